@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/Trigger.h"
+
+#include <memory>
+#include <vector>
+
+namespace quillmoss::test {
+
+// A clock that moves only when the test advances it. Sleepers whose deadline is reached
+// are woken in deadline order; cancellation still ends a sleep at once.
+class FakeClock final : public Clock
+{
+public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
+
+    QDateTime now() const override;
+    std::chrono::nanoseconds monotonicNow() const override;
+    QCoro::Task<bool> sleepFor(std::chrono::milliseconds duration, CancelToken cancel = {}) override;
+
+    void advance(std::chrono::milliseconds step);
+    void setNow(const QDateTime &wall);
+    int sleepers() const { return static_cast<int>(m_sleepers.size()); }
+
+private:
+    struct Sleeper {
+        std::chrono::nanoseconds deadline;
+        std::shared_ptr<Trigger> wake;
+        bool elapsed = false;
+    };
+    QDateTime m_wall;
+    std::chrono::nanoseconds m_monotonic{0};
+    std::vector<std::shared_ptr<Sleeper>> m_sleepers;
+};
+
+} // namespace quillmoss::test

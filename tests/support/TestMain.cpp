@@ -1,0 +1,28 @@
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FolderListener : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo &) override { quillmoss::test::enterTestFolders(); }
+    void OnTestEnd(const testing::TestInfo &) override { quillmoss::test::leaveTestFolders(); }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Folders are set before the application exists so Qt never caches the real ones.
+    quillmoss::test::enterTestFolders();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmoss"));
+    quillmoss::test::leaveTestFolders();
+    testing::UnitTest::GetInstance()->listeners().Append(new FolderListener);
+    return RUN_ALL_TESTS();
+}
