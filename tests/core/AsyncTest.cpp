@@ -142,3 +142,26 @@ TEST(SingleFlight, ConcurrentCallersShareOneRun)
     // A caller after the run ended starts a fresh one.
     EXPECT_EQ(QCoro::waitFor(flight.run(job)), 2);
 }
+
+TEST(CancelHook, RunsOnContextThreadAndNeverAfterWithdrawal)
+{
+    QObject context;
+    CancelSource fired;
+    int calls = 0;
+    {
+        CancelHook hook(fired.get_token(), &context, [&] { ++calls; });
+        std::thread other([&] { fired.request_stop(); });
+        other.join();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(calls, 1);
+
+    // A stop whose forward is still queued when the hook goes away must not reach the callback.
+    CancelSource late;
+    {
+        CancelHook hook(late.get_token(), &context, [&] { ++calls; });
+        late.request_stop();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+}
