@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/CancelToken.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+namespace quillmoss {
+
+// One child to run. Nothing is implied: no shell, no search of PATH, no inherited
+// variables, so what runs is exactly what the caller wrote down.
+struct ProcessRequest {
+    static constexpr qsizetype defaultOutputCap = 8 * 1024 * 1024;
+
+    // An absolute path; a bare name is refused rather than looked up.
+    QString program = {};
+    QStringList arguments = {};
+    // The child's whole environment. Starts empty; ProcessRunner::inheritedEnvironment()
+    // gives a copy of ours, whole or filtered.
+    QProcessEnvironment environment = {};
+    // Empty runs in our own working directory.
+    QString workingDirectory = {};
+    // None waits for ever.
+    std::optional<std::chrono::milliseconds> timeout = {};
+    CancelToken cancel = {};
+    // Per stream; bytes past it are read and dropped.
+    qsizetype outputCap = defaultOutputCap;
+    // Between SIGTERM and SIGKILL when a time-out or cancellation ends the child.
+    std::chrono::milliseconds killGrace = std::chrono::seconds(2);
+};
+
+} // namespace quillmoss

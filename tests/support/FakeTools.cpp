@@ -1,0 +1,159 @@
+#include "support/FakeTools.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace quillmoss::test {
+
+namespace {
+
+// Quotes a value for /bin/sh: inside single quotes only the quote itself needs care.
+QByteArray quoted(const QByteArray &value)
+{
+    QByteArray out = "'";
+    for (const char c : value) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+QByteArray quoted(const QString &path)
+{
+    return quoted(QFile::encodeName(path));
+}
+
+QByteArray utility(const char *name)
+{
+    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (found.isEmpty())
+        throw std::runtime_error(std::string("fake tools need ") + name);
+    return quoted(found);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// /proc's NUL-terminated lists: a trailing NUL ends the last entry and starts none.
+QList<QByteArray> nulList(QByteArray bytes)
+{
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
+    return bytes.isEmpty() ? QList<QByteArray>() : bytes.split('\0');
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    // Written aside and renamed, so a running copy of a replaced tool is never rewritten.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+} // namespace
+
+FakeTools::FakeTools()
+    : m_root((testRoot().isEmpty() ? QDir::tempPath() : testRoot()) + QStringLiteral("/fake-tools-XXXXXX"))
+{
+    if (!m_root.isValid() || !QDir(m_root.path()).mkpath(QStringLiteral("bin")))
+        throw std::runtime_error("cannot create the fake tools folder");
+}
+
+QString FakeTools::binPath() const
+{
+    return m_root.filePath(QStringLiteral("bin"));
+}
+
+QString FakeTools::path(const QString &name) const
+{
+    return binPath() + QLatin1Char('/') + name;
+}
+
+QString FakeTools::add(const QString &name, const FakeTool &tool)
+{
+    const QString data = m_root.filePath(QStringLiteral("data/") + name);
+    QDir().mkpath(data);
+    QDir().mkpath(callsFolder(name));
+
+    QByteArray script = "#!/bin/sh\n";
+    // Each call takes the next free number; mkdir is atomic, so concurrent calls never share one.
+    script += "calls=" + quoted(callsFolder(name)) + "\n";
+    script += "n=1\n";
+    script += "until " + utility("mkdir") + " \"$calls/$n\" 2>/dev/null; do\n";
+    script += "  n=$((n + 1)); [ \"$n\" -le 100000 ] || exit 125\n";
+    script += "done\n";
+    // The kernel's own copies are exact whatever bytes the arguments or variables hold.
+    script += utility("cat") + " /proc/$$/cmdline > \"$calls/$n/cmdline\"\n";
+    script += utility("cat") + " /proc/$$/environ > \"$calls/$n/environ\"\n";
+    if (tool.ignoreTerm)
+        script += "trap '' TERM\n";
+    script += tool.script + "\n";
+    if (!tool.standardOutput.isEmpty()) {
+        writeFile(data + QStringLiteral("/stdout"), tool.standardOutput);
+        script += utility("cat") + " " + quoted(data + QStringLiteral("/stdout")) + "\n";
+    }
+    if (!tool.standardError.isEmpty()) {
+        writeFile(data + QStringLiteral("/stderr"), tool.standardError);
+        script += utility("cat") + " " + quoted(data + QStringLiteral("/stderr")) + " >&2\n";
+    }
+    if (tool.fillStandardOutput > 0)
+        script += utility("head") + " -c " + QByteArray::number(tool.fillStandardOutput) + " /dev/zero\n";
+    if (tool.fillStandardError > 0)
+        script += utility("head") + " -c " + QByteArray::number(tool.fillStandardError) + " /dev/zero >&2\n";
+    if (tool.sleep.count() > 0)
+        script += utility("sleep") + " " + QByteArray::number(tool.sleep.count() / 1000.0, 'f', 3) + "\n";
+    script += "exit " + QByteArray::number(tool.exitCode) + "\n";
+
+    const QString target = path(name);
+    writeFile(target, script);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return target;
+}
+
+QList<QStringList> FakeTools::calls(const QString &name) const
+{
+    QList<QStringList> result;
+    for (int call = 0; QFile::exists(callFolder(name, call)); ++call) {
+        // The interpreter and the script's path come before the caller's arguments.
+        const QList<QByteArray> argv = nulList(readAll(callFolder(name, call) + QStringLiteral("/cmdline")));
+        QStringList arguments;
+        for (qsizetype i = 2; i < argv.size(); ++i)
+            arguments << QString::fromUtf8(argv[i]);
+        result << arguments;
+    }
+    return result;
+}
+
+QProcessEnvironment FakeTools::environment(const QString &name, int call) const
+{
+    QProcessEnvironment environment;
+    for (const QByteArray &entry : nulList(readAll(callFolder(name, call) + QStringLiteral("/environ")))) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals > 0)
+            environment.insert(QString::fromUtf8(entry.left(equals)), QString::fromUtf8(entry.mid(equals + 1)));
+    }
+    return environment;
+}
+
+QString FakeTools::callsFolder(const QString &name) const
+{
+    return m_root.filePath(QStringLiteral("calls/") + name);
+}
+
+QString FakeTools::callFolder(const QString &name, int call) const
+{
+    return callsFolder(name) + QLatin1Char('/') + QString::number(call + 1);
+}
+
+} // namespace quillmoss::test
