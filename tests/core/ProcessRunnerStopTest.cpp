@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 
+#include "support/Printers.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,14 +21,6 @@
 
 using namespace quillmoss;
 using namespace std::chrono_literals;
-
-namespace quillmoss {
-inline void PrintTo(ProcessResult::Outcome outcome, std::ostream *out)
-{
-    static const char *const names[] = { "exited", "crashed", "failedToStart", "timedOut", "cancelled" };
-    *out << names[static_cast<int>(outcome)];
-}
-} // namespace quillmoss
 
 namespace {
 

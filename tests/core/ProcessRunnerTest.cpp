@@ -13,14 +13,6 @@
 
 using namespace quillmoss;
 
-namespace quillmoss {
-inline void PrintTo(ProcessResult::Outcome outcome, std::ostream *out)
-{
-    static const char *const names[] = { "exited", "crashed", "failedToStart", "timedOut", "cancelled" };
-    *out << names[static_cast<int>(outcome)];
-}
-} // namespace quillmoss
-
 namespace {
 
 using Outcome = ProcessResult::Outcome;

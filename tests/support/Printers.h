@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProcessResult.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -21,3 +23,11 @@ inline void PrintTo(const QStringList &value, std::ostream *out)
     *out << '[' << value.join(QStringLiteral(", ")).toStdString() << ']';
 }
 QT_END_NAMESPACE
+
+namespace quillmoss {
+inline void PrintTo(ProcessResult::Outcome outcome, std::ostream *out)
+{
+    static const char *const names[] = {"exited", "crashed", "failedToStart", "timedOut", "cancelled"};
+    *out << names[static_cast<int>(outcome)];
+}
+} // namespace quillmoss
