@@ -1,0 +1,211 @@
+#include "platform/PlistUserDefaults.h"
+
+#include "platform/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace quillmoss {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDefaults, "quillmoss.platform.defaults")
+
+// Leaves room in a 255-byte file name for ".plist" and the moved-aside suffix.
+constexpr qsizetype kMaxDomainBytes = 200;
+constexpr int kMaxMovedAside = 100;
+
+const QString kAppleLanguages = QStringLiteral("AppleLanguages");
+
+// "de_DE.UTF-8@euro" -> "de-DE"; empty for the C locale and for anything that is no tag.
+QString languageTag(QStringView locale)
+{
+    const qsizetype end = [&] {
+        const qsizetype dot = locale.indexOf(u'.');
+        const qsizetype at = locale.indexOf(u'@');
+        if (dot < 0)
+            return at;
+        return at < 0 ? dot : std::min(dot, at);
+    }();
+    QString tag = (end < 0 ? locale : locale.left(end)).toString();
+    if (tag == QLatin1String("C") || tag == QLatin1String("POSIX"))
+        return {};
+    tag.replace(u'_', u'-');
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z]{2,8}(-[A-Za-z0-9]{1,8})*$"));
+    return valid.match(tag).hasMatch() ? tag : QString();
+}
+
+// The languages the locale environment asks for, most preferred first.
+QStringList languagesFromEnvironment()
+{
+    QStringList languages;
+    const QString languageList = qEnvironmentVariable("LANGUAGE");
+    for (const QStringView entry : QStringView(languageList).split(u':')) {
+        const QString tag = languageTag(entry);
+        if (!tag.isEmpty() && !languages.contains(tag))
+            languages.append(tag);
+    }
+    if (!languages.isEmpty())
+        return languages;
+    // The first one set decides, as for the C library: LC_ALL=C means no language even when LANG names one.
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (value.isEmpty())
+            continue;
+        const QString tag = languageTag(value);
+        return tag.isEmpty() ? QStringList() : QStringList{tag};
+    }
+    return {};
+}
+
+bool existsOnDisk(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Keeps an unreadable file for whoever wants to look at it; never replaces an earlier one.
+bool moveAside(const QString &path)
+{
+    for (int attempt = 1; attempt <= kMaxMovedAside; ++attempt) {
+        QString target = path + QStringLiteral(".unreadable");
+        if (attempt > 1)
+            target += u'-' + QString::number(attempt);
+        if (existsOnDisk(target))
+            continue;
+        if (QFile::rename(path, target)) {
+            qCWarning(lcDefaults) << "moved the unreadable" << path << "aside to" << target;
+            return true;
+        }
+        break;
+    }
+    qCWarning(lcDefaults) << "could not move the unreadable" << path << "aside; its domain stays read-only";
+    return false;
+}
+
+} // namespace
+
+bool PlistUserDefaults::isValidDomain(const QString &domain)
+{
+    return !domain.isEmpty() && !domain.startsWith(u'.') && !domain.contains(u'/') && !domain.contains(QChar(0))
+        && domain.toUtf8().size() <= kMaxDomainBytes;
+}
+
+PlistUserDefaults::PlistUserDefaults(QString domain, QString filePath, bool writable)
+    : m_domain(std::move(domain)), m_filePath(std::move(filePath)), m_writable(writable)
+{
+}
+
+std::unique_ptr<PlistUserDefaults> PlistUserDefaults::open(const QString &folder, const QString &domain,
+                                                           Access access)
+{
+    if (!isValidDomain(domain) || folder.isEmpty()) {
+        qCWarning(lcDefaults) << "refused the defaults domain" << domain << "in" << folder;
+        return std::unique_ptr<PlistUserDefaults>(new PlistUserDefaults(domain, QString(), false));
+    }
+    const QString path = QDir(folder).filePath(domain + QStringLiteral(".plist"));
+    std::unique_ptr<PlistUserDefaults> store(new PlistUserDefaults(domain, path, access == Access::ReadWrite));
+    store->load(access);
+    return store;
+}
+
+std::unique_ptr<PlistUserDefaults> PlistUserDefaults::openGlobal(const QString &folder)
+{
+    const QString path = folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral(".GlobalPreferences.plist"));
+    std::unique_ptr<PlistUserDefaults> store(new PlistUserDefaults(QStringLiteral("NSGlobalDomain"), path, false));
+    if (!path.isEmpty())
+        store->load(Access::ReadOnly);
+    const QStringList languages = languagesFromEnvironment();
+    if (!languages.isEmpty()) {
+        PropertyValue::Array array;
+        for (const QString &language : languages)
+            array.append(language);
+        store->m_fallbacks.insert(kAppleLanguages, array);
+    }
+    return store;
+}
+
+void PlistUserDefaults::load(Access access)
+{
+    if (!existsOnDisk(m_filePath))
+        return;
+    const auto document = PropertyList::readFile(m_filePath);
+    if (document) {
+        if (auto contents = document->asDictionary()) {
+            m_contents = std::move(*contents);
+            return;
+        }
+    }
+    qCWarning(lcDefaults) << m_filePath << "is no readable property list of settings";
+    // Someone else's file is theirs to repair; ours is kept aside so a change cannot destroy it.
+    if (access == Access::ReadWrite && !moveAside(m_filePath))
+        m_writable = false;
+}
+
+std::optional<PropertyValue> PlistUserDefaults::value(const QString &key) const
+{
+    if (const auto it = m_contents.constFind(key); it != m_contents.constEnd())
+        return *it;
+    if (const auto it = m_fallbacks.constFind(key); it != m_fallbacks.constEnd())
+        return *it;
+    return std::nullopt;
+}
+
+QStringList PlistUserDefaults::keys() const
+{
+    QStringList keys = m_contents.keys();
+    for (const QString &key : m_fallbacks.keys()) {
+        if (!m_contents.contains(key))
+            keys.append(key);
+    }
+    keys.sort();
+    return keys;
+}
+
+bool PlistUserDefaults::setValue(const QString &key, const PropertyValue &value)
+{
+    if (!m_writable)
+        return false;
+    PropertyValue::Dictionary changed = m_contents;
+    changed.insert(key, value);
+    if (!save(changed))
+        return false;
+    m_contents = std::move(changed);
+    return true;
+}
+
+bool PlistUserDefaults::remove(const QString &key)
+{
+    if (!m_writable)
+        return false;
+    if (!m_contents.contains(key))
+        return true;
+    PropertyValue::Dictionary changed = m_contents;
+    changed.remove(key);
+    if (!save(changed))
+        return false;
+    m_contents = std::move(changed);
+    return true;
+}
+
+bool PlistUserDefaults::save(const PropertyValue::Dictionary &contents) const
+{
+    const auto bytes = PropertyList::write(PropertyValue(contents), PropertyList::Format::Binary);
+    if (!bytes) {
+        qCWarning(lcDefaults) << "a setting of" << m_domain << "cannot be written as a property list";
+        return false;
+    }
+    QDir().mkpath(QFileInfo(m_filePath).path());
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        qCWarning(lcDefaults) << "could not save" << m_filePath << ":" << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace quillmoss

@@ -1,0 +1,369 @@
+#include "platform/PropertyList.h"
+
+#include "platform/BinaryPlistCheck.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace quillmoss::PropertyList {
+
+namespace {
+
+// Seconds from the Unix epoch to the property-list reference date, 2001-01-01 UTC.
+constexpr qint64 referenceDateOffset = 978307200;
+
+struct NodeDeleter {
+    void operator()(void *node) const { plist_free(node); }
+};
+using Node = std::unique_ptr<void, NodeDeleter>;
+
+// Strings the library hands out are malloc'd and ours to free.
+struct MallocDeleter {
+    void operator()(char *text) const { std::free(text); }
+};
+using MallocText = std::unique_ptr<char, MallocDeleter>;
+
+QByteArray toUtf8(const char *text)
+{
+    return text ? QByteArray(text) : QByteArray();
+}
+
+// libplist keeps whether a large integer was written unsigned, but only shows it in its output.
+bool isUnsignedAboveInt64(plist_t node)
+{
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    const bool negative = xml && QByteArray::fromRawData(xml, int(length)).contains("<integer>-");
+    plist_to_xml_free(xml);
+    return !negative;
+}
+
+class Reader
+{
+public:
+    std::optional<PropertyValue> convert(plist_t node, int depth)
+    {
+        if (++m_values > maxValues)
+            return std::nullopt;
+        switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return PropertyValue(value != 0);
+        }
+        case PLIST_UINT: {
+            uint64_t bits = 0;
+            plist_get_uint_val(node, &bits);
+            if (bits > uint64_t(std::numeric_limits<int64_t>::max()) && isUnsignedAboveInt64(node))
+                return PropertyValue(bits);
+            return PropertyValue(static_cast<int64_t>(bits));
+        }
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            return PropertyValue(value);
+        }
+        case PLIST_STRING: {
+            char *raw = nullptr;
+            plist_get_string_val(node, &raw);
+            const MallocText text(raw);
+            return PropertyValue(QString::fromUtf8(toUtf8(text.get())));
+        }
+        case PLIST_DATE: {
+            int32_t seconds = 0;
+            int32_t microseconds = 0;
+            plist_get_date_val(node, &seconds, &microseconds);
+            const qint64 totalMicroseconds = (referenceDateOffset + qint64(seconds)) * 1'000'000 + microseconds;
+            const qint64 milliseconds = qint64(std::floor(double(totalMicroseconds) / 1000.0));
+            return PropertyValue(QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC));
+        }
+        case PLIST_DATA: {
+            char *raw = nullptr;
+            uint64_t length = 0;
+            plist_get_data_val(node, &raw, &length);
+            const MallocText bytes(raw);
+            if (length > uint64_t(maxUnfoldedBytes))
+                return std::nullopt;
+            return PropertyValue(QByteArray(bytes.get(), qsizetype(length)));
+        }
+        case PLIST_UID: {
+            uint64_t value = 0;
+            plist_get_uid_val(node, &value);
+            return PropertyValue(PropertyValue::Dictionary{{QStringLiteral("CF$UID"), PropertyValue(value)}});
+        }
+        case PLIST_ARRAY:
+            return convertArray(node, depth + 1);
+        case PLIST_DICT:
+            return convertDictionary(node, depth + 1);
+        case PLIST_KEY:
+        case PLIST_NONE:
+            break;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<PropertyValue> convertArray(plist_t node, int depth)
+    {
+        if (depth > maxDepth)
+            return std::nullopt;
+        PropertyValue::Array array;
+        const uint32_t size = plist_array_get_size(node);
+        array.reserve(qsizetype(std::min<uint32_t>(size, maxValues)));
+        for (uint32_t i = 0; i < size; ++i) {
+            auto item = convert(plist_array_get_item(node, i), depth);
+            if (!item)
+                return std::nullopt;
+            array.append(std::move(*item));
+        }
+        return PropertyValue(std::move(array));
+    }
+
+    std::optional<PropertyValue> convertDictionary(plist_t node, int depth)
+    {
+        if (depth > maxDepth)
+            return std::nullopt;
+        PropertyValue::Dictionary dictionary;
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        const std::unique_ptr<void, decltype(&std::free)> ownedIterator(iterator, &std::free);
+        while (true) {
+            char *rawKey = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iterator, &rawKey, &item);
+            const MallocText key(rawKey);
+            if (!item)
+                break;
+            auto value = convert(item, depth);
+            if (!value)
+                return std::nullopt;
+            dictionary.insert(QString::fromUtf8(toUtf8(key.get())), std::move(*value));
+        }
+        return PropertyValue(std::move(dictionary));
+    }
+
+    qsizetype m_values = 0;
+};
+
+class Writer
+{
+public:
+    Node convert(const PropertyValue &value, int depth)
+    {
+        switch (value.kind()) {
+        case PropertyValue::Kind::String:
+            return string(*value.asString());
+        case PropertyValue::Kind::Integer:
+            return integer(value);
+        case PropertyValue::Kind::Real:
+            return Node(plist_new_real(*value.asReal()));
+        case PropertyValue::Kind::Boolean:
+            return Node(plist_new_bool(*value.asBoolean() ? 1 : 0));
+        case PropertyValue::Kind::Date:
+            return date(*value.asDate());
+        case PropertyValue::Kind::Data: {
+            const QByteArray data = *value.asData();
+            return Node(plist_new_data(data.constData(), uint64_t(data.size())));
+        }
+        case PropertyValue::Kind::Array:
+            return array(*value.asArray(), depth + 1);
+        case PropertyValue::Kind::Dictionary:
+            return dictionary(*value.asDictionary(), depth + 1);
+        }
+        return nullptr;
+    }
+
+private:
+    // The library keeps C strings: a NUL inside would silently cut the text short.
+    static std::optional<QByteArray> cString(const QString &text)
+    {
+        if (text.contains(QChar(0)))
+            return std::nullopt;
+        return text.toUtf8();
+    }
+
+    static Node string(const QString &text)
+    {
+        const auto utf8 = cString(text);
+        return utf8 ? Node(plist_new_string(utf8->constData())) : nullptr;
+    }
+
+    static Node integer(const PropertyValue &value)
+    {
+        if (const auto signedValue = value.asInteger())
+            return Node(plist_new_uint(static_cast<uint64_t>(*signedValue)));
+        // A node made with plist_new_uint would be written back as negative; only the library's
+        // own parser makes one that it writes as unsigned.
+        const QByteArray xml = "<plist><integer>" + QByteArray::number(quint64(*value.asUnsignedInteger()))
+            + "</integer></plist>";
+        plist_t node = nullptr;
+        plist_from_xml(xml.constData(), uint32_t(xml.size()), &node);
+        return Node(node);
+    }
+
+    static Node date(const QDateTime &date)
+    {
+        if (!date.isValid())
+            return nullptr;
+        const qint64 milliseconds = date.toMSecsSinceEpoch() - referenceDateOffset * 1000;
+        const qint64 seconds = milliseconds >= 0 ? milliseconds / 1000 : -((-milliseconds + 999) / 1000);
+        if (seconds < std::numeric_limits<int32_t>::min() || seconds > std::numeric_limits<int32_t>::max())
+            return nullptr;
+        return Node(plist_new_date(int32_t(seconds), int32_t((milliseconds - seconds * 1000) * 1000)));
+    }
+
+    Node array(const PropertyValue::Array &items, int depth)
+    {
+        if (depth > maxDepth)
+            return nullptr;
+        Node node(plist_new_array());
+        for (const PropertyValue &item : items) {
+            Node child = convert(item, depth);
+            if (!child)
+                return nullptr;
+            plist_array_append_item(node.get(), child.release());
+        }
+        return node;
+    }
+
+    Node dictionary(const PropertyValue::Dictionary &entries, int depth)
+    {
+        if (depth > maxDepth)
+            return nullptr;
+        Node node(plist_new_dict());
+        for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
+            const auto key = cString(entry.key());
+            Node child = convert(entry.value(), depth);
+            if (!key || !child)
+                return nullptr;
+            plist_dict_set_item(node.get(), key->constData(), child.release());
+        }
+        return node;
+    }
+};
+
+// The library's XML parser recurses once per nesting level and has no limit of its own, so a
+// deep document must be refused before it gets there. Qt's stream reader does not recurse.
+bool xmlIsWithinLimits(const QByteArray &utf8)
+{
+    QXmlStreamReader xml(utf8);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            // The <plist> element wraps the value and counts as one more level.
+            if (++depth > maxDepth + 1)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::DTD:
+            // An internal subset could declare entities the library does not know.
+            if (xml.text().contains(u'['))
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return !xml.hasError();
+}
+
+// The library reads UTF-8 only; a UTF-16 document (older bundles have them) is re-encoded.
+std::optional<QByteArray> xmlAsUtf8(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return bytes.mid(3);
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (!littleEndian && !bytes.startsWith("\xFE\xFF"))
+        return bytes;
+    QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes.mid(2));
+    if (decoder.hasError())
+        return std::nullopt;
+    // The declaration still names UTF-16; say what the bytes now are.
+    static const QRegularExpression declaredEncoding(QStringLiteral(R"(^(<\?xml[^>]*encoding=)(["'])[^"']*\2)"));
+    text.replace(declaredEncoding, QStringLiteral(R"(\1"UTF-8")"));
+    return text.toUtf8();
+}
+
+std::optional<PropertyValue> readXml(const QByteArray &bytes)
+{
+    const auto utf8 = xmlAsUtf8(bytes);
+    if (!utf8 || !xmlIsWithinLimits(*utf8))
+        return std::nullopt;
+    plist_t raw = nullptr;
+    plist_from_xml(utf8->constData(), uint32_t(utf8->size()), &raw);
+    const Node root(raw);
+    if (!root)
+        return std::nullopt;
+    return Reader().convert(root.get(), 0);
+}
+
+std::optional<PropertyValue> readBinary(const QByteArray &bytes)
+{
+    if (!binaryPlistIsWithinLimits(bytes, {maxDepth, maxValues, maxUnfoldedBytes}))
+        return std::nullopt;
+    plist_t raw = nullptr;
+    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &raw);
+    const Node root(raw);
+    if (!root)
+        return std::nullopt;
+    return Reader().convert(root.get(), 0);
+}
+
+} // namespace
+
+std::optional<PropertyValue> read(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > maxInputBytes)
+        return std::nullopt;
+    if (bytes.startsWith("bplist00"))
+        return readBinary(bytes);
+    return readXml(bytes);
+}
+
+std::optional<PropertyValue> readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(maxInputBytes + 1);
+    return read(bytes);
+}
+
+std::optional<QByteArray> write(const PropertyValue &value, Format format)
+{
+    const Node root = Writer().convert(value, 0);
+    if (!root)
+        return std::nullopt;
+    char *raw = nullptr;
+    uint32_t length = 0;
+    QByteArray bytes;
+    if (format == Format::Xml) {
+        plist_to_xml(root.get(), &raw, &length);
+        bytes = QByteArray(raw, qsizetype(length));
+        plist_to_xml_free(raw);
+    } else {
+        plist_to_bin(root.get(), &raw, &length);
+        bytes = QByteArray(raw, qsizetype(length));
+        plist_to_bin_free(raw);
+    }
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace quillmoss::PropertyList

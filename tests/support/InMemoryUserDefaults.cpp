@@ -1,0 +1,57 @@
+#include "support/InMemoryUserDefaults.h"
+
+namespace quillmoss::test {
+
+InMemoryUserDefaults::InMemoryUserDefaults(PropertyValue::Dictionary contents, Access access)
+    : m_contents(std::move(contents)), m_access(access)
+{
+}
+
+std::optional<PropertyValue> InMemoryUserDefaults::value(const QString &key) const
+{
+    const auto it = m_contents.constFind(key);
+    if (it == m_contents.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QStringList InMemoryUserDefaults::keys() const
+{
+    return m_contents.keys();
+}
+
+bool InMemoryUserDefaults::setValue(const QString &key, const PropertyValue &value)
+{
+    if (isReadOnly())
+        return false;
+    m_contents.insert(key, value);
+    return true;
+}
+
+bool InMemoryUserDefaults::remove(const QString &key)
+{
+    if (isReadOnly())
+        return false;
+    m_contents.remove(key);
+    return true;
+}
+
+Platform makeTestPlatform(Clock &clock)
+{
+    return Platform{
+        .paths = SystemPaths::fromEnvironment(),
+        .folders = UserFolders(),
+        .facts = SystemFacts::fromEnvironment(),
+        .defaults = std::make_unique<InMemoryUserDefaults>(),
+        .globalDefaults = std::make_unique<InMemoryUserDefaults>(PropertyValue::Dictionary{},
+                                                                 UserDefaults::Access::ReadOnly),
+        .openDomain =
+            [](const QString &) {
+                return std::make_unique<InMemoryUserDefaults>(PropertyValue::Dictionary{},
+                                                              UserDefaults::Access::ReadOnly);
+            },
+        .clock = clock,
+    };
+}
+
+} // namespace quillmoss::test
