@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,30 +16,6 @@
 using namespace quillmoss;
 
 namespace {
-
-// Sets an environment variable for one scope and puts back what was there.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const std::optional<QString> &value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qEnvironmentVariable(name);
-        set(value);
-    }
-    ~ScopedEnv() { set(m_old); }
-
-private:
-    void set(const std::optional<QString> &value)
-    {
-        if (value)
-            qputenv(m_name, QFile::encodeName(*value));
-        else
-            qunsetenv(m_name);
-    }
-    const char *m_name;
-    std::optional<QString> m_old;
-};
 
 QString preferencesFolder()
 {
@@ -88,10 +66,10 @@ TEST(GlobalDefaults, AppleLanguagesFallsBackToTheLocaleEnvironment)
         {unset, unset, unset, "de DE", std::nullopt},
     };
     for (const auto &c : cases) {
-        ScopedEnv language("LANGUAGE", c.language);
-        ScopedEnv lcAll("LC_ALL", c.lcAll);
-        ScopedEnv lcMessages("LC_MESSAGES", c.lcMessages);
-        ScopedEnv lang("LANG", c.lang);
+        test::ScopedEnv language("LANGUAGE", c.language);
+        test::ScopedEnv lcAll("LC_ALL", c.lcAll);
+        test::ScopedEnv lcMessages("LC_MESSAGES", c.lcMessages);
+        test::ScopedEnv lang("LANG", c.lang);
         const std::string label = "LANGUAGE=" + c.language.value_or("-").toStdString()
             + " LC_ALL=" + c.lcAll.value_or("-").toStdString() + " LC_MESSAGES="
             + c.lcMessages.value_or("-").toStdString() + " LANG=" + c.lang.value_or("-").toStdString();
@@ -104,7 +82,7 @@ TEST(GlobalDefaults, AppleLanguagesFallsBackToTheLocaleEnvironment)
 
 TEST(GlobalDefaults, FileOfTheGlobalDomainWinsAndIsNeverWritten)
 {
-    ScopedEnv language("LANGUAGE", "de");
+    test::ScopedEnv language("LANGUAGE", "de");
     const QString file = preferencesFolder() + "/.GlobalPreferences.plist";
     QDir().mkpath(preferencesFolder());
     const QByteArray bytes = *PropertyList::write(

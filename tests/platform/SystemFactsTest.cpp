@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/utsname.h>
@@ -14,30 +16,6 @@
 using namespace quillmoss;
 
 namespace {
-
-// Sets an environment variable for one scope and puts back what was there.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const std::optional<QString> &value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qEnvironmentVariable(name);
-        set(value);
-    }
-    ~ScopedEnv() { set(m_old); }
-
-private:
-    void set(const std::optional<QString> &value)
-    {
-        if (value)
-            qputenv(m_name, QFile::encodeName(*value));
-        else
-            qunsetenv(m_name);
-    }
-    const char *m_name;
-    std::optional<QString> m_old;
-};
 
 QString unameMachine()
 {
@@ -70,7 +48,7 @@ TEST(SystemFacts, MacOSVersionIsConfiguredByEnvironment)
         {"99999999999", "15.0", {15, 0, 0}},
     };
     for (const auto &c : cases) {
-        ScopedEnv version("QUILLMOSS_MACOS_VERSION", c.variable);
+        test::ScopedEnv version("QUILLMOSS_MACOS_VERSION", c.variable);
         const SystemFacts facts = SystemFacts::fromEnvironment();
         const std::string label = c.variable.value_or("(unset)").toStdString();
         EXPECT_EQ(facts.macOSVersionText(), c.text) << label;
@@ -105,7 +83,7 @@ TEST(SystemFacts, AppleSiliconFollowsTheMachine)
         {"ARM64", "ARM64", false},
     };
     for (const auto &c : cases) {
-        ScopedEnv machine("QUILLMOSS_MACHINE", c.variable);
+        test::ScopedEnv machine("QUILLMOSS_MACHINE", c.variable);
         const SystemFacts facts = SystemFacts::fromEnvironment();
         const std::string label = c.variable.value_or("(unset)").toStdString();
         EXPECT_EQ(facts.machine(), c.machine) << label;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,30 +15,6 @@
 using namespace quillmoss;
 
 namespace {
-
-// Sets an environment variable for one scope and puts back what was there.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const std::optional<QString> &value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qEnvironmentVariable(name);
-        set(value);
-    }
-    ~ScopedEnv() { set(m_old); }
-
-private:
-    void set(const std::optional<QString> &value)
-    {
-        if (value)
-            qputenv(m_name, QFile::encodeName(*value));
-        else
-            qunsetenv(m_name);
-    }
-    const char *m_name;
-    std::optional<QString> m_old;
-};
 
 void writeScript(const QString &path, bool executable = true)
 {
@@ -94,11 +72,11 @@ TEST(SystemPaths, RootComesFromTheEnvironment)
 {
     EXPECT_EQ(SystemPaths::fromEnvironment().root(), test::systemRoot());
     {
-        ScopedEnv unset("QUILLMOSS_SYSTEM_ROOT", std::nullopt);
+        test::ScopedEnv unset("QUILLMOSS_SYSTEM_ROOT", std::nullopt);
         EXPECT_EQ(SystemPaths::fromEnvironment().root(), "/");
         EXPECT_EQ(SystemPaths::fromEnvironment().resolve("/Applications"), "/Applications");
     }
-    ScopedEnv trailing("QUILLMOSS_SYSTEM_ROOT", test::systemRoot() + "//");
+    test::ScopedEnv trailing("QUILLMOSS_SYSTEM_ROOT", test::systemRoot() + "//");
     EXPECT_EQ(SystemPaths::fromEnvironment().resolve("/Applications"), test::systemRoot() + "/Applications");
 }
 
@@ -136,11 +114,11 @@ TEST(SystemPaths, LinuxHelpersAreFoundOnPath)
     writeScript(bin + "/tar");
     const SystemPaths paths = SystemPaths::fromEnvironment();
     {
-        ScopedEnv path("PATH", bin);
+        test::ScopedEnv path("PATH", bin);
         EXPECT_EQ(paths.toolPath(Tool::SevenZip), bin + "/7zz");
         EXPECT_EQ(paths.toolPath(Tool::Tar), bin + "/tar");
     }
-    ScopedEnv empty("PATH", test::testRoot() + "/nothing-here");
+    test::ScopedEnv empty("PATH", test::testRoot() + "/nothing-here");
     EXPECT_EQ(paths.toolPath(Tool::SevenZip), "");
     EXPECT_EQ(paths.toolPath(Tool::Tar), "");
 }
@@ -148,10 +126,10 @@ TEST(SystemPaths, LinuxHelpersAreFoundOnPath)
 TEST(SystemPaths, ToolOverridesComeFromEnvironmentAndSetter)
 {
     const QString scripts = test::testRoot() + "/scripts";
-    ScopedEnv pkgutil("QUILLMOSS_TOOL_PKGUTIL", scripts + "/pkgutil");
-    ScopedEnv sevenZip("QUILLMOSS_TOOL_7ZZ", scripts + "/7zz");
-    ScopedEnv brew("QUILLMOSS_TOOL_BREW", scripts + "/brew");
-    ScopedEnv relative("QUILLMOSS_TOOL_DITTO", "scripts/ditto");
+    test::ScopedEnv pkgutil("QUILLMOSS_TOOL_PKGUTIL", scripts + "/pkgutil");
+    test::ScopedEnv sevenZip("QUILLMOSS_TOOL_7ZZ", scripts + "/7zz");
+    test::ScopedEnv brew("QUILLMOSS_TOOL_BREW", scripts + "/brew");
+    test::ScopedEnv relative("QUILLMOSS_TOOL_DITTO", "scripts/ditto");
 
     SystemPaths paths = SystemPaths::fromEnvironment();
     EXPECT_EQ(paths.toolPath(Tool::Pkgutil), scripts + "/pkgutil");
