@@ -21,6 +21,7 @@ struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
     QUrl url;
     // Empty sends no User-Agent of ours; the transport's own default goes out instead.
+    // When set, it wins over a User-Agent among the headers.
     QString userAgent = QStringLiteral("Quillmoss/1.0");
     HttpHeaders headers;
     // Sent with Post only.
@@ -30,7 +31,8 @@ struct HttpRequest {
     std::chrono::milliseconds idleTimeout{std::chrono::seconds(60)};
     // The whole exchange, redirects and body included, must end within this; zero = no limit.
     std::chrono::milliseconds totalTimeout{0};
-    // A body growing past this ends the request while it streams, never after.
+    // A body growing past this ends the request while it streams, never after. For a
+    // download it bounds the whole file, so a large download sets its own.
     qint64 maxBodyBytes = defaultMaxBodyBytes;
     int maxRedirects = 10;
     CancelToken cancel;
