@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/HttpDownload.h"
+#include "core/HttpError.h"
+#include "core/HttpRequest.h"
+#include "core/HttpResponse.h"
+#include "core/Result.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace quillmoss {
+
+// The program's one way to talk HTTP. Used from the main thread; any number of requests may
+// be in flight at once. The client must outlive the requests it runs.
+class HttpClient
+{
+public:
+    virtual ~HttpClient() = default;
+
+    // The whole body in memory, up to the request's cap.
+    virtual QCoro::Task<Result<HttpResponse, HttpError>> fetch(HttpRequest request) = 0;
+
+    // The body streamed into `destinationPath` as it arrives; only a 2xx answer touches the
+    // file. Resuming sends "Range: bytes=N-" for a partial file of N bytes and appends when
+    // the server answers with that range; any other answer rewrites the file from its start.
+    virtual QCoro::Task<Result<HttpDownloadResult, HttpDownloadError>>
+    download(HttpRequest request, QString destinationPath, HttpProgress progress = {},
+             DownloadStart start = DownloadStart::Fresh) = 0;
+
+    static bool isSupportedScheme(const QUrl &url);
+};
+
+} // namespace quillmoss

@@ -1,0 +1,43 @@
+#include "core/HttpError.h"
+
+namespace quillmoss {
+
+HttpError HttpError::cancelled()
+{
+    return {Kind::Cancelled, false, QStringLiteral("The request was cancelled."), {}};
+}
+
+HttpError HttpError::timedOut(bool idle)
+{
+    return {Kind::TimedOut, idle,
+            idle ? QStringLiteral("The server sent nothing for too long.")
+                 : QStringLiteral("The request took too long."),
+            {}};
+}
+
+HttpError HttpError::bodyTooLarge(qint64 limit)
+{
+    return {Kind::BodyTooLarge, false, QStringLiteral("The response is larger than %1 bytes.").arg(limit), {}};
+}
+
+HttpError HttpError::insecureRedirect(const QUrl &target)
+{
+    return {Kind::InsecureRedirect, false, QStringLiteral("Refused a redirect from https to http."), target};
+}
+
+HttpError HttpError::unsupportedScheme(const QUrl &url)
+{
+    return {Kind::UnsupportedScheme, false, QStringLiteral("Only https and http addresses can be requested."), url};
+}
+
+HttpError HttpError::file(const QString &message)
+{
+    return {Kind::File, false, message, {}};
+}
+
+HttpError HttpError::transport(const QString &message)
+{
+    return {Kind::Transport, false, message, {}};
+}
+
+} // namespace quillmoss

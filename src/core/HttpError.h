@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace quillmoss {
+
+// Why a request produced no response. A response with any HTTP status, 404 included, is not
+// an error: the caller decides what a status means to it.
+struct HttpError {
+    enum class Kind {
+        Cancelled,
+        TimedOut,
+        BodyTooLarge,
+        // A redirect from https to http; nothing is sent to the http address.
+        InsecureRedirect,
+        // Neither https nor http; refused before anything is sent.
+        UnsupportedScheme,
+        // The destination file of a download could not be written.
+        File,
+        // DNS, refused connection, TLS failure, connection lost, too many redirects...
+        Transport,
+    };
+
+    Kind kind = Kind::Transport;
+    // For TimedOut: true when no bytes moved for the idle time-out, false when the whole
+    // request outran its limit.
+    bool idle = false;
+    // What went wrong, in the words of the layer that saw it; for logs and details.
+    QString message;
+    // The address concerned: the refused redirect target, the unsupported URL.
+    QUrl url;
+
+    static HttpError cancelled();
+    static HttpError timedOut(bool idle);
+    static HttpError bodyTooLarge(qint64 limit);
+    static HttpError insecureRedirect(const QUrl &target);
+    static HttpError unsupportedScheme(const QUrl &url);
+    static HttpError file(const QString &message);
+    static HttpError transport(const QString &message);
+};
+
+} // namespace quillmoss

@@ -1,0 +1,180 @@
+#include "core/HttpTransfer.h"
+
+#include <QNetworkReply>
+#include <qcoro/qcorosignal.h>
+
+namespace quillmoss {
+
+namespace {
+
+bool isStatusError(QNetworkReply::NetworkError code)
+{
+    // The codes QNetworkReply uses to report an HTTP status rather than a failure to get one.
+    return (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError)
+        || code == QNetworkReply::ProtocolInvalidOperationError
+        || (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
+}
+
+int statusOf(const QNetworkReply &reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+HttpHeaders headersOf(const QNetworkReply &reply)
+{
+    HttpHeaders headers;
+    for (const auto &[name, value] : reply.rawHeaderPairs())
+        headers.add(name, value);
+    return headers;
+}
+
+} // namespace
+
+HttpTransfer::HttpTransfer(QNetworkReply *reply, const HttpRequest &request, HttpBodySink *sink)
+    : m_reply(reply), m_sink(sink)
+{
+    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaData);
+    connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
+    connect(reply, &QNetworkReply::finished, this, &HttpTransfer::onFinished);
+
+    if (request.totalTimeout.count() > 0) {
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this] { stop(HttpError::timedOut(false)); });
+        m_deadline.start(request.totalTimeout);
+    }
+    m_cancelHook = std::make_unique<CancelHook>(request.cancel, this, [this] { stop(HttpError::cancelled()); });
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    m_cancelHook.reset();
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    if (m_running)
+        m_reply->abort();
+    m_reply->deleteLater();
+}
+
+QCoro::Task<void> HttpTransfer::wait()
+{
+    if (m_running)
+        co_await qCoro(this, &HttpTransfer::ended);
+}
+
+Result<HttpResponse, HttpError> HttpTransfer::outcome() const
+{
+    if (m_error)
+        return fail(*m_error);
+    return m_response;
+}
+
+void HttpTransfer::onMetaData()
+{
+    // Learning the length early lets an oversized body fail before it streams.
+    if (m_running && !m_error && !isRedirectResponse())
+        beginBody();
+}
+
+void HttpTransfer::onReadyRead()
+{
+    if (!m_running || m_error)
+        return;
+    if (isRedirectResponse()) {
+        m_reply->readAll();
+        return;
+    }
+    if (!beginBody())
+        return;
+    if (auto error = drain())
+        stop(*error);
+}
+
+void HttpTransfer::onFinished()
+{
+    if (!m_running)
+        return;
+    // The cancel hook stays until the transfer goes: this may be running inside its callback.
+    m_deadline.stop();
+
+    if (!m_error) {
+        if (auto failure = classifyEnd()) {
+            // A body cut short still hands over what arrived: a download keeps it to resume.
+            if (m_begun && failure->kind == HttpError::Kind::Transport)
+                drain();
+            m_error = std::move(failure);
+        } else if (beginBody()) {
+            m_error = drain();
+        }
+    }
+    m_running = false;
+    m_response.status = statusOf(*m_reply);
+    m_response.finalUrl = m_reply->url();
+    m_response.headers = headersOf(*m_reply);
+    emit ended();
+}
+
+bool HttpTransfer::isRedirectResponse() const
+{
+    // The statuses the network stack follows when a Location comes with them; such a
+    // response either leads to another or ends in an error, never in a body for the sink.
+    switch (statusOf(*m_reply)) {
+    case 301:
+    case 302:
+    case 303:
+    case 305:
+    case 307:
+    case 308:
+        return m_reply->hasRawHeader("Location") && !m_reply->rawHeader("Location").trimmed().isEmpty();
+    default:
+        return false;
+    }
+}
+
+bool HttpTransfer::beginBody()
+{
+    if (m_begun)
+        return !m_error;
+    m_begun = true;
+    if (auto error = m_sink->begin(statusOf(*m_reply), headersOf(*m_reply))) {
+        stop(std::move(*error));
+        return false;
+    }
+    return true;
+}
+
+std::optional<HttpError> HttpTransfer::drain()
+{
+    while (m_reply->bytesAvailable() > 0) {
+        if (auto error = m_sink->write(m_reply->readAll()))
+            return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<HttpError> HttpTransfer::classifyEnd() const
+{
+    const auto code = m_reply->error();
+    if (code == QNetworkReply::NoError)
+        return std::nullopt;
+    // Every abort of ours sets its reason first, so this one came from the idle timer.
+    if (code == QNetworkReply::OperationCanceledError || code == QNetworkReply::TimeoutError)
+        return HttpError::timedOut(true);
+    if (code == QNetworkReply::InsecureRedirectError)
+        return HttpError::insecureRedirect(m_reply->url());
+    if (statusOf(*m_reply) != 0 && isStatusError(code))
+        return std::nullopt;
+    return HttpError::transport(m_reply->errorString());
+}
+
+void HttpTransfer::stop(HttpError reason)
+{
+    if (!m_running || m_error)
+        return;
+    m_error = std::move(reason);
+    // Aborting emits finished at once, so the end is recorded before this returns.
+    if (m_reply->isRunning())
+        m_reply->abort();
+}
+
+} // namespace quillmoss

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/CancelToken.h"
+#include "core/HttpBodySink.h"
+#include "core/HttpRequest.h"
+#include "core/HttpResponse.h"
+#include "core/Result.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class QNetworkReply;
+
+namespace quillmoss {
+
+// Drives one network reply to its end: the whole-request limit, cancellation and the body
+// handed to a sink as it streams in. Every abort we cause carries its reason, so an abort
+// we did not cause can only be the transport's idle time-out.
+class HttpTransfer : public QObject
+{
+    Q_OBJECT
+public:
+    // Takes ownership of the reply. The sink must outlive the transfer.
+    HttpTransfer(QNetworkReply *reply, const HttpRequest &request, HttpBodySink *sink);
+    ~HttpTransfer() override;
+
+    // Resumes once the reply has ended.
+    QCoro::Task<void> wait();
+    // After the end: the response without its body (the sink has that), or why there is none.
+    Result<HttpResponse, HttpError> outcome() const;
+
+signals:
+    void ended();
+
+private:
+    void onMetaData();
+    void onReadyRead();
+    void onFinished();
+    bool isRedirectResponse() const;
+    bool beginBody();
+    std::optional<HttpError> drain();
+    std::optional<HttpError> classifyEnd() const;
+    void stop(HttpError reason);
+
+    QPointer<QNetworkReply> m_reply;
+    HttpBodySink *m_sink;
+    QTimer m_deadline;
+    std::unique_ptr<CancelHook> m_cancelHook;
+    bool m_running = true;
+    bool m_begun = false;
+    std::optional<HttpError> m_error;
+    HttpResponse m_response;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,153 @@
+#include "core/NetworkHttpClient.h"
+
+#include "core/HttpBufferSink.h"
+#include "core/HttpFileSink.h"
+#include "core/HttpTransfer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <algorithm>
+#include <limits>
+
+namespace quillmoss {
+
+namespace {
+
+// The request attributes already keep cookies out; a jar that holds nothing makes sure no
+// path of the network stack (redirects included) can store or send one.
+class RefusingCookieJar final : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+QSslConfiguration tlsConfiguration(const QList<QSslCertificate> &extra)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (extra.isEmpty())
+        return tls;
+    // Naming any authority turns off loading the system's on demand, so name those too.
+    // Reading the system store takes a noticeable moment; it does not change while we run.
+    static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    tls.setCaCertificates(system + extra);
+    return tls;
+}
+
+QNetworkRequest networkRequest(const HttpRequest &request, const QSslConfiguration &tls)
+{
+    QNetworkRequest out(request.url);
+    out.setSslConfiguration(tls);
+    out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    out.setMaximumRedirectsAllowed(request.maxRedirects);
+    out.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    out.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    out.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    out.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    const auto idle = std::clamp<qint64>(request.idleTimeout.count(), 0, std::numeric_limits<int>::max());
+    out.setTransferTimeout(static_cast<int>(idle));
+    for (const auto &[name, value] : request.headers.fields())
+        out.setRawHeader(name, value);
+    if (!request.userAgent.isEmpty())
+        out.setRawHeader("User-Agent", request.userAgent.toUtf8());
+    if (request.method == HttpMethod::Post && !request.contentType.isEmpty())
+        out.setRawHeader("Content-Type", request.contentType);
+    return out;
+}
+
+qint64 fileSize(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.size() : 0;
+}
+
+} // namespace
+
+NetworkHttpClient::NetworkHttpClient(QList<QSslCertificate> extraCaCertificates)
+    : m_manager(std::make_unique<QNetworkAccessManager>()), m_tls(tlsConfiguration(extraCaCertificates))
+{
+    m_manager->setCookieJar(new RefusingCookieJar);
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+NetworkHttpClient::~NetworkHttpClient() = default;
+
+QCoro::Task<Result<HttpResponse, HttpError>> NetworkHttpClient::fetch(HttpRequest request)
+{
+    HttpBufferSink sink(request.maxBodyBytes, request.method == HttpMethod::Head);
+    auto outcome = co_await exchange(request, &sink);
+    if (!outcome)
+        co_return outcome;
+    HttpResponse response = std::move(outcome).value();
+    response.body = sink.takeBody();
+    co_return response;
+}
+
+QCoro::Task<Result<HttpDownloadResult, HttpDownloadError>>
+NetworkHttpClient::download(HttpRequest request, QString destinationPath, HttpProgress progress, DownloadStart start)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 offset = start == DownloadStart::Resume ? fileSize(destinationPath) : 0;
+    // Ranges count the bytes as stored, so the body must come unencoded.
+    request.headers.set("Accept-Encoding", "identity");
+
+    for (bool firstTry = true;; firstTry = false) {
+        HttpRequest attempt = request;
+        if (offset > 0)
+            attempt.headers.set("Range", "bytes=" + QByteArray::number(offset) + '-');
+        if (!firstTry && request.totalTimeout.count() > 0) {
+            // A restart shares the one whole-request limit.
+            attempt.totalTimeout = std::max(request.totalTimeout - std::chrono::milliseconds(clock.elapsed()),
+                                            std::chrono::milliseconds(1));
+        }
+        HttpFileSink sink(destinationPath, offset, request.maxBodyBytes, progress);
+        auto outcome = co_await exchange(attempt, &sink);
+        sink.close();
+
+        if (sink.wantsRestart() && firstTry) {
+            QFile::resize(destinationPath, 0);
+            offset = 0;
+            continue;
+        }
+        const qint64 onDisk = fileSize(destinationPath);
+        if (!outcome)
+            co_return fail(HttpDownloadError{outcome.error(), onDisk});
+        co_return HttpDownloadResult{outcome->status, outcome->finalUrl, outcome->headers, onDisk, sink.appended()};
+    }
+}
+
+QCoro::Task<Result<HttpResponse, HttpError>> NetworkHttpClient::exchange(HttpRequest request, HttpBodySink *sink)
+{
+    if (!isSupportedScheme(request.url))
+        co_return fail(HttpError::unsupportedScheme(request.url));
+    if (request.cancel.stop_requested())
+        co_return fail(HttpError::cancelled());
+
+    const QNetworkRequest out = networkRequest(request, m_tls);
+    QNetworkReply *reply = nullptr;
+    switch (request.method) {
+    case HttpMethod::Get:
+        reply = m_manager->get(out);
+        break;
+    case HttpMethod::Head:
+        reply = m_manager->head(out);
+        break;
+    case HttpMethod::Post:
+        reply = m_manager->post(out, request.body);
+        break;
+    }
+    HttpTransfer transfer(reply, request, sink);
+    co_await transfer.wait();
+    co_return transfer.outcome();
+}
+
+} // namespace quillmoss

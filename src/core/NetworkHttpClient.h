@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/HttpClient.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace quillmoss {
+
+class HttpBodySink;
+
+// The HTTP client over Qt's network stack. Trusts the system's certificate authorities and
+// the extra ones it is built with; stores and sends no cookies; caches nothing; follows
+// redirects except from https to http. Build and use it on one thread (the main thread).
+class NetworkHttpClient final : public HttpClient
+{
+public:
+    explicit NetworkHttpClient(QList<QSslCertificate> extraCaCertificates = {});
+    ~NetworkHttpClient() override;
+
+    QCoro::Task<Result<HttpResponse, HttpError>> fetch(HttpRequest request) override;
+    QCoro::Task<Result<HttpDownloadResult, HttpDownloadError>>
+    download(HttpRequest request, QString destinationPath, HttpProgress progress = {},
+             DownloadStart start = DownloadStart::Fresh) override;
+
+private:
+    // One exchange: the response without its body, which went to the sink.
+    QCoro::Task<Result<HttpResponse, HttpError>> exchange(HttpRequest request, HttpBodySink *sink);
+
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+    QSslConfiguration m_tls;
+};
+
+} // namespace quillmoss
