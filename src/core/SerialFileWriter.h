@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/AtomicFile.h"
+#include "core/FileError.h"
+#include "core/Result.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+namespace quillmoss {
+
+// The one writer of a file that several places update (a store saved after every change).
+// Writes run off the calling thread, one at a time, each through AtomicFile. Only the newest
+// content matters: while a write runs, a new submission replaces any payload still waiting, so
+// a burst of changes costs at most one write in progress plus one more.
+class SerialFileWriter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SerialFileWriter(QString path, AtomicFile::Folder folder = AtomicFile::Folder::MustExist,
+                              QObject *parent = nullptr);
+    // Waits until everything submitted is written, so nothing is lost when the program quits.
+    ~SerialFileWriter() override;
+
+    const QString &path() const { return m_path; }
+
+    // Queues `bytes` as the file's next content. Any thread.
+    void submit(QByteArray bytes);
+
+    // Blocks until everything submitted so far is on disk (or has failed) and answers the
+    // outcome of the last write (success when nothing was ever written). Any thread; for
+    // quitting and for tests.
+    Result<void, FileError> flush();
+
+signals:
+    // Emitted on the writing thread when a write fails; the file keeps its previous content.
+    // Connect with a context object to receive it on that object's thread.
+    void writeFailed(const quillmoss::FileError &error);
+
+private:
+    void drain();
+
+    const QString m_path;
+    const AtomicFile::Folder m_folder;
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    std::optional<QByteArray> m_pending;
+    bool m_writing = false;
+    Result<void, FileError> m_lastOutcome;
+    QThreadPool m_pool;
+};
+
+} // namespace quillmoss
