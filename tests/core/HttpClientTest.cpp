@@ -6,12 +6,15 @@
 #include <QTimer>
 #include <qcoro/qcorotask.h>
 
+#include "support/Await.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
 using quillmoss::CancelSource;
+using quillmoss::test::settle;
 using quillmoss::HttpError;
 using quillmoss::HttpHeaders;
 using quillmoss::HttpMethod;
@@ -25,16 +28,6 @@ using quillmoss::test::LoopbackResponse;
 using namespace std::chrono_literals;
 
 namespace {
-
-// QCoro::waitFor needs a default-constructible value, which Result is not.
-template <typename T>
-T settle(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto run = [&]() -> QCoro::Task<void> { result.emplace(co_await task); };
-    QCoro::waitFor(run());
-    return std::move(*result);
-}
 
 LoopbackResponse delayed(QByteArray body, std::chrono::milliseconds headerDelay)
 {

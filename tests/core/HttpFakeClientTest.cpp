@@ -7,25 +7,18 @@
 #include <QTimer>
 #include <qcoro/qcorotask.h>
 
+#include "support/Await.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <optional>
 
 using namespace quillmoss;
+using quillmoss::test::settle;
 using namespace std::chrono_literals;
 
 namespace {
-
-// QCoro::waitFor needs a default-constructible value, which Result is not.
-template <typename T>
-T settle(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto run = [&]() -> QCoro::Task<void> { result.emplace(co_await task); };
-    QCoro::waitFor(run());
-    return std::move(*result);
-}
 
 } // namespace
 
