@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace quillmoss {
+
+// A newer release this Mac cannot run.
+struct BlockedUpdate {
+    struct MacOS {
+        QString minimum; // the lowest macOS version the release needs
+        bool operator==(const MacOS &) const = default;
+    };
+    struct AppleSilicon {
+        bool operator==(const AppleSilicon &) const = default;
+    };
+    using Reason = std::variant<MacOS, AppleSilicon>;
+
+    QString shortVersion;
+    std::optional<QString> buildVersion;
+    Reason reason = AppleSilicon{};
+
+    bool operator==(const BlockedUpdate &) const = default;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "records/RecordEnums.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace quillmoss {
+
+// One installed app bundle as the scanner reads it; identified by its bundle identifier.
+struct InstalledApp {
+    QString bundleIdentifier;
+    QString name;
+    QUrl path;
+    QString shortVersion;
+    std::optional<QString> buildVersion;
+    std::optional<QUrl> feedURL;
+    std::optional<QString> publicEDKey;
+    UpdateSource source = UpdateSource::unknown;
+    std::optional<qint64> sizeOnDisk;
+    std::optional<QString> channel;
+    std::optional<QString> updatedBy;
+
+    const QString &id() const { return bundleIdentifier; }
+};
+
+} // namespace quillmoss
