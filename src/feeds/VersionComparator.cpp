@@ -36,6 +36,15 @@ const QRegularExpression &bracketedBuild()
     return pattern;
 }
 
+bool isAsciiText(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 bool isSeparator(QStringView character)
 {
     return character == u"." || character == u"-" || character == u"_" || character == u" " ||
@@ -55,6 +64,13 @@ bool isBlank(const std::optional<QString> &text)
 
 bool allCharacters(const QString &text, bool (*test)(QStringView))
 {
+    if (isAsciiText(text)) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!test(QStringView(text).mid(i, 1)))
+                return false;
+        }
+        return true;
+    }
     for (QStringView character : VersionText::characters(text)) {
         if (!test(character))
             return false;
@@ -92,21 +108,33 @@ bool isHexLetter(QStringView character)
     return isHexDigit(character) && !VersionText::isNumeric(character);
 }
 
-// One side of the dash-build rule: a short version like "1.2.3-456" written without a
-// separate build carries its build after the last dash.
-void applyDashBuild(QString &shortSelf, std::optional<QString> &buildSelf, const QString &shortOther,
+// One side of the dash-build rule on normalized texts: a short version like "1.2.3-456"
+// written without a separate build carries its build after the last dash. The head of a
+// split is digits and dots only, so it is already normalized.
+void applyDashBuild(QString &normalizedSelf, std::optional<QString> &buildSelf, const QString &normalizedOther,
                     const std::optional<QString> &buildOther)
 {
     if (!isBlank(buildSelf))
         return;
-    const auto split = splitDashBuild(normalized(shortSelf));
-    if (!split || splitDashBuild(normalized(shortOther)))
+    const auto split = splitDashBuild(normalizedSelf);
+    if (!split || splitDashBuild(normalizedOther))
         return;
-    shortSelf = split->first;
+    normalizedSelf = split->first;
     if (!isBlank(buildOther) && similarDigitShape(split->second, VersionText::trimmed(*buildOther)))
         buildSelf = split->second;
     else
         buildSelf.reset();
+}
+
+VersionOrder compareNormalized(QString shortA, std::optional<QString> buildA, QString shortB,
+                               std::optional<QString> buildB)
+{
+    applyDashBuild(shortA, buildA, shortB, buildB);
+    applyDashBuild(shortB, buildB, shortA, buildA);
+    const VersionOrder order = compareVersions(shortA, shortB);
+    if (order == VersionOrder::same && !isBlank(buildA) && !isBlank(buildB))
+        return compareVersions(normalized(*buildA), normalized(*buildB));
+    return order;
 }
 
 } // namespace
@@ -114,15 +142,31 @@ void applyDashBuild(QString &shortSelf, std::optional<QString> &buildSelf, const
 QString normalized(const QString &text)
 {
     QString result = VersionText::trimmed(text);
-    const auto prefix = versionPrefix().match(result);
-    if (prefix.hasMatch())
-        result = result.mid(prefix.capturedEnd());
+    // The patterns are only tried where they can match: the prefix starts with one of its
+    // words' first letters and every suffix holds a letter. Most texts skip both.
+    const auto startsLikePrefix = [](const QString &t) {
+        if (t.isEmpty())
+            return false;
+        const char16_t first = t.front().toLower().unicode();
+        return first == u'b' || first == u'v' || first == u'r' || t.front().unicode() >= 0x80;
+    };
+    if (startsLikePrefix(result)) {
+        const auto prefix = versionPrefix().match(result);
+        if (prefix.hasMatch())
+            result = result.mid(prefix.capturedEnd());
+    }
     result = cutAtFirst(result, u'(');
     result = cutAtFirst(result, u',');
     result = cutAtFirst(result, u'+');
-    for (auto suffix = architectureSuffix().match(result); suffix.hasMatch();
-         suffix = architectureSuffix().match(result))
+    const auto hasLetter = [](const QString &t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetter(); });
+    };
+    while (hasLetter(result)) {
+        const auto suffix = architectureSuffix().match(result);
+        if (!suffix.hasMatch())
+            break;
         result = result.left(suffix.capturedStart());
+    }
     return VersionText::trimmed(result);
 }
 
@@ -160,8 +204,83 @@ std::vector<Component> components(const QString &text)
     return out;
 }
 
+namespace {
+
+VersionOrder orderOf(int comparison)
+{
+    return comparison == 0 ? VersionOrder::same : (comparison < 0 ? VersionOrder::ascending : VersionOrder::descending);
+}
+
+// Walks the components of an ASCII text without building them: in ASCII every code unit is
+// one character, so runs are plain slices. Most versions are ASCII, and comparing them is
+// the program's hottest text operation.
+class AsciiComponents
+{
+public:
+    explicit AsciiComponents(QStringView text) : m_text(text) {}
+
+    // Answers false at the end; a missing component reads as the number "0".
+    bool next(bool &isNumber, QStringView &run)
+    {
+        while (m_pos < m_text.size() && isSeparatorUnit(m_text[m_pos]))
+            ++m_pos;
+        if (m_pos >= m_text.size()) {
+            isNumber = true;
+            run = u"0";
+            return false;
+        }
+        const qsizetype start = m_pos;
+        isNumber = isDigit(m_text[m_pos]);
+        while (m_pos < m_text.size() && !isSeparatorUnit(m_text[m_pos]) && isDigit(m_text[m_pos]) == isNumber)
+            ++m_pos;
+        run = m_text.mid(start, m_pos - start);
+        if (isNumber) {
+            qsizetype zeros = 0;
+            while (zeros + 1 < run.size() && run[zeros] == u'0')
+                ++zeros;
+            run = run.mid(zeros);
+        }
+        return true;
+    }
+
+private:
+    static bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+    static bool isSeparatorUnit(QChar c)
+    {
+        return c == u'.' || c == u'-' || c == u'_' || c == u' ' || c == u',' || c == u'+';
+    }
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+VersionOrder compareAscii(QStringView a, QStringView b)
+{
+    AsciiComponents left(a);
+    AsciiComponents right(b);
+    for (;;) {
+        bool leftNumber = false;
+        bool rightNumber = false;
+        QStringView leftRun;
+        QStringView rightRun;
+        const bool moreLeft = left.next(leftNumber, leftRun);
+        const bool moreRight = right.next(rightNumber, rightRun);
+        if (!moreLeft && !moreRight)
+            return VersionOrder::same;
+        if (leftNumber != rightNumber)
+            return leftNumber ? VersionOrder::descending : VersionOrder::ascending;
+        if (leftNumber && leftRun.size() != rightRun.size())
+            return leftRun.size() < rightRun.size() ? VersionOrder::ascending : VersionOrder::descending;
+        if (const int order = leftRun.compare(rightRun); order != 0)
+            return orderOf(order);
+    }
+}
+
+} // namespace
+
 VersionOrder compareVersions(const QString &a, const QString &b)
 {
+    if (isAsciiText(a) && isAsciiText(b))
+        return compareAscii(a, b);
     const auto left = components(a);
     const auto right = components(b);
     static const Component zero{true, QStringLiteral("0")};
@@ -210,24 +329,17 @@ bool similarDigitShape(const QString &a, const QString &b)
 VersionOrder compare(const QString &shortA, const std::optional<QString> &buildA, const QString &shortB,
                      const std::optional<QString> &buildB)
 {
-    QString sA = shortA;
-    QString sB = shortB;
-    std::optional<QString> bA = buildA;
-    std::optional<QString> bB = buildB;
-    applyDashBuild(sA, bA, sB, bB);
-    applyDashBuild(sB, bB, sA, bA);
-    const VersionOrder order = compareVersions(normalized(sA), normalized(sB));
-    if (order == VersionOrder::same && !isBlank(bA) && !isBlank(bB))
-        return compareVersions(normalized(*bA), normalized(*bB));
-    return order;
+    return compareNormalized(normalized(shortA), buildA, normalized(shortB), buildB);
 }
 
 bool isNewerVersion(const QString &shortA, const std::optional<QString> &buildA, const QString &shortB,
                     const std::optional<QString> &buildB)
 {
-    if (normalized(shortA).isEmpty() || normalized(shortB).isEmpty())
+    QString nA = normalized(shortA);
+    QString nB = normalized(shortB);
+    if (nA.isEmpty() || nB.isEmpty())
         return false;
-    return compare(shortA, buildA, shortB, buildB) == VersionOrder::descending;
+    return compareNormalized(std::move(nA), buildA, std::move(nB), buildB) == VersionOrder::descending;
 }
 
 std::optional<QString> commaBuild(const QString &text)
