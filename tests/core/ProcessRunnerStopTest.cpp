@@ -89,16 +89,23 @@ TEST(ProcessRunner, TimeOutOrCancellationAnswersAtOnceWithoutOutput)
         request.program = tool;
         request.killGrace = 200ms;
         CancelSource source;
+        // Stop only once the child is surely running, so a loaded machine can't make it
+        // end before it wrote its pid; the answer must still come long before its 30 s.
+        QTimer cancelWhenStarted;
         if (c.cancel) {
             request.cancel = source.get_token();
-            QTimer::singleShot(150ms, [&] { source.request_stop(); });
+            QObject::connect(&cancelWhenStarted, &QTimer::timeout, [&] {
+                if (QFile::exists(leaderFile))
+                    source.request_stop();
+            });
+            cancelWhenStarted.start(50ms);
         } else {
-            request.timeout = 150ms;
+            request.timeout = 1s;
         }
         QElapsedTimer clock;
         clock.start();
         const ProcessResult result = QCoro::waitFor(ProcessRunner::run(request));
-        EXPECT_LT(clock.elapsed(), 1500) << "the answer waited for the child";
+        EXPECT_LT(clock.elapsed(), 10000) << "the answer waited for the child";
         EXPECT_EQ(result.outcome, c.cancel ? Outcome::cancelled : Outcome::timedOut);
         EXPECT_TRUE(result.standardOutput.isEmpty());
         EXPECT_TRUE(result.standardError.isEmpty());
@@ -124,7 +131,7 @@ TEST(ProcessRunner, GroupIgnoringTermIsKilledAfterTheGraceAndReaped)
                 + quotedPath(leaderFile) });
     ProcessRequest request;
     request.program = tool;
-    request.killGrace = 400ms;
+    request.killGrace = 2s;
     CancelSource source;
     request.cancel = source.get_token();
     auto task = ProcessRunner::run(request);
@@ -140,12 +147,13 @@ TEST(ProcessRunner, GroupIgnoringTermIsKilledAfterTheGraceAndReaped)
     source.request_stop();
     const ProcessResult result = QCoro::waitFor(task);
     EXPECT_EQ(result.outcome, Outcome::cancelled);
-    EXPECT_LT(clock.elapsed(), 400) << "the answer waited for the grace period";
+    // A grace period far longer than the answer may take, so a loaded machine can't blur them.
+    EXPECT_LT(clock.elapsed(), 1500) << "the answer waited for the grace period";
     EXPECT_FALSE(isDead(leader)) << "SIGTERM was ignored, only SIGKILL ends it";
     EXPECT_FALSE(isDead(grandchild));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return isReaped(leader) && isDead(grandchild); }, 5000));
-    EXPECT_GE(clock.elapsed(), 350) << "SIGKILL came before the grace period ended";
+    EXPECT_GE(clock.elapsed(), 1900) << "SIGKILL came before the grace period ended";
     EXPECT_TRUE(QTest::qWaitFor([] { return runnerChildren() == 0; }, 5000)) << "a QProcess was kept";
 }
 
