@@ -1,6 +1,8 @@
 #include "platform/BinaryPlistCheck.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -104,6 +106,26 @@ private:
         return length;
     }
 
+    // libplist turns the seconds into an int32_t; outside that range the conversion is undefined.
+    bool dateFitsLibplist(uint64_t at) const
+    {
+        const uint64_t bits = readBigEndian(at, 8);
+        double seconds = 0;
+        std::memcpy(&seconds, &bits, sizeof seconds);
+        return std::isfinite(seconds) && seconds >= -2147483648.0 && seconds < 2147483648.0;
+    }
+
+    bool containsNul(uint64_t at, uint64_t size, unsigned kind) const
+    {
+        if (kind == 0x5)
+            return std::memchr(m_data + at, 0, size) != nullptr;
+        for (uint64_t i = 0; i < size; i += 2) {
+            if (m_data[at + i] == 0 && m_data[at + i + 1] == 0)
+                return true;
+        }
+        return false;
+    }
+
     std::optional<Object> parseObject(uint64_t index) const
     {
         const uint64_t end = m_trailer.offsetTableOffset;
@@ -130,7 +152,7 @@ private:
             needed = 1u << nibble;
             break;
         case 0x3: // date, an 8-byte real
-            if (nibble != 3)
+            if (nibble != 3 || end - position < 8 || !dateFitsLibplist(position))
                 return std::nullopt;
             needed = 8;
             break;
@@ -144,6 +166,9 @@ private:
             // UTF-16 may grow by half again when libplist turns it into UTF-8.
             object.payloadBytes = kind == 0x6 ? *length * 3 : *length;
             object.isString = kind != 0x4;
+            // libplist asserts (and so aborts) on a string with a NUL character inside.
+            if (object.isString && position <= end && end - position >= needed && containsNul(position, needed, kind))
+                return std::nullopt;
             break;
         }
         case 0x8: // keyed-archive UID of 1..8 bytes

@@ -3,7 +3,6 @@
 #include "platform/BinaryPlistCheck.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -31,11 +30,6 @@ struct MallocDeleter {
     void operator()(char *text) const { std::free(text); }
 };
 using MallocText = std::unique_ptr<char, MallocDeleter>;
-
-QByteArray toUtf8(const char *text)
-{
-    return text ? QByteArray(text) : QByteArray();
-}
 
 // libplist keeps whether a large integer was written unsigned, but only shows it in its output.
 bool isUnsignedAboveInt64(plist_t node)
@@ -77,14 +71,22 @@ public:
             char *raw = nullptr;
             plist_get_string_val(node, &raw);
             const MallocText text(raw);
-            return PropertyValue(QString::fromUtf8(toUtf8(text.get())));
+            return PropertyValue(QString::fromUtf8(text.get()));
         }
         case PLIST_DATE: {
             int32_t seconds = 0;
             int32_t microseconds = 0;
             plist_get_date_val(node, &seconds, &microseconds);
-            const qint64 totalMicroseconds = (referenceDateOffset + qint64(seconds)) * 1'000'000 + microseconds;
-            const qint64 milliseconds = qint64(std::floor(double(totalMicroseconds) / 1000.0));
+            if (microseconds <= -1'000'000 || microseconds >= 1'000'000)
+                return std::nullopt;
+            // Before 2001 libplist answers whole seconds rounded toward zero with the fraction's
+            // magnitude, so -1.25 reads as (-1, 250000). (Within the second before 2001 the
+            // sign is lost altogether; nothing can recover it.)
+            const qint64 fraction = seconds < 0 ? -qint64(std::abs(microseconds)) : microseconds;
+            const qint64 totalMicroseconds = (referenceDateOffset + qint64(seconds)) * 1'000'000 + fraction;
+            // libplist goes through a double in seconds, so a written 0.123 can come back as
+            // 0.122999; rounding to the nearest millisecond keeps what was written.
+            const qint64 milliseconds = std::llround(double(totalMicroseconds) / 1000.0);
             return PropertyValue(QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC));
         }
         case PLIST_DATA: {
@@ -144,10 +146,12 @@ private:
             const MallocText key(rawKey);
             if (!item)
                 break;
+            if (++m_values > maxValues)
+                return std::nullopt;
             auto value = convert(item, depth);
             if (!value)
                 return std::nullopt;
-            dictionary.insert(QString::fromUtf8(toUtf8(key.get())), std::move(*value));
+            dictionary.insert(QString::fromUtf8(key.get()), std::move(*value));
         }
         return PropertyValue(std::move(dictionary));
     }
@@ -252,17 +256,37 @@ private:
     }
 };
 
+// Control characters and U+FFFE/U+FFFF are not XML, yet libplist writes and reads them in
+// strings (as the system's own writer does); the structure check sees spaces in their place.
+QByteArray withoutCharactersXmlForbids(const QByteArray &utf8)
+{
+    // Reads from the original so the copy is only made once something needs replacing.
+    QByteArray cleaned = utf8;
+    const auto at = [&utf8](qsizetype i) { return static_cast<unsigned char>(utf8.at(i)); };
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const unsigned char byte = at(i);
+        if (byte >= 0x01 && byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+            cleaned[i] = ' ';
+        } else if (byte == 0xEF && i + 2 < utf8.size() && at(i + 1) == 0xBF && (at(i + 2) & 0xFE) == 0xBE) {
+            cleaned.replace(i, 3, "   ");
+            i += 2;
+        }
+    }
+    return cleaned;
+}
+
 // The library's XML parser recurses once per nesting level and has no limit of its own, so a
 // deep document must be refused before it gets there. Qt's stream reader does not recurse.
 bool xmlIsWithinLimits(const QByteArray &utf8)
 {
-    QXmlStreamReader xml(utf8);
+    // libplist takes every document as UTF-8 whatever it declares, and so does a reader fed text.
+    QXmlStreamReader xml(QString::fromUtf8(withoutCharactersXmlForbids(utf8)));
     int depth = 0;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            // The <plist> element wraps the value and counts as one more level.
-            if (++depth > maxDepth + 1)
+            // Every element counts, so <plist> and a scalar leaf add two levels to the containers.
+            if (++depth > maxDepth + 2)
                 return false;
             break;
         case QXmlStreamReader::EndElement:
@@ -290,19 +314,17 @@ std::optional<QByteArray> xmlAsUtf8(const QByteArray &bytes)
         return bytes;
     QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                            QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes.mid(2));
+    const QString text = decoder.decode(bytes.mid(2));
     if (decoder.hasError())
         return std::nullopt;
-    // The declaration still names UTF-16; say what the bytes now are.
-    static const QRegularExpression declaredEncoding(QStringLiteral(R"(^(<\?xml[^>]*encoding=)(["'])[^"']*\2)"));
-    text.replace(declaredEncoding, QStringLiteral(R"(\1"UTF-8")"));
     return text.toUtf8();
 }
 
 std::optional<PropertyValue> readXml(const QByteArray &bytes)
 {
     const auto utf8 = xmlAsUtf8(bytes);
-    if (!utf8 || !xmlIsWithinLimits(*utf8))
+    // A NUL would reach libplist's string accessor, which asserts.
+    if (!utf8 || utf8->contains('\0') || !xmlIsWithinLimits(*utf8))
         return std::nullopt;
     plist_t raw = nullptr;
     plist_from_xml(utf8->constData(), uint32_t(utf8->size()), &raw);

@@ -17,7 +17,8 @@ inline constexpr qsizetype maxInputBytes = 32 * 1024 * 1024;
 // Containers nested deeper than this are refused, on reading and on writing.
 inline constexpr int maxDepth = 256;
 // A binary property list may reference one object from many places; the reader refuses a
-// document that would unfold into more values, or more string and data bytes, than these.
+// document that would unfold into more values (dictionary keys included), or more string and
+// data bytes, than these.
 inline constexpr qsizetype maxValues = 1'000'000;
 inline constexpr qsizetype maxUnfoldedBytes = 64 * 1024 * 1024;
 

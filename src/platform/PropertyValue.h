@@ -60,6 +60,8 @@ public:
     std::optional<bool> asBoolean() const;
     std::optional<QDateTime> asDate() const;
     std::optional<QByteArray> asData() const;
+    // Containers come back as copies (cheap: Qt shares them). Keep the result in a variable
+    // before iterating: `for (x : *v.asArray())` iterates a destroyed temporary in C++20.
     std::optional<Array> asArray() const;
     std::optional<Dictionary> asDictionary() const;
 

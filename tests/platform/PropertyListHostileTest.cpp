@@ -1,0 +1,238 @@
+#include "platform/BinaryPlistCheck.h"
+#include "platform/PropertyList.h"
+
+#include <QElapsedTimer>
+#include <QList>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+
+using namespace quillmoss;
+
+namespace {
+
+// The fields at the end of a binary property list that say where everything is.
+struct Trailer {
+    int offsetSize = 2;
+    int referenceSize = 2;
+    uint64_t objectCount = 0;
+    uint64_t topObject = 0;
+    uint64_t offsetTableOffset = 0;
+};
+
+void appendBigEndian(QByteArray &out, uint64_t value, int size)
+{
+    for (int i = size - 1; i >= 0; --i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// Lays objects out as a binary property list; `tweak` may then spoil the trailer.
+QByteArray assemble(const QList<QByteArray> &objects, const std::function<void(Trailer &)> &tweak = {})
+{
+    QByteArray out("bplist00");
+    QList<uint64_t> offsets;
+    for (const QByteArray &object : objects) {
+        offsets.append(uint64_t(out.size()));
+        out += object;
+    }
+    Trailer trailer;
+    trailer.objectCount = uint64_t(objects.size());
+    trailer.offsetTableOffset = uint64_t(out.size());
+    for (const uint64_t offset : offsets)
+        appendBigEndian(out, offset, trailer.offsetSize);
+    if (tweak)
+        tweak(trailer);
+    out += QByteArray(6, '\0');
+    out += char(trailer.offsetSize);
+    out += char(trailer.referenceSize);
+    appendBigEndian(out, trailer.objectCount, 8);
+    appendBigEndian(out, trailer.topObject, 8);
+    appendBigEndian(out, trailer.offsetTableOffset, 8);
+    return out;
+}
+
+QByteArray container(char kind, const QList<uint64_t> &references)
+{
+    QByteArray out;
+    if (references.size() < 15) {
+        out += char(kind | char(references.size()));
+    } else {
+        out += char(kind | 0x0F);
+        out += char(0x11);
+        appendBigEndian(out, uint64_t(references.size()), 2);
+    }
+    for (const uint64_t reference : references)
+        appendBigEndian(out, reference, 2);
+    return out;
+}
+
+QByteArray array(const QList<uint64_t> &references)
+{
+    return container(char(0xA0), references);
+}
+
+// Keys first, then values, as the format lays them out.
+QByteArray dictionary(const QList<uint64_t> &keys, const QList<uint64_t> &values)
+{
+    return container(char(0xD0), keys + values);
+}
+
+QByteArray ascii(const QByteArray &text)
+{
+    return char(0x50 | text.size()) + text;
+}
+
+QByteArray data(qsizetype size)
+{
+    return QByteArray("\x4F\x11", 2) + QByteArray::fromHex(QByteArray::number(quint16(size), 16).rightJustified(4, '0'))
+        + QByteArray(size, 'd');
+}
+
+QByteArray date(double seconds)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    QByteArray out("\x33");
+    appendBigEndian(out, bits, 8);
+    return out;
+}
+
+// Array i holds object i + 1 (twice when `twice`), down to a string at the bottom.
+QList<QByteArray> chain(int levels, bool twice)
+{
+    QList<QByteArray> objects;
+    for (int i = 0; i < levels; ++i)
+        objects.append(twice ? array({uint64_t(i + 1), uint64_t(i + 1)}) : array({uint64_t(i + 1)}));
+    objects.append(ascii("x"));
+    return objects;
+}
+
+QByteArray xmlNesting(int levels)
+{
+    return "<plist>" + QByteArray("<array>").repeated(levels) + "<true/>" + QByteArray("</array>").repeated(levels)
+        + "</plist>";
+}
+
+} // namespace
+
+TEST(PropertyListHostile, RefusesMalformedBinaryStructure)
+{
+    const QByteArray valid = assemble({array({1}), ascii("ok")});
+    ASSERT_TRUE(PropertyList::read(valid));
+    QByteArray offsetIntoHeader = valid;
+    offsetIntoHeader[valid.size() - 32 - 3] = 2; // the first object's offset, low byte
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"object refers to itself", assemble({array({0})})},
+        {"two objects refer to each other", assemble({array({1}), array({0})})},
+        {"cycle through a dictionary value", assemble({dictionary({1}, {0}), ascii("k")})},
+        {"object count far beyond the file", assemble({ascii("x")}, [](Trailer &t) { t.objectCount = 1ull << 40; })},
+        {"top object out of range", assemble({ascii("x")}, [](Trailer &t) { t.topObject = 1; })},
+        {"offset table past the end", assemble({ascii("x")}, [](Trailer &t) { t.offsetTableOffset = 1ull << 62; })},
+        {"offset size zero", assemble({ascii("x")}, [](Trailer &t) { t.offsetSize = 0; })},
+        {"reference size nine", assemble({array({0})}, [](Trailer &t) { t.referenceSize = 9; })},
+        {"offset into the header", offsetIntoHeader},
+        {"reference out of range", assemble({array({5}), ascii("x")})},
+        {"string longer than the file", assemble({QByteArray("\x5F\x10\xFF" "abc", 6)})},
+        {"count in an eight-byte integer", assemble({QByteArray("\xAF\x13\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 10)})},
+        {"string with a NUL inside", assemble({QByteArray("\x53" "a\0b", 4)})},
+        {"UTF-16 string with a NUL inside", assemble({QByteArray("\x62\x00\x61\x00\x00", 5)})},
+        {"dictionary key that is not a string", assemble({dictionary({1}, {1}), QByteArray("\x10\x01", 2)})},
+        {"date far outside 32-bit seconds", assemble({date(1e300)})},
+        {"date that is not a number", assemble({date(std::numeric_limits<double>::quiet_NaN())})},
+        {"null object", assemble({QByteArray(1, '\0')})},
+        {"set", assemble({QByteArray("\xC1\x00\x01", 3), ascii("x")})},
+        {"only a magic", "bplist00"},
+        {"magic and garbage", "bplist00" + QByteArray(64, '\xFF')},
+    };
+    for (const Case &c : cases)
+        EXPECT_FALSE(PropertyList::read(c.bytes)) << c.name;
+}
+
+TEST(PropertyListHostile, RefusesEveryTruncationOfABinaryPlist)
+{
+    const auto bytes = PropertyList::write(
+        PropertyValue(PropertyValue::Dictionary{{"CFBundleName", "Sample"}, {"List", PropertyValue::Array{1, 2.5}}}),
+        PropertyList::Format::Binary);
+    ASSERT_TRUE(bytes);
+    for (qsizetype length = 0; length < bytes->size(); ++length)
+        EXPECT_FALSE(PropertyList::read(bytes->left(length))) << length;
+}
+
+TEST(PropertyListHostile, BoundsWhatSharedObjectsUnfoldInto)
+{
+    // Each level holds the next one twice: tiny on disk, 2^40 values once unfolded.
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(PropertyList::read(assemble(chain(40, true))));
+    EXPECT_LT(timer.elapsed(), 1000);
+
+    // Few values, but one 1000-byte data object reached 2^17 times is 131 MB unfolded.
+    QList<QByteArray> bytesBomb = chain(17, true);
+    bytesBomb.last() = data(1000);
+    EXPECT_FALSE(PropertyList::read(assemble(bytesBomb)));
+
+    // Sharing itself is fine (keyed archives share strings all the time).
+    const auto shared = PropertyList::read(assemble(chain(3, true)));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->asArray()->size(), 2);
+}
+
+TEST(PropertyListHostile, LimitsNesting)
+{
+    const int limit = PropertyList::maxDepth;
+    EXPECT_TRUE(PropertyList::read(assemble(chain(limit, false))));
+    EXPECT_FALSE(PropertyList::read(assemble(chain(limit + 1, false))));
+    EXPECT_TRUE(PropertyList::read(xmlNesting(limit)));
+    EXPECT_FALSE(PropertyList::read(xmlNesting(limit + 1)));
+    // Deep enough to overflow the stack of libplist's recursive XML parser.
+    EXPECT_FALSE(PropertyList::read(xmlNesting(200'000)));
+
+}
+
+TEST(PropertyListHostile, CountsNestingThroughSharedObjects)
+{
+    // A subtree 6 deep, first reached just below the top and then again through `wrappers`
+    // more levels: the second path counts even though the subtree was already walked.
+    const auto sharedSubtree = [](int wrappers) {
+        const QList<QByteArray> subtree = chain(6, false);
+        QList<QByteArray> objects{array({1, uint64_t(1 + subtree.size())})};
+        for (qsizetype i = 0; i < subtree.size() - 1; ++i)
+            objects.append(array({uint64_t(i + 2)}));
+        objects.append(subtree.last());
+        for (int i = 0; i < wrappers; ++i)
+            objects.append(array({i + 1 < wrappers ? uint64_t(objects.size() + 1) : 1u}));
+        return assemble(objects);
+    };
+    const BinaryPlistLimits limits{10, 1000, 1000};
+    EXPECT_TRUE(binaryPlistIsWithinLimits(sharedSubtree(3), limits));
+    EXPECT_FALSE(binaryPlistIsWithinLimits(sharedSubtree(4), limits));
+}
+
+TEST(PropertyListHostile, RefusesBadXmlAndOversizedInput)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"not XML", "hello"},
+        {"unclosed element", "<plist><dict><key>a</key><string>b</string></plist>"},
+        {"no value", "<plist></plist>"},
+        {"NUL in a string", QByteArray("<plist><string>a\0b</string></plist>", 36)},
+        {"entity declared in the document",
+         R"(<!DOCTYPE plist [<!ENTITY e "x">]><plist><string>&e;</string></plist>)"},
+        {"unknown element", "<plist><thing/></plist>"},
+        {"oversized", "<plist><string>" + QByteArray(PropertyList::maxInputBytes, 'a') + "</string></plist>"},
+    };
+    for (const Case &c : cases)
+        EXPECT_FALSE(PropertyList::read(c.bytes)) << c.name;
+}
