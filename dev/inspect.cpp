@@ -1,3 +1,4 @@
+#include "InspectVersion.h"
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
@@ -112,14 +113,17 @@ int plist(const QStringList &arguments)
 struct Subcommand {
     const char *name;
     const char *arguments;
-    int argumentCount;
+    int minArguments;
+    int maxArguments;
     const char *summary;
     const char *details;
+    // Answers the exit status, or -1 when the arguments don't fit (usage is printed).
     int (*run)(const QStringList &arguments);
 };
 
 const Subcommand subcommands[] = {
-    {"plist", "FILE", 1, "print an XML or binary property list as JSON", plistMapping, plist},
+    {"plist", "FILE", 1, 1, "print an XML or binary property list as JSON", plistMapping, plist},
+    {"version", "COMMAND ARGS", 2, 5, "run the version arithmetic on texts", inspectVersionUsage, inspectVersion},
 };
 
 int usage()
@@ -145,9 +149,10 @@ int main(int argc, char **argv)
         if (args.first() != QLatin1String(command.name))
             continue;
         const QStringList rest = args.mid(1);
-        if (rest.size() != command.argumentCount)
+        if (rest.size() < command.minArguments || rest.size() > command.maxArguments)
             return usage();
-        return command.run(rest);
+        const int status = command.run(rest);
+        return status < 0 ? usage() : status;
     }
     return usage();
 }
