@@ -31,6 +31,13 @@ struct AppRecord {
             return std::nullopt;
         return update->shortVersion + u'|' + update->buildVersion.value_or(QString());
     }
+
+    // The update needs the app's own installer and the app updates itself: the user opens it.
+    bool opensAppToUpdate() const;
+    // This program can install the record's update itself; `storeToolAvailable` stands for
+    // hasStoreTool(), which the first form asks.
+    bool canUpdateInApp() const;
+    bool canUpdateInApp(bool storeToolAvailable) const;
 };
 
 } // namespace quillmoss

@@ -40,6 +40,20 @@ struct AvailableUpdate {
     std::optional<bool> prerelease;
     std::optional<CaskInstaller> caskInstaller;
     std::optional<bool> takesOverCopy;
+
+    // The user must fetch the update by hand.
+    bool isManual() const;
+    // An App Store update that this program can install in place.
+    bool installsInPlaceFromStore() const;
+    // The page to open for a manual update: a GitHub release page before its download, the
+    // download before the page for every other source.
+    std::optional<QUrl> manualLink() const;
+    // The same release as one the user must fetch by hand from `link`: it keeps what describes
+    // the release and drops everything an install would use.
+    AvailableUpdate asManual(ManualReason reason, std::optional<QUrl> link) const;
+    // A cask whose update needs the app's own installer: version `caskVersion` (its comma build
+    // as the build), to be fetched from `page`.
+    static AvailableUpdate homebrew(const QString &caskVersion, std::optional<QUrl> page);
 };
 
 } // namespace quillmoss

@@ -24,6 +24,10 @@ struct InstalledApp {
     std::optional<QString> updatedBy;
 
     const QString &id() const { return bundleIdentifier; }
+
+    // Setapp updates the app and the program leaves it alone: the record names Setapp as its
+    // updater, or its identifier or location marks it (UpdatePolicy::isManagedBySetapp).
+    bool isSetappManaged() const;
 };
 
 } // namespace quillmoss
