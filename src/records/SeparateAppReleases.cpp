@@ -1,5 +1,6 @@
 #include "records/SeparateAppReleases.h"
 
+#include "records/AvailableUpdate.h"
 #include "records/ReleaseMemoryCoding.h"
 
 namespace quillmoss {
@@ -40,6 +41,25 @@ SeparateAppReleases SeparateAppReleases::load(const UserDefaults &defaults)
 bool SeparateAppReleases::save(UserDefaults &defaults) const
 {
     return releaseMemoryCoding::storeData(defaults, defaultsKey, storedData());
+}
+
+QList<AppRecord> SeparateAppReleases::applied(QList<AppRecord> records) const
+{
+    if (entries.isEmpty())
+        return records;
+    for (AppRecord &record : records) {
+        const auto found = entries.constFind(record.id());
+        if (found == entries.constEnd() || !record.update || record.update->manualReason)
+            continue;
+        if (record.releaseKey() != found->key)
+            continue;
+        const AvailableUpdate &update = *record.update;
+        std::optional<QUrl> link = found->link;
+        if (!link)
+            link = update.releaseNotesURL ? update.releaseNotesURL : update.downloadURL;
+        record.update = update.asManual(ManualReason::newMajorApp, std::move(link));
+    }
+    return records;
 }
 
 bool SeparateAppReleases::keepsEntry(const Entry &entry, const std::optional<QString> &currentReleaseKey)

@@ -20,8 +20,8 @@ struct SeparateAppReleases {
     static constexpr const char16_t *defaultsKey = u"separateAppReleases";
 
     struct Entry {
-        QString key;               // the release key
-        std::optional<QUrl> link;  // the page for getting the separate app
+        QString key; // the release key
+        std::optional<QUrl> link; // the page for getting the separate app
 
         friend bool operator==(const Entry &, const Entry &) = default;
     };
@@ -34,6 +34,10 @@ struct SeparateAppReleases {
     static SeparateAppReleases load(const UserDefaults &defaults);
     bool save(UserDefaults &defaults) const;
 
+    // The records in order, with each remembered separate-app offer turned into a manual
+    // update (reason newMajorApp) pointing at the entry's link, else the release page, else
+    // the download. Offers that are manual already are left as they are.
+    QList<AppRecord> applied(QList<AppRecord> records) const;
     // Whether the entry survives a scan merge: only while the app still offers that release
     // (`currentReleaseKey` is absent when the app has no record or no offered update).
     static bool keepsEntry(const Entry &entry, const std::optional<QString> &currentReleaseKey);

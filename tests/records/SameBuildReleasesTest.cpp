@@ -59,7 +59,7 @@ TEST(SameBuildReleases, HidesOnlyTheRememberedOfferWhileTheAppReportsTheNotedVer
     memory.entries.insert(u"com.example.newer"_s, noted(u"2.1|210"_s, u"2.0"_s, u"200"_s));
     memory.entries.insert(u"com.example.idle"_s, noted(u"2.1|210"_s, u"2.0"_s, u"200"_s));
 
-    const QList<AppRecord> records{
+    const QList<AppRecord> records {
         offering(installed(u"com.example.same"_s, u"2.0"_s, u"200"_s), u"2.1"_s, u"210"_s),
         offering(installed(u"com.example.moved"_s, u"2.0"_s, u"200"_s), u"2.2"_s, u"220"_s),
         offering(installed(u"com.example.nobuild"_s, u"2.0"_s, u"210"_s), u"2.1"_s, u"210"_s),
@@ -108,4 +108,29 @@ TEST(SameBuildReleases, KeepsEntryWhileTheAppStillReportsTheNotedVersion)
     };
     for (const Case &c : cases)
         EXPECT_EQ(SameBuildReleases::keepsEntry(c.entry, c.releaseKey, c.app), c.expected) << c.what;
+}
+
+TEST(InstalledApp, SameVersionComparesShortVersionAndBuildExactly)
+{
+    const auto app = [](const QString &shortVersion, std::optional<QString> build) {
+        return std::optional<InstalledApp>(installed(u"com.example.app"_s, shortVersion, std::move(build)));
+    };
+    struct Case {
+        const char *what;
+        std::optional<InstalledApp> first;
+        std::optional<InstalledApp> second;
+        bool expected;
+    } const cases[] = {
+        {"same version and build", app(u"2.1"_s, u"210"_s), app(u"2.1"_s, u"210"_s), true},
+        {"both without build", app(u"2.1"_s, {}), app(u"2.1"_s, {}), true},
+        {"one without build", app(u"2.1"_s, {}), app(u"2.1"_s, u"210"_s), false},
+        {"other build", app(u"2.1"_s, u"210"_s), app(u"2.1"_s, u"211"_s), false},
+        {"no normalisation", app(u"2.1"_s, u"210"_s), app(u"2.1.0"_s, u"210"_s), false},
+        {"empty build is a build", app(u"2.1"_s, u""_s), app(u"2.1"_s, {}), false},
+        {"first absent", std::nullopt, app(u"2.1"_s, {}), false},
+        {"second absent", app(u"2.1"_s, {}), std::nullopt, false},
+        {"both absent", std::nullopt, std::nullopt, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(InstalledApp::sameVersion(c.first, c.second), c.expected) << c.what;
 }
