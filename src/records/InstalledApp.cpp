@@ -9,4 +9,11 @@ bool InstalledApp::isSetappManaged() const
     return UpdatePolicy::isManagedBySetapp(*this);
 }
 
+bool InstalledApp::sameVersion(const std::optional<InstalledApp> &first, const std::optional<InstalledApp> &second)
+{
+    if (!first || !second)
+        return false;
+    return first->shortVersion == second->shortVersion && first->buildVersion == second->buildVersion;
+}
+
 } // namespace quillmoss

@@ -28,6 +28,10 @@ struct InstalledApp {
     // Setapp updates the app and the program leaves it alone: the record names Setapp as its
     // updater, or its identifier or location marks it (UpdatePolicy::isManagedBySetapp).
     bool isSetappManaged() const;
+
+    // Whether two copies read at different times show the same version: exact texts, no
+    // normalisation; an absent build equals only an absent build. False when either is absent.
+    static bool sameVersion(const std::optional<InstalledApp> &first, const std::optional<InstalledApp> &second);
 };
 
 } // namespace quillmoss
