@@ -166,10 +166,11 @@ TEST_F(HttpClient, CapsBodyWhileItStreams)
         qint64 cap;
         bool expectTooLarge;
     };
-    // Unannounced, the big body takes over a second to stream; the cap is reached in a few pieces.
+    // Unannounced, the big body takes over three seconds to stream; the cap is reached in a
+    // few pieces, so stopping early is plain even on a loaded machine.
     LoopbackResponse stream(200, QByteArray(2 << 20, 'a'));
     stream.chunkSize = 32 << 10;
-    stream.chunkDelay = 20ms;
+    stream.chunkDelay = 50ms;
     stream.sendLength = false;
     LoopbackResponse exact(200, QByteArray(64 << 10, 'a'));
     exact.sendLength = false;
@@ -193,7 +194,7 @@ TEST_F(HttpClient, CapsBodyWhileItStreams)
         }
         ASSERT_FALSE(response);
         EXPECT_EQ(response.error().kind, HttpError::Kind::BodyTooLarge);
-        EXPECT_LT(clock.elapsed(), 600);
+        EXPECT_LT(clock.elapsed(), 1500);
     }
 }
 
