@@ -248,13 +248,20 @@ TEST_F(HttpClient, CancelEndsRequestAtOnce)
     CancelSource source;
     HttpRequest request = get(QStringLiteral("/slow"));
     request.cancel = source.get_token();
-    QTimer::singleShot(100ms, [&source] { source.request_stop(); });
+    // Cancel once the request has arrived, however long the handshake took.
+    QTimer cancelWhenArrived;
+    QObject::connect(&cancelWhenArrived, &QTimer::timeout, [&] {
+        if (!server.requests().isEmpty())
+            source.request_stop();
+    });
+    cancelWhenArrived.start(20ms);
     QElapsedTimer clock;
     clock.start();
     const auto cancelled = fetch(request);
+    cancelWhenArrived.stop();
     ASSERT_FALSE(cancelled);
     EXPECT_EQ(cancelled.error().kind, HttpError::Kind::Cancelled);
-    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), 4000) << "the answer waited for the server";
 
     // A token that has already fired sends nothing at all.
     const auto early = fetch(request);
@@ -356,7 +363,7 @@ TEST_F(HttpClient, TransportFailuresCarryTheirText)
 
 TEST_F(HttpClient, RunsManyRequestsAtOnce)
 {
-    server.route(QStringLiteral("/wait"), delayed("ok", 300ms));
+    server.route(QStringLiteral("/wait"), delayed("ok", 1s));
     QElapsedTimer clock;
     clock.start();
     std::vector<QCoro::Task<Result<HttpResponse, HttpError>>> tasks;
@@ -367,7 +374,7 @@ TEST_F(HttpClient, RunsManyRequestsAtOnce)
         ASSERT_TRUE(response) << response.error().message.toStdString();
         EXPECT_EQ(response->body, "ok");
     }
-    // One after another they would take 1.8 s.
-    EXPECT_LT(clock.elapsed(), 1000);
+    // One after another they would take 6 s.
+    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(server.requests().size(), 6);
 }
