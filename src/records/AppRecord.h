@@ -5,9 +5,13 @@
 #include "records/HomebrewRetirement.h"
 #include "records/InstalledApp.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace quillmoss {
+
+class UserDefaults;
 
 // The scan result for one app: the row type of every list, queue and page.
 struct AppRecord {
@@ -38,6 +42,18 @@ struct AppRecord {
     // hasStoreTool(), which the first form asks.
     bool canUpdateInApp() const;
     bool canUpdateInApp(bool storeToolAvailable) const;
+    // Whether the installed and offered releases differ only by build, so the version texts
+    // must show the builds to tell them apart.
+    bool showsBuilds() const;
+    QString installedVersionText() const;
+    // The offered version, or the installed one when nothing is offered.
+    QString updateVersionText() const;
+    // The download size of the update (its delta when it has one), or without an update the
+    // size on disk; absent when that size is unknown. Formatted in the app's locale, which is
+    // read from the defaults at every call.
+    std::optional<QString> sizeText(const UserDefaults &appDefaults, const UserDefaults &globalDefaults) const;
+    // The label of the main action button, localized.
+    QString actionTitle() const;
 };
 
 } // namespace quillmoss

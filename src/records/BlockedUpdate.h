@@ -22,6 +22,9 @@ struct BlockedUpdate {
     std::optional<QString> buildVersion;
     Reason reason = AppleSilicon{};
 
+    // The sentence the pages show for it, localized. The build is left out.
+    QString message() const;
+
     bool operator==(const BlockedUpdate &) const = default;
 };
 

@@ -1,0 +1,28 @@
+#include "records/AppLocale.h"
+
+#include "platform/UserDefaults.h"
+
+namespace quillmoss {
+
+QLocale appLocale(const QString &code, const UserDefaults &globalDefaults)
+{
+    if (!code.isEmpty())
+        return QLocale(code);
+    // Only a list made entirely of texts counts; anything else is treated as no list at all.
+    if (const auto languages = globalDefaults.arrayValue(QStringLiteral("AppleLanguages"));
+        languages && !languages->isEmpty()) {
+        bool allTexts = true;
+        for (const PropertyValue &language : *languages)
+            allTexts = allTexts && language.asString().has_value();
+        if (allTexts)
+            return QLocale(*languages->first().asString());
+    }
+    return QLocale::system();
+}
+
+QLocale currentAppLocale(const UserDefaults &appDefaults, const UserDefaults &globalDefaults)
+{
+    return appLocale(appDefaults.stringValue(QStringLiteral("appLanguage")).value_or(QString()), globalDefaults);
+}
+
+} // namespace quillmoss

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace quillmoss {
+
+class UserDefaults;
+
+// The locale of the app's UI language for a stored language code. A non-empty code names the
+// locale itself; an empty code follows the first of the user's system-wide languages
+// ("AppleLanguages" in the global domain), else the system locale. The app's own
+// "AppleLanguages" is never consulted: it only steers the next launch.
+//
+// QLocale knows no locale for a code it cannot parse and answers the "C" locale for it, so an
+// unknown code formats like C rather than keeping its own identifier.
+QLocale appLocale(const QString &code, const UserDefaults &globalDefaults);
+
+// appLocale of "appLanguage" in the app's own defaults (missing or not a text counts as the
+// empty code). Read afresh at every call, so a change in Settings applies to the next text.
+QLocale currentAppLocale(const UserDefaults &appDefaults, const UserDefaults &globalDefaults);
+
+} // namespace quillmoss
