@@ -19,19 +19,6 @@ const char inspectVersionUsage[] = R"(      version compare A B                 
 
 namespace {
 
-const char *orderText(VersionOrder order)
-{
-    switch (order) {
-    case VersionOrder::ascending:
-        return "ascending";
-    case VersionOrder::same:
-        return "same";
-    case VersionOrder::descending:
-        return "descending";
-    }
-    return "";
-}
-
 std::optional<QString> build(const QString &text)
 {
     return text.isEmpty() ? std::nullopt : std::optional(text);
@@ -46,9 +33,9 @@ int inspectVersion(const QStringList &arguments)
     const QStringList args = arguments.mid(1);
     const auto optionalBuild = [&](int index) { return build(args.value(index)); };
     if (command == u"compare" && args.size() == 2) {
-        out << orderText(VersionComparator::compareVersions(args[0], args[1])) << '\n';
+        out << orderName(VersionComparator::compareVersions(args[0], args[1])) << '\n';
     } else if (command == u"compare-pair" && args.size() == 4) {
-        out << orderText(VersionComparator::compare(args[0], build(args[1]), args[2], build(args[3]))) << '\n';
+        out << orderName(VersionComparator::compare(args[0], build(args[1]), args[2], build(args[3]))) << '\n';
     } else if (command == u"normalize" && args.size() == 1) {
         out << VersionComparator::normalized(args[0]) << '\n';
     } else if (command == u"newer" && (args.size() == 2 || args.size() == 3)) {

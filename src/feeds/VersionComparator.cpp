@@ -8,6 +8,19 @@
 
 namespace quillmoss {
 
+const char *orderName(VersionOrder order)
+{
+    switch (order) {
+    case VersionOrder::ascending:
+        return "ascending";
+    case VersionOrder::same:
+        return "same";
+    case VersionOrder::descending:
+        return "descending";
+    }
+    return "";
+}
+
 namespace VersionComparator {
 
 namespace {

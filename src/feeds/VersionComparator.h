@@ -10,6 +10,8 @@ namespace quillmoss {
 
 // Order of a first version against a second: ascending means the first is older.
 enum class VersionOrder { ascending, same, descending };
+// "ascending", "same" or "descending", for logs, tools and test output.
+const char *orderName(VersionOrder order);
 
 // The program's version arithmetic. Every decision whether one version is newer than,
 // higher than or the same as another goes through here, so two copies of a bundle, a

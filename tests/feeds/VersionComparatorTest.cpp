@@ -8,19 +8,6 @@ namespace VC = quillmoss::VersionComparator;
 
 namespace {
 
-const char *name(VersionOrder order)
-{
-    switch (order) {
-    case VersionOrder::ascending:
-        return "ascending";
-    case VersionOrder::same:
-        return "same";
-    case VersionOrder::descending:
-        return "descending";
-    }
-    return "?";
-}
-
 std::optional<QString> opt(const char *text)
 {
     return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
@@ -55,7 +42,7 @@ TEST(VersionComparator, ComparesComponents)
         {"1.0-caf\xC3\xA9", "1.0-cafe\xCC\x81", VersionOrder::same},
     };
     for (const auto &c : cases) {
-        EXPECT_STREQ(name(VC::compareVersions(QString::fromUtf8(c.a), QString::fromUtf8(c.b))), name(c.order))
+        EXPECT_STREQ(orderName(VC::compareVersions(QString::fromUtf8(c.a), QString::fromUtf8(c.b))), orderName(c.order))
             << c.a << " vs " << c.b;
     }
 }
@@ -117,9 +104,9 @@ TEST(VersionComparator, ComparesPairs)
         {"1.2.3-456", nullptr, "1.2.3", "45.6", VersionOrder::same},
     };
     for (const auto &c : cases) {
-        EXPECT_STREQ(name(VC::compare(QString::fromUtf8(c.shortA), opt(c.buildA), QString::fromUtf8(c.shortB),
+        EXPECT_STREQ(orderName(VC::compare(QString::fromUtf8(c.shortA), opt(c.buildA), QString::fromUtf8(c.shortB),
                                       opt(c.buildB))),
-                     name(c.order))
+                     orderName(c.order))
             << c.shortA << "/" << (c.buildA ? c.buildA : "-") << " vs " << c.shortB << "/"
             << (c.buildB ? c.buildB : "-");
     }
