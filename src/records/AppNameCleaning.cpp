@@ -4,9 +4,6 @@
 
 namespace quillmoss::AppScanner {
 
-const QString invisibleNameCharacters = QStringLiteral(
-    u"\u061C\u200B\u200C\u200D\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2060\u2066\u2067\u2068\u2069\uFEFF");
-
 QString cleanName(const QString &name, const QString &fallback)
 {
     QString visible;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,14 +19,18 @@ std::optional<QByteArray> readBundleFilePrefix(const QString &path, qsizetype ma
     if (descriptor < 0)
         return std::nullopt;
     std::optional<QByteArray> answer;
-    struct stat status {
-    };
+    struct stat status = {};
     if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-        QByteArray bytes(maxBytes, Qt::Uninitialized);
-        qsizetype filled = 0;
+        // Sized by what the file holds now rather than by the limit, which may be tens of MiB;
+        // the loop still stops at the limit if the file grows meanwhile.
+        const qsizetype expected = std::min<qsizetype>(maxBytes, qsizetype(status.st_size) + 1);
+        QByteArray bytes;
+        bytes.reserve(expected);
+        char chunk[64 * 1024];
         bool failed = false;
-        while (filled < maxBytes) {
-            const ssize_t count = ::read(descriptor, bytes.data() + filled, size_t(maxBytes - filled));
+        while (bytes.size() < maxBytes) {
+            const size_t wanted = size_t(std::min<qsizetype>(qsizetype(sizeof chunk), maxBytes - bytes.size()));
+            const ssize_t count = ::read(descriptor, chunk, wanted);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0) {
@@ -34,12 +39,10 @@ std::optional<QByteArray> readBundleFilePrefix(const QString &path, qsizetype ma
             }
             if (count == 0)
                 break;
-            filled += count;
+            bytes.append(chunk, qsizetype(count));
         }
-        if (!failed) {
-            bytes.truncate(filled);
+        if (!failed)
             answer = std::move(bytes);
-        }
     }
     ::close(descriptor); // a failure to close changes nothing about what was read
     return answer;

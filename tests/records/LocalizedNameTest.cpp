@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace quillmoss;
@@ -253,4 +257,53 @@ TEST(AppDisplayName, EmptyAppLanguageFollowsTheSystemWideLanguages)
     DisplayNameCache cache;
     EXPECT_EQ(displayName(appAt(app, QStringLiteral("Editor")), test::InMemoryUserDefaults(), global, cache),
         QStringLiteral("Bearbeiter"));
+}
+
+TEST(AppDisplayName, BundleWithoutResourcesKeepsItsRecordNameAfterward)
+{
+    const QString folder = test::testRoot();
+    const QString app = AppBundleBuilder(QStringLiteral("Plain")).build(folder);
+    QDir(app + QStringLiteral("/Contents/Resources")).removeRecursively();
+    const InstalledApp record = appAt(app, QStringLiteral("Plain"));
+    DisplayNameCache cache;
+    const auto defaults = appLanguage(QStringLiteral("de"));
+    EXPECT_EQ(displayName(record, defaults, noGlobalDefaults, cache), QStringLiteral("Plain"));
+    // Localizations added later are not seen: the first answer stands until the program restarts.
+    AppBundleBuilder(QStringLiteral("Plain"))
+        .localizedStrings(QStringLiteral("de"), {{"CFBundleDisplayName", "Schlicht"}})
+        .build(folder);
+    EXPECT_EQ(displayName(record, defaults, noGlobalDefaults, cache), QStringLiteral("Plain"));
+    DisplayNameCache fresh;
+    EXPECT_EQ(displayName(record, defaults, noGlobalDefaults, fresh), QStringLiteral("Schlicht"));
+}
+
+TEST(AppDisplayName, ManyThreadsShareOneCache)
+{
+    const QString folder = test::testRoot();
+    QList<InstalledApp> apps;
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("App%1").arg(i);
+        apps.append(
+            appAt(AppBundleBuilder(name)
+                      .localizedStrings(QStringLiteral("de"), {{"CFBundleDisplayName", name + QStringLiteral(" DE")}})
+                      .build(folder),
+                name));
+    }
+    DisplayNameCache cache;
+    const auto defaults = appLanguage(QStringLiteral("de"));
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 50; ++round) {
+                for (const InstalledApp &app : apps) {
+                    if (displayName(app, defaults, noGlobalDefaults, cache) != app.name + QStringLiteral(" DE"))
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }
