@@ -1,5 +1,6 @@
 #include "platform/PropertyList.h"
 #include "records/AppDisplayName.h"
+#include "records/AppLocale.h"
 #include "records/AppNameCleaning.h"
 #include "records/LocalizationMatcher.h"
 #include "records/LocalizedBundleName.h"
@@ -290,14 +291,14 @@ TEST(AppDisplayName, ManyThreadsShareOneCache)
                 name));
     }
     DisplayNameCache cache;
-    const auto defaults = appLanguage(QStringLiteral("de"));
+    const QString language = currentAppLocale(appLanguage(QStringLiteral("de")), noGlobalDefaults).name();
     std::atomic<int> wrong = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&] {
             for (int round = 0; round < 50; ++round) {
                 for (const InstalledApp &app : apps) {
-                    if (displayName(app, defaults, noGlobalDefaults, cache) != app.name + QStringLiteral(" DE"))
+                    if (displayName(app, language, cache) != app.name + QStringLiteral(" DE"))
                         ++wrong;
                 }
             }
