@@ -1,0 +1,21 @@
+#include "records/AppNameCleaning.h"
+
+#include <QStringView>
+
+namespace quillmoss::AppScanner {
+
+QString cleanName(const QString &name, const QString &fallback)
+{
+    QString visible;
+    visible.reserve(name.size());
+    // All 17 characters lie in the Basic Multilingual Plane, so testing UTF-16 units one by one
+    // never splits a surrogate pair it should have removed.
+    for (const QChar character : name) {
+        if (!invisibleNameCharacters.contains(character))
+            visible.append(character);
+    }
+    const QString trimmed = visible.trimmed();
+    return trimmed.isEmpty() ? fallback : trimmed;
+}
+
+} // namespace quillmoss::AppScanner
