@@ -21,8 +21,9 @@ class Gatekeeper
 public:
     // Runs `spctl --assess --type execute -vv <bundle>` (the tool from `paths`) with standard
     // output and standard error on one pipe, and reads what it prints. Blocks until the tool
-    // exits (no time-out of its own): call it off the main thread. A tool that can't be
-    // started gives (absent, absent).
+    // exits (no time-out of its own): call it off the main thread. The tool gets this
+    // program's environment, which is where the stand-in finds its trust store. A tool that
+    // can't be started gives (absent, absent).
     static GatekeeperVerdict assessWithGatekeeper(const QString &bundlePath,
                                                   const SystemPaths &paths = SystemPaths::fromEnvironment());
 

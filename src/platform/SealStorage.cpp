@@ -48,7 +48,10 @@ void parse(SealStorage::Stored &stored, const QByteArray &json)
 void readBundleSeal(const QString &bundle, SealStorage::Stored &stored)
 {
     stored.isBundle = true;
-    stored.sealPath = QFileInfo(bundle + QStringLiteral("/Contents")).isDir()
+    // A "Contents" that is a link is sealed as a link; a seal reached through it would vouch
+    // for files the walk never hashes.
+    const QFileInfo contents(bundle + QStringLiteral("/Contents"));
+    stored.sealPath = contents.isDir() && !contents.isSymLink()
         ? QStringLiteral("Contents/_CodeSignature/QuillmossSeal.json")
         : QStringLiteral("_CodeSignature/QuillmossSeal.json");
     const QByteArray path = QFile::encodeName(bundle + u'/' + stored.sealPath);

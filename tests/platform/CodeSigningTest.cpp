@@ -308,3 +308,16 @@ TEST_F(CodeSigningTest, PrivateKeysAreReadableByTheOwnerOnly)
     ASSERT_EQ(::stat(QFile::encodeName(store.folder() + QStringLiteral("/maker.secret")).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
+
+TEST_F(CodeSigningTest, ContentsReachedThroughALinkIsNotVouchedFor)
+{
+    // A genuine sealed bundle, and a second one whose Contents is a link to the first's.
+    const QString genuine = buildBundle();
+    sealWithMaker(genuine);
+    const QString shell = test::testRoot() + QStringLiteral("/shell/Sample.app");
+    QDir().mkpath(shell);
+    ASSERT_TRUE(QFile::link(genuine + QStringLiteral("/Contents"), shell + QStringLiteral("/Contents")));
+
+    EXPECT_EQ(validity(shell), CodeSignStatus::notSigned);
+    EXPECT_FALSE(StaticCode::create(shell, store)->copySigningInformation());
+}
