@@ -110,7 +110,8 @@ std::optional<QStringList> MinisignVerifier::decodedLines(QStringView text)
     const std::optional<QByteArray> bytes = decodeBase64(text);
     if (!bytes || bytes->size() > maxCarriedBytes)
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A byte-order mark is kept, as any other text before "untrusted comment: " would be.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString decoded = utf8(*bytes);
     if (utf8.hasError())
         return std::nullopt;

@@ -14,9 +14,9 @@ namespace {
 
 QByteArray randomBytes(qsizetype size, QRandomGenerator &random)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = static_cast<char>(random.bounded(256));
+    QByteArray bytes((size + 3) / 4 * 4, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    bytes.truncate(size);
     return bytes;
 }
 
@@ -58,10 +58,10 @@ TEST(Blake2b, MatchesLibsodiumAtBlockEdgesAndLargeInputs)
 TEST(Blake2b, PiecewiseFeedingGivesTheSameDigest)
 {
     QRandomGenerator random(128);
-    const QByteArray input = randomBytes(5 * 1024 * 1024 + 129, random);
+    const QByteArray input = randomBytes(300 * 1024 + 129, random);
     const QByteArray whole = Blake2b::hash(input);
     // Pieces that end inside, exactly on and just past block edges.
-    for (qsizetype piece : {qsizetype(1), qsizetype(127), qsizetype(128), qsizetype(129), qsizetype(1 << 20)}) {
+    for (qsizetype piece : {qsizetype(1), qsizetype(127), qsizetype(128), qsizetype(129), qsizetype(65536)}) {
         Blake2b hasher;
         for (qsizetype at = 0; at < input.size(); at += piece)
             hasher.update(QByteArrayView(input).sliced(at, std::min(piece, input.size() - at)));

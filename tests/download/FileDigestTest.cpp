@@ -23,6 +23,14 @@ QUrl writeFile(const QString &name, const QByteArray &contents)
     return QUrl::fromLocalFile(path);
 }
 
+QByteArray randomBytes(qsizetype size, QRandomGenerator &random)
+{
+    QByteArray bytes((size + 3) / 4 * 4, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    bytes.truncate(size);
+    return bytes;
+}
+
 } // namespace
 
 TEST(FileDigest, HashesWholeFilesAcrossBlocks)
@@ -37,9 +45,7 @@ TEST(FileDigest, HashesWholeFilesAcrossBlocks)
     QRandomGenerator random(256);
     for (qsizetype size : {qsizetype(3), qsizetype((1 << 20) - 1), qsizetype(1 << 20), qsizetype((1 << 20) + 1),
                            qsizetype(5 * (1 << 20) + 77)}) {
-        QByteArray contents(size, Qt::Uninitialized);
-        for (char &byte : contents)
-            byte = static_cast<char>(random.bounded(256));
+        const QByteArray contents = randomBytes(size, random);
         const QUrl file = writeFile(u"download.bin"_s, contents);
         const std::optional<QString> hex = UpdateVerification::sha256Hex(file);
         ASSERT_TRUE(hex) << size;

@@ -151,6 +151,7 @@ TEST(MinisignVerifier, RefusesMalformedKeys)
         {"packet one byte long", carried("untrusted comment: x\n" + (packet + 'x').toBase64() + '\n')},
         {"packet line not base64", carried("untrusted comment: x\n" + packet.toBase64() + "!\n")},
         {"not UTF-8", carried("untrusted comment: \xff\xfe\n" + packet.toBase64() + '\n')},
+        {"byte-order mark before the comment", carried("\xef\xbb\xbf" + good)},
     };
     for (const Case &c : cases) {
         EXPECT_FALSE(MinisignVerifier::isValidPublicKey(c.text)) << c.name;
@@ -215,9 +216,9 @@ TEST(MinisignVerifier, VerifiesPlainAndPrehashedSignatures)
 {
     const TestKey key;
     QRandomGenerator random(42);
-    QByteArray large(3 * 1024 * 1024 + 5, Qt::Uninitialized);
-    for (char &byte : large)
-        byte = static_cast<char>(random.bounded(256));
+    QByteArray large((3 * 1024 * 1024 + 8), Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32 *>(large.data()), large.size() / 4);
+    large.chop(3);
 
     struct Case {
         const char *name;
