@@ -1,0 +1,137 @@
+#include "platform/TrustStore.h"
+
+#include "platform/SystemPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <sodium.h>
+
+namespace quillmoss {
+
+namespace {
+
+constexpr qint64 maxEntryBytes = 64 * 1024;
+
+std::optional<TrustStore::Entry> readEntry(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxEntryBytes)
+        return std::nullopt;
+    const QJsonObject object = QJsonDocument::fromJson(file.read(maxEntryBytes)).object();
+    const auto anchor = sealAnchorFromRawValue(object.value(QStringLiteral("anchor")).toString());
+    const auto key = QByteArray::fromBase64Encoding(object.value(QStringLiteral("publicKey")).toString().toLatin1(),
+                                                    QByteArray::AbortOnBase64DecodingErrors);
+    // Ad-hoc seals carry their own key; listing one would vouch for nothing.
+    if (!anchor || *anchor == SealAnchor::adHoc || !key || key.decoded.size() != crypto_sign_PUBLICKEYBYTES)
+        return std::nullopt;
+    return TrustStore::Entry{object.value(QStringLiteral("name")).toString(), *anchor, key.decoded};
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(permissions) && file.write(bytes) == bytes.size()
+        && file.commit();
+}
+
+} // namespace
+
+TrustStore::TrustStore(QString folder) : m_folder(std::move(folder)) {}
+
+QString TrustStore::defaultFolder()
+{
+    const QString configured = qEnvironmentVariable("QUILLMOSS_TRUST_STORE");
+    if (QDir::isAbsolutePath(configured))
+        return QDir::cleanPath(configured);
+    return SystemPaths::fromEnvironment().resolve(QStringLiteral("/Library/Security/Quillmoss Trust Store"));
+}
+
+TrustStore TrustStore::system()
+{
+    return TrustStore(defaultFolder());
+}
+
+bool TrustStore::isValidName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(u'.') || name.size() > 128)
+        return false;
+    for (const QChar c : name) {
+        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || c == u'.' || c == u'_' || c == u'-';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+std::optional<TrustStore::Entry> TrustStore::entryForKey(const QByteArray &publicKey) const
+{
+    const QDir folder(m_folder);
+    const QStringList names = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        const auto entry = readEntry(folder.filePath(name));
+        if (entry && entry->publicKey == publicKey)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<TrustStore::Entry> TrustStore::entry(const QString &name) const
+{
+    if (!isValidName(name))
+        return std::nullopt;
+    return readEntry(QDir(m_folder).filePath(name + QStringLiteral(".json")));
+}
+
+Result<TrustStore::Entry, QString> TrustStore::createKey(const QString &name, SealAnchor anchor) const
+{
+    if (!isValidName(name))
+        return fail(QStringLiteral("\"%1\" is not a key name (letters, digits, \".\", \"_\", \"-\")").arg(name));
+    if (anchor == SealAnchor::adHoc)
+        return fail(QStringLiteral("ad-hoc seals carry their own key; the trust store lists apple and developer keys"));
+    const QDir folder(m_folder);
+    const QString entryPath = folder.filePath(name + QStringLiteral(".json"));
+    if (QFile::exists(entryPath))
+        return fail(QStringLiteral("the trust store already has a key named %1").arg(name));
+    if (!folder.mkpath(QStringLiteral(".")))
+        return fail(QStringLiteral("cannot create the trust store %1").arg(m_folder));
+    if (sodium_init() < 0)
+        return fail(QStringLiteral("the signature library could not start"));
+
+    QByteArray publicKey(crypto_sign_PUBLICKEYBYTES, Qt::Uninitialized);
+    QByteArray secretKey(crypto_sign_SECRETKEYBYTES, Qt::Uninitialized);
+    crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
+                        reinterpret_cast<unsigned char *>(secretKey.data()));
+    const QByteArray secretText = secretKey.toBase64() + '\n';
+    sodium_memzero(secretKey.data(), size_t(secretKey.size()));
+    if (!writeFile(folder.filePath(name + QStringLiteral(".secret")), secretText,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fail(QStringLiteral("cannot write the private key of %1").arg(name));
+    const Entry entry{name, anchor, publicKey};
+    const QJsonObject object{{QStringLiteral("name"), name},
+                             {QStringLiteral("anchor"), rawValue(anchor)},
+                             {QStringLiteral("publicKey"), QString::fromLatin1(publicKey.toBase64())}};
+    if (!writeFile(entryPath, QJsonDocument(object).toJson(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                       | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        return fail(QStringLiteral("cannot write the trust-store entry of %1").arg(name));
+    return entry;
+}
+
+std::optional<QByteArray> TrustStore::secretKey(const QString &name) const
+{
+    if (!isValidName(name))
+        return std::nullopt;
+    QFile file(QDir(m_folder).filePath(name + QStringLiteral(".secret")));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const auto key = QByteArray::fromBase64Encoding(file.read(1024).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!key || key.decoded.size() != crypto_sign_SECRETKEYBYTES)
+        return std::nullopt;
+    return key.decoded;
+}
+
+} // namespace quillmoss
