@@ -1,5 +1,7 @@
 #include "download/UpdateVerification.h"
 
+#include "download/SigningFacts.h"
+
 #include <QCoreApplication>
 
 namespace quillmoss {
@@ -11,8 +13,8 @@ QString UpdateVerification::summary() const
     if (!signatureValid)
         return QCoreApplication::translate("Quillmoss", "Not verified: the new copy isn’t signed by its developer.");
     if (!sameDeveloper.value_or(true)) {
-        const std::optional<QString> now = developerLabel(signerName, teamID);
-        const std::optional<QString> before = developerLabel(previousSignerName, previousTeamID);
+        const std::optional<QString> now = SigningFacts::developerLabel(signerName, teamID);
+        const std::optional<QString> before = SigningFacts::developerLabel(previousSignerName, previousTeamID);
         if (now && before)
             return QCoreApplication::translate("Quillmoss", "Not verified: now signed by %1 instead of %2.")
                 .arg(*now, *before);
@@ -23,16 +25,6 @@ QString UpdateVerification::summary() const
     if (notarized.value_or(false))
         return QCoreApplication::translate("Quillmoss", "Verified: signed by the same developer and notarized by Apple.");
     return QCoreApplication::translate("Quillmoss", "Verified: signed by the same developer and accepted by macOS.");
-}
-
-std::optional<QString> UpdateVerification::developerLabel(const std::optional<QString> &name,
-                                                          const std::optional<QString> &team)
-{
-    if (name && team)
-        return QStringLiteral("%1 (%2)").arg(*name, *team);
-    if (name)
-        return name;
-    return team;
 }
 
 QString hexString(QByteArrayView digest)

@@ -134,11 +134,3 @@ TEST(UpdateVerification, SummaryNamesTheFirstFailedCheck)
     for (const Case &c : cases)
         EXPECT_EQ(c.record.summary(), c.summary);
 }
-
-TEST(UpdateVerification, DeveloperLabelJoinsNameAndTeam)
-{
-    EXPECT_EQ(UpdateVerification::developerLabel(u"Maker"_s, u"TEAM"_s), u"Maker (TEAM)"_s);
-    EXPECT_EQ(UpdateVerification::developerLabel(u"Maker"_s, std::nullopt), u"Maker"_s);
-    EXPECT_EQ(UpdateVerification::developerLabel(std::nullopt, u"TEAM"_s), u"TEAM"_s);
-    EXPECT_EQ(UpdateVerification::developerLabel(std::nullopt, std::nullopt), std::nullopt);
-}
