@@ -1,0 +1,190 @@
+#include "download/MinisignVerifier.h"
+
+#include "core/Base64.h"
+#include "download/Blake2b.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <sodium.h>
+
+namespace quillmoss {
+
+namespace {
+
+constexpr qsizetype maxCarriedBytes = 16383;
+// Strict base64 of 16,383 bytes is 21,844 characters; anything longer cannot decode to less.
+constexpr qsizetype maxCarriedText = (maxCarriedBytes + 2) / 3 * 4;
+constexpr qsizetype keyPacketSize = 42;
+constexpr qsizetype signaturePacketSize = 74;
+constexpr qsizetype ed25519SignatureSize = 64;
+constexpr qsizetype readBlockSize = 1 << 20;
+
+const QString untrustedPrefix = QStringLiteral("untrusted comment: ");
+const QString trustedPrefix = QStringLiteral("trusted comment: ");
+const QString versionPrefix = QStringLiteral("version:");
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+bool startsWithAlgorithm(const QByteArray &packet, char second)
+{
+    return packet.size() >= 2 && packet[0] == 'E' && packet[1] == second;
+}
+
+QByteArrayView keyId(const QByteArray &packet)
+{
+    return QByteArrayView(packet).sliced(2, 8);
+}
+
+bool verifyEd25519(QByteArrayView signature, QByteArrayView message, QByteArrayView publicKey)
+{
+    static_assert(crypto_sign_BYTES == ed25519SignatureSize);
+    if (signature.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES || !sodiumReady())
+        return false;
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.data()),
+                                       reinterpret_cast<const unsigned char *>(message.data()),
+                                       static_cast<unsigned long long>(message.size()),
+                                       reinterpret_cast<const unsigned char *>(publicKey.data()))
+        == 0;
+}
+
+QStringView withoutLeadingV(QStringView version)
+{
+    return version.startsWith(u'v') ? version.sliced(1) : version;
+}
+
+bool versionMatches(const QString &comment, QStringView expectedVersion, bool versionRequired)
+{
+    QStringList named;
+    for (const QString &field : comment.split(u'\t', Qt::SkipEmptyParts)) {
+        if (field.startsWith(versionPrefix))
+            named.append(field.sliced(versionPrefix.size()));
+    }
+    if (named.isEmpty())
+        return !versionRequired;
+    if (named.size() > 1)
+        return false;
+    return withoutLeadingV(named.first()) == withoutLeadingV(expectedVersion);
+}
+
+// A prehashed signature is over the file's BLAKE2b-512 digest, computed block by block so a
+// large download never sits in memory whole; a plain one is over the file itself, mapped.
+bool fileSignatureValid(const QString &path, bool prehashed, QByteArrayView signature, QByteArrayView publicKey)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    if (prehashed) {
+        Blake2b hasher;
+        QByteArray block(readBlockSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 read = file.read(block.data(), block.size());
+            if (read < 0)
+                return false;
+            if (read == 0)
+                return verifyEd25519(signature, hasher.finish(), publicKey);
+            hasher.update(QByteArrayView(block.constData(), read));
+        }
+    }
+    const qint64 size = file.size();
+    if (size > 0) {
+        if (const uchar *mapped = file.map(0, size))
+            return verifyEd25519(signature, QByteArrayView(mapped, size), publicKey);
+    }
+    const QByteArray whole = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    return verifyEd25519(signature, whole, publicKey);
+}
+
+} // namespace
+
+std::optional<QStringList> MinisignVerifier::decodedLines(QStringView text)
+{
+    if (text.size() > maxCarriedText)
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = decodeBase64(text);
+    if (!bytes || bytes->size() > maxCarriedBytes)
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8(*bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    decoded.remove(u'\r');
+    return decoded.split(u'\n');
+}
+
+std::optional<QByteArray> MinisignVerifier::parsePublicKey(QStringView text)
+{
+    const std::optional<QStringList> lines = decodedLines(text);
+    if (!lines || lines->size() < 2 || !lines->at(0).startsWith(untrustedPrefix))
+        return std::nullopt;
+    std::optional<QByteArray> packet = decodeBase64(lines->at(1));
+    if (!packet || packet->size() != keyPacketSize || !startsWithAlgorithm(*packet, 'd'))
+        return std::nullopt;
+    return packet;
+}
+
+bool MinisignVerifier::isValidPublicKey(QStringView text)
+{
+    return parsePublicKey(text).has_value();
+}
+
+std::optional<MinisignVerifier::Signature> MinisignVerifier::parseSignature(QStringView text)
+{
+    const std::optional<QStringList> lines = decodedLines(text);
+    if (!lines || lines->size() < 4 || !lines->at(0).startsWith(untrustedPrefix))
+        return std::nullopt;
+    std::optional<QByteArray> packet = decodeBase64(lines->at(1));
+    if (!packet || packet->size() != signaturePacketSize
+        || !(startsWithAlgorithm(*packet, 'd') || startsWithAlgorithm(*packet, 'D')))
+        return std::nullopt;
+    if (!lines->at(2).startsWith(trustedPrefix))
+        return std::nullopt;
+    std::optional<QByteArray> global = decodeBase64(lines->at(3));
+    if (!global || global->size() != ed25519SignatureSize)
+        return std::nullopt;
+    for (qsizetype i = 4; i < lines->size(); ++i) {
+        if (!lines->at(i).isEmpty())
+            return std::nullopt;
+    }
+    return Signature{std::move(*packet), lines->at(2).sliced(trustedPrefix.size()), std::move(*global)};
+}
+
+bool MinisignVerifier::isPrehashed(const Signature &signature)
+{
+    return startsWithAlgorithm(signature.packet, 'D');
+}
+
+QByteArray MinisignVerifier::blake2b512(QByteArrayView bytes)
+{
+    return Blake2b::hash(bytes);
+}
+
+bool MinisignVerifier::verify(const QUrl &file, QStringView signatureText, QStringView publicKeyText,
+                              QStringView expectedVersion, bool versionRequired)
+{
+    const std::optional<QByteArray> key = parsePublicKey(publicKeyText);
+    const std::optional<Signature> signature = parseSignature(signatureText);
+    if (!key || !signature || keyId(*key) != keyId(signature->packet))
+        return false;
+    if (!versionMatches(signature->comment, expectedVersion, versionRequired))
+        return false;
+    const QByteArrayView publicKey = QByteArrayView(*key).sliced(10);
+    const QByteArrayView fileSignature = QByteArrayView(signature->packet).sliced(10);
+
+    // The global signature is cheap to check and needs no file, so it goes first.
+    const QByteArray commented = fileSignature.toByteArray() + signature->comment.toUtf8();
+    if (!verifyEd25519(signature->global, commented, publicKey))
+        return false;
+
+    if (!file.isLocalFile())
+        return false;
+    return fileSignatureValid(file.toLocalFile(), isPrehashed(*signature), fileSignature, publicKey);
+}
+
+} // namespace quillmoss
