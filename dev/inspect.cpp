@@ -1,3 +1,4 @@
+#include "InspectTauri.h"
 #include "InspectVersion.h"
 #include "platform/PropertyList.h"
 
@@ -124,6 +125,7 @@ struct Subcommand {
 const Subcommand subcommands[] = {
     {"plist", "FILE", 1, 1, "print an XML or binary property list as JSON", plistMapping, plist},
     {"version", "COMMAND ARGS", 2, 5, "run the version arithmetic on texts", inspectVersionUsage, inspectVersion},
+    {"tauri", "--installed V URL...", 3, 64, "ask Tauri update endpoints", inspectTauriUsage, inspectTauri},
 };
 
 int usage()
