@@ -246,7 +246,7 @@ TEST_F(TauriFetchTest, UnreachableEndpointIsPassedOverUntilOneSaysCurrent)
 
     EXPECT_TRUE(std::holds_alternative<TauriFeed::Current>(answer));
     ASSERT_EQ(m_server.requests().size(), 1);
-    const test::LoopbackRequest &request = m_server.requests().first();
+    const test::LoopbackRequest request = m_server.requests().first();
     EXPECT_EQ(request.target, "/darwin/aarch64?v=1.0%20beta%2B5");
     EXPECT_EQ(request.headers.value("Accept"), "application/json");
     EXPECT_EQ(request.headers.value("User-Agent"), "Quillmoss");
