@@ -1,4 +1,5 @@
 #include "InspectSeal.h"
+#include "InspectTauri.h"
 #include "InspectVersion.h"
 #include "platform/PropertyList.h"
 
@@ -126,6 +127,7 @@ const Subcommand subcommands[] = {
     {"plist", "FILE", 1, 1, "print an XML or binary property list as JSON", plistMapping, plist},
     {"version", "COMMAND ARGS", 2, 5, "run the version arithmetic on texts", inspectVersionUsage, inspectVersion},
     {"seal", "COMMAND ARGS", 2, 14, "make keys, seal and check bundles and packages", inspectSealUsage, inspectSeal},
+    {"tauri", "--installed V URL...", 3, 64, "ask Tauri update endpoints", inspectTauriUsage, inspectTauri},
 };
 
 int usage()

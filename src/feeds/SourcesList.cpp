@@ -1,0 +1,243 @@
+#include "feeds/SourcesList.h"
+
+#include "core/Base64.h"
+#include "core/Regex.h"
+#include "core/TextCase.h"
+#include "core/Url.h"
+#include "feeds/JsonObjectMap.h"
+#include "feeds/FileGroup.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <sodium.h>
+
+#include <chrono>
+
+#ifndef QUILLMOSS_SOURCES_PUBLIC_KEY
+#error "QUILLMOSS_SOURCES_PUBLIC_KEY must be set by the build"
+#endif
+
+namespace quillmoss {
+
+namespace {
+
+const QString documentName = QStringLiteral("sources.json");
+const QString signatureName = QStringLiteral("sources.json.sig");
+
+// Standard base64 with whitespace around it; nothing when the bytes are not UTF-8 or the
+// text is not base64.
+std::optional<QByteArray> decodeTrimmedBase64(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return decodeBase64(QStringView(text).trimmed());
+}
+
+bool verifies(const QByteArray &document, const QByteArray &signatureText, const QString &publicKeyText)
+{
+    const std::optional<QByteArray> signature = decodeTrimmedBase64(signatureText);
+    const std::optional<QByteArray> publicKey = decodeTrimmedBase64(publicKeyText.toUtf8());
+    if (!signature || signature->size() != crypto_sign_BYTES || !publicKey
+        || publicKey->size() != crypto_sign_PUBLICKEYBYTES || sodium_init() < 0)
+        return false;
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature->constData()),
+                                       reinterpret_cast<const unsigned char *>(document.constData()),
+                                       static_cast<unsigned long long>(document.size()),
+                                       reinterpret_cast<const unsigned char *>(publicKey->constData()))
+        == 0;
+}
+
+QMap<QString, SourcesList::Entry> decodeApps(JsonDecoder &in)
+{
+    return in.required(u"apps", jsonRead::objectMap(jsonRead::record(SourcesList::decodeEntry)));
+}
+
+std::optional<SourcesList::Entries> decode(const QByteArray &document)
+{
+    Result<QMap<QString, SourcesList::Entry>, DecodeError> apps = decodeRecord(document, decodeApps);
+    if (!apps)
+        return std::nullopt;
+    SourcesList::Entries entries;
+    for (auto app = apps->cbegin(); app != apps->cend(); ++app)
+        entries.insert(lowercased(app.key()), app.value());
+    return entries;
+}
+
+std::optional<QByteArray> readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
+QString SourcesList::builtInPublicKey()
+{
+    return QStringLiteral(QUILLMOSS_SOURCES_PUBLIC_KEY);
+}
+
+QUrl SourcesList::defaultDocumentUrl()
+{
+    return QUrl(QStringLiteral("https://quillmoss.app/sources.json"));
+}
+
+SourcesList::SourcesList(HttpClient &client, const Clock &clock, const UserFolders &folders, QString publicKey,
+                         QUrl documentUrl)
+    : m_client(&client)
+    , m_clock(&clock)
+    , m_folder(folders.applicationSupport())
+    , m_publicKey(std::move(publicKey))
+    , m_documentUrl(std::move(documentUrl))
+{
+}
+
+QCoro::Task<void> SourcesList::load(bool force)
+{
+    if (!force && isFresh()) {
+        if (std::optional<Entries> local = readVerified()) {
+            m_entries = std::move(*local);
+            co_return;
+        }
+    }
+    const auto fallBack = [this] { m_entries = readVerified().value_or(Entries()); };
+
+    const std::optional<QByteArray> document = co_await fetch(m_documentUrl);
+    if (!document) {
+        fallBack();
+        co_return;
+    }
+    QUrl signatureUrl = m_documentUrl;
+    signatureUrl.setPath(m_documentUrl.path() + QStringLiteral(".sig"));
+    const std::optional<QByteArray> signature = co_await fetch(signatureUrl);
+    if (!signature) {
+        fallBack();
+        co_return;
+    }
+    std::optional<Entries> downloaded = verifiedEntries(*document, *signature);
+    if (!downloaded) {
+        fallBack();
+        co_return;
+    }
+    store(*document, *signature);
+    m_entries = std::move(*downloaded);
+}
+
+std::optional<SourcesList::Entry> SourcesList::entryForBundleID(QStringView bundleID) const
+{
+    const auto found = m_entries.constFind(lowercased(bundleID));
+    if (found == m_entries.cend())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<QUrl> SourcesList::feedURL(QStringView bundleID) const
+{
+    const std::optional<Entry> entry = entryForBundleID(bundleID);
+    if (!entry || !entry->feed)
+        return std::nullopt;
+    // The scheme exactly as written: URL parsing would lower-case it.
+    const std::optional<QUrl> url = parseUrl(*entry->feed);
+    if (!url || !entry->feed->startsWith(u"https:"))
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QUrl> SourcesList::gitHubURL(QStringView bundleID) const
+{
+    static const QRegularExpression repository = compileRegex(QStringLiteral("^[A-Za-z0-9_.-]+/[A-Za-z0-9_.-]+$"));
+    const std::optional<Entry> entry = entryForBundleID(bundleID);
+    if (!entry || !entry->github || !repository.match(*entry->github).hasMatch())
+        return std::nullopt;
+    return parseUrl(QStringLiteral("https://github.com/") + *entry->github);
+}
+
+std::optional<TauriFeed::Configuration> SourcesList::tauriConfiguration(QStringView bundleID) const
+{
+    const std::optional<Entry> entry = entryForBundleID(bundleID);
+    if (!entry || !entry->tauri || entry->manual.value_or(false) || !entry->tauri->isUsable())
+        return std::nullopt;
+    return entry->tauri;
+}
+
+SourcesList::Entry SourcesList::decodeEntry(JsonDecoder &in)
+{
+    Entry e;
+    e.name = in.optionalText(u"name");
+    e.github = in.optionalText(u"github");
+    e.feed = in.optionalText(u"feed");
+    e.manual = in.optionalBoolean(u"manual");
+    e.betaTagsAreStable = in.optionalBoolean(u"betaTagsAreStable");
+    e.tauri = in.optionalRecord(u"tauri", TauriFeed::decodeConfiguration);
+    return e;
+}
+
+void SourcesList::encodeEntry(JsonEncoder &out, const Entry &e)
+{
+    out.text(u"name", e.name);
+    out.text(u"github", e.github);
+    out.text(u"feed", e.feed);
+    out.boolean(u"manual", e.manual);
+    out.boolean(u"betaTagsAreStable", e.betaTagsAreStable);
+    out.record(u"tauri", e.tauri, TauriFeed::encodeConfiguration);
+}
+
+QCoro::Task<std::optional<QByteArray>> SourcesList::fetch(QUrl url) const
+{
+    HttpRequest request;
+    request.url = url;
+    request.userAgent = QStringLiteral("Quillmoss/1.0");
+    request.idleTimeout = std::chrono::seconds(15);
+    const Result<HttpResponse, HttpError> response = co_await m_client->fetch(request);
+    if (!response || response->status < 200 || response->status > 299)
+        co_return std::nullopt;
+    co_return response->body;
+}
+
+std::optional<SourcesList::Entries> SourcesList::readVerified() const
+{
+    if (m_folder.isEmpty())
+        return std::nullopt;
+    const std::optional<QByteArray> document = readFile(m_folder + u'/' + documentName);
+    const std::optional<QByteArray> signature = readFile(m_folder + u'/' + signatureName);
+    if (!document || !signature)
+        return std::nullopt;
+    return verifiedEntries(*document, *signature);
+}
+
+std::optional<SourcesList::Entries> SourcesList::verifiedEntries(const QByteArray &document,
+                                                                 const QByteArray &signature) const
+{
+    if (!verifies(document, signature, m_publicKey))
+        return std::nullopt;
+    return decode(document);
+}
+
+bool SourcesList::isFresh() const
+{
+    if (m_folder.isEmpty())
+        return false;
+    const QDateTime modified = QFileInfo(m_folder + u'/' + documentName).lastModified();
+    return modified.isValid() && modified.msecsTo(m_clock->now()) < qint64(cacheLifeSeconds) * 1000;
+}
+
+void SourcesList::store(const QByteArray &document, const QByteArray &signature) const
+{
+    if (m_folder.isEmpty())
+        return;
+    // A copy that cannot be kept costs only a download next time.
+    QDir().mkpath(m_folder);
+    // The document goes last: its date is the age of the pair.
+    (void)FileGroup::replaceTogether(m_folder, {{signatureName, signature}, {documentName, document}});
+}
+
+} // namespace quillmoss

@@ -1,0 +1,121 @@
+#include "feeds/TauriFeed.h"
+
+#include "core/TextCase.h"
+#include "core/Url.h"
+#include "download/MinisignVerifier.h"
+
+#include <chrono>
+
+namespace quillmoss::TauriFeed {
+
+namespace {
+
+// The version every template is tried with before any request is made.
+constexpr QStringView probeVersion = u"1.0.0";
+
+HttpRequest endpointRequest(const QUrl &url)
+{
+    HttpRequest request;
+    request.url = url;
+    request.userAgent = QStringLiteral("Quillmoss");
+    request.headers.set("Accept", "application/json");
+    request.idleTimeout = std::chrono::seconds(20);
+    // A body of exactly the cap is still read.
+    request.maxBodyBytes = maxBodyBytes;
+    return request;
+}
+
+} // namespace
+
+bool Configuration::isUsable() const
+{
+    if (!MinisignVerifier::isValidPublicKey(publicKey) || endpoints.isEmpty())
+        return false;
+    for (const QString &endpoint : endpoints) {
+        if (!endpointURL(endpoint, probeVersion, true))
+            return false;
+    }
+    return true;
+}
+
+Configuration decodeConfiguration(JsonDecoder &in)
+{
+    Configuration c;
+    c.endpoints = in.array(u"endpoints", jsonRead::text);
+    c.publicKey = in.text(u"publicKey");
+    c.prerelease = in.optionalBoolean(u"prerelease");
+    c.requireSignedVersion = in.optionalBoolean(u"requireSignedVersion");
+    return c;
+}
+
+void encodeConfiguration(JsonEncoder &out, const Configuration &c)
+{
+    out.array(u"endpoints", c.endpoints, jsonWrite::text);
+    out.text(u"publicKey", c.publicKey);
+    out.boolean(u"prerelease", c.prerelease);
+    out.boolean(u"requireSignedVersion", c.requireSignedVersion);
+}
+
+bool isAcceptableURL(const QUrl &url)
+{
+    return url.isValid() && asciiLowercased(url.scheme()) == u"https" && !url.host().isEmpty()
+        && url.userName().isEmpty() && url.password().isEmpty() && !url.hasFragment();
+}
+
+std::optional<QUrl> endpointURL(QStringView endpointTemplate, QStringView version, bool appleSilicon)
+{
+    // Only the unreserved characters stay as they are: a blank or "+" in a version must not
+    // reach the server as a separator.
+    const QString encodedVersion = QString::fromLatin1(QUrl::toPercentEncoding(version.toString()));
+    QString address = endpointTemplate.toString();
+    address.replace(QStringLiteral("{{target}}"), QStringLiteral("darwin"));
+    address.replace(QStringLiteral("{{arch}}"), appleSilicon ? QStringLiteral("aarch64") : QStringLiteral("x86_64"));
+    address.replace(QStringLiteral("{{current_version}}"), encodedVersion);
+    if (address.contains(u"{{") || address.contains(u"}}"))
+        return std::nullopt;
+    const std::optional<QUrl> url = parseUrl(address);
+    if (!url || !isAcceptableURL(*url))
+        return std::nullopt;
+    return url;
+}
+
+QCoro::Task<Answer> fetch(Configuration configuration, QString installedVersion, bool appleSilicon,
+                          HttpClient &client, PrereleaseNameTest isPrereleaseName)
+{
+    if (!configuration.isUsable())
+        co_return Unavailable{};
+    co_return co_await askEndpoints(configuration.endpoints, installedVersion, appleSilicon,
+                                    configuration.prerelease.value_or(false), client, isPrereleaseName);
+}
+
+QCoro::Task<Answer> askEndpoints(QStringList endpoints, QString installedVersion, bool appleSilicon,
+                                 bool configurationPrerelease, HttpClient &client,
+                                 PrereleaseNameTest isPrereleaseName)
+{
+    for (const QString &endpoint : endpoints) {
+        const std::optional<QUrl> url = endpointURL(endpoint, installedVersion, appleSilicon);
+        if (!url)
+            continue;
+        const Result<HttpResponse, HttpError> response = co_await client.fetch(endpointRequest(*url));
+        if (!response) {
+            // An endpoint that answers 2xx with an oversized body has answered; the others
+            // that fail to answer pass to the next one.
+            if (response.error().kind == HttpError::Kind::BodyTooLarge)
+                co_return Unavailable{};
+            continue;
+        }
+        if (!isAcceptableURL(response->finalUrl))
+            continue;
+        if (response->status == 204)
+            co_return Current{};
+        if (response->status < 200 || response->status > 299)
+            continue;
+        if (std::optional<Release> offered =
+                release(response->body, appleSilicon, configurationPrerelease, isPrereleaseName))
+            co_return *offered;
+        co_return Unavailable{};
+    }
+    co_return Unavailable{};
+}
+
+} // namespace quillmoss::TauriFeed
