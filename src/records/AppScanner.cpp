@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace quillmoss {
+namespace quillmoss::AppScanner {
 
 namespace {
 
@@ -140,7 +140,7 @@ bool replaces(const Candidate &incoming, const Candidate &stored)
 
 } // namespace
 
-AppScanner::AppScanner(SystemPaths paths, QString homeFolder, DomainOpener openDomain, QString ownBundleIdentifier)
+Scanner::Scanner(SystemPaths paths, QString homeFolder, DomainOpener openDomain, QString ownBundleIdentifier)
     : m_paths(std::move(paths))
     , m_homeFolder(std::move(homeFolder))
     , m_openDomain(std::move(openDomain))
@@ -153,12 +153,12 @@ AppScanner::AppScanner(SystemPaths paths, QString homeFolder, DomainOpener openD
     m_systemPrefix = child(canonicalRoot.isEmpty() ? root : canonicalRoot, u"System/");
 }
 
-AppScanner::AppScanner(const Platform &platform)
-    : AppScanner(platform.paths, UpdatePolicy::currentHomeFolder(), platform.openDomain)
+Scanner::Scanner(const Platform &platform)
+    : Scanner(platform.paths, UpdatePolicy::currentHomeFolder(), platform.openDomain)
 {
 }
 
-QList<QUrl> AppScanner::roots() const
+QList<QUrl> Scanner::roots() const
 {
     std::call_once(m_rootsOnce, [this] {
         QStringList candidates{m_paths.resolve(QStringLiteral("/Applications")),
@@ -173,7 +173,7 @@ QList<QUrl> AppScanner::roots() const
     return m_roots;
 }
 
-QList<QUrl> AppScanner::appURLs(const QUrl &folder, int depth)
+QList<QUrl> appURLs(const QUrl &folder, int depth)
 {
     QList<QUrl> found;
     const QString path = bundlePath(folder);
@@ -195,7 +195,7 @@ QList<QUrl> AppScanner::appURLs(const QUrl &folder, int depth)
     return found;
 }
 
-QList<InstalledApp> AppScanner::scanAll(bool followBetaChannels) const
+QList<InstalledApp> Scanner::scanAll(bool followBetaChannels) const
 {
     std::vector<Candidate> kept;
     QHash<QString, std::size_t> byIdentifier;
@@ -229,7 +229,7 @@ QList<InstalledApp> AppScanner::scanAll(bool followBetaChannels) const
     return apps;
 }
 
-std::optional<InstalledApp> AppScanner::readApp(const QUrl &url, bool followBetaChannels) const
+std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaChannels) const
 {
     const QString path = bundlePath(url);
     if (path.isEmpty())
@@ -279,13 +279,13 @@ std::optional<InstalledApp> AppScanner::readApp(const QUrl &url, bool followBeta
     return app;
 }
 
-bool AppScanner::isSystemApp(const QString &bundlePath) const
+bool Scanner::isSystemApp(const QString &bundlePath) const
 {
     const QString resolved = QFileInfo(bundlePath).canonicalFilePath();
     return !resolved.isEmpty() && resolved.startsWith(m_systemPrefix);
 }
 
-std::optional<QUrl> AppScanner::wrappedBundleURL(const QUrl &url)
+std::optional<QUrl> wrappedBundleURL(const QUrl &url)
 {
     const QString path = bundlePath(url);
     if (path.isEmpty())
@@ -299,7 +299,7 @@ std::optional<QUrl> AppScanner::wrappedBundleURL(const QUrl &url)
     return QUrl::fromLocalFile(resolved);
 }
 
-QString AppScanner::cleanName(const QString &name, const QString &fallback)
+QString cleanName(const QString &name, const QString &fallback)
 {
     QString visible;
     visible.reserve(name.size());
@@ -313,7 +313,7 @@ QString AppScanner::cleanName(const QString &name, const QString &fallback)
 
 // What the app's own files say about its updates. The order matters: an App Store copy is never
 // self-updating, and an updater of the app's own outranks an embedded appcast framework.
-UpdateSource AppScanner::detectSource(const QUrl &bundleURL, const std::optional<QUrl> &feedURL,
+UpdateSource detectSource(const QUrl &bundleURL, const std::optional<QUrl> &feedURL,
                                       const PropertyValue::Dictionary &info)
 {
     const QString path = bundlePath(bundleURL);
@@ -352,7 +352,7 @@ UpdateSource AppScanner::detectSource(const QUrl &bundleURL, const std::optional
     return UpdateSource::unknown;
 }
 
-bool AppScanner::isAppStoreApp(const QUrl &bundleURL)
+bool isAppStoreApp(const QUrl &bundleURL)
 {
     const QString path = bundlePath(bundleURL);
     if (path.isEmpty())
@@ -361,7 +361,7 @@ bool AppScanner::isAppStoreApp(const QUrl &bundleURL)
         || QFileInfo::exists(child(path, u"Wrapper/iTunesMetadata.plist"));
 }
 
-bool AppScanner::updatesItself(const QUrl &bundleURL, const PropertyValue::Dictionary &info)
+bool updatesItself(const QUrl &bundleURL, const PropertyValue::Dictionary &info)
 {
     if (info.contains(QStringLiteral("KSProductID")) || info.contains(QStringLiteral("KSUpdateURL")))
         return true;
@@ -384,4 +384,4 @@ bool AppScanner::updatesItself(const QUrl &bundleURL, const PropertyValue::Dicti
     return false;
 }
 
-} // namespace quillmoss
+} // namespace quillmoss::AppScanner

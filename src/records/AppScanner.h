@@ -20,20 +20,25 @@ namespace quillmoss {
 // a process and never touches the network. Bundles are outside input: a bundle that cannot be
 // read is passed over, so a scan never fails, it only finds fewer apps.
 //
-// Blocking file-system work, safe to call from any thread (the domain opener must be too).
-class AppScanner
+// Everything here is blocking file-system work, safe to call from any thread.
+namespace AppScanner {
+
+// A scanner of one Mac: where its folders are and how other apps' preferences are read. The
+// update check holds one for the program's life.
+class Scanner
 {
 public:
     // Looks under the system root of `paths` and in `homeFolder`; reads other apps' preferences
-    // through `openDomain` (only when beta channels are followed); never lists the bundle whose
-    // identifier is `ownBundleIdentifier` (empty: nothing is left out for that reason).
-    AppScanner(SystemPaths paths, QString homeFolder, DomainOpener openDomain,
-               QString ownBundleIdentifier = UserDefaults::standardDomain());
+    // through `openDomain` (only when beta channels are followed; it must be safe from any
+    // thread); never lists the bundle whose identifier is `ownBundleIdentifier` (empty: nothing
+    // is left out for that reason).
+    Scanner(SystemPaths paths, QString homeFolder, DomainOpener openDomain,
+            QString ownBundleIdentifier = UserDefaults::standardDomain());
     // The platform's paths and domains, the current user's home folder.
-    explicit AppScanner(const Platform &platform);
+    explicit Scanner(const Platform &platform);
 
-    AppScanner(const AppScanner &) = delete;
-    AppScanner &operator=(const AppScanner &) = delete;
+    Scanner(const Scanner &) = delete;
+    Scanner &operator=(const Scanner &) = delete;
 
     // "/Applications", "/Applications/Utilities" (both under the system root) and
     // "<home>/Applications", those that exist when first asked. Kept for the scanner's life: a
@@ -50,29 +55,6 @@ public:
     // the App Store), or background-only without a feed key.
     std::optional<InstalledApp> readApp(const QUrl &url, bool followBetaChannels) const;
 
-    // The bundle URLs in `folder` (a root has depth 0): "*.app" entries are taken and never
-    // entered; other folders are entered down to two levels below a root. Hidden entries and
-    // symbolic links to folders are not entered.
-    static QList<QUrl> appURLs(const QUrl &folder, int depth);
-
-    // The inner app of a wrapped iOS app (`url`/WrappedBundle, links resolved, ending ".app").
-    static std::optional<QUrl> wrappedBundleURL(const QUrl &url);
-
-    // `name` without invisible format characters and trimmed; `fallback` unchanged when nothing
-    // is left.
-    static QString cleanName(const QString &name, const QString &fallback);
-
-    // Where the app gets its updates judged from its own files, first match wins: App Store,
-    // an updater of its own, the appcast framework (declared feed, embedded or nested framework,
-    // framework keys), other self-updating frameworks, else unknown.
-    static UpdateSource detectSource(const QUrl &bundleURL, const std::optional<QUrl> &feedURL,
-                                     const PropertyValue::Dictionary &info);
-    // An App Store receipt or the iTunes metadata of a wrapped iOS app.
-    static bool isAppStoreApp(const QUrl &bundleURL);
-    // Updater registration keys, a privileged helper or an executable whose name speaks of
-    // updating (and not of the appcast framework).
-    static bool updatesItself(const QUrl &bundleURL, const PropertyValue::Dictionary &info);
-
 private:
     bool isSystemApp(const QString &bundlePath) const;
 
@@ -85,5 +67,30 @@ private:
     mutable std::once_flag m_rootsOnce;
     mutable QList<QUrl> m_roots;
 };
+
+// The bundle URLs in `folder` (a root has depth 0): "*.app" entries are taken and never
+// entered; other folders are entered down to two levels below a root. Hidden entries and
+// symbolic links to folders are not entered.
+QList<QUrl> appURLs(const QUrl &folder, int depth);
+
+// The inner app of a wrapped iOS app (`url`/WrappedBundle, links resolved, ending ".app").
+std::optional<QUrl> wrappedBundleURL(const QUrl &url);
+
+// `name` without invisible format characters and trimmed; `fallback` unchanged when nothing
+// is left.
+QString cleanName(const QString &name, const QString &fallback);
+
+// Where the app gets its updates judged from its own files, first match wins: App Store,
+// an updater of its own, the appcast framework (declared feed, embedded or nested framework,
+// framework keys), other self-updating frameworks, else unknown.
+UpdateSource detectSource(const QUrl &bundleURL, const std::optional<QUrl> &feedURL,
+                          const PropertyValue::Dictionary &info);
+// An App Store receipt or the iTunes metadata of a wrapped iOS app.
+bool isAppStoreApp(const QUrl &bundleURL);
+// Updater registration keys, a privileged helper or an executable whose name speaks of
+// updating (and not of the appcast framework).
+bool updatesItself(const QUrl &bundleURL, const PropertyValue::Dictionary &info);
+
+} // namespace AppScanner
 
 } // namespace quillmoss

@@ -27,9 +27,9 @@ QString homeApplications()
     return test::testHome() + u"/Applications"_s;
 }
 
-AppScanner makeScanner(DomainOpener opener = {})
+AppScanner::Scanner makeScanner(DomainOpener opener = {})
 {
-    return AppScanner(SystemPaths(test::systemRoot()), test::testHome(), std::move(opener));
+    return AppScanner::Scanner(SystemPaths(test::systemRoot()), test::testHome(), std::move(opener));
 }
 
 AppBundleBuilder foo(const QString &version)
@@ -271,7 +271,7 @@ TEST(AppScanner, BrokenBundlesAndThisProgramAreSkipped)
     EXPECT_FALSE(readOne(array));
     const QString self = AppBundleBuilder(u"Quillmoss"_s).identifier(UserDefaults::standardDomain()).build(applications());
     EXPECT_FALSE(readOne(self));
-    EXPECT_TRUE(AppScanner(SystemPaths(test::systemRoot()), test::testHome(), {}, QString())
+    EXPECT_TRUE(AppScanner::Scanner(SystemPaths(test::systemRoot()), test::testHome(), {}, QString())
                     .readApp(QUrl::fromLocalFile(self), false));
 
     EXPECT_TRUE(makeScanner().scanAll(false).isEmpty());
@@ -328,7 +328,7 @@ TEST(AppScanner, SetappAppsUpdateThemselvesThroughSetapp)
 TEST(AppScanner, RootsAreFixedWhenFirstAsked)
 {
     QDir().mkpath(applications());
-    const AppScanner scanner = makeScanner();
+    const AppScanner::Scanner scanner = makeScanner();
     EXPECT_EQ(scanner.roots(), QList<QUrl>{QUrl::fromLocalFile(applications())});
     foo(u"1.0"_s).build(homeApplications());
     EXPECT_TRUE(scanner.scanAll(false).isEmpty());
@@ -369,7 +369,7 @@ TEST(AppScanner, SampleMacListsEveryAppWithItsSource)
     QTemporaryDir folder;
     const auto mac = test::SampleMac::write(folder.path());
     ASSERT_TRUE(mac);
-    const AppScanner scanner(SystemPaths(mac->systemRoot), mac->home, {});
+    const AppScanner::Scanner scanner(SystemPaths(mac->systemRoot), mac->home, {});
     const auto apps = scanner.scanAll(false);
     EXPECT_EQ(apps.size(), mac->listed.size());
     for (const test::SampleApp &expected : mac->listed) {

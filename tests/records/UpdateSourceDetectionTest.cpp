@@ -112,7 +112,7 @@ TEST(UpdateSourceDetection, FeedFromTheAppsPreferencesMakesItAnAppcastApp)
             PropertyValue::Dictionary{{u"SUFeedURL"_s, PropertyValue(u"https://p.example/c.xml"_s)}},
             UserDefaults::Access::ReadOnly);
     };
-    const AppScanner scanner(SystemPaths(test::systemRoot()), test::testHome(), opener);
+    const AppScanner::Scanner scanner(SystemPaths(test::systemRoot()), test::testHome(), opener);
     EXPECT_EQ(scanner.readApp(QUrl::fromLocalFile(bundle), true)->source, UpdateSource::sparkle);
     EXPECT_EQ(scanner.readApp(QUrl::fromLocalFile(bundle), false)->source, UpdateSource::unknown);
 }
