@@ -1,3 +1,4 @@
+#include "InspectScan.h"
 #include "InspectVersion.h"
 #include "platform/PropertyList.h"
 
@@ -124,6 +125,8 @@ struct Subcommand {
 const Subcommand subcommands[] = {
     {"plist", "FILE", 1, 1, "print an XML or binary property list as JSON", plistMapping, plist},
     {"version", "COMMAND ARGS", 2, 5, "run the version arithmetic on texts", inspectVersionUsage, inspectVersion},
+    {"scan", "[OPTIONS]", 0, 7, "scan a Mac's application folders", inspectScanUsage, inspectScan},
+    {"sample-mac", "DIR", 1, 1, "write a sample Mac to scan", inspectSampleMacUsage, inspectSampleMac},
 };
 
 int usage()
