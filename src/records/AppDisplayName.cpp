@@ -1,0 +1,22 @@
+#include "records/AppDisplayName.h"
+
+#include "platform/UserDefaults.h"
+#include "records/AppLocale.h"
+#include "records/LocalizedBundleName.h"
+
+namespace quillmoss {
+
+QString displayName(const InstalledApp &app, const UserDefaults &appDefaults, const UserDefaults &globalDefaults,
+    DisplayNameCache &cache)
+{
+    const QString language = currentAppLocale(appDefaults, globalDefaults).name();
+    const QString key = app.path.toLocalFile() + QLatin1Char('|') + language;
+    if (const auto cached = cache.find(key))
+        return cached->value_or(app.name);
+    // Two callers missing the same key both read the bundle; they store the same answer.
+    const std::optional<QString> localized = localizedBundleName(app.path, language);
+    cache.store(key, localized);
+    return localized.value_or(app.name);
+}
+
+} // namespace quillmoss

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "records/MachHeader.h"
+
+#include <QSet>
+#include <QUrl>
+
+#include <optional>
+
+namespace quillmoss::AppScanner {
+
+// Contents/MacOS/<CFBundleExecutable> of the bundle at a file URL, whether or not that file
+// exists. Nothing when Contents/Info.plist cannot be read as a dictionary, or the executable
+// name is missing, not a text, empty, or not a plain file name (a name that climbs out of
+// Contents/MacOS is another app's say over which file we read).
+std::optional<QUrl> executableURL(const QUrl &bundle);
+
+// machOCPUTypes of the first machHeaderReadLimit bytes of the bundle's executable; empty when
+// there is no executable URL or the file cannot be read or is empty.
+QSet<CpuType> executableCPUTypes(const QUrl &bundle);
+
+// Whether the bundle's executable is built for arm64 and not for x86_64, so it cannot run under
+// Rosetta on an Intel Mac. False whenever the executable cannot be read.
+bool runsOnlyOnAppleSilicon(const QUrl &bundle);
+
+} // namespace quillmoss::AppScanner
