@@ -20,20 +20,6 @@ namespace quillmoss::AppScanner {
 
 namespace {
 
-// Marks that change how text is laid out without showing; names copied from web pages and
-// right-to-left texts carry them, and they would make one name look like two.
-constexpr char16_t invisibleCharacters[] = u"\u061C\u200B\u200C\u200D\u200E\u200F\u202A\u202B\u202C\u202D\u202E"
-                                           u"\u2060\u2066\u2067\u2068\u2069\uFEFF";
-
-bool isInvisible(QChar character)
-{
-    for (const char16_t invisible : invisibleCharacters) {
-        if (invisible != 0 && character.unicode() == invisible)
-            return true;
-    }
-    return false;
-}
-
 QString withoutTrailingSlash(QString path)
 {
     while (path.size() > 1 && path.endsWith(u'/'))
@@ -297,18 +283,6 @@ std::optional<QUrl> wrappedBundleURL(const QUrl &url)
     if (!hasAppExtension(resolved.mid(resolved.lastIndexOf(u'/') + 1)))
         return std::nullopt;
     return QUrl::fromLocalFile(resolved);
-}
-
-QString cleanName(const QString &name, const QString &fallback)
-{
-    QString visible;
-    visible.reserve(name.size());
-    for (const QChar character : name) {
-        if (!isInvisible(character))
-            visible.append(character);
-    }
-    visible = visible.trimmed();
-    return visible.isEmpty() ? fallback : visible;
 }
 
 // What the app's own files say about its updates. The order matters: an App Store copy is never

@@ -3,6 +3,8 @@
 #include "platform/Platform.h"
 #include "platform/PropertyValue.h"
 #include "platform/SystemPaths.h"
+#include "records/AppNameCleaning.h"
+#include "records/BundleFacts.h"
 #include "records/InstalledApp.h"
 #include "records/RecordEnums.h"
 
@@ -75,10 +77,6 @@ QList<QUrl> appURLs(const QUrl &folder, int depth);
 
 // The inner app of a wrapped iOS app (`url`/WrappedBundle, links resolved, ending ".app").
 std::optional<QUrl> wrappedBundleURL(const QUrl &url);
-
-// `name` without invisible format characters and trimmed; `fallback` unchanged when nothing
-// is left.
-QString cleanName(const QString &name, const QString &fallback);
 
 // Where the app gets its updates judged from its own files, first match wins: App Store,
 // an updater of its own, the appcast framework (declared feed, embedded or nested framework,
