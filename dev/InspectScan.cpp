@@ -2,7 +2,9 @@
 
 #include "core/JsonEncoder.h"
 #include "platform/Platform.h"
+#include "records/AppDisplayName.h"
 #include "records/AppScanner.h"
+#include "records/MachHeader.h"
 #include "records/RecordCodec.h"
 #include "support/SampleMac.h"
 
@@ -80,6 +82,33 @@ std::optional<ScanOptions> parseScanOptions(const QStringList &arguments)
     return options;
 }
 
+QJsonArray architectureNames(const QSet<CpuType> &types)
+{
+    QStringList names;
+    for (const CpuType type : types) {
+        if (type == cpuTypeArm64)
+            names.append(QStringLiteral("arm64"));
+        else if (type == cpuTypeX86_64)
+            names.append(QStringLiteral("x86_64"));
+        else
+            names.append(QStringLiteral("0x%1").arg(type, 8, 16, QLatin1Char('0')));
+    }
+    names.sort();
+    return QJsonArray::fromStringList(names);
+}
+
+// What the pages and the update check learn from the bundle beyond the scan: the name shown,
+// the executable's architectures, and whether this Mac would run it through Rosetta.
+QJsonObject facts(const InstalledApp &app, const Platform &platform, const SystemFacts &mac)
+{
+    const QUrl bundle = AppScanner::wrappedBundleURL(app.path).value_or(app.path);
+    const QSet<CpuType> types = AppScanner::executableCPUTypes(bundle);
+    const bool needsRosetta = mac.isAppleSilicon() && !types.isEmpty() && !types.contains(cpuTypeArm64);
+    return {{QStringLiteral("displayName"), displayName(app, *platform.defaults, *platform.globalDefaults)},
+            {QStringLiteral("architectures"), architectureNames(types)},
+            {QStringLiteral("needsRosetta"), needsRosetta}};
+}
+
 QString sourceText(UpdateSource source)
 {
     return rawValue(source);
@@ -95,8 +124,11 @@ int inspectScan(const QStringList &arguments)
     const Platform platform = Platform::createDefault();
     const AppScanner::Scanner scanner(options->paths, options->home, platform.openDomain);
     QJsonArray apps;
-    for (const InstalledApp &app : scanner.scanAll(false))
-        apps.append(encodeRecord(app, encodeInstalledApp));
+    for (const InstalledApp &app : scanner.scanAll(false)) {
+        QJsonObject record = encodeRecord(app, encodeInstalledApp);
+        record.insert(QStringLiteral("_facts"), facts(app, platform, options->facts));
+        apps.append(record);
+    }
     QTextStream(stdout) << QJsonDocument(apps).toJson(QJsonDocument::Indented);
     return 0;
 }
