@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
 using test::AppBundleBuilder;
@@ -384,4 +386,17 @@ TEST(AppScanner, SampleMacListsEveryAppWithItsSource)
     }
     for (const QString &identifier : mac->leftOut)
         EXPECT_FALSE(find(apps, identifier)) << identifier.toStdString();
+}
+
+TEST(AppScanner, FifoInPlaceOfTheInfoPlistIsSkippedWithoutBlocking)
+{
+    const QString bundle = AppBundleBuilder(u"Trap"_s).build(applications());
+    const QString info = bundle + u"/Contents/Info.plist"_s;
+    ASSERT_TRUE(QFile::remove(info));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(info).constData(), 0600), 0);
+    AppBundleBuilder(u"Fine"_s).build(applications());
+
+    const auto apps = makeScanner().scanAll(false);
+    ASSERT_EQ(apps.size(), 1);
+    EXPECT_EQ(apps[0].bundleIdentifier, u"com.example.Fine"_s);
 }
