@@ -1,3 +1,4 @@
+#include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectTauri.h"
 #include "InspectVersion.h"
@@ -128,6 +129,8 @@ const Subcommand subcommands[] = {
     {"version", "COMMAND ARGS", 2, 5, "run the version arithmetic on texts", inspectVersionUsage, inspectVersion},
     {"seal", "COMMAND ARGS", 2, 14, "make keys, seal and check bundles and packages", inspectSealUsage, inspectSeal},
     {"tauri", "--installed V URL...", 3, 64, "ask Tauri update endpoints", inspectTauriUsage, inspectTauri},
+    {"scan", "[OPTIONS]", 0, 7, "scan a Mac's application folders", inspectScanUsage, inspectScan},
+    {"sample-mac", "DIR", 1, 1, "write a sample Mac to scan", inspectSampleMacUsage, inspectSampleMac},
 };
 
 int usage()

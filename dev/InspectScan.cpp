@@ -1,0 +1,164 @@
+#include "InspectScan.h"
+
+#include "core/JsonEncoder.h"
+#include "platform/Platform.h"
+#include "records/AppDisplayName.h"
+#include "records/AppScanner.h"
+#include "records/MachHeader.h"
+#include "records/RecordCodec.h"
+#include "support/SampleMac.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <optional>
+
+using namespace quillmoss;
+
+const char inspectScanUsage[] =
+    R"(      scan [--system-root DIR] [--home DIR] [--mac-version V] [--arm64|--intel]
+                          the installed apps as records, each with "_facts" (display name,
+                          architectures, Rosetta need); defaults: the environment's system
+                          root, the user's home, the configured macOS version and this machine
+)";
+
+const char inspectSampleMacUsage[] =
+    R"(      sample-mac DIR      writes DIR/root (system root) and DIR/home with sample bundles and
+                          prints what a scan should list; then: scan --system-root DIR/root --home DIR/home
+)";
+
+namespace {
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+struct ScanOptions {
+    SystemPaths paths = SystemPaths::fromEnvironment();
+    QString home = QDir::homePath();
+    SystemFacts facts = SystemFacts::fromEnvironment();
+};
+
+// Answers nothing (after saying why) when the arguments do not fit.
+std::optional<ScanOptions> parseScanOptions(const QStringList &arguments)
+{
+    ScanOptions options;
+    bool architectureGiven = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &option = arguments.at(i);
+        if (option == u"--arm64" || option == u"--intel") {
+            if (architectureGiven) {
+                err() << "quillmoss-inspect: give --arm64 or --intel once\n";
+                return std::nullopt;
+            }
+            architectureGiven = true;
+            options.facts.setMachine(option == u"--arm64" ? QStringLiteral("arm64") : QStringLiteral("x86_64"));
+            continue;
+        }
+        if (i + 1 >= arguments.size()) {
+            err() << "quillmoss-inspect: " << option << " needs a value\n";
+            return std::nullopt;
+        }
+        const QString value = arguments.at(++i);
+        if (option == u"--system-root") {
+            options.paths = SystemPaths(QDir(value).absolutePath());
+        } else if (option == u"--home") {
+            options.home = QDir(value).absolutePath();
+        } else if (option == u"--mac-version") {
+            if (!options.facts.setMacOSVersion(value)) {
+                err() << "quillmoss-inspect: " << value << " is no macOS version (major[.minor[.patch]])\n";
+                return std::nullopt;
+            }
+        } else {
+            err() << "quillmoss-inspect: unknown option " << option << '\n';
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+QJsonArray architectureNames(const QSet<CpuType> &types)
+{
+    QStringList names;
+    for (const CpuType type : types) {
+        if (type == cpuTypeArm64)
+            names.append(QStringLiteral("arm64"));
+        else if (type == cpuTypeX86_64)
+            names.append(QStringLiteral("x86_64"));
+        else
+            names.append(QStringLiteral("0x%1").arg(type, 8, 16, QLatin1Char('0')));
+    }
+    names.sort();
+    return QJsonArray::fromStringList(names);
+}
+
+// What the pages and the update check learn from the bundle beyond the scan: the name shown,
+// the executable's architectures, and whether this Mac would run it through Rosetta.
+QJsonObject facts(const InstalledApp &app, const Platform &platform, const SystemFacts &mac)
+{
+    const QUrl bundle = AppScanner::wrappedBundleURL(app.path).value_or(app.path);
+    const QSet<CpuType> types = AppScanner::executableCPUTypes(bundle);
+    const bool needsRosetta = mac.isAppleSilicon() && !types.isEmpty() && !types.contains(cpuTypeArm64);
+    return {{QStringLiteral("displayName"), displayName(app, *platform.defaults, *platform.globalDefaults)},
+            {QStringLiteral("architectures"), architectureNames(types)},
+            {QStringLiteral("needsRosetta"), needsRosetta}};
+}
+
+QString sourceText(UpdateSource source)
+{
+    return rawValue(source);
+}
+
+} // namespace
+
+int inspectScan(const QStringList &arguments)
+{
+    const auto options = parseScanOptions(arguments);
+    if (!options)
+        return -1;
+    const Platform platform = Platform::createDefault();
+    const AppScanner::Scanner scanner(options->paths, options->home, platform.openDomain);
+    QJsonArray apps;
+    for (const InstalledApp &app : scanner.scanAll(false)) {
+        QJsonObject record = encodeRecord(app, encodeInstalledApp);
+        record.insert(QStringLiteral("_facts"), facts(app, platform, options->facts));
+        apps.append(record);
+    }
+    QTextStream(stdout) << QJsonDocument(apps).toJson(QJsonDocument::Indented);
+    return 0;
+}
+
+int inspectSampleMac(const QStringList &arguments)
+{
+    const QString folder = QDir(arguments.first()).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        err() << "quillmoss-inspect: cannot make " << folder << '\n';
+        return 1;
+    }
+    const auto mac = test::SampleMac::write(folder);
+    if (!mac) {
+        err() << "quillmoss-inspect: cannot write the sample Mac under " << folder << '\n';
+        return 1;
+    }
+    QJsonArray listed;
+    for (const test::SampleApp &app : mac->listed) {
+        QJsonObject entry{{QStringLiteral("bundleIdentifier"), app.bundleIdentifier},
+                          {QStringLiteral("shortVersion"), app.shortVersion},
+                          {QStringLiteral("source"), sourceText(app.source)},
+                          {QStringLiteral("location"), app.location}};
+        if (app.updatedBy)
+            entry.insert(QStringLiteral("updatedBy"), *app.updatedBy);
+        listed.append(entry);
+    }
+    const QJsonObject description{{QStringLiteral("systemRoot"), mac->systemRoot},
+                                  {QStringLiteral("home"), mac->home},
+                                  {QStringLiteral("listed"), listed},
+                                  {QStringLiteral("leftOut"), QJsonArray::fromStringList(mac->leftOut)}};
+    QTextStream(stdout) << QJsonDocument(description).toJson(QJsonDocument::Indented);
+    return 0;
+}

@@ -1,0 +1,364 @@
+#include "records/AppScanner.h"
+
+#include "core/TextCase.h"
+#include "core/Url.h"
+#include "feeds/VersionComparator.h"
+#include "platform/PropertyList.h"
+#include "records/AppChannelResolver.h"
+#include "records/BundleFile.h"
+#include "records/UpdatePolicy.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <vector>
+
+namespace quillmoss::AppScanner {
+
+namespace {
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+QString bundlePath(const QUrl &url)
+{
+    return url.isLocalFile() ? withoutTrailingSlash(url.toLocalFile()) : QString();
+}
+
+QString child(const QString &folder, QStringView name)
+{
+    QString path = folder;
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path += name;
+}
+
+bool hasAppExtension(QStringView name)
+{
+    // "Foo.app" has the extension "app"; ".app" alone is a hidden name without one.
+    return name.size() > 4 && name.endsWith(u".app");
+}
+
+// The last path component without its extension, as the name of last resort.
+QString fileBaseName(const QString &path)
+{
+    const QString last = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = last.lastIndexOf(u'.');
+    return dot > 0 ? last.left(dot) : last;
+}
+
+// Path components, the leading "/" counting as one: /Applications/Foo.app has depth 3.
+int pathDepth(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    int depth = clean.startsWith(u'/') ? 1 : 0;
+    for (const QStringView part : QStringView(clean).split(u'/', Qt::SkipEmptyParts))
+        depth += part.isEmpty() ? 0 : 1;
+    return depth;
+}
+
+std::optional<QString> text(const PropertyValue::Dictionary &info, const QString &key)
+{
+    const auto found = info.constFind(key);
+    return found == info.cend() ? std::nullopt : found->asString();
+}
+
+bool isBackgroundOnly(const PropertyValue::Dictionary &info)
+{
+    const auto found = info.constFind(QStringLiteral("LSBackgroundOnly"));
+    if (found == info.cend())
+        return false;
+    if (const auto flag = found->asBoolean())
+        return *flag;
+    if (const auto number = found->asInteger())
+        return *number == 1;
+    if (const auto real = found->asReal())
+        return *real == 1.0;
+    return found->asString() == QStringLiteral("1");
+}
+
+std::optional<QUrl> declaredFeed(const PropertyValue::Dictionary &info)
+{
+    auto feed = text(info, QStringLiteral("SUFeedURL"));
+    if (!feed)
+        feed = text(info, QStringLiteral("SUOriginalFeedURL"));
+    if (!feed)
+        return std::nullopt;
+    return parseUrl(feed->trimmed());
+}
+
+// Every entry, hidden ones included, in the listing's order; empty when the folder cannot be listed.
+QStringList entryNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+// An updater's name speaks of updating; a name that also names the appcast framework belongs
+// to that framework's own helper, which the appcast tests below account for.
+bool namesAnUpdater(const QString &name)
+{
+    const QString lower = lowercased(name);
+    return lower.contains(u"update") && !lower.contains(u"sparkle");
+}
+
+struct Candidate {
+    int rank = 0;
+    int depth = 0;
+    InstalledApp app;
+};
+
+bool replaces(const Candidate &incoming, const Candidate &stored)
+{
+    if (incoming.rank != stored.rank)
+        return incoming.rank < stored.rank;
+    if (incoming.depth != stored.depth)
+        return incoming.depth < stored.depth;
+    return VersionComparator::compare(incoming.app.shortVersion, incoming.app.buildVersion, stored.app.shortVersion,
+                                      stored.app.buildVersion) == VersionOrder::descending;
+}
+
+} // namespace
+
+Scanner::Scanner(SystemPaths paths, QString homeFolder, DomainOpener openDomain, QString ownBundleIdentifier)
+    : m_paths(std::move(paths))
+    , m_homeFolder(std::move(homeFolder))
+    , m_openDomain(std::move(openDomain))
+    , m_ownBundleIdentifier(std::move(ownBundleIdentifier))
+{
+    // Compared against bundle paths with their links resolved, so the root's own links must be
+    // resolved too.
+    const QString root = m_paths.root();
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    m_systemPrefix = child(canonicalRoot.isEmpty() ? root : canonicalRoot, u"System/");
+}
+
+Scanner::Scanner(const Platform &platform)
+    : Scanner(platform.paths, UpdatePolicy::currentHomeFolder(), platform.openDomain)
+{
+}
+
+QList<QUrl> Scanner::roots() const
+{
+    std::call_once(m_rootsOnce, [this] {
+        QStringList candidates{m_paths.resolve(QStringLiteral("/Applications")),
+                               m_paths.resolve(QStringLiteral("/Applications/Utilities"))};
+        if (!m_homeFolder.isEmpty())
+            candidates.append(child(m_homeFolder, u"Applications"));
+        for (const QString &candidate : std::as_const(candidates)) {
+            if (!candidate.isEmpty() && QFileInfo::exists(candidate))
+                m_roots.append(QUrl::fromLocalFile(candidate));
+        }
+    });
+    return m_roots;
+}
+
+QList<QUrl> appURLs(const QUrl &folder, int depth)
+{
+    QList<QUrl> found;
+    const QString path = bundlePath(folder);
+    if (path.isEmpty())
+        return found;
+    // Without QDir::Hidden, names starting with "." are left out. Unsorted keeps the listing's order.
+    const QFileInfoList entries =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        if (hasAppExtension(entry.fileName())) {
+            found.append(QUrl::fromLocalFile(entry.filePath()));
+            continue;
+        }
+        // A link is not a folder of its own; following it could loop or leave the root.
+        if (depth > 1 || entry.isSymLink() || !entry.isDir())
+            continue;
+        found.append(appURLs(QUrl::fromLocalFile(entry.filePath()), depth + 1));
+    }
+    return found;
+}
+
+QList<InstalledApp> Scanner::scanAll(bool followBetaChannels) const
+{
+    std::vector<Candidate> kept;
+    QHash<QString, std::size_t> byIdentifier;
+    const QList<QUrl> rootList = roots();
+    for (int rank = 0; rank < rootList.size(); ++rank) {
+        const QList<QUrl> bundles = appURLs(rootList.at(rank), 0);
+        for (const QUrl &url : bundles) {
+            auto app = readApp(url, followBetaChannels);
+            if (!app)
+                continue;
+            Candidate candidate{rank, pathDepth(url.toLocalFile()), std::move(*app)};
+            const auto stored = byIdentifier.constFind(candidate.app.bundleIdentifier);
+            if (stored == byIdentifier.cend()) {
+                byIdentifier.insert(candidate.app.bundleIdentifier, kept.size());
+                kept.push_back(std::move(candidate));
+            } else if (replaces(candidate, kept[*stored])) {
+                kept[*stored] = std::move(candidate);
+            }
+        }
+    }
+
+    QCollator collator(QLocale::system());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(kept.begin(), kept.end(), [&collator](const Candidate &a, const Candidate &b) {
+        return collator.compare(a.app.name, b.app.name) < 0;
+    });
+    QList<InstalledApp> apps;
+    apps.reserve(qsizetype(kept.size()));
+    for (Candidate &candidate : kept)
+        apps.append(std::move(candidate.app));
+    return apps;
+}
+
+std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaChannels) const
+{
+    const QString path = bundlePath(url);
+    if (path.isEmpty())
+        return std::nullopt;
+    const auto inner = wrappedBundleURL(url);
+    const QString infoPath =
+        inner ? child(inner->toLocalFile(), u"Info.plist") : child(path, u"Contents/Info.plist");
+    // Not PropertyList::readFile: a FIFO planted as the Info.plist would block the scan on open.
+    const auto bytes = readBundleFilePrefix(infoPath, PropertyList::maxInputBytes + 1);
+    const auto plist = bytes ? PropertyList::read(*bytes) : std::nullopt;
+    const auto info = plist ? plist->asDictionary() : std::nullopt;
+    if (!info || info->isEmpty())
+        return std::nullopt;
+
+    const auto identifier = text(*info, QStringLiteral("CFBundleIdentifier"));
+    if (!identifier || (!m_ownBundleIdentifier.isEmpty() && *identifier == m_ownBundleIdentifier))
+        return std::nullopt;
+    if (!isAppStoreApp(url) && isSystemApp(path))
+        return std::nullopt;
+    if (isBackgroundOnly(*info) && !info->contains(QStringLiteral("SUFeedURL"))
+        && !info->contains(QStringLiteral("SUOriginalFeedURL")))
+        return std::nullopt;
+
+    InstalledApp app;
+    app.bundleIdentifier = *identifier;
+    app.path = url;
+    app.buildVersion = text(*info, QStringLiteral("CFBundleVersion"));
+    app.shortVersion =
+        text(*info, QStringLiteral("CFBundleShortVersionString")).value_or(app.buildVersion.value_or(QStringLiteral("0")));
+
+    const QString fileName = fileBaseName(path);
+    auto name = text(*info, QStringLiteral("CFBundleDisplayName"));
+    if (!name)
+        name = text(*info, QStringLiteral("CFBundleName"));
+    app.name = cleanName(name.value_or(fileName), fileName);
+
+    const auto channel =
+        AppChannelResolver::resolve(app.bundleIdentifier, declaredFeed(*info), followBetaChannels, m_openDomain);
+    app.feedURL = channel.feedURL;
+    app.channel = channel.channel;
+    app.publicEDKey = text(*info, QStringLiteral("SUPublicEDKey"));
+
+    if (UpdatePolicy::isSetappApp(app.bundleIdentifier, url, m_homeFolder, m_paths)) {
+        app.source = UpdateSource::selfUpdating;
+        app.updatedBy = QStringLiteral("Setapp");
+    } else {
+        app.source = detectSource(url, app.feedURL, *info);
+    }
+    return app;
+}
+
+bool Scanner::isSystemApp(const QString &bundlePath) const
+{
+    const QString resolved = QFileInfo(bundlePath).canonicalFilePath();
+    return !resolved.isEmpty() && resolved.startsWith(m_systemPrefix);
+}
+
+std::optional<QUrl> wrappedBundleURL(const QUrl &url)
+{
+    const QString path = bundlePath(url);
+    if (path.isEmpty())
+        return std::nullopt;
+    const QFileInfo wrapped(child(path, u"WrappedBundle"));
+    if (!wrapped.exists())
+        return std::nullopt;
+    const QString resolved = wrapped.canonicalFilePath();
+    if (!hasAppExtension(resolved.mid(resolved.lastIndexOf(u'/') + 1)))
+        return std::nullopt;
+    return QUrl::fromLocalFile(resolved);
+}
+
+// What the app's own files say about its updates. The order matters: an App Store copy is never
+// self-updating, and an updater of the app's own outranks an embedded appcast framework.
+UpdateSource detectSource(const QUrl &bundleURL, const std::optional<QUrl> &feedURL,
+                                      const PropertyValue::Dictionary &info)
+{
+    const QString path = bundlePath(bundleURL);
+    if (isAppStoreApp(bundleURL))
+        return UpdateSource::macAppStore;
+    if (updatesItself(bundleURL, info))
+        return UpdateSource::selfUpdating;
+    if (feedURL)
+        return UpdateSource::sparkle;
+    if (path.isEmpty())
+        return UpdateSource::unknown;
+    const QString frameworks = child(path, u"Contents/Frameworks");
+    if (QFileInfo::exists(child(frameworks, u"Sparkle.framework")))
+        return UpdateSource::sparkle;
+    if (info.contains(QStringLiteral("SUVerifyUpdateBeforeExtraction")) || info.contains(QStringLiteral("SUPublicEDKey")))
+        return UpdateSource::sparkle;
+
+    // Frameworks that bundle the appcast framework inside themselves.
+    static const QStringView nestedPaths[] = {u"Frameworks/Sparkle.framework",
+                                              u"Versions/Current/Frameworks/Sparkle.framework",
+                                              u"Versions/A/Frameworks/Sparkle.framework"};
+    for (const QString &name : entryNames(frameworks)) {
+        if (name.contains(u"Sparkle"))
+            return UpdateSource::sparkle;
+        if (!name.endsWith(u".framework"))
+            continue;
+        const QString framework = child(frameworks, name);
+        for (const QStringView nested : nestedPaths) {
+            if (QFileInfo::exists(child(framework, nested)))
+                return UpdateSource::sparkle;
+        }
+    }
+    if (QFileInfo::exists(child(frameworks, u"Squirrel.framework"))
+        || QFileInfo::exists(child(frameworks, u"Electron Framework.framework")))
+        return UpdateSource::selfUpdating;
+    return UpdateSource::unknown;
+}
+
+bool isAppStoreApp(const QUrl &bundleURL)
+{
+    const QString path = bundlePath(bundleURL);
+    if (path.isEmpty())
+        return false;
+    return QFileInfo::exists(child(path, u"Contents/_MASReceipt/receipt"))
+        || QFileInfo::exists(child(path, u"Wrapper/iTunesMetadata.plist"));
+}
+
+bool updatesItself(const QUrl &bundleURL, const PropertyValue::Dictionary &info)
+{
+    if (info.contains(QStringLiteral("KSProductID")) || info.contains(QStringLiteral("KSUpdateURL")))
+        return true;
+    if (const auto helpers = info.value(QStringLiteral("SMPrivilegedExecutables"), PropertyValue(false)).asDictionary()) {
+        for (auto label = helpers->keyBegin(); label != helpers->keyEnd(); ++label) {
+            if (namesAnUpdater(*label))
+                return true;
+        }
+    }
+    const QString path = bundlePath(bundleURL);
+    if (path.isEmpty())
+        return false;
+    static const QStringView updaterFolders[] = {u"Contents/MacOS", u"Contents/Helpers",
+                                                 u"Contents/Library/LaunchServices", u"Contents/Library/LoginItems"};
+    for (const QStringView folder : updaterFolders) {
+        const QStringList names = entryNames(child(path, folder));
+        if (std::any_of(names.cbegin(), names.cend(), namesAnUpdater))
+            return true;
+    }
+    return false;
+}
+
+} // namespace quillmoss::AppScanner

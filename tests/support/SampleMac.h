@@ -1,0 +1,48 @@
+#pragma once
+
+#include "records/RecordEnums.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quillmoss::test {
+
+// An app the scanner should list from the sample Mac, and what it should find out.
+struct SampleApp {
+    QString bundleIdentifier;
+    QString shortVersion;
+    UpdateSource source = UpdateSource::unknown;
+    // Where the kept copy lies, relative to the system root (a path starting "/Applications")
+    // or to the home folder (starting "~/").
+    QString location;
+    std::optional<QString> updatedBy;
+};
+
+// A Mac's application folders written as real bundles: duplicates across roots and
+// subfolders, bundles too deep to be found, hidden and background-only apps, a wrapped iOS
+// app, Setapp and App Store apps, updaters of the apps' own, nested appcast frameworks,
+// Electron and Tauri resources, localized names, thin and fat Mach-O headers, and broken
+// bundles.
+struct SampleMac {
+    QString systemRoot;
+    QString home;
+    // Every app a scan lists, one per identifier.
+    QList<SampleApp> listed;
+    // Identifiers of bundles on disk that a scan must leave out.
+    QStringList leftOut;
+
+    // Writes the sample under `folder` ("<folder>/root" and "<folder>/home") and describes it.
+    // Answers nothing when a file cannot be written.
+    static std::optional<SampleMac> write(const QString &folder);
+};
+
+// Writes `bytes` at `relativePath` inside `bundle`, making the folders on the way.
+bool writeBundleFile(const QString &bundle, const QString &relativePath, const QByteArray &bytes = {});
+// Makes a folder at `relativePath` inside `bundle` (a framework, a receipt folder).
+bool makeBundleFolder(const QString &bundle, const QString &relativePath);
+
+} // namespace quillmoss::test
