@@ -1,6 +1,7 @@
 #include "platform/PropertyList.h"
 
 #include "platform/BinaryPlistCheck.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -359,11 +360,10 @@ std::optional<PropertyValue> read(const QByteArray &bytes)
 
 std::optional<PropertyValue> readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = readRegularFilePrefix(path, maxInputBytes + 1);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = file.read(maxInputBytes + 1);
-    return read(bytes);
+    return read(*bytes);
 }
 
 std::optional<QByteArray> write(const PropertyValue &value, Format format)

@@ -1,6 +1,7 @@
 #include "platform/StringsFile.h"
 
 #include "platform/PropertyList.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -212,10 +213,10 @@ std::optional<Strings> read(const QByteArray &bytes)
 
 std::optional<Strings> readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = readRegularFilePrefix(path, maxInputBytes + 1);
+    if (!bytes)
         return std::nullopt;
-    return read(file.read(maxInputBytes + 1));
+    return read(*bytes);
 }
 
 } // namespace quillmoss::StringsFile

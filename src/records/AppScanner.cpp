@@ -5,7 +5,7 @@
 #include "feeds/VersionComparator.h"
 #include "platform/PropertyList.h"
 #include "records/AppChannelResolver.h"
-#include "records/BundleFile.h"
+#include "platform/RegularFile.h"
 #include "records/UpdatePolicy.h"
 
 #include <QCollator>
@@ -225,7 +225,7 @@ std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaCha
     const QString infoPath =
         inner ? child(inner->toLocalFile(), u"Info.plist") : child(path, u"Contents/Info.plist");
     // Not PropertyList::readFile: a FIFO planted as the Info.plist would block the scan on open.
-    const auto bytes = readBundleFilePrefix(infoPath, PropertyList::maxInputBytes + 1);
+    const auto bytes = readRegularFilePrefix(infoPath, PropertyList::maxInputBytes + 1);
     const auto plist = bytes ? PropertyList::read(*bytes) : std::nullopt;
     const auto info = plist ? plist->asDictionary() : std::nullopt;
     if (!info || info->isEmpty())

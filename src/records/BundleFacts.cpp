@@ -1,7 +1,7 @@
 #include "records/BundleFacts.h"
 
 #include "platform/PropertyList.h"
-#include "records/BundleFile.h"
+#include "platform/RegularFile.h"
 
 namespace quillmoss::AppScanner {
 
@@ -23,7 +23,7 @@ std::optional<QUrl> executableURL(const QUrl &bundle)
     while (bundlePath.size() > 1 && bundlePath.endsWith(QLatin1Char('/')))
         bundlePath.chop(1);
     const auto bytes
-        = readBundleFilePrefix(bundlePath + QStringLiteral("/Contents/Info.plist"), PropertyList::maxInputBytes + 1);
+        = readRegularFilePrefix(bundlePath + QStringLiteral("/Contents/Info.plist"), PropertyList::maxInputBytes + 1);
     if (!bytes)
         return std::nullopt;
     const auto info = PropertyList::read(*bytes);
@@ -41,7 +41,7 @@ QSet<CpuType> executableCPUTypes(const QUrl &bundle)
     const auto executable = executableURL(bundle);
     if (!executable)
         return {};
-    const auto header = readBundleFilePrefix(executable->toLocalFile(), machHeaderReadLimit);
+    const auto header = readRegularFilePrefix(executable->toLocalFile(), machHeaderReadLimit);
     if (!header || header->isEmpty())
         return {};
     return machOCPUTypes(*header);

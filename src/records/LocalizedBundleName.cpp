@@ -4,7 +4,7 @@
 #include "platform/PropertyValue.h"
 #include "platform/StringsFile.h"
 #include "records/AppNameCleaning.h"
-#include "records/BundleFile.h"
+#include "platform/RegularFile.h"
 #include "records/LocalizationMatcher.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@ const QString lprojSuffix = QStringLiteral(".lproj");
 
 std::optional<PropertyValue> readPropertyList(const QString &path)
 {
-    const auto bytes = readBundleFilePrefix(path, PropertyList::maxInputBytes + 1);
+    const auto bytes = readRegularFilePrefix(path, PropertyList::maxInputBytes + 1);
     if (!bytes)
         return std::nullopt;
     return PropertyList::read(*bytes);
@@ -43,7 +43,7 @@ std::optional<PropertyValue::Dictionary> readLocTable(const QString &resources)
 // other kinds, so a display name that is no text is seen as present rather than skipped.
 std::optional<PropertyValue::Dictionary> readStringsTable(const QString &path)
 {
-    const auto bytes = readBundleFilePrefix(path, StringsFile::maxInputBytes + 1);
+    const auto bytes = readRegularFilePrefix(path, StringsFile::maxInputBytes + 1);
     if (!bytes || bytes->size() > StringsFile::maxInputBytes)
         return std::nullopt;
     if (const auto list = PropertyList::read(*bytes))

@@ -1,7 +1,10 @@
 #include "platform/BinaryPlistCheck.h"
 #include "platform/PropertyList.h"
+#include "platform/StringsFile.h"
+#include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 
 #include <gtest/gtest.h>
@@ -9,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace quillmoss;
 
@@ -235,4 +240,19 @@ TEST(PropertyListHostile, RefusesBadXmlAndOversizedInput)
     };
     for (const Case &c : cases)
         EXPECT_FALSE(PropertyList::read(c.bytes)) << c.name;
+}
+
+TEST(PropertyListHostile, FileReadersRefuseWhatIsNoRegularFile)
+{
+    // A FIFO planted where a bundle's Info.plist or strings file belongs must not block the
+    // reader, and a folder is no property list either.
+    const QString folder = quillmoss::test::testRoot();
+    const QString fifo = folder + QStringLiteral("/Info.plist");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(quillmoss::PropertyList::readFile(fifo), std::nullopt);
+    EXPECT_EQ(quillmoss::StringsFile::readFile(fifo), std::nullopt);
+    EXPECT_EQ(quillmoss::PropertyList::readFile(folder), std::nullopt);
+    EXPECT_LT(clock.elapsed(), 2000);
 }

@@ -1,4 +1,4 @@
-#include "records/BundleFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -10,7 +10,7 @@
 
 namespace quillmoss {
 
-std::optional<QByteArray> readBundleFilePrefix(const QString &path, qsizetype maxBytes)
+std::optional<QByteArray> readRegularFilePrefix(const QString &path, qsizetype maxBytes)
 {
     if (path.isEmpty() || maxBytes < 0)
         return std::nullopt;
