@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include <chrono>
 #include <mutex>
 
 namespace quillmoss {
