@@ -20,7 +20,7 @@ QByteArray makeFeed()
 {
     QString text = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">\n"
+        "<rss version=\"2.0\" xmlns:sparkle=\"https://example.com/xml-namespaces/appcast\">\n"
         "<channel><title>Sample App</title><link>https://example.com/appcast.xml</link>\n");
     const QString notes = QStringLiteral("<li>Fixed a problem where the window would not remember its size.</li>").repeated(12);
     for (int i = itemCount; i > 0; --i) {

@@ -11,7 +11,7 @@ inline QByteArray appcastWith(const QStringList &items)
 {
     QString text = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">\n"
+        "<rss version=\"2.0\" xmlns:sparkle=\"https://example.com/xml-namespaces/appcast\">\n"
         "<channel><title>Sample</title><description>Feed text</description>\n");
     for (const QString &item : items)
         text += QStringLiteral("<item>") + item + QStringLiteral("</item>\n");
