@@ -1,3 +1,4 @@
+#include "InspectAppcast.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectTauri.h"
@@ -126,6 +127,7 @@ struct Subcommand {
 
 const Subcommand subcommands[] = {
     {"plist", "FILE", 1, 1, "print an XML or binary property list as JSON", plistMapping, plist},
+    {"appcast", "FILE|URL OPTIONS", 3, 12, "read an appcast and select its release for this Mac", inspectAppcastUsage, inspectAppcast},
     {"version", "COMMAND ARGS", 2, 5, "run the version arithmetic on texts", inspectVersionUsage, inspectVersion},
     {"seal", "COMMAND ARGS", 2, 14, "make keys, seal and check bundles and packages", inspectSealUsage, inspectSeal},
     {"tauri", "--installed V URL...", 3, 64, "ask Tauri update endpoints", inspectTauriUsage, inspectTauri},
