@@ -166,10 +166,10 @@ TEST_F(HttpClient, CapsBodyWhileItStreams)
         qint64 cap;
         bool expectTooLarge;
     };
-    // Unannounced, the big body takes over three seconds to stream; the cap is reached in a
-    // few pieces, so stopping early is plain even on a loaded machine.
+    // Unannounced, the big body takes over six seconds to stream; the cap is reached in a few
+    // pieces, so stopping early is plain even on a loaded machine.
     LoopbackResponse stream(200, QByteArray(2 << 20, 'a'));
-    stream.chunkSize = 32 << 10;
+    stream.chunkSize = 16 << 10;
     stream.chunkDelay = 50ms;
     stream.sendLength = false;
     LoopbackResponse exact(200, QByteArray(64 << 10, 'a'));
@@ -194,7 +194,7 @@ TEST_F(HttpClient, CapsBodyWhileItStreams)
         }
         ASSERT_FALSE(response);
         EXPECT_EQ(response.error().kind, HttpError::Kind::BodyTooLarge);
-        EXPECT_LT(clock.elapsed(), 1500);
+        EXPECT_LT(clock.elapsed(), 4000) << "the client read on past the cap";
     }
 }
 

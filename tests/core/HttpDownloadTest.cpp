@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <qcoro/qcorotask.h>
@@ -176,10 +177,11 @@ TEST_F(HttpDownload, ErrorStatusLeavesThePartialFileAlone)
 
 TEST_F(HttpDownload, EndsEarlyButKeepsWhatArrived)
 {
-    // About 13 pieces, 30 ms apart: each way of ending lands somewhere in the middle.
+    // About 13 pieces, 100 ms apart: each way of ending lands somewhere in the middle, even
+    // on a loaded machine.
     LoopbackResponse slow(200, body);
     slow.chunkSize = 16 * 1024;
-    slow.chunkDelay = 30ms;
+    slow.chunkDelay = 100ms;
     slow.sendLength = false;
     LoopbackResponse stalled = slow;
     stalled.stallAfter = 48 * 1024;
@@ -188,13 +190,13 @@ TEST_F(HttpDownload, EndsEarlyButKeepsWhatArrived)
         LoopbackResponse response;
         qint64 cap;
         std::chrono::milliseconds idle;
-        std::chrono::milliseconds cancelAfter;
+        bool cancelOnceBytesArrive;
         HttpError::Kind expected;
     };
     const std::vector<Case> cases = {
-        {"cancelled", slow, HttpRequest::defaultMaxBodyBytes, 5s, 150ms, HttpError::Kind::Cancelled},
-        {"over the cap", slow, 50 * 1024, 5s, 0ms, HttpError::Kind::BodyTooLarge},
-        {"stalled", stalled, HttpRequest::defaultMaxBodyBytes, 300ms, 0ms, HttpError::Kind::TimedOut},
+        {"cancelled", slow, HttpRequest::defaultMaxBodyBytes, 5s, true, HttpError::Kind::Cancelled},
+        {"over the cap", slow, 50 * 1024, 5s, false, HttpError::Kind::BodyTooLarge},
+        {"stalled", stalled, HttpRequest::defaultMaxBodyBytes, 300ms, false, HttpError::Kind::TimedOut},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,8 +207,13 @@ TEST_F(HttpDownload, EndsEarlyButKeepsWhatArrived)
         request.idleTimeout = c.idle;
         CancelSource source;
         request.cancel = source.get_token();
-        if (c.cancelAfter.count() > 0)
-            QTimer::singleShot(c.cancelAfter, [&source] { source.request_stop(); });
+        QTimer cancelOnceBytesArrive;
+        QObject::connect(&cancelOnceBytesArrive, &QTimer::timeout, [&] {
+            if (QFileInfo(path).size() > 0)
+                source.request_stop();
+        });
+        if (c.cancelOnceBytesArrive)
+            cancelOnceBytesArrive.start(20ms);
 
         const auto result = download(request, DownloadStart::Fresh);
         ASSERT_FALSE(result);
