@@ -20,8 +20,8 @@
 using namespace quillmoss;
 
 const char inspectElectronUsage[] = R"(      FILE is a feed document (NAME-mac.yml) or an app's app-update.yml; URL is fetched.
-      The release is chosen for this machine (QUILLMOSS_MACHINE overrides it) unless --arm64
-      or --intel says otherwise. Prints {"fields": {...}, "files": [...], "feedURL": ...,
+      The release is chosen for this machine (QUILLMOSS_MACHINE overrides it) unless ARCH,
+      --arm64 or --intel, says otherwise. Prints {"fields": {...}, "files": [...], "feedURL": ...,
       "release": {...} | null}. Relative file urls resolve next to a fetched URL only, so a
       FILE's release can only be a file listed with an absolute https url.
 )";
