@@ -1,4 +1,5 @@
 #include "InspectAppcast.h"
+#include "InspectElectron.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectTauri.h"
@@ -130,6 +131,7 @@ const Subcommand subcommands[] = {
     {"appcast", "FILE|URL OPTIONS", 3, 12, "read an appcast and select its release for this Mac", inspectAppcastUsage, inspectAppcast},
     {"version", "COMMAND ARGS", 2, 5, "run the version arithmetic on texts", inspectVersionUsage, inspectVersion},
     {"seal", "COMMAND ARGS", 2, 14, "make keys, seal and check bundles and packages", inspectSealUsage, inspectSeal},
+    {"electron", "FILE|URL [ARCH]", 1, 2, "read an Electron update feed and choose its release", inspectElectronUsage, inspectElectron},
     {"tauri", "--installed V URL...", 3, 64, "ask Tauri update endpoints", inspectTauriUsage, inspectTauri},
     {"scan", "[OPTIONS]", 0, 7, "scan a Mac's application folders", inspectScanUsage, inspectScan},
     {"sample-mac", "DIR", 1, 1, "write a sample Mac to scan", inspectSampleMacUsage, inspectSampleMac},
