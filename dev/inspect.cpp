@@ -1,4 +1,5 @@
 #include "InspectAppcast.h"
+#include "InspectGitHub.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectTauri.h"
@@ -131,6 +132,8 @@ const Subcommand subcommands[] = {
     {"version", "COMMAND ARGS", 2, 5, "run the version arithmetic on texts", inspectVersionUsage, inspectVersion},
     {"seal", "COMMAND ARGS", 2, 14, "make keys, seal and check bundles and packages", inspectSealUsage, inspectSeal},
     {"tauri", "--installed V URL...", 3, 64, "ask Tauri update endpoints", inspectTauriUsage, inspectTauri},
+    {"github-feed", "FILE [OWNER REPO]", 1, 3, "read a GitHub release feed", inspectGitHubFeedUsage, inspectGitHubFeed},
+    {"github-assets", "FILE REPO [APP]", 2, 3, "read a GitHub release's asset list", inspectGitHubAssetsUsage, inspectGitHubAssets},
     {"scan", "[OPTIONS]", 0, 7, "scan a Mac's application folders", inspectScanUsage, inspectScan},
     {"sample-mac", "DIR", 1, 1, "write a sample Mac to scan", inspectSampleMacUsage, inspectSampleMac},
 };
