@@ -121,7 +121,7 @@ TEST_F(GitHubLookupTest, FeedStatusDecidesBetweenNoneAndUnavailable)
         else
             EXPECT_TRUE(std::holds_alternative<GitHubCatalog::None>(answer)) << c.status;
     }
-    const auto &request = m_server.requests().first();
+    const test::LoopbackRequest request = m_server.requests().first();
     EXPECT_EQ(request.headers.value("User-Agent"), "Quillmoss/1.0");
 }
 
