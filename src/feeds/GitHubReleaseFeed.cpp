@@ -99,7 +99,8 @@ std::optional<QList<ReleaseCandidate>> releaseCandidates(const QByteArray &feed,
             const qsizetype quote = entry.indexOf(u'"', valueStart);
             if (quote >= 0) {
                 const QUrl linked(entry.sliced(valueStart, quote - valueStart).toString(), QUrl::StrictMode);
-                if (linked.isValid())
+                // The release URL is shown and opened later, so only a web address replaces it.
+                if (linked.isValid() && (linked.scheme() == u"https" || linked.scheme() == u"http") && !linked.host().isEmpty())
                     releaseURL = linked;
             }
         }

@@ -61,7 +61,7 @@ TEST(GitHubReleaseFeed, KeepsFeedOrderAndSkipsBrokenEntries)
 {
     const QByteArray feed = "<?xml version=\"1.0\"?><feed>" + entry("  Tool 2.0\n ", tagLink("v2.0"))
                             + "<entry><link href=\"" + tagLink("v1.9") + "\"/></entry>" // no title
-                            + entry("Tool 1.8", "not a url: ::") + entry("Tool &amp; 1.7", tagLink("v1.7"))
+                            + entry("Tool 1.8", "javascript:alert(1)") + entry("Tool &amp; 1.7", tagLink("v1.7"))
                             + "<entry><title>Tool 1.6</title>" + "</feed>";
     const auto read = GitHubCatalog::releaseCandidates(feed, u"acme"_s, u"tool"_s);
     ASSERT_TRUE(read);
@@ -69,7 +69,7 @@ TEST(GitHubReleaseFeed, KeepsFeedOrderAndSkipsBrokenEntries)
     EXPECT_EQ(read->at(0).title, u"Tool 2.0"_s);
     EXPECT_EQ(read->at(0).releaseURL, QUrl(QString::fromUtf8(tagLink("v2.0"))));
     EXPECT_EQ(GitHubCatalog::tag(read->at(0)), u"v2.0"_s);
-    // A link that is not a URL leaves the releases page of the repository.
+    // A link that is not a web address leaves the releases page of the repository.
     EXPECT_EQ(read->at(1).releaseURL, QUrl(u"https://github.com/acme/tool/releases"_s));
     EXPECT_EQ(GitHubCatalog::tag(read->at(1)), std::nullopt);
     EXPECT_EQ(read->at(2).title, u"Tool &amp; 1.7"_s);
