@@ -1,5 +1,7 @@
 #include "InspectTauri.h"
 
+#include "feeds/GitHubCatalog.h"
+
 #include "core/NetworkHttpClient.h"
 #include "feeds/TauriFeed.h"
 #include "platform/SystemFacts.h"
@@ -19,12 +21,6 @@ const char inspectTauriUsage[] = R"(      URL is an endpoint template ({{target}
 )";
 
 namespace {
-
-// No pre-release name test is wired in here yet: only the manifest's own flag counts.
-bool noNameTest(QStringView)
-{
-    return false;
-}
 
 QJsonObject releaseJson(const TauriFeed::Release &release)
 {
@@ -53,7 +49,7 @@ int inspectTauri(const QStringList &arguments)
 
     NetworkHttpClient client;
     const TauriFeed::Answer answer = QCoro::waitFor(
-        TauriFeed::askEndpoints(endpoints, installed, appleSilicon, false, client, noNameTest));
+        TauriFeed::askEndpoints(endpoints, installed, appleSilicon, false, client, GitHubCatalog::isPrereleaseName));
 
     QJsonObject result;
     if (const auto *release = std::get_if<TauriFeed::Release>(&answer)) {

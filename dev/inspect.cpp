@@ -1,5 +1,6 @@
 #include "InspectAppcast.h"
 #include "InspectElectron.h"
+#include "InspectGitHub.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectTauri.h"
@@ -133,6 +134,8 @@ const Subcommand subcommands[] = {
     {"seal", "COMMAND ARGS", 2, 14, "make keys, seal and check bundles and packages", inspectSealUsage, inspectSeal},
     {"electron", "FILE|URL [ARCH]", 1, 2, "read an Electron update feed and choose its release", inspectElectronUsage, inspectElectron},
     {"tauri", "--installed V URL...", 3, 64, "ask Tauri update endpoints", inspectTauriUsage, inspectTauri},
+    {"github-feed", "FILE [OWNER REPO]", 1, 3, "read a GitHub release feed", inspectGitHubFeedUsage, inspectGitHubFeed},
+    {"github-assets", "FILE REPO [APP]", 2, 3, "read a GitHub release's asset list", inspectGitHubAssetsUsage, inspectGitHubAssets},
     {"scan", "[OPTIONS]", 0, 7, "scan a Mac's application folders", inspectScanUsage, inspectScan},
     {"sample-mac", "DIR", 1, 1, "write a sample Mac to scan", inspectSampleMacUsage, inspectSampleMac},
 };

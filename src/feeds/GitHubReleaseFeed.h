@@ -1,0 +1,52 @@
+#pragma once
+
+#include "feeds/GitHubCatalog.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace quillmoss::GitHubCatalog {
+
+// Text work on a repository's release feed (Atom) and on a release's asset list (an HTML
+// fragment). Both are read with plain searches and patterns, not parsed as documents; nothing
+// here touches the network. Download URLs are formed on `origin`, never on a host the page names.
+
+// The feed's releases in feed order (newest first); nothing when the bytes are not UTF-8.
+// Entries without a title or a version are skipped.
+std::optional<QList<ReleaseCandidate>> releaseCandidates(const QByteArray &feed, const QString &owner,
+                                                         const QString &repo, const QUrl &origin = defaultOrigin());
+
+// What follows the first "/releases/tag/" of the release page's path, or nothing.
+std::optional<QString> tag(const ReleaseCandidate &candidate);
+
+// Site-relative download paths of the repository's releases, in document order.
+QStringList assetPaths(const QString &fragment, const QString &repo);
+
+// Whether a Mac can install the asset: a disk image, zip or zipped app, and nothing for
+// another system, a server or a command-line tool.
+bool isInstallableAsset(const QString &assetPath);
+
+// The paths whose file names carry the app's name, or all of them when none does.
+QStringList preferNamed(const std::optional<QString> &appName, const QStringList &assetPaths);
+
+// The asset to install: installable, named after the app where possible, an Intel or universal
+// build first (on every Mac), else the first.
+std::optional<QUrl> chooseAsset(const QStringList &assetPaths, const std::optional<QString> &appName,
+                                const QUrl &origin = defaultOrigin());
+
+// The delta patch from the installed version (or build), or the only delta there is.
+std::optional<QUrl> chooseDelta(const QStringList &assetPaths, const std::optional<QString> &installedShortVersion,
+                                const std::optional<QString> &installedBuild, const QUrl &origin = defaultOrigin());
+
+// 0, 2 or 4: 2 each for the title and for the tag when their match key holds the app's.
+int nameScore(const ReleaseCandidate &candidate, const std::optional<QString> &appName);
+
+// The three-number bundle version a Java-packaged app gets for a release version, or nothing.
+std::optional<QString> javaBundleVersion(const QString &version);
+
+} // namespace quillmoss::GitHubCatalog

@@ -1,0 +1,210 @@
+#include "feeds/GitHubReleaseFeed.h"
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray entry(const QByteArray &title, const QByteArray &link)
+{
+    return "<entry><id>x</id><link rel=\"alternate\" type=\"text/html\" href=\"" + link + "\"/>\n<title>" + title
+           + "</title><content>text</content></entry>\n";
+}
+
+QByteArray tagLink(const QByteArray &tag)
+{
+    return "https://github.com/acme/tool/releases/tag/" + tag;
+}
+
+QStringList versions(const QList<GitHubCatalog::ReleaseCandidate> &candidates)
+{
+    QStringList out;
+    for (const auto &candidate : candidates)
+        out.append(candidate.version);
+    return out;
+}
+
+TEST(GitHubReleaseFeed, ReadsVersionsFromTagsThenTitles)
+{
+    const struct {
+        const char *tag;   // nullptr: the link is not a release page
+        const char *title;
+        const char *version; // nullptr: the entry is skipped
+    } cases[] = {
+        {"v2.10.1", "Tool", "2.10.1"},
+        {"release-2024.05", "Tool", "2024.05"},
+        {"v1.2.3-beta.2", "Tool", "1.2.3-beta.2"},
+        {"1.2.3+45", "Tool", "1.2.3"},
+        {"1.2.3", "Version 1.2.4", "1.2.3"},
+        {"build-42", "Nightly", nullptr},
+        {"latest", "Tool 3.1b2 for Mac", "3.1b2"},
+        {nullptr, "Tool v4.0rc1", "4.0rc1"},
+        {"v2.0a1b", "Tool", "2.0"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray link = c.tag ? tagLink(c.tag) : QByteArray("https://github.com/acme/tool/commits/main");
+        const auto read = GitHubCatalog::releaseCandidates("<feed>" + entry(c.title, link) + "</feed>", u"acme"_s, u"tool"_s);
+        ASSERT_TRUE(read) << c.tag;
+        if (!c.version) {
+            EXPECT_TRUE(read->isEmpty()) << c.tag;
+            continue;
+        }
+        ASSERT_EQ(read->size(), 1) << c.tag;
+        EXPECT_EQ(read->first().version, QString::fromUtf8(c.version)) << c.tag;
+    }
+}
+
+TEST(GitHubReleaseFeed, KeepsFeedOrderAndSkipsBrokenEntries)
+{
+    const QByteArray feed = "<?xml version=\"1.0\"?><feed>" + entry("  Tool 2.0\n ", tagLink("v2.0"))
+                            + "<entry><link href=\"" + tagLink("v1.9") + "\"/></entry>" // no title
+                            + entry("Tool 1.8", "javascript:alert(1)") + entry("Tool &amp; 1.7", tagLink("v1.7"))
+                            + "<entry><title>Tool 1.6</title>" + "</feed>";
+    const auto read = GitHubCatalog::releaseCandidates(feed, u"acme"_s, u"tool"_s);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(versions(*read), (QStringList{u"2.0"_s, u"1.8"_s, u"1.7"_s}));
+    EXPECT_EQ(read->at(0).title, u"Tool 2.0"_s);
+    EXPECT_EQ(read->at(0).releaseURL, QUrl(QString::fromUtf8(tagLink("v2.0"))));
+    EXPECT_EQ(GitHubCatalog::tag(read->at(0)), u"v2.0"_s);
+    // A link that is not a web address leaves the releases page of the repository.
+    EXPECT_EQ(read->at(1).releaseURL, QUrl(u"https://github.com/acme/tool/releases"_s));
+    EXPECT_EQ(GitHubCatalog::tag(read->at(1)), std::nullopt);
+    EXPECT_EQ(read->at(2).title, u"Tool &amp; 1.7"_s);
+    EXPECT_FALSE(read->at(0).publishedAt);
+}
+
+TEST(GitHubReleaseFeed, BytesThatAreNotUtf8GiveNothing)
+{
+    EXPECT_EQ(GitHubCatalog::releaseCandidates("<feed>\xff" + entry("Tool 1.0", tagLink("v1.0")), u"acme"_s, u"tool"_s),
+              std::nullopt);
+    EXPECT_EQ(GitHubCatalog::releaseCandidates("", u"acme"_s, u"tool"_s), QList<GitHubCatalog::ReleaseCandidate>{});
+}
+
+TEST(GitHubAssetPaths, TakesOnlyThisRepositorysReleaseDownloads)
+{
+    const QString fragment = uR"(
+        <a href="/acme/tool/releases/download/v1.0/Tool.dmg">Tool.dmg</a>
+        <a href="/acme/tool/archive/refs/tags/v1.0.zip">Source code</a>
+        <a href="/acme/other/releases/download/v1.0/Other.dmg">Other</a>
+        <a href="/Mirror/TOOL/releases/download/v1.0/Tool.zip">mirror</a>
+        <a href="/acme/toolkit/releases/download/v1.0/Kit.zip">kit</a>
+        <a href="/acme/tool/releases/download/v1.0/Tool.dmg">again</a>)"_s;
+    EXPECT_EQ(GitHubCatalog::assetPaths(fragment, u"tool"_s),
+              (QStringList{u"/acme/tool/releases/download/v1.0/Tool.dmg"_s, u"/Mirror/TOOL/releases/download/v1.0/Tool.zip"_s,
+                           u"/acme/tool/releases/download/v1.0/Tool.dmg"_s}));
+    // The repository name is matched as written, never as a pattern.
+    EXPECT_TRUE(GitHubCatalog::assetPaths(u"<a href=\"/a/toolx/releases/download/1/T.zip\">"_s, u"tool."_s).isEmpty());
+}
+
+TEST(GitHubAssetPaths, InstallableAssetsAreMacArchivesOnly)
+{
+    const struct {
+        const char *path;
+        bool installable;
+    } cases[] = {
+        {"/acme/tool/releases/download/v1/Tool-1.0-linux.zip", false},
+        {"/acme/tool/releases/download/v1/Tool.exe", false},
+        {"/acme/tool/releases/download/v1/Tool.dmg.sha256", false},
+        {"/acme/tool/releases/download/v1/Tool.tar.gz", false},
+        {"/acme/tool/releases/download/v1/Tool.app.tar.gz", true},
+        {"/acme/tool/releases/download/v1/TOOL.DMG", true},
+        {"/acme/tool/releases/download/v1/Tool.zip", true},
+        {"/acme/tool/releases/download/v1/Tool.dSYM.zip", false},
+        {"/acme/clipboard-kit/releases/download/v1/Kit.dmg", false},
+        {"/serverless/tool/releases/download/v1/Tool.dmg", false},
+        {"/acme/tool/releases/download/v1/tool-cli.zip", false},
+        {"/acme/tool/releases/download/v1/Tool-win64.zip", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GitHubCatalog::isInstallableAsset(QString::fromUtf8(c.path)), c.installable) << c.path;
+}
+
+QStringList paths(std::initializer_list<const char *> names)
+{
+    QStringList out;
+    for (const char *name : names)
+        out.append(u"/acme/tool/releases/download/v2.0/"_s + QString::fromUtf8(name));
+    return out;
+}
+
+QUrl download(const char *name)
+{
+    return QUrl(u"https://github.com/acme/tool/releases/download/v2.0/"_s + QString::fromUtf8(name));
+}
+
+TEST(GitHubAssetChoice, PrefersIntelOrUniversalBuildsThenTheFirst)
+{
+    const struct {
+        std::initializer_list<const char *> assets;
+        const char *app;
+        const char *chosen; // nullptr: no download
+    } cases[] = {
+        {{"Tool-arm64.dmg", "Tool-x64.dmg"}, "Tool", "Tool-x64.dmg"},
+        {{"Tool-arm64.dmg", "Tool.zip"}, "Tool", "Tool-arm64.dmg"},
+        {{"Tool-arm64.dmg", "Tool-Universal.zip"}, "Tool", "Tool-Universal.zip"},
+        {{"Tool.exe", "Tool.AppImage", "Tool.dmg.blockmap"}, "Tool", nullptr},
+        {{"Tool.dmg", "Tool-Pro.dmg"}, "Tool Pro", "Tool-Pro.dmg"},
+        {{"Tool.dmg", "Tool-Pro.dmg"}, "Other", "Tool.dmg"},
+        {{"Helper.zip", "Tool-linux.zip", "Tool-intel.dmg"}, "Tool", "Tool-intel.dmg"},
+        {{"Helper.zip"}, "", "Helper.zip"},
+    };
+    for (const auto &c : cases) {
+        const auto chosen = GitHubCatalog::chooseAsset(paths(c.assets), QString::fromUtf8(c.app));
+        EXPECT_EQ(chosen, c.chosen ? std::optional(download(c.chosen)) : std::nullopt) << *c.assets.begin() << " " << c.app;
+    }
+    EXPECT_EQ(GitHubCatalog::preferNamed(u"Tool Pro"_s, paths({"Tool.dmg", "Tool-Pro.dmg"})), paths({"Tool-Pro.dmg"}));
+    EXPECT_EQ(GitHubCatalog::preferNamed(std::nullopt, paths({"Tool.dmg", "X.dmg"})), paths({"Tool.dmg", "X.dmg"}));
+}
+
+TEST(GitHubAssetChoice, DownloadStaysOnTheSiteOrigin)
+{
+    // A path that would reach another host or leave the URL invalid gives no download.
+    EXPECT_EQ(GitHubCatalog::chooseAsset({u"/acme/tool/releases/download/v1/Tool.dmg"_s}, u"Tool"_s, QUrl(u"https://127.0.0.1:8443"_s)),
+              QUrl(u"https://127.0.0.1:8443/acme/tool/releases/download/v1/Tool.dmg"_s));
+    EXPECT_EQ(GitHubCatalog::chooseAsset({u"@evil.example/a/releases/download/v1/Tool.dmg"_s}, u"Tool"_s), std::nullopt);
+    EXPECT_EQ(GitHubCatalog::chooseAsset({u"/acme/tool/releases/download/v1/Tool 1 .dmg"_s}, u"Tool"_s), std::nullopt);
+}
+
+TEST(GitHubDeltaChoice, MatchesTheInstalledVersionThenBuildThenASingleDelta)
+{
+    const QStringList two = paths({"Tool-2.0-from-1.9.delta", "Tool-2.0-from-1.8.delta", "Tool.dmg"});
+    EXPECT_EQ(GitHubCatalog::chooseDelta(two, u"1.8"_s, std::nullopt), download("Tool-2.0-from-1.8.delta"));
+    EXPECT_EQ(GitHubCatalog::chooseDelta(two, u"1.7"_s, u"170"_s), std::nullopt);
+    const QStringList builds = paths({"Tool-from-180.DELTA", "Tool-from-190.delta"});
+    EXPECT_EQ(GitHubCatalog::chooseDelta(builds, u"1.7"_s, u"190"_s), download("Tool-from-190.delta"));
+    const QStringList one = paths({"Tool-2.0-from-1.9.delta", "Tool.dmg"});
+    EXPECT_EQ(GitHubCatalog::chooseDelta(one, u"1.2"_s, u"5"_s), download("Tool-2.0-from-1.9.delta"));
+    EXPECT_EQ(GitHubCatalog::chooseDelta(paths({"Tool.dmg"}), std::nullopt, std::nullopt), std::nullopt);
+}
+
+TEST(GitHubNameScore, CountsTitleAndTag)
+{
+    const GitHubCatalog::ReleaseCandidate tagged{u"2.0"_s, QUrl(QString::fromUtf8(tagLink("tool-v2.0"))), u"Tool 2.0"_s, std::nullopt};
+    EXPECT_EQ(GitHubCatalog::nameScore(tagged, u"Tool"_s), 4);
+    EXPECT_EQ(GitHubCatalog::nameScore(tagged, u"Tool Pro"_s), 0);
+    EXPECT_EQ(GitHubCatalog::nameScore(tagged, u""_s), 0);
+    EXPECT_EQ(GitHubCatalog::nameScore(tagged, std::nullopt), 0);
+    const GitHubCatalog::ReleaseCandidate untagged{u"2.0"_s, QUrl(u"https://github.com/acme/tool/releases"_s), u"Tool 2.0"_s, std::nullopt};
+    EXPECT_EQ(GitHubCatalog::nameScore(untagged, u"Tool"_s), 2);
+}
+
+TEST(GitHubJavaBundleVersion, MapsToThreeNumbersWithAtLeastOneMajor)
+{
+    const struct {
+        const char *version;
+        const char *expected; // nullptr: nothing
+    } cases[] = {
+        {"1.2.3-beta.1", "1.2.3"}, {"0.9", "1.9.0"},  {"5", "5.0.0"},         {"1.02", "1.2.0"},
+        {"0.9.2", "1.9.2"},        {"1.2.3.4", nullptr}, {"1.2b3", nullptr}, {"-2.1", "2.1.0"},
+        {"1..2", nullptr},         {"", nullptr},     {"99999999999999999999999", nullptr}, {"1.+2", nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto mapped = GitHubCatalog::javaBundleVersion(QString::fromUtf8(c.version));
+        EXPECT_EQ(mapped, c.expected ? std::optional(QString::fromUtf8(c.expected)) : std::nullopt) << c.version;
+    }
+}
+
+} // namespace
