@@ -1,0 +1,256 @@
+#include "catalogs/CaskJson.h"
+
+#include <optional>
+#include <utility>
+
+namespace quillmoss::caskjson {
+
+namespace {
+
+// "Folder/Name.app" and "Folder/Name.app/" both end up as "Name.app".
+QString lastPathComponent(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0 || path.size() == 1)
+        return path;
+    return path.mid(slash + 1);
+}
+
+// An object in the "app" list renames the bundle it installs; only its "target" matters.
+bool readRenameTarget(od::value &value, std::optional<QString> &target)
+{
+    od::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS)
+        return false;
+    for (auto member : object) {
+        od::field field;
+        std::string_view key;
+        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
+            return false;
+        if (key != "target")
+            continue;
+        od::json_type type;
+        if (!typeOf(field.value(), type))
+            return false;
+        QString s;
+        if (type == od::json_type::string) {
+            if (!readString(field.value(), s))
+                return false;
+            target = std::move(s);
+        }
+    }
+    return true;
+}
+
+bool readApps(od::value &value, QStringList &apps, std::optional<QString> &renameTarget)
+{
+    od::json_type type;
+    if (!typeOf(value, type))
+        return false;
+    if (type != od::json_type::array)
+        return true;
+    od::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS)
+        return false;
+    for (auto element : array) {
+        od::value item;
+        od::json_type itemType;
+        if (element.get(item) != simdjson::SUCCESS || !typeOf(item, itemType))
+            return false;
+        if (itemType == od::json_type::string) {
+            QString s;
+            if (!readString(item, s))
+                return false;
+            apps.append(std::move(s));
+        } else if (itemType == od::json_type::object) {
+            // A rename without a text target is skipped; an earlier one still counts.
+            std::optional<QString> target;
+            if (!readRenameTarget(item, target))
+                return false;
+            if (target)
+                renameTarget = std::move(target);
+        }
+    }
+    return true;
+}
+
+// A script member that is not an object of the expected shape still makes a script installer,
+// one without administrator rights.
+bool readScriptSudo(od::value &value, bool &sudo)
+{
+    sudo = false;
+    od::json_type type;
+    if (!typeOf(value, type))
+        return false;
+    if (type != od::json_type::object)
+        return true;
+    od::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS)
+        return false;
+    for (auto member : object) {
+        od::field field;
+        std::string_view key;
+        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
+            return false;
+        if (key != "sudo")
+            continue;
+        od::json_type sudoType;
+        if (!typeOf(field.value(), sudoType))
+            return false;
+        bool flag = false;
+        if (sudoType == od::json_type::boolean) {
+            if (field.value().get_bool().get(flag) != simdjson::SUCCESS)
+                return false;
+        }
+        sudo = flag;
+    }
+    return true;
+}
+
+bool readInstallers(od::value &value, QList<bool> &scripts)
+{
+    od::json_type type;
+    if (!typeOf(value, type))
+        return false;
+    if (type != od::json_type::array)
+        return true;
+    od::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS)
+        return false;
+    for (auto element : array) {
+        od::value item;
+        od::json_type itemType;
+        if (element.get(item) != simdjson::SUCCESS || !typeOf(item, itemType))
+            return false;
+        if (itemType != od::json_type::object)
+            continue;
+        od::object object;
+        if (item.get_object().get(object) != simdjson::SUCCESS)
+            return false;
+        std::optional<bool> script;
+        for (auto member : object) {
+            od::field field;
+            std::string_view key;
+            if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
+                return false;
+            if (key != "script")
+                continue;
+            bool sudo = false;
+            if (!readScriptSudo(field.value(), sudo))
+                return false;
+            script = sudo;
+        }
+        if (script)
+            scripts.append(*script);
+    }
+    return true;
+}
+
+} // namespace
+
+bool collectLeaves(od::value &value, int depth, QStringList &out)
+{
+    od::json_type type;
+    if (!typeOf(value, type))
+        return false;
+    if (type == od::json_type::string) {
+        QString s;
+        if (!readString(value, s))
+            return false;
+        out.append(std::move(s));
+        return true;
+    }
+    // Past the depth bound a value is left for the iterator to step over, unread.
+    if (depth >= CaskIndex::maxStanzaDepth)
+        return true;
+    if (type == od::json_type::array) {
+        od::array array;
+        if (value.get_array().get(array) != simdjson::SUCCESS)
+            return false;
+        for (auto element : array) {
+            od::value item;
+            if (element.get(item) != simdjson::SUCCESS || !collectLeaves(item, depth + 1, out))
+                return false;
+        }
+    } else if (type == od::json_type::object) {
+        od::object object;
+        if (value.get_object().get(object) != simdjson::SUCCESS)
+            return false;
+        for (auto member : object) {
+            od::field field;
+            if (std::move(member).get(field) != simdjson::SUCCESS || !collectLeaves(field.value(), depth + 1, out))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool readArtifact(od::value &value, CaskIndex::Artifact &out)
+{
+    out = {};
+    od::json_type type;
+    if (!typeOf(value, type))
+        return false;
+    if (type != od::json_type::object)
+        return true;
+    od::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS)
+        return false;
+
+    std::optional<QString> artifactTarget;
+    std::optional<QString> renameTarget;
+    QStringList uninstall;
+    QStringList zap;
+    bool hasPackage = false;
+    for (auto member : object) {
+        od::field field;
+        std::string_view key;
+        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
+            return false;
+        od::value &v = field.value();
+        bool ok = true;
+        if (key == "app") {
+            ok = readApps(v, out.app, renameTarget);
+        } else if (key == "target") {
+            od::json_type targetType;
+            ok = typeOf(v, targetType);
+            QString s;
+            if (ok && targetType == od::json_type::string) {
+                ok = readString(v, s);
+                artifactTarget = std::move(s);
+            }
+        } else if (key == "uninstall") {
+            ok = collectLeaves(v, 0, uninstall);
+        } else if (key == "zap") {
+            ok = collectLeaves(v, 0, zap);
+        } else if (key == "pkg" || key == "suite") {
+            hasPackage = true;
+        } else if (key == "installer") {
+            out.isInstaller = true;
+            ok = readInstallers(v, out.scripts);
+        }
+        if (!ok)
+            return false;
+    }
+
+    out.ownedStrings = uninstall + zap;
+    for (const QString &path : std::as_const(uninstall)) {
+        if (path.endsWith(u".app", Qt::CaseInsensitive))
+            out.uninstallAppPaths.append(path);
+    }
+    // A renamed bundle counts only when the artifact installs a single app: with several,
+    // nothing says which one the new name belongs to.
+    const std::optional<QString> &target = artifactTarget ? artifactTarget : renameTarget;
+    if (out.app.size() == 1 && target) {
+        out.installedNames = {lastPathComponent(*target)};
+    } else {
+        for (const QString &app : std::as_const(out.app))
+            out.installedNames.append(lastPathComponent(app));
+    }
+    out.placesApp = !out.app.isEmpty() || hasPackage;
+    return true;
+}
+
+} // namespace quillmoss::caskjson

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "catalogs/CaskIndex.h"
+
+#include <QString>
+
+#include <simdjson.h>
+
+#include <string_view>
+
+// The pieces of the cask index reader shared by its files. Every reader answers false only
+// when the JSON itself is broken, which makes the whole document unreadable whatever the
+// reader's tolerance; a lenient reader looks at a value's type before it reads, so a value of
+// the wrong shape is stepped over rather than treated as an error.
+namespace quillmoss::caskjson {
+
+namespace od = simdjson::ondemand;
+
+inline QString text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+inline bool typeOf(od::value &value, od::json_type &type)
+{
+    return value.type().get(type) == simdjson::SUCCESS;
+}
+
+// A null is read through so that a misspelt literal is not taken for one.
+inline bool isNull(od::value &value, od::json_type type)
+{
+    bool null = false;
+    return type == od::json_type::null && value.is_null().get(null) == simdjson::SUCCESS && null;
+}
+
+inline bool readString(od::value &value, QString &out)
+{
+    std::string_view s;
+    if (value.get_string().get(s) != simdjson::SUCCESS)
+        return false;
+    out = text(s);
+    return true;
+}
+
+// Any value gives an artifact; one that is not an object gives an empty one.
+bool readArtifact(od::value &value, CaskIndex::Artifact &out);
+
+// Appends every text found anywhere in the value, member names excepted.
+bool collectLeaves(od::value &value, int depth, QStringList &out);
+
+} // namespace quillmoss::caskjson
