@@ -1,4 +1,5 @@
 #include "InspectAppcast.h"
+#include "InspectCasks.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectTauri.h"
@@ -133,6 +134,7 @@ const Subcommand subcommands[] = {
     {"tauri", "--installed V URL...", 3, 64, "ask Tauri update endpoints", inspectTauriUsage, inspectTauri},
     {"scan", "[OPTIONS]", 0, 7, "scan a Mac's application folders", inspectScanUsage, inspectScan},
     {"sample-mac", "DIR", 1, 1, "write a sample Mac to scan", inspectSampleMacUsage, inspectSampleMac},
+    {"casks", "FILE [OPTIONS]", 1, 64, "build the cask catalogue of an index file", inspectCasksUsage, inspectCasks},
 };
 
 int usage()
