@@ -1,0 +1,117 @@
+#include "catalogs/CaskIndexLoader.h"
+
+#include "core/AtomicFile.h"
+#include "core/Clock.h"
+#include "core/HttpClient.h"
+#include "core/HttpRequest.h"
+#include "core/HttpResponse.h"
+#include "platform/RegularFile.h"
+#include "platform/UserFolders.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <chrono>
+#include <utility>
+
+namespace quillmoss {
+
+namespace {
+
+const QString cacheName = QStringLiteral("casks.json");
+
+} // namespace
+
+QString CaskIndexLoader::defaultHost()
+{
+    return QStringLiteral("formulae.brew.sh");
+}
+
+CaskIndexLoader::CaskIndexLoader(HttpClient &client, const Clock &clock, const UserFolders &folders, QString host)
+    : m_client(&client)
+    , m_clock(&clock)
+    , m_folder(folders.caches())
+    , m_url(QStringLiteral("https://%1/api/cask.json").arg(host))
+{
+}
+
+QString CaskIndexLoader::cachePath() const
+{
+    return m_folder.isEmpty() ? QString() : m_folder + u'/' + cacheName;
+}
+
+QCoro::Task<std::optional<CaskIndexLoader::IndexData>> CaskIndexLoader::loadIndexData(bool force) const
+{
+    const std::optional<Obtained> obtained = co_await obtain(force);
+    if (!obtained)
+        co_return std::nullopt;
+    co_return IndexData{obtained->bytes, obtained->isFresh};
+}
+
+QCoro::Task<CaskIndexLoader::LoadedIndex> CaskIndexLoader::load(bool force) const
+{
+    std::optional<Obtained> obtained = co_await obtain(force);
+    if (!obtained)
+        co_return LoadedIndex{};
+    if (obtained->index || force)
+        co_return LoadedIndex{std::move(obtained->index), obtained->isFresh};
+    std::optional<Obtained> retried = co_await obtain(true);
+    if (!retried)
+        co_return LoadedIndex{std::nullopt, obtained->isFresh};
+    co_return LoadedIndex{std::move(retried->index), retried->isFresh};
+}
+
+QCoro::Task<std::optional<CaskIndexLoader::Obtained>> CaskIndexLoader::obtain(bool force) const
+{
+    if (!force && cacheIsYoung()) {
+        if (std::optional<QByteArray> cached = readCache()) {
+            std::optional<CaskIndex> index = CaskIndex::decode(*cached);
+            co_return Obtained{std::move(*cached), std::move(index), true};
+        }
+    }
+    if (std::optional<Obtained> downloaded = co_await download())
+        co_return downloaded;
+    std::optional<QByteArray> cached = readCache();
+    if (!cached)
+        co_return std::nullopt;
+    std::optional<CaskIndex> index = CaskIndex::decode(*cached);
+    co_return Obtained{std::move(*cached), std::move(index), false};
+}
+
+// Nothing unless the server answered with a readable index; that one is also kept.
+QCoro::Task<std::optional<CaskIndexLoader::Obtained>> CaskIndexLoader::download() const
+{
+    HttpRequest request;
+    request.url = m_url;
+    request.userAgent = QStringLiteral("Quillmoss/1.0");
+    request.idleTimeout = std::chrono::seconds(30);
+    const Result<HttpResponse, HttpError> response = co_await m_client->fetch(request);
+    if (!response || response->status < 200 || response->status > 299)
+        co_return std::nullopt;
+    std::optional<CaskIndex> index = CaskIndex::decode(response->body);
+    if (!index)
+        co_return std::nullopt;
+    // A copy that cannot be kept costs only a download next time.
+    if (!m_folder.isEmpty())
+        (void)AtomicFile::write(cachePath(), response->body, AtomicFile::Folder::Create);
+    co_return Obtained{response->body, std::move(index), true};
+}
+
+bool CaskIndexLoader::cacheIsYoung() const
+{
+    if (m_folder.isEmpty())
+        return false;
+    const QDateTime modified = QFileInfo(cachePath()).lastModified();
+    // A date in the future counts as young: the difference is then negative.
+    return modified.isValid() && modified.msecsTo(m_clock->now()) < qint64(cacheLifeSeconds) * 1000;
+}
+
+std::optional<QByteArray> CaskIndexLoader::readCache() const
+{
+    if (m_folder.isEmpty())
+        return std::nullopt;
+    // Bounded like a download: the copy is never larger than what we would have accepted.
+    return readRegularFilePrefix(cachePath(), HttpRequest::defaultMaxBodyBytes);
+}
+
+} // namespace quillmoss

@@ -1,0 +1,187 @@
+#include "catalogs/CaskIndexLoader.h"
+
+#include "core/NetworkHttpClient.h"
+#include "platform/UserFolders.h"
+#include "support/FakeClock.h"
+#include "support/LoopbackHttpsServer.h"
+#include "support/Printers.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+
+using namespace quillmoss;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray cachedIndex = R"([{"token":"cached","version":"1.0"}])";
+const QByteArray remoteIndex = R"([{"token":"remote","version":"2.0"}])";
+
+class CaskIndexLoaderTest : public ::testing::Test
+{
+protected:
+    QString cachePath() const { return m_folders.caches() + u"/casks.json"_s; }
+
+    // The cached copy, dated `age` before the clock's now.
+    void writeCache(const QByteArray &bytes, std::chrono::seconds age)
+    {
+        QDir().mkpath(m_folders.caches());
+        QFile file(cachePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        // Written out first, or the flush on closing would date the file again.
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(m_clock.now().addSecs(-age.count()), QFileDevice::FileModificationTime));
+    }
+
+    QByteArray readCache() const
+    {
+        QFile file(cachePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void serve(int status, const QByteArray &body) { m_server.route(u"/api/cask.json"_s, test::LoopbackResponse(status, body)); }
+
+    CaskIndexLoader::LoadedIndex load(bool force)
+    {
+        const CaskIndexLoader loader(m_client, m_clock, m_folders, u"127.0.0.1:%1"_s.arg(m_server.port()));
+        return QCoro::waitFor(loader.load(force));
+    }
+
+    static QString firstToken(const CaskIndexLoader::LoadedIndex &loaded)
+    {
+        return loaded.index && !loaded.index->casks.empty() ? loaded.index->casks[0].token : QString();
+    }
+
+    test::LoopbackHttpsServer m_server;
+    NetworkHttpClient m_client{{test::LoopbackHttpsServer::authority()}};
+    test::FakeClock m_clock;
+    UserFolders m_folders;
+};
+
+} // namespace
+
+TEST(CaskIndexLoader, AsksForTheIndexPathOnTheConfiguredHost)
+{
+    test::FakeClock clock;
+    NetworkHttpClient client;
+    UserFolders folders;
+    EXPECT_EQ(CaskIndexLoader(client, clock, folders).caskIndexUrl(), QUrl(u"https://formulae.brew.sh/api/cask.json"_s));
+    EXPECT_EQ(CaskIndexLoader(client, clock, folders, u"mirror.test:8443"_s).caskIndexUrl(),
+              QUrl(u"https://mirror.test:8443/api/cask.json"_s));
+    EXPECT_TRUE(CaskIndexLoader(client, clock, folders).cachePath().endsWith(u"/Quillmoss/casks.json"_s));
+}
+
+TEST_F(CaskIndexLoaderTest, CacheIsFreshJustUnderSixHours)
+{
+    serve(200, remoteIndex);
+    struct Case {
+        std::chrono::seconds age;
+        QString token;
+        int requests;
+    };
+    const Case cases[] = {{21'599s, u"cached"_s, 0}, {-3600s, u"cached"_s, 0}, {21'600s, u"remote"_s, 1}};
+    int requestsBefore = 0;
+    for (const Case &c : cases) {
+        writeCache(cachedIndex, c.age);
+        const CaskIndexLoader::LoadedIndex loaded = load(false);
+        EXPECT_EQ(firstToken(loaded), c.token) << c.age.count();
+        EXPECT_TRUE(loaded.isFresh) << c.age.count();
+        EXPECT_EQ(m_server.requests().size() - requestsBefore, c.requests) << c.age.count();
+        requestsBefore = int(m_server.requests().size());
+    }
+    ASSERT_EQ(m_server.requests().size(), 1);
+    EXPECT_EQ(m_server.requests()[0].headers.value("User-Agent"), "Quillmoss/1.0");
+    EXPECT_EQ(readCache(), remoteIndex);
+}
+
+TEST_F(CaskIndexLoaderTest, ForcedLoadDownloadsAndRewritesAYoungCache)
+{
+    writeCache(cachedIndex, 60s);
+    serve(200, remoteIndex);
+
+    const CaskIndexLoader::LoadedIndex loaded = load(true);
+
+    EXPECT_EQ(firstToken(loaded), u"remote"_s);
+    EXPECT_TRUE(loaded.isFresh);
+    EXPECT_EQ(m_server.requests().size(), 1);
+    EXPECT_EQ(readCache(), remoteIndex);
+}
+
+TEST_F(CaskIndexLoaderTest, FailedOrUnreadableDownloadFallsBackToTheStaleCache)
+{
+    struct Case {
+        int status;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {304, {}},
+        {404, "not found"},
+        {500, "oops"},
+        {200, "<html><body>Sign in to continue</body></html>"},
+        {200, remoteIndex.left(remoteIndex.size() - 3)},
+    };
+    for (const Case &c : cases) {
+        writeCache(cachedIndex, 7h);
+        serve(c.status, c.body);
+        const CaskIndexLoader::LoadedIndex loaded = load(false);
+        EXPECT_EQ(firstToken(loaded), u"cached"_s) << c.status << c.body.constData();
+        EXPECT_FALSE(loaded.isFresh) << c.status;
+        // The last good copy stays in place.
+        EXPECT_EQ(readCache(), cachedIndex) << c.status << c.body.constData();
+    }
+}
+
+TEST_F(CaskIndexLoaderTest, OfflineWithoutACacheGivesNothing)
+{
+    serve(503, {});
+    const CaskIndexLoader::LoadedIndex loaded = load(false);
+    EXPECT_FALSE(loaded.index);
+    EXPECT_FALSE(loaded.isFresh);
+    EXPECT_FALSE(QFileInfo::exists(cachePath()));
+}
+
+TEST_F(CaskIndexLoaderTest, UnreadableYoungCacheIsReplacedByAForcedDownload)
+{
+    writeCache("this is not JSON", 60s);
+    serve(200, remoteIndex);
+
+    const CaskIndexLoader::LoadedIndex loaded = load(false);
+
+    EXPECT_EQ(firstToken(loaded), u"remote"_s);
+    EXPECT_TRUE(loaded.isFresh);
+    EXPECT_EQ(m_server.requests().size(), 1);
+    EXPECT_EQ(readCache(), remoteIndex);
+}
+
+TEST_F(CaskIndexLoaderTest, UnreadableCacheWhileOfflineStaysUnreadableAndStale)
+{
+    writeCache("this is not JSON", 60s);
+    serve(500, {});
+
+    const CaskIndexLoader::LoadedIndex loaded = load(false);
+
+    EXPECT_FALSE(loaded.index);
+    EXPECT_FALSE(loaded.isFresh);
+    EXPECT_EQ(m_server.requests().size(), 1);
+    EXPECT_EQ(readCache(), "this is not JSON");
+}
+
+TEST_F(CaskIndexLoaderTest, FirstDownloadCreatesTheCacheFolder)
+{
+    ASSERT_FALSE(QFileInfo::exists(m_folders.caches()));
+    serve(200, remoteIndex);
+
+    const CaskIndexLoader::LoadedIndex loaded = load(false);
+
+    EXPECT_EQ(firstToken(loaded), u"remote"_s);
+    EXPECT_EQ(readCache(), remoteIndex);
+}
