@@ -1,4 +1,5 @@
 #include "InspectAppcast.h"
+#include "InspectCasks.h"
 #include "InspectElectron.h"
 #include "InspectGitHub.h"
 #include "InspectScan.h"
@@ -138,6 +139,7 @@ const Subcommand subcommands[] = {
     {"github-assets", "FILE REPO [APP]", 2, 3, "read a GitHub release's asset list", inspectGitHubAssetsUsage, inspectGitHubAssets},
     {"scan", "[OPTIONS]", 0, 7, "scan a Mac's application folders", inspectScanUsage, inspectScan},
     {"sample-mac", "DIR", 1, 1, "write a sample Mac to scan", inspectSampleMacUsage, inspectSampleMac},
+    {"casks", "FILE [OPTIONS]", 1, 64, "build the cask catalogue of an index file", inspectCasksUsage, inspectCasks},
 };
 
 int usage()

@@ -1,0 +1,115 @@
+#include "catalogs/CaskIndex.h"
+#include "catalogs/HomebrewCatalog.h"
+#include "support/CaskIndexGenerator.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSet>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <string_view>
+
+using namespace quillmoss;
+
+namespace {
+
+const QByteArray &index()
+{
+    static const QByteArray bytes = test::CaskIndexGenerator().document();
+    return bytes;
+}
+
+// What the update check would pass for a Mac with 300 apps, about one in 25 casks concerning it.
+QSet<QString> relevantNames()
+{
+    QSet<QString> names;
+    for (int i = 0; i < 300; ++i)
+        names.insert(test::CaskIndexGenerator::token(i * 25).toLower());
+    return names;
+}
+
+// Restarts the kernel's peak resident-memory count, so a peak measures one benchmark and not
+// the generation of the document before it.
+void resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// Peak resident memory of the process since the last reset, in KiB.
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+void BM_CaskCatalogueBuild(benchmark::State &state)
+{
+    const QByteArray &bytes = index();
+    const QSet<QString> relevant = relevantNames();
+    resetPeakResident();
+    const long before = peakResidentKiB();
+    qsizetype entries = 0;
+    for (auto _ : state) {
+        const HomebrewCatalog catalog = HomebrewCatalog::build(bytes, relevant, {14, 6, 1}, true);
+        entries = catalog.byToken.size();
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["entries"] = double(entries);
+    state.counters["fileMB"] = double(bytes.size()) / 1e6;
+    state.counters["peakIncreaseMB"] = double(peakResidentKiB() - before) * 1024 / 1e6;
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_CaskCatalogueBuild)->Unit(benchmark::kMillisecond);
+
+// The decoding alone, to tell the reader's share from the builder's.
+void BM_CaskIndexDecode(benchmark::State &state)
+{
+    const QByteArray &bytes = index();
+    for (auto _ : state) {
+        std::optional<CaskIndex> decoded = CaskIndex::decode(bytes);
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_CaskIndexDecode)->Unit(benchmark::kMillisecond);
+
+// The floor: one on-demand pass that touches every cask's token and version.
+void BM_CaskTokenVersionPass(benchmark::State &state)
+{
+    const QByteArray &bytes = index();
+    const simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
+    simdjson::ondemand::parser parser;
+    for (auto _ : state) {
+        size_t touched = 0;
+        simdjson::ondemand::document document = parser.iterate(padded);
+        for (auto cask : document.get_array()) {
+            std::string_view token;
+            std::string_view version;
+            simdjson::ondemand::object object = cask.get_object();
+            for (auto field : object) {
+                std::string_view key = field.unescaped_key();
+                if (key == "token")
+                    token = field.value().get_string();
+                else if (key == "version" && field.value().type() == simdjson::ondemand::json_type::string)
+                    version = field.value().get_string();
+            }
+            touched += token.size() + version.size();
+        }
+        benchmark::DoNotOptimize(touched);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_CaskTokenVersionPass)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,280 @@
+#include "catalogs/HomebrewCatalog.h"
+
+#include "catalogs/CaskIndex.h"
+#include "feeds/VersionComparator.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace quillmoss {
+
+namespace {
+
+constexpr std::array<std::pair<int, const char16_t *>, 7> macOSNames{{
+    {11, u"big_sur"},
+    {12, u"monterey"},
+    {13, u"ventura"},
+    {14, u"sonoma"},
+    {15, u"sequoia"},
+    {26, u"tahoe"},
+    {27, u"golden_gate"},
+}};
+
+// A cask retired for one of these still installs (after the user overrides the warning), so
+// it stays offered besides being listed as retired.
+bool keepsCaskLive(const QString &reasonKey)
+{
+    return reasonKey == u"unsigned" || reasonKey == u"fails_gatekeeper_check";
+}
+
+QString lastPathComponent(const QString &path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    return trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
+}
+
+std::optional<QUrl> urlOf(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QUrl url(*text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QString> usableVersion(const std::optional<QString> &version)
+{
+    // Only the exact word: "Latest" is some cask's real version text.
+    if (!version || version->isEmpty() || *version == u"latest")
+        return std::nullopt;
+    return version;
+}
+
+// Lists of retirements under one key: the key names a cask only when one token retired it.
+QMap<QString, HomebrewRetirement> settledRetirements(const QMap<QString, QList<HomebrewRetirement>> &lists)
+{
+    QMap<QString, HomebrewRetirement> settled;
+    for (auto it = lists.begin(); it != lists.end(); ++it) {
+        const QList<HomebrewRetirement> &list = it.value();
+        const bool oneToken = std::all_of(list.begin(), list.end(), [&](const HomebrewRetirement &retirement) {
+            return retirement.token == list.first().token;
+        });
+        if (oneToken && !list.isEmpty())
+            settled.insert(it.key(), list.first());
+    }
+    return settled;
+}
+
+} // namespace
+
+std::optional<QString> HomebrewCatalog::macOSName(int major)
+{
+    for (const auto &[version, name] : macOSNames) {
+        if (version == major)
+            return QString::fromUtf16(name);
+    }
+    return std::nullopt;
+}
+
+QStringList HomebrewCatalog::variationKeys(int major, bool isAppleSilicon)
+{
+    const std::optional<QString> name = macOSName(major);
+    if (!name)
+        return {};
+    return {isAppleSilicon ? QStringLiteral("arm64_") + *name : *name};
+}
+
+std::optional<QString> HomebrewCatalog::bundleIDCandidate(const QString &text)
+{
+    QString candidate = lastPathComponent(text);
+    if (candidate.contains(u'*') || candidate.contains(u' ') || candidate.contains(u'\t'))
+        return std::nullopt;
+    for (const char16_t *suffix : {u".plist", u".savedState", u".binarycookies"}) {
+        const QString s = QString::fromUtf16(suffix);
+        if (candidate.endsWith(s))
+            candidate.chop(s.size());
+    }
+    const QStringList parts = candidate.split(u'.');
+    if (parts.size() < 3 || std::any_of(parts.begin(), parts.end(), [](const QString &p) { return p.isEmpty(); }))
+        return std::nullopt;
+    if (!std::all_of(parts.first().begin(), parts.first().end(), [](QChar c) { return c.isLetter(); }))
+        return std::nullopt;
+    return candidate;
+}
+
+std::optional<QString> HomebrewCatalog::minimumMacOS(const std::optional<QMap<QString, QStringList>> &macos)
+{
+    if (!macos)
+        return std::nullopt;
+    QStringList list = macos->contains(QStringLiteral(">=")) ? macos->value(QStringLiteral(">="))
+                                                              : macos->value(QStringLiteral("=="));
+    if (list.isEmpty())
+        return std::nullopt;
+    std::stable_sort(list.begin(), list.end(), [](const QString &a, const QString &b) {
+        return VersionComparator::frameworkCompare(a, b) == VersionOrder::ascending;
+    });
+    return list.first();
+}
+
+std::optional<HomebrewCatalog::Entry> HomebrewCatalog::pickEntry(const QList<Entry> &candidates)
+{
+    QList<Entry> distinct;
+    for (const Entry &candidate : candidates) {
+        const QString key = candidate.token.toLower();
+        auto same = std::find_if(distinct.begin(), distinct.end(),
+                                 [&](const Entry &entry) { return entry.token.toLower() == key; });
+        if (same != distinct.end())
+            *same = candidate;
+        else
+            distinct.append(candidate);
+    }
+    // A token with "@" is a side edition (a beta, an older major) of the plain cask.
+    QList<Entry> plain;
+    for (const Entry &entry : distinct) {
+        if (!entry.token.contains(u'@'))
+            plain.append(entry);
+    }
+    if (plain.size() == 1)
+        return plain.first();
+    if (distinct.size() == 1)
+        return distinct.first();
+    return std::nullopt;
+}
+
+HomebrewCatalog HomebrewCatalog::build(QByteArrayView indexBytes, const std::optional<QSet<QString>> &relevantNames,
+                                       MacOSVersion macOS, bool isAppleSilicon)
+{
+    const std::optional<CaskIndex> index = CaskIndex::decode(indexBytes);
+    if (!index)
+        return {};
+    return build(*index, relevantNames, macOS, isAppleSilicon);
+}
+
+HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::optional<QSet<QString>> &relevantNames,
+                                       MacOSVersion macOS, bool isAppleSilicon)
+{
+    HomebrewCatalog catalog;
+    QMap<QString, QList<Entry>> fileCandidates;
+    QMap<QString, QList<Entry>> idCandidates;
+    QMap<QString, QList<HomebrewRetirement>> retiredByID;
+    QMap<QString, QList<HomebrewRetirement>> retiredByFile;
+    const QStringList variationKeyList = variationKeys(macOS.major, isAppleSilicon);
+    static const std::vector<CaskIndex::Artifact> noArtifacts;
+
+    for (const CaskIndex::Cask &cask : index.casks) {
+        const QString tokenKey = cask.token.toLower();
+        const std::vector<CaskIndex::Artifact> &artifacts = cask.artifacts ? *cask.artifacts : noArtifacts;
+        QStringList apps;
+        QSet<QString> ids;
+        for (const CaskIndex::Artifact &artifact : artifacts) {
+            apps += artifact.app;
+            for (const QString &owned : artifact.ownedStrings) {
+                if (std::optional<QString> id = bundleIDCandidate(owned))
+                    ids.insert(*id);
+            }
+        }
+
+        if (relevantNames) {
+            const bool relevant =
+                relevantNames->contains(tokenKey)
+                || std::any_of(apps.begin(), apps.end(), [&](const QString &a) { return relevantNames->contains(a.toLower()); })
+                || std::any_of(ids.begin(), ids.end(), [&](const QString &i) { return relevantNames->contains(i.toLower()); });
+            if (!relevant)
+                continue;
+        }
+
+        bool installable = true;
+        if (cask.disabled.value_or(false) || cask.deprecated.value_or(false)) {
+            const std::optional<QString> reason = cask.disableReason ? cask.disableReason : cask.deprecationReason;
+            if (!reason)
+                continue;
+            const HomebrewRetirement retirement{cask.token, reason->toLower()};
+            for (const QString &id : ids)
+                retiredByID[id.toLower()].append(retirement);
+            for (const QString &app : apps)
+                retiredByFile[app.toLower()].append(retirement);
+            if (!keepsCaskLive(retirement.reason))
+                continue;
+            installable = !cask.disabled.value_or(false);
+        }
+
+        const std::optional<QString> caskVersion = usableVersion(cask.version);
+        if (!caskVersion)
+            continue;
+
+        Entry entry;
+        entry.token = cask.token;
+        entry.version = *caskVersion;
+        std::optional<QString> url = cask.url;
+        std::optional<QString> digest = cask.sha256;
+        std::optional<CaskIndex::DependsOn> dependency = cask.dependsOn;
+        if (cask.variations) {
+            for (const QString &key : variationKeyList) {
+                auto found = cask.variations->find(key);
+                if (found == cask.variations->end())
+                    continue;
+                const CaskIndex::Variation &variation = found.value();
+                if (std::optional<QString> version = usableVersion(variation.version))
+                    entry.version = *version;
+                if (variation.url)
+                    url = variation.url;
+                if (variation.sha256)
+                    digest = variation.sha256;
+                if (variation.dependsOn)
+                    dependency = variation.dependsOn;
+                break;
+            }
+        }
+        entry.downloadURL = urlOf(url);
+        entry.autoUpdates = cask.autoUpdates.value_or(false);
+        entry.names = cask.name.value_or(QStringList{});
+        entry.homepage = urlOf(cask.homepage);
+        entry.bundleIDs = ids;
+        entry.minimumMacOS = minimumMacOS(dependency ? dependency->macos : std::nullopt);
+        if (digest && digest->size() == 64)
+            entry.sha256 = digest->toLower();
+        entry.installable = installable;
+        bool anyPlaces = false;
+        bool anyInstaller = false;
+        QList<bool> scripts;
+        for (const CaskIndex::Artifact &artifact : artifacts) {
+            anyPlaces = anyPlaces || artifact.placesApp;
+            anyInstaller = anyInstaller || artifact.isInstaller;
+            scripts += artifact.scripts;
+            entry.appFiles += artifact.installedNames;
+            entry.uninstallAppPaths += artifact.uninstallAppPaths;
+        }
+        entry.placesApp = anyPlaces || !anyInstaller;
+        entry.installerScript = caskInstallerFromSudoFlags(scripts);
+
+        catalog.byToken.insert(tokenKey, entry);
+        for (const QString &app : apps)
+            fileCandidates[app.toLower()].append(entry);
+        for (const QString &id : ids)
+            idCandidates[id.toLower()].append(entry);
+    }
+
+    for (auto it = fileCandidates.begin(); it != fileCandidates.end(); ++it) {
+        if (std::optional<Entry> entry = pickEntry(it.value())) {
+            catalog.byAppFile.insert(it.key(), std::move(*entry));
+            continue;
+        }
+        catalog.ambiguousAppFiles.insert(it.key());
+        if (std::any_of(it.value().begin(), it.value().end(), [](const Entry &e) { return e.installable; }))
+            catalog.liveAmbiguousAppFiles.insert(it.key());
+    }
+    for (auto it = idCandidates.begin(); it != idCandidates.end(); ++it) {
+        if (std::optional<Entry> entry = pickEntry(it.value()))
+            catalog.byBundleID.insert(it.key(), std::move(*entry));
+    }
+    catalog.retiredByBundleID = settledRetirements(retiredByID);
+    catalog.retiredByAppFile = settledRetirements(retiredByFile);
+    catalog.isReadable = true;
+    return catalog;
+}
+
+} // namespace quillmoss
