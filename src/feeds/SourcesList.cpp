@@ -4,7 +4,7 @@
 #include "core/Regex.h"
 #include "core/TextCase.h"
 #include "core/Url.h"
-#include "feeds/JsonObjectMap.h"
+#include "core/JsonObjectMap.h"
 #include "feeds/FileGroup.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "feeds/JsonObjectMap.h"
+#include "core/JsonObjectMap.h"
 #include "feeds/TauriFeed.h"
 
 #include "core/Regex.h"

@@ -2,6 +2,7 @@
 
 #include "core/DecodeError.h"
 #include "core/JsonDecoder.h"
+#include "core/JsonObjectMap.h"
 #include "core/JsonEncoder.h"
 #include "core/Result.h"
 
@@ -23,32 +24,6 @@ class UserDefaults;
 // gives the empty map, so one malformed entry empties the whole memory rather than leaving
 // a memory that silently lost part of what it knew.
 namespace releaseMemoryCoding {
-
-// Reads a JSON object into a map by member name, every member value read by `element`.
-template <typename Reader>
-auto dictionary(Reader element)
-{
-    using Element = JsonReadType<Reader>;
-    return [element = std::move(element)](const QJsonValue &value,
-                                          JsonDecoder &at) -> std::optional<QMap<QString, Element>> {
-        if (!value.isObject()) {
-            at.rejectType(u"a dictionary", value);
-            return std::nullopt;
-        }
-        const QJsonObject object = value.toObject();
-        QMap<QString, Element> result;
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            const QString name = it.key();
-            const QJsonValue member = it.value();
-            JsonDecoder memberAt = at.member(name, member);
-            std::optional<Element> read = element(member, memberAt);
-            if (!read || at.failed())
-                return std::nullopt;
-            result.insert(name, std::move(*read));
-        }
-        return result;
-    };
-}
 
 // Writes a map as a JSON object, every value written by `element` (a jsonWrite writer).
 template <typename Writer>
@@ -72,7 +47,7 @@ QMap<QString, JsonReadType<Reader>> decodeEntries(const std::optional<QByteArray
     Result<QJsonValue, DecodeError> parsed = parseJson(*data);
     if (!parsed)
         return {};
-    auto decoded = decodeValue(*parsed, dictionary(std::move(element)));
+    auto decoded = decodeValue(*parsed, jsonRead::objectMap(std::move(element)));
     if (!decoded)
         return {};
     return std::move(decoded).value();

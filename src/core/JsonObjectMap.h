@@ -35,7 +35,7 @@ auto objectMap(Reader element)
                 return std::nullopt;
             }
             std::optional<Element> read = element(item, itemAt);
-            if (!read)
+            if (!read || at.failed())
                 return std::nullopt;
             result.insert(name, std::move(*read));
         }
