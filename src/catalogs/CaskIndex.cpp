@@ -157,15 +157,11 @@ bool readDependsOn(od::value &value, DependsOn &out)
     od::object object;
     if (value.get_object().get(object) != simdjson::SUCCESS)
         return false;
-    for (auto member : object) {
-        od::field field;
-        std::string_view key;
-        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
+    return forEachMember(object, [&](std::string_view key, od::value &member) {
+        if (key == "macos" && !readMacosMap(member, out.macos))
             return false;
-        if (key == "macos" && !readMacosMap(field.value(), out.macos))
-            return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 // A dependency member is there unless missing or null; whatever else it holds, it decodes.
@@ -196,24 +192,20 @@ bool readVariation(od::value &value, Variation &out)
     od::object object;
     if (value.get_object().get(object) != simdjson::SUCCESS)
         return false;
-    for (auto member : object) {
-        od::field field;
-        std::string_view key;
-        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
-            return false;
+    return forEachMember(object, [&](std::string_view key, od::value &member) {
         bool ok = true;
         if (key == "version")
-            ok = lenientText(field.value(), out.version);
+            ok = lenientText(member, out.version);
         else if (key == "url")
-            ok = lenientText(field.value(), out.url);
+            ok = lenientText(member, out.url);
         else if (key == "sha256")
-            ok = lenientText(field.value(), out.sha256);
+            ok = lenientText(member, out.sha256);
         else if (key == "depends_on")
-            ok = optionalDependsOn(field.value(), out.dependsOn);
+            ok = optionalDependsOn(member, out.dependsOn);
         if (!ok)
             return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool readVariations(od::value &value, std::optional<QMap<QString, Variation>> &out)
@@ -229,16 +221,15 @@ bool readVariations(od::value &value, std::optional<QMap<QString, Variation>> &o
     if (value.get_object().get(object) != simdjson::SUCCESS)
         return false;
     QMap<QString, Variation> map;
-    for (auto member : object) {
-        od::field field;
-        std::string_view key;
-        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
-            return false;
+    const bool walked = forEachMember(object, [&](std::string_view key, od::value &member) {
         Variation variation;
-        if (!readVariation(field.value(), variation))
+        if (!readVariation(member, variation))
             return false;
         map.insert(text(key), std::move(variation));
-    }
+        return true;
+    });
+    if (!walked)
+        return false;
     out = std::move(map);
     return true;
 }
@@ -273,12 +264,8 @@ bool readCask(od::value &value, Cask &out)
     if (value.get_object().get(object) != simdjson::SUCCESS)
         return false;
     std::optional<QString> token;
-    for (auto member : object) {
-        od::field field;
-        std::string_view key;
-        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
-            return false;
-        od::value &v = field.value();
+    const bool walked = forEachMember(object, [&](std::string_view key, od::value &member) {
+        od::value &v = member;
         bool ok = true;
         if (key == "token")
             ok = strictText(v, token);
@@ -310,7 +297,10 @@ bool readCask(od::value &value, Cask &out)
             ok = strictText(v, out.sha256);
         if (!ok)
             return false;
-    }
+        return true;
+    });
+    if (!walked)
+        return false;
     if (!token)
         return false;
     out.token = std::move(*token);

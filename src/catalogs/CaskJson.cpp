@@ -24,24 +24,20 @@ bool readRenameTarget(od::value &value, std::optional<QString> &target)
     od::object object;
     if (value.get_object().get(object) != simdjson::SUCCESS)
         return false;
-    for (auto member : object) {
-        od::field field;
-        std::string_view key;
-        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
-            return false;
+    return forEachMember(object, [&](std::string_view key, od::value &member) {
         if (key != "target")
-            continue;
+            return true;
         od::json_type type;
-        if (!typeOf(field.value(), type))
+        if (!typeOf(member, type))
             return false;
         QString s;
         if (type == od::json_type::string) {
-            if (!readString(field.value(), s))
+            if (!readString(member, s))
                 return false;
             target = std::move(s);
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool readApps(od::value &value, QStringList &apps, std::optional<QString> &renameTarget)
@@ -89,24 +85,20 @@ bool readScriptSudo(od::value &value, bool &sudo)
     od::object object;
     if (value.get_object().get(object) != simdjson::SUCCESS)
         return false;
-    for (auto member : object) {
-        od::field field;
-        std::string_view key;
-        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
-            return false;
+    return forEachMember(object, [&](std::string_view key, od::value &member) {
         if (key != "sudo")
-            continue;
+            return true;
         od::json_type sudoType;
-        if (!typeOf(field.value(), sudoType))
+        if (!typeOf(member, sudoType))
             return false;
         bool flag = false;
         if (sudoType == od::json_type::boolean) {
-            if (field.value().get_bool().get(flag) != simdjson::SUCCESS)
+            if (member.get_bool().get(flag) != simdjson::SUCCESS)
                 return false;
         }
         sudo = flag;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool readInstallers(od::value &value, QList<bool> &scripts)
@@ -130,18 +122,17 @@ bool readInstallers(od::value &value, QList<bool> &scripts)
         if (item.get_object().get(object) != simdjson::SUCCESS)
             return false;
         std::optional<bool> script;
-        for (auto member : object) {
-            od::field field;
-            std::string_view key;
-            if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
-                return false;
+        const bool walked = forEachMember(object, [&](std::string_view key, od::value &member) {
             if (key != "script")
-                continue;
+                return true;
             bool sudo = false;
-            if (!readScriptSudo(field.value(), sudo))
+            if (!readScriptSudo(member, sudo))
                 return false;
             script = sudo;
-        }
+            return true;
+        });
+        if (!walked)
+            return false;
         if (script)
             scripts.append(*script);
     }
@@ -204,12 +195,8 @@ bool readArtifact(od::value &value, CaskIndex::Artifact &out)
     QStringList uninstall;
     QStringList zap;
     bool hasPackage = false;
-    for (auto member : object) {
-        od::field field;
-        std::string_view key;
-        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
-            return false;
-        od::value &v = field.value();
+    const bool walked = forEachMember(object, [&](std::string_view key, od::value &member) {
+        od::value &v = member;
         bool ok = true;
         if (key == "app") {
             ok = readApps(v, out.app, renameTarget);
@@ -233,7 +220,10 @@ bool readArtifact(od::value &value, CaskIndex::Artifact &out)
         }
         if (!ok)
             return false;
-    }
+        return true;
+    });
+    if (!walked)
+        return false;
 
     out.ownedStrings = uninstall + zap;
     for (const QString &path : std::as_const(uninstall)) {

@@ -42,6 +42,22 @@ inline bool readString(od::value &value, QString &out)
     return true;
 }
 
+// Visits each member of an object as (key, value): false when the JSON is broken or `visit`
+// answers false.
+template <typename Visit>
+bool forEachMember(od::object &object, Visit &&visit)
+{
+    for (auto member : object) {
+        od::field field;
+        std::string_view key;
+        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(key) != simdjson::SUCCESS)
+            return false;
+        if (!visit(key, field.value()))
+            return false;
+    }
+    return true;
+}
+
 // Any value gives an artifact; one that is not an object gives an empty one.
 bool readArtifact(od::value &value, CaskIndex::Artifact &out);
 
