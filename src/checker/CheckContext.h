@@ -1,0 +1,34 @@
+#pragma once
+
+#include "catalogs/HomebrewCatalog.h"
+#include "catalogs/LocalBrewScanner.h"
+#include "catalogs/MASCatalog.h"
+#include "feeds/SourcesList.h"
+#include "platform/SystemFacts.h"
+#include "records/PackageReceipts.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+namespace quillmoss {
+
+// Everything a per-app check needs besides its app and the checker, prepared once per full
+// check. Immutable once built; shared by pointer between the checks, so no check can change
+// what another sees.
+struct CheckContext {
+    MacOSVersion macOS;
+    HomebrewCatalog catalog;
+    LocalBrewScanner::OutdatedCasks outdatedCasks;
+    LocalBrewScanner::InstalledCasks installedCasks;
+    MASCatalog::Lookups appStore;
+    // By bundle identifier as the app reports it (not lower-cased).
+    QHash<QString, PackageReceipts::Receipt> receipts;
+    // Never null.
+    std::shared_ptr<const SourcesList> sources;
+};
+
+using CheckContextPtr = std::shared_ptr<const CheckContext>;
+
+} // namespace quillmoss
