@@ -4,6 +4,7 @@
 #include "records/BlockedUpdate.h"
 #include "records/HomebrewRetirement.h"
 #include "records/RecordEnums.h"
+#include "platform/SystemFacts.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -19,17 +21,13 @@
 namespace quillmoss {
 
 struct CaskIndex;
+class CaskIndexLoader;
 
 // The cask catalogue of one scan: the casks Homebrew can offer on this Mac, indexed by what an
 // installed app shows of itself, and the casks Homebrew retired. A value; every query is a
 // pure function of it.
 struct HomebrewCatalog {
-    // How the macOS version of the running Mac is given to the builder and the block test.
-    struct MacOSVersion {
-        int major = 0;
-        int minor = 0;
-        int patch = 0;
-    };
+    using MacOSVersion = quillmoss::MacOSVersion;
 
     // One live cask as this Mac would get it (the macOS variation already applied).
     struct Entry {
@@ -95,6 +93,10 @@ struct HomebrewCatalog {
                                  MacOSVersion macOS, bool isAppleSilicon);
     static HomebrewCatalog build(const CaskIndex &index, const std::optional<QSet<QString>> &relevantNames,
                                  MacOSVersion macOS, bool isAppleSilicon);
+    // The catalogue of this scan from the cached or downloaded index; when no index can be
+    // read, the empty catalogue with isFresh and isReadable false. Never fails.
+    static QCoro::Task<HomebrewCatalog> load(const CaskIndexLoader &loader, std::optional<QSet<QString>> relevantNames,
+                                             bool force, MacOSVersion macOS, bool isAppleSilicon);
 
     static std::optional<QString> macOSName(int major);
     static QStringList variationKeys(int major, bool isAppleSilicon);

@@ -1,0 +1,21 @@
+#include "catalogs/CaskIndexLoader.h"
+#include "catalogs/HomebrewCatalog.h"
+#include "core/Async.h"
+
+namespace quillmoss {
+
+QCoro::Task<HomebrewCatalog> HomebrewCatalog::load(const CaskIndexLoader &loader,
+                                                   std::optional<QSet<QString>> relevantNames, bool force,
+                                                   MacOSVersion macOS, bool isAppleSilicon)
+{
+    CaskIndexLoader::LoadedIndex loaded = co_await loader.load(force);
+    if (!loaded.index)
+        co_return HomebrewCatalog{};
+    // Building walks thousands of casks: keep it off the thread that serves the window.
+    HomebrewCatalog catalog = co_await runOffMain(
+        [&] { return build(*loaded.index, relevantNames, macOS, isAppleSilicon); });
+    catalog.isFresh = loaded.isFresh;
+    co_return catalog;
+}
+
+} // namespace quillmoss
