@@ -23,7 +23,22 @@ PropertyValue text(const char *value)
 class Writer
 {
 public:
-    Writer(QString root, QString home) : m_root(std::move(root)), m_home(std::move(home)) {}
+    Writer(QString root, QString home, QUrl feedOrigin)
+        : m_root(std::move(root)), m_home(std::move(home)), m_feedOrigin(std::move(feedOrigin))
+    {
+    }
+
+    // The address of a feed at `path` on the feed server, as an Info.plist value.
+    PropertyValue feed(const char *path) const
+    {
+        return PropertyValue(feedAddress(path));
+    }
+    QString feedAddress(const char *path) const
+    {
+        QUrl url = m_feedOrigin;
+        url.setPath(QString::fromUtf8(path));
+        return url.toString(QUrl::FullyEncoded);
+    }
 
     // `location` is a folder: "/Applications/..." under the root or "~/..." under the home.
     QString add(const AppBundleBuilder &builder, const QString &location)
@@ -63,6 +78,7 @@ public:
 private:
     QString m_root;
     QString m_home;
+    QUrl m_feedOrigin;
     SampleMac m_mac;
     bool m_ok = true;
 };
@@ -80,7 +96,7 @@ void writeDuplicatesAndDepth(Writer &w)
 {
     // The same app in two roots: the system folder's copy wins even though it is older.
     const QString notes = w.add(app("Notekeeper", "com.example.notekeeper", "1.0")
-                                    .set(QStringLiteral("SUFeedURL"), text("https://notekeeper.example/appcast.xml")),
+                                    .set(QStringLiteral("SUFeedURL"), w.feed("/notekeeper/appcast.xml")),
                                 apps);
     w.file(notes, appcastFramework + QStringLiteral("/Versions/A/Sparkle"));
     w.add(app("Notekeeper", "com.example.notekeeper", "2.0"), QStringLiteral("~/Applications"));
@@ -123,7 +139,7 @@ void writeSkippedBundles(Writer &w)
     w.leftOut("com.example.menuhelper");
     w.add(app("Syncagent", "com.example.syncagent", "4.2")
               .set(QStringLiteral("LSBackgroundOnly"), true)
-              .set(QStringLiteral("SUOriginalFeedURL"), text("https://syncagent.example/feed.xml")),
+              .set(QStringLiteral("SUOriginalFeedURL"), w.feed("/syncagent/feed.xml")),
           apps);
     w.listed("com.example.syncagent", "4.2", UpdateSource::sparkle, apps + QStringLiteral("/Syncagent.app"));
 
@@ -147,7 +163,7 @@ void writeSkippedBundles(Writer &w)
 void writeStoreAndSetapp(Writer &w)
 {
     const QString store = w.add(app("Storewriter", "com.example.storewriter", "7.1")
-                                    .set(QStringLiteral("SUFeedURL"), text("https://storewriter.example/appcast.xml")),
+                                    .set(QStringLiteral("SUFeedURL"), w.feed("/storewriter/appcast.xml")),
                                 apps);
     w.file(store, QStringLiteral("Contents/_MASReceipt/receipt"), QByteArrayLiteral("receipt"));
     w.file(store, appcastFramework + QStringLiteral("/Versions/A/Sparkle"));
@@ -219,7 +235,11 @@ void writeFrameworks(Writer &w)
     w.folderIn(chatter, QStringLiteral("Contents/Frameworks/Electron Framework.framework"));
     w.folderIn(chatter, QStringLiteral("Contents/Frameworks/Squirrel.framework"));
     w.listed("com.example.chatter", "1.42.0", UpdateSource::selfUpdating, apps + QStringLiteral("/Chatter.app"));
-    const QString slate = w.add(app("Slate", "com.example.slate", "0.8.2"), apps);
+    // Another names a feed of its own on the feed server.
+    const QString slateUpdater = QStringLiteral("provider: generic\nurl: %1\n").arg(w.feedAddress("/slate"));
+    const QString slate = w.add(app("Slate", "com.example.slate", "0.8.2")
+                                    .resource(QStringLiteral("app-update.yml"), slateUpdater.toUtf8()),
+                                apps);
     w.folderIn(slate, QStringLiteral("Contents/Frameworks/Electron Framework.framework"));
     w.listed("com.example.slate", "0.8.2", UpdateSource::selfUpdating, apps + QStringLiteral("/Slate.app"));
     // A Tauri app carries nothing its source could be told from.
@@ -252,9 +272,14 @@ void writeNamesAndHeaders(Writer &w)
 
 } // namespace
 
-std::optional<SampleMac> SampleMac::write(const QString &folder)
+QUrl SampleMac::defaultFeedOrigin()
 {
-    Writer writer(folder + QStringLiteral("/root"), folder + QStringLiteral("/home"));
+    return QUrl(QStringLiteral("https://feeds.example"));
+}
+
+std::optional<SampleMac> SampleMac::write(const QString &folder, const QUrl &feedOrigin)
+{
+    Writer writer(folder + QStringLiteral("/root"), folder + QStringLiteral("/home"), feedOrigin);
     writeDuplicatesAndDepth(writer);
     writeSkippedBundles(writer);
     writeStoreAndSetapp(writer);

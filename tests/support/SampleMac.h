@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -35,9 +36,13 @@ struct SampleMac {
     // Identifiers of bundles on disk that a scan must leave out.
     QStringList leftOut;
 
+    // Where the apps' feed addresses point unless a feed server is named.
+    static QUrl defaultFeedOrigin();
+
     // Writes the sample under `folder` ("<folder>/root" and "<folder>/home") and describes it.
-    // Answers nothing when a file cannot be written.
-    static std::optional<SampleMac> write(const QString &folder);
+    // The apps' feed addresses lie below `feedOrigin` (see SampleFeeds). Answers nothing when
+    // a file cannot be written.
+    static std::optional<SampleMac> write(const QString &folder, const QUrl &feedOrigin = defaultFeedOrigin());
 };
 
 // Writes `bytes` at `relativePath` inside `bundle`, making the folders on the way.
