@@ -123,7 +123,7 @@ std::shared_ptr<const SourcesList> CheckerHarness::sourcesList(const QByteArray 
                          reinterpret_cast<const unsigned char *>(secretKey.constData()));
 
     server.route(QStringLiteral("/sources.json"), LoopbackResponse(200, document));
-    server.route(QStringLiteral("/sources.json.sig"), LoopbackResponse(200, signature));
+    server.route(QStringLiteral("/sources.json.sig"), LoopbackResponse(200, signature.toBase64()));
     auto list = std::make_shared<SourcesList>(client, clock, UserFolders(), QString::fromLatin1(publicKey.toBase64()),
                                               server.url(QStringLiteral("/sources.json")));
     // Forced: a list loaded earlier in the same test is cached and would otherwise win.
