@@ -1,5 +1,6 @@
 #include "catalogs/CaskIndexLoader.h"
 #include "catalogs/HomebrewCatalog.h"
+#include "catalogs/MASCatalog.h"
 #include "core/Clock.h"
 #include "core/HttpResponse.h"
 #include "core/NetworkHttpClient.h"
@@ -19,10 +20,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -159,22 +156,18 @@ TEST_F(SampleFeedsTest, CaskIndexAndStoreLookupsDescribeTheSampleApps)
     EXPECT_EQ(sketchpad->appFiles, QStringList{u"Sketchpad.app"_s});
     EXPECT_TRUE(catalog.entryForBundleID(u"com.example.focusflow"_s));
 
-    const struct {
-        QString bundleID;
-        qsizetype results;
-        QString version;
-    } lookups[] = {{u"com.example.storewriter"_s, 1, u"7.2"_s},
-                   {u"COM.EXAMPLE.POCKETGAME"_s, 1, u"3.3"_s},
-                   {u"com.example.notekeeper"_s, 0, {}}};
-    for (const auto &c : lookups) {
-        QUrl url = m_feeds.appStoreLookupUrl();
-        url.setQuery(QUrlQuery{{u"bundleId"_s, c.bundleID}, {u"country"_s, u"US"_s}});
-        const QJsonArray results = QJsonDocument::fromJson(get(url)).object().value(u"results"_s).toArray();
-        ASSERT_EQ(results.size(), c.results) << c.bundleID.toStdString();
-        if (c.results > 0) {
-            EXPECT_EQ(results.first()[u"version"_s].toString(), c.version);
-        }
-    }
+    const MASCatalog::Settings store{m_feeds.appStoreLookupUrl(), m_feeds.appStorePageOrigin(), std::nullopt};
+    const MASCatalog::Lookups lookups = QCoro::waitFor(MASCatalog::lookupAll(
+        {u"com.example.storewriter"_s, u"com.example.pocketgame"_s, u"com.example.notekeeper"_s}, m_session, store));
+    EXPECT_TRUE(lookups.failed.isEmpty());
+    ASSERT_EQ(lookups.entries.size(), 2) << "an app the store does not know has no entry";
+    const MASCatalog::Entry storewriter = lookups.entries.value(u"com.example.storewriter"_s);
+    EXPECT_EQ(storewriter.version, u"7.2"_s);
+    EXPECT_TRUE(storewriter.isMacListing);
+    const MASCatalog::Entry pocketgame = lookups.entries.value(u"com.example.pocketgame"_s);
+    EXPECT_EQ(pocketgame.version, u"3.3"_s);
+    EXPECT_FALSE(pocketgame.isMacListing);
+    EXPECT_TRUE(pocketgame.supportsMac);
 }
 
 } // namespace
