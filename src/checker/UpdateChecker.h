@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -124,8 +125,10 @@ struct UpdateChecker {
     static QList<QUrl> caskPageURLs(const InstalledApp &app, const HomebrewCatalog &catalog);
 };
 
-// The download's size from a HEAD request, when the server tells it; nothing otherwise.
-QCoro::Task<std::optional<qint64>> fetchDownloadSize(std::optional<QUrl> url, const FeedSession &session);
+// The download's size from a HEAD request, when the server tells it within `limit`; nothing
+// otherwise.
+QCoro::Task<std::optional<qint64>> fetchDownloadSize(std::optional<QUrl> url, const FeedSession &session,
+                                                     std::chrono::milliseconds limit = std::chrono::seconds(6));
 
 // The allocated size of a bundle or folder, hidden files left out; nothing when it cannot be
 // read or is empty.
