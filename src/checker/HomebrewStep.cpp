@@ -17,7 +17,9 @@ class HomebrewBranches
 {
 public:
     HomebrewBranches(const UpdateChecker &checker, CheckContextPtr context, InstalledApp app)
-        : m_checker(checker), m_context(std::move(context)), m_app(std::move(app))
+        : m_checker(checker)
+        , m_context(std::move(context))
+        , m_app(std::move(app))
     {
     }
 
@@ -82,14 +84,15 @@ private:
 QCoro::Task<std::optional<AppRecord>> HomebrewBranches::installedCask()
 {
     const LocalBrewScanner::InstalledCasks &installed = m_context->installedCasks;
-    const std::optional<LocalBrewScanner::InstalledCask> cask =
-        LocalBrewScanner::matchingCask(m_app, installed.entries, installed.commandSucceeded);
+    const std::optional<LocalBrewScanner::InstalledCask> cask
+        = LocalBrewScanner::matchingCask(m_app, installed.entries, installed.commandSucceeded);
     if (!cask || !UpdateChecker::caskTestPasses(*cask, m_app, catalog()))
         co_return std::nullopt;
     m_app.source = UpdateSource::homebrew;
 
     std::optional<LocalBrewScanner::OutdatedCask> outdated;
-    if (auto found = m_context->outdatedCasks.constFind(cask->token.toLower()); found != m_context->outdatedCasks.cend())
+    if (auto found = m_context->outdatedCasks.constFind(cask->token.toLower());
+        found != m_context->outdatedCasks.cend())
         outdated = *found;
     std::optional<QString> foundVersion;
     if (outdated && !outdated->currentVersion.isEmpty())
@@ -97,8 +100,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::installedCask()
     else if (!cask->currentVersion.isEmpty())
         foundVersion = cask->currentVersion;
     // A stale catalogue or another tap's cask of the same name says nothing about this copy.
-    const std::optional<Entry> trusted =
-        catalog().isFresh && cask->isFromMainTap() ? catalog().entryForToken(cask->token) : std::nullopt;
+    const std::optional<Entry> trusted
+        = catalog().isFresh && cask->isFromMainTap() ? catalog().entryForToken(cask->token) : std::nullopt;
     const std::optional<QString> reported = UpdateChecker::reconcileCaskVersion(trusted, foundVersion);
     const QString updateToken = cask->isFromMainTap() ? cask->token : cask->fullToken;
     // The catalogue's minimum macOS belongs to the catalogue's version only.
@@ -114,8 +117,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::installedCask()
             m_app.source = UpdateSource::selfUpdating;
         if (!reported)
             co_return record();
-        std::optional<AvailableUpdate> update =
-            anyEntry->update(*reported, m_app.shortVersion, m_app.buildVersion, true);
+        std::optional<AvailableUpdate> update
+            = anyEntry->update(*reported, m_app.shortVersion, m_app.buildVersion, true);
         if (!update)
             co_return record();
         if (auto isBlocked = blockedReported())
@@ -134,12 +137,16 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::installedCask()
         const bool autoUpdates = anyEntry ? anyEntry->autoUpdates : cask->autoUpdates.value_or(false);
         isNewer = outdated && !autoUpdates;
     }
-    const std::optional<QUrl> downloadURL = cask->downloadURL ? cask->downloadURL
-                                            : trusted         ? trusted->downloadURL
-                                                              : std::nullopt;
+    std::optional<QUrl> downloadURL = cask->downloadURL;
+    if (!downloadURL && trusted)
+        downloadURL = trusted->downloadURL;
     if (m_checker.includeBetas) {
-        std::optional<AppRecord> beta = co_await m_checker.checkGitHubReleases(
-            downloadURL, isNewer ? reported : std::nullopt, m_app, true);
+        // Named first: a conditional's temporary inside an awaited call is not safe with every
+        // compiler this builds with.
+        std::optional<QString> floor;
+        if (isNewer)
+            floor = reported;
+        std::optional<AppRecord> beta = co_await m_checker.checkGitHubReleases(downloadURL, floor, m_app, true);
         if (beta)
             co_return beta;
     }
@@ -188,8 +195,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::catalogueCask()
             m_app.source = UpdateSource::homebrew;
         else
             m_app.source = entry->autoUpdates ? UpdateSource::selfUpdating : UpdateSource::homebrew;
-        std::optional<AvailableUpdate> update =
-            entry->update(entry->version, m_app.shortVersion, m_app.buildVersion, isHeld);
+        std::optional<AvailableUpdate> update
+            = entry->update(entry->version, m_app.shortVersion, m_app.buildVersion, isHeld);
         if (!update)
             co_return record();
         if (auto isBlocked = blocked(entry))
@@ -199,8 +206,9 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::catalogueCask()
 
     // A cask brew does not hold may lag behind its own project's releases.
     if (isHeld != true && entry->installable) {
-        std::optional<AppRecord> release =
-            co_await m_checker.checkGitHubReleases(entry->downloadURL, entry->version, m_app, false);
+        const std::optional<QString> caskVersion = entry->version;
+        std::optional<AppRecord> release
+            = co_await m_checker.checkGitHubReleases(entry->downloadURL, caskVersion, m_app, false);
         if (release)
             co_return release;
         isHeld = false;
@@ -213,8 +221,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::catalogueCask()
         co_return record();
     if (auto isBlocked = blocked(entry))
         co_return blockedRecord(std::move(*isBlocked));
-    AvailableUpdate update =
-        UpdateChecker::homebrewUpdate(entry->version, entry->downloadURL, entry->token, entry, m_app);
+    AvailableUpdate update
+        = UpdateChecker::homebrewUpdate(entry->version, entry->downloadURL, entry->token, entry, m_app);
     update.sha256 = entry->sha256;
     co_return co_await finish(std::move(update));
 }
@@ -239,8 +247,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::receiptCask()
     }
     if (held(entry->token) == true)
         co_return matched;
-    const auto installed = VersionComparator::comparableInstalledVersion(entry->version, m_app.shortVersion,
-                                                                         m_app.buildVersion, receipt->version);
+    const auto installed = VersionComparator::comparableInstalledVersion(
+        entry->version, m_app.shortVersion, m_app.buildVersion, receipt->version);
     if (!installed || !VersionComparator::isNewer(entry->version, installed->first, installed->second))
         co_return matched;
     AppRecord finished = co_await finish(

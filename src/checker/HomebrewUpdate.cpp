@@ -8,9 +8,8 @@
 namespace quillmoss {
 
 AvailableUpdate UpdateChecker::homebrewUpdate(const QString &caskVersion, const std::optional<QUrl> &downloadURL,
-                                              const std::optional<QString> &token,
-                                              const std::optional<HomebrewCatalog::Entry> &entry,
-                                              const std::optional<InstalledApp> &app)
+    const std::optional<QString> &token, const std::optional<HomebrewCatalog::Entry> &entry,
+    const std::optional<InstalledApp> &app)
 {
     AvailableUpdate update;
     update.shortVersion = caskVersion;
