@@ -39,7 +39,7 @@ struct InstalledCask {
     QString token;
     QString fullToken;
     std::optional<QString> tap;
-    QString currentVersion;
+    QString currentVersion; // the version brew offers; empty when it names none
     QStringList appNames; // the bundle file names the cask places, e.g. "Foo.app"
     std::optional<QUrl> homepage;
     std::optional<QUrl> downloadURL;

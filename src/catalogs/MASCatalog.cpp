@@ -30,6 +30,8 @@ HttpRequest storeRequest(const FeedSession &session, const QUrl &url)
     return request;
 }
 
+// Everything but the unreserved characters is escaped: a "+" left bare would reach the service
+// as a space, an "&" would end the value.
 QString queryItem(const char *name, const QString &value)
 {
     return QStringLiteral("%1=%2").arg(QLatin1StringView(name), QString::fromLatin1(QUrl::toPercentEncoding(value)));

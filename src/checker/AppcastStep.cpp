@@ -21,7 +21,7 @@ bool UpdateChecker::isNewerAppcastVersion(const QString &shortVersion, const std
 
 QCoro::Task<std::optional<AppRecord>> UpdateChecker::appcastStep(InstalledApp app, CheckContextPtr context) const
 {
-    if (!app.feedURL || !metadataSession)
+    if (!app.feedURL || !metadataSession || !context)
         co_return std::nullopt;
 
     const auto answer = co_await AppcastFetcher::fetch(*metadataSession, *app.feedURL, context->macOS, app.channel,

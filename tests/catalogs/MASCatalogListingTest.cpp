@@ -1,5 +1,6 @@
 #include "catalogs/MASCatalog.h"
 
+#include "MASCatalogPrinters.h"
 #include "support/Printers.h"
 
 #include <QJsonArray>
@@ -8,29 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
-
-namespace quillmoss::MASCatalog {
-void PrintTo(const Entry &entry, std::ostream *out)
-{
-    *out << "Entry{" << entry.version.toStdString() << ", mac listing " << entry.isMacListing << ", supports Mac "
-         << entry.supportsMac << ", minimumOS " << entry.minimumOS.value_or(u"-"_s).toStdString() << ", trackID "
-         << (entry.trackID ? std::to_string(*entry.trackID) : "-") << ", fileSize "
-         << (entry.fileSize ? std::to_string(*entry.fileSize) : "-") << ", URL "
-         << (entry.productURL ? entry.productURL->toString().toStdString() : "-") << '}';
-}
-void PrintTo(const NoListing &, std::ostream *out)
-{
-    *out << "no listing";
-}
-void PrintTo(const Failed &, std::ostream *out)
-{
-    *out << "failed";
-}
-} // namespace quillmoss::MASCatalog
 
 namespace {
 

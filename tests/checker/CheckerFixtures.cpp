@@ -7,6 +7,7 @@
 #include "support/AppBundleBuilder.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <qcoro/qcorotask.h>
 
@@ -72,7 +73,10 @@ InstalledApp installedApp(const QString &name, const QString &shortVersion, std:
     builder.identifier(app.bundleIdentifier).shortVersion(shortVersion);
     if (buildVersion)
         builder.version(*buildVersion);
-    const QString path = builder.build(testRoot() + QStringLiteral("/Applications"));
+    const QString folder = testRoot() + QStringLiteral("/Applications");
+    // A bundle of the same name from earlier in the test would keep its seal.
+    QDir(folder + u'/' + name + QStringLiteral(".app")).removeRecursively();
+    const QString path = builder.build(folder);
     seal(path, app.bundleIdentifier, sealKind);
     app.path = QUrl::fromLocalFile(path);
     return app;

@@ -32,7 +32,7 @@ enum class Seal {
 };
 
 // An installed app the way the scanner reads one: identifier com.example.<name>, the given
-// version, its bundle written at <test root>/Applications/<name>.app and sealed as asked.
+// version, its bundle written afresh at <test root>/Applications/<name>.app and sealed as asked.
 // Tests change the plain fields (source, feedURL, sizeOnDisk...) afterwards.
 InstalledApp installedApp(const QString &name, const QString &shortVersion,
                           std::optional<QString> buildVersion = std::nullopt, Seal seal = Seal::developer);
