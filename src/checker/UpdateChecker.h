@@ -45,7 +45,7 @@ struct UpdateChecker {
     CaskMismatches caskMismatches;
     // Where the public services live; tests point them at the loopback server.
     QUrl gitHubOrigin = GitHubCatalog::defaultOrigin();
-    MASCatalog::Settings appStore;
+    MASCatalog::Settings appStore = MASCatalog::defaultSettings();
     // What the full check needs to read the Mac and load the catalogues. Not used by the
     // per-app check; null only in tests of single steps.
     const CheckerServices *services = nullptr;
