@@ -154,7 +154,7 @@ TEST_F(SampleFeedsTest, CaskIndexAndStoreLookupsDescribeTheSampleApps)
     ASSERT_TRUE(sketchpad);
     EXPECT_EQ(sketchpad->version, u"5.2"_s);
     EXPECT_EQ(sketchpad->appFiles, QStringList{u"Sketchpad.app"_s});
-    EXPECT_TRUE(catalog.entryForBundleID(u"com.example.focusflow"_s));
+    EXPECT_TRUE(catalog.entryForBundleID(u"com.example.timekeep"_s));
 
     const MASCatalog::Settings store{m_feeds.appStoreLookupUrl(), m_feeds.appStorePageOrigin(), std::nullopt};
     const MASCatalog::Lookups lookups = QCoro::waitFor(MASCatalog::lookupAll(

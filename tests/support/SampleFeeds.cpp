@@ -154,9 +154,9 @@ QByteArray caskIndex(const QUrl &origin)
     const QByteArrayList casks{
         cask(QStringLiteral("sketchpad"), QStringLiteral("Sketchpad"), QStringLiteral("5.2"),
              QStringLiteral("com.example.sketchpad"), origin),
-        // Setapp keeps its own copy; the cask only tells that the maker has moved on.
-        cask(QStringLiteral("focusflow"), QStringLiteral("Focusflow"), QStringLiteral("2.4"),
-             QStringLiteral("com.example.focusflow"), origin),
+        // The maker's own build of an app that Setapp keeps: it only tells that the maker has moved on.
+        cask(QStringLiteral("timekeep"), QStringLiteral("Timekeep"), QStringLiteral("2.0"),
+             QStringLiteral("com.example.timekeep"), origin),
         cask(QStringLiteral("legacytool"), QStringLiteral("Legacytool"), QStringLiteral("9.0"),
              QStringLiteral("com.example.legacytool"), origin),
     };
