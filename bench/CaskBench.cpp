@@ -18,7 +18,12 @@ namespace {
 
 const QByteArray &index()
 {
-    static const QByteArray bytes = test::CaskIndexGenerator().document();
+    // Padded as the loader keeps it, so the reader works on the bytes in place.
+    static const QByteArray bytes = [] {
+        QByteArray document = test::CaskIndexGenerator().document();
+        CaskIndex::reservePadding(document);
+        return document;
+    }();
     return bytes;
 }
 
@@ -84,14 +89,16 @@ void BM_CaskIndexDecode(benchmark::State &state)
 }
 BENCHMARK(BM_CaskIndexDecode)->Unit(benchmark::kMillisecond);
 
-// The floor: one on-demand pass that touches every cask's token and version.
+// The floor: one on-demand pass that touches every cask's token and version, as a scan would
+// run it: once, with a parser of its own (a parser kept between scans would hold four bytes
+// of index per byte of document for the program's life).
 void BM_CaskTokenVersionPass(benchmark::State &state)
 {
     const QByteArray &bytes = index();
-    const simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
-    simdjson::ondemand::parser parser;
+    const simdjson::padded_string_view padded(bytes.constData(), size_t(bytes.size()), size_t(bytes.capacity()));
     for (auto _ : state) {
         size_t touched = 0;
+        simdjson::ondemand::parser parser;
         simdjson::ondemand::document document = parser.iterate(padded);
         for (auto cask : document.get_array()) {
             std::string_view token;
@@ -111,5 +118,27 @@ void BM_CaskTokenVersionPass(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 BENCHMARK(BM_CaskTokenVersionPass)->Unit(benchmark::kMillisecond);
+
+// For reference only: the same pass with a parser already warmed by earlier iterations, which
+// leaves out the first touch of the parser's index memory that every real scan pays.
+void BM_CaskTokenVersionPassWarmParser(benchmark::State &state)
+{
+    const QByteArray &bytes = index();
+    const simdjson::padded_string_view padded(bytes.constData(), size_t(bytes.size()), size_t(bytes.capacity()));
+    simdjson::ondemand::parser parser;
+    for (auto _ : state) {
+        size_t touched = 0;
+        simdjson::ondemand::document document = parser.iterate(padded);
+        for (auto cask : document.get_array()) {
+            for (auto field : cask.get_object()) {
+                std::string_view key = field.unescaped_key();
+                if (key == "token" || (key == "version" && field.value().type() == simdjson::ondemand::json_type::string))
+                    touched += std::string_view(field.value().get_string()).size();
+            }
+        }
+        benchmark::DoNotOptimize(touched);
+    }
+}
+BENCHMARK(BM_CaskTokenVersionPassWarmParser)->Unit(benchmark::kMillisecond);
 
 } // namespace

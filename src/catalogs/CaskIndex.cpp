@@ -1,6 +1,7 @@
 #include "catalogs/CaskIndex.h"
 
 #include "catalogs/CaskJson.h"
+#include "catalogs/CaskRelevance.h"
 
 #include <simdjson.h>
 
@@ -258,11 +259,8 @@ bool readArtifacts(od::value &value, std::optional<std::vector<Artifact>> &out)
     return true;
 }
 
-bool readCask(od::value &value, Cask &out)
+bool readCask(od::object &object, Cask &out)
 {
-    od::object object;
-    if (value.get_object().get(object) != simdjson::SUCCESS)
-        return false;
     std::optional<QString> token;
     const bool walked = forEachMember(object, [&](std::string_view key, od::value &member) {
         od::value &v = member;
@@ -307,23 +305,33 @@ bool readCask(od::value &value, Cask &out)
     return true;
 }
 
-} // namespace
-
-std::optional<CaskIndex> CaskIndex::decode(QByteArrayView bytes)
+std::optional<CaskIndex> decodeDocument(od::document &document, const std::optional<QSet<QString>> &relevantNames)
 {
-    const simdjson::padded_string padded(bytes.data(), size_t(bytes.size()));
-    od::parser parser;
-    od::document document;
-    if (parser.iterate(padded).get(document) != simdjson::SUCCESS)
-        return std::nullopt;
     od::array array;
     if (document.get_array().get(array) != simdjson::SUCCESS)
         return std::nullopt;
+    std::optional<RelevantNames> names;
+    if (relevantNames)
+        names.emplace(*relevantNames);
     CaskIndex index;
     for (auto element : array) {
         od::value item;
+        od::object object;
+        if (element.get(item) != simdjson::SUCCESS || item.get_object().get(object) != simdjson::SUCCESS)
+            return std::nullopt;
+        if (names) {
+            // Most casks concern none of the installed apps: those are only skimmed, and only
+            // the few that matter are read again in full.
+            bool relevant = false;
+            if (!skimCask(object, *names, relevant))
+                return std::nullopt;
+            if (!relevant)
+                continue;
+            if (object.reset().error() != simdjson::SUCCESS)
+                return std::nullopt;
+        }
         Cask cask;
-        if (element.get(item) != simdjson::SUCCESS || !readCask(item, cask))
+        if (!readCask(object, cask))
             return std::nullopt;
         index.casks.push_back(std::move(cask));
     }
@@ -332,6 +340,38 @@ std::optional<CaskIndex> CaskIndex::decode(QByteArrayView bytes)
     if (document.current_location().get(trailing) == simdjson::SUCCESS)
         return std::nullopt;
     return index;
+}
+
+} // namespace
+
+std::optional<CaskIndex> CaskIndex::decode(QByteArrayView bytes, const std::optional<QSet<QString>> &relevantNames)
+{
+    const simdjson::padded_string padded(bytes.data(), size_t(bytes.size()));
+    od::parser parser;
+    od::document document;
+    if (parser.iterate(padded).get(document) != simdjson::SUCCESS)
+        return std::nullopt;
+    return decodeDocument(document, relevantNames);
+}
+
+std::optional<CaskIndex> CaskIndex::decode(const QByteArray &bytes, const std::optional<QSet<QString>> &relevantNames)
+{
+    if (bytes.capacity() - bytes.size() < paddingBytes)
+        return decode(QByteArrayView(bytes), relevantNames);
+    od::parser parser;
+    od::document document;
+    const simdjson::padded_string_view view(bytes.constData(), size_t(bytes.size()), size_t(bytes.capacity()));
+    if (parser.iterate(view).get(document) != simdjson::SUCCESS)
+        return std::nullopt;
+    return decodeDocument(document, relevantNames);
+}
+
+static_assert(CaskIndex::paddingBytes >= qsizetype(simdjson::SIMDJSON_PADDING));
+
+void CaskIndex::reservePadding(QByteArray &bytes)
+{
+    if (bytes.capacity() - bytes.size() < paddingBytes)
+        bytes.reserve(bytes.size() + paddingBytes);
 }
 
 } // namespace quillmoss

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -81,8 +83,20 @@ struct CaskIndex {
 
     std::vector<Cask> casks;
 
-    // Nothing when the bytes are not a readable cask index.
-    static std::optional<CaskIndex> decode(QByteArrayView bytes);
+    // Nothing when the bytes are not a readable cask index. With `relevantNames` (lower-cased
+    // tokens, app names as written in "app", bundle identifiers) only the casks that name one
+    // of them are kept; every other cask is still checked for its shape, so the answer to
+    // "readable?" does not depend on the names.
+    static std::optional<CaskIndex> decode(QByteArrayView bytes,
+                                           const std::optional<QSet<QString>> &relevantNames = std::nullopt);
+    // The same, reading the bytes in place when they have paddingBytes of spare capacity.
+    static std::optional<CaskIndex> decode(const QByteArray &bytes,
+                                           const std::optional<QSet<QString>> &relevantNames = std::nullopt);
+
+    // The reader looks up to this many bytes past the end of the document.
+    static constexpr qsizetype paddingBytes = 64;
+    // Gives the bytes the spare capacity that lets the reader work without a copy.
+    static void reservePadding(QByteArray &bytes);
 };
 
 } // namespace quillmoss

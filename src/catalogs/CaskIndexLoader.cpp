@@ -1,5 +1,6 @@
 #include "catalogs/CaskIndexLoader.h"
 
+#include "core/Async.h"
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/HttpClient.h"
@@ -19,6 +20,13 @@ namespace quillmoss {
 namespace {
 
 const QString cacheName = QStringLiteral("casks.json");
+
+// The index is a large document: it is read off the calling thread, in place once padded.
+QCoro::Task<std::optional<CaskIndex>> decodeOffThread(QByteArray &bytes, std::optional<QSet<QString>> relevantNames)
+{
+    CaskIndex::reservePadding(bytes);
+    co_return co_await runOffMain([&] { return CaskIndex::decode(std::as_const(bytes), relevantNames); });
+}
 
 } // namespace
 
@@ -42,59 +50,63 @@ QString CaskIndexLoader::cachePath() const
 
 QCoro::Task<std::optional<CaskIndexLoader::IndexData>> CaskIndexLoader::loadIndexData(bool force) const
 {
-    const std::optional<Obtained> obtained = co_await obtain(force);
+    const std::optional<Obtained> obtained = co_await obtain(force, QSet<QString>{});
     if (!obtained)
         co_return std::nullopt;
     co_return IndexData{obtained->bytes, obtained->isFresh};
 }
 
-QCoro::Task<CaskIndexLoader::LoadedIndex> CaskIndexLoader::load(bool force) const
+QCoro::Task<CaskIndexLoader::LoadedIndex> CaskIndexLoader::load(bool force,
+                                                                std::optional<QSet<QString>> relevantNames) const
 {
-    std::optional<Obtained> obtained = co_await obtain(force);
+    std::optional<Obtained> obtained = co_await obtain(force, relevantNames);
     if (!obtained)
         co_return LoadedIndex{};
     if (obtained->index || force)
         co_return LoadedIndex{std::move(obtained->index), obtained->isFresh};
-    std::optional<Obtained> retried = co_await obtain(true);
+    std::optional<Obtained> retried = co_await obtain(true, relevantNames);
     if (!retried)
         co_return LoadedIndex{std::nullopt, obtained->isFresh};
     co_return LoadedIndex{std::move(retried->index), retried->isFresh};
 }
 
-QCoro::Task<std::optional<CaskIndexLoader::Obtained>> CaskIndexLoader::obtain(bool force) const
+QCoro::Task<std::optional<CaskIndexLoader::Obtained>> CaskIndexLoader::obtain(
+    bool force, std::optional<QSet<QString>> relevantNames) const
 {
     if (!force && cacheIsYoung()) {
         if (std::optional<QByteArray> cached = readCache()) {
-            std::optional<CaskIndex> index = CaskIndex::decode(*cached);
+            std::optional<CaskIndex> index = co_await decodeOffThread(*cached, relevantNames);
             co_return Obtained{std::move(*cached), std::move(index), true};
         }
     }
-    if (std::optional<Obtained> downloaded = co_await download())
+    if (std::optional<Obtained> downloaded = co_await download(relevantNames))
         co_return downloaded;
     std::optional<QByteArray> cached = readCache();
     if (!cached)
         co_return std::nullopt;
-    std::optional<CaskIndex> index = CaskIndex::decode(*cached);
+    std::optional<CaskIndex> index = co_await decodeOffThread(*cached, relevantNames);
     co_return Obtained{std::move(*cached), std::move(index), false};
 }
 
 // Nothing unless the server answered with a readable index; that one is also kept.
-QCoro::Task<std::optional<CaskIndexLoader::Obtained>> CaskIndexLoader::download() const
+QCoro::Task<std::optional<CaskIndexLoader::Obtained>> CaskIndexLoader::download(
+    std::optional<QSet<QString>> relevantNames) const
 {
     HttpRequest request;
     request.url = m_url;
     request.userAgent = QStringLiteral("Quillmoss/1.0");
     request.idleTimeout = std::chrono::seconds(30);
-    const Result<HttpResponse, HttpError> response = co_await m_client->fetch(request);
+    Result<HttpResponse, HttpError> response = co_await m_client->fetch(request);
     if (!response || response->status < 200 || response->status > 299)
         co_return std::nullopt;
-    std::optional<CaskIndex> index = CaskIndex::decode(response->body);
+    QByteArray body = std::move(response->body);
+    std::optional<CaskIndex> index = co_await decodeOffThread(body, relevantNames);
     if (!index)
         co_return std::nullopt;
     // A copy that cannot be kept costs only a download next time.
     if (!m_folder.isEmpty())
-        (void)AtomicFile::write(cachePath(), response->body, AtomicFile::Folder::Create);
-    co_return Obtained{response->body, std::move(index), true};
+        (void)AtomicFile::write(cachePath(), body, AtomicFile::Folder::Create);
+    co_return Obtained{std::move(body), std::move(index), true};
 }
 
 bool CaskIndexLoader::cacheIsYoung() const

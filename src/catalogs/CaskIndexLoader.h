@@ -50,9 +50,11 @@ public:
     // to offer. `force` skips the freshness test of the cached copy.
     QCoro::Task<std::optional<IndexData>> loadIndexData(bool force) const;
 
-    // The decoded index. When the copy obtained does not read and `force` was not set, one
-    // forced attempt follows; its answer wins when it has bytes at all.
-    QCoro::Task<LoadedIndex> load(bool force) const;
+    // The decoded index, with only the casks that name one of `relevantNames` when given (see
+    // CaskIndex::decode). When the copy obtained does not read and `force` was not set, one
+    // forced attempt follows; its answer wins when it has bytes at all. Decoding runs off the
+    // calling thread.
+    QCoro::Task<LoadedIndex> load(bool force, std::optional<QSet<QString>> relevantNames = std::nullopt) const;
 
 private:
     struct Obtained {
@@ -61,8 +63,8 @@ private:
         bool isFresh = false;
     };
 
-    QCoro::Task<std::optional<Obtained>> obtain(bool force) const;
-    QCoro::Task<std::optional<Obtained>> download() const;
+    QCoro::Task<std::optional<Obtained>> obtain(bool force, std::optional<QSet<QString>> relevantNames) const;
+    QCoro::Task<std::optional<Obtained>> download(std::optional<QSet<QString>> relevantNames) const;
     bool cacheIsYoung() const;
     std::optional<QByteArray> readCache() const;
 

@@ -148,7 +148,16 @@ std::optional<HomebrewCatalog::Entry> HomebrewCatalog::pickEntry(const QList<Ent
 HomebrewCatalog HomebrewCatalog::build(QByteArrayView indexBytes, const std::optional<QSet<QString>> &relevantNames,
                                        MacOSVersion macOS, bool isAppleSilicon)
 {
-    const std::optional<CaskIndex> index = CaskIndex::decode(indexBytes);
+    const std::optional<CaskIndex> index = CaskIndex::decode(indexBytes, relevantNames);
+    if (!index)
+        return {};
+    return build(*index, relevantNames, macOS, isAppleSilicon);
+}
+
+HomebrewCatalog HomebrewCatalog::build(const QByteArray &indexBytes, const std::optional<QSet<QString>> &relevantNames,
+                                       MacOSVersion macOS, bool isAppleSilicon)
+{
+    const std::optional<CaskIndex> index = CaskIndex::decode(indexBytes, relevantNames);
     if (!index)
         return {};
     return build(*index, relevantNames, macOS, isAppleSilicon);

@@ -91,6 +91,9 @@ struct HomebrewCatalog {
     // catalogue with isReadable false.
     static HomebrewCatalog build(QByteArrayView indexBytes, const std::optional<QSet<QString>> &relevantNames,
                                  MacOSVersion macOS, bool isAppleSilicon);
+    // Reads the bytes in place when they carry the reader's padding (CaskIndex::reservePadding).
+    static HomebrewCatalog build(const QByteArray &indexBytes, const std::optional<QSet<QString>> &relevantNames,
+                                 MacOSVersion macOS, bool isAppleSilicon);
     static HomebrewCatalog build(const CaskIndex &index, const std::optional<QSet<QString>> &relevantNames,
                                  MacOSVersion macOS, bool isAppleSilicon);
     // The catalogue of this scan from the cached or downloaded index; when no index can be

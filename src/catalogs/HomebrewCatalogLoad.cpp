@@ -8,10 +8,11 @@ QCoro::Task<HomebrewCatalog> HomebrewCatalog::load(const CaskIndexLoader &loader
                                                    std::optional<QSet<QString>> relevantNames, bool force,
                                                    MacOSVersion macOS, bool isAppleSilicon)
 {
-    CaskIndexLoader::LoadedIndex loaded = co_await loader.load(force);
+    CaskIndexLoader::LoadedIndex loaded = co_await loader.load(force, relevantNames);
     if (!loaded.index)
         co_return HomebrewCatalog{};
-    // Building walks thousands of casks: keep it off the thread that serves the window.
+    // Only the casks that concern this Mac are left; still, keep the thread that serves the
+    // window free.
     HomebrewCatalog catalog = co_await runOffMain(
         [&] { return build(*loaded.index, relevantNames, macOS, isAppleSilicon); });
     catalog.isFresh = loaded.isFresh;

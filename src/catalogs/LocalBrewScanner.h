@@ -4,6 +4,7 @@
 #include "records/InstalledApp.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -38,11 +39,17 @@ struct InstalledCask {
     QString token;
     QString fullToken;
     std::optional<QString> tap;
-    QString currentVersion;
+    QString currentVersion; // the version brew offers; empty when it names none
     QStringList appNames; // the bundle file names the cask places, e.g. "Foo.app"
     std::optional<QUrl> homepage;
     std::optional<QUrl> downloadURL;
     std::optional<bool> autoUpdates;
+    // The version installed on this Mac, when brew tells it.
+    std::optional<QString> installedVersion;
+
+    // One cask object of `brew info --json=v2`; nothing without a "token". A member of the
+    // wrong type counts as absent.
+    static std::optional<InstalledCask> parse(const QJsonObject &object);
 
     // One of the app names is the bundle's file name, ignoring case.
     bool installsApp(const InstalledApp &app) const;
@@ -65,10 +72,19 @@ struct InstalledCasks {
 std::optional<QString> brewPath(const SystemPaths &paths);
 
 QCoro::Task<OutdatedCasks> outdatedCasks(QString brewPath, CancelToken cancel = {});
+// The listing, then the facts of every listed cask in one query; when that query fails, one
+// query per cask, four at a time. A cask that cannot be described is left out.
 QCoro::Task<InstalledCasks> installedCasks(QString brewPath, CancelToken cancel = {});
+// The facts of the given casks in one query, in brew's order; nothing when the query fails or
+// a token begins with "-" (it would be read as an option).
+QCoro::Task<std::optional<QList<InstalledCask>>> caskInfo(QString brewPath, QStringList tokens,
+                                                          CancelToken cancel = {});
+
+// A token brew may be given: not empty and not read as an option.
+bool isAcceptableToken(const QString &token);
 
 // The installed cask that belongs to the app: one placing the bundle's file name, else one
-// whose app name or token matches the app's name.
+// whose app name or token matches the app's name. Nothing when the listing failed.
 std::optional<InstalledCask> matchingCask(const InstalledApp &app, const QList<InstalledCask> &entries,
                                           bool commandSucceeded);
 // The lower-cased tokens.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -7,7 +8,9 @@
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <optional>
+#include <variant>
 
 namespace quillmoss {
 
@@ -16,6 +19,11 @@ class FeedSession;
 // What the App Store offers of an app: listings found by bundle identifier and the version an
 // app's store page shows. Nothing is cached; nothing throws.
 namespace MASCatalog {
+
+// The store answers slowly at times, but a scan must not wait on it for long.
+inline constexpr std::chrono::seconds requestTimeout{15};
+// Lookups under way at once in a batch.
+inline constexpr int lookupWidth = 8;
 
 // One listing as the lookup service returned it.
 struct Entry {
@@ -29,6 +37,18 @@ struct Entry {
 
     bool operator==(const Entry &) const = default;
 };
+
+// The service answered, and nothing in its answer is a listing of the app.
+struct NoListing {
+    bool operator==(const NoListing &) const = default;
+};
+// No answer, or one that is not the service's JSON.
+struct Failed {
+    bool operator==(const Failed &) const = default;
+};
+// What one lookup found. Failed is kept apart from NoListing so that a caller can tell an
+// app the store does not sell from a store it could not ask.
+using Outcome = std::variant<Entry, NoListing, Failed>;
 
 // The answers of a batch: entries by bundle identifier as asked, and the identifiers whose
 // lookup failed. An identifier the store does not know is in neither.
@@ -47,7 +67,28 @@ struct Settings {
     std::optional<QString> region;
 };
 
+// The store's public services, for the region of the current locale (QLocale()).
+Settings defaultSettings();
+
+// Reads the lookup service's answer for `bundleID`: the first result naming that identifier
+// (in any case) with a version.
+Outcome readLookup(const QByteArray &body, const QString &bundleID);
+
+// The version a store web page shows next to its release date, or nothing.
+std::optional<QString> readPageVersion(const QByteArray &page);
+
+// One request to the lookup service; `entity` narrows the kind of listing (e.g. "macSoftware").
+QCoro::Task<Outcome> lookup(QString bundleID, const FeedSession &session, Settings settings,
+                            std::optional<QString> entity = std::nullopt);
+
+// The app's Mac listing, else whatever listing the store has for it: an iPad app that runs on
+// a Mac is found only without the Mac filter.
+QCoro::Task<Outcome> entry(QString bundleID, const FeedSession &session, Settings settings);
+
+// entry() for every identifier, at most lookupWidth at once.
 QCoro::Task<Lookups> lookupAll(QStringList bundleIDs, const FeedSession &session, Settings settings);
+
+// The version shown on the app's store web page, or nothing.
 QCoro::Task<std::optional<QString>> pageVersion(qint64 trackID, const FeedSession &session, Settings settings);
 
 } // namespace MASCatalog

@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -44,7 +45,7 @@ struct UpdateChecker {
     CaskMismatches caskMismatches;
     // Where the public services live; tests point them at the loopback server.
     QUrl gitHubOrigin = GitHubCatalog::defaultOrigin();
-    MASCatalog::Settings appStore;
+    MASCatalog::Settings appStore = MASCatalog::defaultSettings();
     // What the full check needs to read the Mac and load the catalogues. Not used by the
     // per-app check; null only in tests of single steps.
     const CheckerServices *services = nullptr;
@@ -124,8 +125,10 @@ struct UpdateChecker {
     static QList<QUrl> caskPageURLs(const InstalledApp &app, const HomebrewCatalog &catalog);
 };
 
-// The download's size from a HEAD request, when the server tells it; nothing otherwise.
-QCoro::Task<std::optional<qint64>> fetchDownloadSize(std::optional<QUrl> url, const FeedSession &session);
+// The download's size from a HEAD request, when the server tells it within `limit`; nothing
+// otherwise.
+QCoro::Task<std::optional<qint64>> fetchDownloadSize(std::optional<QUrl> url, const FeedSession &session,
+                                                     std::chrono::milliseconds limit = std::chrono::seconds(6));
 
 // The allocated size of a bundle or folder, hidden files left out; nothing when it cannot be
 // read or is empty.

@@ -1,4 +1,5 @@
 #include "catalogs/CaskIndexLoader.h"
+#include "catalogs/HomebrewCatalog.h"
 
 #include "core/NetworkHttpClient.h"
 #include "platform/UserFolders.h"
@@ -184,4 +185,30 @@ TEST_F(CaskIndexLoaderTest, FirstDownloadCreatesTheCacheFolder)
 
     EXPECT_EQ(firstToken(loaded), u"remote"_s);
     EXPECT_EQ(readCache(), remoteIndex);
+}
+
+TEST_F(CaskIndexLoaderTest, CatalogueLoadsOnlyTheCasksThatConcernTheMac)
+{
+    serve(200, R"([{"token":"wanted","version":"3.0","artifacts":[{"app":["Wanted.app"]}]},
+                   {"token":"other","version":"1.0","artifacts":[{"app":["Other.app"]}]}])");
+    const CaskIndexLoader loader(m_client, m_clock, m_folders, u"127.0.0.1:%1"_s.arg(m_server.port()));
+
+    const HomebrewCatalog catalog =
+        QCoro::waitFor(HomebrewCatalog::load(loader, QSet<QString>{u"wanted.app"_s}, false, {14, 6, 1}, true));
+    EXPECT_TRUE(catalog.isFresh);
+    EXPECT_TRUE(catalog.isReadable);
+    EXPECT_EQ(catalog.byToken.keys(), QStringList{u"wanted"_s});
+    // The whole document is kept for the next scan, which may concern other casks.
+    EXPECT_TRUE(readCache().contains("\"other\""));
+}
+
+TEST_F(CaskIndexLoaderTest, CatalogueIsEmptyAndUnreadableWithoutAnIndex)
+{
+    serve(200, "<html>portal</html>");
+    const CaskIndexLoader loader(m_client, m_clock, m_folders, u"127.0.0.1:%1"_s.arg(m_server.port()));
+
+    const HomebrewCatalog catalog = QCoro::waitFor(HomebrewCatalog::load(loader, std::nullopt, false, {14, 6, 1}, true));
+    EXPECT_FALSE(catalog.isFresh);
+    EXPECT_FALSE(catalog.isReadable);
+    EXPECT_TRUE(catalog.byToken.isEmpty());
 }

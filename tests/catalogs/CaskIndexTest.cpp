@@ -3,10 +3,12 @@
 #include "support/Printers.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 using namespace quillmoss;
@@ -116,8 +118,38 @@ TEST(CaskIndex, StrictMembersDecideWhetherTheDocumentIsReadable)
         {"<html><body>Sign in to the network</body></html>", false},
         {"", false},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(CaskIndex::decode(QByteArray(c.document)).has_value(), c.readable) << c.document;
+        // Casks that concern no installed app are only skimmed, under the same rules.
+        EXPECT_EQ(CaskIndex::decode(QByteArray(c.document), QSet<QString>{}).has_value(), c.readable) << c.document;
+    }
+}
+
+TEST(CaskIndex, RelevantNamesKeepOnlyTheCasksThatNameThem)
+{
+    const QByteArray document = R"([
+        {"token": "By-Token", "version": "1"},
+        {"token": "by-app", "artifacts": [{"app": ["Folder/Äpp Name.app"]}]},
+        {"token": "by-zap", "artifacts": [{"zap": {"trash": ["~/Library/Preferences/Com.Vendor.Tool.plist"]}}]},
+        {"token": "by-uninstall", "artifacts": [{"uninstall": [{"quit": "org.example.Ünï"}]}]},
+        {"token": "unrelated", "artifacts": [{"app": ["Other.app"]}, {"zap": ["~/Library/com.vendor.other.plist"]}]},
+        {"token": "wildcard", "artifacts": [{"zap": ["~/Library/com.vendor.tool*"]}]}
+    ])";
+    const QSet<QString> names = {u"by-token"_s, u"folder/äpp name.app"_s, u"com.vendor.tool"_s, u"org.example.ünï"_s};
+
+    const std::optional<CaskIndex> filtered = CaskIndex::decode(document, names);
+    const std::optional<CaskIndex> full = CaskIndex::decode(document);
+    ASSERT_TRUE(filtered && full);
+    QStringList tokens;
+    for (const CaskIndex::Cask &cask : filtered->casks) {
+        tokens << cask.token;
+        // A kept cask is read exactly as the full reader reads it.
+        const auto same = std::find_if(full->casks.begin(), full->casks.end(),
+                                       [&](const CaskIndex::Cask &c) { return c.token == cask.token; });
+        ASSERT_NE(same, full->casks.end());
+        EXPECT_EQ(cask, *same);
+    }
+    EXPECT_EQ(tokens, (QStringList{u"By-Token"_s, u"by-app"_s, u"by-zap"_s, u"by-uninstall"_s}));
 }
 
 TEST(CaskIndex, LenientDependencyAndVariationMembersComeOutAbsent)

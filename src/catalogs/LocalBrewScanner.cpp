@@ -1,0 +1,162 @@
+#include "catalogs/LocalBrewScanner.h"
+
+#include "catalogs/LocalBrewRunner.h"
+#include "core/Async.h"
+#include "platform/SystemPaths.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QStringDecoder>
+
+#include <memory>
+#include <vector>
+
+namespace quillmoss::LocalBrewScanner {
+
+namespace {
+
+// At most this many per-cask queries at once: each is a whole brew process.
+constexpr std::size_t perTokenWidth = 4;
+
+// The "casks" array of brew's JSON answer, when every element is an object.
+std::optional<QJsonArray> caskObjects(const QByteArray &output)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(output, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonValue casks = document.object().value(QLatin1String("casks"));
+    if (!casks.isArray())
+        return std::nullopt;
+    QJsonArray list = casks.toArray();
+    for (const QJsonValue &cask : list) {
+        if (!cask.isObject())
+            return std::nullopt;
+    }
+    return list;
+}
+
+std::optional<OutdatedCask> outdatedCask(const QJsonObject &object)
+{
+    const QJsonValue name = object.value(QLatin1String("name"));
+    const QJsonValue current = object.value(QLatin1String("current_version"));
+    const QJsonValue installed = object.value(QLatin1String("installed_versions"));
+    if (!name.isString() || !current.isString() || !installed.isArray())
+        return std::nullopt;
+    const QJsonArray versions = installed.toArray();
+    if (versions.isEmpty())
+        return std::nullopt;
+    for (const QJsonValue &version : versions) {
+        if (!version.isString())
+            return std::nullopt;
+    }
+    return OutdatedCask{name.toString(), versions.first().toString(), current.toString()};
+}
+
+// The tokens of `brew list`, in its order. Tokens that would read as options are dropped
+// here, before they can reach an argument list.
+std::optional<QStringList> listedTokens(const QByteArray &output)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(output);
+    if (decoder.hasError())
+        return std::nullopt;
+    text.replace(u'\r', u'\n');
+    QStringList tokens;
+    for (const QStringView piece : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString token = piece.trimmed().toString();
+        if (isAcceptableToken(token))
+            tokens.append(token);
+    }
+    return tokens;
+}
+
+QCoro::Task<void> appendCaskInfo(QString brewPath, QString token, CancelToken cancel,
+                                 std::shared_ptr<QList<InstalledCask>> entries)
+{
+    // Built apart: a braced list inside co_await trips the compiler.
+    QStringList tokens;
+    tokens.append(std::move(token));
+    std::optional<QList<InstalledCask>> casks =
+        co_await caskInfo(std::move(brewPath), std::move(tokens), std::move(cancel));
+    if (casks)
+        entries->append(std::move(*casks));
+}
+
+} // namespace
+
+std::optional<QString> brewPath(const SystemPaths &paths)
+{
+    const QString path = paths.toolPath(Tool::Brew);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || !info.isExecutable())
+        return std::nullopt;
+    return path;
+}
+
+QCoro::Task<OutdatedCasks> outdatedCasks(QString brewPath, CancelToken cancel)
+{
+    const std::optional<BrewOutput> output =
+        co_await run(std::move(brewPath), outdatedArguments, outdatedTimeout, std::move(cancel));
+    if (!output || output->status != 0)
+        co_return OutdatedCasks{};
+    const std::optional<QJsonArray> casks = caskObjects(output->standardOutput);
+    if (!casks)
+        co_return OutdatedCasks{};
+    OutdatedCasks result;
+    for (const QJsonValue &value : *casks) {
+        if (std::optional<OutdatedCask> cask = outdatedCask(value.toObject()))
+            result.insert(cask->token.toLower(), std::move(*cask));
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<QList<InstalledCask>>> caskInfo(QString brewPath, QStringList tokens, CancelToken cancel)
+{
+    for (const QString &token : tokens) {
+        if (!isAcceptableToken(token))
+            co_return std::nullopt;
+    }
+    const std::optional<BrewOutput> output =
+        co_await run(std::move(brewPath), infoArguments + tokens, infoTimeout, std::move(cancel));
+    if (!output || output->status != 0)
+        co_return std::nullopt;
+    const std::optional<QJsonArray> casks = caskObjects(output->standardOutput);
+    if (!casks)
+        co_return std::nullopt;
+    QList<InstalledCask> result;
+    for (const QJsonValue &value : *casks) {
+        if (std::optional<InstalledCask> cask = InstalledCask::parse(value.toObject()))
+            result.append(std::move(*cask));
+    }
+    co_return result;
+}
+
+QCoro::Task<InstalledCasks> installedCasks(QString brewPath, CancelToken cancel)
+{
+    const std::optional<BrewOutput> output = co_await run(brewPath, listArguments, listTimeout, cancel);
+    if (!output || output->status != 0)
+        co_return InstalledCasks{};
+    const std::optional<QStringList> tokens = listedTokens(output->standardOutput);
+    if (!tokens)
+        co_return InstalledCasks{};
+    if (tokens->isEmpty())
+        co_return InstalledCasks{{}, true};
+
+    if (std::optional<QList<InstalledCask>> all = co_await caskInfo(brewPath, *tokens, cancel))
+        co_return InstalledCasks{std::move(*all), true};
+
+    // One cask brew cannot describe fails the whole query; asked one by one, the others
+    // still answer. Casks are kept in the order their queries end.
+    auto entries = std::make_shared<QList<InstalledCask>>();
+    auto query = [brewPath, cancel, entries](QString token) {
+        return appendCaskInfo(brewPath, std::move(token), cancel, entries);
+    };
+    co_await boundedForEach(std::vector<QString>(tokens->cbegin(), tokens->cend()), perTokenWidth, query);
+    co_return InstalledCasks{std::move(*entries), true};
+}
+
+} // namespace quillmoss::LocalBrewScanner

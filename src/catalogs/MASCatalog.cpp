@@ -1,0 +1,129 @@
+#include "catalogs/MASCatalog.h"
+
+#include "core/Async.h"
+#include "core/HttpClient.h"
+#include "core/HttpRequest.h"
+#include "core/HttpResponse.h"
+#include "core/TextCase.h"
+#include "feeds/FeedSession.h"
+
+#include <QLocale>
+
+#include <utility>
+#include <vector>
+
+namespace quillmoss::MASCatalog {
+
+namespace {
+
+QString countryCode(const Settings &settings)
+{
+    return settings.region.value_or(QStringLiteral("US"));
+}
+
+// The store's services answer whoever asks; they are sent no User-Agent of ours.
+HttpRequest storeRequest(const FeedSession &session, const QUrl &url)
+{
+    HttpRequest request = session.get(url);
+    request.userAgent.clear();
+    request.idleTimeout = requestTimeout;
+    return request;
+}
+
+// Everything but the unreserved characters is escaped: a "+" left bare would reach the service
+// as a space, an "&" would end the value.
+QString queryItem(const char *name, const QString &value)
+{
+    return QStringLiteral("%1=%2").arg(QLatin1StringView(name), QString::fromLatin1(QUrl::toPercentEncoding(value)));
+}
+
+std::optional<QUrl> lookupURL(const Settings &settings, const QString &bundleID, const std::optional<QString> &entity)
+{
+    QStringList items{queryItem("bundleId", bundleID), queryItem("country", countryCode(settings))};
+    if (entity)
+        items.append(queryItem("entity", *entity));
+    QUrl url = settings.lookupURL;
+    url.setQuery(items.join(u'&'), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QUrl> pageURL(const Settings &settings, qint64 trackID)
+{
+    QUrl url = settings.pageOrigin;
+    url.setPath(QStringLiteral("/%1/app/id%2").arg(asciiLowercased(countryCode(settings)), QString::number(trackID)), QUrl::StrictMode);
+    url.setQuery(QStringLiteral("platform=mac"), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+bool supportsMac(const Outcome &outcome)
+{
+    const Entry *found = std::get_if<Entry>(&outcome);
+    return found && found->supportsMac;
+}
+
+} // namespace
+
+Settings defaultSettings()
+{
+    Settings settings;
+    settings.lookupURL = QUrl(QStringLiteral("https://itunes.apple.com/lookup"));
+    settings.pageOrigin = QUrl(QStringLiteral("https://apps.apple.com"));
+    const QLocale locale;
+    if (locale.territory() != QLocale::AnyTerritory)
+        settings.region = QLocale::territoryToCode(locale.territory());
+    return settings;
+}
+
+QCoro::Task<Outcome> lookup(QString bundleID, const FeedSession &session, Settings settings, std::optional<QString> entity)
+{
+    const std::optional<QUrl> url = lookupURL(settings, bundleID, entity);
+    if (!url)
+        co_return Failed{};
+    // The status is not looked at: an error page is not the service's JSON and reads as failed.
+    const auto answer = co_await session.client().fetch(storeRequest(session, *url));
+    if (!answer)
+        co_return Failed{};
+    co_return readLookup(answer->body, bundleID);
+}
+
+QCoro::Task<Outcome> entry(QString bundleID, const FeedSession &session, Settings settings)
+{
+    Outcome macListing = co_await lookup(bundleID, session, settings, QStringLiteral("macSoftware"));
+    if (supportsMac(macListing))
+        co_return macListing;
+    co_return co_await lookup(std::move(bundleID), session, std::move(settings));
+}
+
+QCoro::Task<Lookups> lookupAll(QStringList bundleIDs, const FeedSession &session, Settings settings)
+{
+    Lookups lookups;
+    if (bundleIDs.isEmpty())
+        co_return lookups;
+    // Each answer is filed as it arrives, so a repeated identifier keeps its last finisher.
+    auto file = [&lookups, &session, settings](QString bundleID) -> QCoro::Task<void> {
+        Outcome outcome = co_await entry(bundleID, session, settings);
+        if (Entry *found = std::get_if<Entry>(&outcome))
+            lookups.entries.insert(bundleID, std::move(*found));
+        else if (std::holds_alternative<Failed>(outcome))
+            lookups.failed.insert(bundleID);
+    };
+    co_await boundedForEach(std::vector<QString>(bundleIDs.cbegin(), bundleIDs.cend()), lookupWidth, std::move(file));
+    co_return lookups;
+}
+
+QCoro::Task<std::optional<QString>> pageVersion(qint64 trackID, const FeedSession &session, Settings settings)
+{
+    const std::optional<QUrl> url = pageURL(settings, trackID);
+    if (!url)
+        co_return std::nullopt;
+    const auto answer = co_await session.client().fetch(storeRequest(session, *url));
+    if (!answer || answer->status < 200 || answer->status > 299)
+        co_return std::nullopt;
+    co_return readPageVersion(answer->body);
+}
+
+} // namespace quillmoss::MASCatalog

@@ -1,0 +1,111 @@
+#include "checker/ElectronAnswer.h"
+#include "checker/UpdateChecker.h"
+#include "core/HttpClient.h"
+#include "feeds/ElectronFeed.h"
+#include "feeds/FeedSession.h"
+#include "feeds/VersionComparator.h"
+#include "records/BlockedUpdate.h"
+
+#include <QStringDecoder>
+
+#include <utility>
+
+namespace quillmoss {
+
+namespace {
+
+std::optional<QString> strictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+AppRecord recordOf(InstalledApp app)
+{
+    AppRecord record;
+    record.app = std::move(app);
+    return record;
+}
+
+AvailableUpdate electronCandidate(const ElectronFeed::Release &release)
+{
+    AvailableUpdate candidate;
+    candidate.shortVersion = release.version;
+    candidate.downloadURL = release.downloadURL;
+    candidate.downloadSize = release.size;
+    candidate.publishedAt = release.releaseDate;
+    candidate.via = UpdateSource::electronFeed;
+    candidate.sha512 = release.sha512;
+    return candidate;
+}
+
+} // namespace
+
+QCoro::Task<UpdateChecker::ElectronAnswer> UpdateChecker::checkElectronFeed(QUrl feedURL) const
+{
+    HttpRequest request = metadataSession->get(feedURL);
+    // Electron feeds are asked like the apps' own updaters ask them: no identity of ours.
+    request.userAgent.clear();
+    request.maxBodyBytes = ElectronFeed::maxDocumentBytes;
+    const Result<HttpResponse, HttpError> response = co_await metadataSession->client().fetch(std::move(request));
+    if (!response) {
+        // A body past the reader's bound did arrive; it is a useless answer, not a lost network.
+        if (response.error().kind == HttpError::Kind::BodyTooLarge)
+            co_return ElectronAnswer{ElectronAnswer::Unusable{}};
+        co_return ElectronAnswer{ElectronAnswer::Offline{}};
+    }
+    if (response->status < 200 || response->status > 299)
+        co_return ElectronAnswer{ElectronAnswer::Unusable{}};
+    const std::optional<QString> text = strictUtf8(response->body);
+    if (!text)
+        co_return ElectronAnswer{ElectronAnswer::Unusable{}};
+    const QMap<QString, QString> fields = ElectronFeed::topLevelFields(*text);
+    const auto version = fields.constFind(QStringLiteral("version"));
+    if (version == fields.cend())
+        co_return ElectronAnswer{ElectronAnswer::Unusable{}};
+
+    const bool appleSilicon = metadataSession->isAppleSilicon();
+    ElectronAnswer::Answered answered;
+    answered.release = ElectronFeed::release(*text, feedURL, appleSilicon);
+    answered.listed.version = *version;
+    answered.listed.appleSiliconOnly =
+        !answered.release && !appleSilicon && ElectronFeed::release(*text, feedURL, true).has_value();
+    co_return ElectronAnswer{std::move(answered)};
+}
+
+QCoro::Task<std::optional<AppRecord>> UpdateChecker::electronStep(InstalledApp app, QUrl feedURL) const
+{
+    const ElectronAnswer answer = co_await checkElectronFeed(feedURL);
+    if (std::holds_alternative<ElectronAnswer::Unusable>(answer.value))
+        co_return std::nullopt;
+
+    InstalledApp electronApp = app;
+    electronApp.source = UpdateSource::electronFeed;
+    if (std::holds_alternative<ElectronAnswer::Offline>(answer.value)) {
+        AppRecord record = recordOf(std::move(electronApp));
+        record.checkFailed = true;
+        co_return record;
+    }
+
+    const auto &answered = std::get<ElectronAnswer::Answered>(answer.value);
+    // Only the feed's version and the installed short version count: builds of Electron apps
+    // follow no shared scheme.
+    const auto newer = [&](const QString &version) {
+        return VersionComparator::isNewerVersion(version, std::nullopt, app.shortVersion, std::nullopt);
+    };
+    if (!answered.release && newer(answered.listed.version)) {
+        if (!answered.listed.appleSiliconOnly)
+            co_return std::nullopt; // a later source may still offer this Mac the newer version
+        AppRecord record = recordOf(std::move(electronApp));
+        record.blocked = BlockedUpdate{answered.listed.version, std::nullopt, BlockedUpdate::AppleSilicon{}};
+        co_return record;
+    }
+    if (answered.release && newer(answered.release->version))
+        co_return co_await finishCandidate(std::move(electronApp), electronCandidate(*answered.release));
+    co_return recordOf(std::move(electronApp));
+}
+
+} // namespace quillmoss

@@ -1,0 +1,62 @@
+#include "checker/UpdateChecker.h"
+#include "feeds/FeedSession.h"
+#include "feeds/GitHubCatalog.h"
+#include "feeds/TauriFeed.h"
+#include "feeds/VersionComparator.h"
+
+#include <utility>
+#include <variant>
+
+namespace quillmoss {
+
+namespace {
+
+AppRecord recordOf(InstalledApp app, std::optional<bool> checkFailed = std::nullopt)
+{
+    AppRecord record;
+    record.app = std::move(app);
+    record.checkFailed = checkFailed;
+    return record;
+}
+
+AvailableUpdate tauriCandidate(const TauriFeed::Release &release, const TauriFeed::Configuration &configuration)
+{
+    AvailableUpdate candidate;
+    candidate.shortVersion = release.version;
+    candidate.downloadURL = release.downloadURL;
+    candidate.publishedAt = release.publishedAt;
+    candidate.via = UpdateSource::tauriFeed;
+    // Carried for the installer, which checks the download against them; nothing is checked here.
+    candidate.tauriPublicKey = configuration.publicKey;
+    candidate.tauriSignature = release.signature;
+    candidate.tauriRequireSignedVersion = configuration.requireSignedVersion;
+    candidate.prerelease = release.prerelease;
+    return candidate;
+}
+
+} // namespace
+
+QCoro::Task<AppRecord> UpdateChecker::tauriStep(InstalledApp app, TauriFeed::Configuration configuration) const
+{
+    app.source = UpdateSource::tauriFeed;
+    const TauriFeed::Answer answer =
+        co_await TauriFeed::fetch(configuration, app.shortVersion, metadataSession->isAppleSilicon(),
+                                  metadataSession->client(), GitHubCatalog::isPrereleaseName);
+    if (std::holds_alternative<TauriFeed::Unavailable>(answer))
+        co_return recordOf(std::move(app), true);
+    const auto *release = std::get_if<TauriFeed::Release>(&answer);
+    if (!release)
+        co_return recordOf(std::move(app)); // the endpoint says nothing is newer
+
+    // Someone already running a pre-release who follows beta channels is offered the next one.
+    const bool takesPrereleases =
+        includeBetas || (followBetaChannels && GitHubCatalog::isPrereleaseName(app.shortVersion));
+    if (release->prerelease && !takesPrereleases)
+        co_return recordOf(std::move(app));
+    if (!VersionComparator::isNewerVersion(release->version, std::nullopt, app.shortVersion, std::nullopt))
+        co_return recordOf(std::move(app));
+    AvailableUpdate candidate = tauriCandidate(*release, configuration);
+    co_return co_await finishCandidate(std::move(app), std::move(candidate));
+}
+
+} // namespace quillmoss
