@@ -143,39 +143,8 @@ bool readInstallers(od::value &value, QList<bool> &scripts)
 
 bool collectLeaves(od::value &value, int depth, QStringList &out)
 {
-    od::json_type type;
-    if (!typeOf(value, type))
-        return false;
-    if (type == od::json_type::string) {
-        QString s;
-        if (!readString(value, s))
-            return false;
-        out.append(std::move(s));
-        return true;
-    }
-    // Past the depth bound a value is left for the iterator to step over, unread.
-    if (depth >= CaskIndex::maxStanzaDepth)
-        return true;
-    if (type == od::json_type::array) {
-        od::array array;
-        if (value.get_array().get(array) != simdjson::SUCCESS)
-            return false;
-        for (auto element : array) {
-            od::value item;
-            if (element.get(item) != simdjson::SUCCESS || !collectLeaves(item, depth + 1, out))
-                return false;
-        }
-    } else if (type == od::json_type::object) {
-        od::object object;
-        if (value.get_object().get(object) != simdjson::SUCCESS)
-            return false;
-        for (auto member : object) {
-            od::field field;
-            if (std::move(member).get(field) != simdjson::SUCCESS || !collectLeaves(field.value(), depth + 1, out))
-                return false;
-        }
-    }
-    return true;
+    auto append = [&](std::string_view s) { out.append(text(s)); };
+    return forEachLeaf(value, depth, append);
 }
 
 bool readArtifact(od::value &value, CaskIndex::Artifact &out)

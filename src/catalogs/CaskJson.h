@@ -58,6 +58,51 @@ bool forEachMember(od::object &object, Visit &&visit)
     return true;
 }
 
+// Visits each element of an array as a value: false when the JSON is broken or `visit` answers
+// false.
+template <typename Visit>
+bool forEachElement(od::array &array, Visit &&visit)
+{
+    for (auto element : array) {
+        od::value item;
+        if (element.get(item) != simdjson::SUCCESS || !visit(item))
+            return false;
+    }
+    return true;
+}
+
+// Visits every text anywhere in the value, member names excepted, down to the stanza depth
+// bound: past it a value is left for the iterator to step over, unread.
+template <typename Visit>
+bool forEachLeaf(od::value &value, int depth, Visit &visit)
+{
+    od::json_type type;
+    if (!typeOf(value, type))
+        return false;
+    if (type == od::json_type::string) {
+        std::string_view s;
+        if (value.get_string().get(s) != simdjson::SUCCESS)
+            return false;
+        visit(s);
+        return true;
+    }
+    if (depth >= CaskIndex::maxStanzaDepth)
+        return true;
+    if (type == od::json_type::array) {
+        od::array array;
+        return value.get_array().get(array) == simdjson::SUCCESS
+               && forEachElement(array, [&](od::value &item) { return forEachLeaf(item, depth + 1, visit); });
+    }
+    if (type == od::json_type::object) {
+        od::object object;
+        return value.get_object().get(object) == simdjson::SUCCESS
+               && forEachMember(object, [&](std::string_view, od::value &member) {
+                      return forEachLeaf(member, depth + 1, visit);
+                  });
+    }
+    return true;
+}
+
 // Any value gives an artifact; one that is not an object gives an empty one.
 bool readArtifact(od::value &value, CaskIndex::Artifact &out);
 

@@ -63,44 +63,6 @@ std::optional<std::string_view> asciiBundleIDCandidate(std::string_view text)
     return candidate;
 }
 
-// Every text under an uninstall or zap stanza, to the same depth as the full reader.
-template <typename Visit>
-bool forEachLeaf(od::value &value, int depth, Visit &visit)
-{
-    od::json_type type;
-    if (!typeOf(value, type))
-        return false;
-    if (type == od::json_type::string) {
-        std::string_view s;
-        if (value.get_string().get(s) != simdjson::SUCCESS)
-            return false;
-        visit(s);
-        return true;
-    }
-    if (depth >= CaskIndex::maxStanzaDepth)
-        return true;
-    if (type == od::json_type::array) {
-        od::array array;
-        if (value.get_array().get(array) != simdjson::SUCCESS)
-            return false;
-        for (auto element : array) {
-            od::value item;
-            if (element.get(item) != simdjson::SUCCESS || !forEachLeaf(item, depth + 1, visit))
-                return false;
-        }
-    } else if (type == od::json_type::object) {
-        od::object object;
-        if (value.get_object().get(object) != simdjson::SUCCESS)
-            return false;
-        for (auto member : object) {
-            od::field field;
-            if (std::move(member).get(field) != simdjson::SUCCESS || !forEachLeaf(field.value(), depth + 1, visit))
-                return false;
-        }
-    }
-    return true;
-}
-
 // A strictly read member may be missing, null or of its one type; anything else makes the
 // document unreadable.
 bool nullOr(od::value &value, od::json_type expected)
@@ -121,15 +83,10 @@ bool textListShape(od::value &value)
     if (type == od::json_type::null)
         return isNull(value, type);
     od::array array;
-    if (value.get_array().get(array) != simdjson::SUCCESS)
-        return false;
-    for (auto element : array) {
-        od::value item;
-        od::json_type itemType;
-        if (element.get(item) != simdjson::SUCCESS || !typeOf(item, itemType) || itemType != od::json_type::string)
-            return false;
-    }
-    return true;
+    return value.get_array().get(array) == simdjson::SUCCESS && forEachElement(array, [](od::value &item) {
+               od::json_type itemType;
+               return typeOf(item, itemType) && itemType == od::json_type::string;
+           });
 }
 
 bool skimApps(od::value &value, const RelevantNames &names, bool &relevant)
@@ -140,21 +97,18 @@ bool skimApps(od::value &value, const RelevantNames &names, bool &relevant)
     if (type != od::json_type::array)
         return true;
     od::array array;
-    if (value.get_array().get(array) != simdjson::SUCCESS)
-        return false;
-    for (auto element : array) {
-        od::value item;
-        od::json_type itemType;
-        if (element.get(item) != simdjson::SUCCESS || !typeOf(item, itemType))
-            return false;
-        if (itemType != od::json_type::string)
-            continue;
-        std::string_view app;
-        if (item.get_string().get(app) != simdjson::SUCCESS)
-            return false;
-        relevant = relevant || names.containsLowered(app);
-    }
-    return true;
+    return value.get_array().get(array) == simdjson::SUCCESS && forEachElement(array, [&](od::value &item) {
+               od::json_type itemType;
+               if (!typeOf(item, itemType))
+                   return false;
+               std::string_view app;
+               if (itemType != od::json_type::string)
+                   return true;
+               if (item.get_string().get(app) != simdjson::SUCCESS)
+                   return false;
+               relevant = relevant || names.containsLowered(app);
+               return true;
+           });
 }
 
 bool skimArtifacts(od::value &value, const RelevantNames &names, bool &relevant)
@@ -168,17 +122,16 @@ bool skimArtifacts(od::value &value, const RelevantNames &names, bool &relevant)
     if (value.get_array().get(array) != simdjson::SUCCESS)
         return false;
     auto ownedText = [&](std::string_view text) { relevant = relevant || names.containsBundleIDOf(text); };
-    for (auto element : array) {
-        od::value item;
+    return forEachElement(array, [&](od::value &item) {
         od::json_type itemType;
-        if (element.get(item) != simdjson::SUCCESS || !typeOf(item, itemType))
+        if (!typeOf(item, itemType))
             return false;
-        if (itemType != od::json_type::object)
-            continue;
         od::object object;
+        if (itemType != od::json_type::object)
+            return true;
         if (item.get_object().get(object) != simdjson::SUCCESS)
             return false;
-        const bool walked = forEachMember(object, [&](std::string_view key, od::value &member) {
+        return forEachMember(object, [&](std::string_view key, od::value &member) {
             if (relevant)
                 return true; // the full reader reads this cask again; nothing more to learn
             if (key == "app")
@@ -187,10 +140,7 @@ bool skimArtifacts(od::value &value, const RelevantNames &names, bool &relevant)
                 return forEachLeaf(member, 0, ownedText);
             return true;
         });
-        if (!walked)
-            return false;
-    }
-    return true;
+    });
 }
 
 } // namespace
