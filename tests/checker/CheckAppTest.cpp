@@ -233,12 +233,11 @@ TEST_F(CheckApp, LocalCaskDecidesUnlessTheAppUpdatesItself)
 
     const struct {
         bool caskAutoUpdates;
-        UpdateSource source;
-        UpdateSource via;
+        UpdateSource source; // also the offer's
         QStringList requested;
     } cases[] = {
-        {false, UpdateSource::homebrew, UpdateSource::homebrew, {}},
-        {true, UpdateSource::sparkle, UpdateSource::sparkle, {u"/appcast.xml"_s}},
+        {false, UpdateSource::homebrew, {}},
+        {true, UpdateSource::sparkle, {u"/appcast.xml"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caskAutoUpdates ? "cask says the app updates itself" : "cask keeps the app current");
@@ -251,7 +250,7 @@ TEST_F(CheckApp, LocalCaskDecidesUnlessTheAppUpdatesItself)
         const AppRecord record = check(app);
         EXPECT_EQ(sourceName(record.app.source), sourceName(c.source));
         ASSERT_TRUE(record.update);
-        EXPECT_EQ(record.update->via, c.via);
+        EXPECT_EQ(record.update->via, c.source);
         const QStringList feeds
             = requestedPaths().mid(before).filter(QRegularExpression(u"^/(appcast|electron|tauri)"_s));
         EXPECT_EQ(feeds, c.requested);
