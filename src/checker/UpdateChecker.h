@@ -4,6 +4,7 @@
 #include "catalogs/LocalBrewScanner.h"
 #include "catalogs/MASCatalog.h"
 #include "checker/CheckContext.h"
+#include "core/CancelToken.h"
 #include "core/Timestamp.h"
 #include "feeds/FeedSession.h"
 #include "feeds/GitHubCatalog.h"
@@ -60,10 +61,16 @@ struct UpdateChecker {
     };
     using Progress = std::function<void(int done, int total)>;
 
-    QCoro::Task<FullCheck> checkAll(Progress progress, bool freshCatalog) const;
+    // Needs `services` and `metadataSession`. Progress is called on the caller's thread, once
+    // before the checks and once per finished app. Once `cancel` fires no further app is
+    // checked; the checks already running are awaited and the result says it was cancelled.
+    QCoro::Task<FullCheck> checkAll(Progress progress, bool freshCatalog, CancelToken cancel = {}) const;
     QSet<QString> caskLookupNames(const QList<InstalledApp> &apps,
                                   const QHash<QString, PackageReceipts::Receipt> &receipts) const;
-    QCoro::Task<QHash<QString, PackageReceipts::Receipt>> findReceipts(QList<InstalledApp> apps) const;
+    // The receipts of the apps that name no source and no feed, by bundle identifier; empty
+    // without Homebrew.
+    QCoro::Task<QHash<QString, PackageReceipts::Receipt>> findReceipts(QList<InstalledApp> apps,
+                                                                       CancelToken cancel = {}) const;
 
     // ---- post-processing and order
     static QList<AppRecord> dropSharedReceiptCasks(QList<AppRecord> records);
