@@ -1,5 +1,6 @@
 #include "InspectAppcast.h"
 #include "InspectCasks.h"
+#include "InspectCheck.h"
 #include "InspectElectron.h"
 #include "InspectGitHub.h"
 #include "InspectScan.h"
@@ -140,6 +141,7 @@ const Subcommand subcommands[] = {
     {"scan", "[OPTIONS]", 0, 7, "scan a Mac's application folders", inspectScanUsage, inspectScan},
     {"sample-mac", "DIR", 1, 1, "write a sample Mac to scan", inspectSampleMacUsage, inspectSampleMac},
     {"casks", "FILE [OPTIONS]", 1, 64, "build the cask catalogue of an index file", inspectCasksUsage, inspectCasks},
+    {"check", "OPTIONS", 1, 8, "run the full update check of a Mac", inspectCheckUsage, inspectCheck},
 };
 
 int usage()

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+// `quillmoss-inspect check ...`: the full update check of a Mac (or of the sample Mac against
+// its own feed server), printed as records and their summary.
+extern const char inspectCheckUsage[];
+int inspectCheck(const QStringList &arguments);

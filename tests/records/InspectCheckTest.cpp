@@ -1,0 +1,92 @@
+#include "core/RawEnum.h"
+#include "records/RecordEnums.h"
+#include "support/SampleFeeds.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct InspectorRun {
+    int exitCode = -1;
+    QByteArray out;
+};
+
+// The inspector is built next to the test executables.
+InspectorRun inspect(const QStringList &arguments)
+{
+    const QString program = QCoreApplication::applicationDirPath() + u"/quillmoss-inspect"_s;
+    if (!QFileInfo(program).isExecutable()) {
+        ADD_FAILURE() << "no inspector at " << program.toStdString();
+        return {};
+    }
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+}
+
+QJsonObject recordOf(const QJsonArray &records, const QString &identifier)
+{
+    for (const QJsonValue &record : records) {
+        if (record[u"app"_s][u"bundleIdentifier"_s].toString() == identifier)
+            return record.toObject();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(InspectCheck, SampleMacFindsUpdatesFromEveryKindOfSource)
+{
+    const InspectorRun run = inspect({u"check"_s, u"--sample"_s, u"--arm64"_s, u"--mac-version"_s, u"15.1"_s});
+    ASSERT_EQ(run.exitCode, 0);
+    const QJsonObject printed = QJsonDocument::fromJson(run.out).object();
+    const QJsonArray records = printed[u"records"_s].toArray();
+    ASSERT_GT(records.size(), 20);
+    EXPECT_EQ(printed[u"summary"_s][u"totalScanned"_s].toInteger(), records.size());
+
+    QSet<QString> sources;
+    for (const test::SampleUpdate &expected : test::SampleFeeds::expectedUpdates()) {
+        const std::string name = expected.bundleIdentifier.toStdString();
+        const QJsonObject update = recordOf(records, expected.bundleIdentifier)[u"update"_s].toObject();
+        EXPECT_EQ(update[u"shortVersion"_s].toString(), expected.version) << name;
+        EXPECT_EQ(update[u"via"_s].toString(), rawValue(expected.via)) << name;
+        sources.insert(rawValue(expected.via));
+    }
+    const QSet<QString> everyKind{u"sparkle"_s, u"macAppStore"_s, u"electronFeed"_s, u"tauriFeed"_s, u"github"_s, u"homebrew"_s};
+    EXPECT_EQ(sources, everyKind);
+
+    // Up to date, or kept up to date by someone else: no update offered.
+    for (const QString &identifier : {u"com.example.syncagent"_s, u"com.example.pocketgame"_s, u"com.example.consoletool"_s,
+                                     u"com.example.timekeep-setapp"_s})
+        EXPECT_FALSE(recordOf(records, identifier).contains(u"update"_s)) << identifier.toStdString();
+    EXPECT_EQ(recordOf(records, u"com.example.timekeep-setapp"_s)[u"managedNewerVersion"_s].toString(), u"2.0"_s);
+}
+
+TEST(InspectCheck, RefusesArgumentsThatDoNotNameOneMac)
+{
+    const QStringList cases[] = {
+        {u"check"_s},
+        {u"check"_s, u"--sample"_s, u"--home"_s, u"/tmp"_s},
+        {u"check"_s, u"--system-root"_s, u"/tmp"_s},
+        {u"check"_s, u"--sample"_s, u"--arm64"_s, u"--intel"_s},
+        {u"check"_s, u"--sample"_s, u"--mac-version"_s, u"fifteen"_s},
+        {u"check"_s, u"--sample"_s, u"--fast"_s},
+    };
+    for (const QStringList &arguments : cases) {
+        const InspectorRun run = inspect(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << arguments.join(u' ').toStdString();
+    }
+}
