@@ -1,7 +1,6 @@
 #pragma once
 
 #include "records/RecordEnums.h"
-#include "support/LoopbackExchange.h"
 #include "support/LoopbackHttpsServer.h"
 
 #include <QByteArray>
@@ -9,8 +8,6 @@
 #include <QMap>
 #include <QString>
 #include <QUrl>
-
-#include <chrono>
 
 namespace quillmoss::test {
 
@@ -30,8 +27,7 @@ struct SampleUpdate {
 class SampleFeeds
 {
 public:
-    // `delay` holds back the head of every answer, as a distant server would.
-    explicit SampleFeeds(std::chrono::milliseconds delay = {});
+    SampleFeeds();
     SampleFeeds(const SampleFeeds &) = delete;
     SampleFeeds &operator=(const SampleFeeds &) = delete;
 
@@ -49,9 +45,6 @@ public:
     QUrl appStoreLookupUrl() const;
     QUrl appStorePageOrigin() const { return origin(); }
 
-    // The server itself, for the requests it received.
-    const LoopbackHttpsServer &server() const { return m_server; }
-
     // The updates a check of the sample Mac finds, at least one from every kind of source.
     static QList<SampleUpdate> expectedUpdates();
 
@@ -60,7 +53,7 @@ public:
 
 private:
     QUrl at(const QString &path) const;
-    void routeFeeds(std::chrono::milliseconds delay);
+    void routeFeeds();
 
     LoopbackHttpsServer m_server;
     QString m_sourcesPublicKey;
