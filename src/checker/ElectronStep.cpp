@@ -3,25 +3,15 @@
 #include "core/HttpClient.h"
 #include "feeds/ElectronFeed.h"
 #include "feeds/FeedSession.h"
+#include "feeds/GitHubCatalog.h"
 #include "feeds/VersionComparator.h"
 #include "records/BlockedUpdate.h"
-
-#include <QStringDecoder>
 
 #include <utility>
 
 namespace quillmoss {
 
 namespace {
-
-std::optional<QString> strictUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 AppRecord recordOf(InstalledApp app)
 {
@@ -59,7 +49,7 @@ QCoro::Task<UpdateChecker::ElectronAnswer> UpdateChecker::checkElectronFeed(QUrl
     }
     if (response->status < 200 || response->status > 299)
         co_return ElectronAnswer{ElectronAnswer::Unusable{}};
-    const std::optional<QString> text = strictUtf8(response->body);
+    const std::optional<QString> text = GitHubCatalog::utf8Text(response->body);
     if (!text)
         co_return ElectronAnswer{ElectronAnswer::Unusable{}};
     const QMap<QString, QString> fields = ElectronFeed::topLevelFields(*text);
@@ -103,8 +93,11 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::electronStep(InstalledApp a
         record.blocked = BlockedUpdate{answered.listed.version, std::nullopt, BlockedUpdate::AppleSilicon{}};
         co_return record;
     }
-    if (answered.release && newer(answered.release->version))
-        co_return co_await finishCandidate(std::move(electronApp), electronCandidate(*answered.release));
+    if (answered.release && newer(answered.release->version)) {
+        // Named first: g++ 12 may destroy a temporary argument of an awaited call twice.
+        AvailableUpdate candidate = electronCandidate(*answered.release);
+        co_return co_await finishCandidate(std::move(electronApp), std::move(candidate));
+    }
     co_return recordOf(std::move(electronApp));
 }
 

@@ -75,7 +75,9 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::gitHubCatalogStep(Installed
     if (!VersionComparator::isNewerVersion(release->version, std::nullopt, app.shortVersion, app.buildVersion))
         co_return recordOf(std::move(app));
     const bool manual = entry && entry->manual.value_or(false);
-    AppRecord record = co_await finishCandidate(std::move(app), gitHubCandidate(*release, manual));
+    // Named first: g++ 12 may destroy a temporary argument of an awaited call twice.
+    AvailableUpdate candidate = gitHubCandidate(*release, manual);
+    AppRecord record = co_await finishCandidate(std::move(app), std::move(candidate));
     if (manual)
         record.unsignedDownload = true;
     co_return record;
