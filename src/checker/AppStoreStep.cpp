@@ -1,21 +1,9 @@
 #include "checker/UpdateChecker.h"
 
+#include "checker/PlainRecord.h"
 #include "feeds/VersionComparator.h"
 
 namespace quillmoss {
-
-namespace {
-
-AppRecord plainRecord(InstalledApp app, bool failed)
-{
-    AppRecord record;
-    record.app = std::move(app);
-    if (failed)
-        record.checkFailed = true;
-    return record;
-}
-
-} // namespace
 
 QCoro::Task<AppRecord> UpdateChecker::appStoreStep(InstalledApp app, std::optional<MASCatalog::Entry> entry,
                                                    bool lookupFailed, bool isWrappedIOSApp) const
@@ -33,13 +21,13 @@ QCoro::Task<AppRecord> UpdateChecker::appStoreStep(InstalledApp app, std::option
         if (metadataSession)
             pageVersion = co_await MASCatalog::pageVersion(*entry->trackID, *metadataSession, appStore);
         if (!pageVersion)
-            co_return plainRecord(std::move(app), false);
+            co_return plainRecord(std::move(app));
         version = *pageVersion;
     }
 
     // The store's versions are marketing versions: builds play no part.
     if (!VersionComparator::isNewerVersion(version, std::nullopt, app.shortVersion, std::nullopt))
-        co_return plainRecord(std::move(app), false);
+        co_return plainRecord(std::move(app));
 
     AvailableUpdate candidate;
     candidate.shortVersion = version;

@@ -1,4 +1,5 @@
 #include "checker/ElectronAnswer.h"
+#include "checker/PlainRecord.h"
 #include "checker/UpdateChecker.h"
 #include "core/HttpClient.h"
 #include "feeds/ElectronFeed.h"
@@ -12,13 +13,6 @@
 namespace quillmoss {
 
 namespace {
-
-AppRecord recordOf(InstalledApp app)
-{
-    AppRecord record;
-    record.app = std::move(app);
-    return record;
-}
 
 AvailableUpdate electronCandidate(const ElectronFeed::Release &release)
 {
@@ -75,7 +69,7 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::electronStep(InstalledApp a
     InstalledApp electronApp = app;
     electronApp.source = UpdateSource::electronFeed;
     if (std::holds_alternative<ElectronAnswer::Offline>(answer.value)) {
-        AppRecord record = recordOf(std::move(electronApp));
+        AppRecord record = plainRecord(std::move(electronApp));
         record.checkFailed = true;
         co_return record;
     }
@@ -89,7 +83,7 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::electronStep(InstalledApp a
     if (!answered.release && newer(answered.listed.version)) {
         if (!answered.listed.appleSiliconOnly)
             co_return std::nullopt; // a later source may still offer this Mac the newer version
-        AppRecord record = recordOf(std::move(electronApp));
+        AppRecord record = plainRecord(std::move(electronApp));
         record.blocked = BlockedUpdate{answered.listed.version, std::nullopt, BlockedUpdate::AppleSilicon{}};
         co_return record;
     }
@@ -98,7 +92,7 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::electronStep(InstalledApp a
         AvailableUpdate candidate = electronCandidate(*answered.release);
         co_return co_await finishCandidate(std::move(electronApp), std::move(candidate));
     }
-    co_return recordOf(std::move(electronApp));
+    co_return plainRecord(std::move(electronApp));
 }
 
 } // namespace quillmoss

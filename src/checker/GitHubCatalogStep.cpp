@@ -1,4 +1,6 @@
 #include "checker/UpdateChecker.h"
+
+#include "checker/PlainRecord.h"
 #include "feeds/FeedSession.h"
 #include "feeds/GitHubCatalog.h"
 #include "feeds/GitHubReleaseLookup.h"
@@ -11,14 +13,6 @@
 namespace quillmoss {
 
 namespace {
-
-AppRecord recordOf(InstalledApp app, std::optional<bool> checkFailed = std::nullopt)
-{
-    AppRecord record;
-    record.app = std::move(app);
-    record.checkFailed = checkFailed;
-    return record;
-}
 
 // A manual app is fetched by hand from its release page, so nothing to download is offered.
 AvailableUpdate gitHubCandidate(const GitHubCatalog::Release &release, bool manual)
@@ -60,7 +54,7 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::gitHubCatalogStep(Installed
         if (app.source != UpdateSource::github && app.source != UpdateSource::unknown)
             co_return std::nullopt;
         app.source = UpdateSource::github;
-        co_return recordOf(std::move(app), true);
+        co_return plainRecord(std::move(app), true);
     }
     const auto *release = std::get_if<GitHubCatalog::Release>(&answer);
     if (!release)
@@ -71,9 +65,9 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::gitHubCatalogStep(Installed
 
     app.source = UpdateSource::github;
     if (!release->downloadURL)
-        co_return recordOf(std::move(app));
+        co_return plainRecord(std::move(app));
     if (!VersionComparator::isNewerVersion(release->version, std::nullopt, app.shortVersion, app.buildVersion))
-        co_return recordOf(std::move(app));
+        co_return plainRecord(std::move(app));
     const bool manual = entry && entry->manual.value_or(false);
     // Named first: g++ 12 may destroy a temporary argument of an awaited call twice.
     AvailableUpdate candidate = gitHubCandidate(*release, manual);

@@ -1,4 +1,6 @@
 #include "checker/UpdateChecker.h"
+
+#include "checker/PlainRecord.h"
 #include "feeds/FeedSession.h"
 #include "feeds/GitHubCatalog.h"
 #include "feeds/TauriFeed.h"
@@ -10,14 +12,6 @@
 namespace quillmoss {
 
 namespace {
-
-AppRecord recordOf(InstalledApp app, std::optional<bool> checkFailed = std::nullopt)
-{
-    AppRecord record;
-    record.app = std::move(app);
-    record.checkFailed = checkFailed;
-    return record;
-}
 
 AvailableUpdate tauriCandidate(const TauriFeed::Release &release, const TauriFeed::Configuration &configuration)
 {
@@ -43,18 +37,18 @@ QCoro::Task<AppRecord> UpdateChecker::tauriStep(InstalledApp app, TauriFeed::Con
         co_await TauriFeed::fetch(configuration, app.shortVersion, metadataSession->isAppleSilicon(),
                                   metadataSession->client(), GitHubCatalog::isPrereleaseName);
     if (std::holds_alternative<TauriFeed::Unavailable>(answer))
-        co_return recordOf(std::move(app), true);
+        co_return plainRecord(std::move(app), true);
     const auto *release = std::get_if<TauriFeed::Release>(&answer);
     if (!release)
-        co_return recordOf(std::move(app)); // the endpoint says nothing is newer
+        co_return plainRecord(std::move(app)); // the endpoint says nothing is newer
 
     // Someone already running a pre-release who follows beta channels is offered the next one.
     const bool takesPrereleases =
         includeBetas || (followBetaChannels && GitHubCatalog::isPrereleaseName(app.shortVersion));
     if (release->prerelease && !takesPrereleases)
-        co_return recordOf(std::move(app));
+        co_return plainRecord(std::move(app));
     if (!VersionComparator::isNewerVersion(release->version, std::nullopt, app.shortVersion, std::nullopt))
-        co_return recordOf(std::move(app));
+        co_return plainRecord(std::move(app));
     AvailableUpdate candidate = tauriCandidate(*release, configuration);
     co_return co_await finishCandidate(std::move(app), std::move(candidate));
 }
