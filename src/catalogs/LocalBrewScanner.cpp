@@ -74,6 +74,32 @@ std::optional<QStringList> listedTokens(const QByteArray &output)
     return tokens;
 }
 
+OutdatedCasks readOutdated(const QByteArray &output)
+{
+    const std::optional<QJsonArray> casks = caskObjects(output);
+    if (!casks)
+        return {};
+    OutdatedCasks result;
+    for (const QJsonValue &value : *casks) {
+        if (std::optional<OutdatedCask> cask = outdatedCask(value.toObject()))
+            result.insert(cask->token.toLower(), std::move(*cask));
+    }
+    return result;
+}
+
+std::optional<QList<InstalledCask>> readCaskInfo(const QByteArray &output)
+{
+    const std::optional<QJsonArray> casks = caskObjects(output);
+    if (!casks)
+        return std::nullopt;
+    QList<InstalledCask> result;
+    for (const QJsonValue &value : *casks) {
+        if (std::optional<InstalledCask> cask = InstalledCask::parse(value.toObject()))
+            result.append(std::move(*cask));
+    }
+    return result;
+}
+
 QCoro::Task<void> appendCaskInfo(QString brewPath, QString token, CancelToken cancel,
                                  std::shared_ptr<QList<InstalledCask>> entries)
 {
@@ -99,19 +125,14 @@ std::optional<QString> brewPath(const SystemPaths &paths)
 
 QCoro::Task<OutdatedCasks> outdatedCasks(QString brewPath, CancelToken cancel)
 {
-    const std::optional<BrewOutput> output =
+    std::optional<BrewOutput> output =
         co_await run(std::move(brewPath), outdatedArguments, outdatedTimeout, std::move(cancel));
     if (!output || output->status != 0)
         co_return OutdatedCasks{};
-    const std::optional<QJsonArray> casks = caskObjects(output->standardOutput);
-    if (!casks)
-        co_return OutdatedCasks{};
-    OutdatedCasks result;
-    for (const QJsonValue &value : *casks) {
-        if (std::optional<OutdatedCask> cask = outdatedCask(value.toObject()))
-            result.insert(cask->token.toLower(), std::move(*cask));
-    }
-    co_return result;
+    // brew's JSON runs to megabytes on a Mac with many casks; read on the main thread it
+    // would stall the scan's other requests for as long.
+    auto read = [bytes = std::move(output->standardOutput)] { return readOutdated(bytes); };
+    co_return co_await runOffMain(std::move(read));
 }
 
 QCoro::Task<std::optional<QList<InstalledCask>>> caskInfo(QString brewPath, QStringList tokens, CancelToken cancel)
@@ -120,19 +141,14 @@ QCoro::Task<std::optional<QList<InstalledCask>>> caskInfo(QString brewPath, QStr
         if (!isAcceptableToken(token))
             co_return std::nullopt;
     }
-    const std::optional<BrewOutput> output =
-        co_await run(std::move(brewPath), infoArguments + tokens, infoTimeout, std::move(cancel));
+    QStringList arguments = infoArguments + tokens;
+    std::optional<BrewOutput> output =
+        co_await run(std::move(brewPath), std::move(arguments), infoTimeout, std::move(cancel));
     if (!output || output->status != 0)
         co_return std::nullopt;
-    const std::optional<QJsonArray> casks = caskObjects(output->standardOutput);
-    if (!casks)
-        co_return std::nullopt;
-    QList<InstalledCask> result;
-    for (const QJsonValue &value : *casks) {
-        if (std::optional<InstalledCask> cask = InstalledCask::parse(value.toObject()))
-            result.append(std::move(*cask));
-    }
-    co_return result;
+    // As large as the outdated list, and for every installed cask: read off the main thread.
+    auto read = [bytes = std::move(output->standardOutput)] { return readCaskInfo(bytes); };
+    co_return co_await runOffMain(std::move(read));
 }
 
 QCoro::Task<InstalledCasks> installedCasks(QString brewPath, CancelToken cancel)
