@@ -62,21 +62,29 @@ std::optional<QString> caskVersionFromInfo(const QString &output)
     return trimmed;
 }
 
+std::optional<QJsonArray> artifactObjects(const QJsonObject &cask)
+{
+    const QJsonValue artifacts = cask.value(QLatin1String("artifacts"));
+    if (!artifacts.isArray())
+        return std::nullopt;
+    QJsonArray list = artifacts.toArray();
+    for (const QJsonValue &artifact : list) {
+        if (!artifact.isObject())
+            return std::nullopt;
+    }
+    return list;
+}
+
 QStringList caskPackagesFromInfo(const QString &output)
 {
     const std::optional<QJsonObject> cask = firstCask(output);
     if (!cask)
         return {};
-    const QJsonValue artifacts = cask->value(QLatin1String("artifacts"));
-    if (!artifacts.isArray())
+    const std::optional<QJsonArray> list = artifactObjects(*cask);
+    if (!list)
         return {};
-    const QJsonArray list = artifacts.toArray();
-    for (const QJsonValue &artifact : list) {
-        if (!artifact.isObject())
-            return {};
-    }
     QStringList packages;
-    for (const QJsonValue &artifact : list) {
+    for (const QJsonValue &artifact : *list) {
         const QJsonValue pkg = artifact.toObject().value(QLatin1String("pkg"));
         if (!pkg.isArray() || pkg.toArray().isEmpty() || !pkg.toArray().first().isString())
             continue;

@@ -1,5 +1,7 @@
 #include "catalogs/LocalBrewScanner.h"
 
+#include "catalogs/BrewInfo.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 
@@ -26,16 +28,11 @@ std::optional<QUrl> url(const QJsonObject &object, QLatin1String key)
 // plain list of bundle names; all of it is passed over.
 QStringList bundleNames(const QJsonObject &object)
 {
-    const QJsonValue artifacts = object.value(QLatin1String("artifacts"));
-    if (!artifacts.isArray())
+    const std::optional<QJsonArray> list = artifactObjects(object);
+    if (!list)
         return {};
-    const QJsonArray list = artifacts.toArray();
-    for (const QJsonValue &artifact : list) {
-        if (!artifact.isObject())
-            return {};
-    }
     QStringList names;
-    for (const QJsonValue &artifact : list) {
+    for (const QJsonValue &artifact : *list) {
         const QJsonValue app = artifact.toObject().value(QLatin1String("app"));
         if (!app.isArray())
             continue;
