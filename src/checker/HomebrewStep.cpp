@@ -121,6 +121,9 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::installedCask()
             = anyEntry->update(*reported, m_app.shortVersion, m_app.buildVersion, true);
         if (!update)
             co_return record();
+        // The catalogue names the main tap's cask; brew must upgrade the one it installed.
+        if (update->homebrewToken)
+            update->homebrewToken = updateToken;
         if (auto isBlocked = blockedReported())
             co_return blockedRecord(std::move(*isBlocked));
         co_return co_await finish(std::move(*update));

@@ -320,19 +320,34 @@ TEST_F(HomebrewStepTest, InstalledInstallerCaskGoesThroughTheCataloguesOwnOffer)
     const struct {
         const char *label;
         Entry entry;
+        std::optional<QString> tap;
+        const char *outdatedTo; // null: brew lists nothing outdated
         QString expected;
     } cases[] = {
-        {"installer script brew runs", scripted,
+        {"installer script brew runs", scripted, std::nullopt, nullptr,
             u"homebrew, update 2.5, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s) + u", script"_s},
-        {"self-updating without a script", selfUpdating,
+        // The catalogue describes the main tap's cask of that name; brew must upgrade the one
+        // it installed.
+        {"another tap's installer cask", scripted, u"someone/extra"_s, "2.4",
+            u"homebrew, update 2.4, token someone/extra/tool, download "_s + downloadText(u"Tool-2.5.dmg"_s)
+                + u", script"_s},
+        {"self-updating without a script", selfUpdating, std::nullopt, nullptr,
             u"selfUpdating, update 2.5, page https://tool.example.com/, ownInstaller"_s},
-        {"self-updating and current", current, u"selfUpdating"_s},
+        {"self-updating and current", current, std::nullopt, nullptr, u"selfUpdating"_s},
     };
     for (const auto &c : cases) {
         context.catalog = {};
         context.catalog.isFresh = true;
         file(context.catalog, c.entry);
-        context.installedCasks = {{toolCask(u"2.3"_s)}, true};
+        InstalledCask cask = toolCask(u"2.3"_s);
+        cask.tap = c.tap;
+        if (c.tap)
+            cask.fullToken = *c.tap + u"/tool"_s;
+        context.installedCasks = {{cask}, true};
+        context.outdatedCasks.clear();
+        if (c.outdatedTo)
+            context.outdatedCasks.insert(
+                u"tool"_s, OutdatedCask {u"tool"_s, u"2.3"_s, QString::fromUtf8(c.outdatedTo)});
         EXPECT_EQ(describe(step(test::installedApp(u"Tool"_s, u"2.3"_s))), c.expected) << c.label;
     }
 }
