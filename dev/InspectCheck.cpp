@@ -34,7 +34,8 @@ const char inspectCheckUsage[] =
       check --system-root DIR --home DIR [--mac-version V] [--arm64|--intel]
                           the full update check, printed as {"records": [...], "summary": {...}};
                           --sample writes the sample Mac into a temporary folder and checks it
-                          against its own feed server (its caches stay in that folder too);
+                          against its own feed server (its caches and trust store stay in that
+                          folder too);
                           otherwise the Mac under DIR is checked against the public services
 )";
 
@@ -176,6 +177,11 @@ int checkSample(const SystemFacts &facts)
     const auto mac = test::SampleMac::write(folder.path() + QStringLiteral("/mac"), feeds.origin());
     if (!mac) {
         err() << "quillmoss-inspect: cannot write the sample Mac under " << folder.path() << '\n';
+        return 1;
+    }
+    // The apps' seals count only where their developer key is trusted.
+    if (!qputenv("QUILLMOSS_TRUST_STORE", QFile::encodeName(mac->trustStore))) {
+        err() << "quillmoss-inspect: cannot point the check at the sample Mac's trust store\n";
         return 1;
     }
     const QJsonObject printed = runCheck(SystemPaths(mac->systemRoot), mac->home, facts, sampleServices(feeds));

@@ -97,7 +97,10 @@ QCoro::Task<QHash<QString, PackageReceipts::Receipt>> UpdateChecker::findReceipt
     // Closures are named before they are awaited: g++ 12 destroys a closure written inside a
     // co_await expression twice.
     auto lookUp = [paths = services->paths, cancel](InstalledApp app) -> QCoro::Task<Found> {
-        co_return Found{app.bundleIdentifier, co_await PackageReceipts::receipt(app.path, paths, cancel)};
+        // Named before the pair is built: an awaited value inside a braced temporary is the
+        // shape g++ 12 has been seen to destroy twice.
+        std::optional<PackageReceipts::Receipt> receipt = co_await PackageReceipts::receipt(app.path, paths, cancel);
+        co_return Found{app.bundleIdentifier, std::move(receipt)};
     };
     const std::vector<Found> found = co_await boundedMap(std::move(unknown), checkWidth, std::move(lookUp));
     for (const Found &each : found) {

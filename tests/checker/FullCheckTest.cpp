@@ -391,6 +391,33 @@ TEST_F(FullCheck, PreparationJobsRunTogetherBeforeAnyAppIsChecked)
     EXPECT_FALSE(checkedTooSoon);
 }
 
+TEST_F(FullCheck, ReceiptBringsTheCaskOfItsPackageIntoTheCheck)
+{
+    // Only the package named by the app's receipt ties this cask to the app: without the
+    // receipt the catalogue would not even keep it.
+    const QByteArray suite = R"([{"token":"toolpkg","full_token":"toolpkg","tap":"homebrew/cask",
+        "name":["Tool Suite"],"homepage":"https://tools.example/","url":"https://tools.example/Tool-2.5.dmg",
+        "version":"2.5","sha256":"5555555555555555555555555555555555555555555555555555555555555555",
+        "artifacts":[{"uninstall":[{"quit":"com.vendor.toolpkg"}]},{"app":["Tool Installer Result.app"]}],
+        "auto_updates":null,"deprecated":false,"disabled":false}])";
+    casks.route(u"/api/cask.json"_s, test::LoopbackResponse(200, suite));
+    test::FakeTool pkgutil;
+    pkgutil.script = "printf 'pkgid: com.vendor.toolpkg\\npkg-version: 2.3\\n'\n";
+    tools.add(u"pkgutil"_s, pkgutil);
+    // The receipt is kept under the identifier as the app spells it.
+    test::AppBundleBuilder(u"Tool"_s).identifier(u"com.example.Tool"_s).shortVersion(u"2.3"_s).build(applications());
+
+    const UpdateChecker::FullCheck check = QCoro::waitFor(start(std::make_shared<Progress>()));
+
+    ASSERT_EQ(check.records.size(), 1);
+    const AppRecord &record = check.records[0];
+    EXPECT_EQ(record.matchedByReceipt, true);
+    ASSERT_TRUE(record.update);
+    EXPECT_EQ(record.update->shortVersion, u"2.5"_s);
+    EXPECT_EQ(record.update->via, UpdateSource::homebrew);
+    EXPECT_EQ(record.app.source, UpdateSource::homebrew);
+}
+
 TEST_F(FullCheck, ReceiptLookupsRunEightAtATime)
 {
     // Each lookup notes its start in a log, then waits for the test to let all of them go.

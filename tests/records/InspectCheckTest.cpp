@@ -57,16 +57,28 @@ TEST(InspectCheck, SampleMacFindsUpdatesFromEveryKindOfSource)
     EXPECT_EQ(printed[u"summary"_s][u"totalScanned"_s].toInteger(), records.size());
 
     QSet<QString> sources;
+    qint64 automaticBytes = 0;
     for (const test::SampleUpdate &expected : test::SampleFeeds::expectedUpdates()) {
         const std::string name = expected.bundleIdentifier.toStdString();
-        const QJsonObject update = recordOf(records, expected.bundleIdentifier)[u"update"_s].toObject();
+        const QJsonObject record = recordOf(records, expected.bundleIdentifier);
+        const QJsonObject update = record[u"update"_s].toObject();
         EXPECT_EQ(update[u"shortVersion"_s].toString(), expected.version) << name;
         EXPECT_EQ(update[u"via"_s].toString(), rawValue(expected.via)) << name;
         sources.insert(rawValue(expected.via));
+        // A sealed app's update installs by itself and tells its size; an unsealed one's is
+        // only shown for a manual install.
+        EXPECT_EQ(update[u"manualReason"_s].toString(), expected.manual ? u"noDeveloperSignature"_s : QString())
+            << name;
+        EXPECT_EQ(record[u"unsignedDownload"_s].toBool(), expected.manual) << name;
+        EXPECT_EQ(update.contains(u"downloadSize"_s), expected.downloadSize.has_value()) << name;
+        EXPECT_EQ(update[u"downloadSize"_s].toInteger(), expected.downloadSize.value_or(0)) << name;
+        automaticBytes += expected.downloadSize.value_or(0);
     }
     const QSet<QString> everyKind {
         u"sparkle"_s, u"macAppStore"_s, u"electronFeed"_s, u"tauriFeed"_s, u"github"_s, u"homebrew"_s};
     EXPECT_EQ(sources, everyKind);
+    EXPECT_EQ(printed[u"summary"_s][u"behind"_s].toInteger(), test::SampleFeeds::expectedUpdates().size());
+    EXPECT_EQ(printed[u"summary"_s][u"totalDownloadBytes"_s].toInteger(), automaticBytes);
 
     // Up to date, or kept up to date by someone else: no update offered.
     for (const QString &identifier : {u"com.example.syncagent"_s, u"com.example.pocketgame"_s,

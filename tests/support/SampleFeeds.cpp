@@ -241,13 +241,26 @@ QUrl SampleFeeds::appStoreLookupUrl() const
 QList<SampleUpdate> SampleFeeds::expectedUpdates()
 {
     return {
-        {QStringLiteral("com.example.notekeeper"), UpdateSource::sparkle, QStringLiteral("2.1")},
-        {QStringLiteral("com.example.mapmaker"), UpdateSource::sparkle, QStringLiteral("3.3")},
-        {QStringLiteral("com.example.storewriter"), UpdateSource::macAppStore, QStringLiteral("7.2")},
-        {QStringLiteral("com.example.slate"), UpdateSource::electronFeed, QStringLiteral("0.9.0")},
-        {QStringLiteral("com.example.tauripad"), UpdateSource::tauriFeed, QStringLiteral("2.1.0")},
-        {QStringLiteral("com.example.chatter"), UpdateSource::github, QStringLiteral("1.43.0")},
-        {QStringLiteral("com.example.sketchpad"), UpdateSource::homebrew, QStringLiteral("5.2")},
+        {QStringLiteral("com.example.notekeeper"), UpdateSource::sparkle, QStringLiteral("2.1"), false, 24117248},
+        {QStringLiteral("com.example.mapmaker"), UpdateSource::sparkle, QStringLiteral("3.3"), true, std::nullopt},
+        {QStringLiteral("com.example.storewriter"), UpdateSource::macAppStore, QStringLiteral("7.2"), false, 48213760},
+        {QStringLiteral("com.example.slate"), UpdateSource::electronFeed, QStringLiteral("0.9.0"), false, 91234567},
+        {QStringLiteral("com.example.tauripad"), UpdateSource::tauriFeed, QStringLiteral("2.1.0"), false, 18350080},
+        {QStringLiteral("com.example.chatter"), UpdateSource::github, QStringLiteral("1.43.0"), false, 152043520},
+        {QStringLiteral("com.example.sketchpad"), UpdateSource::homebrew, QStringLiteral("5.2"), false, 63963136},
+    };
+}
+
+QList<std::pair<QString, qint64>> SampleFeeds::downloadSizes()
+{
+    return {
+        {QStringLiteral("/notekeeper/Notekeeper-2.1.zip"), 24117248},
+        {QStringLiteral("/slate/Slate-0.9.0-arm64-mac.zip"), 91234567},
+        {QStringLiteral("/slate/Slate-0.9.0-x64-mac.zip"), 95234567},
+        {QStringLiteral("/tauripad/download/Tauripad_aarch64.app.tar.gz"), 18350080},
+        {QStringLiteral("/tauripad/download/Tauripad_x64.app.tar.gz"), 19398656},
+        {QStringLiteral("/example/chatter/releases/download/v1.43.0/Chatter-1.43.0-universal.dmg"), 152043520},
+        {QStringLiteral("/sketchpad/Sketchpad-5.2.dmg"), 63963136},
     };
 }
 
@@ -276,6 +289,17 @@ void SampleFeeds::routeFeeds()
     const auto appcastAt = [&](const QString &path, const char *version, const QString &download) {
         serve(path, appcast(QString::fromLatin1(version), at(download)));
     };
+
+    // Downloads are only ever asked for their size: a HEAD request answers the length.
+    const auto download = [&](const QString &path, qint64 size) {
+        m_server.route("HEAD", path, [size](const LoopbackRequest &) {
+            LoopbackResponse response(200);
+            response.headers.set("Content-Length", QByteArray::number(size));
+            return response;
+        });
+    };
+    for (const auto &[path, size] : downloadSizes())
+        download(path, size);
 
     appcastAt(QStringLiteral("/notekeeper/appcast.xml"), "2.1", QStringLiteral("/notekeeper/Notekeeper-2.1.zip"));
     appcastAt(QStringLiteral("/syncagent/feed.xml"), "4.2", QStringLiteral("/syncagent/Syncagent-4.2.zip"));

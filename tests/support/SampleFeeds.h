@@ -9,6 +9,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+#include <utility>
+
 namespace quillmoss::test {
 
 // An update the check of the sample Mac should find.
@@ -16,6 +19,11 @@ struct SampleUpdate {
     QString bundleIdentifier;
     UpdateSource via = UpdateSource::unknown;
     QString version;
+    // Offered for a manual install only: the installed bundle carries no developer seal.
+    bool manual = false;
+    // As the feed, the listing or a HEAD request of the download tells it to an Apple silicon
+    // Mac; a manual update has none.
+    std::optional<qint64> downloadSize;
 };
 
 // The published side of the sample Mac: every feed and catalogue its apps are checked
@@ -47,6 +55,9 @@ public:
 
     // The updates a check of the sample Mac finds, at least one from every kind of source.
     static QList<SampleUpdate> expectedUpdates();
+
+    // The path and size of every download the feeds offer, as a HEAD request answers them.
+    static QList<std::pair<QString, qint64>> downloadSizes();
 
     // An appcast whose one release is `version`, downloaded from `download`.
     static QByteArray appcast(const QString &version, const QUrl &download);

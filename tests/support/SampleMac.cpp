@@ -1,5 +1,7 @@
 #include "support/SampleMac.h"
 
+#include "platform/CodeSigner.h"
+#include "platform/TrustStore.h"
 #include "support/AppBundleBuilder.h"
 
 #include <QDir>
@@ -13,6 +15,8 @@ namespace {
 using Arch = AppBundleBuilder::MachArchitecture;
 
 const QString appcastFramework = QStringLiteral("Contents/Frameworks/Sparkle.framework");
+const QString trustStoreFolder = QStringLiteral("/Library/Security/Quillmoss Trust Store");
+const QString developerKey = QStringLiteral("sample-developer");
 
 PropertyValue text(const char *value)
 {
@@ -54,6 +58,12 @@ public:
                              std::move(updatedBy)});
     }
     void leftOut(const char *identifier) { m_mac.leftOut.append(QString::fromUtf8(identifier)); }
+    // The bundle gets a developer's seal once every bundle is written: a file added after
+    // sealing would break the seal.
+    void developerSealed(const QString &bundle, const char *identifier)
+    {
+        m_sealed.append({bundle, QString::fromUtf8(identifier)});
+    }
     void file(const QString &bundle, const QString &relative, const QByteArray &bytes = {})
     {
         m_ok = writeBundleFile(bundle, relative, bytes) && m_ok;
@@ -72,14 +82,31 @@ public:
     {
         m_mac.systemRoot = m_root;
         m_mac.home = m_home;
+        m_mac.trustStore = m_root + trustStoreFolder;
+        sealBundles();
         return m_ok ? std::optional(m_mac) : std::nullopt;
     }
 
 private:
+    void sealBundles()
+    {
+        if (m_sealed.isEmpty() || !m_ok)
+            return;
+        const TrustStore store(m_mac.trustStore);
+        m_ok = QDir().mkpath(store.folder())
+            && (store.entry(developerKey) || store.createKey(developerKey, SealAnchor::developer).isOk());
+        for (const auto &[bundle, identifier] : std::as_const(m_sealed)) {
+            const CodeSigner::Identity maker {identifier, QStringLiteral("SMPL123456"),
+                QStringLiteral("Developer ID Application: Sample Maker (SMPL123456)"), true};
+            m_ok = m_ok && CodeSigner::sign(bundle, maker, store, developerKey).isOk();
+        }
+    }
+
     QString m_root;
     QString m_home;
     QUrl m_feedOrigin;
     SampleMac m_mac;
+    QList<std::pair<QString, QString>> m_sealed;
     bool m_ok = true;
 };
 
@@ -99,10 +126,12 @@ void writeDuplicatesAndDepth(Writer &w)
                                     .set(QStringLiteral("SUFeedURL"), w.feed("/notekeeper/appcast.xml")),
                                 apps);
     w.file(notes, appcastFramework + QStringLiteral("/Versions/A/Sparkle"));
+    w.developerSealed(notes, "com.example.notekeeper");
     w.add(app("Notekeeper", "com.example.notekeeper", "2.0"), QStringLiteral("~/Applications"));
     w.listed("com.example.notekeeper", "1.0", UpdateSource::sparkle, apps + QStringLiteral("/Notekeeper.app"));
 
     // Two subfolders at the same depth: the newer copy wins in whichever order they are listed.
+    // Neither copy is sealed, so its update can only be offered for a manual install.
     const PropertyValue key = text("c2FtcGxlIGtleQ==");
     w.add(app("Mapmaker", "com.example.mapmaker", "3.1").set(QStringLiteral("SUPublicEDKey"), key),
           apps + QStringLiteral("/Tools"));
@@ -111,7 +140,8 @@ void writeDuplicatesAndDepth(Writer &w)
     w.listed("com.example.mapmaker", "3.1", UpdateSource::sparkle, apps + QStringLiteral("/Tools/Mapmaker.app"));
 
     // A shallower copy wins over a newer one deeper down.
-    w.add(app("Sketchpad", "com.example.sketchpad", "5.0"), apps);
+    const QString sketchpad = w.add(app("Sketchpad", "com.example.sketchpad", "5.0"), apps);
+    w.developerSealed(sketchpad, "com.example.sketchpad");
     w.add(app("Sketchpad", "com.example.sketchpad", "6.0"), apps + QStringLiteral("/Old"));
     w.listed("com.example.sketchpad", "5.0", UpdateSource::unknown, apps + QStringLiteral("/Sketchpad.app"));
 
@@ -122,8 +152,10 @@ void writeDuplicatesAndDepth(Writer &w)
     w.leftOut("com.example.deepfolder");
 
     // Reached through both "/Applications" and "/Applications/Utilities": listed once.
-    w.add(app("Consoletool", "com.example.consoletool", "2.4").infoPlistFormat(PropertyList::Format::Binary),
-          apps + QStringLiteral("/Utilities"));
+    const QString consoletool
+        = w.add(app("Consoletool", "com.example.consoletool", "2.4").infoPlistFormat(PropertyList::Format::Binary),
+            apps + QStringLiteral("/Utilities"));
+    w.developerSealed(consoletool, "com.example.consoletool");
     w.listed("com.example.consoletool", "2.4", UpdateSource::unknown, apps + QStringLiteral("/Utilities/Consoletool.app"));
 
     // Hidden entries are not listed.
@@ -137,10 +169,11 @@ void writeSkippedBundles(Writer &w)
 {
     w.add(app("Menuhelper", "com.example.menuhelper", "1.0").set(QStringLiteral("LSBackgroundOnly"), text("1")), apps);
     w.leftOut("com.example.menuhelper");
-    w.add(app("Syncagent", "com.example.syncagent", "4.2")
-              .set(QStringLiteral("LSBackgroundOnly"), true)
-              .set(QStringLiteral("SUOriginalFeedURL"), w.feed("/syncagent/feed.xml")),
-          apps);
+    const QString syncagent = w.add(app("Syncagent", "com.example.syncagent", "4.2")
+                                        .set(QStringLiteral("LSBackgroundOnly"), true)
+                                        .set(QStringLiteral("SUOriginalFeedURL"), w.feed("/syncagent/feed.xml")),
+        apps);
+    w.developerSealed(syncagent, "com.example.syncagent");
     w.listed("com.example.syncagent", "4.2", UpdateSource::sparkle, apps + QStringLiteral("/Syncagent.app"));
 
     // Broken bundles are passed over: no Info.plist (whose contents are not searched either),
@@ -234,6 +267,7 @@ void writeFrameworks(Writer &w)
                                   apps);
     w.folderIn(chatter, QStringLiteral("Contents/Frameworks/Electron Framework.framework"));
     w.folderIn(chatter, QStringLiteral("Contents/Frameworks/Squirrel.framework"));
+    w.developerSealed(chatter, "com.example.chatter");
     w.listed("com.example.chatter", "1.42.0", UpdateSource::selfUpdating, apps + QStringLiteral("/Chatter.app"));
     // Another names a feed of its own on the feed server.
     const QString slateUpdater = QStringLiteral("provider: generic\nurl: %1\n").arg(w.feedAddress("/slate"));
@@ -241,12 +275,14 @@ void writeFrameworks(Writer &w)
                                     .resource(QStringLiteral("app-update.yml"), slateUpdater.toUtf8()),
                                 apps);
     w.folderIn(slate, QStringLiteral("Contents/Frameworks/Electron Framework.framework"));
+    w.developerSealed(slate, "com.example.slate");
     w.listed("com.example.slate", "0.8.2", UpdateSource::selfUpdating, apps + QStringLiteral("/Slate.app"));
     // A Tauri app carries nothing its source could be told from.
-    w.add(app("Tauripad", "com.example.tauripad", "2.0.1")
-              .resource(QStringLiteral("icon.icns"), QByteArrayLiteral("icns"))
-              .universalExecutable({Arch::X86_64, Arch::Arm64}),
-          apps);
+    const QString tauripad = w.add(app("Tauripad", "com.example.tauripad", "2.0.1")
+                                       .resource(QStringLiteral("icon.icns"), QByteArrayLiteral("icns"))
+                                       .universalExecutable({Arch::X86_64, Arch::Arm64}),
+        apps);
+    w.developerSealed(tauripad, "com.example.tauripad");
     w.listed("com.example.tauripad", "2.0.1", UpdateSource::unknown, apps + QStringLiteral("/Tauripad.app"));
 }
 
@@ -259,7 +295,9 @@ void writeNamesAndHeaders(Writer &w)
                                 AppBundleBuilder::TextEncoding::Utf16LE),
           apps);
     w.listed("com.example.editeur", "4.0", UpdateSource::unknown, apps + QStringLiteral("/Editeur.app"));
-    w.add(app("Legacytool", "com.example.legacytool", "9.0").thinExecutable(Arch::X86_64), apps);
+    const QString legacytool
+        = w.add(app("Legacytool", "com.example.legacytool", "9.0").thinExecutable(Arch::X86_64), apps);
+    w.developerSealed(legacytool, "com.example.legacytool");
     w.listed("com.example.legacytool", "9.0", UpdateSource::unknown, apps + QStringLiteral("/Legacytool.app"));
     w.add(app("Buildonly", "com.example.buildonly", "").remove(QStringLiteral("CFBundleShortVersionString"))
               .version(QStringLiteral("1234")),

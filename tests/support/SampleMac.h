@@ -27,10 +27,14 @@ struct SampleApp {
 // subfolders, bundles too deep to be found, hidden and background-only apps, a wrapped iOS
 // app, Setapp and App Store apps, updaters of the apps' own, nested appcast frameworks,
 // Electron and Tauri resources, localized names, thin and fat Mach-O headers, and broken
-// bundles.
+// bundles. The apps with feeds carry a developer's seal, all but one kept unsealed so that its
+// update can only be installed by hand.
 struct SampleMac {
     QString systemRoot;
     QString home;
+    // The trust store that knows the developer key of the seals ("Library/Security/Quillmoss
+    // Trust Store" under the root); the seals count only for a check that reads this store.
+    QString trustStore;
     // Every app a scan lists, one per identifier.
     QList<SampleApp> listed;
     // Identifiers of bundles on disk that a scan must leave out.
