@@ -27,6 +27,8 @@ struct CheckContext {
     QHash<QString, PackageReceipts::Receipt> receipts;
     // Never null.
     std::shared_ptr<const SourcesList> sources;
+    // A brew was found where a Mac keeps it, so Homebrew can install any cask.
+    bool brewInstalled = false;
 };
 
 using CheckContextPtr = std::shared_ptr<const CheckContext>;

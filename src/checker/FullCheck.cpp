@@ -154,6 +154,7 @@ QCoro::Task<UpdateChecker::FullCheck> UpdateChecker::checkAll(Progress progress,
     context->appStore = co_await storeJob;
     context->receipts = std::move(receipts);
     context->sources = co_await sourcesJob;
+    context->brewInstalled = brew.has_value();
     const CheckContextPtr shared = std::move(context);
 
     // Each lane takes the next app when its check ends, so a finished check starts at most one

@@ -157,7 +157,7 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::installedCask()
         co_return record();
     if (auto isBlocked = blockedReported())
         co_return blockedRecord(std::move(*isBlocked));
-    co_return co_await finish(UpdateChecker::homebrewUpdate(*reported, downloadURL, updateToken, trusted, m_app));
+    co_return co_await finish(UpdateChecker::homebrewUpdate(*reported, downloadURL, updateToken, trusted, m_app, m_context->brewInstalled));
 }
 
 QCoro::Task<std::optional<AppRecord>> HomebrewBranches::outdatedCask()
@@ -176,7 +176,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::outdatedCask()
     if (!comparable(outdated.currentVersion) || !newer(outdated.currentVersion))
         co_return record();
     co_return co_await finish(
-        UpdateChecker::homebrewUpdate(outdated.currentVersion, entry->downloadURL, outdated.token, entry, m_app));
+        UpdateChecker::homebrewUpdate(outdated.currentVersion, entry->downloadURL, outdated.token, entry, m_app,
+                                      m_context->brewInstalled));
 }
 
 QCoro::Task<std::optional<AppRecord>> HomebrewBranches::catalogueCask()
@@ -225,7 +226,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::catalogueCask()
     if (auto isBlocked = blocked(entry))
         co_return blockedRecord(std::move(*isBlocked));
     AvailableUpdate update
-        = UpdateChecker::homebrewUpdate(entry->version, entry->downloadURL, entry->token, entry, m_app);
+        = UpdateChecker::homebrewUpdate(entry->version, entry->downloadURL, entry->token, entry, m_app,
+                                        m_context->brewInstalled);
     update.sha256 = entry->sha256;
     co_return co_await finish(std::move(update));
 }
@@ -255,7 +257,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::receiptCask()
     if (!installed || !VersionComparator::isNewer(entry->version, installed->first, installed->second))
         co_return matched;
     AppRecord finished = co_await finish(
-        UpdateChecker::homebrewUpdate(entry->version, entry->downloadURL, entry->token, entry, std::nullopt));
+        UpdateChecker::homebrewUpdate(entry->version, entry->downloadURL, entry->token, entry, std::nullopt,
+                                      m_context->brewInstalled));
     finished.matchedByReceipt = true;
     co_return finished;
 }

@@ -3,13 +3,12 @@
 
 #include "download/UpdateInstaller.h"
 #include "feeds/VersionComparator.h"
-#include "platform/SystemPaths.h"
 
 namespace quillmoss {
 
 AvailableUpdate UpdateChecker::homebrewUpdate(const QString &caskVersion, const std::optional<QUrl> &downloadURL,
     const std::optional<QString> &token, const std::optional<HomebrewCatalog::Entry> &entry,
-    const std::optional<InstalledApp> &app)
+    const std::optional<InstalledApp> &app, bool brewInstalled)
 {
     AvailableUpdate update;
     update.shortVersion = caskVersion;
@@ -25,8 +24,7 @@ AvailableUpdate UpdateChecker::homebrewUpdate(const QString &caskVersion, const 
         update.releaseNotesURL = page;
         return update;
     }
-    const bool haveBrew = LocalBrewScanner::brewPath(SystemPaths::fromEnvironment()).has_value();
-    if (haveBrew || (downloadURL && UpdateInstaller::isDirectDownload(*downloadURL))) {
+    if (brewInstalled || (downloadURL && UpdateInstaller::isDirectDownload(*downloadURL))) {
         update.downloadURL = downloadURL;
         update.homebrewToken = token;
         return update;

@@ -106,7 +106,7 @@ struct UpdateChecker {
     static AvailableUpdate homebrewUpdate(const QString &caskVersion, const std::optional<QUrl> &downloadURL,
                                           const std::optional<QString> &token,
                                           const std::optional<HomebrewCatalog::Entry> &entry,
-                                          const std::optional<InstalledApp> &app);
+                                          const std::optional<InstalledApp> &app, bool brewInstalled);
     QCoro::Task<std::optional<AppRecord>> checkGitHubReleases(std::optional<QUrl> releasesURL,
                                                               std::optional<QString> caskVersion, InstalledApp app,
                                                               bool prereleaseOnly) const;

@@ -33,18 +33,6 @@ void file(HomebrewCatalog &catalog, const Entry &entry)
         catalog.byAppFile.insert(appFile.toLower(), entry);
 }
 
-// brew where a Mac keeps it, under the test's system root.
-void installBrew()
-{
-    const QString folder = test::systemRoot() + u"/opt/homebrew/bin"_s;
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile brew(folder + u"/brew"_s);
-    ASSERT_TRUE(brew.open(QIODevice::WriteOnly));
-    brew.write("#!/bin/sh\nexit 0\n");
-    brew.close();
-    brew.setPermissions(brew.permissions() | QFileDevice::ExeOwner);
-}
-
 QString describe(const AvailableUpdate &update)
 {
     QStringList parts {u"update "_s + update.shortVersion};
@@ -202,23 +190,17 @@ TEST(HomebrewUpdate, ShapeFollowsTheEntryTheBrewAndTheDownload)
             u"update 3.0,45, build 45, token tool, download https://cdn.example.com/Tool.pkg"_s},
         {"no download with brew", true, std::nullopt, std::nullopt, true, u"update 3.0,45, build 45, token tool"_s},
     };
-    for (bool brew : {false, true}) {
-        if (brew)
-            installBrew();
-        for (const auto &c : cases) {
-            if (c.brew != brew)
-                continue;
-            const AvailableUpdate update = UpdateChecker::homebrewUpdate(u"3.0,45"_s, c.download, u"tool"_s, c.entry,
-                c.withApp ? std::optional<InstalledApp>(app) : std::nullopt);
-            EXPECT_EQ(describe(update), c.expected) << c.label;
-            EXPECT_EQ(update.via, UpdateSource::homebrew) << c.label;
-        }
+    for (const auto &c : cases) {
+        const AvailableUpdate update = UpdateChecker::homebrewUpdate(u"3.0,45"_s, c.download, u"tool"_s, c.entry,
+            c.withApp ? std::optional<InstalledApp>(app) : std::nullopt, c.brew);
+        EXPECT_EQ(describe(update), c.expected) << c.label;
+        EXPECT_EQ(update.via, UpdateSource::homebrew) << c.label;
     }
 }
 
 TEST_F(HomebrewStepTest, InstalledCaskOffersTheBestKnownVersion)
 {
-    installBrew();
+    context.brewInstalled = true;
     const struct {
         const char *label;
         std::optional<QString> tap;
@@ -260,7 +242,7 @@ TEST_F(HomebrewStepTest, InstalledCaskOffersTheBestKnownVersion)
 
 TEST_F(HomebrewStepTest, UncomparableCaskVersionIsNewerOnlyWhenBrewSaysOutdatedAndTheAppDoesNotUpdateItself)
 {
-    installBrew();
+    context.brewInstalled = true;
     const struct {
         const char *label;
         bool outdated;
