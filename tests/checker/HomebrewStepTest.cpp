@@ -5,8 +5,6 @@
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
 
-#include <QDir>
-#include <QFile>
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
