@@ -1,5 +1,7 @@
 #include "InspectCheck.h"
 
+#include "InspectMacOptions.h"
+
 #include "catalogs/CaskIndexLoader.h"
 #include "checker/CheckerServices.h"
 #include "checker/UpdateChecker.h"
@@ -47,57 +49,18 @@ QTextStream &err()
     return stream;
 }
 
-struct CheckOptions {
-    bool sample = false;
-    std::optional<QString> systemRoot;
-    std::optional<QString> home;
-    SystemFacts facts = SystemFacts::fromEnvironment();
-};
-
 // Answers nothing (after saying why) when the arguments do not fit.
-std::optional<CheckOptions> parseCheckOptions(const QStringList &arguments)
+std::optional<MacOptions> parseCheckOptions(const QStringList &arguments)
 {
-    CheckOptions options;
-    bool architectureGiven = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &option = arguments.at(i);
-        if (option == u"--sample") {
-            options.sample = true;
-            continue;
-        }
-        if (option == u"--arm64" || option == u"--intel") {
-            if (architectureGiven) {
-                err() << "quillmoss-inspect: give --arm64 or --intel once\n";
-                return std::nullopt;
-            }
-            architectureGiven = true;
-            options.facts.setMachine(option == u"--arm64" ? QStringLiteral("arm64") : QStringLiteral("x86_64"));
-            continue;
-        }
-        if (i + 1 >= arguments.size()) {
-            err() << "quillmoss-inspect: " << option << " needs a value\n";
-            return std::nullopt;
-        }
-        const QString value = arguments.at(++i);
-        if (option == u"--system-root") {
-            options.systemRoot = QDir(value).absolutePath();
-        } else if (option == u"--home") {
-            options.home = QDir(value).absolutePath();
-        } else if (option == u"--mac-version") {
-            if (!options.facts.setMacOSVersion(value)) {
-                err() << "quillmoss-inspect: " << value << " is no macOS version (major[.minor[.patch]])\n";
-                return std::nullopt;
-            }
-        } else {
-            err() << "quillmoss-inspect: unknown option " << option << '\n';
-            return std::nullopt;
-        }
-    }
-    if (options.sample == (options.systemRoot || options.home)) {
+    const auto options = parseMacOptions(arguments, {QStringLiteral("--sample")});
+    if (!options)
+        return std::nullopt;
+    const bool sample = options->flags.contains(QStringLiteral("--sample"));
+    if (sample == (options->systemRoot || options->home)) {
         err() << "quillmoss-inspect: give either --sample or both --system-root and --home\n";
         return std::nullopt;
     }
-    if (!options.sample && !(options.systemRoot && options.home)) {
+    if (!sample && !(options->systemRoot && options->home)) {
         err() << "quillmoss-inspect: --system-root and --home go together\n";
         return std::nullopt;
     }
@@ -196,7 +159,7 @@ int inspectCheck(const QStringList &arguments)
     const auto options = parseCheckOptions(arguments);
     if (!options)
         return -1;
-    if (options->sample)
+    if (options->flags.contains(QStringLiteral("--sample")))
         return checkSample(options->facts);
     const QJsonObject printed
         = runCheck(SystemPaths(*options->systemRoot), *options->home, options->facts, Services {});

@@ -1,5 +1,7 @@
 #include "InspectScan.h"
 
+#include "InspectMacOptions.h"
+
 #include "core/JsonEncoder.h"
 #include "platform/Platform.h"
 #include "records/AppDisplayName.h"
@@ -38,50 +40,6 @@ QTextStream &err()
     return stream;
 }
 
-struct ScanOptions {
-    SystemPaths paths = SystemPaths::fromEnvironment();
-    QString home = QDir::homePath();
-    SystemFacts facts = SystemFacts::fromEnvironment();
-};
-
-// Answers nothing (after saying why) when the arguments do not fit.
-std::optional<ScanOptions> parseScanOptions(const QStringList &arguments)
-{
-    ScanOptions options;
-    bool architectureGiven = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &option = arguments.at(i);
-        if (option == u"--arm64" || option == u"--intel") {
-            if (architectureGiven) {
-                err() << "quillmoss-inspect: give --arm64 or --intel once\n";
-                return std::nullopt;
-            }
-            architectureGiven = true;
-            options.facts.setMachine(option == u"--arm64" ? QStringLiteral("arm64") : QStringLiteral("x86_64"));
-            continue;
-        }
-        if (i + 1 >= arguments.size()) {
-            err() << "quillmoss-inspect: " << option << " needs a value\n";
-            return std::nullopt;
-        }
-        const QString value = arguments.at(++i);
-        if (option == u"--system-root") {
-            options.paths = SystemPaths(QDir(value).absolutePath());
-        } else if (option == u"--home") {
-            options.home = QDir(value).absolutePath();
-        } else if (option == u"--mac-version") {
-            if (!options.facts.setMacOSVersion(value)) {
-                err() << "quillmoss-inspect: " << value << " is no macOS version (major[.minor[.patch]])\n";
-                return std::nullopt;
-            }
-        } else {
-            err() << "quillmoss-inspect: unknown option " << option << '\n';
-            return std::nullopt;
-        }
-    }
-    return options;
-}
-
 QJsonArray architectureNames(const QSet<CpuType> &types)
 {
     QStringList names;
@@ -118,11 +76,12 @@ QString sourceText(UpdateSource source)
 
 int inspectScan(const QStringList &arguments)
 {
-    const auto options = parseScanOptions(arguments);
+    const auto options = parseMacOptions(arguments);
     if (!options)
         return -1;
     const Platform platform = Platform::createDefault();
-    const AppScanner::Scanner scanner(options->paths, options->home, platform.openDomain);
+    const SystemPaths paths = options->systemRoot ? SystemPaths(*options->systemRoot) : SystemPaths::fromEnvironment();
+    const AppScanner::Scanner scanner(paths, options->home.value_or(QDir::homePath()), platform.openDomain);
     QJsonArray apps;
     for (const InstalledApp &app : scanner.scanAll(false)) {
         QJsonObject record = encodeRecord(app, encodeInstalledApp);

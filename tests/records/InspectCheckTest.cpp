@@ -1,13 +1,11 @@
 #include "core/RawEnum.h"
 #include "records/RecordEnums.h"
+#include "support/Inspector.h"
 #include "support/SampleFeeds.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -16,24 +14,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct InspectorRun {
-    int exitCode = -1;
-    QByteArray out;
-};
-
-// The inspector is built next to the test executables.
-InspectorRun inspect(const QStringList &arguments)
+// The inspector as a separate process, as a user runs it.
+test::InspectorRun inspect(const QStringList &arguments)
 {
-    const QString program = QCoreApplication::applicationDirPath() + u"/quillmoss-inspect"_s;
-    if (!QFileInfo(program).isExecutable()) {
-        ADD_FAILURE() << "no inspector at " << program.toStdString();
-        return {};
-    }
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+    return test::runInspector(arguments, 60000);
 }
 
 QJsonObject recordOf(const QJsonArray &records, const QString &identifier)
@@ -49,7 +33,7 @@ QJsonObject recordOf(const QJsonArray &records, const QString &identifier)
 
 TEST(InspectCheck, SampleMacFindsUpdatesFromEveryKindOfSource)
 {
-    const InspectorRun run = inspect({u"check"_s, u"--sample"_s, u"--arm64"_s, u"--mac-version"_s, u"15.1"_s});
+    const auto run = inspect({u"check"_s, u"--sample"_s, u"--arm64"_s, u"--mac-version"_s, u"15.1"_s});
     ASSERT_EQ(run.exitCode, 0);
     const QJsonObject printed = QJsonDocument::fromJson(run.out).object();
     const QJsonArray records = printed[u"records"_s].toArray();
@@ -98,7 +82,7 @@ TEST(InspectCheck, RefusesArgumentsThatDoNotNameOneMac)
         {u"check"_s, u"--sample"_s, u"--fast"_s},
     };
     for (const QStringList &arguments : cases) {
-        const InspectorRun run = inspect(arguments);
+        const auto run = inspect(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << arguments.join(u' ').toStdString();
     }

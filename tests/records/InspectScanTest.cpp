@@ -1,12 +1,10 @@
+#include "support/Inspector.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -14,24 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct InspectorRun {
-    int exitCode = -1;
-    QByteArray out;
-};
-
-// The inspector is built next to the test executables.
-InspectorRun inspect(const QStringList &arguments)
+// The inspector as a separate process, as a user runs it.
+quillmoss::test::InspectorRun inspect(const QStringList &arguments)
 {
-    const QString program = QCoreApplication::applicationDirPath() + u"/quillmoss-inspect"_s;
-    if (!QFileInfo(program).isExecutable()) {
-        ADD_FAILURE() << "no inspector at " << program.toStdString();
-        return {};
-    }
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+    return quillmoss::test::runInspector(arguments, 30000);
 }
 
 QJsonObject byIdentifier(const QJsonArray &apps, const QString &identifier)
@@ -48,14 +32,14 @@ QJsonObject byIdentifier(const QJsonArray &apps, const QString &identifier)
 TEST(InspectScan, PrintsEverySampleAppWithItsSourceAndFacts)
 {
     const QString folder = quillmoss::test::testRoot() + u"/sample"_s;
-    const InspectorRun written = inspect({u"sample-mac"_s, folder});
+    const auto written = inspect({u"sample-mac"_s, folder});
     ASSERT_EQ(written.exitCode, 0);
     const QJsonObject sample = QJsonDocument::fromJson(written.out).object();
     const QJsonArray listed = sample[u"listed"_s].toArray();
     ASSERT_GT(listed.size(), 20);
 
     const QStringList where{u"--system-root"_s, folder + u"/root"_s, u"--home"_s, folder + u"/home"_s};
-    const InspectorRun arm = inspect(QStringList{u"scan"_s} + where + QStringList{u"--arm64"_s});
+    const auto arm = inspect(QStringList{u"scan"_s} + where + QStringList{u"--arm64"_s});
     ASSERT_EQ(arm.exitCode, 0);
     const QJsonArray apps = QJsonDocument::fromJson(arm.out).array();
     EXPECT_EQ(apps.size(), listed.size());
@@ -79,7 +63,7 @@ TEST(InspectScan, PrintsEverySampleAppWithItsSourceAndFacts)
     EXPECT_FALSE(universal[u"needsRosetta"_s].toBool());
     EXPECT_EQ(byIdentifier(apps, u"com.example.editeur"_s)[u"name"_s], u"Editeur"_s);
 
-    const InspectorRun intel = inspect(QStringList{u"scan"_s} + where + QStringList{u"--intel"_s});
+    const auto intel = inspect(QStringList{u"scan"_s} + where + QStringList{u"--intel"_s});
     ASSERT_EQ(intel.exitCode, 0);
     EXPECT_FALSE(intel.out.contains("\"needsRosetta\": true"));
 }

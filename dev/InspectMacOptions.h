@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/SystemFacts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The Mac an inspector command looks at, as its options name it: --system-root DIR, --home DIR,
+// --mac-version V and one of --arm64 / --intel.
+struct MacOptions {
+    std::optional<QString> systemRoot; // absolute
+    std::optional<QString> home;       // absolute
+    quillmoss::SystemFacts facts = quillmoss::SystemFacts::fromEnvironment();
+    // Those of the command's own flags (options without a value) that were given.
+    QStringList flags;
+};
+
+// Reads `arguments`, accepting `ownFlags` beside the Mac's options. Nothing, after saying why
+// on the standard error, when they do not fit.
+std::optional<MacOptions> parseMacOptions(const QStringList &arguments, const QStringList &ownFlags = {});
