@@ -114,6 +114,19 @@ protected:
         return cask;
     }
 
+    // Tool 2.3 installed by brew (from `tap` when given), outdated to `outdatedTo` when given.
+    void installTool(const std::optional<QString> &tap, const char *outdatedTo)
+    {
+        InstalledCask cask = toolCask(u"2.3"_s);
+        cask.tap = tap;
+        if (tap)
+            cask.fullToken = *tap + u"/tool"_s;
+        context.installedCasks = {{cask}, true};
+        context.outdatedCasks.clear();
+        if (outdatedTo)
+            context.outdatedCasks.insert(u"tool"_s, OutdatedCask {u"tool"_s, u"2.3"_s, QString::fromUtf8(outdatedTo)});
+    }
+
     test::CheckerHarness harness;
     CheckContext context = harness.emptyContext();
 };
@@ -225,15 +238,7 @@ TEST_F(HomebrewStepTest, InstalledCaskOffersTheBestKnownVersion)
         context.catalog = {};
         context.catalog.isFresh = c.fresh;
         file(context.catalog, toolEntry(QString::fromUtf8(c.catalogueVersion)));
-        InstalledCask cask = toolCask(u"2.3"_s);
-        cask.tap = c.tap;
-        if (c.tap)
-            cask.fullToken = *c.tap + u"/tool"_s;
-        context.installedCasks = {{cask}, true};
-        context.outdatedCasks.clear();
-        if (c.outdatedTo)
-            context.outdatedCasks.insert(
-                u"tool"_s, OutdatedCask {u"tool"_s, u"2.3"_s, QString::fromUtf8(c.outdatedTo)});
+        installTool(c.tap, c.outdatedTo);
         EXPECT_EQ(describe(step(test::installedApp(u"Tool"_s, u"2.3"_s))), c.expected) << c.label;
     }
 }
@@ -319,15 +324,7 @@ TEST_F(HomebrewStepTest, InstalledInstallerCaskGoesThroughTheCataloguesOwnOffer)
         context.catalog = {};
         context.catalog.isFresh = true;
         file(context.catalog, c.entry);
-        InstalledCask cask = toolCask(u"2.3"_s);
-        cask.tap = c.tap;
-        if (c.tap)
-            cask.fullToken = *c.tap + u"/tool"_s;
-        context.installedCasks = {{cask}, true};
-        context.outdatedCasks.clear();
-        if (c.outdatedTo)
-            context.outdatedCasks.insert(
-                u"tool"_s, OutdatedCask {u"tool"_s, u"2.3"_s, QString::fromUtf8(c.outdatedTo)});
+        installTool(c.tap, c.outdatedTo);
         EXPECT_EQ(describe(step(test::installedApp(u"Tool"_s, u"2.3"_s))), c.expected) << c.label;
     }
 }
