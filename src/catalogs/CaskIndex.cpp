@@ -150,15 +150,7 @@ bool readMacosMap(od::value &value, std::optional<QMap<QString, QStringList>> &o
 bool readDependsOn(od::value &value, DependsOn &out)
 {
     out = {};
-    od::json_type type;
-    if (!typeOf(value, type))
-        return false;
-    if (type != od::json_type::object)
-        return true;
-    od::object object;
-    if (value.get_object().get(object) != simdjson::SUCCESS)
-        return false;
-    return forEachMember(object, [&](std::string_view key, od::value &member) {
+    return forEachMemberIfObject(value, [&](std::string_view key, od::value &member) {
         if (key == "macos" && !readMacosMap(member, out.macos))
             return false;
         return true;
@@ -185,15 +177,7 @@ bool optionalDependsOn(od::value &value, std::optional<DependsOn> &out)
 bool readVariation(od::value &value, Variation &out)
 {
     out = {};
-    od::json_type type;
-    if (!typeOf(value, type))
-        return false;
-    if (type != od::json_type::object)
-        return true;
-    od::object object;
-    if (value.get_object().get(object) != simdjson::SUCCESS)
-        return false;
-    return forEachMember(object, [&](std::string_view key, od::value &member) {
+    return forEachMemberIfObject(value, [&](std::string_view key, od::value &member) {
         bool ok = true;
         if (key == "version")
             ok = lenientText(member, out.version);

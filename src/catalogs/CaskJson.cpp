@@ -42,18 +42,9 @@ bool readRenameTarget(od::value &value, std::optional<QString> &target)
 
 bool readApps(od::value &value, QStringList &apps, std::optional<QString> &renameTarget)
 {
-    od::json_type type;
-    if (!typeOf(value, type))
-        return false;
-    if (type != od::json_type::array)
-        return true;
-    od::array array;
-    if (value.get_array().get(array) != simdjson::SUCCESS)
-        return false;
-    for (auto element : array) {
-        od::value item;
+    return forEachElementIfArray(value, [&](od::value &item) {
         od::json_type itemType;
-        if (element.get(item) != simdjson::SUCCESS || !typeOf(item, itemType))
+        if (!typeOf(item, itemType))
             return false;
         if (itemType == od::json_type::string) {
             QString s;
@@ -68,8 +59,8 @@ bool readApps(od::value &value, QStringList &apps, std::optional<QString> &renam
             if (target)
                 renameTarget = std::move(target);
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 // A script member that is not an object of the expected shape still makes a script installer,
@@ -77,15 +68,7 @@ bool readApps(od::value &value, QStringList &apps, std::optional<QString> &renam
 bool readScriptSudo(od::value &value, bool &sudo)
 {
     sudo = false;
-    od::json_type type;
-    if (!typeOf(value, type))
-        return false;
-    if (type != od::json_type::object)
-        return true;
-    od::object object;
-    if (value.get_object().get(object) != simdjson::SUCCESS)
-        return false;
-    return forEachMember(object, [&](std::string_view key, od::value &member) {
+    return forEachMemberIfObject(value, [&](std::string_view key, od::value &member) {
         if (key != "sudo")
             return true;
         od::json_type sudoType;
@@ -103,26 +86,9 @@ bool readScriptSudo(od::value &value, bool &sudo)
 
 bool readInstallers(od::value &value, QList<bool> &scripts)
 {
-    od::json_type type;
-    if (!typeOf(value, type))
-        return false;
-    if (type != od::json_type::array)
-        return true;
-    od::array array;
-    if (value.get_array().get(array) != simdjson::SUCCESS)
-        return false;
-    for (auto element : array) {
-        od::value item;
-        od::json_type itemType;
-        if (element.get(item) != simdjson::SUCCESS || !typeOf(item, itemType))
-            return false;
-        if (itemType != od::json_type::object)
-            continue;
-        od::object object;
-        if (item.get_object().get(object) != simdjson::SUCCESS)
-            return false;
+    return forEachElementIfArray(value, [&](od::value &item) {
         std::optional<bool> script;
-        const bool walked = forEachMember(object, [&](std::string_view key, od::value &member) {
+        const bool walked = forEachMemberIfObject(item, [&](std::string_view key, od::value &member) {
             if (key != "script")
                 return true;
             bool sudo = false;
@@ -131,12 +97,10 @@ bool readInstallers(od::value &value, QList<bool> &scripts)
             script = sudo;
             return true;
         });
-        if (!walked)
-            return false;
-        if (script)
+        if (walked && script)
             scripts.append(*script);
-    }
-    return true;
+        return walked;
+    });
 }
 
 } // namespace
@@ -149,22 +113,14 @@ bool collectLeaves(od::value &value, int depth, QStringList &out)
 
 bool readArtifact(od::value &value, CaskIndex::Artifact &out)
 {
+    // A value that is not an object walks no member and gives the empty artifact.
     out = {};
-    od::json_type type;
-    if (!typeOf(value, type))
-        return false;
-    if (type != od::json_type::object)
-        return true;
-    od::object object;
-    if (value.get_object().get(object) != simdjson::SUCCESS)
-        return false;
-
     std::optional<QString> artifactTarget;
     std::optional<QString> renameTarget;
     QStringList uninstall;
     QStringList zap;
     bool hasPackage = false;
-    const bool walked = forEachMember(object, [&](std::string_view key, od::value &member) {
+    const bool walked = forEachMemberIfObject(value, [&](std::string_view key, od::value &member) {
         od::value &v = member;
         bool ok = true;
         if (key == "app") {

@@ -71,6 +71,33 @@ bool forEachElement(od::array &array, Visit &&visit)
     return true;
 }
 
+// Lenient shapes: the members of a value that is an object, the elements of a value that is
+// an array; a value of any other shape is stepped over. False only when the JSON is broken or
+// `visit` answers false.
+template <typename Visit>
+bool forEachMemberIfObject(od::value &value, Visit &&visit)
+{
+    od::json_type type;
+    if (!typeOf(value, type))
+        return false;
+    if (type != od::json_type::object)
+        return true;
+    od::object object;
+    return value.get_object().get(object) == simdjson::SUCCESS && forEachMember(object, visit);
+}
+
+template <typename Visit>
+bool forEachElementIfArray(od::value &value, Visit &&visit)
+{
+    od::json_type type;
+    if (!typeOf(value, type))
+        return false;
+    if (type != od::json_type::array)
+        return true;
+    od::array array;
+    return value.get_array().get(array) == simdjson::SUCCESS && forEachElement(array, visit);
+}
+
 // Visits every text anywhere in the value, member names excepted, down to the stanza depth
 // bound: past it a value is left for the iterator to step over, unread.
 template <typename Visit>

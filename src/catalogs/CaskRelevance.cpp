@@ -91,24 +91,18 @@ bool textListShape(od::value &value)
 
 bool skimApps(od::value &value, const RelevantNames &names, bool &relevant)
 {
-    od::json_type type;
-    if (!typeOf(value, type))
-        return false;
-    if (type != od::json_type::array)
+    return forEachElementIfArray(value, [&](od::value &item) {
+        od::json_type itemType;
+        if (!typeOf(item, itemType))
+            return false;
+        std::string_view app;
+        if (itemType != od::json_type::string)
+            return true;
+        if (item.get_string().get(app) != simdjson::SUCCESS)
+            return false;
+        relevant = relevant || names.containsLowered(app);
         return true;
-    od::array array;
-    return value.get_array().get(array) == simdjson::SUCCESS && forEachElement(array, [&](od::value &item) {
-               od::json_type itemType;
-               if (!typeOf(item, itemType))
-                   return false;
-               std::string_view app;
-               if (itemType != od::json_type::string)
-                   return true;
-               if (item.get_string().get(app) != simdjson::SUCCESS)
-                   return false;
-               relevant = relevant || names.containsLowered(app);
-               return true;
-           });
+    });
 }
 
 bool skimArtifacts(od::value &value, const RelevantNames &names, bool &relevant)
@@ -123,15 +117,7 @@ bool skimArtifacts(od::value &value, const RelevantNames &names, bool &relevant)
         return false;
     auto ownedText = [&](std::string_view text) { relevant = relevant || names.containsBundleIDOf(text); };
     return forEachElement(array, [&](od::value &item) {
-        od::json_type itemType;
-        if (!typeOf(item, itemType))
-            return false;
-        od::object object;
-        if (itemType != od::json_type::object)
-            return true;
-        if (item.get_object().get(object) != simdjson::SUCCESS)
-            return false;
-        return forEachMember(object, [&](std::string_view key, od::value &member) {
+        return forEachMemberIfObject(item, [&](std::string_view key, od::value &member) {
             if (relevant)
                 return true; // the full reader reads this cask again; nothing more to learn
             if (key == "app")
