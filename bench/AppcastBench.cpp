@@ -18,38 +18,44 @@ constexpr int itemCount = 500;
 // only. About 1 MB.
 QByteArray makeFeed()
 {
-    QString text = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<rss version=\"2.0\" xmlns:sparkle=\"https://example.com/xml-namespaces/appcast\">\n"
-        "<channel><title>Sample App</title><link>https://example.com/appcast.xml</link>\n");
-    const QString notes = QStringLiteral("<li>Fixed a problem where the window would not remember its size.</li>").repeated(12);
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                  "<rss version=\"2.0\" xmlns:sparkle=\"https://example.com/xml-namespaces/appcast\">\n"
+                                  "<channel><title>Sample App</title><link>https://example.com/appcast.xml</link>\n");
+    const QString notes =
+        QStringLiteral("<li>Fixed a problem where the window would not remember its size.</li>").repeated(12);
     for (int i = itemCount; i > 0; --i) {
         const QString build = QString::number(1000 + i);
         const QString version = QStringLiteral("%1.%2.%3").arg(i / 100).arg(i / 10 % 10).arg(i % 10);
         text += QStringLiteral("<item><title>Version %1</title>").arg(version);
-        text += QStringLiteral("<sparkle:version>%1</sparkle:version><sparkle:shortVersionString>%2</sparkle:shortVersionString>")
+        text += QStringLiteral(
+                    "<sparkle:version>%1</sparkle:version><sparkle:shortVersionString>%2</sparkle:shortVersionString>")
                     .arg(build, version);
         if (i % 7 == 0)
             text += QStringLiteral("<sparkle:channel>beta</sparkle:channel>");
         if (i % 11 == 0)
             text += QStringLiteral("<sparkle:hardwareRequirements>arm64</sparkle:hardwareRequirements>");
         text += QStringLiteral("<sparkle:minimumSystemVersion>%1.0</sparkle:minimumSystemVersion>").arg(10 + i % 6);
-        text += QStringLiteral("<sparkle:releaseNotesLink>https://example.com/notes/%1.html</sparkle:releaseNotesLink>").arg(version);
+        text += QStringLiteral("<sparkle:releaseNotesLink>https://example.com/notes/%1.html</sparkle:releaseNotesLink>")
+                    .arg(version);
         text += QStringLiteral("<description><![CDATA[<h2>%1</h2><ul>%2</ul>]]></description>").arg(version, notes);
         text += QStringLiteral("<pubDate>Tue, 10 Jun 2025 14:30:00 +0200</pubDate>");
-        text += QStringLiteral("<enclosure url=\"https://cdn.example.com/App-%1.zip\" length=\"%2\" type=\"application/octet-stream\""
-                               " sparkle:edSignature=\"%3\"/>")
-                    .arg(version)
-                    .arg(40'000'000 + i)
-                    .arg(QStringLiteral("A").repeated(88));
+        text +=
+            QStringLiteral(
+                "<enclosure url=\"https://cdn.example.com/App-%1.zip\" length=\"%2\" type=\"application/octet-stream\""
+                " sparkle:edSignature=\"%3\"/>")
+                .arg(version)
+                .arg(40'000'000 + i)
+                .arg(QStringLiteral("A").repeated(88));
         text += QStringLiteral("<sparkle:deltas>");
         for (int d = 1; d <= 3; ++d)
-            text += QStringLiteral("<enclosure url=\"https://cdn.example.com/App-%1-%2.delta\" sparkle:deltaFrom=\"%2\" length=\"%3\""
-                                   " sparkle:edSignature=\"%4\"/>")
-                        .arg(build)
-                        .arg(1000 + i - d)
-                        .arg(900'000 + d)
-                        .arg(QStringLiteral("B").repeated(88));
+            text +=
+                QStringLiteral(
+                    "<enclosure url=\"https://cdn.example.com/App-%1-%2.delta\" sparkle:deltaFrom=\"%2\" length=\"%3\""
+                    " sparkle:edSignature=\"%4\"/>")
+                    .arg(build)
+                    .arg(1000 + i - d)
+                    .arg(900'000 + d)
+                    .arg(QStringLiteral("B").repeated(88));
         text += QStringLiteral("</sparkle:deltas></item>\n");
     }
     text += QStringLiteral("</channel></rss>\n");

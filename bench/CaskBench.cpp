@@ -132,7 +132,8 @@ void BM_CaskTokenVersionPassWarmParser(benchmark::State &state)
         for (auto cask : document.get_array()) {
             for (auto field : cask.get_object()) {
                 std::string_view key = field.unescaped_key();
-                if (key == "token" || (key == "version" && field.value().type() == simdjson::ondemand::json_type::string))
+                if (key == "token"
+                    || (key == "version" && field.value().type() == simdjson::ondemand::json_type::string))
                     touched += std::string_view(field.value().get_string()).size();
             }
         }

@@ -56,8 +56,8 @@ struct GeneratedMac {
         for (int i = 0; i < appCount; ++i) {
             auto server = std::make_unique<test::LoopbackHttpsServer>();
             const QString offered = i % 2 == 0 ? QStringLiteral("2.0") : QStringLiteral("1.0");
-            test::LoopbackResponse answer(
-                200, test::SampleFeeds::appcast(offered, server->url(QStringLiteral("/App.zip"))));
+            test::LoopbackResponse answer(200,
+                                          test::SampleFeeds::appcast(offered, server->url(QStringLiteral("/App.zip"))));
             answer.headerDelay = answerDelay;
             server->route(QStringLiteral("/appcast.xml"), answer);
             test::AppBundleBuilder(QStringLiteral("Bench%1").arg(i))
@@ -131,7 +131,7 @@ void FullCheckOf300AppsBehindSlowFeeds(benchmark::State &state)
     SourcesList sources(client, Clock::system(), folders, SourcesList::builtInPublicKey(), mac.sourcesUrl());
     const SystemPaths paths(mac.root);
     const AppScanner::Scanner scanner(paths, mac.home, {});
-    const CheckerServices services {&scanner, paths, &facts, &caskIndex, &sources};
+    const CheckerServices services{&scanner, paths, &facts, &caskIndex, &sources};
     UpdateChecker checker;
     checker.checkHomebrew = false;
     checker.checkAppStore = false;
@@ -153,8 +153,8 @@ void FullCheckOf300AppsBehindSlowFeeds(benchmark::State &state)
         wall += seconds;
         ideal += double(requests) / checkWidth * std::chrono::duration<double>(answerDelay).count();
         stall = std::max(stall, probe.longestMilliseconds());
-        updates = std::count_if(
-            result.records.begin(), result.records.end(), [](const AppRecord &r) { return r.update.has_value(); });
+        updates = std::count_if(result.records.begin(), result.records.end(),
+                                [](const AppRecord &r) { return r.update.has_value(); });
         state.SetIterationTime(seconds);
         state.counters["requests"] = double(requests);
     }

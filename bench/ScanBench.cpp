@@ -42,7 +42,8 @@ struct GeneratedMac {
             AppBundleBuilder builder(QStringLiteral("Bench%1").arg(i));
             builder.shortVersion(QStringLiteral("%1.%2").arg(i % 9).arg(i % 13)).version(QString::number(1000 + i));
             if (i % 4 == 0)
-                builder.set(QStringLiteral("SUFeedURL"), PropertyValue(QStringLiteral("https://b%1.example/appcast.xml").arg(i)));
+                builder.set(QStringLiteral("SUFeedURL"),
+                            PropertyValue(QStringLiteral("https://b%1.example/appcast.xml").arg(i)));
             if (i % 5 == 0)
                 builder.infoPlistFormat(PropertyList::Format::Binary);
             const QString bundle = builder.build(location);

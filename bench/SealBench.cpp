@@ -63,9 +63,11 @@ Fixture &fixture()
         for (int i = 0; i < bigFiles; ++i)
             writeFile(f, QStringLiteral("Contents/Frameworks/F%1.framework/F%1").arg(i), bigFileBytes, random);
         for (int i = 0; i < smallFiles; ++i)
-            writeFile(f, QStringLiteral("Contents/Resources/r%1/item%2.dat").arg(i % 40).arg(i), smallFileBytes, random);
+            writeFile(f, QStringLiteral("Contents/Resources/r%1/item%2.dat").arg(i % 40).arg(i), smallFileBytes,
+                      random);
         f.store = std::make_unique<TrustStore>(f.folder.filePath(QStringLiteral("trust")));
-        const bool sealed = f.store->createKey(QStringLiteral("maker"), SealAnchor::developer).isOk()
+        const bool sealed =
+            f.store->createKey(QStringLiteral("maker"), SealAnchor::developer).isOk()
             && CodeSigner::sign(f.bundle,
                                 {QStringLiteral("com.example.Large"), QStringLiteral("ABCDE12345"),
                                  QStringLiteral("Developer ID Application: Example (ABCDE12345)"), true},

@@ -24,7 +24,8 @@ struct BenchFile {
     QTemporaryDir folder;
     QString path;
 
-    BenchFile() : path(folder.path() + QStringLiteral("/download.bin"))
+    BenchFile()
+        : path(folder.path() + QStringLiteral("/download.bin"))
     {
         QByteArray block(1 << 20, Qt::Uninitialized);
         QRandomGenerator random(256);

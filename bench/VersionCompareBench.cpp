@@ -19,14 +19,25 @@ constexpr std::size_t pairCount = 1'000'000;
 std::vector<std::pair<QString, QString>> makePairs()
 {
     const QStringList written = {
-        QStringLiteral("1.10"), QStringLiteral("1.9"), QStringLiteral("2.0b3"), QStringLiteral("2.0b10"),
-        QStringLiteral("1.0-Beta"), QStringLiteral("1.0-beta"), QStringLiteral("12345678901234567890.1"),
-        QStringLiteral("Version 3.1 (4512)"), QStringLiteral("1.4,200"), QStringLiteral("2.0+build.5"),
-        QStringLiteral("1.2.3-arm64"), QStringLiteral("3.0 Apple Silicon"), QStringLiteral("v1.2"),
-        QStringLiteral("1.2 Universal (123)"), QStringLiteral("007"), QStringLiteral("2024.3"),
+        QStringLiteral("1.10"),
+        QStringLiteral("1.9"),
+        QStringLiteral("2.0b3"),
+        QStringLiteral("2.0b10"),
+        QStringLiteral("1.0-Beta"),
+        QStringLiteral("1.0-beta"),
+        QStringLiteral("12345678901234567890.1"),
+        QStringLiteral("Version 3.1 (4512)"),
+        QStringLiteral("1.4,200"),
+        QStringLiteral("2.0+build.5"),
+        QStringLiteral("1.2.3-arm64"),
+        QStringLiteral("3.0 Apple Silicon"),
+        QStringLiteral("v1.2"),
+        QStringLiteral("1.2 Universal (123)"),
+        QStringLiteral("007"),
+        QStringLiteral("2024.3"),
     };
-    const QStringList words = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("rc"),
-                               QStringLiteral("beta"), QStringLiteral("alpha")};
+    const QStringList words = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("rc"), QStringLiteral("beta"),
+                               QStringLiteral("alpha")};
     QRandomGenerator random(20261212);
     auto generated = [&] {
         QString text = QString::number(random.bounded(30));

@@ -18,7 +18,8 @@
 
 using namespace quillmoss;
 
-const char inspectAppcastUsage[] = R"(      appcast FILE|URL --installed SHORT [--build B] [--channel C] [--mac-version V] [--arm64|--intel]
+const char inspectAppcastUsage[] =
+    R"(      appcast FILE|URL --installed SHORT [--build B] [--channel C] [--mac-version V] [--arm64|--intel]
                                                  {"items": [...], "update": ... or null, "blocked": ... or null}
                                                  the macOS version and processor default to this machine's;
                                                  relative links in a FILE become file: addresses, which are refused
@@ -136,8 +137,9 @@ int inspectAppcast(const QStringList &arguments)
         return -1;
     // Anything written with a scheme is an address; the fetch refuses what is not http(s).
     const bool isAddress = options->source.contains(u"://");
-    std::optional<QUrl> feedURL = isAddress ? parseUrl(options->source)
-                                            : std::optional(QUrl::fromLocalFile(QFileInfo(options->source).absoluteFilePath()));
+    std::optional<QUrl> feedURL =
+        isAddress ? parseUrl(options->source)
+                  : std::optional(QUrl::fromLocalFile(QFileInfo(options->source).absoluteFilePath()));
     if (!feedURL) {
         err() << "quillmoss-inspect: not a URL: " << options->source << '\n';
         return 1;

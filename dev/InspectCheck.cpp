@@ -97,7 +97,7 @@ QJsonObject runCheck(const SystemPaths &paths, const QString &home, const System
     const CaskIndexLoader caskIndex(client, platform.clock, platform.folders, where.caskIndexHost);
     SourcesList sources(client, platform.clock, platform.folders, where.sourcesKey, where.sourcesUrl);
     const AppScanner::Scanner scanner(paths, home, platform.openDomain);
-    const CheckerServices services {&scanner, paths, &facts, &caskIndex, &sources};
+    const CheckerServices services{&scanner, paths, &facts, &caskIndex, &sources};
 
     UpdateChecker checker;
     checker.metadataSession = &session;
@@ -110,7 +110,7 @@ QJsonObject runCheck(const SystemPaths &paths, const QString &home, const System
     for (const AppRecord &record : result.records)
         records.append(encodeRecord(record, encodeAppRecord));
     return {{QStringLiteral("records"), records},
-        {QStringLiteral("summary"), encodeRecord(result.summary, encodeScanSummary)}};
+            {QStringLiteral("summary"), encodeRecord(result.summary, encodeScanSummary)}};
 }
 
 // The sample's caches and preferences live in its own folder: a check of it must neither read
@@ -161,8 +161,7 @@ int inspectCheck(const QStringList &arguments)
         return -1;
     if (options->flags.contains(QStringLiteral("--sample")))
         return checkSample(options->facts);
-    const QJsonObject printed
-        = runCheck(SystemPaths(*options->systemRoot), *options->home, options->facts, Services {});
+    const QJsonObject printed = runCheck(SystemPaths(*options->systemRoot), *options->home, options->facts, Services{});
     QTextStream(stdout) << QJsonDocument(printed).toJson(QJsonDocument::Indented);
     return 0;
 }

@@ -19,7 +19,8 @@
 
 using namespace quillmoss;
 
-const char inspectElectronUsage[] = R"(      FILE is a feed document (NAME-mac.yml) or an app's app-update.yml; URL is fetched.
+const char inspectElectronUsage[] =
+    R"(      FILE is a feed document (NAME-mac.yml) or an app's app-update.yml; URL is fetched.
       The release is chosen for this machine (QUILLMOSS_MACHINE overrides it) unless ARCH,
       --arm64 or --intel, says otherwise. Prints {"fields": {...}, "files": [...], "feedURL": ...,
       "release": {...} | null}. Relative file urls resolve next to a fetched URL only, so a
@@ -90,9 +91,9 @@ QJsonValue releaseJson(const std::optional<ElectronFeed::Release> &release)
         {QStringLiteral("downloadURL"), release->downloadURL.toString(QUrl::FullyEncoded)},
         {QStringLiteral("size"), optionalNumber(release->size)},
         {QStringLiteral("sha512"), optionalText(release->sha512)},
-        {QStringLiteral("releaseDate"),
-         release->releaseDate ? QJsonValue(release->releaseDate->toDateTime().toString(Qt::ISODateWithMs))
-                              : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("releaseDate"), release->releaseDate
+                                            ? QJsonValue(release->releaseDate->toDateTime().toString(Qt::ISODateWithMs))
+                                            : QJsonValue(QJsonValue::Null)},
     };
 }
 
@@ -138,7 +139,8 @@ int inspectElectron(const QStringList &arguments)
     const QJsonObject result{
         {QStringLiteral("fields"), fields},
         {QStringLiteral("files"), files},
-        {QStringLiteral("feedURL"), feedURL ? QJsonValue(feedURL->toString(QUrl::FullyEncoded)) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("feedURL"),
+         feedURL ? QJsonValue(feedURL->toString(QUrl::FullyEncoded)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("release"), releaseJson(ElectronFeed::release(text, *documentURL, appleSilicon))},
     };
     QTextStream(stdout) << QJsonDocument(result).toJson(QJsonDocument::Indented);

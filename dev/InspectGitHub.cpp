@@ -14,12 +14,14 @@
 
 using namespace quillmoss;
 
-const char inspectGitHubFeedUsage[] = R"(      FILE is a repository's releases.atom; OWNER and REPO (default "owner" "repo") name the
+const char inspectGitHubFeedUsage[] =
+    R"(      FILE is a repository's releases.atom; OWNER and REPO (default "owner" "repo") name the
       releases page an entry without a link falls back to. Prints
       {"candidates": [{"version", "title", "releaseURL", "tag", "prerelease"}...]}.
 )";
 
-const char inspectGitHubAssetsUsage[] = R"(      FILE is a release's expanded_assets fragment, REPO the repository's name, APP the app's
+const char inspectGitHubAssetsUsage[] =
+    R"(      FILE is a release's expanded_assets fragment, REPO the repository's name, APP the app's
       name (optional). Prints {"assets": [{"path", "installable"}...], "download", "delta"}
       (null when nothing is chosen; the delta as for a single delta, no installed version).
 )";
@@ -78,8 +80,8 @@ int inspectGitHubFeed(const QStringList &arguments)
             {QStringLiteral("title"), candidate.title},
             {QStringLiteral("releaseURL"), candidate.releaseURL.toString(QUrl::FullyEncoded)},
             {QStringLiteral("tag"), tag ? QJsonValue(*tag) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("prerelease"),
-             GitHubCatalog::isPrereleaseName(candidate.version) || GitHubCatalog::isPrereleaseName(tag.value_or(QString()))},
+            {QStringLiteral("prerelease"), GitHubCatalog::isPrereleaseName(candidate.version)
+                                               || GitHubCatalog::isPrereleaseName(tag.value_or(QString()))},
         });
     }
     print(QJsonObject{{QStringLiteral("candidates"), list}});
@@ -103,7 +105,8 @@ int inspectGitHubAssets(const QStringList &arguments)
     const QStringList paths = GitHubCatalog::assetPaths(*fragment, repo);
     QJsonArray assets;
     for (const QString &path : paths)
-        assets.append(QJsonObject{{QStringLiteral("path"), path}, {QStringLiteral("installable"), GitHubCatalog::isInstallableAsset(path)}});
+        assets.append(QJsonObject{{QStringLiteral("path"), path},
+                                  {QStringLiteral("installable"), GitHubCatalog::isInstallableAsset(path)}});
     print(QJsonObject{
         {QStringLiteral("assets"), assets},
         {QStringLiteral("download"), urlOrNull(GitHubCatalog::chooseAsset(paths, app))},

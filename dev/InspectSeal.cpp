@@ -130,8 +130,8 @@ int check(const QStringList &arguments)
     if (!options)
         return -1;
     const TrustStore store = options->values.contains("--trust-store")
-        ? TrustStore(options->values.value("--trust-store"))
-        : TrustStore::system();
+                                 ? TrustStore(options->values.value("--trust-store"))
+                                 : TrustStore::system();
     const auto code = StaticCode::create(options->path, store);
     if (!code) {
         err() << "quillmoss-inspect: " << options->path << ": no such bundle or file\n";
@@ -143,8 +143,8 @@ int check(const QStringList &arguments)
         if (!requirement)
             err() << "quillmoss-inspect: the requirement is not understood, so it is not met\n";
     }
-    CodeSignStatus status = code->checkValidity(CodeSignFlags::checkAllArchitectures,
-                                                requirement ? &*requirement : nullptr);
+    CodeSignStatus status =
+        code->checkValidity(CodeSignFlags::checkAllArchitectures, requirement ? &*requirement : nullptr);
     if (options->values.contains("--requirement") && !requirement && status == CodeSignStatus::valid)
         status = CodeSignStatus::requirementFailed;
 

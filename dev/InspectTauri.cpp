@@ -15,7 +15,8 @@
 
 using namespace quillmoss;
 
-const char inspectTauriUsage[] = R"(      URL is an endpoint template ({{target}}, {{arch}}, {{current_version}}); the endpoints
+const char inspectTauriUsage[] =
+    R"(      URL is an endpoint template ({{target}}, {{arch}}, {{current_version}}); the endpoints
       are asked in order for this machine (QUILLMOSS_MACHINE overrides it). Prints
       {"answer": "release" | "current" | "unavailable", "release": {...}}.
 )";

@@ -131,13 +131,16 @@ struct Subcommand {
 
 const Subcommand subcommands[] = {
     {"plist", "FILE", 1, 1, "print an XML or binary property list as JSON", plistMapping, plist},
-    {"appcast", "FILE|URL OPTIONS", 3, 12, "read an appcast and select its release for this Mac", inspectAppcastUsage, inspectAppcast},
+    {"appcast", "FILE|URL OPTIONS", 3, 12, "read an appcast and select its release for this Mac", inspectAppcastUsage,
+     inspectAppcast},
     {"version", "COMMAND ARGS", 2, 5, "run the version arithmetic on texts", inspectVersionUsage, inspectVersion},
     {"seal", "COMMAND ARGS", 2, 14, "make keys, seal and check bundles and packages", inspectSealUsage, inspectSeal},
-    {"electron", "FILE|URL [ARCH]", 1, 2, "read an Electron update feed and choose its release", inspectElectronUsage, inspectElectron},
+    {"electron", "FILE|URL [ARCH]", 1, 2, "read an Electron update feed and choose its release", inspectElectronUsage,
+     inspectElectron},
     {"tauri", "--installed V URL...", 3, 64, "ask Tauri update endpoints", inspectTauriUsage, inspectTauri},
     {"github-feed", "FILE [OWNER REPO]", 1, 3, "read a GitHub release feed", inspectGitHubFeedUsage, inspectGitHubFeed},
-    {"github-assets", "FILE REPO [APP]", 2, 3, "read a GitHub release's asset list", inspectGitHubAssetsUsage, inspectGitHubAssets},
+    {"github-assets", "FILE REPO [APP]", 2, 3, "read a GitHub release's asset list", inspectGitHubAssetsUsage,
+     inspectGitHubAssets},
     {"scan", "[OPTIONS]", 0, 7, "scan a Mac's application folders", inspectScanUsage, inspectScan},
     {"sample-mac", "DIR", 1, 1, "write a sample Mac to scan", inspectSampleMacUsage, inspectSampleMac},
     {"casks", "FILE [OPTIONS]", 1, 64, "build the cask catalogue of an index file", inspectCasksUsage, inspectCasks},
@@ -148,7 +151,8 @@ int usage()
 {
     err() << "usage: quillmoss-inspect COMMAND [ARGUMENTS]\n\ncommands:\n";
     for (const Subcommand &command : subcommands) {
-        const QString synopsis = QStringLiteral("%1 %2").arg(QLatin1String(command.name), QLatin1String(command.arguments));
+        const QString synopsis =
+            QStringLiteral("%1 %2").arg(QLatin1String(command.name), QLatin1String(command.arguments));
         err() << "  " << synopsis.leftJustified(20) << command.summary << '\n';
         err() << command.details;
     }

@@ -29,8 +29,7 @@ std::optional<QJsonObject> firstCask(const QString &output)
     if (open < 0 || close < 0 || close <= open)
         return std::nullopt;
     QJsonParseError error;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(output.mid(open, close - open + 1).toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(output.mid(open, close - open + 1).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonValue casks = document.object().value(QLatin1String("casks"));

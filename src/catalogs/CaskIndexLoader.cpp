@@ -40,8 +40,7 @@ CaskIndexLoader::CaskIndexLoader(HttpClient &client, const Clock &clock, const U
     , m_clock(&clock)
     , m_folder(folders.caches())
     , m_url(QStringLiteral("https://%1/api/cask.json").arg(host))
-{
-}
+{}
 
 QString CaskIndexLoader::cachePath() const
 {
@@ -70,8 +69,8 @@ QCoro::Task<CaskIndexLoader::LoadedIndex> CaskIndexLoader::load(bool force,
     co_return LoadedIndex{std::move(retried->index), retried->isFresh};
 }
 
-QCoro::Task<std::optional<CaskIndexLoader::Obtained>> CaskIndexLoader::obtain(
-    bool force, std::optional<QSet<QString>> relevantNames) const
+QCoro::Task<std::optional<CaskIndexLoader::Obtained>>
+CaskIndexLoader::obtain(bool force, std::optional<QSet<QString>> relevantNames) const
 {
     if (!force && cacheIsYoung()) {
         if (std::optional<QByteArray> cached = readCache()) {
@@ -89,8 +88,8 @@ QCoro::Task<std::optional<CaskIndexLoader::Obtained>> CaskIndexLoader::obtain(
 }
 
 // Nothing unless the server answered with a readable index; that one is also kept.
-QCoro::Task<std::optional<CaskIndexLoader::Obtained>> CaskIndexLoader::download(
-    std::optional<QSet<QString>> relevantNames) const
+QCoro::Task<std::optional<CaskIndexLoader::Obtained>>
+CaskIndexLoader::download(std::optional<QSet<QString>> relevantNames) const
 {
     HttpRequest request;
     request.url = m_url;

@@ -40,8 +40,7 @@ public:
 
     // `host` may carry a port ("127.0.0.1:8443"). `client`, `clock` and `folders` must outlive
     // the loader.
-    CaskIndexLoader(HttpClient &client, const Clock &clock, const UserFolders &folders,
-                    QString host = defaultHost());
+    CaskIndexLoader(HttpClient &client, const Clock &clock, const UserFolders &folders, QString host = defaultHost());
 
     const QUrl &caskIndexUrl() const { return m_url; }
     QString cachePath() const;

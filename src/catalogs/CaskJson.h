@@ -123,9 +123,8 @@ bool forEachLeaf(od::value &value, int depth, Visit &visit)
     if (type == od::json_type::object) {
         od::object object;
         return value.get_object().get(object) == simdjson::SUCCESS
-               && forEachMember(object, [&](std::string_view, od::value &member) {
-                      return forEachLeaf(member, depth + 1, visit);
-                  });
+               && forEachMember(
+                   object, [&](std::string_view, od::value &member) { return forEachLeaf(member, depth + 1, visit); });
     }
     return true;
 }

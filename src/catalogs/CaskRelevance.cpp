@@ -35,8 +35,8 @@ std::optional<std::string_view> asciiBundleIDCandidate(std::string_view text)
     std::string_view candidate = lastPathComponent(text);
     if (candidate.find_first_of("* \t") != std::string_view::npos)
         return std::nullopt;
-    for (std::string_view suffix : {std::string_view(".plist"), std::string_view(".savedState"),
-                                    std::string_view(".binarycookies")}) {
+    for (std::string_view suffix :
+         {std::string_view(".plist"), std::string_view(".savedState"), std::string_view(".binarycookies")}) {
         if (candidate.size() >= suffix.size() && candidate.substr(candidate.size() - suffix.size()) == suffix)
             candidate.remove_suffix(suffix.size());
     }

@@ -110,8 +110,8 @@ std::optional<QString> HomebrewCatalog::minimumMacOS(const std::optional<QMap<QS
 {
     if (!macos)
         return std::nullopt;
-    QStringList list = macos->contains(QStringLiteral(">=")) ? macos->value(QStringLiteral(">="))
-                                                              : macos->value(QStringLiteral("=="));
+    QStringList list =
+        macos->contains(QStringLiteral(">=")) ? macos->value(QStringLiteral(">=")) : macos->value(QStringLiteral("=="));
     if (list.isEmpty())
         return std::nullopt;
     std::stable_sort(list.begin(), list.end(), [](const QString &a, const QString &b) {
@@ -188,10 +188,12 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
         }
 
         if (relevantNames) {
-            const bool relevant =
-                relevantNames->contains(tokenKey)
-                || std::any_of(apps.begin(), apps.end(), [&](const QString &a) { return relevantNames->contains(a.toLower()); })
-                || std::any_of(ids.begin(), ids.end(), [&](const QString &i) { return relevantNames->contains(i.toLower()); });
+            const bool relevant = relevantNames->contains(tokenKey)
+                                  || std::any_of(apps.begin(), apps.end(),
+                                                 [&](const QString &a) { return relevantNames->contains(a.toLower()); })
+                                  || std::any_of(ids.begin(), ids.end(), [&](const QString &i) {
+                                         return relevantNames->contains(i.toLower());
+                                     });
             if (!relevant)
                 continue;
         }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/SystemFacts.h"
 #include "records/AvailableUpdate.h"
 #include "records/BlockedUpdate.h"
 #include "records/HomebrewRetirement.h"
 #include "records/RecordEnums.h"
-#include "platform/SystemFacts.h"
 
 #include <QByteArrayView>
 #include <QList>

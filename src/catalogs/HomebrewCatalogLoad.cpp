@@ -13,8 +13,8 @@ QCoro::Task<HomebrewCatalog> HomebrewCatalog::load(const CaskIndexLoader &loader
         co_return HomebrewCatalog{};
     // Only the casks that concern this Mac are left; still, keep the thread that serves the
     // window free.
-    HomebrewCatalog catalog = co_await runOffMain(
-        [&] { return build(*loaded.index, relevantNames, macOS, isAppleSilicon); });
+    HomebrewCatalog catalog =
+        co_await runOffMain([&] { return build(*loaded.index, relevantNames, macOS, isAppleSilicon); });
     catalog.isFresh = loaded.isFresh;
     co_return catalog;
 }

@@ -14,15 +14,16 @@ namespace quillmoss {
 
 namespace {
 
-const QStringList bundleExtensions{QStringLiteral("app"),    QStringLiteral("bundle"), QStringLiteral("framework"),
-                                   QStringLiteral("plugin"), QStringLiteral("appex"),  QStringLiteral("xpc"),
+const QStringList bundleExtensions{QStringLiteral("app"),     QStringLiteral("bundle"), QStringLiteral("framework"),
+                                   QStringLiteral("plugin"),  QStringLiteral("appex"),  QStringLiteral("xpc"),
                                    QStringLiteral("prefpane")};
-const QStringList neverVendorWords{QStringLiteral("app"),     QStringLiteral("apps"),    QStringLiteral("github"),
+const QStringList neverVendorWords{QStringLiteral("app"),      QStringLiteral("apps"),    QStringLiteral("github"),
                                    QStringLiteral("electron"), QStringLiteral("example"), QStringLiteral("mac"),
-                                   QStringLiteral("macos"),   QStringLiteral("www")};
-const QStringList hostStopWords{QStringLiteral("www"),     QStringLiteral("github"),   QStringLiteral("githubusercontent"),
-                                QStringLiteral("objects"), QStringLiteral("raw"),      QStringLiteral("download"),
-                                QStringLiteral("downloads"), QStringLiteral("cdn"),    QStringLiteral("dl")};
+                                   QStringLiteral("macos"),    QStringLiteral("www")};
+const QStringList hostStopWords{
+    QStringLiteral("www"),       QStringLiteral("github"), QStringLiteral("githubusercontent"),
+    QStringLiteral("objects"),   QStringLiteral("raw"),    QStringLiteral("download"),
+    QStringLiteral("downloads"), QStringLiteral("cdn"),    QStringLiteral("dl")};
 
 QStringList identifierParts(const QString &bundleID)
 {
@@ -163,7 +164,8 @@ std::optional<BlockedUpdate> HomebrewCatalog::Entry::blockedByMacOS(int major, i
     return BlockedUpdate{version, VersionComparator::commaBuild(version), BlockedUpdate::MacOS{*minimumMacOS}};
 }
 
-std::optional<HomebrewCatalog::Entry::ScriptMode> HomebrewCatalog::Entry::scriptMode(std::optional<bool> registered) const
+std::optional<HomebrewCatalog::Entry::ScriptMode>
+HomebrewCatalog::Entry::scriptMode(std::optional<bool> registered) const
 {
     if (!installerScript || !registered || !installable)
         return std::nullopt;

@@ -8,9 +8,8 @@
 
 namespace quillmoss::LocalBrewScanner {
 
-QCoro::Task<std::optional<BrewOutput>> run(QString brewPath, QStringList arguments,
-                                           std::chrono::milliseconds timeout, CancelToken cancel,
-                                           std::chrono::milliseconds grace)
+QCoro::Task<std::optional<BrewOutput>> run(QString brewPath, QStringList arguments, std::chrono::milliseconds timeout,
+                                           CancelToken cancel, std::chrono::milliseconds grace)
 {
     ProcessRequest request;
     request.program = std::move(brewPath);

@@ -29,8 +29,8 @@ inline constexpr qsizetype maxOutputBytes = 8 * 1024 * 1024;
 inline constexpr std::chrono::milliseconds killGrace = std::chrono::seconds(2);
 
 // The queries the program makes, with their time-outs.
-inline const QStringList outdatedArguments = {
-    QStringLiteral("outdated"), QStringLiteral("--cask"), QStringLiteral("--greedy"), QStringLiteral("--json=v2")};
+inline const QStringList outdatedArguments = {QStringLiteral("outdated"), QStringLiteral("--cask"),
+                                              QStringLiteral("--greedy"), QStringLiteral("--json=v2")};
 inline constexpr std::chrono::milliseconds outdatedTimeout = std::chrono::seconds(15);
 inline const QStringList listArguments = {QStringLiteral("list"), QStringLiteral("--cask"),
                                           QStringLiteral("--full-name")};
@@ -44,8 +44,7 @@ inline constexpr std::chrono::milliseconds infoTimeout = std::chrono::seconds(30
 // environment hints turned off. Nothing when brew cannot be started, is still running at
 // `timeout`, or `cancel` fires; then brew and everything it started get SIGTERM, SIGKILL
 // after `grace`, and are reaped, so nothing is left holding Homebrew's lock.
-QCoro::Task<std::optional<BrewOutput>> run(QString brewPath, QStringList arguments,
-                                           std::chrono::milliseconds timeout, CancelToken cancel = {},
-                                           std::chrono::milliseconds grace = killGrace);
+QCoro::Task<std::optional<BrewOutput>> run(QString brewPath, QStringList arguments, std::chrono::milliseconds timeout,
+                                           CancelToken cancel = {}, std::chrono::milliseconds grace = killGrace);
 
 } // namespace quillmoss::LocalBrewScanner

@@ -40,7 +40,7 @@ struct InstalledCask {
     QString fullToken;
     std::optional<QString> tap;
     QString currentVersion; // the version brew offers; empty when it names none
-    QStringList appNames; // the bundle file names the cask places, e.g. "Foo.app"
+    QStringList appNames;   // the bundle file names the cask places, e.g. "Foo.app"
     std::optional<QUrl> homepage;
     std::optional<QUrl> downloadURL;
     std::optional<bool> autoUpdates;

@@ -52,7 +52,8 @@ std::optional<QUrl> lookupURL(const Settings &settings, const QString &bundleID,
 std::optional<QUrl> pageURL(const Settings &settings, qint64 trackID)
 {
     QUrl url = settings.pageOrigin;
-    url.setPath(QStringLiteral("/%1/app/id%2").arg(asciiLowercased(countryCode(settings)), QString::number(trackID)), QUrl::StrictMode);
+    url.setPath(QStringLiteral("/%1/app/id%2").arg(asciiLowercased(countryCode(settings)), QString::number(trackID)),
+                QUrl::StrictMode);
     url.setQuery(QStringLiteral("platform=mac"), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
@@ -78,7 +79,8 @@ Settings defaultSettings()
     return settings;
 }
 
-QCoro::Task<Outcome> lookup(QString bundleID, const FeedSession &session, Settings settings, std::optional<QString> entity)
+QCoro::Task<Outcome> lookup(QString bundleID, const FeedSession &session, Settings settings,
+                            std::optional<QString> entity)
 {
     const std::optional<QUrl> url = lookupURL(settings, bundleID, entity);
     if (!url)

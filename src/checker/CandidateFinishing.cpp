@@ -15,9 +15,9 @@ namespace {
 // in the normalised, lower-cased version. "1.0-devel" and "2024.1a" are releases.
 bool isPrereleaseVersion(const QString &version)
 {
-    static const QRegularExpression pattern = compileRegex(QStringLiteral(
-        "(?:^|[^a-z])(alpha|beta|rc|preview|pre|dev|nightly|canary)(?:[^a-z]|$)"
-        "|(?:^|[^0-9a-z])[\\d.]*\\d(a|b)\\d+(?:[^0-9a-z]|$)"));
+    static const QRegularExpression pattern =
+        compileRegex(QStringLiteral("(?:^|[^a-z])(alpha|beta|rc|preview|pre|dev|nightly|canary)(?:[^a-z]|$)"
+                                    "|(?:^|[^0-9a-z])[\\d.]*\\d(a|b)\\d+(?:[^0-9a-z]|$)"));
     return pattern.match(VersionComparator::normalized(version).toLower()).hasMatch();
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 // Versions a developer leaves in a template: an app showing one of these proves nothing by
 // its version, so only its name can tie it to a cask.
-const QStringList placeholderVersions {QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("0.0.1"),
-    QStringLiteral("1.0"), QStringLiteral("1.0.0")};
+const QStringList placeholderVersions{QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("0.0.1"),
+                                      QStringLiteral("1.0"), QStringLiteral("1.0.0")};
 
 // The cask's vendor is the app's vendor; a signing team is asked for only when the bundle
 // identifier's vendor word is the sole evidence.
@@ -45,13 +45,14 @@ bool autoUpdates(const LocalBrewScanner::InstalledCask &cask, const HomebrewCata
 
 } // namespace
 
-std::optional<LocalBrewScanner::InstalledCask> UpdateChecker::matchInstalledCask(
-    const InstalledApp &app, const LocalBrewScanner::InstalledCasks &installed, const HomebrewCatalog &catalog) const
+std::optional<LocalBrewScanner::InstalledCask>
+UpdateChecker::matchInstalledCask(const InstalledApp &app, const LocalBrewScanner::InstalledCasks &installed,
+                                  const HomebrewCatalog &catalog) const
 {
     if (!checkHomebrew)
         return std::nullopt;
-    std::optional<LocalBrewScanner::InstalledCask> cask
-        = LocalBrewScanner::matchingCask(app, installed.entries, installed.commandSucceeded);
+    std::optional<LocalBrewScanner::InstalledCask> cask =
+        LocalBrewScanner::matchingCask(app, installed.entries, installed.commandSucceeded);
     if (!cask)
         return std::nullopt;
     const std::optional<HomebrewCatalog::Entry> entry = catalog.entryForToken(cask->token);
@@ -71,15 +72,15 @@ std::optional<LocalBrewScanner::InstalledCask> UpdateChecker::matchInstalledCask
     return cask;
 }
 
-bool UpdateChecker::caskTestPasses(
-    const LocalBrewScanner::InstalledCask &cask, const InstalledApp &app, const HomebrewCatalog &catalog)
+bool UpdateChecker::caskTestPasses(const LocalBrewScanner::InstalledCask &cask, const InstalledApp &app,
+                                   const HomebrewCatalog &catalog)
 {
     const std::optional<HomebrewCatalog::Entry> entry = catalog.entryForToken(cask.token);
     return !entry || sameVendorAs(*entry, app);
 }
 
-std::optional<HomebrewCatalog::Entry> UpdateChecker::caskEntry(
-    const InstalledApp &app, const HomebrewCatalog &catalog, const CaskMismatches &mismatches)
+std::optional<HomebrewCatalog::Entry> UpdateChecker::caskEntry(const InstalledApp &app, const HomebrewCatalog &catalog,
+                                                               const CaskMismatches &mismatches)
 {
     std::optional<HomebrewCatalog::Entry> entry = catalog.entryForApp(app.name, app.path, app.bundleIdentifier);
     if (!entry)
@@ -103,7 +104,7 @@ bool UpdateChecker::caskMatchPlausible(const InstalledApp &app, const HomebrewCa
 }
 
 bool UpdateChecker::caskVersionMismatch(const std::optional<LocalBrewScanner::InstalledCask> &cask,
-    const InstalledApp &app, const HomebrewCatalog &catalog) const
+                                        const InstalledApp &app, const HomebrewCatalog &catalog) const
 {
     if (!followBetaChannels || !cask)
         return false;
@@ -127,16 +128,17 @@ bool UpdateChecker::caskVersionMismatch(const std::optional<LocalBrewScanner::In
     return true;
 }
 
-bool UpdateChecker::caskUpdatesItself(
-    const InstalledApp &app, const std::optional<LocalBrewScanner::InstalledCask> &cask, const HomebrewCatalog &catalog)
+bool UpdateChecker::caskUpdatesItself(const InstalledApp &app,
+                                      const std::optional<LocalBrewScanner::InstalledCask> &cask,
+                                      const HomebrewCatalog &catalog)
 {
     if (!app.feedURL || !cask)
         return false;
     return autoUpdates(*cask, catalog);
 }
 
-std::optional<QString> UpdateChecker::reconcileCaskVersion(
-    const std::optional<HomebrewCatalog::Entry> &entry, const std::optional<QString> &foundVersion)
+std::optional<QString> UpdateChecker::reconcileCaskVersion(const std::optional<HomebrewCatalog::Entry> &entry,
+                                                           const std::optional<QString> &foundVersion)
 {
     if (!entry)
         return foundVersion;

@@ -33,7 +33,7 @@ std::optional<QUrl> electronFeedURL(const InstalledApp &app)
 // Links that may name the app's GitHub project besides the app's own files. The sources list
 // comes last: the maker's hint is only a fallback for what the app and its casks say.
 QList<QUrl> repositoryHints(const InstalledApp &app, const CheckContext &context,
-    const std::optional<LocalBrewScanner::InstalledCask> &localCask, bool caskMismatch)
+                            const std::optional<LocalBrewScanner::InstalledCask> &localCask, bool caskMismatch)
 {
     QList<QUrl> hints = UpdateChecker::caskPageURLs(app, context.catalog);
     if (caskMismatch && localCask) {
@@ -122,8 +122,8 @@ QCoro::Task<AppRecord> UpdateChecker::checkApp(InstalledApp app, CheckContextPtr
         }
     }
 
-    if (const auto repository
-        = GitHubCatalog::repository(app, repositoryHints(app, *context, localCask, caskMismatch))) {
+    if (const auto repository =
+            GitHubCatalog::repository(app, repositoryHints(app, *context, localCask, caskMismatch))) {
         if (auto record = co_await gitHubCatalogStep(app, context, *repository))
             co_return std::move(*record);
     }

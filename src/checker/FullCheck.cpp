@@ -24,8 +24,8 @@ namespace {
 // enough to keep the load of a scan on the network and the process table small.
 constexpr std::size_t checkWidth = 8;
 
-QCoro::Task<HomebrewCatalog> loadCatalog(bool wanted, const CaskIndexLoader *loader, QSet<QString> names,
-                                         bool fresh, MacOSVersion macOS, bool isAppleSilicon)
+QCoro::Task<HomebrewCatalog> loadCatalog(bool wanted, const CaskIndexLoader *loader, QSet<QString> names, bool fresh,
+                                         MacOSVersion macOS, bool isAppleSilicon)
 {
     if (!wanted || !loader)
         co_return HomebrewCatalog{};
@@ -139,8 +139,7 @@ QCoro::Task<UpdateChecker::FullCheck> UpdateChecker::checkAll(Progress progress,
                 storeApps.append(app.bundleIdentifier);
         }
     }
-    auto catalogJob =
-        loadCatalog(checkHomebrew, mac.caskIndex, std::move(names), freshCatalog, macOS, isAppleSilicon);
+    auto catalogJob = loadCatalog(checkHomebrew, mac.caskIndex, std::move(names), freshCatalog, macOS, isAppleSilicon);
     auto outdatedJob = outdatedCasks(brew, cancel);
     auto installedJob = installedCasks(brew, cancel);
     auto storeJob = lookUpStoreApps(std::move(storeApps), metadataSession, appStore);
@@ -173,8 +172,8 @@ QCoro::Task<UpdateChecker::FullCheck> UpdateChecker::checkAll(Progress progress,
     // of the caller, which may be the one the window draws on.
     auto finish = [checker = *this, shared, records = std::move(*results), isAppleSilicon]() mutable {
         FullCheck check;
-        check.records = checker.annotateRecords(dropSharedReceiptCasks(std::move(records)), shared->catalog,
-                                                isAppleSilicon);
+        check.records =
+            checker.annotateRecords(dropSharedReceiptCasks(std::move(records)), shared->catalog, isAppleSilicon);
         std::stable_sort(check.records.begin(), check.records.end(), recordOrder);
         check.summary = summarize(check.records, Timestamp::fromDateTime(Clock::system().now()));
         return check;

@@ -22,13 +22,14 @@ std::optional<GitHubCatalog::Repository> releasesRepository(const QUrl &url, con
     const QStringList components = url.path().split(u'/', Qt::SkipEmptyParts);
     if (components.size() < 3 || components[2] != u"releases")
         return std::nullopt;
-    return GitHubCatalog::Repository {components[0], components[1]};
+    return GitHubCatalog::Repository{components[0], components[1]};
 }
 
 } // namespace
 
-QCoro::Task<std::optional<AppRecord>> UpdateChecker::checkGitHubReleases(
-    std::optional<QUrl> releasesURL, std::optional<QString> caskVersion, InstalledApp app, bool prereleaseOnly) const
+QCoro::Task<std::optional<AppRecord>> UpdateChecker::checkGitHubReleases(std::optional<QUrl> releasesURL,
+                                                                         std::optional<QString> caskVersion,
+                                                                         InstalledApp app, bool prereleaseOnly) const
 {
     if (!releasesURL)
         co_return std::nullopt;

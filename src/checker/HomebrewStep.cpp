@@ -20,8 +20,7 @@ public:
         : m_checker(checker)
         , m_context(std::move(context))
         , m_app(std::move(app))
-    {
-    }
+    {}
 
     QCoro::Task<std::optional<AppRecord>> installedCask();
     QCoro::Task<std::optional<AppRecord>> outdatedCask();
@@ -84,8 +83,8 @@ private:
 QCoro::Task<std::optional<AppRecord>> HomebrewBranches::installedCask()
 {
     const LocalBrewScanner::InstalledCasks &installed = m_context->installedCasks;
-    const std::optional<LocalBrewScanner::InstalledCask> cask
-        = LocalBrewScanner::matchingCask(m_app, installed.entries, installed.commandSucceeded);
+    const std::optional<LocalBrewScanner::InstalledCask> cask =
+        LocalBrewScanner::matchingCask(m_app, installed.entries, installed.commandSucceeded);
     if (!cask || !UpdateChecker::caskTestPasses(*cask, m_app, catalog()))
         co_return std::nullopt;
     m_app.source = UpdateSource::homebrew;
@@ -100,8 +99,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::installedCask()
     else if (!cask->currentVersion.isEmpty())
         foundVersion = cask->currentVersion;
     // A stale catalogue or another tap's cask of the same name says nothing about this copy.
-    const std::optional<Entry> trusted
-        = catalog().isFresh && cask->isFromMainTap() ? catalog().entryForToken(cask->token) : std::nullopt;
+    const std::optional<Entry> trusted =
+        catalog().isFresh && cask->isFromMainTap() ? catalog().entryForToken(cask->token) : std::nullopt;
     const std::optional<QString> reported = UpdateChecker::reconcileCaskVersion(trusted, foundVersion);
     const QString updateToken = cask->isFromMainTap() ? cask->token : cask->fullToken;
     // The catalogue's minimum macOS belongs to the catalogue's version only.
@@ -117,8 +116,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::installedCask()
             m_app.source = UpdateSource::selfUpdating;
         if (!reported)
             co_return record();
-        std::optional<AvailableUpdate> update
-            = anyEntry->update(*reported, m_app.shortVersion, m_app.buildVersion, true);
+        std::optional<AvailableUpdate> update =
+            anyEntry->update(*reported, m_app.shortVersion, m_app.buildVersion, true);
         if (!update)
             co_return record();
         // The catalogue names the main tap's cask; brew must upgrade the one it installed.
@@ -157,7 +156,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::installedCask()
         co_return record();
     if (auto isBlocked = blockedReported())
         co_return blockedRecord(std::move(*isBlocked));
-    co_return co_await finish(UpdateChecker::homebrewUpdate(*reported, downloadURL, updateToken, trusted, m_app, m_context->brewInstalled));
+    co_return co_await finish(
+        UpdateChecker::homebrewUpdate(*reported, downloadURL, updateToken, trusted, m_app, m_context->brewInstalled));
 }
 
 QCoro::Task<std::optional<AppRecord>> HomebrewBranches::outdatedCask()
@@ -175,9 +175,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::outdatedCask()
     const LocalBrewScanner::OutdatedCask outdated = *found;
     if (!comparable(outdated.currentVersion) || !newer(outdated.currentVersion))
         co_return record();
-    co_return co_await finish(
-        UpdateChecker::homebrewUpdate(outdated.currentVersion, entry->downloadURL, outdated.token, entry, m_app,
-                                      m_context->brewInstalled));
+    co_return co_await finish(UpdateChecker::homebrewUpdate(outdated.currentVersion, entry->downloadURL, outdated.token,
+                                                            entry, m_app, m_context->brewInstalled));
 }
 
 QCoro::Task<std::optional<AppRecord>> HomebrewBranches::catalogueCask()
@@ -199,8 +198,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::catalogueCask()
             m_app.source = UpdateSource::homebrew;
         else
             m_app.source = entry->autoUpdates ? UpdateSource::selfUpdating : UpdateSource::homebrew;
-        std::optional<AvailableUpdate> update
-            = entry->update(entry->version, m_app.shortVersion, m_app.buildVersion, isHeld);
+        std::optional<AvailableUpdate> update =
+            entry->update(entry->version, m_app.shortVersion, m_app.buildVersion, isHeld);
         if (!update)
             co_return record();
         if (auto isBlocked = blocked(entry))
@@ -211,8 +210,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::catalogueCask()
     // A cask brew does not hold may lag behind its own project's releases.
     if (isHeld != true && entry->installable) {
         const std::optional<QString> caskVersion = entry->version;
-        std::optional<AppRecord> release
-            = co_await m_checker.checkGitHubReleases(entry->downloadURL, caskVersion, m_app, false);
+        std::optional<AppRecord> release =
+            co_await m_checker.checkGitHubReleases(entry->downloadURL, caskVersion, m_app, false);
         if (release)
             co_return release;
         isHeld = false;
@@ -225,9 +224,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::catalogueCask()
         co_return record();
     if (auto isBlocked = blocked(entry))
         co_return blockedRecord(std::move(*isBlocked));
-    AvailableUpdate update
-        = UpdateChecker::homebrewUpdate(entry->version, entry->downloadURL, entry->token, entry, m_app,
-                                        m_context->brewInstalled);
+    AvailableUpdate update = UpdateChecker::homebrewUpdate(entry->version, entry->downloadURL, entry->token, entry,
+                                                           m_app, m_context->brewInstalled);
     update.sha256 = entry->sha256;
     co_return co_await finish(std::move(update));
 }
@@ -252,21 +250,21 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::receiptCask()
     }
     if (held(entry->token) == true)
         co_return matched;
-    const auto installed = VersionComparator::comparableInstalledVersion(
-        entry->version, m_app.shortVersion, m_app.buildVersion, receipt->version);
+    const auto installed = VersionComparator::comparableInstalledVersion(entry->version, m_app.shortVersion,
+                                                                         m_app.buildVersion, receipt->version);
     if (!installed || !VersionComparator::isNewer(entry->version, installed->first, installed->second))
         co_return matched;
-    AppRecord finished = co_await finish(
-        UpdateChecker::homebrewUpdate(entry->version, entry->downloadURL, entry->token, entry, std::nullopt,
-                                      m_context->brewInstalled));
+    AppRecord finished = co_await finish(UpdateChecker::homebrewUpdate(entry->version, entry->downloadURL, entry->token,
+                                                                       entry, std::nullopt, m_context->brewInstalled));
     finished.matchedByReceipt = true;
     co_return finished;
 }
 
 } // namespace
 
-QCoro::Task<std::optional<AppRecord>> UpdateChecker::homebrewStep(
-    InstalledApp app, CheckContextPtr context, std::optional<LocalBrewScanner::InstalledCask> localCask) const
+QCoro::Task<std::optional<AppRecord>>
+UpdateChecker::homebrewStep(InstalledApp app, CheckContextPtr context,
+                            std::optional<LocalBrewScanner::InstalledCask> localCask) const
 {
     // A pre-release ahead of its self-updating cask is not the cask's to judge.
     if (!checkHomebrew || caskVersionMismatch(localCask, app, context->catalog))

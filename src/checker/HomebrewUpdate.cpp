@@ -7,8 +7,9 @@
 namespace quillmoss {
 
 AvailableUpdate UpdateChecker::homebrewUpdate(const QString &caskVersion, const std::optional<QUrl> &downloadURL,
-    const std::optional<QString> &token, const std::optional<HomebrewCatalog::Entry> &entry,
-    const std::optional<InstalledApp> &app, bool brewInstalled)
+                                              const std::optional<QString> &token,
+                                              const std::optional<HomebrewCatalog::Entry> &entry,
+                                              const std::optional<InstalledApp> &app, bool brewInstalled)
 {
     AvailableUpdate update;
     update.shortVersion = caskVersion;

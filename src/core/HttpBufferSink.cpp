@@ -4,7 +4,10 @@
 
 namespace quillmoss {
 
-HttpBufferSink::HttpBufferSink(qint64 maxBytes, bool headersOnly) : m_maxBytes(maxBytes), m_headersOnly(headersOnly) {}
+HttpBufferSink::HttpBufferSink(qint64 maxBytes, bool headersOnly)
+    : m_maxBytes(maxBytes)
+    , m_headersOnly(headersOnly)
+{}
 
 std::optional<HttpError> HttpBufferSink::begin(int, const HttpHeaders &headers)
 {

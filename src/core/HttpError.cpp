@@ -9,7 +9,8 @@ HttpError HttpError::cancelled()
 
 HttpError HttpError::timedOut(bool idle)
 {
-    return {Kind::TimedOut, idle,
+    return {Kind::TimedOut,
+            idle,
             idle ? QStringLiteral("The server sent nothing for too long.")
                  : QStringLiteral("The request took too long."),
             {}};

@@ -5,9 +5,11 @@
 namespace quillmoss {
 
 HttpFileSink::HttpFileSink(QString path, qint64 offset, qint64 maxBytes, HttpProgress progress)
-    : m_file(std::move(path)), m_offset(offset), m_maxBytes(maxBytes), m_progress(std::move(progress))
-{
-}
+    : m_file(std::move(path))
+    , m_offset(offset)
+    , m_maxBytes(maxBytes)
+    , m_progress(std::move(progress))
+{}
 
 std::optional<HttpError> HttpFileSink::begin(int status, const HttpHeaders &headers)
 {

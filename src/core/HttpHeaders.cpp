@@ -11,7 +11,9 @@ bool sameName(QByteArrayView a, QByteArrayView b)
 }
 } // namespace
 
-HttpHeaders::HttpHeaders(std::initializer_list<Field> fields) : m_fields(fields) {}
+HttpHeaders::HttpHeaders(std::initializer_list<Field> fields)
+    : m_fields(fields)
+{}
 
 void HttpHeaders::set(const QByteArray &name, const QByteArray &value)
 {
@@ -31,7 +33,8 @@ void HttpHeaders::remove(QByteArrayView name)
 
 bool HttpHeaders::contains(QByteArrayView name) const
 {
-    return std::any_of(m_fields.begin(), m_fields.end(), [name](const Field &field) { return sameName(field.first, name); });
+    return std::any_of(m_fields.begin(), m_fields.end(),
+                       [name](const Field &field) { return sameName(field.first, name); });
 }
 
 QByteArray HttpHeaders::value(QByteArrayView name) const

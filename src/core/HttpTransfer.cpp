@@ -11,8 +11,8 @@ bool isStatusError(QNetworkReply::NetworkError code)
 {
     // The codes QNetworkReply uses to report an HTTP status rather than a failure to get one.
     return (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError)
-        || code == QNetworkReply::ProtocolInvalidOperationError
-        || (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
+           || code == QNetworkReply::ProtocolInvalidOperationError
+           || (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
 }
 
 int statusOf(const QNetworkReply &reply)
@@ -31,7 +31,8 @@ HttpHeaders headersOf(const QNetworkReply &reply)
 } // namespace
 
 HttpTransfer::HttpTransfer(QNetworkReply *reply, const HttpRequest &request, HttpBodySink *sink)
-    : m_reply(reply), m_sink(sink)
+    : m_reply(reply)
+    , m_sink(sink)
 {
     connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaData);
     connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);

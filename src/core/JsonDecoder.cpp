@@ -42,20 +42,20 @@ constexpr double largestExactDouble = 9007199254740992.0;
 } // namespace
 
 JsonDecoder::JsonDecoder(QJsonObject object, JsonDateForm dates)
-    : m_ownState{dates, std::nullopt}, m_state(&m_ownState), m_object(std::move(object))
-{
-}
+    : m_ownState{dates, std::nullopt}
+    , m_state(&m_ownState)
+    , m_object(std::move(object))
+{}
 
 JsonDecoder::JsonDecoder(State *state, const JsonDecoder *parent, QStringView name, qsizetype index,
                          const QJsonValue &value)
-    : m_ownState{state->dates, std::nullopt},
-      m_state(state),
-      m_parent(parent),
-      m_name(name),
-      m_index(index),
-      m_object(value.isObject() ? value.toObject() : QJsonObject())
-{
-}
+    : m_ownState{state->dates, std::nullopt}
+    , m_state(state)
+    , m_parent(parent)
+    , m_name(name)
+    , m_index(index)
+    , m_object(value.isObject() ? value.toObject() : QJsonObject())
+{}
 
 JsonDecoder JsonDecoder::member(QStringView name, const QJsonValue &value) const
 {
@@ -124,7 +124,8 @@ Result<QJsonValue, DecodeError> parseJson(const QByteArray &bytes)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return fail(DecodeError{DecodeError::Kind::DataCorrupted, {},
+        return fail(DecodeError{DecodeError::Kind::DataCorrupted,
+                                {},
                                 QStringLiteral("The given data was not valid JSON (%1 at offset %2).")
                                     .arg(error.errorString())
                                     .arg(error.offset)});
@@ -202,7 +203,8 @@ std::optional<Timestamp> date(const QJsonValue &value, JsonDecoder &at)
         }
         std::optional<Timestamp> parsed = Timestamp::fromIso8601(value.toString());
         if (!parsed)
-            at.reject(DecodeError::Kind::DataCorrupted, QStringLiteral("Expected date string to be ISO8601-formatted."));
+            at.reject(DecodeError::Kind::DataCorrupted,
+                      QStringLiteral("Expected date string to be ISO8601-formatted."));
         return parsed;
     }
     if (!value.isDouble()) {

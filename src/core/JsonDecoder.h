@@ -263,7 +263,8 @@ auto jsonRead::array(Reader element)
             const QJsonValue item = items.at(i);
             JsonDecoder itemAt = at.element(i, item);
             if (item.isNull()) {
-                itemAt.reject(DecodeError::Kind::ValueNotFound, QStringLiteral("Expected a value but found null instead."));
+                itemAt.reject(DecodeError::Kind::ValueNotFound,
+                              QStringLiteral("Expected a value but found null instead."));
                 return std::nullopt;
             }
             std::optional<Element> read = element(item, itemAt);

@@ -54,7 +54,9 @@ auto array(Writer element);
 class JsonEncoder
 {
 public:
-    explicit JsonEncoder(JsonDateForm dates = JsonDateForm::SecondsSinceReferenceDate) : m_dates(dates) {}
+    explicit JsonEncoder(JsonDateForm dates = JsonDateForm::SecondsSinceReferenceDate)
+        : m_dates(dates)
+    {}
 
     // Writes `value` through `write` (a jsonWrite writer); the optional form skips an absent value.
     template <typename T, typename Writer>

@@ -31,7 +31,8 @@ auto objectMap(Reader element)
             const QJsonValue item = member.value();
             JsonDecoder itemAt = at.member(name, item);
             if (item.isNull()) {
-                itemAt.reject(DecodeError::Kind::ValueNotFound, QStringLiteral("Expected a value but found null instead."));
+                itemAt.reject(DecodeError::Kind::ValueNotFound,
+                              QStringLiteral("Expected a value but found null instead."));
                 return std::nullopt;
             }
             std::optional<Element> read = element(item, itemAt);

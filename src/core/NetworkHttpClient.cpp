@@ -72,7 +72,8 @@ qint64 fileSize(const QString &path)
 } // namespace
 
 NetworkHttpClient::NetworkHttpClient(QList<QSslCertificate> extraCaCertificates)
-    : m_manager(std::make_unique<QNetworkAccessManager>()), m_tls(tlsConfiguration(extraCaCertificates))
+    : m_manager(std::make_unique<QNetworkAccessManager>())
+    , m_tls(tlsConfiguration(extraCaCertificates))
 {
     m_manager->setCookieJar(new RefusingCookieJar);
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);

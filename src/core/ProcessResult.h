@@ -9,8 +9,8 @@ namespace quillmoss {
 // waiting for it.
 struct ProcessResult {
     enum class Outcome {
-        exited, // ran to its end; exitCode holds its status
-        crashed, // ended by a signal; signal holds it
+        exited,        // ran to its end; exitCode holds its status
+        crashed,       // ended by a signal; signal holds it
         failedToStart, // never ran (missing, not executable, bad working directory)
         timedOut,
         cancelled,

@@ -56,8 +56,7 @@ public:
     explicit Child(std::shared_ptr<Answer> answer)
         : QProcess(owner())
         , m_answer(std::move(answer))
-    {
-    }
+    {}
 
     ~Child() override
     {
@@ -83,9 +82,9 @@ public:
         setChildProcessModifier([] { ::setpgid(0, 0); });
 
         connect(this, &QProcess::readyReadStandardOutput, this,
-            [this] { keep(m_output, m_outputTruncated, readAllStandardOutput()); });
+                [this] { keep(m_output, m_outputTruncated, readAllStandardOutput()); });
         connect(this, &QProcess::readyReadStandardError, this,
-            [this] { keep(m_error, m_errorTruncated, readAllStandardError()); });
+                [this] { keep(m_error, m_errorTruncated, readAllStandardError()); });
         connect(this, &QProcess::finished, this, &Child::onFinished);
         connect(this, &QProcess::errorOccurred, this, &Child::onError);
 
@@ -206,7 +205,7 @@ private:
 
     std::shared_ptr<Answer> m_answer;
     qsizetype m_cap = ProcessRequest::defaultOutputCap;
-    std::chrono::milliseconds m_killGrace { 0 };
+    std::chrono::milliseconds m_killGrace{0};
     QByteArray m_output;
     QByteArray m_error;
     bool m_outputTruncated = false;
@@ -228,8 +227,8 @@ QCoro::Task<ProcessResult> ProcessRunner::run(ProcessRequest request)
     if (request.cancel.stop_requested())
         co_return outcomeOnly(Outcome::cancelled);
     if (!QDir::isAbsolutePath(request.program))
-        co_return outcomeOnly(
-            Outcome::failedToStart, QStringLiteral("not an absolute program path: %1").arg(request.program));
+        co_return outcomeOnly(Outcome::failedToStart,
+                              QStringLiteral("not an absolute program path: %1").arg(request.program));
 
     auto answer = std::make_shared<Answer>();
     // The child owns itself from here on; see Child.

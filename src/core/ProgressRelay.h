@@ -36,7 +36,10 @@ public:
     }
 
 private:
-    ProgressRelay(QObject *context, Receiver receiver) : m_context(context), m_receiver(std::move(receiver)) {}
+    ProgressRelay(QObject *context, Receiver receiver)
+        : m_context(context)
+        , m_receiver(std::move(receiver))
+    {}
 
     void post(T value, bool final)
     {

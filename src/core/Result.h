@@ -25,8 +25,12 @@ template <typename T, typename E>
 class [[nodiscard]] Result
 {
 public:
-    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    Result(Failure<E> failure) : m_state(std::in_place_index<1>, std::move(failure.error)) {}
+    Result(T value)
+        : m_state(std::in_place_index<0>, std::move(value))
+    {}
+    Result(Failure<E> failure)
+        : m_state(std::in_place_index<1>, std::move(failure.error))
+    {}
 
     bool isOk() const { return m_state.index() == 0; }
     explicit operator bool() const { return isOk(); }
@@ -52,7 +56,9 @@ class [[nodiscard]] Result<void, E>
 {
 public:
     Result() = default;
-    Result(Failure<E> failure) : m_error(std::move(failure.error)) {}
+    Result(Failure<E> failure)
+        : m_error(std::move(failure.error))
+    {}
 
     bool isOk() const { return !m_error.has_value(); }
     explicit operator bool() const { return isOk(); }

@@ -5,7 +5,9 @@
 namespace quillmoss {
 
 SerialFileWriter::SerialFileWriter(QString path, AtomicFile::Folder folder, QObject *parent)
-    : QObject(parent), m_path(std::move(path)), m_folder(folder)
+    : QObject(parent)
+    , m_path(std::move(path))
+    , m_folder(folder)
 {
     m_pool.setMaxThreadCount(1);
 }

@@ -59,7 +59,8 @@ QByteArray formatDouble(double value)
     } else if (pointAt <= 0) {
         out += "0." + std::string(static_cast<std::size_t>(-pointAt), '0') + digits;
     } else if (pointAt < count) {
-        out += digits.substr(0, static_cast<std::size_t>(pointAt)) + '.' + digits.substr(static_cast<std::size_t>(pointAt));
+        out += digits.substr(0, static_cast<std::size_t>(pointAt)) + '.'
+               + digits.substr(static_cast<std::size_t>(pointAt));
     } else {
         out += digits + std::string(static_cast<std::size_t>(pointAt - count), '0');
     }

@@ -6,8 +6,8 @@
 namespace quillmoss {
 
 struct SwiftJsonOptions {
-    bool pretty = false;        // two-space indentation, one member or element per line, " : "
-    bool escapeSlashes = true;  // "/" written as "\/"
+    bool pretty = false;       // two-space indentation, one member or element per line, " : "
+    bool escapeSlashes = true; // "/" written as "\/"
 };
 
 // Writes JSON byte for byte as the platform's standard encoder does with sorted keys, for
@@ -29,7 +29,9 @@ public:
     static QByteArray write(const QJsonValue &value, SwiftJsonOptions options = {});
 
 private:
-    explicit SwiftJsonWriter(SwiftJsonOptions options) : m_options(options) {}
+    explicit SwiftJsonWriter(SwiftJsonOptions options)
+        : m_options(options)
+    {}
 
     void writeValue(const QJsonValue &value, int depth);
     void writeObject(const QJsonObject &object, int depth);

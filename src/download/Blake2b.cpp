@@ -48,7 +48,8 @@ void mix(std::uint64_t *v, int a, int b, int c, int d, std::uint64_t x, std::uin
 
 } // namespace
 
-Blake2b::Blake2b() : m_state(initialVector)
+Blake2b::Blake2b()
+    : m_state(initialVector)
 {
     // Parameter block: digest length 64, key length 0, fanout 1, depth 1.
     m_state[0] ^= 0x01010000ULL ^ digestSize;

@@ -49,7 +49,7 @@ bool verifyEd25519(QByteArrayView signature, QByteArrayView message, QByteArrayV
                                        reinterpret_cast<const unsigned char *>(message.data()),
                                        static_cast<unsigned long long>(message.size()),
                                        reinterpret_cast<const unsigned char *>(publicKey.data()))
-        == 0;
+           == 0;
 }
 
 QStringView withoutLeadingV(QStringView version)
@@ -111,7 +111,8 @@ std::optional<QStringList> MinisignVerifier::decodedLines(QStringView text)
     if (!bytes || bytes->size() > maxCarriedBytes)
         return std::nullopt;
     // A byte-order mark is kept, as any other text before "untrusted comment: " would be.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString decoded = utf8(*bytes);
     if (utf8.hasError())
         return std::nullopt;

@@ -18,9 +18,9 @@ class MinisignVerifier
 {
 public:
     struct Signature {
-        QByteArray packet;  // 74 bytes: algorithm "Ed" or "ED", 8-byte key id, 64-byte signature
-        QString comment;    // the trusted comment
-        QByteArray global;  // 64 bytes: the signature over the packet's signature and the comment
+        QByteArray packet; // 74 bytes: algorithm "Ed" or "ED", 8-byte key id, 64-byte signature
+        QString comment;   // the trusted comment
+        QByteArray global; // 64 bytes: the signature over the packet's signature and the comment
         bool operator==(const Signature &) const = default;
     };
 

@@ -52,8 +52,9 @@ std::optional<QString> SigningFacts::developerLabel(const std::optional<QString>
     return team;
 }
 
-std::optional<std::pair<QString, QString>> SigningFacts::packageSameSignerNewTeam(
-    const QString &checkOutput, const std::optional<QString> &expectedSignerName, const QString &expectedTeam)
+std::optional<std::pair<QString, QString>>
+SigningFacts::packageSameSignerNewTeam(const QString &checkOutput, const std::optional<QString> &expectedSignerName,
+                                       const QString &expectedTeam)
 {
     return PackageSignature::packageSameSignerNewTeam(checkOutput, expectedSignerName, expectedTeam);
 }

@@ -24,14 +24,16 @@ public:
     // The developer name in a certificate summary: "Kind: Name (TEAM)" gives "Name".
     static std::optional<QString> signerNameFromSummary(const QString &summary);
     // "Name (TEAM)", or whichever of the two is present.
-    static std::optional<QString> developerLabel(const std::optional<QString> &name, const std::optional<QString> &team);
+    static std::optional<QString> developerLabel(const std::optional<QString> &name,
+                                                 const std::optional<QString> &team);
 
     // From what a package-signature check prints: the package's (signer name, team) when it
     // is signed under another team than `expectedTeam` by the developer named
     // `expectedSignerName` (letter case and surrounding blanks aside); absent when the team
     // is the expected one or the signer is someone else.
-    static std::optional<std::pair<QString, QString>> packageSameSignerNewTeam(
-        const QString &checkOutput, const std::optional<QString> &expectedSignerName, const QString &expectedTeam);
+    static std::optional<std::pair<QString, QString>>
+    packageSameSignerNewTeam(const QString &checkOutput, const std::optional<QString> &expectedSignerName,
+                             const QString &expectedTeam);
 };
 
 } // namespace quillmoss

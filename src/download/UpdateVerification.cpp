@@ -18,12 +18,14 @@ QString UpdateVerification::summary() const
         if (now && before)
             return QCoreApplication::translate("Quillmoss", "Not verified: now signed by %1 instead of %2.")
                 .arg(*now, *before);
-        return QCoreApplication::translate("Quillmoss", "Not verified: it’s signed by a different developer than before.");
+        return QCoreApplication::translate("Quillmoss",
+                                           "Not verified: it’s signed by a different developer than before.");
     }
     if (!gatekeeperAccepted.value_or(true))
         return QCoreApplication::translate("Quillmoss", "Not verified: macOS doesn’t accept its signature.");
     if (notarized.value_or(false))
-        return QCoreApplication::translate("Quillmoss", "Verified: signed by the same developer and notarized by Apple.");
+        return QCoreApplication::translate("Quillmoss",
+                                           "Verified: signed by the same developer and notarized by Apple.");
     return QCoreApplication::translate("Quillmoss", "Verified: signed by the same developer and accepted by macOS.");
 }
 

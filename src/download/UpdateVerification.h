@@ -35,8 +35,8 @@ struct UpdateVerification {
 
     // File digests, read in 1 MiB blocks. Absent when the file cannot be opened or a read
     // fails: a digest of part of a file must never pass for the file's.
-    static std::optional<QString> sha256Hex(const QUrl &file);     // lower-case hex, 64 characters
-    static std::optional<QString> sha512Base64(const QUrl &file);  // standard base64 with padding
+    static std::optional<QString> sha256Hex(const QUrl &file);    // lower-case hex, 64 characters
+    static std::optional<QString> sha512Base64(const QUrl &file); // standard base64 with padding
 };
 
 // Each byte as two lower-case hex digits, joined.

@@ -23,7 +23,9 @@ struct DigestContextFree {
 class OpenFile
 {
 public:
-    explicit OpenFile(const QByteArray &path) : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC)) {}
+    explicit OpenFile(const QByteArray &path)
+        : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC))
+    {}
     ~OpenFile()
     {
         if (m_fd >= 0)

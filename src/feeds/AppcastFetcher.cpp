@@ -30,13 +30,13 @@ bool isOnChannel(const RawAppcastItem &item, const std::optional<QString> &custo
 bool isBelowMaximum(const RawAppcastItem &item, const QString &os)
 {
     return !item.maximumSystemVersion
-        || VersionComparator::frameworkCompare(*item.maximumSystemVersion, os) != VersionOrder::ascending;
+           || VersionComparator::frameworkCompare(*item.maximumSystemVersion, os) != VersionOrder::ascending;
 }
 
 bool needsNewerSystem(const RawAppcastItem &item, const QString &os)
 {
     return item.minimumSystemVersion
-        && VersionComparator::frameworkCompare(*item.minimumSystemVersion, os) == VersionOrder::descending;
+           && VersionComparator::frameworkCompare(*item.minimumSystemVersion, os) == VersionOrder::descending;
 }
 
 std::optional<BlockedUpdate> blockedRelease(const RawAppcastItem &newest, const QString &os, bool isAppleSilicon)
@@ -143,7 +143,7 @@ Selection select(std::vector<RawAppcastItem> items, MacOSVersion os, const std::
     }
     std::erase_if(items, [&](const RawAppcastItem &item) {
         return !isOnChannel(item, customChannel) || !item.enclosureURL || (!item.shortVersion && !item.version)
-            || item.isInformationalUpdate || !isBelowMaximum(item, osText);
+               || item.isInformationalUpdate || !isBelowMaximum(item, osText);
     });
     sortNewestFirst(items);
 
@@ -168,8 +168,7 @@ Result<Selection, FetchError> select(const QByteArray &document, const QUrl &fee
     return select(std::move(items), os, channel, installedBuild, isAppleSilicon);
 }
 
-QCoro::Task<Result<QByteArray, FetchError>> fetchDocument(const FeedSession &session, QUrl feedURL,
-                                                          CancelToken cancel)
+QCoro::Task<Result<QByteArray, FetchError>> fetchDocument(const FeedSession &session, QUrl feedURL, CancelToken cancel)
 {
     // Feeds may come over plain http (their items are signed), but never from a file or any
     // other scheme.
@@ -203,8 +202,8 @@ QCoro::Task<Result<QByteArray, FetchError>> fetchDocument(const FeedSession &ses
 }
 
 QCoro::Task<Result<Selection, FetchError>> fetch(const FeedSession &session, QUrl feedURL, MacOSVersion os,
-                                                 std::optional<QString> channel,
-                                                 std::optional<QString> installedBuild, CancelToken cancel)
+                                                 std::optional<QString> channel, std::optional<QString> installedBuild,
+                                                 CancelToken cancel)
 {
     auto document = co_await fetchDocument(session, feedURL, cancel);
     if (!document)

@@ -78,8 +78,8 @@ QCoro::Task<Result<QByteArray, FetchError>> fetchDocument(const FeedSession &ses
                                                           CancelToken cancel = {});
 // fetchDocument, then select with the session's processor kind.
 QCoro::Task<Result<Selection, FetchError>> fetch(const FeedSession &session, QUrl feedURL, MacOSVersion os,
-                                                 std::optional<QString> channel,
-                                                 std::optional<QString> installedBuild, CancelToken cancel = {});
+                                                 std::optional<QString> channel, std::optional<QString> installedBuild,
+                                                 CancelToken cancel = {});
 
 } // namespace AppcastFetcher
 

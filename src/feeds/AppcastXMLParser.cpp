@@ -49,7 +49,9 @@ int indexOfName(QStringView text, const std::array<QLatin1String, 12> &names, st
 
 } // namespace
 
-AppcastXMLParser::AppcastXMLParser(QUrl feedURL) : m_feedURL(std::move(feedURL)) {}
+AppcastXMLParser::AppcastXMLParser(QUrl feedURL)
+    : m_feedURL(std::move(feedURL))
+{}
 
 void AppcastXMLParser::startElement(QStringView name, const QXmlStreamAttributes &attributes)
 {
@@ -230,13 +232,16 @@ bool AppcastXMLParser::isForMacOS(const QXmlStreamAttributes &attributes)
 
 std::optional<Timestamp> AppcastXMLParser::parseDate(QStringView text)
 {
-    static const QRegularExpression pattern = compileRegex(QStringLiteral(
-        "^([A-Za-z]{3}), ([0-9]{1,2}) ([A-Za-z]{3}) ([0-9]{4}) ([0-9]{2}):([0-9]{2}):([0-9]{2}) ([+-])([0-9]{2})([0-9]{2})$"));
+    static const QRegularExpression pattern =
+        compileRegex(QStringLiteral("^([A-Za-z]{3}), ([0-9]{1,2}) ([A-Za-z]{3}) ([0-9]{4}) "
+                                    "([0-9]{2}):([0-9]{2}):([0-9]{2}) ([+-])([0-9]{2})([0-9]{2})$"));
     static constexpr std::array<QLatin1String, 12> months = {
-        QLatin1String("Jan"), QLatin1String("Feb"), QLatin1String("Mar"), QLatin1String("Apr"), QLatin1String("May"), QLatin1String("Jun"),
-        QLatin1String("Jul"), QLatin1String("Aug"), QLatin1String("Sep"), QLatin1String("Oct"), QLatin1String("Nov"), QLatin1String("Dec")};
+        QLatin1String("Jan"), QLatin1String("Feb"), QLatin1String("Mar"), QLatin1String("Apr"),
+        QLatin1String("May"), QLatin1String("Jun"), QLatin1String("Jul"), QLatin1String("Aug"),
+        QLatin1String("Sep"), QLatin1String("Oct"), QLatin1String("Nov"), QLatin1String("Dec")};
     static constexpr std::array<QLatin1String, 12> weekdays = {
-        QLatin1String("Mon"), QLatin1String("Tue"), QLatin1String("Wed"), QLatin1String("Thu"), QLatin1String("Fri"), QLatin1String("Sat"), QLatin1String("Sun")};
+        QLatin1String("Mon"), QLatin1String("Tue"), QLatin1String("Wed"), QLatin1String("Thu"),
+        QLatin1String("Fri"), QLatin1String("Sat"), QLatin1String("Sun")};
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;

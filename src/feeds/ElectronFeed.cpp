@@ -18,7 +18,7 @@ bool isWhiteSpace(QChar c)
 bool isLineBreakOrWhiteSpace(QChar c)
 {
     return isWhiteSpace(c) || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85)
-        || c == QChar(0x2028) || c == QChar(0x2029);
+           || c == QChar(0x2028) || c == QChar(0x2029);
 }
 
 template <typename Predicate>
@@ -104,7 +104,7 @@ QList<QStringView> splitLines(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const bool isBreak = c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85)
-            || c == QChar(0x2028) || c == QChar(0x2029);
+                             || c == QChar(0x2028) || c == QChar(0x2029);
         if (!isBreak)
             continue;
         lines.append(text.sliced(start, i - start));
@@ -201,8 +201,7 @@ QString foldBlock(const QList<QStringView> &lines, const BlockHeader &header)
     return text;
 }
 
-ScalarValue scalarValue(QStringView afterColon, const QList<QStringView> &lines, qsizetype keyLine,
-                        qsizetype minIndent)
+ScalarValue scalarValue(QStringView afterColon, const QList<QStringView> &lines, qsizetype keyLine, qsizetype minIndent)
 {
     const QStringView value = trimmedWhiteSpace(afterColon);
     const auto header = blockHeader(value);

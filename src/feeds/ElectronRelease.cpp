@@ -55,8 +55,8 @@ QByteArray escapedPath(QStringView text)
     QByteArray escaped;
     for (const char byte : text.toUtf8()) {
         const auto c = static_cast<unsigned char>(byte);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || allowed.contains(byte);
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || allowed.contains(byte);
         if (plain)
             escaped += byte;
         else
@@ -152,7 +152,8 @@ std::optional<QUrl> feedURL(QStringView appUpdateYml)
         return std::nullopt;
     const QString kind = lowercased(*provider);
     const auto path = fields.constFind(QStringLiteral("path"));
-    const std::optional<QStringView> pathText = path == fields.cend() ? std::nullopt : std::optional<QStringView>(*path);
+    const std::optional<QStringView> pathText =
+        path == fields.cend() ? std::nullopt : std::optional<QStringView>(*path);
 
     if (kind == u"generic") {
         const auto url = fields.constFind(QStringLiteral("url"));

@@ -5,7 +5,10 @@
 
 namespace quillmoss {
 
-FeedSession::FeedSession(HttpClient &client, const SystemFacts &facts) : m_client(client), m_facts(facts) {}
+FeedSession::FeedSession(HttpClient &client, const SystemFacts &facts)
+    : m_client(client)
+    , m_facts(facts)
+{}
 
 HttpRequest FeedSession::get(const QUrl &url) const
 {

@@ -128,7 +128,7 @@ bool isPrereleaseName(QStringView text)
 {
     const QString lower = lowercased(text);
     static const char16_t *const words[] = {u"-pre", u"pre.", u"preview", u"alpha", u"beta",
-                                            u"-rc", u"rc.", u"nightly", u"canary"};
+                                            u"-rc",  u"rc.",  u"nightly", u"canary"};
     for (const char16_t *word : words) {
         if (lower.contains(QStringView(word)))
             return true;
@@ -181,14 +181,16 @@ std::optional<Repository> repository(const InstalledApp &app, const QList<QUrl> 
                 return named;
         }
     }
-    if (const auto package = jsonObject(readBundleFile(bundle, QStringLiteral("Contents/Resources/app/package.json")))) {
+    if (const auto package =
+            jsonObject(readBundleFile(bundle, QStringLiteral("Contents/Resources/app/package.json")))) {
         const QJsonValue repositoryValue = package->value(u"repository");
         if (repositoryValue.isString())
             texts.append(repositoryValue.toString());
         else if (repositoryValue.isObject() && repositoryValue.toObject().value(u"url").isString())
             texts.append(repositoryValue.toObject().value(u"url").toString());
     }
-    if (const auto product = jsonObject(readBundleFile(bundle, QStringLiteral("Contents/Resources/app/product.json")))) {
+    if (const auto product =
+            jsonObject(readBundleFile(bundle, QStringLiteral("Contents/Resources/app/product.json")))) {
         if (product->value(u"repository").isString())
             texts.append(product->value(u"repository").toString());
     }

@@ -43,7 +43,8 @@ QString releasesPath(const QString &owner, const QString &repo)
 
 std::optional<QUrl> onOrigin(const QUrl &origin, const QString &assetPath)
 {
-    QUrl url(origin.toString(QUrl::FullyEncoded | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) + assetPath,
+    QUrl url(origin.toString(QUrl::FullyEncoded | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                 + assetPath,
              QUrl::StrictMode);
     if (!url.isValid() || url.host() != origin.host() || url.scheme() != origin.scheme())
         return std::nullopt;
@@ -100,7 +101,8 @@ std::optional<QList<ReleaseCandidate>> releaseCandidates(const QByteArray &feed,
             if (quote >= 0) {
                 const QUrl linked(entry.sliced(valueStart, quote - valueStart).toString(), QUrl::StrictMode);
                 // The release URL is shown and opened later, so only a web address replaces it.
-                if (linked.isValid() && (linked.scheme() == u"https" || linked.scheme() == u"http") && !linked.host().isEmpty())
+                if (linked.isValid() && (linked.scheme() == u"https" || linked.scheme() == u"http")
+                    && !linked.host().isEmpty())
                     releaseURL = linked;
             }
         }
@@ -171,7 +173,8 @@ QStringList preferNamed(const std::optional<QString> &appName, const QStringList
     return named.isEmpty() ? assetPaths : named;
 }
 
-std::optional<QUrl> chooseAsset(const QStringList &assetPaths, const std::optional<QString> &appName, const QUrl &origin)
+std::optional<QUrl> chooseAsset(const QStringList &assetPaths, const std::optional<QString> &appName,
+                                const QUrl &origin)
 {
     QStringList installable;
     for (const QString &path : assetPaths) {
@@ -184,7 +187,8 @@ std::optional<QUrl> chooseAsset(const QStringList &assetPaths, const std::option
     QString chosen = named.first();
     for (const QString &path : named) {
         const QString lower = lowercased(path);
-        if (lower.contains(u"x86_64") || lower.contains(u"x64") || lower.contains(u"intel") || lower.contains(u"universal")) {
+        if (lower.contains(u"x86_64") || lower.contains(u"x64") || lower.contains(u"intel")
+            || lower.contains(u"universal")) {
             chosen = path;
             break;
         }

@@ -27,9 +27,9 @@ std::optional<QUrl> pageURL(const QUrl &origin, const QString &owner, const QStr
         return std::nullopt;
     if (tag && (tag->isEmpty() || *tag == u"." || *tag == u".."))
         return std::nullopt;
-    QByteArray encoded = origin.toEncoded(QUrl::StripTrailingSlash | QUrl::RemovePath | QUrl::RemoveQuery
-                                          | QUrl::RemoveFragment)
-                         + '/' + component(owner) + '/' + component(repo) + page;
+    QByteArray encoded =
+        origin.toEncoded(QUrl::StripTrailingSlash | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) + '/'
+        + component(owner) + '/' + component(repo) + page;
     if (tag)
         encoded += '/' + component(*tag);
     const QUrl url = QUrl::fromEncoded(encoded, QUrl::StrictMode);
@@ -61,8 +61,8 @@ bool isPrereleaseVersionOrTag(const ReleaseCandidate &candidate)
 Release releaseOf(const ReleaseCandidate &candidate, const QUrl &download, const std::optional<QUrl> &delta,
                   bool isPrerelease)
 {
-    return Release{candidate.version, candidate.releaseURL, download, std::nullopt, delta, std::nullopt,
-                   candidate.publishedAt, isPrerelease};
+    return Release{candidate.version, candidate.releaseURL,  download,    std::nullopt, delta,
+                   std::nullopt,      candidate.publishedAt, isPrerelease};
 }
 
 // The candidates left to examine, in the order they are examined.
@@ -123,7 +123,8 @@ QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery 
         const std::optional<QString> releaseTag = tag(candidate);
         if (!releaseTag)
             continue;
-        const auto assetsURL = pageURL(origin, query.owner, query.repo, QByteArrayLiteral("/releases/expanded_assets"), releaseTag);
+        const auto assetsURL =
+            pageURL(origin, query.owner, query.repo, QByteArrayLiteral("/releases/expanded_assets"), releaseTag);
         if (!assetsURL)
             continue;
         const auto assets = co_await get(session, *assetsURL, pageTimeout);
@@ -160,8 +161,8 @@ QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery 
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<bool>> isMarkedPrerelease(QString owner, QString repo, QString tag, const FeedSession &session,
-                                                    QUrl origin)
+QCoro::Task<std::optional<bool>> isMarkedPrerelease(QString owner, QString repo, QString tag,
+                                                    const FeedSession &session, QUrl origin)
 {
     const auto url = pageURL(origin, owner, repo, QByteArrayLiteral("/releases/tag"), tag);
     if (!url)

@@ -47,8 +47,8 @@ QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery 
 
 // Whether the release page carries GitHub's pre-release label; nothing when the page could not
 // be read, which callers must not take for "stable".
-QCoro::Task<std::optional<bool>> isMarkedPrerelease(QString owner, QString repo, QString tag, const FeedSession &session,
-                                                    QUrl origin = defaultOrigin());
+QCoro::Task<std::optional<bool>> isMarkedPrerelease(QString owner, QString repo, QString tag,
+                                                    const FeedSession &session, QUrl origin = defaultOrigin());
 
 } // namespace GitHubCatalog
 

@@ -1,10 +1,10 @@
 #include "feeds/SourcesList.h"
 
 #include "core/Base64.h"
+#include "core/JsonObjectMap.h"
 #include "core/Regex.h"
 #include "core/TextCase.h"
 #include "core/Url.h"
-#include "core/JsonObjectMap.h"
 #include "feeds/FileGroup.h"
 
 #include <QDateTime>
@@ -52,7 +52,7 @@ bool verifies(const QByteArray &document, const QByteArray &signatureText, const
                                        reinterpret_cast<const unsigned char *>(document.constData()),
                                        static_cast<unsigned long long>(document.size()),
                                        reinterpret_cast<const unsigned char *>(publicKey->constData()))
-        == 0;
+           == 0;
 }
 
 QMap<QString, SourcesList::Entry> decodeApps(JsonDecoder &in)
@@ -98,8 +98,7 @@ SourcesList::SourcesList(HttpClient &client, const Clock &clock, const UserFolde
     , m_folder(folders.applicationSupport())
     , m_publicKey(std::move(publicKey))
     , m_documentUrl(std::move(documentUrl))
-{
-}
+{}
 
 QCoro::Task<void> SourcesList::load(bool force)
 {

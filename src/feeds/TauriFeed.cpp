@@ -59,7 +59,7 @@ void encodeConfiguration(JsonEncoder &out, const Configuration &c)
 bool isAcceptableURL(const QUrl &url)
 {
     return url.isValid() && asciiLowercased(url.scheme()) == u"https" && !url.host().isEmpty()
-        && url.userName().isEmpty() && url.password().isEmpty() && !url.hasFragment();
+           && url.userName().isEmpty() && url.password().isEmpty() && !url.hasFragment();
 }
 
 std::optional<QUrl> endpointURL(QStringView endpointTemplate, QStringView version, bool appleSilicon)
@@ -79,8 +79,8 @@ std::optional<QUrl> endpointURL(QStringView endpointTemplate, QStringView versio
     return url;
 }
 
-QCoro::Task<Answer> fetch(Configuration configuration, QString installedVersion, bool appleSilicon,
-                          HttpClient &client, PrereleaseNameTest isPrereleaseName)
+QCoro::Task<Answer> fetch(Configuration configuration, QString installedVersion, bool appleSilicon, HttpClient &client,
+                          PrereleaseNameTest isPrereleaseName)
 {
     if (!configuration.isUsable())
         co_return Unavailable{};
@@ -89,8 +89,7 @@ QCoro::Task<Answer> fetch(Configuration configuration, QString installedVersion,
 }
 
 QCoro::Task<Answer> askEndpoints(QStringList endpoints, QString installedVersion, bool appleSilicon,
-                                 bool configurationPrerelease, HttpClient &client,
-                                 PrereleaseNameTest isPrereleaseName)
+                                 bool configurationPrerelease, HttpClient &client, PrereleaseNameTest isPrereleaseName)
 {
     for (const QString &endpoint : endpoints) {
         const std::optional<QUrl> url = endpointURL(endpoint, installedVersion, appleSilicon);

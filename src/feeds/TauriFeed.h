@@ -27,8 +27,8 @@ inline constexpr qint64 maxBodyBytes = 2'097'152;
 
 // The updater settings of one app, as the signed sources list carries them.
 struct Configuration {
-    QStringList endpoints;     // address templates, asked in this order
-    QString publicKey;         // minisign public key, base64-wrapped
+    QStringList endpoints; // address templates, asked in this order
+    QString publicKey;     // minisign public key, base64-wrapped
     std::optional<bool> prerelease;
     std::optional<bool> requireSignedVersion;
 
@@ -81,15 +81,14 @@ std::optional<Release> release(const QByteArray &body, bool appleSilicon, bool c
 
 // Asks the configuration's endpoints in order until one answers; an unusable configuration
 // answers Unavailable without a request. `client` must outlive the task.
-QCoro::Task<Answer> fetch(Configuration configuration, QString installedVersion, bool appleSilicon,
-                          HttpClient &client, PrereleaseNameTest isPrereleaseName);
+QCoro::Task<Answer> fetch(Configuration configuration, QString installedVersion, bool appleSilicon, HttpClient &client,
+                          PrereleaseNameTest isPrereleaseName);
 
 // The walk itself, without judging the configuration first: each template that makes no usable
 // address, each failed request, redirect to an unacceptable address or non-2xx status passes
 // to the next endpoint; 204 answers Current; the first other 2xx answer decides.
 QCoro::Task<Answer> askEndpoints(QStringList endpoints, QString installedVersion, bool appleSilicon,
-                                 bool configurationPrerelease, HttpClient &client,
-                                 PrereleaseNameTest isPrereleaseName);
+                                 bool configurationPrerelease, HttpClient &client, PrereleaseNameTest isPrereleaseName);
 
 } // namespace TauriFeed
 

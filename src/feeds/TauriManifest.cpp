@@ -62,7 +62,8 @@ std::optional<Asset> chosenAsset(const Manifest &manifest, bool appleSilicon)
         const QString key = appleSilicon ? QStringLiteral("darwin-aarch64") : QStringLiteral("darwin-x86_64");
         if (const auto found = manifest.platforms->constFind(key); found != manifest.platforms->cend())
             return *found;
-        if (const auto found = manifest.platforms->constFind(key + QStringLiteral("-app")); found != manifest.platforms->cend())
+        if (const auto found = manifest.platforms->constFind(key + QStringLiteral("-app"));
+            found != manifest.platforms->cend())
             return *found;
         return std::nullopt;
     }
@@ -93,8 +94,8 @@ std::optional<Release> release(const QByteArray &body, bool appleSilicon, bool c
     // An unreadable date leaves the release standing without one.
     if (manifest->pubDate)
         r.publishedAt = Timestamp::fromIso8601(*manifest->pubDate);
-    r.prerelease = configurationPrerelease || manifest->prerelease.value_or(false)
-        || isPrereleaseName(manifest->version);
+    r.prerelease =
+        configurationPrerelease || manifest->prerelease.value_or(false) || isPrereleaseName(manifest->version);
     return r;
 }
 

@@ -27,16 +27,17 @@ namespace {
 
 const QRegularExpression &versionPrefix()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^(?:build|version|release|rev|r|v)[\s._-]*(?=\d))"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression pattern(QStringLiteral(R"(^(?:build|version|release|rev|r|v)[\s._-]*(?=\d))"),
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
 const QRegularExpression &architectureSuffix()
 {
     static const QRegularExpression pattern(
-        QStringLiteral(R"((?<=\d)[\s._-]+(?:universal2?|arm64|aarch64|x86[_-]64|x64|intel|apple[\s_-]?silicon|macos|mac|osx)$)"),
+        QStringLiteral(
+            R"((?<=\d)[\s._-]+(?:universal2?|arm64|aarch64|x86[_-]64|x64|intel|apple[\s_-]?silicon|macos|mac|osx)$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
@@ -44,8 +45,8 @@ const QRegularExpression &architectureSuffix()
 const QRegularExpression &bracketedBuild()
 {
     static const QRegularExpression pattern(QStringLiteral(R"(\((?:r|rev|b|build)?\s*(\d+)\)\s*$)"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::UseUnicodePropertiesOption);
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
@@ -60,8 +61,8 @@ bool isAsciiText(QStringView text)
 
 bool isSeparator(QStringView character)
 {
-    return character == u"." || character == u"-" || character == u"_" || character == u" " ||
-           character == u"," || character == u"+";
+    return character == u"." || character == u"-" || character == u"_" || character == u" " || character == u","
+           || character == u"+";
 }
 
 QString cutAtFirst(const QString &text, QChar mark)
@@ -230,7 +231,9 @@ VersionOrder orderOf(int comparison)
 class AsciiComponents
 {
 public:
-    explicit AsciiComponents(QStringView text) : m_text(text) {}
+    explicit AsciiComponents(QStringView text)
+        : m_text(text)
+    {}
 
     // Answers false at the end; a missing component reads as the number "0".
     bool next(bool &isNumber, QStringView &run)
@@ -402,8 +405,7 @@ std::optional<double> leadingNumber(const QString &text)
     return ok ? value : std::numeric_limits<double>::infinity();
 }
 
-bool isComparable(const QString &candidate, const QString &installedShort,
-                  const std::optional<QString> &installedBuild)
+bool isComparable(const QString &candidate, const QString &installedShort, const std::optional<QString> &installedBuild)
 {
     const auto x = leadingNumber(normalized(candidate));
     if (!x)
@@ -500,8 +502,8 @@ bool isNewer(const QString &candidate, const QString &installedShort, const std:
     }
 
     if (const auto dotless = dotlessDigits(installedShort);
-        dotless && allCharacters(nX, VersionText::isNumeric) &&
-        VersionText::characters(*dotless).size() == VersionText::characters(nX).size())
+        dotless && allCharacters(nX, VersionText::isNumeric)
+        && VersionText::characters(*dotless).size() == VersionText::characters(nX).size())
         return VersionText::compareScalars(*dotless, nX) < 0;
 
     switch (compareVersions(nX, nS)) {
@@ -519,8 +521,8 @@ bool isNewer(const QString &candidate, const QString &installedShort, const std:
     case VersionOrder::same: {
         const auto cb = commaBuild(candidate);
         if (cb && trimmedBuild)
-            return similarDigitShape(*cb, *trimmedBuild) &&
-                   compareVersions(*cb, *trimmedBuild) == VersionOrder::descending;
+            return similarDigitShape(*cb, *trimmedBuild)
+                   && compareVersions(*cb, *trimmedBuild) == VersionOrder::descending;
         return false;
     }
     case VersionOrder::ascending:

@@ -37,7 +37,8 @@ std::optional<QUuid> readUuid(const QJsonValue &value, JsonDecoder &at)
         return std::nullopt;
     std::optional<QUuid> uuid = uuidFromCanonicalText(*text);
     if (!uuid)
-        at.reject(DecodeError::Kind::DataCorrupted, QStringLiteral("Attempted to decode UUID from invalid UUID string."));
+        at.reject(DecodeError::Kind::DataCorrupted,
+                  QStringLiteral("Attempted to decode UUID from invalid UUID string."));
     return uuid;
 }
 
@@ -48,8 +49,8 @@ QJsonValue writeUuid(const QUuid &id, const JsonEncoder &)
 
 Outcome::Value decodeOutcome(JsonDecoder &in)
 {
-    switch (in.enumCase({u"updated", u"failed", u"rolledBack", u"installed", u"exported", u"imported",
-                         u"dataBackedUp", u"dataRestored"})) {
+    switch (in.enumCase({u"updated", u"failed", u"rolledBack", u"installed", u"exported", u"imported", u"dataBackedUp",
+                         u"dataRestored"})) {
     case 0:
         return Outcome::Updated{};
     case 1:

@@ -52,7 +52,8 @@ struct HistoryEntry {
             Timestamp from; // the snapshot's date
             bool operator==(const DataRestored &) const = default;
         };
-        using Value = std::variant<Updated, Failed, RolledBack, Installed, Exported, Imported, DataBackedUp, DataRestored>;
+        using Value =
+            std::variant<Updated, Failed, RolledBack, Installed, Exported, Imported, DataBackedUp, DataRestored>;
 
         Value value;
 

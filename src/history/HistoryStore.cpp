@@ -33,7 +33,10 @@ QString historyPath(const UserFolders &folders)
 } // namespace
 
 HistoryStore::HistoryStore(const UserFolders &folders, UserDefaults &defaults, const Clock &clock, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_clock(clock), m_retention(storedRetention(defaults))
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_clock(clock)
+    , m_retention(storedRetention(defaults))
 {
     const QString path = historyPath(folders);
     if (!path.isEmpty())

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -36,10 +36,10 @@ class Walker
 {
 public:
     Walker(const QByteArray &bytes, const BinaryPlistLimits &limits)
-        : m_data(reinterpret_cast<const unsigned char *>(bytes.constData())), m_size(uint64_t(bytes.size())),
-          m_limits(limits)
-    {
-    }
+        : m_data(reinterpret_cast<const unsigned char *>(bytes.constData()))
+        , m_size(uint64_t(bytes.size()))
+        , m_limits(limits)
+    {}
 
     bool run()
     {
@@ -75,7 +75,7 @@ private:
         // Objects lie between the header and the offset table, which ends where the trailer starts.
         const uint64_t tableEnd = m_size - trailerSize;
         return t.offsetTableOffset > headerSize && t.offsetTableOffset < tableEnd
-            && t.objectCount <= (tableEnd - t.offsetTableOffset) / t.offsetSize;
+               && t.objectCount <= (tableEnd - t.offsetTableOffset) / t.offsetSize;
     }
 
     bool readOffsets()
@@ -156,8 +156,8 @@ private:
                 return std::nullopt;
             needed = 8;
             break;
-        case 0x4: // data
-        case 0x5: // ASCII string
+        case 0x4:   // data
+        case 0x5:   // ASCII string
         case 0x6: { // UTF-16 string, length in units
             const auto length = readLength(nibble, position);
             if (!length || *length > end)
@@ -176,7 +176,7 @@ private:
                 return std::nullopt;
             needed = nibble + 1;
             break;
-        case 0xA: // array
+        case 0xA:   // array
         case 0xD: { // dictionary: all keys, then all values
             const auto count = readLength(nibble, position);
             if (!count || *count > end)

@@ -57,7 +57,9 @@ using Predicate = CodeRequirement::Predicate;
 class Parser
 {
 public:
-    explicit Parser(QList<Token> tokens) : m_tokens(std::move(tokens)) {}
+    explicit Parser(QList<Token> tokens)
+        : m_tokens(std::move(tokens))
+    {}
 
     std::optional<Predicate> parseAll()
     {
@@ -175,9 +177,9 @@ private:
 } // namespace
 
 CodeRequirement::CodeRequirement(QString text, Predicate predicate)
-    : m_text(std::move(text)), m_predicate(std::move(predicate))
-{
-}
+    : m_text(std::move(text))
+    , m_predicate(std::move(predicate))
+{}
 
 std::optional<CodeRequirement> CodeRequirement::parse(const QString &text)
 {

@@ -48,8 +48,8 @@ std::optional<QByteArray> strictBase64(const QJsonValue &value, qsizetype size)
 {
     if (!value.isString())
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != size)
         return std::nullopt;
     return decoded.decoded;
@@ -142,7 +142,8 @@ std::optional<CodeSeal> CodeSeal::fromJson(const QByteArray &json)
             return std::nullopt;
         if (link.isUndefined() ? !isSha256Hex(digest.toString()) : !link.isString())
             return std::nullopt;
-        seal.files.append({path.toString(), !link.isUndefined(), link.isUndefined() ? digest.toString() : link.toString()});
+        seal.files.append(
+            {path.toString(), !link.isUndefined(), link.isUndefined() ? digest.toString() : link.toString()});
     }
     return seal;
 }

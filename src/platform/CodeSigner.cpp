@@ -24,8 +24,9 @@ Result<void, QString> seal(const QString &target, CodeSeal seal, const QByteArra
     const auto files = where.isBundle ? SealDigest::bundleFiles(path, where.sealPath, false)
                                       : SealDigest::singleFile(path, where.contentLength);
     if (!files)
-        return fail(QStringLiteral("cannot read every file of %1 (unreadable, not UTF-8, or not a file, link or folder)")
-                        .arg(path));
+        return fail(
+            QStringLiteral("cannot read every file of %1 (unreadable, not UTF-8, or not a file, link or folder)")
+                .arg(path));
     seal.files = *files;
     seal.publicKey = secretKey.mid(crypto_sign_SECRETKEYBYTES - crypto_sign_PUBLICKEYBYTES);
     const QByteArray message = seal.signedBytes();

@@ -45,7 +45,8 @@ GatekeeperVerdict Gatekeeper::readGatekeeperOutput(const QString &text, qint32 e
             continue;
         const QString origin = lowercased(QStringView(line).mid(7));
         // "Unnotarized Developer ID" names notarization only to deny it.
-        verdict.notarized = !origin.contains(QStringLiteral("unnotarized"))
+        verdict.notarized =
+            !origin.contains(QStringLiteral("unnotarized"))
             && (origin.contains(QStringLiteral("notarized")) || origin.contains(QStringLiteral("app store")));
         break;
     }

@@ -50,8 +50,9 @@ std::optional<QString> PackageSignature::packageSignerText(const QString &output
     return trimmedSpacesAndTabs(QStringView(*line).mid(colon + 1));
 }
 
-std::optional<std::pair<QString, QString>> PackageSignature::packageSameSignerNewTeam(
-    const QString &output, const std::optional<QString> &expectedSigner, const QString &expectedTeam)
+std::optional<std::pair<QString, QString>>
+PackageSignature::packageSameSignerNewTeam(const QString &output, const std::optional<QString> &expectedSigner,
+                                           const QString &expectedTeam)
 {
     const auto team = packageTeamIdentifier(output);
     if (!team || *team == expectedTeam)

@@ -20,8 +20,9 @@ public:
     // (signer name, package team) when the package names a team other than `expectedTeam`
     // but its signer is the expected developer (names compared ignoring case): the same
     // developer under another team. Absent in every other case.
-    static std::optional<std::pair<QString, QString>> packageSameSignerNewTeam(
-        const QString &output, const std::optional<QString> &expectedSigner, const QString &expectedTeam);
+    static std::optional<std::pair<QString, QString>>
+    packageSameSignerNewTeam(const QString &output, const std::optional<QString> &expectedSigner,
+                             const QString &expectedTeam);
 };
 
 } // namespace quillmoss

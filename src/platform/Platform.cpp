@@ -14,10 +14,9 @@ Platform Platform::createDefault()
         .facts = SystemFacts::fromEnvironment(),
         .defaults = PlistUserDefaults::open(preferences, UserDefaults::standardDomain()),
         .globalDefaults = PlistUserDefaults::openGlobal(preferences),
-        .openDomain =
-            [preferences](const QString &domain) -> std::unique_ptr<UserDefaults> {
-                return PlistUserDefaults::open(preferences, domain, UserDefaults::Access::ReadOnly);
-            },
+        .openDomain = [preferences](const QString &domain) -> std::unique_ptr<UserDefaults> {
+            return PlistUserDefaults::open(preferences, domain, UserDefaults::Access::ReadOnly);
+        },
         .clock = Clock::system(),
     };
 }

@@ -92,16 +92,16 @@ bool moveAside(const QString &path)
 bool PlistUserDefaults::isValidDomain(const QString &domain)
 {
     return !domain.isEmpty() && !domain.startsWith(u'.') && !domain.contains(u'/') && !domain.contains(QChar(0))
-        && domain.toUtf8().size() <= kMaxDomainBytes;
+           && domain.toUtf8().size() <= kMaxDomainBytes;
 }
 
 PlistUserDefaults::PlistUserDefaults(QString domain, QString filePath, bool writable)
-    : m_domain(std::move(domain)), m_filePath(std::move(filePath)), m_writable(writable)
-{
-}
+    : m_domain(std::move(domain))
+    , m_filePath(std::move(filePath))
+    , m_writable(writable)
+{}
 
-std::unique_ptr<PlistUserDefaults> PlistUserDefaults::open(const QString &folder, const QString &domain,
-                                                           Access access)
+std::unique_ptr<PlistUserDefaults> PlistUserDefaults::open(const QString &folder, const QString &domain, Access access)
 {
     if (!isValidDomain(domain) || folder.isEmpty()) {
         qCWarning(lcDefaults) << "refused the defaults domain" << domain << "in" << folder;
@@ -115,7 +115,8 @@ std::unique_ptr<PlistUserDefaults> PlistUserDefaults::open(const QString &folder
 
 std::unique_ptr<PlistUserDefaults> PlistUserDefaults::openGlobal(const QString &folder)
 {
-    const QString path = folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral(".GlobalPreferences.plist"));
+    const QString path =
+        folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral(".GlobalPreferences.plist"));
     std::unique_ptr<PlistUserDefaults> store(new PlistUserDefaults(QStringLiteral("NSGlobalDomain"), path, false));
     if (!path.isEmpty())
         store->load(Access::ReadOnly);

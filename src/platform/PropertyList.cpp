@@ -209,8 +209,8 @@ private:
             return Node(plist_new_uint(static_cast<uint64_t>(*signedValue)));
         // A node made with plist_new_uint would be written back as negative; only the library's
         // own parser makes one that it writes as unsigned.
-        const QByteArray xml = "<plist><integer>" + QByteArray::number(quint64(*value.asUnsignedInteger()))
-            + "</integer></plist>";
+        const QByteArray xml =
+            "<plist><integer>" + QByteArray::number(quint64(*value.asUnsignedInteger())) + "</integer></plist>";
         plist_t node = nullptr;
         plist_from_xml(xml.constData(), uint32_t(xml.size()), &node);
         return Node(node);

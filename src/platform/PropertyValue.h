@@ -32,22 +32,36 @@ public:
     using Array = QList<PropertyValue>;
     using Dictionary = QMap<QString, PropertyValue>;
 
-    PropertyValue(const QString &string) : m_value(string) {}
+    PropertyValue(const QString &string)
+        : m_value(string)
+    {}
     // Without this, a string literal would silently become a boolean.
-    PropertyValue(const char *utf8) : m_value(QString::fromUtf8(utf8)) {}
-    PropertyValue(bool boolean) : m_value(boolean) {}
+    PropertyValue(const char *utf8)
+        : m_value(QString::fromUtf8(utf8))
+    {}
+    PropertyValue(bool boolean)
+        : m_value(boolean)
+    {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    PropertyValue(T integer)
+    requires(!std::same_as<T, bool>) PropertyValue(T integer)
         : m_value(std::is_signed_v<T> ? Integer::fromSigned(static_cast<std::int64_t>(integer))
                                       : Integer::fromUnsigned(static_cast<std::uint64_t>(integer)))
-    {
-    }
-    PropertyValue(double real) : m_value(real) {}
-    PropertyValue(const QDateTime &date) : m_value(date.toUTC()) {}
-    PropertyValue(const QByteArray &data) : m_value(data) {}
-    PropertyValue(Array array) : m_value(std::move(array)) {}
-    PropertyValue(Dictionary dictionary) : m_value(std::move(dictionary)) {}
+    {}
+    PropertyValue(double real)
+        : m_value(real)
+    {}
+    PropertyValue(const QDateTime &date)
+        : m_value(date.toUTC())
+    {}
+    PropertyValue(const QByteArray &data)
+        : m_value(data)
+    {}
+    PropertyValue(Array array)
+        : m_value(std::move(array))
+    {}
+    PropertyValue(Dictionary dictionary)
+        : m_value(std::move(dictionary))
+    {}
 
     Kind kind() const { return static_cast<Kind>(m_value.index()); }
 
@@ -77,10 +91,7 @@ private:
         std::uint64_t bits = 0;
         bool negative = false;
 
-        static Integer fromSigned(std::int64_t value)
-        {
-            return {static_cast<std::uint64_t>(value), value < 0};
-        }
+        static Integer fromSigned(std::int64_t value) { return {static_cast<std::uint64_t>(value), value < 0}; }
         static Integer fromUnsigned(std::uint64_t value) { return {value, false}; }
         bool operator==(const Integer &) const = default;
     };

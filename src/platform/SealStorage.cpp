@@ -52,8 +52,8 @@ void readBundleSeal(const QString &bundle, SealStorage::Stored &stored)
     // for files the walk never hashes.
     const QFileInfo contents(bundle + QStringLiteral("/Contents"));
     stored.sealPath = contents.isDir() && !contents.isSymLink()
-        ? QStringLiteral("Contents/_CodeSignature/QuillmossSeal.json")
-        : QStringLiteral("_CodeSignature/QuillmossSeal.json");
+                          ? QStringLiteral("Contents/_CodeSignature/QuillmossSeal.json")
+                          : QStringLiteral("_CodeSignature/QuillmossSeal.json");
     const QByteArray path = QFile::encodeName(bundle + u'/' + stored.sealPath);
     struct stat info {};
     if (::lstat(path.constData(), &info) != 0) {

@@ -21,7 +21,7 @@ class SealStorage
 public:
     struct Stored {
         enum class State {
-            absent, // no seal at all: the code is not signed
+            absent,    // no seal at all: the code is not signed
             malformed, // something is there but it is no readable seal: an invalid signature
             present,
         };

@@ -54,9 +54,9 @@ QList<SealedFile> withoutResources(QList<SealedFile> files)
 } // namespace
 
 StaticCode::StaticCode(QString path, TrustStore trustStore)
-    : m_path(std::move(path)), m_trustStore(std::move(trustStore))
-{
-}
+    : m_path(std::move(path))
+    , m_trustStore(std::move(trustStore))
+{}
 
 std::optional<StaticCode> StaticCode::create(const QString &path, TrustStore trustStore)
 {

@@ -34,7 +34,7 @@ bool isTokenCharacter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.'
-        || u == '-';
+           || u == '-';
 }
 
 int hexValue(QChar c)
@@ -52,7 +52,9 @@ int hexValue(QChar c)
 class Parser
 {
 public:
-    explicit Parser(const QString &text) : m_text(text) {}
+    explicit Parser(const QString &text)
+        : m_text(text)
+    {}
 
     std::optional<Strings> parse()
     {

@@ -43,17 +43,18 @@ QString unameMachine()
 } // namespace
 
 SystemFacts::SystemFacts()
-    : m_versionText(QStringLiteral("15.0")), m_version{15, 0, 0}, m_machine(unameMachine())
-{
-}
+    : m_versionText(QStringLiteral("15.0"))
+    , m_version{15, 0, 0}
+    , m_machine(unameMachine())
+{}
 
 SystemFacts SystemFacts::fromEnvironment()
 {
     SystemFacts facts;
     const QString version = qEnvironmentVariable("QUILLMOSS_MACOS_VERSION");
     if (!version.isEmpty() && !facts.setMacOSVersion(version))
-        qCWarning(lcFacts) << "QUILLMOSS_MACOS_VERSION is not a version, keeping" << facts.macOSVersionText()
-                           << ":" << version;
+        qCWarning(lcFacts) << "QUILLMOSS_MACOS_VERSION is not a version, keeping" << facts.macOSVersionText() << ":"
+                           << version;
     const QString machine = qEnvironmentVariable("QUILLMOSS_MACHINE");
     if (!machine.isEmpty())
         facts.setMachine(machine);

@@ -78,9 +78,13 @@ std::optional<Tool> toolFromRawValue(QStringView name)
     return std::nullopt;
 }
 
-SystemPaths::SystemPaths() : m_root(QStringLiteral("/")) {}
+SystemPaths::SystemPaths()
+    : m_root(QStringLiteral("/"))
+{}
 
-SystemPaths::SystemPaths(const QString &root) : m_root(cleanRoot(root)) {}
+SystemPaths::SystemPaths(const QString &root)
+    : m_root(cleanRoot(root))
+{}
 
 SystemPaths SystemPaths::fromEnvironment()
 {

@@ -7,7 +7,9 @@
 
 namespace quillmoss {
 
-TerminalLauncher::TerminalLauncher(QString terminalProgram) : m_program(std::move(terminalProgram)) {}
+TerminalLauncher::TerminalLauncher(QString terminalProgram)
+    : m_program(std::move(terminalProgram))
+{}
 
 TerminalLauncher TerminalLauncher::fromEnvironment()
 {

@@ -35,12 +35,14 @@ bool writeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permis
 {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.setPermissions(permissions) && file.write(bytes) == bytes.size()
-        && file.commit();
+           && file.commit();
 }
 
 } // namespace
 
-TrustStore::TrustStore(QString folder) : m_folder(std::move(folder)) {}
+TrustStore::TrustStore(QString folder)
+    : m_folder(std::move(folder))
+{}
 
 QString TrustStore::defaultFolder()
 {
@@ -61,7 +63,7 @@ bool TrustStore::isValidName(const QString &name)
         return false;
     for (const QChar c : name) {
         const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-            || c == u'.' || c == u'_' || c == u'-';
+                             || c == u'.' || c == u'_' || c == u'-';
         if (!allowed)
             return false;
     }
@@ -115,8 +117,8 @@ Result<TrustStore::Entry, QString> TrustStore::createKey(const QString &name, Se
     const QJsonObject object{{QStringLiteral("name"), name},
                              {QStringLiteral("anchor"), rawValue(anchor)},
                              {QStringLiteral("publicKey"), QString::fromLatin1(publicKey.toBase64())}};
-    if (!writeFile(entryPath, QJsonDocument(object).toJson(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                       | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+    if (!writeFile(entryPath, QJsonDocument(object).toJson(),
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
         return fail(QStringLiteral("cannot write the trust-store entry of %1").arg(name));
     return entry;
 }

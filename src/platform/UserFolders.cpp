@@ -22,8 +22,7 @@ UserFolders::UserFolders()
     : m_applicationSupport(below(QStandardPaths::GenericDataLocation, kAppFolder))
     , m_caches(below(QStandardPaths::GenericCacheLocation, kAppFolder))
     , m_preferences(below(QStandardPaths::GenericConfigLocation, kAppFolder + QStringLiteral("/Preferences")))
-{
-}
+{}
 
 QString UserFolders::applicationSupport(Create create) const
 {

@@ -7,7 +7,7 @@
 namespace quillmoss {
 
 QString displayName(const InstalledApp &app, const UserDefaults &appDefaults, const UserDefaults &globalDefaults,
-    DisplayNameCache &cache)
+                    DisplayNameCache &cache)
 {
     return displayName(app, currentAppLocale(appDefaults, globalDefaults).name(), cache);
 }

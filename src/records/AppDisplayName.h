@@ -14,11 +14,11 @@ class UserDefaults;
 // the record's `name`. Answers from `cache` after the first call for a bundle path and
 // language. The defaults stores do no locking, so this form belongs to the main thread.
 QString displayName(const InstalledApp &app, const UserDefaults &appDefaults, const UserDefaults &globalDefaults,
-    DisplayNameCache &cache = DisplayNameCache::shared());
+                    DisplayNameCache &cache = DisplayNameCache::shared());
 
 // The same for a locale identifier taken beforehand (currentAppLocale(...).name() on the main
 // thread), for background work such as sorting; safe from any thread.
-QString displayName(
-    const InstalledApp &app, const QString &localeIdentifier, DisplayNameCache &cache = DisplayNameCache::shared());
+QString displayName(const InstalledApp &app, const QString &localeIdentifier,
+                    DisplayNameCache &cache = DisplayNameCache::shared());
 
 } // namespace quillmoss

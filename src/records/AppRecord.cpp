@@ -22,8 +22,7 @@ QString withBuild(QString version, const std::optional<QString> &build, bool sho
 
 bool AppRecord::opensAppToUpdate() const
 {
-    return update && update->manualReason == ManualReason::ownInstaller
-        && app.source == UpdateSource::selfUpdating;
+    return update && update->manualReason == ManualReason::ownInstaller && app.source == UpdateSource::selfUpdating;
 }
 
 bool AppRecord::canUpdateInApp() const
@@ -58,8 +57,8 @@ bool AppRecord::canUpdateInApp(bool storeToolAvailable) const
 bool AppRecord::showsBuilds() const
 {
     return update && update->buildVersion
-        && displayVersion(update->shortVersion, std::nullopt) == displayVersion(app.shortVersion, std::nullopt)
-        && app.buildVersion != update->buildVersion;
+           && displayVersion(update->shortVersion, std::nullopt) == displayVersion(app.shortVersion, std::nullopt)
+           && app.buildVersion != update->buildVersion;
 }
 
 QString AppRecord::installedVersionText() const
@@ -77,8 +76,8 @@ QString AppRecord::updateVersionText() const
 std::optional<QString> AppRecord::sizeText(const UserDefaults &appDefaults, const UserDefaults &globalDefaults) const
 {
     // An update without sizes says nothing about its download, so the size on disk would mislead.
-    const std::optional<qint64> bytes = update ? (update->deltaSize ? update->deltaSize : update->downloadSize)
-                                               : app.sizeOnDisk;
+    const std::optional<qint64> bytes =
+        update ? (update->deltaSize ? update->deltaSize : update->downloadSize) : app.sizeOnDisk;
     if (!bytes)
         return std::nullopt;
     return fileByteCount(*bytes, currentAppLocale(appDefaults, globalDefaults));

@@ -4,8 +4,8 @@
 #include "core/Url.h"
 #include "feeds/VersionComparator.h"
 #include "platform/PropertyList.h"
-#include "records/AppChannelResolver.h"
 #include "platform/RegularFile.h"
+#include "records/AppChannelResolver.h"
 #include "records/UpdatePolicy.h"
 
 #include <QCollator>
@@ -98,7 +98,8 @@ std::optional<QUrl> declaredFeed(const PropertyValue::Dictionary &info)
 // Every entry, hidden ones included, in the listing's order; empty when the folder cannot be listed.
 QStringList entryNames(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Unsorted);
 }
 
 // An updater's name speaks of updating; a name that also names the appcast framework belongs
@@ -122,7 +123,8 @@ bool replaces(const Candidate &incoming, const Candidate &stored)
     if (incoming.depth != stored.depth)
         return incoming.depth < stored.depth;
     return VersionComparator::compare(incoming.app.shortVersion, incoming.app.buildVersion, stored.app.shortVersion,
-                                      stored.app.buildVersion) == VersionOrder::descending;
+                                      stored.app.buildVersion)
+           == VersionOrder::descending;
 }
 
 } // namespace
@@ -142,8 +144,7 @@ Scanner::Scanner(SystemPaths paths, QString homeFolder, DomainOpener openDomain,
 
 Scanner::Scanner(const Platform &platform)
     : Scanner(platform.paths, UpdatePolicy::currentHomeFolder(), platform.openDomain)
-{
-}
+{}
 
 QList<QUrl> Scanner::roots() const
 {
@@ -222,8 +223,7 @@ std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaCha
     if (path.isEmpty())
         return std::nullopt;
     const auto inner = wrappedBundleURL(url);
-    const QString infoPath =
-        inner ? child(inner->toLocalFile(), u"Info.plist") : child(path, u"Contents/Info.plist");
+    const QString infoPath = inner ? child(inner->toLocalFile(), u"Info.plist") : child(path, u"Contents/Info.plist");
     // Not PropertyList::readFile: a FIFO planted as the Info.plist would block the scan on open.
     const auto bytes = readRegularFilePrefix(infoPath, PropertyList::maxInputBytes + 1);
     const auto plist = bytes ? PropertyList::read(*bytes) : std::nullopt;
@@ -244,8 +244,8 @@ std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaCha
     app.bundleIdentifier = *identifier;
     app.path = url;
     app.buildVersion = text(*info, QStringLiteral("CFBundleVersion"));
-    app.shortVersion =
-        text(*info, QStringLiteral("CFBundleShortVersionString")).value_or(app.buildVersion.value_or(QStringLiteral("0")));
+    app.shortVersion = text(*info, QStringLiteral("CFBundleShortVersionString"))
+                           .value_or(app.buildVersion.value_or(QStringLiteral("0")));
 
     const QString fileName = fileBaseName(path);
     auto name = text(*info, QStringLiteral("CFBundleDisplayName"));
@@ -291,7 +291,7 @@ std::optional<QUrl> wrappedBundleURL(const QUrl &url)
 // What the app's own files say about its updates. The order matters: an App Store copy is never
 // self-updating, and an updater of the app's own outranks an embedded appcast framework.
 UpdateSource detectSource(const QUrl &bundleURL, const std::optional<QUrl> &feedURL,
-                                      const PropertyValue::Dictionary &info)
+                          const PropertyValue::Dictionary &info)
 {
     const QString path = bundlePath(bundleURL);
     if (isAppStoreApp(bundleURL))
@@ -305,7 +305,8 @@ UpdateSource detectSource(const QUrl &bundleURL, const std::optional<QUrl> &feed
     const QString frameworks = child(path, u"Contents/Frameworks");
     if (QFileInfo::exists(child(frameworks, u"Sparkle.framework")))
         return UpdateSource::sparkle;
-    if (info.contains(QStringLiteral("SUVerifyUpdateBeforeExtraction")) || info.contains(QStringLiteral("SUPublicEDKey")))
+    if (info.contains(QStringLiteral("SUVerifyUpdateBeforeExtraction"))
+        || info.contains(QStringLiteral("SUPublicEDKey")))
         return UpdateSource::sparkle;
 
     // Frameworks that bundle the appcast framework inside themselves.
@@ -335,14 +336,15 @@ bool isAppStoreApp(const QUrl &bundleURL)
     if (path.isEmpty())
         return false;
     return QFileInfo::exists(child(path, u"Contents/_MASReceipt/receipt"))
-        || QFileInfo::exists(child(path, u"Wrapper/iTunesMetadata.plist"));
+           || QFileInfo::exists(child(path, u"Wrapper/iTunesMetadata.plist"));
 }
 
 bool updatesItself(const QUrl &bundleURL, const PropertyValue::Dictionary &info)
 {
     if (info.contains(QStringLiteral("KSProductID")) || info.contains(QStringLiteral("KSUpdateURL")))
         return true;
-    if (const auto helpers = info.value(QStringLiteral("SMPrivilegedExecutables"), PropertyValue(false)).asDictionary()) {
+    if (const auto helpers =
+            info.value(QStringLiteral("SMPrivilegedExecutables"), PropertyValue(false)).asDictionary()) {
         for (auto label = helpers->keyBegin(); label != helpers->keyEnd(); ++label) {
             if (namesAnUpdater(*label))
                 return true;

@@ -10,7 +10,7 @@ namespace {
 bool isPlainFileName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 } // namespace
@@ -22,8 +22,8 @@ std::optional<QUrl> executableURL(const QUrl &bundle)
     QString bundlePath = bundle.toLocalFile();
     while (bundlePath.size() > 1 && bundlePath.endsWith(QLatin1Char('/')))
         bundlePath.chop(1);
-    const auto bytes
-        = readRegularFilePrefix(bundlePath + QStringLiteral("/Contents/Info.plist"), PropertyList::maxInputBytes + 1);
+    const auto bytes =
+        readRegularFilePrefix(bundlePath + QStringLiteral("/Contents/Info.plist"), PropertyList::maxInputBytes + 1);
     if (!bytes)
         return std::nullopt;
     const auto info = PropertyList::read(*bytes);

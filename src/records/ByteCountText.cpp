@@ -13,7 +13,8 @@ QString fileByteCount(qint64 bytes, const QLocale &locale)
 
     // The rounding is done here, in whole numbers, and QLocale is handed the rounded count:
     // it would otherwise round its binary fraction and pad the digits ("2.0 MB", "1.50 MB").
-    const std::uint64_t magnitude = bytes < 0 ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
+    const std::uint64_t magnitude =
+        bytes < 0 ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
     int power = 0;
     std::uint64_t unit = 1;
     while (magnitude / unit >= 1000) {

@@ -29,7 +29,7 @@ struct FailedReleases {
         Timestamp at;
         std::optional<bool> refused; // true when the download failed its checks, else absent
         std::optional<QUrl> manualURL;
-        std::optional<bool> held; // true when the failure is a refusal (isRefusal), else absent
+        std::optional<bool> held;         // true when the failure is a refusal (isRefusal), else absent
         std::optional<double> retryAfter; // seconds; absent means defaultRetryAfter
 
         // The entry of a failed install: `category` and `reason` are the failure's category

@@ -14,12 +14,9 @@ struct LegacyName {
     QLatin1StringView code;
 };
 constexpr LegacyName legacyNames[] = {
-    {QLatin1StringView("english"), QLatin1StringView("en")},
-    {QLatin1StringView("french"), QLatin1StringView("fr")},
-    {QLatin1StringView("german"), QLatin1StringView("de")},
-    {QLatin1StringView("italian"), QLatin1StringView("it")},
-    {QLatin1StringView("spanish"), QLatin1StringView("es")},
-    {QLatin1StringView("japanese"), QLatin1StringView("ja")},
+    {QLatin1StringView("english"), QLatin1StringView("en")}, {QLatin1StringView("french"), QLatin1StringView("fr")},
+    {QLatin1StringView("german"), QLatin1StringView("de")},  {QLatin1StringView("italian"), QLatin1StringView("it")},
+    {QLatin1StringView("spanish"), QLatin1StringView("es")}, {QLatin1StringView("japanese"), QLatin1StringView("ja")},
     {QLatin1StringView("dutch"), QLatin1StringView("nl")},
 };
 

@@ -2,9 +2,9 @@
 
 #include "platform/PropertyList.h"
 #include "platform/PropertyValue.h"
+#include "platform/RegularFile.h"
 #include "platform/StringsFile.h"
 #include "records/AppNameCleaning.h"
-#include "platform/RegularFile.h"
 #include "records/LocalizationMatcher.h"
 
 #include <QDir>
@@ -85,8 +85,8 @@ std::optional<QString> localizedBundleName(const QUrl &bundle, const QString &lo
             candidates.append(localization);
         }
     };
-    const QStringList entries
-        = QDir(resources).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries =
+        QDir(resources).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries) {
         if (entry.endsWith(lprojSuffix) && entry.size() > lprojSuffix.size())
             addCandidate(entry.chopped(lprojSuffix.size()));
@@ -110,8 +110,8 @@ std::optional<QString> localizedBundleName(const QUrl &bundle, const QString &lo
         locTable && table != locTable->cend())
         strings = table->asDictionary();
     else
-        strings = readStringsTable(
-            resources + QLatin1Char('/') + chosen + lprojSuffix + QStringLiteral("/InfoPlist.strings"));
+        strings = readStringsTable(resources + QLatin1Char('/') + chosen + lprojSuffix
+                                   + QStringLiteral("/InfoPlist.strings"));
     if (!strings)
         return std::nullopt;
 

@@ -77,7 +77,7 @@ std::optional<Receipt> parseFileInfo(const QString &output)
     if (!packageID || !version || packageID->isEmpty() || version->isEmpty()
         || packageID->startsWith(QLatin1String("com.apple.")))
         return std::nullopt;
-    return Receipt {*packageID, *version};
+    return Receipt{*packageID, *version};
 }
 
 QCoro::Task<std::optional<Receipt>> receipt(QUrl bundle, SystemPaths paths, CancelToken cancel)

@@ -23,7 +23,7 @@ struct Receipt {
 };
 
 // A receipt lookup is a quick database read; a tool still running after this is stuck.
-inline constexpr std::chrono::seconds lookupTimeout {30};
+inline constexpr std::chrono::seconds lookupTimeout{30};
 
 // Asks `pkgutil --file-info` (from the tool table of `paths`) which package installed the
 // bundle at a file URL. Nothing when the tool cannot be started, times out, is cancelled or

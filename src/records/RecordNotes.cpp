@@ -6,7 +6,8 @@ namespace quillmoss {
 
 QString majorVersionNote()
 {
-    return QCoreApplication::translate("Quillmoss", "A new major version. How the app works, or its license, may change.");
+    return QCoreApplication::translate("Quillmoss",
+                                       "A new major version. How the app works, or its license, may change.");
 }
 
 QString appStoreNote()

@@ -2,8 +2,8 @@
 
 #include "core/DecodeError.h"
 #include "core/JsonDecoder.h"
-#include "core/JsonObjectMap.h"
 #include "core/JsonEncoder.h"
+#include "core/JsonObjectMap.h"
 #include "core/Result.h"
 
 #include <QByteArray>

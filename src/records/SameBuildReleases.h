@@ -21,8 +21,8 @@ struct SameBuildReleases {
     static constexpr const char16_t *defaultsKey = u"sameBuildReleases";
 
     struct Entry {
-        QString key; // the release key that was installed
-        QString shortVersion; // stored as "short": the version the app reported afterwards
+        QString key;                  // the release key that was installed
+        QString shortVersion;         // stored as "short": the version the app reported afterwards
         std::optional<QString> build; // the build the app reported afterwards
 
         friend bool operator==(const Entry &, const Entry &) = default;

@@ -51,7 +51,8 @@ bool datesAreFinite(const ScanCache::Payload &payload)
 
 } // namespace
 
-ScanCache::ScanCache(const UserFolders &folders) : m_path(cachePath(folders))
+ScanCache::ScanCache(const UserFolders &folders)
+    : m_path(cachePath(folders))
 {
     if (!m_path.isEmpty())
         m_writer.emplace(m_path, AtomicFile::Folder::Create);

@@ -20,7 +20,7 @@ struct SeparateAppReleases {
     static constexpr const char16_t *defaultsKey = u"separateAppReleases";
 
     struct Entry {
-        QString key; // the release key
+        QString key;              // the release key
         std::optional<QUrl> link; // the page for getting the separate app
 
         friend bool operator==(const Entry &, const Entry &) = default;

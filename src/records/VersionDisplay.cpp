@@ -36,7 +36,7 @@ std::vector<Grapheme> graphemes(const QString &text)
 bool isSeparator(const Grapheme &character)
 {
     return character.composed.size() == 1
-        && std::ranges::find(versionSeparators, character.composed.front().unicode()) != versionSeparators.end();
+           && std::ranges::find(versionSeparators, character.composed.front().unicode()) != versionSeparators.end();
 }
 
 } // namespace

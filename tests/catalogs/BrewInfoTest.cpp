@@ -33,10 +33,10 @@ TEST(CaskVersion, JudgesCaskVersionTexts)
 
 TEST(BrewInfo, ReadsVersionAroundWarnings)
 {
-    const QString output = QStringLiteral(
-        "Warning: Treating example as a cask.\n"
-        "{\"formulae\":[],\"casks\":[{\"token\":\"example\",\"version\":\" \\t4.2,77 \\t\"}]}\n"
-        "==> trailing note {unbalanced\n");
+    const QString output =
+        QStringLiteral("Warning: Treating example as a cask.\n"
+                       "{\"formulae\":[],\"casks\":[{\"token\":\"example\",\"version\":\" \\t4.2,77 \\t\"}]}\n"
+                       "==> trailing note {unbalanced\n");
     EXPECT_EQ(LocalBrewScanner::caskVersionFromInfo(output), QStringLiteral("4.2,77"));
 }
 
@@ -59,14 +59,13 @@ TEST(BrewInfo, VersionIsAbsentForUnreadableOutput)
 
 TEST(BrewInfo, ReadsFirstPackageOfEachArtifact)
 {
-    const QString output = QStringLiteral(
-        "{\"casks\":[{\"artifacts\":["
-        "{\"pkg\":[\" Example Installer.pkg\\t\", {\"choices\":[]}, \"extra.pkg\"]},"
-        "{\"pkg\":[{\"allow_untrusted\":true}, \"Options First.pkg\"]},"
-        "{\"pkg\":[\"  \"]},"
-        "{\"uninstall\":[{\"pkgutil\":\"com.example.pkg\"}]},"
-        "{\"pkg\":[\"Second.pkg\"]}"
-        "]},{\"artifacts\":[{\"pkg\":[\"Other Cask.pkg\"]}]}]}");
+    const QString output = QStringLiteral("{\"casks\":[{\"artifacts\":["
+                                          "{\"pkg\":[\" Example Installer.pkg\\t\", {\"choices\":[]}, \"extra.pkg\"]},"
+                                          "{\"pkg\":[{\"allow_untrusted\":true}, \"Options First.pkg\"]},"
+                                          "{\"pkg\":[\"  \"]},"
+                                          "{\"uninstall\":[{\"pkgutil\":\"com.example.pkg\"}]},"
+                                          "{\"pkg\":[\"Second.pkg\"]}"
+                                          "]},{\"artifacts\":[{\"pkg\":[\"Other Cask.pkg\"]}]}]}");
     EXPECT_EQ(LocalBrewScanner::caskPackagesFromInfo(output),
               (QStringList{QStringLiteral("Example Installer.pkg"), QStringLiteral("Second.pkg")}));
 }

@@ -21,7 +21,9 @@ TEST(CaskIndexGenerator, WritesARealisticIndexThatDecodes)
     ASSERT_EQ(index->casks.size(), size_t(test::CaskIndexGenerator::defaultCaskCount));
     EXPECT_EQ(index->casks[5].token, test::CaskIndexGenerator::token(5));
 
-    const auto count = [&](auto predicate) { return std::count_if(index->casks.begin(), index->casks.end(), predicate); };
+    const auto count = [&](auto predicate) {
+        return std::count_if(index->casks.begin(), index->casks.end(), predicate);
+    };
     const auto anyArtifact = [](const CaskIndex::Cask &c, auto predicate) {
         return c.artifacts && std::any_of(c.artifacts->begin(), c.artifacts->end(), predicate);
     };
@@ -33,7 +35,13 @@ TEST(CaskIndexGenerator, WritesARealisticIndexThatDecodes)
     EXPECT_GT(count([](const auto &c) { return !c.version; }), 10);
     EXPECT_GT(count([&](const auto &c) {
                   return anyArtifact(c, [](const auto &a) { return a.app.size() == 1 && a.installedNames != a.app; });
-              }), 100);
-    EXPECT_GT(count([&](const auto &c) { return anyArtifact(c, [](const auto &a) { return a.scripts.contains(true); }); }), 50);
-    EXPECT_GT(count([&](const auto &c) { return anyArtifact(c, [](const auto &a) { return !a.uninstallAppPaths.isEmpty(); }); }), 500);
+              }),
+              100);
+    EXPECT_GT(
+        count([&](const auto &c) { return anyArtifact(c, [](const auto &a) { return a.scripts.contains(true); }); }),
+        50);
+    EXPECT_GT(count([&](const auto &c) {
+                  return anyArtifact(c, [](const auto &a) { return !a.uninstallAppPaths.isEmpty(); });
+              }),
+              500);
 }

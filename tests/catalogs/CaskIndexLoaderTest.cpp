@@ -49,7 +49,10 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    void serve(int status, const QByteArray &body) { m_server.route(u"/api/cask.json"_s, test::LoopbackResponse(status, body)); }
+    void serve(int status, const QByteArray &body)
+    {
+        m_server.route(u"/api/cask.json"_s, test::LoopbackResponse(status, body));
+    }
 
     CaskIndexLoader::LoadedIndex load(bool force)
     {
@@ -75,7 +78,8 @@ TEST(CaskIndexLoader, AsksForTheIndexPathOnTheConfiguredHost)
     test::FakeClock clock;
     NetworkHttpClient client;
     UserFolders folders;
-    EXPECT_EQ(CaskIndexLoader(client, clock, folders).caskIndexUrl(), QUrl(u"https://formulae.brew.sh/api/cask.json"_s));
+    EXPECT_EQ(CaskIndexLoader(client, clock, folders).caskIndexUrl(),
+              QUrl(u"https://formulae.brew.sh/api/cask.json"_s));
     EXPECT_EQ(CaskIndexLoader(client, clock, folders, u"mirror.test:8443"_s).caskIndexUrl(),
               QUrl(u"https://mirror.test:8443/api/cask.json"_s));
     EXPECT_TRUE(CaskIndexLoader(client, clock, folders).cachePath().endsWith(u"/Quillmoss/casks.json"_s));
@@ -207,7 +211,8 @@ TEST_F(CaskIndexLoaderTest, CatalogueIsEmptyAndUnreadableWithoutAnIndex)
     serve(200, "<html>portal</html>");
     const CaskIndexLoader loader(m_client, m_clock, m_folders, u"127.0.0.1:%1"_s.arg(m_server.port()));
 
-    const HomebrewCatalog catalog = QCoro::waitFor(HomebrewCatalog::load(loader, std::nullopt, false, {14, 6, 1}, true));
+    const HomebrewCatalog catalog =
+        QCoro::waitFor(HomebrewCatalog::load(loader, std::nullopt, false, {14, 6, 1}, true));
     EXPECT_FALSE(catalog.isFresh);
     EXPECT_FALSE(catalog.isReadable);
     EXPECT_TRUE(catalog.byToken.isEmpty());

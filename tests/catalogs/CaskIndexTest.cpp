@@ -185,15 +185,20 @@ TEST(CaskIndex, ArtifactsAreInterpretedByShape)
         CaskIndex::Artifact expected;
     };
     const Case cases[] = {
-        {"renamed single app", R"({"app":["Example 2.app",{"target":"Example.app"}]})",
+        {"renamed single app",
+         R"({"app":["Example 2.app",{"target":"Example.app"}]})",
          {.app = {u"Example 2.app"_s}, .installedNames = {u"Example.app"_s}, .placesApp = true}},
-        {"rename ignored with two apps", R"({"app":["One.app","Two.app",{"target":"Three.app"}]})",
+        {"rename ignored with two apps",
+         R"({"app":["One.app","Two.app",{"target":"Three.app"}]})",
          {.app = {u"One.app"_s, u"Two.app"_s}, .installedNames = {u"One.app"_s, u"Two.app"_s}, .placesApp = true}},
-        {"artifact target wins over rename", R"({"app":["A.app",{"target":"B.app"}],"target":"Tools/C.app"})",
+        {"artifact target wins over rename",
+         R"({"app":["A.app",{"target":"B.app"}],"target":"Tools/C.app"})",
          {.app = {u"A.app"_s}, .installedNames = {u"C.app"_s}, .placesApp = true}},
-        {"relative path", R"({"app":["Example Suite/Example.app"]})",
+        {"relative path",
+         R"({"app":["Example Suite/Example.app"]})",
          {.app = {u"Example Suite/Example.app"_s}, .installedNames = {u"Example.app"_s}, .placesApp = true}},
-        {"rename without text target skipped", R"({"app":["A.app",{"target":5},{"source":"x"},7]})",
+        {"rename without text target skipped",
+         R"({"app":["A.app",{"target":5},{"source":"x"},7]})",
          {.app = {u"A.app"_s}, .installedNames = {u"A.app"_s}, .placesApp = true}},
         {"uninstall and zap leaves",
          R"({"uninstall":[{"quit":"com.example.app","delete":["/Applications/Example.APP","/Library/x.plist"],
@@ -204,11 +209,14 @@ TEST(CaskIndex, ArtifactsAreInterpretedByShape)
                            u"/Applications/Other.app"_s},
           // The test is on the ending alone, so an identifier ending in "app" passes it too.
           .uninstallAppPaths = {u"com.example.app"_s, u"/Applications/Example.APP"_s}}},
-        {"zap listed before uninstall", R"({"zap":"z","uninstall":"u.app"})",
+        {"zap listed before uninstall",
+         R"({"zap":"z","uninstall":"u.app"})",
          {.ownedStrings = {u"u.app"_s, u"z"_s}, .uninstallAppPaths = {u"u.app"_s}}},
-        {"installers", R"({"installer":[{"script":{"executable":"install.sh","sudo":true}},{"manual":"Install.app"}]})",
+        {"installers",
+         R"({"installer":[{"script":{"executable":"install.sh","sudo":true}},{"manual":"Install.app"}]})",
          {.isInstaller = true, .scripts = {true}}},
-        {"script of odd shapes", R"({"installer":[{"script":"install.sh"},{"script":{"sudo":"yes"}},{"script":null},3]})",
+        {"script of odd shapes",
+         R"({"installer":[{"script":"install.sh"},{"script":{"sudo":"yes"}},{"script":null},3]})",
          {.isInstaller = true, .scripts = {false, false, false}}},
         {"installer not a list", R"({"installer":"x"})", {.isInstaller = true}},
         {"pkg alone", R"({"pkg":["Example.pkg"]})", {.placesApp = true}},
@@ -229,8 +237,7 @@ TEST(CaskIndex, DeepStanzasAreReadOnlyToTheirBound)
     QByteArray bounded = R"("reached")";
     for (int level = 0; level < CaskIndex::maxStanzaDepth; ++level)
         bounded = "[" + bounded + "]";
-    const QByteArray document =
-        R"([{"token":"a","artifacts":[{"zap":[)" + bounded + "," + nested + R"(]}]}])";
+    const QByteArray document = R"([{"token":"a","artifacts":[{"zap":[)" + bounded + "," + nested + R"(]}]}])";
     const std::optional<CaskIndex> index = CaskIndex::decode(document);
     // simdjson may refuse a document nested past its own limit; either way nothing crashes and
     // nothing past the bound is read.
@@ -238,8 +245,8 @@ TEST(CaskIndex, DeepStanzasAreReadOnlyToTheirBound)
         const QStringList owned = index->casks[0].artifacts->front().ownedStrings;
         EXPECT_FALSE(owned.contains(u"shallow"_s));
     }
-    const std::optional<CaskIndex> withinLimit = CaskIndex::decode(
-        R"([{"token":"a","artifacts":[{"zap":[)" + bounded + R"(, "top"]}]}])");
+    const std::optional<CaskIndex> withinLimit =
+        CaskIndex::decode(R"([{"token":"a","artifacts":[{"zap":[)" + bounded + R"(, "top"]}]}])");
     ASSERT_TRUE(withinLimit);
     EXPECT_EQ(withinLimit->casks[0].artifacts->front().ownedStrings, QStringList{u"top"_s});
 }

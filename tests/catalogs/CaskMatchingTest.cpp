@@ -54,8 +54,14 @@ TEST(CaskMatching, VendorWordNeedsSignedApp)
     const QUrl app = appAt(QStringLiteral("/Applications/Vendo Tool.app"));
     const QString name = QStringLiteral("Vendo Tool");
     int asked = 0;
-    auto signedApp = [&] { ++asked; return true; };
-    auto unsignedApp = [&] { ++asked; return false; };
+    auto signedApp = [&] {
+        ++asked;
+        return true;
+    };
+    auto unsignedApp = [&] {
+        ++asked;
+        return false;
+    };
 
     EXPECT_EQ(catalog.entryForApp(name, app, QStringLiteral("com.vendo.tool"), unsignedApp)->token,
               QStringLiteral("vendo-tool"));
@@ -69,8 +75,9 @@ TEST(CaskMatching, VendorWordNeedsSignedApp)
     // Without an identifier there is nothing to contradict the file name; a cask without
     // harvested identifiers cannot contradict it either.
     EXPECT_TRUE(catalog.entryForApp(name, app, std::nullopt, unsignedApp).has_value());
-    EXPECT_TRUE(catalog.entryForApp(QStringLiteral("Plain"), appAt(QStringLiteral("/Applications/Plain.app")),
-                                    QStringLiteral("io.stranger.Plain"), unsignedApp)
+    EXPECT_TRUE(catalog
+                    .entryForApp(QStringLiteral("Plain"), appAt(QStringLiteral("/Applications/Plain.app")),
+                                 QStringLiteral("io.stranger.Plain"), unsignedApp)
                     .has_value());
     // An unsigned test app on this system has no team: the real signing check says no.
     EXPECT_EQ(catalog.entryForApp(name, app, QStringLiteral("io.vendo.Tool")), std::nullopt);
@@ -92,8 +99,9 @@ TEST(CaskMatching, GuessesTokenFromName)
 {
     EXPECT_EQ(HomebrewCatalog::tokenGuess(QStringLiteral("My Cool_App")), QStringLiteral("my-cool-app"));
     const HomebrewCatalog catalog = matchingCatalog();
-    EXPECT_EQ(catalog.entryForApp(QStringLiteral("My Cool_App"), appAt(QStringLiteral("/Applications/Cool.app")),
-                                  QStringLiteral("org.cool.App"), [] { return false; })
+    EXPECT_EQ(catalog
+                  .entryForApp(QStringLiteral("My Cool_App"), appAt(QStringLiteral("/Applications/Cool.app")),
+                               QStringLiteral("org.cool.App"), [] { return false; })
                   ->token,
               QStringLiteral("my-cool-app"));
 }
@@ -105,12 +113,9 @@ TEST(CaskMatching, SplitsBundleIdentifiers)
         const char *prefix;
         const char *vendor;
     } const cases[] = {
-        {"com.Vendo.Tool", "com.vendo", "vendo"},
-        {"single", "single", nullptr},
-        {"com.vendo", "com.vendo", nullptr},
-        {"com.github.tool", "com.github", nullptr},
-        {"com.x.tool", "com.x", nullptr},
-        {"..com..vendo..tool", "com.vendo", "vendo"},
+        {"com.Vendo.Tool", "com.vendo", "vendo"}, {"single", "single", nullptr},
+        {"com.vendo", "com.vendo", nullptr},      {"com.github.tool", "com.github", nullptr},
+        {"com.x.tool", "com.x", nullptr},         {"..com..vendo..tool", "com.vendo", "vendo"},
     };
     for (const Case &c : cases) {
         const QString id = QString::fromUtf8(c.identifier);
@@ -126,7 +131,8 @@ TEST(CaskMatching, NamesVendorsFromHosts)
     Entry entry;
     entry.homepage = QUrl(QStringLiteral("https://github.com/Maker/tool"));
     entry.downloadURL = QUrl(QStringLiteral("https://dl.cdn.Vendo.co.uk/files/tool.zip"));
-    EXPECT_EQ(entry.vendorNames(), (QSet<QString>{QStringLiteral("maker"), QStringLiteral("vendo"), QStringLiteral("co")}));
+    EXPECT_EQ(entry.vendorNames(),
+              (QSet<QString>{QStringLiteral("maker"), QStringLiteral("vendo"), QStringLiteral("co")}));
     entry.homepage = QUrl(QStringLiteral("https://raw.githubusercontent.com/owner/repo/main/x"));
     entry.downloadURL = QUrl(QStringLiteral("file:///nohost"));
     EXPECT_EQ(entry.vendorNames(), QSet<QString>{QStringLiteral("owner")});
@@ -154,7 +160,8 @@ TEST(CaskMatching, FitsInstallerLocation)
     EXPECT_FALSE(entry.fitsLocation(appAt(QStringLiteral("/Applications/Host.app/Contents/Helpers/Kit.app"))));
     EXPECT_FALSE(entry.fitsLocation(appAt(QStringLiteral("/Library/Kit.PrefPane/Kit.app"))));
 
-    entry.uninstallAppPaths = {QStringLiteral("~/Applications/Kit.app"), QStringLiteral("/Applications/Host.app/Kit.app")};
+    entry.uninstallAppPaths = {QStringLiteral("~/Applications/Kit.app"),
+                               QStringLiteral("/Applications/Host.app/Kit.app")};
     EXPECT_TRUE(entry.fitsLocation(QUrl::fromLocalFile(QDir::homePath() + QStringLiteral("/Applications/./KIT.app"))));
     EXPECT_FALSE(entry.fitsLocation(appAt(QStringLiteral("/Applications/Kit.app"))));
     EXPECT_FALSE(entry.fitsLocation(appAt(QStringLiteral("/Applications/Host.app/Kit.app"))));
@@ -166,12 +173,16 @@ TEST(CaskMatching, FindsInstallerOnlyCaskByIdentifierAndPlace)
       {"token": "setup-kit", "version": "5.0", "artifacts": [{"installer": [{"script": "Install"}]},
         {"uninstall": {"quit": "com.kit.Kit", "delete": "/Applications/Kit.app"}}]},
       {"token": "placed", "version": "1.0", "artifacts": [{"app": ["Placed.app"]}, {"uninstall": {"quit": "com.placed.App"}}]}
-    ])"), std::nullopt, {14, 0, 0}, false);
-    EXPECT_EQ(catalog.entryForInstalledApp(QStringLiteral("COM.KIT.KIT"), appAt(QStringLiteral("/Applications/Kit.app")))->token,
-              QStringLiteral("setup-kit"));
+    ])"),
+                                                           std::nullopt, {14, 0, 0}, false);
+    EXPECT_EQ(
+        catalog.entryForInstalledApp(QStringLiteral("COM.KIT.KIT"), appAt(QStringLiteral("/Applications/Kit.app")))
+            ->token,
+        QStringLiteral("setup-kit"));
     EXPECT_EQ(catalog.entryForInstalledApp(QStringLiteral("com.kit.Kit"), appAt(QStringLiteral("/Users/a/Kit.app"))),
               std::nullopt);
-    EXPECT_EQ(catalog.entryForInstalledApp(QStringLiteral("com.placed.App"), appAt(QStringLiteral("/Applications/Placed.app"))),
+    EXPECT_EQ(catalog.entryForInstalledApp(QStringLiteral("com.placed.App"),
+                                           appAt(QStringLiteral("/Applications/Placed.app"))),
               std::nullopt);
 }
 
@@ -181,10 +192,12 @@ TEST(CaskMatching, RetirementOnlyWithoutLiveCask)
     // Twin.app is still served by live casks, whatever is recorded under the identifier.
     EXPECT_EQ(catalog.retirement(QStringLiteral("com.gone.Gone"), appAt(QStringLiteral("/Applications/Twin.app"))),
               std::nullopt);
-    EXPECT_EQ(catalog.retirement(QStringLiteral("com.gone.gone"), appAt(QStringLiteral("/Applications/Other.app")))->token,
-              QStringLiteral("gone"));
-    EXPECT_EQ(catalog.retirement(QStringLiteral("com.unknown.x"), appAt(QStringLiteral("/Applications/Gone.app")))->reason,
-              QStringLiteral("discontinued"));
+    EXPECT_EQ(
+        catalog.retirement(QStringLiteral("com.gone.gone"), appAt(QStringLiteral("/Applications/Other.app")))->token,
+        QStringLiteral("gone"));
+    EXPECT_EQ(
+        catalog.retirement(QStringLiteral("com.unknown.x"), appAt(QStringLiteral("/Applications/Gone.app")))->reason,
+        QStringLiteral("discontinued"));
     EXPECT_EQ(catalog.retirement(QStringLiteral("com.vendo.tool"), appAt(QStringLiteral("/Applications/Gone.app"))),
               std::nullopt);
 }
@@ -195,8 +208,8 @@ TEST(CaskMatching, BlocksReleaseAboveThisMacOS)
     entry.version = QStringLiteral("3.0,300");
     EXPECT_EQ(entry.blockedByMacOS(10, 0, 0), std::nullopt);
     entry.minimumMacOS = QStringLiteral("15.0");
-    EXPECT_EQ(entry.blockedByMacOS(14, 6, 1),
-              (BlockedUpdate{QStringLiteral("3.0,300"), QStringLiteral("300"), BlockedUpdate::MacOS{QStringLiteral("15.0")}}));
+    EXPECT_EQ(entry.blockedByMacOS(14, 6, 1), (BlockedUpdate{QStringLiteral("3.0,300"), QStringLiteral("300"),
+                                                             BlockedUpdate::MacOS{QStringLiteral("15.0")}}));
     EXPECT_EQ(entry.blockedByMacOS(15, 0, 0), std::nullopt);
     EXPECT_EQ(entry.blockedByMacOS(26, 1, 0), std::nullopt);
 }
@@ -204,7 +217,8 @@ TEST(CaskMatching, BlocksReleaseAboveThisMacOS)
 TEST(CaskMatching, OffersInstallerOnlyUpdate)
 {
     const Entry admin = scriptCask(CaskInstaller::scriptAsAdmin);
-    const std::optional<AvailableUpdate> registered = admin.update(QStringLiteral("5.0,50"), QStringLiteral("4.0"), std::nullopt, true);
+    const std::optional<AvailableUpdate> registered =
+        admin.update(QStringLiteral("5.0,50"), QStringLiteral("4.0"), std::nullopt, true);
     ASSERT_TRUE(registered.has_value());
     EXPECT_EQ(registered->shortVersion, QStringLiteral("5.0,50"));
     EXPECT_EQ(registered->buildVersion, QStringLiteral("50"));
@@ -224,8 +238,10 @@ TEST(CaskMatching, OffersInstallerOnlyUpdate)
     // Unknown local state, a cask kept only for a signing reason, or no script: the user runs
     // the vendor's installer.
     const std::optional<AvailableUpdate> manuals[] = {
-        scriptCask(CaskInstaller::script).update(QStringLiteral("5.0"), QStringLiteral("4.0"), std::nullopt, std::nullopt),
-        scriptCask(CaskInstaller::script, false).update(QStringLiteral("5.0"), QStringLiteral("4.0"), std::nullopt, true),
+        scriptCask(CaskInstaller::script)
+            .update(QStringLiteral("5.0"), QStringLiteral("4.0"), std::nullopt, std::nullopt),
+        scriptCask(CaskInstaller::script, false)
+            .update(QStringLiteral("5.0"), QStringLiteral("4.0"), std::nullopt, true),
         scriptCask(std::nullopt).update(QStringLiteral("5.0"), QStringLiteral("4.0"), std::nullopt, true),
     };
     for (const std::optional<AvailableUpdate> &manual : manuals) {
@@ -236,8 +252,9 @@ TEST(CaskMatching, OffersInstallerOnlyUpdate)
         EXPECT_EQ(manual->homebrewToken, std::nullopt);
     }
 
-    EXPECT_EQ(scriptCask(CaskInstaller::script).update(QStringLiteral("4.0"), QStringLiteral("4.0"), std::nullopt, true),
-              std::nullopt);
+    EXPECT_EQ(
+        scriptCask(CaskInstaller::script).update(QStringLiteral("4.0"), QStringLiteral("4.0"), std::nullopt, true),
+        std::nullopt);
     Entry placing = scriptCask(CaskInstaller::script);
     placing.placesApp = true;
     EXPECT_EQ(placing.update(QStringLiteral("5.0"), QStringLiteral("4.0"), std::nullopt, true), std::nullopt);

@@ -109,7 +109,8 @@ TEST(HomebrewCatalog, SortsRetiredCasksByReason)
 
     ASSERT_TRUE(catalog.byToken.contains(QStringLiteral("unsigned-tool")));
     EXPECT_TRUE(catalog.byToken.value(QStringLiteral("unsigned-tool")).installable);
-    EXPECT_EQ(catalog.retiredByAppFile.value(QStringLiteral("tool.app")).reason, QStringLiteral("fails_gatekeeper_check"));
+    EXPECT_EQ(catalog.retiredByAppFile.value(QStringLiteral("tool.app")).reason,
+              QStringLiteral("fails_gatekeeper_check"));
     ASSERT_TRUE(catalog.byToken.contains(QStringLiteral("blocked-tool")));
     EXPECT_FALSE(catalog.byToken.value(QStringLiteral("blocked-tool")).installable);
 
@@ -196,7 +197,7 @@ TEST(HomebrewCatalog, FillsEntryFromArtifacts)
     EXPECT_EQ(suite.names, (QStringList{QStringLiteral("Suite"), QStringLiteral("The Suite")}));
     EXPECT_TRUE(suite.autoUpdates);
     EXPECT_EQ(suite.homepage, QUrl(QStringLiteral("https://suite.example.net/")));
-    EXPECT_EQ(suite.sha256, std::nullopt); // 63 characters
+    EXPECT_EQ(suite.sha256, std::nullopt);       // 63 characters
     EXPECT_EQ(suite.minimumMacOS, std::nullopt); // an empty ">=" list wins over "=="
     EXPECT_FALSE(suite.placesApp);
     EXPECT_EQ(suite.installerScript, CaskInstaller::scriptAsAdmin);

@@ -75,7 +75,8 @@ TEST(HomebrewInstallerHandoff, EscapesBackslashesBeforeQuotes)
         {R"(a\"b)", R"(a\\\"b)"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(LocalBrewScanner::appleScriptEscaped(QString::fromUtf8(c.text)), QString::fromUtf8(c.escaped)) << c.text;
+        EXPECT_EQ(LocalBrewScanner::appleScriptEscaped(QString::fromUtf8(c.text)), QString::fromUtf8(c.escaped))
+            << c.text;
 }
 
 TEST(HomebrewInstallerHandoff, OpensATerminalEachTimeOnlyWhileBrewIsMissing)

@@ -104,9 +104,10 @@ TEST(InstalledCasks, DescribesEveryListedCaskInOneQuery)
     test::FakeBrewAnswers answers;
     // A carriage return before a line feed, an empty line and a line of blanks.
     answers.list = "alpha\r\n\n   \n  beta\t\nuser/tap/gamma\n";
-    answers.casks = {{QStringLiteral("alpha"), caskObject(QStringLiteral("alpha"), QStringLiteral("Alpha.app"))},
-                     {QStringLiteral("beta"), caskObject(QStringLiteral("beta"), QStringLiteral("Beta.app"))},
-                     {QStringLiteral("user/tap/gamma"), caskObject(QStringLiteral("gamma"), QStringLiteral("Gamma.app"))}};
+    answers.casks = {
+        {QStringLiteral("alpha"), caskObject(QStringLiteral("alpha"), QStringLiteral("Alpha.app"))},
+        {QStringLiteral("beta"), caskObject(QStringLiteral("beta"), QStringLiteral("Beta.app"))},
+        {QStringLiteral("user/tap/gamma"), caskObject(QStringLiteral("gamma"), QStringLiteral("Gamma.app"))}};
     test::FakeBrew brew(answers);
 
     const InstalledCasks installed = QCoro::waitFor(LocalBrewScanner::installedCasks(brew.path()));
@@ -115,10 +116,9 @@ TEST(InstalledCasks, DescribesEveryListedCaskInOneQuery)
     EXPECT_EQ(installed.entries, (QList<InstalledCask>{cask(QStringLiteral("alpha"), QStringLiteral("Alpha.app")),
                                                        cask(QStringLiteral("beta"), QStringLiteral("Beta.app")),
                                                        cask(QStringLiteral("gamma"), QStringLiteral("Gamma.app"))}));
-    EXPECT_EQ(brew.calls(),
-              (QList<QStringList>{LocalBrewScanner::listArguments,
-                                  infoCall({QStringLiteral("alpha"), QStringLiteral("beta"),
-                                            QStringLiteral("user/tap/gamma")})}));
+    EXPECT_EQ(brew.calls(), (QList<QStringList>{LocalBrewScanner::listArguments,
+                                                infoCall({QStringLiteral("alpha"), QStringLiteral("beta"),
+                                                          QStringLiteral("user/tap/gamma")})}));
 }
 
 TEST(InstalledCasks, TellsWhetherTheListingItselfSucceeded)
@@ -196,8 +196,9 @@ TEST(InstalledCasks, TokensThatReadAsOptionsNeverReachBrew)
     EXPECT_EQ(brew.calls().last(), infoCall({QStringLiteral("alpha"), QStringLiteral("beta")}));
 
     const qsizetype before = brew.calls().size();
-    EXPECT_EQ(QCoro::waitFor(LocalBrewScanner::caskInfo(brew.path(), {QStringLiteral("alpha"), QStringLiteral("--help")})),
-              std::nullopt);
+    EXPECT_EQ(
+        QCoro::waitFor(LocalBrewScanner::caskInfo(brew.path(), {QStringLiteral("alpha"), QStringLiteral("--help")})),
+        std::nullopt);
     EXPECT_EQ(brew.calls().size(), before);
 }
 
@@ -241,8 +242,7 @@ TEST(InstalledCask, ReadsCaskObjects)
          bare},
         // An app moved under another name lists an object beside its bundle name.
         {"app with a target",
-         R"({"token":"bare","artifacts":[{"app":["Old.app",{"target":"New.app"}]},{"app":["Kept.app"]}]})",
-         renamedApp},
+         R"({"token":"bare","artifacts":[{"app":["Old.app",{"target":"New.app"}]},{"app":["Kept.app"]}]})", renamedApp},
         {"artifact not an object", R"({"token":"bare","artifacts":[{"app":["X.app"]},"uninstall"]})", bare},
     };
     for (const Case &c : cases) {

@@ -88,7 +88,8 @@ TEST(LocalBrewMatching, OnlyTheMainCaskTapOrNoTapIsTheMainTap)
         {QStringLiteral(""), false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(cask("x", {}, c.tap).isFromMainTap(), c.main) << c.tap.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_EQ(cask("x", {}, c.tap).isFromMainTap(), c.main)
+            << c.tap.value_or(QStringLiteral("(none)")).toStdString();
 }
 
 TEST(LocalBrewMatching, TokenSetIsLowerCased)

@@ -116,9 +116,8 @@ TEST(LocalBrewRunner, BrewStillRunningAtItsDeadlineYieldsNothingAndIsEndedWithWh
     test::FakeTool tool;
     // Both shrug off SIGTERM, so only the group's SIGKILL after the grace ends them.
     tool.ignoreTerm = true;
-    tool.script = QStringLiteral("echo $$ > '%1/brew.pid'\n'%2' 60 &\necho $! > '%1/child.pid'\n")
-                      .arg(pids, sleep)
-                      .toUtf8();
+    tool.script =
+        QStringLiteral("echo $$ > '%1/brew.pid'\n'%2' 60 &\necho $! > '%1/child.pid'\n").arg(pids, sleep).toUtf8();
     tool.standardOutput = R"({"casks":[]})";
     tool.sleep = 60s;
     const QString brew = tools.add(QStringLiteral("brew"), tool);

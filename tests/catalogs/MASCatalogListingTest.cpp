@@ -25,7 +25,8 @@ QJsonObject listing(const QString &bundleID = asked, const QString &version = u"
 
 QByteArray answer(const QJsonArray &results)
 {
-    return QJsonDocument(QJsonObject{{u"resultCount"_s, results.size()}, {u"results"_s, results}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{u"resultCount"_s, results.size()}, {u"results"_s, results}})
+        .toJson(QJsonDocument::Compact);
 }
 
 MASCatalog::Entry entryWithVersion(const QString &version)
@@ -64,12 +65,14 @@ TEST(MASListingReader, TellsFailedFromNoListingAndPicksTheAskedApp)
         {"only other apps", answer({listing(u"com.example.Other"_s), listing(u"com.example.App.helper"_s)}),
          MASCatalog::NoListing{}},
         {"a result without a version", answer({QJsonObject{{u"bundleId"_s, asked}}}), MASCatalog::NoListing{}},
-        {"a version that is a number", R"({"results":[{"bundleId":"com.example.App","version":2}]})", MASCatalog::NoListing{}},
+        {"a version that is a number", R"({"results":[{"bundleId":"com.example.App","version":2}]})",
+         MASCatalog::NoListing{}},
         {"other app first", answer({listing(u"com.example.Other"_s, u"9.0"_s), listing(asked, u"2.0"_s)}),
          entryWithVersion(u"2.0"_s)},
         {"identifier in another case", answer({listing(u"COM.EXAMPLE.app"_s, u"3.1"_s)}), entryWithVersion(u"3.1"_s)},
         {"empty and versionless results passed over",
-         answer({QJsonObject{}, QJsonObject{{u"bundleId"_s, asked}}, listing(asked, u"4.0"_s), listing(asked, u"5.0"_s)}),
+         answer(
+             {QJsonObject{}, QJsonObject{{u"bundleId"_s, asked}}, listing(asked, u"4.0"_s), listing(asked, u"5.0"_s)}),
          entryWithVersion(u"4.0"_s)},
     };
     for (const auto &c : cases) {
@@ -109,14 +112,22 @@ TEST(MASListingReader, MacSupportOfOtherListings)
     } cases[] = {
         {"an iPad app for Apple-silicon Macs",
          {{u"kind"_s, u"software"_s}, {u"supportedDevices"_s, QJsonArray{u"iPad8-8"_s, u"MacDesktop-MacDesktop"_s}}},
-         false, true},
-        {"Mac in the device families", {{u"kind"_s, u"software"_s}, {u"deviceFamilies"_s, QJsonArray{u"iphone"_s, u"mac"_s}}},
-         false, true},
+         false,
+         true},
+        {"Mac in the device families",
+         {{u"kind"_s, u"software"_s}, {u"deviceFamilies"_s, QJsonArray{u"iphone"_s, u"mac"_s}}},
+         false,
+         true},
         {"a device family in capitals", {{u"deviceFamilies"_s, QJsonArray{u"Mac"_s}}}, false, false},
         {"devices not all texts", {{u"supportedDevices"_s, QJsonArray{u"MacDesktop-MacDesktop"_s, 4}}}, false, false},
         {"device families not an array", {{u"deviceFamilies"_s, u"mac"_s}}, false, false},
-        {"a device only containing the prefix", {{u"supportedDevices"_s, QJsonArray{u"iMacDesktop-x"_s}}}, false, false},
-        {"an iPhone app", {{u"kind"_s, u"software"_s}, {u"supportedDevices"_s, QJsonArray{u"iPhone15-iPhone15"_s}}}, false,
+        {"a device only containing the prefix",
+         {{u"supportedDevices"_s, QJsonArray{u"iMacDesktop-x"_s}}},
+         false,
+         false},
+        {"an iPhone app",
+         {{u"kind"_s, u"software"_s}, {u"supportedDevices"_s, QJsonArray{u"iPhone15-iPhone15"_s}}},
+         false,
          false},
         {"a kind in another case", {{u"kind"_s, u"Mac-Software"_s}}, false, false},
         {"a Mac listing without devices", {{u"kind"_s, u"mac-software"_s}}, true, true},
@@ -172,7 +183,9 @@ TEST(MASListingReader, TrackIDAndProductURLOnlyWhenWellFormed)
         std::optional<qint64> trackID;
         std::optional<QUrl> productURL;
     } cases[] = {
-        {"both present", {{u"trackId"_s, 42}, {u"trackViewUrl"_s, u"https://apps.example/app/id42"_s}}, 42,
+        {"both present",
+         {{u"trackId"_s, 42}, {u"trackViewUrl"_s, u"https://apps.example/app/id42"_s}},
+         42,
          QUrl(u"https://apps.example/app/id42"_s)},
         {"whole number written with a fraction", {{u"trackId"_s, 42.0}}, 42, std::nullopt},
         {"id with a fraction", {{u"trackId"_s, 42.5}}, std::nullopt, std::nullopt},
@@ -198,7 +211,8 @@ TEST(MASPageReader, VersionBesideTheReleaseDate)
         std::optional<QString> expected;
     } cases[] = {
         {"after the word Version",
-         "<p class=\"whats-new__latest__version\">Version 5.4.1</span>\n    <time datetime=\"2024-05-01T12:00:00.000Z\">",
+         "<p class=\"whats-new__latest__version\">Version 5.4.1</span>\n    <time "
+         "datetime=\"2024-05-01T12:00:00.000Z\">",
          u"5.4.1"_s},
         {"right after a tag", "<span class=\"v\">2.0</span><time datetime=\"2024-05-01\">", u"2.0"_s},
         {"the first of two", ">1.2</span> <time datetime=\"a\"> >3.4</span> <time datetime=\"b\">", u"1.2"_s},

@@ -10,10 +10,13 @@ namespace quillmoss::MASCatalog {
 
 inline void PrintTo(const Entry &entry, std::ostream *out)
 {
-    const auto number = [](const std::optional<qint64> &value) { return value ? std::to_string(*value) : std::string("-"); };
-    *out << "Entry{version " << entry.version.toStdString() << ", mac listing " << entry.isMacListing << ", supports Mac "
-         << entry.supportsMac << ", minimumOS " << entry.minimumOS.value_or(QStringLiteral("-")).toStdString()
-         << ", trackID " << number(entry.trackID) << ", fileSize " << number(entry.fileSize) << ", URL "
+    const auto number = [](const std::optional<qint64> &value) {
+        return value ? std::to_string(*value) : std::string("-");
+    };
+    *out << "Entry{version " << entry.version.toStdString() << ", mac listing " << entry.isMacListing
+         << ", supports Mac " << entry.supportsMac << ", minimumOS "
+         << entry.minimumOS.value_or(QStringLiteral("-")).toStdString() << ", trackID " << number(entry.trackID)
+         << ", fileSize " << number(entry.fileSize) << ", URL "
          << (entry.productURL ? entry.productURL->toString().toStdString() : "-") << '}';
 }
 

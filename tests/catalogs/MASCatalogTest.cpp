@@ -28,7 +28,8 @@ namespace {
 
 QByteArray answer(const QJsonArray &results)
 {
-    return QJsonDocument(QJsonObject{{u"resultCount"_s, results.size()}, {u"results"_s, results}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{u"resultCount"_s, results.size()}, {u"results"_s, results}})
+        .toJson(QJsonDocument::Compact);
 }
 
 QJsonObject macListing(const QString &bundleID, const QString &version)
@@ -38,13 +39,18 @@ QJsonObject macListing(const QString &bundleID, const QString &version)
 
 QJsonObject iPadListing(const QString &bundleID, const QString &version, bool runsOnMac)
 {
-    const QJsonArray devices = runsOnMac ? QJsonArray{u"iPad8-8"_s, u"MacDesktop-MacDesktop"_s} : QJsonArray{u"iPad8-8"_s};
-    return {{u"bundleId"_s, bundleID}, {u"version"_s, version}, {u"kind"_s, u"software"_s}, {u"supportedDevices"_s, devices}};
+    const QJsonArray devices =
+        runsOnMac ? QJsonArray{u"iPad8-8"_s, u"MacDesktop-MacDesktop"_s} : QJsonArray{u"iPad8-8"_s};
+    return {{u"bundleId"_s, bundleID},
+            {u"version"_s, version},
+            {u"kind"_s, u"software"_s},
+            {u"supportedDevices"_s, devices}};
 }
 
 MASCatalog::Entry entryOf(const QJsonObject &result)
 {
-    const MASCatalog::Outcome outcome = MASCatalog::readLookup(answer({result}), result.value(u"bundleId"_s).toString());
+    const MASCatalog::Outcome outcome =
+        MASCatalog::readLookup(answer({result}), result.value(u"bundleId"_s).toString());
     return std::get<MASCatalog::Entry>(outcome);
 }
 
@@ -57,7 +63,9 @@ QString entityOf(const test::LoopbackRequest &request)
 class CountingClient final : public HttpClient
 {
 public:
-    explicit CountingClient(HttpClient &inner) : m_inner(inner) {}
+    explicit CountingClient(HttpClient &inner)
+        : m_inner(inner)
+    {}
 
     QCoro::Task<Result<HttpResponse, HttpError>> fetch(HttpRequest request) override
     {
@@ -67,8 +75,8 @@ public:
         co_return answer;
     }
 
-    QCoro::Task<Result<HttpDownloadResult, HttpDownloadError>> download(HttpRequest request, QString destinationPath,
-                                                                        HttpProgress progress, DownloadStart start) override
+    QCoro::Task<Result<HttpDownloadResult, HttpDownloadError>>
+    download(HttpRequest request, QString destinationPath, HttpProgress progress, DownloadStart start) override
     {
         return m_inner.download(std::move(request), std::move(destinationPath), std::move(progress), start);
     }
@@ -110,9 +118,11 @@ TEST_F(MASCatalogTest, CountryComesFromTheRegionElseUS)
         test::LoopbackHttpsServer server;
         server.route(u"/lookup"_s, test::LoopbackResponse(200, answer({macListing(u"com.example.App"_s, u"2.0"_s)})));
         server.route(c.pagePath, test::LoopbackResponse(200, "<p>Version 2.0.1</span> <time datetime=\"2024-05-01\">"));
-        const MASCatalog::Settings settings{server.url(u"/lookup"_s), server.url(u"/"_s).adjusted(QUrl::RemovePath), c.region};
+        const MASCatalog::Settings settings{server.url(u"/lookup"_s), server.url(u"/"_s).adjusted(QUrl::RemovePath),
+                                            c.region};
 
-        EXPECT_TRUE(std::holds_alternative<MASCatalog::Entry>(test::settle(MASCatalog::entry(u"com.example.App"_s, m_session, settings))));
+        EXPECT_TRUE(std::holds_alternative<MASCatalog::Entry>(
+            test::settle(MASCatalog::entry(u"com.example.App"_s, m_session, settings))));
         EXPECT_EQ(test::settle(MASCatalog::pageVersion(497799835, m_session, settings)), u"2.0.1"_s);
 
         const QList<test::LoopbackRequest> requests = server.requests();
@@ -122,7 +132,8 @@ TEST_F(MASCatalogTest, CountryComesFromTheRegionElseUS)
         EXPECT_EQ(requests[1].query, "platform=mac");
         for (const test::LoopbackRequest &request : requests) {
             EXPECT_EQ(request.method, "GET");
-            EXPECT_FALSE(request.headers.value("User-Agent").contains("Quillmoss")) << request.headers.value("User-Agent").toStdString();
+            EXPECT_FALSE(request.headers.value("User-Agent").contains("Quillmoss"))
+                << request.headers.value("User-Agent").toStdString();
         }
     }
 }
@@ -131,7 +142,8 @@ TEST_F(MASCatalogTest, IdentifierIsEncodedAsOneQueryValue)
 {
     m_server.route(u"/lookup"_s, test::LoopbackResponse(200, answer({})));
 
-    EXPECT_EQ(test::settle(MASCatalog::lookup(u"a+b&c=d é"_s, m_session, settings())), MASCatalog::Outcome(MASCatalog::NoListing{}));
+    EXPECT_EQ(test::settle(MASCatalog::lookup(u"a+b&c=d é"_s, m_session, settings())),
+              MASCatalog::Outcome(MASCatalog::NoListing{}));
 
     ASSERT_EQ(m_server.requests().size(), 1);
     EXPECT_EQ(m_server.requests()[0].target, "/lookup?bundleId=a%2Bb%26c%3Dd%20%C3%A9&country=DE");
@@ -152,12 +164,14 @@ TEST_F(MASCatalogTest, MacLookupWithoutMacSupportIsFollowedByOneWithoutEntity)
         int requests;
     } cases[] = {
         {"a Mac listing", test::LoopbackResponse(200, answer({mac})), errorPage, entryOf(mac), 1},
-        {"an iPad app that runs on Macs", test::LoopbackResponse(200, answer({iPadOnMac})), errorPage, entryOf(iPadOnMac), 1},
+        {"an iPad app that runs on Macs", test::LoopbackResponse(200, answer({iPadOnMac})), errorPage,
+         entryOf(iPadOnMac), 1},
         {"no Mac listing, then an iPad one", test::LoopbackResponse(200, answer({})),
          test::LoopbackResponse(200, answer({iPadOnMac})), entryOf(iPadOnMac), 2},
         {"Mac lookup failed, then an iPad-only listing", errorPage, test::LoopbackResponse(200, answer({iPadOnly})),
          entryOf(iPadOnly), 2},
-        {"no Mac support, then a failure", test::LoopbackResponse(200, answer({iPadOnly})), errorPage, MASCatalog::Failed{}, 2},
+        {"no Mac support, then a failure", test::LoopbackResponse(200, answer({iPadOnly})), errorPage,
+         MASCatalog::Failed{}, 2},
         {"no Mac support, then no listing", test::LoopbackResponse(200, answer({iPadOnly})),
          test::LoopbackResponse(200, answer({})), MASCatalog::NoListing{}, 2},
     };
@@ -167,7 +181,8 @@ TEST_F(MASCatalogTest, MacLookupWithoutMacSupportIsFollowedByOneWithoutEntity)
         server.route(u"/lookup"_s, [&c](const test::LoopbackRequest &request) {
             return entityOf(request) == u"macSoftware"_s ? c.macAnswer : c.plainAnswer;
         });
-        const MASCatalog::Settings settings{server.url(u"/lookup"_s), server.url(u"/"_s).adjusted(QUrl::RemovePath), u"DE"_s};
+        const MASCatalog::Settings settings{server.url(u"/lookup"_s), server.url(u"/"_s).adjusted(QUrl::RemovePath),
+                                            u"DE"_s};
 
         EXPECT_EQ(test::settle(MASCatalog::entry(app, m_session, settings)), c.expected);
 
@@ -189,7 +204,8 @@ TEST_F(MASCatalogTest, UnreachableServiceFails)
 
     for (const MASCatalog::Settings &s : {unreachable, unset}) {
         SCOPED_TRACE(s.lookupURL.toString().toStdString());
-        EXPECT_EQ(test::settle(MASCatalog::entry(u"com.example.App"_s, m_session, s)), MASCatalog::Outcome(MASCatalog::Failed{}));
+        EXPECT_EQ(test::settle(MASCatalog::entry(u"com.example.App"_s, m_session, s)),
+                  MASCatalog::Outcome(MASCatalog::Failed{}));
         EXPECT_EQ(test::settle(MASCatalog::lookupAll({u"com.example.App"_s}, m_session, s)),
                   (MASCatalog::Lookups{{}, {u"com.example.App"_s}}));
         EXPECT_EQ(test::settle(MASCatalog::pageVersion(1, m_session, s)), std::nullopt);
@@ -219,7 +235,8 @@ TEST_F(MASCatalogTest, BatchFilesEntriesAndFailuresWithAtMostEightInFlight)
         const int i = app.mid(app.indexOf(u"pp"_s, 0, Qt::CaseInsensitive) + 2).toInt();
         test::LoopbackResponse response;
         if (i % 3 == 0)
-            response = test::LoopbackResponse(200, answer({macListing(u"com.example.App%1"_s.arg(i), u"1.%1"_s.arg(i))}));
+            response =
+                test::LoopbackResponse(200, answer({macListing(u"com.example.App%1"_s.arg(i), u"1.%1"_s.arg(i))}));
         else if (i % 3 == 1)
             response = test::LoopbackResponse(200, answer({}));
         else
@@ -256,7 +273,8 @@ TEST_F(MASCatalogTest, PageVersionOnlyFromASuccessfulPage)
         {"a page through a redirect", test::LoopbackResponse::redirect(m_server.url(u"/moved"_s)), u"6.2"_s},
         {"a missing page", test::LoopbackResponse(404, page), std::nullopt},
         {"a server error", test::LoopbackResponse(500, page), std::nullopt},
-        {"a single-number version", test::LoopbackResponse(200, "<p>Version 5</span> <time datetime=\"2024\">"), std::nullopt},
+        {"a single-number version", test::LoopbackResponse(200, "<p>Version 5</span> <time datetime=\"2024\">"),
+         std::nullopt},
     };
     m_server.route(u"/moved"_s, test::LoopbackResponse(200, page));
     for (const auto &c : cases) {

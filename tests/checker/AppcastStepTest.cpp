@@ -23,9 +23,10 @@ struct Item {
 
 QByteArray appcast(const QList<Item> &items)
 {
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                                  "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
-                                  "<channel><title>Feed</title>\n");
+    QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                       "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+                       "<channel><title>Feed</title>\n");
     for (const Item &item : items)
         text += QStringLiteral("<item><title>%1</title><sparkle:version>%2</sparkle:version>"
                                "<sparkle:shortVersionString>%1</sparkle:shortVersionString>%3"
@@ -185,9 +186,10 @@ TEST_F(AppcastStep, NewerReleaseIsFinishedAndTheBlockedOneKeptBesideIt)
 
 TEST_F(AppcastStep, UnsignedCopyGetsAManualUpdateAndKeepsTheBlockedRelease)
 {
-    const QByteArray feed = appcast({{QStringLiteral("3.0"), QStringLiteral("300"),
-                                      QStringLiteral("<sparkle:minimumSystemVersion>99.0</sparkle:minimumSystemVersion>")},
-                                     {QStringLiteral("2.5"), QStringLiteral("250")}});
+    const QByteArray feed =
+        appcast({{QStringLiteral("3.0"), QStringLiteral("300"),
+                  QStringLiteral("<sparkle:minimumSystemVersion>99.0</sparkle:minimumSystemVersion>")},
+                 {QStringLiteral("2.5"), QStringLiteral("250")}});
     const InstalledApp app = appWithFeed(QStringLiteral("2.0"), QStringLiteral("200"), feed, test::Seal::none);
     const std::optional<AppRecord> record = check(app);
     ASSERT_TRUE(record && record->update);
@@ -202,13 +204,14 @@ TEST_F(AppcastStep, UnsignedCopyGetsAManualUpdateAndKeepsTheBlockedRelease)
 TEST_F(AppcastStep, NothingToOfferIsAnUpToDateRecord)
 {
     harness.facts.setMachine(QStringLiteral("x86_64"));
-    const QByteArray armOnlyNewest = appcast(
-        {{QStringLiteral("3.0"), QStringLiteral("300"), QStringLiteral("<sparkle:hardwareRequirements>arm64</sparkle:hardwareRequirements>")},
-         {QStringLiteral("2.9"), QStringLiteral("290")}});
+    const QByteArray armOnlyNewest =
+        appcast({{QStringLiteral("3.0"), QStringLiteral("300"),
+                  QStringLiteral("<sparkle:hardwareRequirements>arm64</sparkle:hardwareRequirements>")},
+                 {QStringLiteral("2.9"), QStringLiteral("290")}});
     const QByteArray informationalOnly =
         appcast({{QStringLiteral("4.0"), QStringLiteral("400"), QStringLiteral("<sparkle:informationalUpdate/>")}});
-    const QByteArray otherChannelOnly =
-        appcast({{QStringLiteral("4.0"), QStringLiteral("400"), QStringLiteral("<sparkle:channel>beta</sparkle:channel>")}});
+    const QByteArray otherChannelOnly = appcast(
+        {{QStringLiteral("4.0"), QStringLiteral("400"), QStringLiteral("<sparkle:channel>beta</sparkle:channel>")}});
 
     for (const QByteArray &feed : {armOnlyNewest, informationalOnly, otherChannelOnly}) {
         const InstalledApp app = appWithFeed(QStringLiteral("3.0"), QStringLiteral("300"), feed);

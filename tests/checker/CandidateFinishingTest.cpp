@@ -41,8 +41,8 @@ TEST_F(CandidateFinishing, HomebrewPrereleaseIsDroppedForAReleaseUser)
         const char *version;
         bool prerelease;
     } cases[] = {
-        {"1.0.0-RC.1", true}, {"2.0 Preview", true}, {"1.2b3", true},    {"1.2.3a1", true},
-        {"2.0-beta.1", true}, {"v3.0-alpha", true},  {"2024.1a", false}, {"1.0-devel", false},
+        {"1.0.0-RC.1", true}, {"2.0 Preview", true},    {"1.2b3", true},    {"1.2.3a1", true},
+        {"2.0-beta.1", true}, {"v3.0-alpha", true},     {"2024.1a", false}, {"1.0-devel", false},
         {"5.0 final", false}, {"3.1 (nightly)", false}, {"2.0", false},
     };
     InstalledApp app = test::installedApp(QStringLiteral("Brewed"), QStringLiteral("1.0"));
@@ -72,7 +72,8 @@ TEST_F(CandidateFinishing, PrereleaseRuleDependsOnSettingSourceAndInstalledVersi
     EXPECT_EQ(record.update->prerelease, std::nullopt);
 
     // Only casks are judged: feeds have their own channels.
-    for (UpdateSource via : {UpdateSource::sparkle, UpdateSource::electronFeed, UpdateSource::tauriFeed, UpdateSource::github}) {
+    for (UpdateSource via :
+         {UpdateSource::sparkle, UpdateSource::electronFeed, UpdateSource::tauriFeed, UpdateSource::github}) {
         record = finish(release, candidate(via, QStringLiteral("2.0-beta.1")));
         ASSERT_TRUE(record.update) << rawValue(via).toStdString();
         EXPECT_EQ(record.update->prerelease, std::nullopt);
@@ -124,7 +125,8 @@ TEST_F(CandidateFinishing, InstalledCopyWithoutDeveloperSignatureMakesTheUpdateM
 
 TEST_F(CandidateFinishing, ManualLinkOfAGitHubCandidateIsItsReleasePage)
 {
-    const InstalledApp app = test::installedApp(QStringLiteral("Loose"), QStringLiteral("1.0"), std::nullopt, Seal::none);
+    const InstalledApp app =
+        test::installedApp(QStringLiteral("Loose"), QStringLiteral("1.0"), std::nullopt, Seal::none);
     const AppRecord record = finish(app, candidate(UpdateSource::github, QStringLiteral("2.0")));
     ASSERT_TRUE(record.update);
     EXPECT_EQ(record.update->releaseNotesURL, QUrl(QStringLiteral("https://example.com/notes")));
@@ -133,7 +135,8 @@ TEST_F(CandidateFinishing, ManualLinkOfAGitHubCandidateIsItsReleasePage)
 
 TEST_F(CandidateFinishing, CandidatesThatSkipTheSignatureTest)
 {
-    const InstalledApp app = test::installedApp(QStringLiteral("Bare"), QStringLiteral("1.0"), std::nullopt, Seal::none);
+    const InstalledApp app =
+        test::installedApp(QStringLiteral("Bare"), QStringLiteral("1.0"), std::nullopt, Seal::none);
 
     // Already manual for its own reason: left as it is, and not reported as unsigned.
     AvailableUpdate newMajor = candidate(UpdateSource::homebrew, QStringLiteral("2.0"));
@@ -158,8 +161,9 @@ TEST_F(CandidateFinishing, CandidatesThatSkipTheSignatureTest)
 
 TEST_F(CandidateFinishing, DownloadSizeIsProbedOnlyWhenMissing)
 {
-    harness.server.route("HEAD", QStringLiteral("/App.dmg"),
-                         [](const test::LoopbackRequest &) { return test::LoopbackResponse(200, QByteArray(5000, 'x')); });
+    harness.server.route("HEAD", QStringLiteral("/App.dmg"), [](const test::LoopbackRequest &) {
+        return test::LoopbackResponse(200, QByteArray(5000, 'x'));
+    });
     const InstalledApp app = test::installedApp(QStringLiteral("Probed"), QStringLiteral("1.0"));
 
     AvailableUpdate update = candidate(UpdateSource::sparkle, QStringLiteral("2.0"));

@@ -22,8 +22,8 @@ InstalledApp appOf(const QString &id, const QString &name, const QString &versio
     return app;
 }
 
-Entry entryOf(
-    const QString &token, const QString &version, const QStringList &bundleIDs = {}, const QStringList &appFiles = {})
+Entry entryOf(const QString &token, const QString &version, const QStringList &bundleIDs = {},
+              const QStringList &appFiles = {})
 {
     Entry entry;
     entry.token = token;
@@ -52,7 +52,7 @@ HomebrewCatalog catalogOf(const QList<Entry> &entries)
 }
 
 InstalledCask caskOf(const QString &token, const QStringList &appNames, const QString &currentVersion = {},
-    std::optional<bool> autoUpdates = std::nullopt)
+                     std::optional<bool> autoUpdates = std::nullopt)
 {
     InstalledCask cask;
     cask.token = token;
@@ -110,15 +110,9 @@ TEST(CaskRules, PlaceholderVersionsNeedTheCasksName)
         const char *version;
         bool plausible;
     } cases[] = {
-        {"Notes Plus", "1.0", false},
-        {"Notes Plus", "0", false},
-        {"Notes Plus", "0.0.1", false},
-        {"Notes Plus", "1.0.0", false},
-        {"Notes Plus", "1.0.1", true},
-        {"Notes Plus", "1", true},
-        {"Notes Plus", "0.0.0", true},
-        {"notes classic", "1.0", true},
-        {"NOTES", "0.0", true},
+        {"Notes Plus", "1.0", false},   {"Notes Plus", "0", false},     {"Notes Plus", "0.0.1", false},
+        {"Notes Plus", "1.0.0", false}, {"Notes Plus", "1.0.1", true},  {"Notes Plus", "1", true},
+        {"Notes Plus", "0.0.0", true},  {"notes classic", "1.0", true}, {"NOTES", "0.0", true},
     };
     for (const auto &c : cases) {
         const InstalledApp app = appOf(u"com.n.Notes"_s, QString::fromUtf8(c.name), QString::fromUtf8(c.version));
@@ -133,19 +127,14 @@ TEST(CaskRules, ReconcileKeepsTheFoundVersionUnlessTheCatalogueIsNewer)
         const char *found;
         const char *expected;
     } cases[] = {
-        {"5.2", "5.10", "5.10"},
-        {"5.2", "5.2 (123)", "5.2 (123)"},
-        {"5.2", nullptr, "5.2"},
-        {nullptr, nullptr, nullptr},
-        {nullptr, "4.0", "4.0"},
-        {"5.3", "5.2", "5.3"},
-        {"v5.3", "5.2", "v5.3"},
-        {"5.2", "5.2", "5.2"},
+        {"5.2", "5.10", "5.10"}, {"5.2", "5.2 (123)", "5.2 (123)"},
+        {"5.2", nullptr, "5.2"}, {nullptr, nullptr, nullptr},
+        {nullptr, "4.0", "4.0"}, {"5.3", "5.2", "5.3"},
+        {"v5.3", "5.2", "v5.3"}, {"5.2", "5.2", "5.2"},
     };
     for (const auto &c : cases) {
-        const std::optional<Entry> entry = c.entryVersion
-            ? std::optional<Entry>(entryOf(u"cask"_s, QString::fromUtf8(c.entryVersion)))
-            : std::nullopt;
+        const std::optional<Entry> entry =
+            c.entryVersion ? std::optional<Entry>(entryOf(u"cask"_s, QString::fromUtf8(c.entryVersion))) : std::nullopt;
         EXPECT_EQ(UpdateChecker::reconcileCaskVersion(entry, text(c.found)), text(c.expected))
             << (c.entryVersion ? c.entryVersion : "-") << " / " << (c.found ? c.found : "-");
     }
@@ -186,10 +175,10 @@ TEST(CaskRules, MismatchOnlyForAPrereleaseAheadOfItsSelfUpdatingCask)
             entries.append(entry);
         }
         const HomebrewCatalog catalog = catalogOf(entries);
-        const std::optional<InstalledCask> cask = c.haveCask
-            ? std::optional<InstalledCask>(
+        const std::optional<InstalledCask> cask =
+            c.haveCask ? std::optional<InstalledCask>(
                 caskOf(u"beta-app"_s, {u"Beta App.app"_s}, QString::fromUtf8(c.caskCurrent), c.caskAutoUpdates))
-            : std::nullopt;
+                       : std::nullopt;
         const InstalledApp app = appOf(u"com.beta.App"_s, u"Beta App"_s, QString::fromUtf8(c.installed));
         EXPECT_EQ(checker.caskVersionMismatch(cask, app, catalog), c.mismatch) << c.label;
     }
@@ -257,18 +246,18 @@ TEST(CaskRules, InstalledCaskMatchedByNameMustListTheAppsIdentifier)
     } cases[] = {
         // Same vendor prefix, but the cask names its apps and this is not one of them.
         {"name match, identifier not listed", appOf(u"com.foo.app2"_s, u"Foo"_s, u"2.0"_s, u"FooBeta.app"_s),
-            caskOf(u"foo"_s, {u"Foo.app"_s}), false, true},
+         caskOf(u"foo"_s, {u"Foo.app"_s}), false, true},
         {"name match, identifier listed in another case", appOf(u"COM.FOO.APP"_s, u"Foo"_s, u"2.0"_s, u"FooBeta.app"_s),
-            caskOf(u"foo"_s, {u"Foo.app"_s}), true, true},
+         caskOf(u"foo"_s, {u"Foo.app"_s}), true, true},
         {"file name match needs no listed identifier", appOf(u"com.foo.app2"_s, u"Foo"_s, u"2.0"_s, u"Foo.app"_s),
-            caskOf(u"foo"_s, {u"Foo.app"_s}), true, true},
+         caskOf(u"foo"_s, {u"Foo.app"_s}), true, true},
         {"another vendor's cask", appOf(u"com.mine.Stranger"_s, u"Stranger"_s, u"2.0"_s),
-            caskOf(u"stranger"_s, {u"Stranger.app"_s}), false, false},
+         caskOf(u"stranger"_s, {u"Stranger.app"_s}), false, false},
         {"cask unknown to the catalogue", appOf(u"com.any.Thing"_s, u"Thing"_s, u"2.0"_s, u"Other.app"_s),
-            caskOf(u"thing"_s, {u"Thing Pro.app"_s}), true, true},
+         caskOf(u"thing"_s, {u"Thing Pro.app"_s}), true, true},
     };
     for (const auto &c : cases) {
-        const InstalledCasks installed {{c.cask}, true};
+        const InstalledCasks installed{{c.cask}, true};
         const auto matched = checker.matchInstalledCask(c.app, installed, catalog);
         EXPECT_EQ(matched.has_value(), c.matched) << c.label;
         if (matched) {
@@ -279,11 +268,11 @@ TEST(CaskRules, InstalledCaskMatchedByNameMustListTheAppsIdentifier)
 
     checker.checkHomebrew = false;
     const InstalledApp app = appOf(u"com.foo.app"_s, u"Foo"_s, u"2.0"_s);
-    EXPECT_EQ(checker.matchInstalledCask(app, InstalledCasks {{caskOf(u"foo"_s, {u"Foo.app"_s})}, true}, catalog),
-        std::nullopt);
+    EXPECT_EQ(checker.matchInstalledCask(app, InstalledCasks{{caskOf(u"foo"_s, {u"Foo.app"_s})}, true}, catalog),
+              std::nullopt);
     checker.checkHomebrew = true;
-    EXPECT_EQ(checker.matchInstalledCask(app, InstalledCasks {{caskOf(u"bar"_s, {u"Bar.app"_s})}, true}, catalog),
-        std::nullopt);
+    EXPECT_EQ(checker.matchInstalledCask(app, InstalledCasks{{caskOf(u"bar"_s, {u"Bar.app"_s})}, true}, catalog),
+              std::nullopt);
 }
 
 TEST(CaskRules, PageHintsComeFromTheIdentifiersEntryUnlessBrewAlreadyOwnsTheApp)

@@ -119,16 +119,16 @@ protected:
     // The signed sources list with these entries, by bundle identifier.
     void useSources(const QJsonObject &apps)
     {
-        context.sources
-            = harness.sourcesList(QJsonDocument(QJsonObject {{u"apps"_s, apps}}).toJson(QJsonDocument::Compact));
+        context.sources =
+            harness.sourcesList(QJsonDocument(QJsonObject{{u"apps"_s, apps}}).toJson(QJsonDocument::Compact));
         ASSERT_EQ(context.sources->entries().size(), apps.size());
     }
 
     QJsonObject tauriEntry() const
     {
-        return QJsonObject {{u"tauri"_s,
-            QJsonObject {{u"endpoints"_s, QJsonArray {server.url(u"/tauri/"_s).toString() + u"{{current_version}}"_s}},
-                {u"publicKey"_s, key.minisignPublicKey()}}}};
+        return QJsonObject{{u"tauri"_s, QJsonObject{{u"endpoints"_s, QJsonArray{server.url(u"/tauri/"_s).toString()
+                                                                                + u"{{current_version}}"_s}},
+                                                    {u"publicKey"_s, key.minisignPublicKey()}}}};
     }
 
     AppRecord check(const InstalledApp &app) const
@@ -197,13 +197,13 @@ TEST_F(CheckApp, AppStoreAppIsDecidedByTheStoreAlone)
 {
     server.route(u"/appcast.xml"_s, LoopbackResponse(200, appcastOffering(u"9.0"_s)));
     server.route(u"/electron/latest-mac.yml"_s, LoopbackResponse(200, "version: 9.0.0\n"));
-    useSources(QJsonObject {{toolID, QJsonObject {{u"github"_s, u"acme/tool"_s}}}});
+    useSources(QJsonObject{{toolID, QJsonObject{{u"github"_s, u"acme/tool"_s}}}});
     context.catalog = catalogueOf(toolCask(u"9.0"_s));
     context.installedCasks = {{localToolCask(u"9.0"_s)}, true};
     context.outdatedCasks.insert(u"tool"_s, {u"tool"_s, u"2.0"_s, u"9.0"_s});
 
-    InstalledApp app = tool(
-        u"2.0"_s, UpdateSource::macAppStore, {{u"app-update.yml"_s, electronSettings(server.url(u"/electron"_s))}});
+    InstalledApp app = tool(u"2.0"_s, UpdateSource::macAppStore,
+                            {{u"app-update.yml"_s, electronSettings(server.url(u"/electron"_s))}});
     app.feedURL = server.url(u"/appcast.xml"_s);
     const qsizetype before = server.requests().size();
 
@@ -229,7 +229,7 @@ TEST_F(CheckApp, LocalCaskDecidesUnlessTheAppUpdatesItself)
     server.route(u"/appcast.xml"_s, LoopbackResponse(200, appcastOffering(u"3.0"_s)));
     server.route(u"/electron/latest-mac.yml"_s, LoopbackResponse(200, "version: 3.0.0\n"));
     server.route(u"/tauri/2.0"_s, LoopbackResponse(204));
-    useSources(QJsonObject {{toolID, tauriEntry()}});
+    useSources(QJsonObject{{toolID, tauriEntry()}});
 
     const struct {
         bool caskAutoUpdates;
@@ -243,16 +243,16 @@ TEST_F(CheckApp, LocalCaskDecidesUnlessTheAppUpdatesItself)
         SCOPED_TRACE(c.caskAutoUpdates ? "cask says the app updates itself" : "cask keeps the app current");
         const qsizetype before = server.requests().size();
         context.installedCasks = {{localToolCask(u"2.5"_s, c.caskAutoUpdates)}, true};
-        InstalledApp app = tool(
-            u"2.0"_s, UpdateSource::sparkle, {{u"app-update.yml"_s, electronSettings(server.url(u"/electron"_s))}});
+        InstalledApp app = tool(u"2.0"_s, UpdateSource::sparkle,
+                                {{u"app-update.yml"_s, electronSettings(server.url(u"/electron"_s))}});
         app.feedURL = server.url(u"/appcast.xml"_s);
 
         const AppRecord record = check(app);
         EXPECT_EQ(sourceName(record.app.source), sourceName(c.source));
         ASSERT_TRUE(record.update);
         EXPECT_EQ(record.update->via, c.source);
-        const QStringList feeds
-            = requestedPaths().mid(before).filter(QRegularExpression(u"^/(appcast|electron|tauri)"_s));
+        const QStringList feeds =
+            requestedPaths().mid(before).filter(QRegularExpression(u"^/(appcast|electron|tauri)"_s));
         EXPECT_EQ(feeds, c.requested);
     }
 }
@@ -262,7 +262,7 @@ TEST_F(CheckApp, SourcesListFeedServesOnlyAppsWithoutFeedOrCask)
     server.route(u"/listed.xml"_s, LoopbackResponse(200, appcastOffering(u"3.0"_s)));
     server.route(u"/own.xml"_s, LoopbackResponse(200, appcastOffering(u"2.0"_s)));
     const QUrl listed = server.url(u"/listed.xml"_s);
-    useSources(QJsonObject {{toolID, QJsonObject {{u"feed"_s, listed.toString()}}}});
+    useSources(QJsonObject{{toolID, QJsonObject{{u"feed"_s, listed.toString()}}}});
 
     const struct {
         const char *name;
@@ -294,7 +294,7 @@ TEST_F(CheckApp, SourcesListFeedServesOnlyAppsWithoutFeedOrCask)
 
 TEST_F(CheckApp, AppcastWithoutAnAnswerPassesToHomebrewNotToOtherFeeds)
 {
-    useSources(QJsonObject {{toolID, tauriEntry()}});
+    useSources(QJsonObject{{toolID, tauriEntry()}});
     server.route(u"/electron/latest-mac.yml"_s, LoopbackResponse(200, "version: 3.0.0\n"));
     server.route(u"/tauri/2.0"_s, LoopbackResponse(204));
 
@@ -306,7 +306,7 @@ TEST_F(CheckApp, AppcastWithoutAnAnswerPassesToHomebrewNotToOtherFeeds)
     } cases[] = {
         {"missing feed", LoopbackResponse(404), true, UpdateSource::homebrew},
         {"not an appcast", LoopbackResponse(200, "<!doctype html><html><body>Welcome</body></html>"), true,
-            UpdateSource::homebrew},
+         UpdateSource::homebrew},
         {"missing feed, no cask", LoopbackResponse(404), false, UpdateSource::unknown},
     };
     for (const auto &c : cases) {
@@ -314,8 +314,8 @@ TEST_F(CheckApp, AppcastWithoutAnAnswerPassesToHomebrewNotToOtherFeeds)
         context.catalog = c.catalogueCask ? catalogueOf(toolCask(u"3.0"_s)) : HomebrewCatalog();
         server.route(u"/appcast.xml"_s, c.feed);
         const qsizetype before = server.requests().size();
-        InstalledApp app = tool(
-            u"2.0"_s, UpdateSource::sparkle, {{u"app-update.yml"_s, electronSettings(server.url(u"/electron"_s))}});
+        InstalledApp app = tool(u"2.0"_s, UpdateSource::sparkle,
+                                {{u"app-update.yml"_s, electronSettings(server.url(u"/electron"_s))}});
         app.feedURL = server.url(u"/appcast.xml"_s);
 
         const AppRecord record = check(app);
@@ -325,13 +325,13 @@ TEST_F(CheckApp, AppcastWithoutAnAnswerPassesToHomebrewNotToOtherFeeds)
             EXPECT_EQ(record.update->via, UpdateSource::homebrew);
             EXPECT_EQ(record.update->shortVersion, u"3.0"_s);
         }
-        EXPECT_EQ(requestedPaths().mid(before), QStringList {u"/appcast.xml"_s});
+        EXPECT_EQ(requestedPaths().mid(before), QStringList{u"/appcast.xml"_s});
     }
 }
 
 TEST_F(CheckApp, AppcastOfflineOrInTroubleEndsTheCheckAsFailed)
 {
-    useSources(QJsonObject {{toolID, QJsonObject {{u"github"_s, u"acme/tool"_s}}}});
+    useSources(QJsonObject{{toolID, QJsonObject{{u"github"_s, u"acme/tool"_s}}}});
     context.catalog = catalogueOf(toolCask(u"3.0"_s));
     server.route(u"/appcast.xml"_s, LoopbackResponse(503));
 
@@ -366,7 +366,7 @@ TEST_F(CheckApp, WithoutHomebrewNoCaskSpeaksForTheApp)
     context.catalog.byBundleID.insert(u"com.example.tool.pkg"_s, cask);
     context.catalog.isFresh = true;
     context.installedCasks = {{localToolCask(u"3.0"_s)}, true};
-    context.receipts.insert(toolID, PackageReceipts::Receipt {u"com.example.tool.pkg"_s, u"2.0"_s});
+    context.receipts.insert(toolID, PackageReceipts::Receipt{u"com.example.tool.pkg"_s, u"2.0"_s});
 
     const struct {
         bool checkHomebrew;
@@ -380,8 +380,8 @@ TEST_F(CheckApp, WithoutHomebrewNoCaskSpeaksForTheApp)
         SCOPED_TRACE(c.checkHomebrew ? "Homebrew on" : "Homebrew off");
         checker.checkHomebrew = c.checkHomebrew;
         const qsizetype before = server.requests().size();
-        const InstalledApp app = tool(
-            u"2.0"_s, UpdateSource::unknown, {{u"app-update.yml"_s, electronSettings(server.url(u"/electron"_s))}});
+        const InstalledApp app = tool(u"2.0"_s, UpdateSource::unknown,
+                                      {{u"app-update.yml"_s, electronSettings(server.url(u"/electron"_s))}});
 
         const AppRecord record = check(app);
         EXPECT_EQ(sourceName(record.app.source), sourceName(c.source));
@@ -428,7 +428,7 @@ TEST_F(CheckApp, UnsettledAppEndsUnknownOrSelfUpdating)
 
 TEST_F(CheckApp, UnavailableGitHubFeedFailsOnlyGitHubAndUnknownApps)
 {
-    useSources(QJsonObject {{toolID, QJsonObject {{u"github"_s, u"acme/tool"_s}}}});
+    useSources(QJsonObject{{toolID, QJsonObject{{u"github"_s, u"acme/tool"_s}}}});
     server.route(u"/acme/tool/releases.atom"_s, LoopbackResponse(500));
     const struct {
         UpdateSource installed;
@@ -447,14 +447,14 @@ TEST_F(CheckApp, UnavailableGitHubFeedFailsOnlyGitHubAndUnknownApps)
         EXPECT_EQ(record.checkFailed, c.checkFailed);
         EXPECT_FALSE(record.update);
         EXPECT_EQ(sourceName(record.app.source), sourceName(c.recorded));
-        EXPECT_EQ(requestedPaths().mid(before), QStringList {u"/acme/tool/releases.atom"_s});
+        EXPECT_EQ(requestedPaths().mid(before), QStringList{u"/acme/tool/releases.atom"_s});
     }
 }
 
 TEST_F(CheckApp, CaskMismatchSkipsHomebrewAndLendsItsLinksToGitHub)
 {
     // A beta that its self-updating cask has not caught up with.
-    useSources(QJsonObject {{toolID, QJsonObject {{u"github"_s, u"listed/tool"_s}}}});
+    useSources(QJsonObject{{toolID, QJsonObject{{u"github"_s, u"listed/tool"_s}}}});
     LocalBrewScanner::InstalledCask cask = localToolCask(u"2.9"_s, true);
     cask.homepage = QUrl(u"https://github.com/caskhome/tool"_s);
     context.installedCasks = {{cask}, true};
@@ -479,7 +479,7 @@ TEST_F(CheckApp, CaskMismatchSkipsHomebrewAndLendsItsLinksToGitHub)
 
 TEST_F(CheckApp, ElectronAppWithoutUsableFeedPassesToTauri)
 {
-    useSources(QJsonObject {{toolID, tauriEntry()}});
+    useSources(QJsonObject{{toolID, tauriEntry()}});
     server.route(u"/tauri/2.0"_s, LoopbackResponse(204));
     const QByteArray settings = electronSettings(server.url(u"/electron"_s));
     const QString feed = u"/electron/latest-mac.yml"_s;
@@ -490,11 +490,15 @@ TEST_F(CheckApp, ElectronAppWithoutUsableFeedPassesToTauri)
         QStringList requested;
     } cases[] = {
         {"feed missing", settings, LoopbackResponse(404), {feed, u"/tauri/2.0"_s}},
-        {"newer version without files", settings, LoopbackResponse(200, "version: 3.0.0\nfiles: []\n"),
-            {feed, u"/tauri/2.0"_s}},
+        {"newer version without files",
+         settings,
+         LoopbackResponse(200, "version: 3.0.0\nfiles: []\n"),
+         {feed, u"/tauri/2.0"_s}},
         {"no settings file", std::nullopt, LoopbackResponse(200, "version: 3.0.0\n"), {u"/tauri/2.0"_s}},
-        {"settings not UTF-8", settings + "name: \xff\xfe\n", LoopbackResponse(200, "version: 3.0.0\n"),
-            {u"/tauri/2.0"_s}},
+        {"settings not UTF-8",
+         settings + "name: \xff\xfe\n",
+         LoopbackResponse(200, "version: 3.0.0\n"),
+         {u"/tauri/2.0"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

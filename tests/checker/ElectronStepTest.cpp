@@ -30,7 +30,8 @@ void PrintTo(const UpdateChecker::ElectronAnswer &answer, std::ostream *out)
         *out << "answered, listed \"" << answered.listed.version.toStdString() << '"'
              << (answered.listed.appleSiliconOnly ? " (Apple silicon only)" : "") << ", release ";
         if (answered.release)
-            *out << answered.release->version.toStdString() << " at " << answered.release->downloadURL.toString().toStdString();
+            *out << answered.release->version.toStdString() << " at "
+                 << answered.release->downloadURL.toString().toStdString();
         else
             *out << "none";
     }
@@ -50,8 +51,8 @@ QByteArray feedText(const QString &version, const QStringList &files)
 {
     QByteArray text = "version: " + version.toUtf8() + "\nfiles:\n";
     for (const QString &file : files) {
-        text += "  - url: " + file.toUtf8() + "\n    sha512: sha-of-" + file.toUtf8() + "\n    size: "
-            + QByteArray::number(file.size() * 1000) + '\n';
+        text += "  - url: " + file.toUtf8() + "\n    sha512: sha-of-" + file.toUtf8()
+                + "\n    size: " + QByteArray::number(file.size() * 1000) + '\n';
     }
     return text + "releaseDate: '" + releaseDate.toUtf8() + "'\n";
 }
@@ -108,12 +109,24 @@ TEST(ElectronFeedCheck, AnswerFollowsStatusBodyAndThisMacsProcessor)
         {"not UTF-8", 200, "version: 2.0.0\nfiles:\n  - url: App\xff.zip\n", intel, Kind::unusable, {}, false, {}},
         {"no version key", 200, "files:\n  - url: App.zip\n", intel, Kind::unusable, {}, false, {}},
         {"empty version is read", 200, feedText(u""_s, {u"App.zip"_s}), intel, Kind::answered, u""_s, false, {}},
-        {"arm64 only on Intel", 200, feedText(u"2.0.0"_s, {u"App-2.0.0-arm64.zip"_s}), intel, Kind::answered,
-         u"2.0.0"_s, true, {}},
+        {"arm64 only on Intel",
+         200,
+         feedText(u"2.0.0"_s, {u"App-2.0.0-arm64.zip"_s}),
+         intel,
+         Kind::answered,
+         u"2.0.0"_s,
+         true,
+         {}},
         {"arm64 only on Apple silicon", 200, feedText(u"2.0.0"_s, {u"App-2.0.0-arm64.dmg"_s, u"App-2.0.0-arm64.zip"_s}),
          appleSilicon, Kind::answered, u"2.0.0"_s, false, u"App-2.0.0-arm64.zip"_s},
-        {"Intel only on Apple silicon", 200, feedText(u"2.0.0"_s, {u"App-2.0.0-x64.zip"_s}), appleSilicon,
-         Kind::answered, u"2.0.0"_s, false, {}},
+        {"Intel only on Apple silicon",
+         200,
+         feedText(u"2.0.0"_s, {u"App-2.0.0-x64.zip"_s}),
+         appleSilicon,
+         Kind::answered,
+         u"2.0.0"_s,
+         false,
+         {}},
         {"Windows only", 200, feedText(u"2.0.0"_s, {u"App-2.0.0.exe"_s}), intel, Kind::answered, u"2.0.0"_s, false, {}},
         {"zip before dmg, own mark before universal", 200,
          feedText(u"2.0.0"_s, {u"App-2.0.0.dmg"_s, u"App-2.0.0-universal.zip"_s, u"App-2.0.0-x64.zip"_s}), intel,
@@ -203,7 +216,8 @@ TEST(ElectronStep, PassesOnOrSettlesWithoutAnUpdate)
         harness.server.route(feedPath, test::LoopbackResponse(c.status, c.body));
         const InstalledApp app = test::installedApp(u"Chat"_s, u"1.9.0"_s);
 
-        const std::optional<AppRecord> record = test::settle(harness.checker.electronStep(app, harness.server.url(feedPath)));
+        const std::optional<AppRecord> record =
+            test::settle(harness.checker.electronStep(app, harness.server.url(feedPath)));
         if (c.outcome == Outcome::passes) {
             EXPECT_FALSE(record) << test::jsonOf(*record).toStdString();
             continue;
@@ -228,10 +242,20 @@ TEST(ElectronStep, NewerReleaseForThisMacIsTheCandidate)
         QString chosen;
     } cases[] = {
         // The installed build is never consulted: 1.2.3 beats 1.2 although build 1.2.5 is higher.
-        {"zip before dmg, build ignored", intel, u"1.2"_s, u"1.2.5"_s, u"1.2.3"_s,
-         {u"Chat-1.2.3-x64.dmg"_s, u"Chat-1.2.3-x64.zip"_s}, u"Chat-1.2.3-x64.zip"_s},
-        {"arm64 zip on Apple silicon", appleSilicon, u"1.9.0"_s, std::nullopt, u"2.0.0"_s,
-         {u"Chat-2.0.0-x64.zip"_s, u"Chat-2.0.0-arm64.dmg"_s, u"Chat-2.0.0-arm64.zip"_s}, u"Chat-2.0.0-arm64.zip"_s},
+        {"zip before dmg, build ignored",
+         intel,
+         u"1.2"_s,
+         u"1.2.5"_s,
+         u"1.2.3"_s,
+         {u"Chat-1.2.3-x64.dmg"_s, u"Chat-1.2.3-x64.zip"_s},
+         u"Chat-1.2.3-x64.zip"_s},
+        {"arm64 zip on Apple silicon",
+         appleSilicon,
+         u"1.9.0"_s,
+         std::nullopt,
+         u"2.0.0"_s,
+         {u"Chat-2.0.0-x64.zip"_s, u"Chat-2.0.0-arm64.dmg"_s, u"Chat-2.0.0-arm64.zip"_s},
+         u"Chat-2.0.0-arm64.zip"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,7 +276,8 @@ TEST(ElectronStep, NewerReleaseForThisMacIsTheCandidate)
         AppRecord expected = recordOf(electronCopy(app));
         expected.update = candidate;
 
-        const std::optional<AppRecord> record = test::settle(harness.checker.electronStep(app, harness.server.url(feedPath)));
+        const std::optional<AppRecord> record =
+            test::settle(harness.checker.electronStep(app, harness.server.url(feedPath)));
         ASSERT_TRUE(record);
         EXPECT_EQ(test::jsonOf(*record), test::jsonOf(expected));
         EXPECT_EQ(harness.server.requests().size(), 1);

@@ -25,8 +25,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -204,8 +204,7 @@ TEST(CaskLookupNames, NamesEveryAppShowsOfItselfAndItsPackage)
     app.bundleIdentifier = u"Com.Example.Cool"_s;
     app.name = u"My_Cool App"_s;
     app.path = QUrl::fromLocalFile(u"/Applications/My Cool.app"_s);
-    const QHash<QString, PackageReceipts::Receipt> receipts{
-        {u"Com.Example.Cool"_s, {u"COM.Vendor.Pkg"_s, u"1.0"_s}}};
+    const QHash<QString, PackageReceipts::Receipt> receipts{{u"Com.Example.Cool"_s, {u"COM.Vendor.Pkg"_s, u"1.0"_s}}};
     UpdateChecker checker;
 
     EXPECT_EQ(checker.caskLookupNames({app}, receipts),
@@ -365,9 +364,10 @@ TEST_F(FullCheck, PreparationJobsRunTogetherBeforeAnyAppIsChecked)
         return test::LoopbackResponse(404);
     });
     test::FakeTool brew;
-    brew.script = "i=0\nwhile [ ! -e '" + QFile::encodeName(sourcesSeen) + "' ] && [ $i -lt 250 ]; do /bin/sleep 0.02; "
-                  "i=$((i + 1)); done\n[ -e '" + QFile::encodeName(sourcesSeen) + "' ] && echo seen >> '"
-                  + QFile::encodeName(brewLog) + "'\n";
+    brew.script = "i=0\nwhile [ ! -e '" + QFile::encodeName(sourcesSeen)
+                  + "' ] && [ $i -lt 250 ]; do /bin/sleep 0.02; "
+                    "i=$((i + 1)); done\n[ -e '"
+                  + QFile::encodeName(sourcesSeen) + "' ] && echo seen >> '" + QFile::encodeName(brewLog) + "'\n";
     tools.add(u"brew"_s, brew);
     std::atomic<bool> checkedTooSoon = false;
     server.route(u"/fed.xml"_s, [&](const test::LoopbackRequest &) {

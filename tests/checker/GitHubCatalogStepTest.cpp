@@ -30,11 +30,13 @@ void publish(test::CheckerHarness &harness, const QStringList &tags, const QStri
     for (const QString &tag : tags) {
         const QString page = u"/acme/tool/releases/tag/"_s + tag;
         feed += "<entry>\n<link rel=\"alternate\" type=\"text/html\" href=\"" + harness.server.url(page).toEncoded()
-            + "\"/>\n<title>Tool</title>\n</entry>\n";
+                + "\"/>\n<title>Tool</title>\n</entry>\n";
         QByteArray assets = "<ul>";
         for (const QString &file : files)
-            assets += "<li><a href=\"/acme/tool/releases/download/" + tag.toUtf8() + '/' + file.toUtf8() + "\">x</a></li>";
-        harness.server.route(u"/acme/tool/releases/expanded_assets/"_s + tag, test::LoopbackResponse(200, assets + "</ul>"));
+            assets +=
+                "<li><a href=\"/acme/tool/releases/download/" + tag.toUtf8() + '/' + file.toUtf8() + "\">x</a></li>";
+        harness.server.route(u"/acme/tool/releases/expanded_assets/"_s + tag,
+                             test::LoopbackResponse(200, assets + "</ul>"));
         harness.server.route(page, test::LoopbackResponse(200, "<html><span>Latest</span></html>"));
     }
     harness.server.route(u"/acme/tool/releases.atom"_s, test::LoopbackResponse(feedStatus, feed + "</feed>\n"));
@@ -82,17 +84,47 @@ TEST(GitHubCatalogStep, PassesOnOrSettlesWithoutAnUpdate)
     } cases[] = {
         {"no releases feed", 404, {}, UpdateSource::unknown, u"3.2"_s, std::nullopt, Outcome::passes},
         {"no release in the feed", 200, {}, UpdateSource::github, u"3.2"_s, std::nullopt, Outcome::passes},
-        {"feed unavailable, source unknown", 503, {u"v3.3"_s}, UpdateSource::unknown, u"3.2"_s, std::nullopt,
+        {"feed unavailable, source unknown",
+         503,
+         {u"v3.3"_s},
+         UpdateSource::unknown,
+         u"3.2"_s,
+         std::nullopt,
          Outcome::fails},
-        {"feed unavailable, source github", 429, {u"v3.3"_s}, UpdateSource::github, u"3.2"_s, std::nullopt,
+        {"feed unavailable, source github",
+         429,
+         {u"v3.3"_s},
+         UpdateSource::github,
+         u"3.2"_s,
+         std::nullopt,
          Outcome::fails},
-        {"feed unavailable, source electronFeed", 503, {u"v3.3"_s}, UpdateSource::electronFeed, u"3.2"_s, std::nullopt,
+        {"feed unavailable, source electronFeed",
+         503,
+         {u"v3.3"_s},
+         UpdateSource::electronFeed,
+         u"3.2"_s,
+         std::nullopt,
          Outcome::passes},
-        {"feed unavailable, source sparkle", 500, {u"v3.3"_s}, UpdateSource::sparkle, u"3.2"_s, std::nullopt,
+        {"feed unavailable, source sparkle",
+         500,
+         {u"v3.3"_s},
+         UpdateSource::sparkle,
+         u"3.2"_s,
+         std::nullopt,
          Outcome::passes},
-        {"release in another numbering", 200, {u"v2024.05"_s}, UpdateSource::unknown, u"3.2"_s, std::nullopt,
+        {"release in another numbering",
+         200,
+         {u"v2024.05"_s},
+         UpdateSource::unknown,
+         u"3.2"_s,
+         std::nullopt,
          Outcome::passes},
-        {"same version, whatever the build", 200, {u"v3.2"_s}, UpdateSource::unknown, u"3.2"_s, u"999"_s,
+        {"same version, whatever the build",
+         200,
+         {u"v3.2"_s},
+         UpdateSource::unknown,
+         u"3.2"_s,
+         u"999"_s,
          Outcome::settles},
         {"older release", 200, {u"v3.1"_s}, UpdateSource::sparkle, u"3.2"_s, std::nullopt, Outcome::settles},
     };

@@ -31,17 +31,17 @@ protected:
         for (const Published &release : releases) {
             const QString base = u'/' + project + u"/releases"_s;
             feed += "<entry>\n<link rel=\"alternate\" type=\"text/html\" href=\""
-                + pageOf(project, release.tag).toEncoded() + "\"/>\n<title>Tool " + release.tag.toUtf8()
-                + "</title>\n</entry>\n";
+                    + pageOf(project, release.tag).toEncoded() + "\"/>\n<title>Tool " + release.tag.toUtf8()
+                    + "</title>\n</entry>\n";
             QByteArray assets = "<ul>";
             if (!release.withoutAssets)
                 assets += "<li><a href=\"" + (base + u"/download/"_s + release.tag + u"/Tool.dmg"_s).toUtf8()
-                    + "\">Tool.dmg</a></li>";
+                          + "\">Tool.dmg</a></li>";
             assets += "</ul>";
             harness.server.route(base + u"/expanded_assets/"_s + release.tag, test::LoopbackResponse(200, assets));
             const QByteArray label = release.prerelease ? "<span>Pre-release</span>" : "<span>Latest</span>";
-            harness.server.route(
-                base + u"/tag/"_s + release.tag, test::LoopbackResponse(200, "<html>" + label + "</html>"));
+            harness.server.route(base + u"/tag/"_s + release.tag,
+                                 test::LoopbackResponse(200, "<html>" + label + "</html>"));
         }
         harness.server.route(u'/' + project + u"/releases.atom"_s, test::LoopbackResponse(200, feed + "</feed>\n"));
     }
@@ -55,7 +55,7 @@ protected:
     }
 
     std::optional<AppRecord> check(std::optional<QUrl> url, std::optional<QString> caskVersion, const InstalledApp &app,
-        bool prereleaseOnly = false) const
+                                   bool prereleaseOnly = false) const
     {
         return QCoro::waitFor(
             harness.checker.checkGitHubReleases(std::move(url), std::move(caskVersion), app, prereleaseOnly));
@@ -84,8 +84,8 @@ TEST_F(GitHubReleasesCheckTest, CaskDownloadLeadsToItsProjectsFeed)
     publish(u"o/r"_s, {{u"1.5"_s}});
     const InstalledApp app = test::installedApp(u"Tool"_s, u"1.4"_s, u"140"_s);
 
-    const std::optional<AppRecord> record
-        = check(harness.server.url(u"/o/r/releases/download/1.4/App.dmg"_s), std::nullopt, app);
+    const std::optional<AppRecord> record =
+        check(harness.server.url(u"/o/r/releases/download/1.4/App.dmg"_s), std::nullopt, app);
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(askedPaths().value(0), u"/o/r/releases.atom"_s);
     EXPECT_EQ(harness.server.requests().value(0).headers.value("User-Agent"), "Quillmoss/1.0");
@@ -129,7 +129,7 @@ TEST_F(GitHubReleasesCheckTest, OnlyReleasesURLsOnTheGitHubHostAreAsked)
     } cases[] = {
         {"cask download", at(u"localhost"_s, u"/o/r/releases/download/1.4/App.dmg"_s), true},
         {"host in capitals",
-            QUrl(at(u"localhost"_s, u"/o/r/releases"_s).toString().replace(u"localhost"_s, u"LOCALHOST"_s)), true},
+         QUrl(at(u"localhost"_s, u"/o/r/releases"_s).toString().replace(u"localhost"_s, u"LOCALHOST"_s)), true},
         {"no URL", std::nullopt, false},
         {"another host", at(u"127.0.0.1"_s, u"/o/r/releases/download/1.4/App.dmg"_s), false},
         {"a label in front of the host", at(u"www.localhost"_s, u"/o/r/releases/download/1.4/App.dmg"_s), false},
@@ -187,11 +187,13 @@ TEST_F(GitHubReleasesCheckTest, ReleaseMustBeNewerThanTheCaskAndTheCopyAndOfTheW
     for (const auto &c : cases) {
         publish(u"o/r"_s, {c.release});
         harness.checker.includeBetas = c.includeBetas;
-        const InstalledApp app = test::installedApp(u"Tool"_s, QString::fromUtf8(c.installed),
+        const InstalledApp app = test::installedApp(
+            u"Tool"_s, QString::fromUtf8(c.installed),
             c.installedBuild ? std::optional<QString>(QString::fromUtf8(c.installedBuild)) : std::nullopt);
-        const std::optional<AppRecord> record = check(downloadOf(u"o/r"_s, u"1.0"_s),
-            c.caskVersion ? std::optional<QString>(QString::fromUtf8(c.caskVersion)) : std::nullopt, app,
-            c.prereleaseOnly);
+        const std::optional<AppRecord> record =
+            check(downloadOf(u"o/r"_s, u"1.0"_s),
+                  c.caskVersion ? std::optional<QString>(QString::fromUtf8(c.caskVersion)) : std::nullopt, app,
+                  c.prereleaseOnly);
         if (!c.offered) {
             EXPECT_EQ(record, std::nullopt) << c.label;
             continue;
@@ -223,7 +225,7 @@ TEST_F(GitHubReleasesCheckTest, BetaLookOutOfAnInstalledCaskWinsOnlyWithANewerPr
         const char *label;
         const char *caskVersion;
         const char *prerelease; // null: the feed has none
-        const char *expected; // version, then the source that offers it
+        const char *expected;   // version, then the source that offers it
     } cases[] = {
         {"pre-release newer than the current cask", "2.3", "2.4-beta.1", "2.4-beta.1 github"},
         {"pre-release behind the cask's update", "2.4", "2.4-beta.1", "2.4 homebrew"},

@@ -33,7 +33,7 @@ void file(HomebrewCatalog &catalog, const Entry &entry)
 
 QString describe(const AvailableUpdate &update)
 {
-    QStringList parts {u"update "_s + update.shortVersion};
+    QStringList parts{u"update "_s + update.shortVersion};
     if (update.buildVersion)
         parts << u"build "_s + *update.buildVersion;
     if (update.homebrewToken)
@@ -60,7 +60,7 @@ QString describe(const std::optional<AppRecord> &record)
 {
     if (!record)
         return u"passes"_s;
-    QStringList parts {rawValue(record->app.source)};
+    QStringList parts{rawValue(record->app.source)};
     if (record->update)
         parts << describe(*record->update);
     if (record->checkFailed)
@@ -81,8 +81,8 @@ class HomebrewStepTest : public ::testing::Test
 protected:
     HomebrewStepTest() { context.catalog.isFresh = context.catalog.isReadable = true; }
 
-    std::optional<AppRecord> step(
-        const InstalledApp &app, const std::optional<InstalledCask> &localCask = std::nullopt) const
+    std::optional<AppRecord> step(const InstalledApp &app,
+                                  const std::optional<InstalledCask> &localCask = std::nullopt) const
     {
         return QCoro::waitFor(
             harness.checker.homebrewStep(app, std::make_shared<const CheckContext>(context), localCask));
@@ -124,7 +124,7 @@ protected:
         context.installedCasks = {{cask}, true};
         context.outdatedCasks.clear();
         if (outdatedTo)
-            context.outdatedCasks.insert(u"tool"_s, OutdatedCask {u"tool"_s, u"2.3"_s, QString::fromUtf8(outdatedTo)});
+            context.outdatedCasks.insert(u"tool"_s, OutdatedCask{u"tool"_s, u"2.3"_s, QString::fromUtf8(outdatedTo)});
     }
 
     test::CheckerHarness harness;
@@ -184,26 +184,27 @@ TEST(HomebrewUpdate, ShapeFollowsTheEntryTheBrewAndTheDownload)
         QString expected;
     } cases[] = {
         {"cask places another app", false, dmg, renamed, true,
-            u"update 3.0,45, build 45, page https://tool.example.com/, newMajorApp"_s},
+         u"update 3.0,45, build 45, page https://tool.example.com/, newMajorApp"_s},
         {"another app, no homepage", false, dmg, renamedWithoutHomepage, true,
-            u"update 3.0,45, build 45, page https://cdn.example.com/Tool.dmg, newMajorApp"_s},
+         u"update 3.0,45, build 45, page https://cdn.example.com/Tool.dmg, newMajorApp"_s},
         {"another app, but no app to compare (receipt)", false, dmg, renamed, false,
-            u"update 3.0,45, build 45, token tool, download https://cdn.example.com/Tool.dmg"_s},
+         u"update 3.0,45, build 45, token tool, download https://cdn.example.com/Tool.dmg"_s},
         {"not installable", true, dmg, closed, true, u"update 3.0,45, build 45, page https://tool.example.com/"_s},
         {"direct download without brew", false, dmg, plainEntry, true,
-            u"update 3.0,45, build 45, token tool, download https://cdn.example.com/Tool.dmg"_s},
+         u"update 3.0,45, build 45, token tool, download https://cdn.example.com/Tool.dmg"_s},
         {"installer package without brew", false, pkg, plainEntry, true,
-            u"update 3.0,45, build 45, page https://cdn.example.com/Tool.pkg"_s},
+         u"update 3.0,45, build 45, page https://cdn.example.com/Tool.pkg"_s},
         {"plain http without brew", false, plain, std::nullopt, false,
-            u"update 3.0,45, build 45, page http://cdn.example.com/Tool.dmg"_s},
+         u"update 3.0,45, build 45, page http://cdn.example.com/Tool.dmg"_s},
         {"nothing to fetch without brew", false, std::nullopt, plainEntry, true, u"update 3.0,45, build 45"_s},
         {"installer package with brew", true, pkg, plainEntry, true,
-            u"update 3.0,45, build 45, token tool, download https://cdn.example.com/Tool.pkg"_s},
+         u"update 3.0,45, build 45, token tool, download https://cdn.example.com/Tool.pkg"_s},
         {"no download with brew", true, std::nullopt, std::nullopt, true, u"update 3.0,45, build 45, token tool"_s},
     };
     for (const auto &c : cases) {
-        const AvailableUpdate update = UpdateChecker::homebrewUpdate(u"3.0,45"_s, c.download, u"tool"_s, c.entry,
-            c.withApp ? std::optional<InstalledApp>(app) : std::nullopt, c.brew);
+        const AvailableUpdate update =
+            UpdateChecker::homebrewUpdate(u"3.0,45"_s, c.download, u"tool"_s, c.entry,
+                                          c.withApp ? std::optional<InstalledApp>(app) : std::nullopt, c.brew);
         EXPECT_EQ(describe(update), c.expected) << c.label;
         EXPECT_EQ(update.via, UpdateSource::homebrew) << c.label;
     }
@@ -221,17 +222,17 @@ TEST_F(HomebrewStepTest, InstalledCaskOffersTheBestKnownVersion)
         QString expected;
     } cases[] = {
         {"fresh main-tap entry newer than brew's outdated version", std::nullopt, true, "2.4", "2.5",
-            u"homebrew, update 2.5, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s)},
+         u"homebrew, update 2.5, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s)},
         {"the main tap named", u"homebrew/cask"_s, true, "2.4", "2.5",
-            u"homebrew, update 2.5, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s)},
+         u"homebrew, update 2.5, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s)},
         {"another tap's cask: brew's version, full token", u"someone/extra"_s, true, "2.4", "2.5",
-            u"homebrew, update 2.4, token someone/extra/tool"_s},
+         u"homebrew, update 2.4, token someone/extra/tool"_s},
         {"stale catalogue: brew's version", std::nullopt, false, "2.4", "2.5", u"homebrew, update 2.4, token tool"_s},
         // The download stays the catalogue's: the installed cask names none of its own.
         {"brew ahead of the catalogue", std::nullopt, true, "2.6", "2.5",
-            u"homebrew, update 2.6, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s)},
+         u"homebrew, update 2.6, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s)},
         {"nothing outdated, catalogue newer", std::nullopt, true, nullptr, "2.5",
-            u"homebrew, update 2.5, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s)},
+         u"homebrew, update 2.5, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s)},
         {"nothing newer anywhere", std::nullopt, true, nullptr, "2.3", u"homebrew"_s},
     };
     for (const auto &c : cases) {
@@ -262,7 +263,7 @@ TEST_F(HomebrewStepTest, UncomparableCaskVersionIsNewerOnlyWhenBrewSaysOutdatedA
         context.installedCasks = {{cask}, true};
         context.outdatedCasks.clear();
         if (c.outdated)
-            context.outdatedCasks.insert(u"tool"_s, OutdatedCask {u"tool"_s, u"latest"_s, u"latest"_s});
+            context.outdatedCasks.insert(u"tool"_s, OutdatedCask{u"tool"_s, u"latest"_s, u"latest"_s});
         EXPECT_EQ(describe(step(test::installedApp(u"Tool"_s, u"2.3"_s))), c.expected) << c.label;
     }
 }
@@ -279,7 +280,7 @@ TEST_F(HomebrewStepTest, MinimumMacOSBlocksOnlyTheCataloguesOwnVersion)
     context.installedCasks = {{toolCask(u"2.3"_s)}, true};
     EXPECT_EQ(describe(step(app)), u"homebrew, blocked 2.5 needs 14.0"_s);
     // brew reports a version the catalogue does not describe: offered.
-    context.outdatedCasks.insert(u"tool"_s, OutdatedCask {u"tool"_s, u"2.3"_s, u"2.6"_s});
+    context.outdatedCasks.insert(u"tool"_s, OutdatedCask{u"tool"_s, u"2.3"_s, u"2.6"_s});
     EXPECT_EQ(describe(step(app)), u"homebrew, update 2.6, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s));
     // A catalogue cask no installed cask matches is tested against the catalogue entry.
     context.outdatedCasks.clear();
@@ -287,8 +288,8 @@ TEST_F(HomebrewStepTest, MinimumMacOSBlocksOnlyTheCataloguesOwnVersion)
     EXPECT_EQ(describe(step(app)), u"homebrew, blocked 2.5 needs 14.0"_s);
     // A Mac that runs the minimum gets the update.
     context.macOS = {14, 0, 0};
-    EXPECT_EQ(describe(step(app)),
-        u"homebrew, update 2.5, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s) + u", sha256 5ca1ab1e"_s);
+    EXPECT_EQ(describe(step(app)), u"homebrew, update 2.5, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s)
+                                       + u", sha256 5ca1ab1e"_s);
 }
 
 TEST_F(HomebrewStepTest, InstalledInstallerCaskGoesThroughTheCataloguesOwnOffer)
@@ -310,14 +311,14 @@ TEST_F(HomebrewStepTest, InstalledInstallerCaskGoesThroughTheCataloguesOwnOffer)
         QString expected;
     } cases[] = {
         {"installer script brew runs", scripted, std::nullopt, nullptr,
-            u"homebrew, update 2.5, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s) + u", script"_s},
+         u"homebrew, update 2.5, token tool, download "_s + downloadText(u"Tool-2.5.dmg"_s) + u", script"_s},
         // The catalogue describes the main tap's cask of that name; brew must upgrade the one
         // it installed.
         {"another tap's installer cask", scripted, u"someone/extra"_s, "2.4",
-            u"homebrew, update 2.4, token someone/extra/tool, download "_s + downloadText(u"Tool-2.5.dmg"_s)
-                + u", script"_s},
+         u"homebrew, update 2.4, token someone/extra/tool, download "_s + downloadText(u"Tool-2.5.dmg"_s)
+             + u", script"_s},
         {"self-updating without a script", selfUpdating, std::nullopt, nullptr,
-            u"selfUpdating, update 2.5, page https://tool.example.com/, ownInstaller"_s},
+         u"selfUpdating, update 2.5, page https://tool.example.com/, ownInstaller"_s},
         {"self-updating and current", current, std::nullopt, nullptr, u"selfUpdating"_s},
     };
     for (const auto &c : cases) {
@@ -342,7 +343,7 @@ TEST_F(HomebrewStepTest, OutdatedCaskFoundThroughTheCatalogueOffersBrewsVersion)
         {"2023.9", u"homebrew"_s},
     };
     for (const auto &c : cases) {
-        context.outdatedCasks = {{u"tool"_s, OutdatedCask {u"tool"_s, u"2.3"_s, QString::fromUtf8(c.current)}}};
+        context.outdatedCasks = {{u"tool"_s, OutdatedCask{u"tool"_s, u"2.3"_s, QString::fromUtf8(c.current)}}};
         EXPECT_EQ(describe(step(app)), c.expected) << c.current;
     }
 }
@@ -361,8 +362,8 @@ TEST_F(HomebrewStepTest, CatalogueCaskDependsOnFreshnessAndWhatBrewHolds)
     current.version = u"2.3"_s;
     Entry otherNumbering = entry;
     otherNumbering.version = u"2023.5"_s;
-    const QString offer = u"homebrew, update 2.5, token tool-app, download "_s + downloadText(u"Tool-2.5.dmg"_s)
-        + u", sha256 5ca1ab1e"_s;
+    const QString offer =
+        u"homebrew, update 2.5, token tool-app, download "_s + downloadText(u"Tool-2.5.dmg"_s) + u", sha256 5ca1ab1e"_s;
 
     const struct {
         const char *label;
@@ -377,8 +378,12 @@ TEST_F(HomebrewStepTest, CatalogueCaskDependsOnFreshnessAndWhatBrewHolds)
         {"brew holds it", entry, true, {{held}, true}, "2.3", u"homebrew"_s},
         {"stale catalogue", entry, false, {{}, true}, "2.3", u"homebrew, failed"_s},
         {"not newer", current, true, {{}, true}, "2.3", u"homebrew"_s},
-        {"not installable", closed, true, {{}, true}, "2.3",
-            u"homebrew, update 2.5, page https://tool.example.com/, sha256 5ca1ab1e"_s},
+        {"not installable",
+         closed,
+         true,
+         {{}, true},
+         "2.3",
+         u"homebrew, update 2.5, page https://tool.example.com/, sha256 5ca1ab1e"_s},
         {"placeholder version, other name", entry, true, {{}, true}, "1.0", u"passes"_s},
         {"another numbering", otherNumbering, true, {{}, true}, "2.3", u"passes"_s},
     };
@@ -414,18 +419,28 @@ TEST_F(HomebrewStepTest, InstallerCaskFoundByIdentifierAndLocation)
         LocalBrewScanner::InstalledCasks installed;
         QString expected;
     } cases[] = {
-        {"no script: the vendor's page", entry, {{}, true},
-            u"homebrew, update 2.5, page https://tool.example.com/, ownInstaller"_s},
-        {"self-updating", selfUpdating, {{}, true},
-            u"selfUpdating, update 2.5, page https://tool.example.com/, ownInstaller"_s},
-        {"script brew would take over", asAdmin, {{}, true},
-            u"homebrew, update 2.5, token tool-suite, download "_s + downloadText(u"Tool-2.5.dmg"_s)
-                + u", scriptAsAdmin, takes over"_s},
-        {"script brew holds", asAdmin, {{suite}, true},
-            u"homebrew, update 2.5, token tool-suite, download "_s + downloadText(u"Tool-2.5.dmg"_s)
-                + u", scriptAsAdmin"_s},
-        {"script, brew unknown: the vendor's page", asAdmin, {{suite}, false},
-            u"homebrew, update 2.5, page https://tool.example.com/, ownInstaller"_s},
+        {"no script: the vendor's page",
+         entry,
+         {{}, true},
+         u"homebrew, update 2.5, page https://tool.example.com/, ownInstaller"_s},
+        {"self-updating",
+         selfUpdating,
+         {{}, true},
+         u"selfUpdating, update 2.5, page https://tool.example.com/, ownInstaller"_s},
+        {"script brew would take over",
+         asAdmin,
+         {{}, true},
+         u"homebrew, update 2.5, token tool-suite, download "_s + downloadText(u"Tool-2.5.dmg"_s)
+             + u", scriptAsAdmin, takes over"_s},
+        {"script brew holds",
+         asAdmin,
+         {{suite}, true},
+         u"homebrew, update 2.5, token tool-suite, download "_s + downloadText(u"Tool-2.5.dmg"_s)
+             + u", scriptAsAdmin"_s},
+        {"script, brew unknown: the vendor's page",
+         asAdmin,
+         {{suite}, false},
+         u"homebrew, update 2.5, page https://tool.example.com/, ownInstaller"_s},
     };
     for (const auto &c : cases) {
         context.catalog = {};
@@ -445,8 +460,8 @@ TEST_F(HomebrewStepTest, ReceiptLeadsToTheCaskOfItsPackage)
     InstalledCask held;
     held.token = u"toolpkg"_s;
     held.fullToken = u"toolpkg"_s;
-    const QString offer
-        = u"homebrew, update 2.5, token toolpkg, download "_s + downloadText(u"Tool-2.5.dmg"_s) + u", receipt"_s;
+    const QString offer =
+        u"homebrew, update 2.5, token toolpkg, download "_s + downloadText(u"Tool-2.5.dmg"_s) + u", receipt"_s;
 
     const struct {
         const char *label;
@@ -492,7 +507,7 @@ TEST_F(HomebrewStepTest, StepIsSkippedWithoutHomebrewOrForAPrereleaseAheadOfItsC
     const InstalledApp stable = test::installedApp(u"Tool"_s, u"2.8"_s);
 
     EXPECT_EQ(describe(step(stable, toolCask(u"2.9"_s))),
-        u"homebrew, update 2.9, token tool, download "_s + downloadText(u"Tool-2.9.dmg"_s));
+              u"homebrew, update 2.9, token tool, download "_s + downloadText(u"Tool-2.9.dmg"_s));
     harness.checker.followBetaChannels = true;
     EXPECT_EQ(describe(step(beta, toolCask(u"2.9"_s))), u"passes"_s);
     // Without a local cask the flag cannot be raised, and the cask decides.
@@ -515,6 +530,6 @@ TEST_F(HomebrewStepTest, CandidateFromAnUnsignedCopyIsFinishedAsManual)
 {
     file(context.catalog, toolEntry(u"2.5"_s));
     const InstalledApp app = test::installedApp(u"Tool"_s, u"2.3"_s, std::nullopt, test::Seal::none);
-    EXPECT_EQ(describe(step(app)),
-        u"homebrew, update 2.5, page "_s + downloadText(u"Tool-2.5.dmg"_s) + u", noDeveloperSignature, unsigned"_s);
+    EXPECT_EQ(describe(step(app)), u"homebrew, update 2.5, page "_s + downloadText(u"Tool-2.5.dmg"_s)
+                                       + u", noDeveloperSignature, unsigned"_s);
 }

@@ -122,8 +122,7 @@ TEST(RecordPostProcessing, FirstOfTwoReceiptMatchesKeepsTheCaskAndOthersStayUnch
     const AppRecord noUpdate = receiptMatched(record(u"Four"_s));
     const AppRecord otherCask = record(u"Five"_s, caskOffer(u"other"_s));
 
-    const QList<AppRecord> out =
-        UpdateChecker::dropSharedReceiptCasks({first, second, noToken, noUpdate, otherCask});
+    const QList<AppRecord> out = UpdateChecker::dropSharedReceiptCasks({first, second, noToken, noUpdate, otherCask});
 
     ASSERT_EQ(out.size(), 5);
     EXPECT_EQ(offered(out[0]), offered(first));
@@ -229,8 +228,8 @@ TEST_F(RecordAnnotation, RosettaOnlyForIntelOnlyCodeOnAppleSilicon)
     } const cases[] = {
         {intelOnly, true, {}, true},
         {intelOnly, false, {}, {}},
-        {AppBundleBuilder(u"Fat"_s).universalExecutable({Arch::X86_64, Arch::Arm64}).build(applications()), true,
-         false, false},
+        {AppBundleBuilder(u"Fat"_s).universalExecutable({Arch::X86_64, Arch::Arm64}).build(applications()), true, false,
+         false},
         {AppBundleBuilder(u"FatOld"_s).universalExecutable({Arch::X86_64}).build(applications()), true, false, true},
         {AppBundleBuilder(u"New"_s).thinExecutable(Arch::Arm64).build(applications()), true, {}, {}},
         {wrapped, true, {}, {}},

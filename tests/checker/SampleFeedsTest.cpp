@@ -67,9 +67,9 @@ protected:
     }
 
     test::SampleFeeds m_feeds;
-    NetworkHttpClient m_client {{test::LoopbackHttpsServer::authority()}};
+    NetworkHttpClient m_client{{test::LoopbackHttpsServer::authority()}};
     SystemFacts m_facts;
-    FeedSession m_session {m_client, m_facts};
+    FeedSession m_session{m_client, m_facts};
     UserFolders m_folders;
     QList<InstalledApp> m_apps;
 };
@@ -132,10 +132,10 @@ TEST_F(SampleFeedsTest, GitHubProjectFoundInTheBundleOffersItsNewerRelease)
     const InstalledApp chatter = app(u"com.example.chatter"_s);
     const auto repository = GitHubCatalog::repository(chatter, {});
     ASSERT_TRUE(repository);
-    GitHubCatalog::ReleaseQuery query {
-        repository->owner, repository->repo, chatter.name, chatter.shortVersion, chatter.buildVersion};
-    const GitHubCatalog::Answer answer
-        = QCoro::waitFor(GitHubCatalog::latestRelease(query, m_session, m_feeds.gitHubOrigin()));
+    GitHubCatalog::ReleaseQuery query{repository->owner, repository->repo, chatter.name, chatter.shortVersion,
+                                      chatter.buildVersion};
+    const GitHubCatalog::Answer answer =
+        QCoro::waitFor(GitHubCatalog::latestRelease(query, m_session, m_feeds.gitHubOrigin()));
     const auto *release = std::get_if<GitHubCatalog::Release>(&answer);
     ASSERT_TRUE(release);
     EXPECT_EQ(release->version, u"1.43.0"_s);
@@ -153,10 +153,10 @@ TEST_F(SampleFeedsTest, CaskIndexAndStoreLookupsDescribeTheSampleApps)
     const auto sketchpad = catalog.entryForToken(u"sketchpad"_s);
     ASSERT_TRUE(sketchpad);
     EXPECT_EQ(sketchpad->version, u"5.2"_s);
-    EXPECT_EQ(sketchpad->appFiles, QStringList {u"Sketchpad.app"_s});
+    EXPECT_EQ(sketchpad->appFiles, QStringList{u"Sketchpad.app"_s});
     EXPECT_TRUE(catalog.entryForBundleID(u"com.example.timekeep"_s));
 
-    const MASCatalog::Settings store {m_feeds.appStoreLookupUrl(), m_feeds.appStorePageOrigin(), std::nullopt};
+    const MASCatalog::Settings store{m_feeds.appStoreLookupUrl(), m_feeds.appStorePageOrigin(), std::nullopt};
     const MASCatalog::Lookups lookups = QCoro::waitFor(MASCatalog::lookupAll(
         {u"com.example.storewriter"_s, u"com.example.pocketgame"_s, u"com.example.notekeeper"_s}, m_session, store));
     EXPECT_TRUE(lookups.failed.isEmpty());

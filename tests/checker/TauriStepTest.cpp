@@ -51,7 +51,8 @@ TauriFeed::Configuration configuration(const test::CheckerHarness &harness)
 {
     TauriFeed::Configuration configuration;
     for (const QString &path : {u"/a"_s, u"/b"_s})
-        configuration.endpoints.append(harness.server.url(path).toString() + u"?target={{target}}&v={{current_version}}"_s);
+        configuration.endpoints.append(harness.server.url(path).toString()
+                                       + u"?target={{target}}&v={{current_version}}"_s);
     configuration.publicKey = appKey().minisignPublicKey();
     return configuration;
 }
@@ -67,9 +68,10 @@ InstalledApp tauriCopy(InstalledApp app)
 struct Endpoint {
     Endpoint() = default;
     Endpoint(int status, QString offers = {}, QByteArray raw = {})
-        : status(status), offers(std::move(offers)), raw(std::move(raw))
-    {
-    }
+        : status(status)
+        , offers(std::move(offers))
+        , raw(std::move(raw))
+    {}
 
     int status = 0;
     QString offers;
@@ -98,12 +100,23 @@ TEST(TauriStep, SettlesWithoutAnUpdate)
         {"first success is no manifest", {200, {}, "<html>"}, {200, u"2.0.0"_s}, u"1.9.0"_s, {}, std::nullopt, true, 1},
         {"same version", {200, u"1.9.0"_s}, {}, u"1.9.0"_s, {}, std::nullopt, std::nullopt, 1},
         {"older version", {200, u"1.8.0"_s}, {}, u"1.9.0"_s, {}, std::nullopt, std::nullopt, 1},
-        {"pre-release while a stable copy follows beta channels", {200, u"2.0.0-beta.1"_s}, {}, u"1.9.0"_s,
-         {false, true}, std::nullopt, std::nullopt, 1},
-        {"pre-release while a pre-release copy ignores beta channels", {200, u"2.0.0-beta.1"_s}, {},
-         u"2.0.0-alpha.3"_s, {}, std::nullopt, std::nullopt, 1},
-        {"configuration marks every release pre-release", {200, u"2.0.0"_s}, {}, u"1.9.0"_s, {}, true, std::nullopt,
+        {"pre-release while a stable copy follows beta channels",
+         {200, u"2.0.0-beta.1"_s},
+         {},
+         u"1.9.0"_s,
+         {false, true},
+         std::nullopt,
+         std::nullopt,
          1},
+        {"pre-release while a pre-release copy ignores beta channels",
+         {200, u"2.0.0-beta.1"_s},
+         {},
+         u"2.0.0-alpha.3"_s,
+         {},
+         std::nullopt,
+         std::nullopt,
+         1},
+        {"configuration marks every release pre-release", {200, u"2.0.0"_s}, {}, u"1.9.0"_s, {}, true, std::nullopt, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,8 +154,12 @@ TEST(TauriStep, NewerReleaseIsTheCandidateWithItsKeyAndSignature)
         {"stable release", u"1.9.0"_s, u"v2.0.0"_s, {}, std::nullopt, false},
         {"signed version required", u"1.9.0"_s, u"2.0.0"_s, {}, true, false},
         {"pre-release with betas included", u"1.9.0"_s, u"2.0.0-beta.1"_s, {true, false}, std::nullopt, true},
-        {"pre-release for a pre-release copy following beta channels", u"2.0.0-alpha.3"_s, u"2.0.0-beta.1"_s,
-         {false, true}, std::nullopt, true},
+        {"pre-release for a pre-release copy following beta channels",
+         u"2.0.0-alpha.3"_s,
+         u"2.0.0-beta.1"_s,
+         {false, true},
+         std::nullopt,
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

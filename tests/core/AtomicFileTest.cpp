@@ -73,7 +73,8 @@ private:
 class UnwritableFolder
 {
 public:
-    explicit UnwritableFolder(QString folder) : m_folder(std::move(folder))
+    explicit UnwritableFolder(QString folder)
+        : m_folder(std::move(folder))
     {
         QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (!canCreate())
@@ -118,7 +119,8 @@ class ReplacementCounter
 {
 public:
     ReplacementCounter(const QString &folder, QByteArray name)
-        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_name(std::move(name))
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        , m_name(std::move(name))
     {
         ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE);
     }

@@ -14,7 +14,6 @@
 #include <vector>
 
 using quillmoss::CancelSource;
-using quillmoss::test::settle;
 using quillmoss::HttpError;
 using quillmoss::HttpHeaders;
 using quillmoss::HttpMethod;
@@ -25,6 +24,7 @@ using quillmoss::Result;
 using quillmoss::test::LoopbackHttpsServer;
 using quillmoss::test::LoopbackRequest;
 using quillmoss::test::LoopbackResponse;
+using quillmoss::test::settle;
 using namespace std::chrono_literals;
 
 namespace {
@@ -48,10 +48,7 @@ protected:
         request.totalTimeout = 10s;
         return request;
     }
-    Result<HttpResponse, HttpError> fetch(HttpRequest request)
-    {
-        return settle(client.fetch(std::move(request)));
-    }
+    Result<HttpResponse, HttpError> fetch(HttpRequest request) { return settle(client.fetch(std::move(request))); }
 
     LoopbackHttpsServer server;
     NetworkHttpClient client{{LoopbackHttpsServer::authority()}};
@@ -90,9 +87,21 @@ TEST_F(HttpClient, SendsEachRequestsOwnHeadersAndBody)
     };
     const std::vector<Case> cases = {
         {"default agent", HttpMethod::Get, QStringLiteral("Quillmoss/1.0"), {}, {}, {}, "Quillmoss/1.0"},
-        {"json agent", HttpMethod::Get, QStringLiteral("Quillmoss"), {{"Accept", "application/json"}}, {}, {}, "Quillmoss"},
+        {"json agent",
+         HttpMethod::Get,
+         QStringLiteral("Quillmoss"),
+         {{"Accept", "application/json"}},
+         {},
+         {},
+         "Quillmoss"},
         {"no agent of ours", HttpMethod::Get, QString(), {{"X-Probe", "1"}}, {}, {}, {}},
-        {"post", HttpMethod::Post, QStringLiteral("Quillmoss/1.0"), {}, R"({"q":1})", "application/json", "Quillmoss/1.0"},
+        {"post",
+         HttpMethod::Post,
+         QStringLiteral("Quillmoss/1.0"),
+         {},
+         R"({"q":1})",
+         "application/json",
+         "Quillmoss/1.0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,8 +304,8 @@ TEST_F(HttpClient, StoresAndSendsNoCookies)
 
 TEST_F(HttpClient, ErrorStatusesAreResponses)
 {
-    const std::vector<std::pair<int, QByteArray>> cases = {
-        {404, "missing"}, {410, "gone"}, {401, "who are you"}, {403, "no"}, {500, "broken"}, {503, "later"}};
+    const std::vector<std::pair<int, QByteArray>> cases = {{404, "missing"}, {410, "gone"},   {401, "who are you"},
+                                                           {403, "no"},      {500, "broken"}, {503, "later"}};
     for (const auto &[status, body] : cases) {
         SCOPED_TRACE(status);
         server.route(QStringLiteral("/status"), LoopbackResponse(status, body));

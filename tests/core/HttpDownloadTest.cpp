@@ -17,18 +17,18 @@
 #include <vector>
 
 using quillmoss::CancelSource;
-using quillmoss::test::settle;
-using quillmoss::HttpDownloadError;
 using quillmoss::DownloadStart;
-using quillmoss::HttpProgress;
+using quillmoss::HttpDownloadError;
 using quillmoss::HttpDownloadResult;
 using quillmoss::HttpError;
+using quillmoss::HttpProgress;
 using quillmoss::HttpRequest;
 using quillmoss::NetworkHttpClient;
 using quillmoss::Result;
 using quillmoss::test::LoopbackHttpsServer;
 using quillmoss::test::LoopbackRequest;
 using quillmoss::test::LoopbackResponse;
+using quillmoss::test::settle;
 using namespace std::chrono_literals;
 
 namespace {

@@ -18,9 +18,7 @@ using namespace quillmoss;
 using quillmoss::test::settle;
 using namespace std::chrono_literals;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TEST(FakeHttpClient, RecordsRequestsAndHighestInFlight)
 {
@@ -28,7 +26,8 @@ TEST(FakeHttpClient, RecordsRequestsAndHighestInFlight)
     fake.routePrefix(QStringLiteral("https://feeds.test/"), test::FakeHttpResponse(200, "feed", 30ms));
     fake.route(HttpMethod::Post, QUrl(QStringLiteral("https://api.test/q")), test::FakeHttpResponse(201, "posted"));
     fake.route(QUrl(QStringLiteral("https://api.test/q")), test::FakeHttpResponse(405));
-    fake.route(QUrl(QStringLiteral("https://api.test/down")), test::FakeHttpResponse::failure(HttpError::timedOut(true)));
+    fake.route(QUrl(QStringLiteral("https://api.test/down")),
+               test::FakeHttpResponse::failure(HttpError::timedOut(true)));
 
     std::vector<int> items(7);
     std::iota(items.begin(), items.end(), 0);

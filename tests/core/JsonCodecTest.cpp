@@ -165,8 +165,7 @@ TEST(JsonCodec, EveryFieldSurvivesBothWriters)
         ASSERT_TRUE(decoded->flag.has_value());
         EXPECT_FALSE(*decoded->flag);
     }
-    EXPECT_EQ(object.value(u"requirement").toObject(),
-              QJsonDocument::fromJson(R"({"macOS":{"_0":"14.0"}})").object());
+    EXPECT_EQ(object.value(u"requirement").toObject(), QJsonDocument::fromJson(R"({"macOS":{"_0":"14.0"}})").object());
 }
 
 TEST(JsonCodec, NullOptionalMembersAndUnknownMembersAreIgnored)
@@ -229,8 +228,8 @@ TEST(JsonCodec, FailuresNameTheMemberAndTheReason)
          "requirement.macOS._0", "Expected to decode text but found a number instead."},
         {R"({"name":"A","date":0,"channel":"stable","requirement":{"appleSilicon":true}})", Kind::TypeMismatch,
          "requirement.appleSilicon", "Expected to decode an object but found a Boolean instead."},
-        {R"({"name":"A","date":0,"channel":"stable","requirement":"appleSilicon"})", Kind::TypeMismatch,
-         "requirement", "Expected to decode an object but found a string instead."},
+        {R"({"name":"A","date":0,"channel":"stable","requirement":"appleSilicon"})", Kind::TypeMismatch, "requirement",
+         "Expected to decode an object but found a string instead."},
         // Only the first failure, in reading order, is kept.
         {R"({"name":1,"date":0,"channel":"nightly"})", Kind::TypeMismatch, "name",
          "Expected to decode text but found a number instead."},
@@ -254,8 +253,8 @@ TEST(JsonCodec, EnumCaseCountsOnlyMembersThatAreCases)
         {R"({"macOS":{"_0":"14.0","_1":"x"},"other":{}})", {Requirement::Case::MacOS, QStringLiteral("14.0")}},
     };
     for (const auto &c : cases) {
-        const QByteArray json = R"({"name":"A","date":0,"channel":"stable","requirement":)" +
-                                QByteArray(c.requirement) + "}";
+        const QByteArray json =
+            R"({"name":"A","date":0,"channel":"stable","requirement":)" + QByteArray(c.requirement) + "}";
         const auto decoded = decodeRecord(json, decodeSample);
         ASSERT_TRUE(decoded) << c.requirement << " " << decoded.error().message().toStdString();
         EXPECT_EQ(decoded->requirement, c.expected) << c.requirement;
@@ -275,7 +274,7 @@ TEST(JsonCodec, IntegersAreExactOverSixtyFourBits)
         {"-9223372036854775808", std::numeric_limits<qint64>::min()},
         {"0", 0},
         {"-0", 0},
-        {"1.0", 1},   // whole, however written
+        {"1.0", 1}, // whole, however written
         {"1e2", 100},
         {"9223372036854775808", std::nullopt},
         {"-10000000000000000000", std::nullopt},
@@ -294,15 +293,16 @@ TEST(JsonCodec, IntegersAreExactOverSixtyFourBits)
         ASSERT_TRUE(decoded) << c.number << " " << decoded.error().message().toStdString();
         EXPECT_EQ(decoded->size, c.expected) << c.number;
         // And the integer is written back digit for digit.
-        EXPECT_EQ(SwiftJsonWriter::write(encodeRecord(*decoded, encodeSample)).contains("\"size\":" + QByteArray::number(*c.expected)),
+        EXPECT_EQ(SwiftJsonWriter::write(encodeRecord(*decoded, encodeSample))
+                      .contains("\"size\":" + QByteArray::number(*c.expected)),
                   true);
     }
 }
 
 TEST(JsonCodec, DatesKeepFractionsOfASecond)
 {
-    const double seconds[] = {0, 700000000.123456, 700000000.000001, -0.000001, 1e9 + 0.5, -978307200.25,
-                              123.456789012};
+    const double seconds[] = {0,         700000000.123456, 700000000.000001, -0.000001,
+                              1e9 + 0.5, -978307200.25,    123.456789012};
     for (double value : seconds) {
         Sample sample = fullSample();
         sample.date = Timestamp{value};
@@ -324,8 +324,7 @@ TEST(JsonCodec, Iso8601FormReachesNestedRecords)
     const QJsonObject object = encodeRecord(shelf, encodeShelf, JsonDateForm::Iso8601);
     EXPECT_EQ(object.value(u"updated").toString(), u"2001-01-01T00:00:00Z"_s);
     // Whole seconds only: the fraction is dropped when written.
-    EXPECT_EQ(object.value(u"samples").toArray().at(0).toObject().value(u"date").toString(),
-              u"2024-05-10T02:13:20Z"_s);
+    EXPECT_EQ(object.value(u"samples").toArray().at(0).toObject().value(u"date").toString(), u"2024-05-10T02:13:20Z"_s);
 
     const auto decoded = decodeRecord(object, decodeShelf, JsonDateForm::Iso8601);
     ASSERT_TRUE(decoded) << decoded.error().message().toStdString();

@@ -74,14 +74,13 @@ TEST(ProcessRunner, TimeOutOrCancellationAnswersAtOnceWithoutOutput)
         const char *name;
         bool cancel;
     };
-    const Case cases[] = { { "time-out", false }, { "cancellation", true } };
+    const Case cases[] = {{"time-out", false}, {"cancellation", true}};
     test::FakeTools tools;
     const QString leaderFile = test::testRoot() + QStringLiteral("/leader");
-    const QString tool = tools.add(QStringLiteral("slow"),
-        { .standardOutput = "partial\n",
-            .standardError = "partial\n",
-            .sleep = 30s,
-            .script = "echo $$ > " + quotedPath(leaderFile) });
+    const QString tool = tools.add(QStringLiteral("slow"), {.standardOutput = "partial\n",
+                                                            .standardError = "partial\n",
+                                                            .sleep = 30s,
+                                                            .script = "echo $$ > " + quotedPath(leaderFile)});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(leaderFile);
@@ -124,11 +123,11 @@ TEST(ProcessRunner, GroupIgnoringTermIsKilledAfterTheGraceAndReaped)
     const QString leaderFile = test::testRoot() + QStringLiteral("/leader");
     const QString grandchildFile = test::testRoot() + QStringLiteral("/grandchild");
     // The trap is inherited by the background child, so both ignore SIGTERM.
-    const QString tool = tools.add(QStringLiteral("stubborn"),
-        { .sleep = 30s,
-            .ignoreTerm = true,
-            .script = "/usr/bin/sleep 30 & echo $! > " + quotedPath(grandchildFile) + "; echo $$ > "
-                + quotedPath(leaderFile) });
+    const QString tool =
+        tools.add(QStringLiteral("stubborn"), {.sleep = 30s,
+                                               .ignoreTerm = true,
+                                               .script = "/usr/bin/sleep 30 & echo $! > " + quotedPath(grandchildFile)
+                                                         + "; echo $$ > " + quotedPath(leaderFile)});
     ProcessRequest request;
     request.program = tool;
     request.killGrace = 2s;

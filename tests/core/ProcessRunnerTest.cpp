@@ -55,16 +55,16 @@ TEST(ProcessRunner, ReportsExitCodeAndBothStreamsApart)
         int exitCode;
     };
     const Case cases[] = {
-        { "all well\n", "", 0 },
-        { "", "no such formula\n", 1 },
+        {"all well\n", "", 0},
+        {"", "no such formula\n", 1},
         // 127 is a status the child chose, never mistaken for a launch failure.
-        { "", "", 127 },
-        { QByteArray("bin\0ary\xff", 8), "warn\n", 255 },
+        {"", "", 127},
+        {QByteArray("bin\0ary\xff", 8), "warn\n", 255},
     };
     test::FakeTools tools;
     for (const Case &c : cases) {
-        const QString tool = tools.add(
-            QStringLiteral("tool"), { .standardOutput = c.out, .standardError = c.err, .exitCode = c.exitCode });
+        const QString tool = tools.add(QStringLiteral("tool"),
+                                       {.standardOutput = c.out, .standardError = c.err, .exitCode = c.exitCode});
         const ProcessResult result = run(request(tool));
         SCOPED_TRACE(c.exitCode);
         EXPECT_EQ(result.outcome, Outcome::exited);
@@ -94,13 +94,13 @@ TEST(ProcessRunner, ArgumentsArriveUnchangedWithoutAShell)
         QStringLiteral("\\"),
     };
     EXPECT_TRUE(run(request(tool, tricky)).succeeded());
-    EXPECT_TRUE(run(request(tool, { QStringLiteral("second") })).succeeded());
+    EXPECT_TRUE(run(request(tool, {QStringLiteral("second")})).succeeded());
     EXPECT_TRUE(run(request(tool)).succeeded());
 
     const QList<QStringList> calls = tools.calls(QStringLiteral("brew"));
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[0], tricky);
-    EXPECT_EQ(calls[1], QStringList { QStringLiteral("second") });
+    EXPECT_EQ(calls[1], QStringList{QStringLiteral("second")});
     EXPECT_EQ(calls[2], QStringList());
 }
 
@@ -110,11 +110,11 @@ TEST(ProcessRunner, ChildSeesExactlyTheGivenEnvironment)
     ASSERT_TRUE(QFile::exists(env));
 
     // Nothing is inherited when nothing is given.
-    const ProcessResult bare = run(request(env, { QStringLiteral("-0") }));
+    const ProcessResult bare = run(request(env, {QStringLiteral("-0")}));
     ASSERT_TRUE(bare.succeeded()) << bare.failure.toStdString();
     EXPECT_EQ(bare.standardOutput, QByteArray());
 
-    ProcessRequest given = request(env, { QStringLiteral("-0") });
+    ProcessRequest given = request(env, {QStringLiteral("-0")});
     given.environment.insert(QStringLiteral("HOMEBREW_NO_AUTO_UPDATE"), QStringLiteral("1"));
     given.environment.insert(QStringLiteral("SPACED"), QStringLiteral("a b\nc=d"));
     given.environment.insert(QStringLiteral("EMPTY"), QString());
@@ -138,9 +138,9 @@ TEST(ProcessRunner, InheritedEnvironmentIsWholeOrFiltered)
     EXPECT_EQ(whole.value(QStringLiteral("QUILLMOSS_PROBE")), QStringLiteral("kept"));
     EXPECT_EQ(whole.value(QStringLiteral("HOME")), test::testHome());
 
-    const QProcessEnvironment filtered
-        = ProcessRunner::inheritedEnvironment({ QStringLiteral("QUILLMOSS_PROBE"), QStringLiteral("QUILLMOSS_UNSET") });
-    EXPECT_EQ(filtered.keys(), QStringList { QStringLiteral("QUILLMOSS_PROBE") });
+    const QProcessEnvironment filtered =
+        ProcessRunner::inheritedEnvironment({QStringLiteral("QUILLMOSS_PROBE"), QStringLiteral("QUILLMOSS_UNSET")});
+    EXPECT_EQ(filtered.keys(), QStringList{QStringLiteral("QUILLMOSS_PROBE")});
     EXPECT_EQ(filtered.value(QStringLiteral("QUILLMOSS_PROBE")), QStringLiteral("kept"));
     qunsetenv("QUILLMOSS_PROBE");
     qunsetenv("QUILLMOSS_OTHER");
@@ -159,8 +159,8 @@ TEST(ProcessRunner, RunsInTheGivenFolderAndItsOwnProcessGroup)
 {
     test::FakeTools tools;
     // Field 5 of /proc/<pid>/stat is the process group.
-    const QString tool = tools.add(
-        QStringLiteral("where"), { .script = "echo \"$$ $(/usr/bin/cut -d' ' -f5 /proc/$$/stat)\"; pwd -P" });
+    const QString tool =
+        tools.add(QStringLiteral("where"), {.script = "echo \"$$ $(/usr/bin/cut -d' ' -f5 /proc/$$/stat)\"; pwd -P"});
     const QString folder = test::testRoot() + QStringLiteral("/work folder");
     ASSERT_TRUE(QDir().mkpath(folder));
     ProcessRequest r = request(tool);
@@ -188,14 +188,22 @@ TEST(ProcessRunner, CapsEachStreamAndFlagsWhatWasDropped)
         bool errTruncated;
     };
     const Case cases[] = {
-        { "9 MiB to stdout", { .fillStandardOutput = 9 * MiB }, ProcessRequest::defaultOutputCap, 8 * MiB, true, 0,
-            false },
-        { "9 MiB to stderr", { .fillStandardError = 9 * MiB }, ProcessRequest::defaultOutputCap, 0, false, 8 * MiB,
-            true },
-        { "exactly the cap", { .fillStandardOutput = 8 * MiB }, ProcessRequest::defaultOutputCap, 8 * MiB, false, 0,
-            false },
-        { "small cap, each stream on its own", { .standardOutput = "0123456789", .standardError = "abc" }, 4, 4, true,
-            3, false },
+        {"9 MiB to stdout", {.fillStandardOutput = 9 * MiB}, ProcessRequest::defaultOutputCap, 8 * MiB, true, 0, false},
+        {"9 MiB to stderr", {.fillStandardError = 9 * MiB}, ProcessRequest::defaultOutputCap, 0, false, 8 * MiB, true},
+        {"exactly the cap",
+         {.fillStandardOutput = 8 * MiB},
+         ProcessRequest::defaultOutputCap,
+         8 * MiB,
+         false,
+         0,
+         false},
+        {"small cap, each stream on its own",
+         {.standardOutput = "0123456789", .standardError = "abc"},
+         4,
+         4,
+         true,
+         3,
+         false},
     };
     test::FakeTools tools;
     for (const Case &c : cases) {
@@ -234,13 +242,12 @@ TEST(ProcessRunner, LaunchFailureIsReportedApartFromExitStatus)
     ProcessRequest badFolder = request(tools.add(QStringLiteral("fine")));
     badFolder.workingDirectory = test::testRoot() + QStringLiteral("/missing");
     const Case cases[] = {
-        { "missing program", request(tools.binPath() + QStringLiteral("/absent")) },
-        { "not executable", request(notExecutable) },
-        { "a folder", request(tools.binPath()) },
-        { "bare name is not looked up",
-            request(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("exit 0") }) },
-        { "empty program", request(QString()) },
-        { "missing working folder", badFolder },
+        {"missing program", request(tools.binPath() + QStringLiteral("/absent"))},
+        {"not executable", request(notExecutable)},
+        {"a folder", request(tools.binPath())},
+        {"bare name is not looked up", request(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")})},
+        {"empty program", request(QString())},
+        {"missing working folder", badFolder},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,12 +265,12 @@ TEST(ProcessRunner, CrashBySignalIsReportedAsSuch)
         const char *signalName;
         int signal;
     };
-    const Case cases[] = { { "KILL", SIGKILL }, { "SEGV", SIGSEGV }, { "TERM", SIGTERM } };
+    const Case cases[] = {{"KILL", SIGKILL}, {"SEGV", SIGSEGV}, {"TERM", SIGTERM}};
     test::FakeTools tools;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.signalName);
-        const QString tool = tools.add(
-            QStringLiteral("crash"), { .script = QByteArray("echo before; kill -s ") + c.signalName + " $$" });
+        const QString tool =
+            tools.add(QStringLiteral("crash"), {.script = QByteArray("echo before; kill -s ") + c.signalName + " $$"});
         const ProcessResult result = run(request(tool));
         EXPECT_EQ(result.outcome, Outcome::crashed);
         EXPECT_EQ(result.signal, c.signal);

@@ -38,9 +38,13 @@ TEST(SwiftJsonWriter, LaysOutContainersAsThePlatformEncoder)
 {
     const SwiftJsonOptions pretty{.pretty = true};
     const Case cases[] = {
-        {"compact, keys sorted", parsed(R"({"b":1,"a":"x","C":true,"d":null})"), {},
+        {"compact, keys sorted",
+         parsed(R"({"b":1,"a":"x","C":true,"d":null})"),
+         {},
          R"({"C":true,"a":"x","b":1,"d":null})"},
-        {"compact nesting", parsed(R"({"list":[1,[2,{}],[]],"obj":{"z":{},"y":[]}})"), {},
+        {"compact nesting",
+         parsed(R"({"list":[1,[2,{}],[]],"obj":{"z":{},"y":[]}})"),
+         {},
          R"({"list":[1,[2,{}],[]],"obj":{"y":[],"z":{}}})"},
         {"pretty nesting", parsed(R"({"name":"A","list":[1,2],"obj":{"k":null}})"), pretty,
          "{\n  \"list\" : [\n    1,\n    2\n  ],\n  \"name\" : \"A\",\n  \"obj\" : {\n    \"k\" : null\n  }\n}"},

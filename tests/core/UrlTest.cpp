@@ -21,7 +21,7 @@ TEST(ParseUrl, AcceptsOnlyAbsoluteUrlsAsWritten)
         {u"http://example.com/"_s, true, false},
         {u"file:///Applications/Pathfinder.app"_s, true, false},
         {u"mailto:someone@example.com"_s, true, false},
-        {u"https:"_s, true, false},       // a scheme but no host
+        {u"https:"_s, true, false}, // a scheme but no host
         {u"https:///path"_s, true, false},
         {u""_s, false, false},
         {u"not a url"_s, false, false},

@@ -45,8 +45,7 @@ TEST(Blake2b, MatchesLibsodiumAtBlockEdgesAndLargeInputs)
 {
     ASSERT_GE(sodium_init(), 0);
     QRandomGenerator random(7693);
-    QList<qsizetype> lengths = {0, 1, 63, 64, 127, 128, 129, 255, 256, 257, 1000, 4096, 65537,
-                                3 * 1024 * 1024 + 17};
+    QList<qsizetype> lengths = {0, 1, 63, 64, 127, 128, 129, 255, 256, 257, 1000, 4096, 65537, 3 * 1024 * 1024 + 17};
     for (int i = 0; i < 40; ++i)
         lengths.append(random.bounded(20000));
     for (qsizetype length : lengths) {

@@ -1,5 +1,5 @@
-#include "download/Blake2b.h"
 #include "download/MinisignVerifier.h"
+#include "download/Blake2b.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
 
@@ -45,7 +45,7 @@ struct TestKey {
     QByteArray keyFile(QByteArray algorithm = "Ed") const
     {
         return "untrusted comment: minisign public key " + id.toHex().toUpper() + '\n'
-            + (algorithm + id + publicKey).toBase64() + '\n';
+               + (algorithm + id + publicKey).toBase64() + '\n';
     }
 };
 
@@ -108,7 +108,8 @@ TEST(MinisignVerifier, ReadsKeyAndSignatureInTheirCarriedForm)
     EXPECT_EQ(signature->comment, u"timestamp:1\tversion:2.0"_s);
     EXPECT_EQ(signature->global, file.global);
     EXPECT_FALSE(MinisignVerifier::isPrehashed(*signature));
-    EXPECT_TRUE(MinisignVerifier::isPrehashed(*MinisignVerifier::parseSignature(carried(signFile(key, "x", true).text()))));
+    EXPECT_TRUE(
+        MinisignVerifier::isPrehashed(*MinisignVerifier::parseSignature(carried(signFile(key, "x", true).text()))));
 
     struct Case {
         const char *name;
@@ -194,7 +195,8 @@ TEST(MinisignVerifier, RefusesMalformedSignatures)
         {"global signature long", [](SignatureFile &f) { f.global.append('x'); }},
         {"fifth line with text", [](SignatureFile &f) { f.tail = "\nmore\n"; }},
         {"fifth line with a space", [](SignatureFile &f) { f.tail = "\n \n"; }},
-        {"missing fourth line", [](SignatureFile &f) {
+        {"missing fourth line",
+         [](SignatureFile &f) {
              f.global.clear();
              f.tail.clear();
          }},
@@ -209,7 +211,8 @@ TEST(MinisignVerifier, RefusesMalformedSignatures)
     EXPECT_FALSE(MinisignVerifier::parseSignature(QString::fromLatin1(good.text())));
     EXPECT_FALSE(MinisignVerifier::parseSignature(carried(good.text()).insert(4, u"\r\n"_s)));
     // Three lines decode only to a shorter file; "missing fourth line" above has an empty one.
-    EXPECT_FALSE(MinisignVerifier::parseSignature(carried(good.untrusted + '\n' + good.packet.toBase64() + '\n' + good.trusted)));
+    EXPECT_FALSE(MinisignVerifier::parseSignature(
+        carried(good.untrusted + '\n' + good.packet.toBase64() + '\n' + good.trusted)));
 }
 
 TEST(MinisignVerifier, VerifiesPlainAndPrehashedSignatures)
@@ -225,12 +228,9 @@ TEST(MinisignVerifier, VerifiesPlainAndPrehashedSignatures)
         QByteArray contents;
         bool prehashed;
     } const cases[] = {
-        {"plain", "a small update", false},
-        {"prehashed", "a small update", true},
-        {"plain, empty file", QByteArray(), false},
-        {"prehashed, empty file", QByteArray(), true},
-        {"plain, several MiB", large, false},
-        {"prehashed, several MiB", large, true},
+        {"plain", "a small update", false},         {"prehashed", "a small update", true},
+        {"plain, empty file", QByteArray(), false}, {"prehashed, empty file", QByteArray(), true},
+        {"plain, several MiB", large, false},       {"prehashed, several MiB", large, true},
     };
     for (const Case &c : cases) {
         const QUrl file = writeFile(u"update.bin"_s, c.contents);

@@ -30,7 +30,8 @@ protected:
 
     void seal(const QString &path, std::optional<QString> team, const QString &signer)
     {
-        const auto sealed = CodeSigner::sign(path, {u"com.example.Foo"_s, std::move(team), signer, true}, store, u"maker"_s);
+        const auto sealed =
+            CodeSigner::sign(path, {u"com.example.Foo"_s, std::move(team), signer, true}, store, u"maker"_s);
         ASSERT_TRUE(sealed) << sealed.error().toStdString();
     }
 
@@ -67,17 +68,15 @@ TEST_F(SealedBundles, NoTeamOrSignerWithoutATrustedSeal)
     const QString strangerApp = bundle(u"Stranger"_s);
     const TrustStore elsewhere(test::testRoot() + u"/other-trust"_s);
     ASSERT_TRUE(elsewhere.createKey(u"stranger"_s, SealAnchor::developer));
-    ASSERT_TRUE(CodeSigner::sign(strangerApp,
-                                 {u"com.example.Foo"_s, u"ABCDE12345"_s, u"Developer ID Application: Example Maker (ABCDE12345)"_s, false},
-                                 elsewhere, u"stranger"_s));
+    ASSERT_TRUE(CodeSigner::sign(
+        strangerApp,
+        {u"com.example.Foo"_s, u"ABCDE12345"_s, u"Developer ID Application: Example Maker (ABCDE12345)"_s, false},
+        elsewhere, u"stranger"_s));
 
     const QUrl bundles[] = {
-        QUrl::fromLocalFile(unsignedApp),
-        QUrl::fromLocalFile(adHocApp),
-        QUrl::fromLocalFile(strangerApp),
-        QUrl::fromLocalFile(folder + u"/Missing.app"_s),
-        QUrl(u"https://example.com/Foo.app"_s),
-        QUrl(),
+        QUrl::fromLocalFile(unsignedApp),       QUrl::fromLocalFile(adHocApp),
+        QUrl::fromLocalFile(strangerApp),       QUrl::fromLocalFile(folder + u"/Missing.app"_s),
+        QUrl(u"https://example.com/Foo.app"_s), QUrl(),
     };
     for (const QUrl &app : bundles) {
         EXPECT_EQ(SigningFacts::teamIdentifier(app), std::nullopt) << app.toString().toStdString();
@@ -115,8 +114,7 @@ TEST(SigningFacts, PackageSameSignerUnderAnotherTeam)
     EXPECT_EQ(SigningFacts::packageSameSignerNewTeam(output, u"Someone Else"_s, u"OLDTEAM123"_s), std::nullopt);
     EXPECT_EQ(SigningFacts::packageSameSignerNewTeam(output, u" \t"_s, u"OLDTEAM123"_s), std::nullopt);
     EXPECT_EQ(SigningFacts::packageSameSignerNewTeam(output, std::nullopt, u"OLDTEAM123"_s), std::nullopt);
-    EXPECT_EQ(SigningFacts::packageSameSignerNewTeam(u"no chain"_s, u"Example Maker"_s, u"OLDTEAM123"_s),
-              std::nullopt);
+    EXPECT_EQ(SigningFacts::packageSameSignerNewTeam(u"no chain"_s, u"Example Maker"_s, u"OLDTEAM123"_s), std::nullopt);
 }
 
 TEST(SigningFacts, DeveloperLabelJoinsNameAndTeam)

@@ -42,9 +42,9 @@ TEST(UpdateVerification, JsonUsesTheFieldNamesAndRoundTrips)
     const UpdateVerification full = fullRecord();
     const QJsonObject object = encodeRecord(full, encodeUpdateVerification);
     const QStringList expectedKeys = {
-        u"checkedBy"_s,          u"downloadURL"_s,    u"gatekeeperAccepted"_s, u"notarized"_s,
-        u"previousSignerName"_s, u"previousTeamID"_s, u"sameBundleID"_s,       u"sameDeveloper"_s,
-        u"sha256"_s,             u"signatureValid"_s, u"signerName"_s,         u"teamID"_s,
+        u"checkedBy"_s,      u"downloadURL"_s,  u"gatekeeperAccepted"_s, u"notarized"_s, u"previousSignerName"_s,
+        u"previousTeamID"_s, u"sameBundleID"_s, u"sameDeveloper"_s,      u"sha256"_s,    u"signatureValid"_s,
+        u"signerName"_s,     u"teamID"_s,
     };
     EXPECT_EQ(object.keys(), expectedKeys);
     EXPECT_EQ(object.value(u"downloadURL").toString(), u"https://example.com/Foo-2.0.zip"_s);

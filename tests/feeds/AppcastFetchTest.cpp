@@ -23,9 +23,10 @@ const MacOSVersion sonoma{14, 5, 0};
 
 QByteArray sampleFeed()
 {
-    return appcastWith({QStringLiteral("<sparkle:version>2.0</sparkle:version><enclosure url=\"App-2.0.zip\" length=\"5\"/>"),
-                        QStringLiteral("<sparkle:version>3.0</sparkle:version><sparkle:channel>beta</sparkle:channel>"
-                                       "<enclosure url=\"App-3.0.zip\"/>")});
+    return appcastWith(
+        {QStringLiteral("<sparkle:version>2.0</sparkle:version><enclosure url=\"App-2.0.zip\" length=\"5\"/>"),
+         QStringLiteral("<sparkle:version>3.0</sparkle:version><sparkle:channel>beta</sparkle:channel>"
+                        "<enclosure url=\"App-3.0.zip\"/>")});
 }
 
 class AppcastFetch : public ::testing::Test
@@ -91,8 +92,9 @@ TEST_F(AppcastFetch, MapsStatusesToErrors)
 TEST_F(AppcastFetch, FeedWithNothingForTheChannelIsAnEmptySelection)
 {
     server.route(QStringLiteral("/beta.xml"),
-                 LoopbackResponse(200, appcastWith({QStringLiteral("<sparkle:channel>beta</sparkle:channel><sparkle:version>3</sparkle:version>"
-                                                                   "<enclosure url=\"a.zip\"/>")})));
+                 LoopbackResponse(200, appcastWith({QStringLiteral(
+                                           "<sparkle:channel>beta</sparkle:channel><sparkle:version>3</sparkle:version>"
+                                           "<enclosure url=\"a.zip\"/>")})));
     const auto answer = fetch(server.url(QStringLiteral("/beta.xml")));
     ASSERT_TRUE(answer.isOk());
     EXPECT_FALSE(answer->update || answer->blocked);
@@ -110,8 +112,8 @@ TEST_F(AppcastFetch, AcceptsPlainHttpFeedsButNoOtherScheme)
     fake.routePrefix(QString(), FakeHttpResponse(200, sampleFeed()));
     const FeedSession fakeSession(fake, facts);
     for (const char *address : {"file:///tmp/appcast.xml", "ftp://example.com/appcast.xml", "data:text/xml,<rss/>"}) {
-        const auto refused = settle(AppcastFetcher::fetch(fakeSession, QUrl(QString::fromLatin1(address)), sonoma,
-                                                          std::nullopt, std::nullopt));
+        const auto refused = settle(
+            AppcastFetcher::fetch(fakeSession, QUrl(QString::fromLatin1(address)), sonoma, std::nullopt, std::nullopt));
         ASSERT_FALSE(refused.isOk()) << address;
         EXPECT_EQ(refused.error(), FetchError::badResponse) << address;
     }
@@ -151,9 +153,13 @@ TEST_F(AppcastFetch, TransportFailureIsOfflineAndCancellationIsNot)
 TEST_F(AppcastFetch, AsksTheProcessorKindOnce)
 {
     FakeHttpClient fake;
-    fake.routePrefix(QString(), FakeHttpResponse(200, appcastWith({QStringLiteral(
-        "<sparkle:version>5</sparkle:version><sparkle:hardwareRequirements>arm64</sparkle:hardwareRequirements>"
-        "<enclosure url=\"a.zip\"/>")})));
+    fake.routePrefix(
+        QString(),
+        FakeHttpResponse(
+            200,
+            appcastWith({QStringLiteral(
+                "<sparkle:version>5</sparkle:version><sparkle:hardwareRequirements>arm64</sparkle:hardwareRequirements>"
+                "<enclosure url=\"a.zip\"/>")})));
     SystemFacts machine;
     machine.setMachine(QStringLiteral("x86_64"));
     const FeedSession intelSession(fake, machine);

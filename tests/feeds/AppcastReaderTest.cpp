@@ -1,6 +1,6 @@
 #include "feeds/AppcastFetcher.h"
-#include "feeds/AppcastXMLParser.h"
 #include "feeds/AppcastTestFeeds.h"
+#include "feeds/AppcastXMLParser.h"
 #include "support/Printers.h"
 
 #include <QDateTime>
@@ -60,7 +60,8 @@ TEST(AppcastReader, ReadsEveryFieldOfAnItem)
     expected.deltas = {RawDeltaItem{url("https://example.com/app/App-199-200.delta"), QStringLiteral("199"), 55,
                                     QStringLiteral("ZGVsdGE=")}};
     expected.releaseNotesURL = url("https://example.com/app/notes/2.0.html");
-    expected.pubDate = Timestamp::fromDateTime(QDateTime::fromString(QStringLiteral("2025-06-10T12:30:00Z"), Qt::ISODate));
+    expected.pubDate =
+        Timestamp::fromDateTime(QDateTime::fromString(QStringLiteral("2025-06-10T12:30:00Z"), Qt::ISODate));
     expected.isCriticalUpdate = true;
     expected.requiresARM64 = true;
     EXPECT_EQ(item, expected);
@@ -80,26 +81,28 @@ TEST(AppcastReader, TakesTheFirstMacEnclosureWithAnAddress)
         "<enclosure sparkle:os=\" MacOS\n\" url=\"https://e.com/a.zip\"/><enclosure url=\"https://e.com/b.zip\"/>"));
     EXPECT_EQ(explicitMac.enclosureURL, url("https://e.com/a.zip"));
 
-    const RawAppcastItem addressLater = readOne(QStringLiteral(
-        "<enclosure length=\"5\"/><enclosure url=\"https://e.com/second.zip\"/><enclosure url=\"https://e.com/third.zip\"/>"));
+    const RawAppcastItem addressLater =
+        readOne(QStringLiteral("<enclosure length=\"5\"/><enclosure url=\"https://e.com/second.zip\"/><enclosure "
+                               "url=\"https://e.com/third.zip\"/>"));
     EXPECT_EQ(addressLater.enclosureURL, url("https://e.com/second.zip"));
 }
 
 TEST(AppcastReader, RefusesDownloadsThatAreNotHttp)
 {
-    const RawAppcastItem item = readOne(QStringLiteral(
-        "<enclosure url=\"file:///etc/passwd\"/><enclosure url=\"javascript:alert(1)\"/>"
-        "<enclosure url=\"http://e.com/plain.zip\"/>"
-        "<sparkle:deltas><enclosure url=\"file:///tmp/x.delta\" sparkle:deltaFrom=\"1\"/>"
-        "<enclosure url=\"ftp://e.com/x.delta\" sparkle:deltaFrom=\"2\"/></sparkle:deltas>"));
+    const RawAppcastItem item =
+        readOne(QStringLiteral("<enclosure url=\"file:///etc/passwd\"/><enclosure url=\"javascript:alert(1)\"/>"
+                               "<enclosure url=\"http://e.com/plain.zip\"/>"
+                               "<sparkle:deltas><enclosure url=\"file:///tmp/x.delta\" sparkle:deltaFrom=\"1\"/>"
+                               "<enclosure url=\"ftp://e.com/x.delta\" sparkle:deltaFrom=\"2\"/></sparkle:deltas>"));
     EXPECT_EQ(item.enclosureURL, url("http://e.com/plain.zip"));
     EXPECT_TRUE(item.deltas.empty());
 }
 
 TEST(AppcastReader, EnclosureAttributesWinOverElements)
 {
-    for (const QString &item : {QStringLiteral("<sparkle:version>100</sparkle:version><enclosure url=\"a.zip\" sparkle:version=\"101\"/>"),
-                                QStringLiteral("<enclosure url=\"a.zip\" sparkle:version=\"101\"/><sparkle:version>100</sparkle:version>")})
+    for (const QString &item :
+         {QStringLiteral("<sparkle:version>100</sparkle:version><enclosure url=\"a.zip\" sparkle:version=\"101\"/>"),
+          QStringLiteral("<enclosure url=\"a.zip\" sparkle:version=\"101\"/><sparkle:version>100</sparkle:version>")})
         EXPECT_EQ(readOne(item).version, QStringLiteral("101")) << item.toStdString();
 
     // Element texts are trimmed, attribute values are kept as written.
@@ -114,14 +117,23 @@ TEST(AppcastReader, ReadsOnlyPositiveDecimalLengths)
         const char *length;
         std::optional<qint64> expected;
     } cases[] = {
-        {"1234", 1234}, {"+7", 7}, {"0", std::nullopt}, {"-5", std::nullopt}, {"12 ", std::nullopt},
-        {" 12", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt},
-        {"1e3", std::nullopt}, {"9223372036854775807", 9223372036854775807LL},
-        {"9223372036854775808", std::nullopt}, {"007", 7},
+        {"1234", 1234},
+        {"+7", 7},
+        {"0", std::nullopt},
+        {"-5", std::nullopt},
+        {"12 ", std::nullopt},
+        {" 12", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"1e3", std::nullopt},
+        {"9223372036854775807", 9223372036854775807LL},
+        {"9223372036854775808", std::nullopt},
+        {"007", 7},
     };
     for (const auto &c : cases) {
-        const RawAppcastItem item = readOne(
-            QStringLiteral("<enclosure url=\"a.zip\" length=\"%1\"/>").arg(QString::fromLatin1(c.length)));
+        const RawAppcastItem item =
+            readOne(QStringLiteral("<enclosure url=\"a.zip\" length=\"%1\"/>").arg(QString::fromLatin1(c.length)));
         EXPECT_EQ(item.enclosureLength, c.expected) << '"' << c.length << '"';
         EXPECT_EQ(AppcastXMLParser::positiveLength(QString::fromLatin1(c.length)), c.expected) << c.length;
     }
@@ -130,43 +142,54 @@ TEST(AppcastReader, ReadsOnlyPositiveDecimalLengths)
 
 TEST(AppcastReader, KeepsDeltasWithAnAddressAndABuild)
 {
-    const RawAppcastItem item = readOne(QStringLiteral(
-        "<sparkle:deltas>"
-        "<enclosure url=\"https://e.com/none.delta\" length=\"3\"/>"
-        "<enclosure url=\"https://e.com/plain.delta\" deltaFrom=\"1200\" length=\"0\"/>"
-        "<enclosure sparkle:deltaFrom=\"1100\"/>"
-        "<enclosure sparkle:os=\"windows\" url=\"https://e.com/win.delta\" sparkle:deltaFrom=\"1000\"/>"
-        "<enclosure url=\"https://e.com/prefixed.delta\" sparkle:deltaFrom=\"1234\" edSignature=\"s\"/>"
-        "</sparkle:deltas>"
-        "<enclosure url=\"https://e.com/full.zip\"/>"));
+    const RawAppcastItem item = readOne(
+        QStringLiteral("<sparkle:deltas>"
+                       "<enclosure url=\"https://e.com/none.delta\" length=\"3\"/>"
+                       "<enclosure url=\"https://e.com/plain.delta\" deltaFrom=\"1200\" length=\"0\"/>"
+                       "<enclosure sparkle:deltaFrom=\"1100\"/>"
+                       "<enclosure sparkle:os=\"windows\" url=\"https://e.com/win.delta\" sparkle:deltaFrom=\"1000\"/>"
+                       "<enclosure url=\"https://e.com/prefixed.delta\" sparkle:deltaFrom=\"1234\" edSignature=\"s\"/>"
+                       "</sparkle:deltas>"
+                       "<enclosure url=\"https://e.com/full.zip\"/>"));
     ASSERT_EQ(item.deltas.size(), 2u);
-    EXPECT_EQ(item.deltas[0], (RawDeltaItem{url("https://e.com/plain.delta"), QStringLiteral("1200"), std::nullopt, std::nullopt}));
-    EXPECT_EQ(item.deltas[1], (RawDeltaItem{url("https://e.com/prefixed.delta"), QStringLiteral("1234"), std::nullopt, QStringLiteral("s")}));
+    EXPECT_EQ(item.deltas[0],
+              (RawDeltaItem{url("https://e.com/plain.delta"), QStringLiteral("1200"), std::nullopt, std::nullopt}));
+    EXPECT_EQ(item.deltas[1], (RawDeltaItem{url("https://e.com/prefixed.delta"), QStringLiteral("1234"), std::nullopt,
+                                            QStringLiteral("s")}));
     // The enclosure after the deltas is the item's own download again.
     EXPECT_EQ(item.enclosureURL, url("https://e.com/full.zip"));
 }
 
 TEST(AppcastReader, ReadsDescriptionsFlagsAndLinks)
 {
-    EXPECT_EQ(readOne(QStringLiteral("<description><![CDATA[  <h1>New</h1><p>Faster</p>\n ]]></description>")).descriptionHTML,
+    EXPECT_EQ(readOne(QStringLiteral("<description><![CDATA[  <h1>New</h1><p>Faster</p>\n ]]></description>"))
+                  .descriptionHTML,
               QStringLiteral("<h1>New</h1><p>Faster</p>"));
     EXPECT_EQ(readOne(QStringLiteral("<description>  </description>")).descriptionHTML, std::nullopt);
     // Inner tags are elements of their own; only the text after the last one is left.
     EXPECT_EQ(readOne(QStringLiteral("<description>Intro <b>bold</b> tail</description>")).descriptionHTML,
               QStringLiteral("tail"));
 
-    EXPECT_TRUE(readOne(QStringLiteral("<sparkle:hardwareRequirements>ARM64</sparkle:hardwareRequirements>")).requiresARM64);
-    EXPECT_FALSE(readOne(QStringLiteral("<sparkle:hardwareRequirements>x86_64</sparkle:hardwareRequirements>")).requiresARM64);
-    EXPECT_TRUE(readOne(QStringLiteral("<sparkle:tags><criticalUpdate/></sparkle:tags><sparkle:tags>criticalUpdate</sparkle:tags>")).isCriticalUpdate);
+    EXPECT_TRUE(
+        readOne(QStringLiteral("<sparkle:hardwareRequirements>ARM64</sparkle:hardwareRequirements>")).requiresARM64);
+    EXPECT_FALSE(
+        readOne(QStringLiteral("<sparkle:hardwareRequirements>x86_64</sparkle:hardwareRequirements>")).requiresARM64);
+    EXPECT_TRUE(
+        readOne(
+            QStringLiteral("<sparkle:tags><criticalUpdate/></sparkle:tags><sparkle:tags>criticalUpdate</sparkle:tags>"))
+            .isCriticalUpdate);
     EXPECT_FALSE(readOne(QStringLiteral("<sparkle:tags>criticalupdate</sparkle:tags>")).isCriticalUpdate);
-    EXPECT_TRUE(readOne(QStringLiteral("<sparkle:informationalUpdate><sparkle:belowVersion>2</sparkle:belowVersion></sparkle:informationalUpdate>")).isInformationalUpdate);
+    EXPECT_TRUE(readOne(QStringLiteral("<sparkle:informationalUpdate><sparkle:belowVersion>2</sparkle:belowVersion></"
+                                       "sparkle:informationalUpdate>"))
+                    .isInformationalUpdate);
 
-    const RawAppcastItem links = readOne(QStringLiteral(
-        "<sparkle:releaseNotesLink xml:lang=\"en\">https://e.com/en.html</sparkle:releaseNotesLink>"
-        "<releaseNotesLink xml:lang=\"de\">../de.html</releaseNotesLink>"));
+    const RawAppcastItem links = readOne(
+        QStringLiteral("<sparkle:releaseNotesLink xml:lang=\"en\">https://e.com/en.html</sparkle:releaseNotesLink>"
+                       "<releaseNotesLink xml:lang=\"de\">../de.html</releaseNotesLink>"));
     EXPECT_EQ(links.releaseNotesURL, url("https://example.com/de.html"));
     EXPECT_EQ(readOne(QStringLiteral("<sparkle:releaseNotesLink>a.html</sparkle:releaseNotesLink>"
-                                     "<sparkle:releaseNotesLink></sparkle:releaseNotesLink>")).releaseNotesURL,
+                                     "<sparkle:releaseNotesLink></sparkle:releaseNotesLink>"))
+                  .releaseNotesURL,
               std::nullopt);
 }
 
@@ -212,7 +235,8 @@ TEST(AppcastReader, KeepsOnlyFinishedItems)
 
     // Texts outside items do not leak into the next item.
     const auto items = AppcastFetcher::parse(
-        "<rss><channel><description>feed</description><item><title>x</title><description/></item></channel></rss>", feedURL);
+        "<rss><channel><description>feed</description><item><title>x</title><description/></item></channel></rss>",
+        feedURL);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].descriptionHTML, std::nullopt);
 }
@@ -222,7 +246,8 @@ TEST(AppcastReader, RefusesDocumentsWithADtd)
     const QByteArray entities =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">"
         "<!ENTITY ext SYSTEM \"file:///etc/passwd\">]>\n"
-        "<rss><channel><item><sparkle:version>&b;</sparkle:version><description>&ext;</description></item></channel></rss>";
+        "<rss><channel><item><sparkle:version>&b;</sparkle:version><description>&ext;</description></item></channel></"
+        "rss>";
     EXPECT_TRUE(AppcastFetcher::parse(entities, feedURL).empty());
 
     // An entity nobody declared breaks the document there; what came before stays.

@@ -15,7 +15,8 @@ const MacOSVersion sonoma{14, 5, 0};
 // One item: its version, then any further elements.
 QString item(const QString &version, const QString &extra = {})
 {
-    return QStringLiteral("<sparkle:version>%1</sparkle:version><enclosure url=\"https://e.com/App-%1.zip\" length=\"10\"/>%2")
+    return QStringLiteral(
+               "<sparkle:version>%1</sparkle:version><enclosure url=\"https://e.com/App-%1.zip\" length=\"10\"/>%2")
         .arg(version, extra);
 }
 
@@ -55,29 +56,36 @@ TEST(AppcastSelection, AdmitsItemsOfTheAppsChannel)
     };
     for (const auto &c : cases) {
         const auto selection = selectFrom(feed, Ask{c.channel, {}, true, sonoma});
-        EXPECT_EQ(offeredVersion(selection), QString::fromLatin1(c.offered)) << c.channel.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_EQ(offeredVersion(selection), QString::fromLatin1(c.offered))
+            << c.channel.value_or(QStringLiteral("(none)")).toStdString();
         EXPECT_FALSE(selection.blocked);
     }
 
-    const auto onlyBeta = selectFrom({item(QStringLiteral("3"), QStringLiteral("<sparkle:channel>beta</sparkle:channel>"))});
+    const auto onlyBeta =
+        selectFrom({item(QStringLiteral("3"), QStringLiteral("<sparkle:channel>beta</sparkle:channel>"))});
     EXPECT_FALSE(onlyBeta.update);
     EXPECT_FALSE(onlyBeta.blocked);
 }
 
 TEST(AppcastSelection, BlocksTheNewestReleaseThatNeedsANewerMacOS)
 {
-    const auto selection = selectFrom({item(QStringLiteral("300"), QStringLiteral("<sparkle:shortVersionString>3.0</sparkle:shortVersionString>"
-                                                                                  "<sparkle:minimumSystemVersion> 99.0</sparkle:minimumSystemVersion>")),
-                                       item(QStringLiteral("200"), QStringLiteral("<sparkle:minimumSystemVersion>14.5</sparkle:minimumSystemVersion>")),
-                                       item(QStringLiteral("100"))});
+    const auto selection =
+        selectFrom({item(QStringLiteral("300"),
+                         QStringLiteral("<sparkle:shortVersionString>3.0</sparkle:shortVersionString>"
+                                        "<sparkle:minimumSystemVersion> 99.0</sparkle:minimumSystemVersion>")),
+                    item(QStringLiteral("200"),
+                         QStringLiteral("<sparkle:minimumSystemVersion>14.5</sparkle:minimumSystemVersion>")),
+                    item(QStringLiteral("100"))});
     EXPECT_EQ(offeredVersion(selection), QStringLiteral("200"));
     // The element text is trimmed by the reader; the reason carries it as read.
-    EXPECT_EQ(selection.blocked, (BlockedUpdate{QStringLiteral("3.0"), QStringLiteral("300"), BlockedUpdate::MacOS{QStringLiteral("99.0")}}));
+    EXPECT_EQ(selection.blocked, (BlockedUpdate{QStringLiteral("3.0"), QStringLiteral("300"),
+                                                BlockedUpdate::MacOS{QStringLiteral("99.0")}}));
 }
 
 TEST(AppcastSelection, BlocksAnArmOnlyReleaseOnIntel)
 {
-    const QStringList feed = {item(QStringLiteral("5"), QStringLiteral("<sparkle:hardwareRequirements>arm64</sparkle:hardwareRequirements>"))};
+    const QStringList feed = {item(
+        QStringLiteral("5"), QStringLiteral("<sparkle:hardwareRequirements>arm64</sparkle:hardwareRequirements>"))};
     const auto intel = selectFrom(feed, Ask{{}, {}, false, sonoma});
     EXPECT_FALSE(intel.update);
     EXPECT_EQ(intel.blocked, (BlockedUpdate{QStringLiteral("5"), QStringLiteral("5"), BlockedUpdate::AppleSilicon{}}));
@@ -92,7 +100,9 @@ TEST(AppcastSelection, PassesOverItemsThatCanNeverBeOffered)
     const auto selection = selectFrom({
         item(QStringLiteral("9"), QStringLiteral("<sparkle:maximumSystemVersion>13.9</sparkle:maximumSystemVersion>"
                                                  "<sparkle:minimumSystemVersion>99</sparkle:minimumSystemVersion>")),
-        item(QStringLiteral("8"), QStringLiteral("<sparkle:informationalUpdate/><sparkle:minimumSystemVersion>99</sparkle:minimumSystemVersion>")),
+        item(QStringLiteral("8"),
+             QStringLiteral(
+                 "<sparkle:informationalUpdate/><sparkle:minimumSystemVersion>99</sparkle:minimumSystemVersion>")),
         QStringLiteral("<sparkle:version>7</sparkle:version>"),
         QStringLiteral("<enclosure url=\"https://e.com/unversioned.zip\"/>"),
         item(QStringLiteral("6"), QStringLiteral("<sparkle:maximumSystemVersion>14.5</sparkle:maximumSystemVersion>")),
@@ -105,39 +115,46 @@ TEST(AppcastSelection, PassesOverItemsThatCanNeverBeOffered)
 TEST(AppcastSelection, OrdersItemsNewestFirst)
 {
     // Same version: the earlier one in the feed is offered.
-    const auto same = selectFrom({item(QStringLiteral("2"), QStringLiteral("<title>first</title><sparkle:channel>stable</sparkle:channel>")),
-                                  item(QStringLiteral("2"))});
+    const auto same = selectFrom(
+        {item(QStringLiteral("2"), QStringLiteral("<title>first</title><sparkle:channel>stable</sparkle:channel>")),
+         item(QStringLiteral("2"))});
     ASSERT_TRUE(same.update);
     EXPECT_EQ(same.update->channel, QStringLiteral("stable"));
 
     // Without versions on both sides, the short versions (or versions) are compared.
-    const auto mixed = selectFrom({QStringLiteral("<sparkle:version>1.9</sparkle:version><enclosure url=\"https://e.com/a.zip\"/>"),
-                                   QStringLiteral("<sparkle:shortVersionString>2.0</sparkle:shortVersionString><enclosure url=\"https://e.com/b.zip\"/>")});
+    const auto mixed = selectFrom(
+        {QStringLiteral("<sparkle:version>1.9</sparkle:version><enclosure url=\"https://e.com/a.zip\"/>"),
+         QStringLiteral(
+             "<sparkle:shortVersionString>2.0</sparkle:shortVersionString><enclosure url=\"https://e.com/b.zip\"/>")});
     EXPECT_EQ(offeredVersion(mixed), QStringLiteral("2.0"));
 
     // Equal builds fall back to the short versions.
-    const auto builds = selectFrom({item(QStringLiteral("10"), QStringLiteral("<sparkle:shortVersionString>1.0</sparkle:shortVersionString>")),
-                                    item(QStringLiteral("10"), QStringLiteral("<sparkle:shortVersionString>1.1</sparkle:shortVersionString>")),
-                                    item(QStringLiteral("9"), QStringLiteral("<sparkle:shortVersionString>9.0</sparkle:shortVersionString>"))});
+    const auto builds = selectFrom(
+        {item(QStringLiteral("10"), QStringLiteral("<sparkle:shortVersionString>1.0</sparkle:shortVersionString>")),
+         item(QStringLiteral("10"), QStringLiteral("<sparkle:shortVersionString>1.1</sparkle:shortVersionString>")),
+         item(QStringLiteral("9"), QStringLiteral("<sparkle:shortVersionString>9.0</sparkle:shortVersionString>"))});
     EXPECT_EQ(offeredVersion(builds), QStringLiteral("1.1"));
 }
 
 TEST(AppcastSelection, UsesADeltaOnlyForTheExactInstalledBuild)
 {
-    const QStringList feed = {item(QStringLiteral("1300"),
-                                   QStringLiteral("<sparkle:deltas>"
-                                                  "<enclosure url=\"https://e.com/from1200.delta\" sparkle:deltaFrom=\"1200\"/>"
-                                                  "<enclosure url=\"https://e.com/from1234.delta\" sparkle:deltaFrom=\"1234\" length=\"77\" sparkle:edSignature=\"ZA==\"/>"
-                                                  "<enclosure url=\"https://e.com/again1234.delta\" sparkle:deltaFrom=\"1234\"/>"
-                                                  "</sparkle:deltas>"))};
+    const QStringList feed = {
+        item(QStringLiteral("1300"),
+             QStringLiteral("<sparkle:deltas>"
+                            "<enclosure url=\"https://e.com/from1200.delta\" sparkle:deltaFrom=\"1200\"/>"
+                            "<enclosure url=\"https://e.com/from1234.delta\" sparkle:deltaFrom=\"1234\" length=\"77\" "
+                            "sparkle:edSignature=\"ZA==\"/>"
+                            "<enclosure url=\"https://e.com/again1234.delta\" sparkle:deltaFrom=\"1234\"/>"
+                            "</sparkle:deltas>"))};
     const auto exact = selectFrom(feed, Ask{{}, QStringLiteral("1234"), true, sonoma});
     ASSERT_TRUE(exact.update);
     EXPECT_EQ(exact.update->deltaURL, QUrl(QStringLiteral("https://e.com/from1234.delta")));
     EXPECT_EQ(exact.update->deltaSize, 77);
     EXPECT_EQ(exact.update->deltaEdSignature, QStringLiteral("ZA=="));
 
-    for (const std::optional<QString> &build : {std::optional<QString>(QStringLiteral("1234 ")), std::optional<QString>(),
-                                                std::optional<QString>(QStringLiteral("123"))}) {
+    for (const std::optional<QString> &build :
+         {std::optional<QString>(QStringLiteral("1234 ")), std::optional<QString>(),
+          std::optional<QString>(QStringLiteral("123"))}) {
         const auto other = selectFrom(feed, Ask{{}, build, true, sonoma});
         ASSERT_TRUE(other.update);
         EXPECT_EQ(other.update->deltaURL, std::nullopt) << build.value_or(QStringLiteral("(none)")).toStdString();
@@ -149,11 +166,12 @@ TEST(AppcastSelection, UsesADeltaOnlyForTheExactInstalledBuild)
 TEST(AppcastSelection, BuildsTheUpdateFromTheItem)
 {
     const auto selection = selectFrom(
-        {QStringLiteral("<sparkle:version>412</sparkle:version><sparkle:shortVersionString>4.1</sparkle:shortVersionString>"
-                        "<sparkle:minimumSystemVersion>13.0</sparkle:minimumSystemVersion><sparkle:criticalUpdate/>"
-                        "<sparkle:releaseNotesLink>notes.html</sparkle:releaseNotesLink>"
-                        "<description><![CDATA[<p>Fixes</p>]]></description><pubDate>Sat, 01 Mar 2025 08:00:00 +0000</pubDate>"
-                        "<enclosure url=\"App.zip\" length=\"+42\" sparkle:edSignature=\"c2ln\"/>")},
+        {QStringLiteral(
+            "<sparkle:version>412</sparkle:version><sparkle:shortVersionString>4.1</sparkle:shortVersionString>"
+            "<sparkle:minimumSystemVersion>13.0</sparkle:minimumSystemVersion><sparkle:criticalUpdate/>"
+            "<sparkle:releaseNotesLink>notes.html</sparkle:releaseNotesLink>"
+            "<description><![CDATA[<p>Fixes</p>]]></description><pubDate>Sat, 01 Mar 2025 08:00:00 +0000</pubDate>"
+            "<enclosure url=\"App.zip\" length=\"+42\" sparkle:edSignature=\"c2ln\"/>")},
         Ask{QStringLiteral(" Beta"), {}, true, sonoma});
     ASSERT_TRUE(selection.update);
     const AvailableUpdate &update = *selection.update;
@@ -176,12 +194,14 @@ TEST(AppcastSelection, BuildsTheUpdateFromTheItem)
 
 TEST(AppcastSelection, FailsOnlyWhenTheDocumentHasNoItem)
 {
-    for (const QByteArray &document : {QByteArray("<html><body>Sign in</body></html>"), QByteArray(), appcastWith({})}) {
+    for (const QByteArray &document :
+         {QByteArray("<html><body>Sign in</body></html>"), QByteArray(), appcastWith({})}) {
         const auto answer = AppcastFetcher::select(document, feedURL, sonoma, std::nullopt, std::nullopt, true);
         ASSERT_FALSE(answer.isOk());
         EXPECT_EQ(answer.error(), AppcastFetcher::FetchError::notAnAppcast);
     }
-    const auto emptyItem = AppcastFetcher::select(appcastWith({QString()}), feedURL, sonoma, std::nullopt, std::nullopt, true);
+    const auto emptyItem =
+        AppcastFetcher::select(appcastWith({QString()}), feedURL, sonoma, std::nullopt, std::nullopt, true);
     ASSERT_TRUE(emptyItem.isOk());
     EXPECT_FALSE(emptyItem->update || emptyItem->blocked);
 }

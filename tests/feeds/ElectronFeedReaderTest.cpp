@@ -63,8 +63,7 @@ TEST(ElectronFeedReader, SplitsAtEveryLineBreak)
 {
     const QString text = u"a\rb\r\nc\nd\ve\ff\u0085g\u2028h\u2029i\n\nj"_s;
     const QList<QStringView> lines = splitLines(text);
-    const QStringList expected{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s,
-                               u"h"_s, u"i"_s, u""_s,  u"j"_s};
+    const QStringList expected{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s, u"i"_s, u""_s, u"j"_s};
     ASSERT_EQ(lines.size(), expected.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i], expected[i]) << i;
@@ -115,12 +114,9 @@ files: again
 - url: Second.zip
 )"_s;
     const QList<FileEntry> expected{
-        {u"App-1.0.0-arm64.zip"_s, u"abc=="_s, 123},
-        {u"App-1.0.0.dmg"_s, std::nullopt, std::nullopt},
-        {u"App-x64.zip"_s, std::nullopt, 5},
-        {u"Block.zip"_s, std::nullopt, std::numeric_limits<qint64>::min()},
-        {u"Big.zip"_s, std::nullopt, std::nullopt},
-        {u"Second.zip"_s, std::nullopt, std::nullopt},
+        {u"App-1.0.0-arm64.zip"_s, u"abc=="_s, 123}, {u"App-1.0.0.dmg"_s, std::nullopt, std::nullopt},
+        {u"App-x64.zip"_s, std::nullopt, 5},         {u"Block.zip"_s, std::nullopt, std::numeric_limits<qint64>::min()},
+        {u"Big.zip"_s, std::nullopt, std::nullopt},  {u"Second.zip"_s, std::nullopt, std::nullopt},
     };
     EXPECT_EQ(fileEntries(feed), expected);
     EXPECT_EQ(fileEntries(QString(feed).replace(u"\n"_s, u"\r\n"_s)), expected);

@@ -59,7 +59,8 @@ TEST(ElectronRelease, FeedURLFromAppUpdateSettings)
         {"s3 global", u"provider: s3\nbucket: my-bucket\n"_s, u"https://my-bucket.s3.amazonaws.com/latest-mac.yml"_s},
         {"s3 regional with path", u"provider: s3\nbucket: b\nregion: eu-west-1\npath: /rel/mac/\n"_s,
          u"https://b.s3.eu-west-1.amazonaws.com/rel/mac/latest-mac.yml"_s},
-        {"s3 path only slashes", u"provider: s3\nbucket: b\npath: ///\n"_s, u"https://b.s3.amazonaws.com/latest-mac.yml"_s},
+        {"s3 path only slashes", u"provider: s3\nbucket: b\npath: ///\n"_s,
+         u"https://b.s3.amazonaws.com/latest-mac.yml"_s},
         {"s3 empty bucket", u"provider: s3\nbucket: ''\n"_s, u"<none>"_s},
         {"s3 empty region", u"provider: s3\nbucket: b\nregion: ''\n"_s, u"<none>"_s},
         {"s3 bucket with a dot", u"provider: s3\nbucket: evil.example/x\n"_s, u"<none>"_s},
@@ -93,12 +94,16 @@ TEST(ElectronRelease, ChoosesFileForTheProcessor)
         QString appleSilicon;
         QString intel;
     } cases[] = {
-        {"zips by arch and a universal dmg", {u"App-arm64.zip"_s, u"App-x64.zip"_s, u"App-universal.dmg"_s},
-         u"App-arm64.zip"_s, u"App-x64.zip"_s},
+        {"zips by arch and a universal dmg",
+         {u"App-arm64.zip"_s, u"App-x64.zip"_s, u"App-universal.dmg"_s},
+         u"App-arm64.zip"_s,
+         u"App-x64.zip"_s},
         {"arm zip and untagged dmg", {u"App-arm64.zip"_s, u"App.dmg"_s}, u"App-arm64.zip"_s, u"App.dmg"_s},
         {"untagged zip beats universal dmg", {u"App.zip"_s, u"App-universal.dmg"_s}, u"App.zip"_s, u"App.zip"_s},
         {"first of equals wins", {u"First.zip"_s, u"Second.zip"_s}, u"First.zip"_s, u"First.zip"_s},
-        {"universal beats untagged", {u"App.zip"_s, u"App-universal.zip"_s}, u"App-universal.zip"_s,
+        {"universal beats untagged",
+         {u"App.zip"_s, u"App-universal.zip"_s},
+         u"App-universal.zip"_s,
          u"App-universal.zip"_s},
         {"other tags by name", {u"App-aarch64.ZIP"_s, u"App-Intel.zip"_s}, u"App-aarch64.ZIP"_s, u"App-Intel.zip"_s},
         {"only intel", {u"App-x86_64.dmg"_s}, u"<none>"_s, u"App-x86_64.dmg"_s},
@@ -124,7 +129,8 @@ releaseDate: '2024-05-01T10:20:30.250Z'
     const auto answer = release(feed, feedAddress, true);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->version, u"3.1.0"_s);
-    EXPECT_EQ(answer->downloadURL.toString(QUrl::FullyEncoded), u"https://updates.example/app/My%20App-3.1.0-arm64.zip"_s);
+    EXPECT_EQ(answer->downloadURL.toString(QUrl::FullyEncoded),
+              u"https://updates.example/app/My%20App-3.1.0-arm64.zip"_s);
     EXPECT_EQ(answer->size, 4096);
     EXPECT_EQ(answer->sha512, u"c2hhNTEy"_s);
     ASSERT_TRUE(answer->releaseDate);
@@ -163,7 +169,8 @@ TEST(ElectronRelease, ReadsReleaseDates)
 {
     EXPECT_EQ(parseDate(u"2024-05-01T10:20:30.250Z"_s)->toDateTime(),
               QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30, 250), Qt::UTC));
-    EXPECT_EQ(parseDate(u"2024-05-01T10:20:30Z"_s)->toDateTime(), QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30), Qt::UTC));
+    EXPECT_EQ(parseDate(u"2024-05-01T10:20:30Z"_s)->toDateTime(),
+              QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30), Qt::UTC));
     EXPECT_EQ(parseDate(u"2024-05-01"_s), std::nullopt);
     const auto answer = release(u"version: 1\nreleaseDate: 2024-05-01\nfiles:\n  - url: A.zip\n"_s, feedAddress, true);
     ASSERT_TRUE(answer);

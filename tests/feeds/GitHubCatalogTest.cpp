@@ -27,7 +27,8 @@ GitHubCatalog::Repository repo(const QString &owner, const QString &name)
 class Bundle
 {
 public:
-    explicit Bundle(const QString &name = u"Tool"_s) : m_path(test::testRoot() + u'/' + name + u".app"_s)
+    explicit Bundle(const QString &name = u"Tool"_s)
+        : m_path(test::testRoot() + u'/' + name + u".app"_s)
     {
         QDir().mkpath(m_path + u"/Contents"_s);
     }
@@ -69,14 +70,11 @@ TEST(GitHubPrereleaseName, JudgesWordsDevAndLetterBuilds)
         const char *text;
         bool prerelease;
     } cases[] = {
-        {"1.0-pre", true},      {"pre.3", true},          {"Preview 2", true},
-        {"Alphabet", true},     {"betamax", true},        {"2.0-RC1", true},
-        {"rc.2", true},         {"nightly-2024", true},   {"canary", true},
-        {"dev-build", true},    {"1.0 dev", true},        {"dev", true},
-        {"Developer", false},   {"devtools", false},      {"2.0b3", true},
-        {"1.4a12", true},       {"2.0b3 final", false},   {"1.2.3", false},
-        {"v2.0", false},        {"web", false},           {"", false},
-        {"Release 10", false},
+        {"1.0-pre", true}, {"pre.3", true},        {"Preview 2", true},    {"Alphabet", true},  {"betamax", true},
+        {"2.0-RC1", true}, {"rc.2", true},         {"nightly-2024", true}, {"canary", true},    {"dev-build", true},
+        {"1.0 dev", true}, {"dev", true},          {"Developer", false},   {"devtools", false}, {"2.0b3", true},
+        {"1.4a12", true},  {"2.0b3 final", false}, {"1.2.3", false},       {"v2.0", false},     {"web", false},
+        {"", false},       {"Release 10", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(GitHubCatalog::isPrereleaseName(QString::fromUtf8(c.text)), c.prerelease) << c.text;
@@ -131,17 +129,21 @@ TEST(GitHubRepository, UpdaterFilePairWinsOverTheFeedURL)
 {
     Bundle bundle;
     bundle.file(u"Resources/app-update.yml"_s, "provider: github\n  owner: acme\nrepo: 'tool'\r\n");
-    const auto found = GitHubCatalog::repository(bundle.app(QUrl(u"https://github.com/other/thing/releases.atom"_s)), {});
+    const auto found =
+        GitHubCatalog::repository(bundle.app(QUrl(u"https://github.com/other/thing/releases.atom"_s)), {});
     EXPECT_EQ(found, repo(u"acme"_s, u"tool"_s));
 }
 
 TEST(GitHubRepository, IncompleteUpdaterPairFallsBackToTheTextsInOrder)
 {
     Bundle bundle;
-    bundle.file(u"Resources/app-update.yml"_s, "owner: acme\nrepo: tool\nowner: ''\nurl: https://github.com/yml/linked\n");
+    bundle.file(u"Resources/app-update.yml"_s,
+                "owner: acme\nrepo: tool\nowner: ''\nurl: https://github.com/yml/linked\n");
     // The feed URL is tried first, then the updater file's text.
-    EXPECT_EQ(GitHubCatalog::repository(bundle.app(QUrl(u"https://github.com/feed/named"_s)), {}), repo(u"feed"_s, u"named"_s));
-    EXPECT_EQ(GitHubCatalog::repository(bundle.app(QUrl(u"https://example.com/appcast.xml"_s)), {}), repo(u"yml"_s, u"linked"_s));
+    EXPECT_EQ(GitHubCatalog::repository(bundle.app(QUrl(u"https://github.com/feed/named"_s)), {}),
+              repo(u"feed"_s, u"named"_s));
+    EXPECT_EQ(GitHubCatalog::repository(bundle.app(QUrl(u"https://example.com/appcast.xml"_s)), {}),
+              repo(u"yml"_s, u"linked"_s));
 }
 
 TEST(GitHubRepository, UpdaterPairWithUnsafeNamesIsNotTaken)
@@ -155,15 +157,18 @@ TEST(GitHubRepository, ReadsPackageThenProductThenExtraURLs)
 {
     {
         Bundle bundle;
-        bundle.file(u"Resources/app/package.json"_s, R"({"repository": {"type": "git", "url": "git+https://github.com/acme/tool.git"}})");
+        bundle.file(u"Resources/app/package.json"_s,
+                    R"({"repository": {"type": "git", "url": "git+https://github.com/acme/tool.git"}})");
         bundle.file(u"Resources/app/product.json"_s, R"({"repository": "https://github.com/prod/uct"})");
-        EXPECT_EQ(GitHubCatalog::repository(bundle.app(), {QUrl(u"https://github.com/extra/one"_s)}), repo(u"acme"_s, u"tool"_s));
+        EXPECT_EQ(GitHubCatalog::repository(bundle.app(), {QUrl(u"https://github.com/extra/one"_s)}),
+                  repo(u"acme"_s, u"tool"_s));
     }
     {
         Bundle bundle(u"Other"_s);
         bundle.file(u"Resources/app/package.json"_s, R"({"repository": 42})");
         bundle.file(u"Resources/app/product.json"_s, R"({"repository": {"url": "https://github.com/object/form"}})");
-        EXPECT_EQ(GitHubCatalog::repository(bundle.app(), {QUrl(u"https://brew.example/tool"_s), QUrl(u"https://github.com/extra/one"_s)}),
+        EXPECT_EQ(GitHubCatalog::repository(
+                      bundle.app(), {QUrl(u"https://brew.example/tool"_s), QUrl(u"https://github.com/extra/one"_s)}),
                   repo(u"extra"_s, u"one"_s));
     }
 }
@@ -175,7 +180,8 @@ TEST(GitHubRepository, UnreadableSourcesArePassedOver)
     bundle.file(u"Resources/app/package.json"_s, "[\"https://github.com/array/form\"]");
     bundle.file(u"Resources/app/product.json"_s, "{not json");
     EXPECT_EQ(GitHubCatalog::repository(bundle.app(), {}), std::nullopt);
-    EXPECT_EQ(GitHubCatalog::repository(bundle.app(), {QUrl(u"https://github.com/extra/one"_s)}), repo(u"extra"_s, u"one"_s));
+    EXPECT_EQ(GitHubCatalog::repository(bundle.app(), {QUrl(u"https://github.com/extra/one"_s)}),
+              repo(u"extra"_s, u"one"_s));
 }
 
 TEST(GitHubJavaPackagedApp, NeedsTheRuntimeAndAConfigurationFile)

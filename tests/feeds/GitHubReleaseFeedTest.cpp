@@ -30,7 +30,7 @@ QStringList versions(const QList<GitHubCatalog::ReleaseCandidate> &candidates)
 TEST(GitHubReleaseFeed, ReadsVersionsFromTagsThenTitles)
 {
     const struct {
-        const char *tag;   // nullptr: the link is not a release page
+        const char *tag; // nullptr: the link is not a release page
         const char *title;
         const char *version; // nullptr: the entry is skipped
     } cases[] = {
@@ -46,7 +46,8 @@ TEST(GitHubReleaseFeed, ReadsVersionsFromTagsThenTitles)
     };
     for (const auto &c : cases) {
         const QByteArray link = c.tag ? tagLink(c.tag) : QByteArray("https://github.com/acme/tool/commits/main");
-        const auto read = GitHubCatalog::releaseCandidates("<feed>" + entry(c.title, link) + "</feed>", u"acme"_s, u"tool"_s);
+        const auto read =
+            GitHubCatalog::releaseCandidates("<feed>" + entry(c.title, link) + "</feed>", u"acme"_s, u"tool"_s);
         ASSERT_TRUE(read) << c.tag;
         if (!c.version) {
             EXPECT_TRUE(read->isEmpty()) << c.tag;
@@ -92,9 +93,10 @@ TEST(GitHubAssetPaths, TakesOnlyThisRepositorysReleaseDownloads)
         <a href="/Mirror/TOOL/releases/download/v1.0/Tool.zip">mirror</a>
         <a href="/acme/toolkit/releases/download/v1.0/Kit.zip">kit</a>
         <a href="/acme/tool/releases/download/v1.0/Tool.dmg">again</a>)"_s;
-    EXPECT_EQ(GitHubCatalog::assetPaths(fragment, u"tool"_s),
-              (QStringList{u"/acme/tool/releases/download/v1.0/Tool.dmg"_s, u"/Mirror/TOOL/releases/download/v1.0/Tool.zip"_s,
-                           u"/acme/tool/releases/download/v1.0/Tool.dmg"_s}));
+    EXPECT_EQ(
+        GitHubCatalog::assetPaths(fragment, u"tool"_s),
+        (QStringList{u"/acme/tool/releases/download/v1.0/Tool.dmg"_s, u"/Mirror/TOOL/releases/download/v1.0/Tool.zip"_s,
+                     u"/acme/tool/releases/download/v1.0/Tool.dmg"_s}));
     // The repository name is matched as written, never as a pattern.
     EXPECT_TRUE(GitHubCatalog::assetPaths(u"<a href=\"/a/toolx/releases/download/1/T.zip\">"_s, u"tool."_s).isEmpty());
 }
@@ -153,7 +155,8 @@ TEST(GitHubAssetChoice, PrefersIntelOrUniversalBuildsThenTheFirst)
     };
     for (const auto &c : cases) {
         const auto chosen = GitHubCatalog::chooseAsset(paths(c.assets), QString::fromUtf8(c.app));
-        EXPECT_EQ(chosen, c.chosen ? std::optional(download(c.chosen)) : std::nullopt) << *c.assets.begin() << " " << c.app;
+        EXPECT_EQ(chosen, c.chosen ? std::optional(download(c.chosen)) : std::nullopt)
+            << *c.assets.begin() << " " << c.app;
     }
     EXPECT_EQ(GitHubCatalog::preferNamed(u"Tool Pro"_s, paths({"Tool.dmg", "Tool-Pro.dmg"})), paths({"Tool-Pro.dmg"}));
     EXPECT_EQ(GitHubCatalog::preferNamed(std::nullopt, paths({"Tool.dmg", "X.dmg"})), paths({"Tool.dmg", "X.dmg"}));
@@ -162,9 +165,11 @@ TEST(GitHubAssetChoice, PrefersIntelOrUniversalBuildsThenTheFirst)
 TEST(GitHubAssetChoice, DownloadStaysOnTheSiteOrigin)
 {
     // A path that would reach another host or leave the URL invalid gives no download.
-    EXPECT_EQ(GitHubCatalog::chooseAsset({u"/acme/tool/releases/download/v1/Tool.dmg"_s}, u"Tool"_s, QUrl(u"https://127.0.0.1:8443"_s)),
+    EXPECT_EQ(GitHubCatalog::chooseAsset({u"/acme/tool/releases/download/v1/Tool.dmg"_s}, u"Tool"_s,
+                                         QUrl(u"https://127.0.0.1:8443"_s)),
               QUrl(u"https://127.0.0.1:8443/acme/tool/releases/download/v1/Tool.dmg"_s));
-    EXPECT_EQ(GitHubCatalog::chooseAsset({u"@evil.example/a/releases/download/v1/Tool.dmg"_s}, u"Tool"_s), std::nullopt);
+    EXPECT_EQ(GitHubCatalog::chooseAsset({u"@evil.example/a/releases/download/v1/Tool.dmg"_s}, u"Tool"_s),
+              std::nullopt);
     EXPECT_EQ(GitHubCatalog::chooseAsset({u"/acme/tool/releases/download/v1/Tool 1 .dmg"_s}, u"Tool"_s), std::nullopt);
 }
 
@@ -182,12 +187,14 @@ TEST(GitHubDeltaChoice, MatchesTheInstalledVersionThenBuildThenASingleDelta)
 
 TEST(GitHubNameScore, CountsTitleAndTag)
 {
-    const GitHubCatalog::ReleaseCandidate tagged{u"2.0"_s, QUrl(QString::fromUtf8(tagLink("tool-v2.0"))), u"Tool 2.0"_s, std::nullopt};
+    const GitHubCatalog::ReleaseCandidate tagged{u"2.0"_s, QUrl(QString::fromUtf8(tagLink("tool-v2.0"))), u"Tool 2.0"_s,
+                                                 std::nullopt};
     EXPECT_EQ(GitHubCatalog::nameScore(tagged, u"Tool"_s), 4);
     EXPECT_EQ(GitHubCatalog::nameScore(tagged, u"Tool Pro"_s), 0);
     EXPECT_EQ(GitHubCatalog::nameScore(tagged, u""_s), 0);
     EXPECT_EQ(GitHubCatalog::nameScore(tagged, std::nullopt), 0);
-    const GitHubCatalog::ReleaseCandidate untagged{u"2.0"_s, QUrl(u"https://github.com/acme/tool/releases"_s), u"Tool 2.0"_s, std::nullopt};
+    const GitHubCatalog::ReleaseCandidate untagged{u"2.0"_s, QUrl(u"https://github.com/acme/tool/releases"_s),
+                                                   u"Tool 2.0"_s, std::nullopt};
     EXPECT_EQ(GitHubCatalog::nameScore(untagged, u"Tool"_s), 2);
 }
 
@@ -197,9 +204,18 @@ TEST(GitHubJavaBundleVersion, MapsToThreeNumbersWithAtLeastOneMajor)
         const char *version;
         const char *expected; // nullptr: nothing
     } cases[] = {
-        {"1.2.3-beta.1", "1.2.3"}, {"0.9", "1.9.0"},  {"5", "5.0.0"},         {"1.02", "1.2.0"},
-        {"0.9.2", "1.9.2"},        {"1.2.3.4", nullptr}, {"1.2b3", nullptr}, {"-2.1", "2.1.0"},
-        {"1..2", nullptr},         {"", nullptr},     {"99999999999999999999999", nullptr}, {"1.+2", nullptr},
+        {"1.2.3-beta.1", "1.2.3"},
+        {"0.9", "1.9.0"},
+        {"5", "5.0.0"},
+        {"1.02", "1.2.0"},
+        {"0.9.2", "1.9.2"},
+        {"1.2.3.4", nullptr},
+        {"1.2b3", nullptr},
+        {"-2.1", "2.1.0"},
+        {"1..2", nullptr},
+        {"", nullptr},
+        {"99999999999999999999999", nullptr},
+        {"1.+2", nullptr},
     };
     for (const auto &c : cases) {
         const auto mapped = GitHubCatalog::javaBundleVersion(QString::fromUtf8(c.version));

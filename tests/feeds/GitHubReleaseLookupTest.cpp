@@ -1,6 +1,6 @@
+#include "feeds/GitHubReleaseLookup.h"
 #include "core/NetworkHttpClient.h"
 #include "feeds/FeedSession.h"
-#include "feeds/GitHubReleaseLookup.h"
 #include "platform/SystemFacts.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
@@ -35,7 +35,8 @@ QByteArray feedOf(const QList<FeedRelease> &releases)
     QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n";
     for (const FeedRelease &release : releases) {
         feed += "<entry>\n<link rel=\"alternate\" type=\"text/html\" href=\"https://github.com/acme/tool/releases/tag/"
-                + QUrl::toPercentEncoding(release.tag) + "\"/>\n<title>" + release.title.toUtf8() + "</title>\n</entry>\n";
+                + QUrl::toPercentEncoding(release.tag) + "\"/>\n<title>" + release.title.toUtf8()
+                + "</title>\n</entry>\n";
     }
     return feed + "</feed>\n";
 }
@@ -44,8 +45,10 @@ QByteArray assetsOf(const QString &tag, const QStringList &files)
 {
     QByteArray html = "<div><ul>";
     for (const QString &file : files)
-        html += "<li><a href=\"/acme/tool/releases/download/" + tag.toUtf8() + '/' + file.toUtf8() + "\">" + file.toUtf8() + "</a></li>";
-    return html + "<li><a href=\"/acme/tool/archive/refs/tags/" + tag.toUtf8() + ".zip\">Source code</a></li></ul></div>";
+        html += "<li><a href=\"/acme/tool/releases/download/" + tag.toUtf8() + '/' + file.toUtf8() + "\">"
+                + file.toUtf8() + "</a></li>";
+    return html + "<li><a href=\"/acme/tool/archive/refs/tags/" + tag.toUtf8()
+           + ".zip\">Source code</a></li></ul></div>";
 }
 
 class GitHubLookupTest : public ::testing::Test
@@ -57,12 +60,14 @@ protected:
     }
     void assets(const QString &tag, const QStringList &files)
     {
-        m_server.route(u"/acme/tool/releases/expanded_assets/"_s + tag, test::LoopbackResponse(200, assetsOf(tag, files)));
+        m_server.route(u"/acme/tool/releases/expanded_assets/"_s + tag,
+                       test::LoopbackResponse(200, assetsOf(tag, files)));
     }
     void page(const QString &tag, bool prerelease, int status = 200)
     {
         const QByteArray label = prerelease ? "<span class=\"Label\">Pre-release</span>" : "<span>Latest</span>";
-        m_server.route(u"/acme/tool/releases/tag/"_s + tag, test::LoopbackResponse(status, "<html>" + label + "</html>"));
+        m_server.route(u"/acme/tool/releases/tag/"_s + tag,
+                       test::LoopbackResponse(status, "<html>" + label + "</html>"));
     }
 
     GitHubCatalog::Answer lookup(GitHubCatalog::ReleaseQuery query)
@@ -260,9 +265,11 @@ TEST_F(GitHubLookupTest, JavaPackagedAppsCompareMappedVersions)
 
 TEST_F(GitHubLookupTest, TagIsOnePercentEncodedPathComponent)
 {
-    m_server.route(u"/acme/tool/releases.atom"_s,
-                   test::LoopbackResponse(200, "<feed><entry><link href=\"https://evil.example/acme/tool/releases/tag/v2.0%2F..%2F..%2Fx%3Fy\"/>"
-                                               "<title>Tool 2.0</title></entry></feed>"));
+    m_server.route(
+        u"/acme/tool/releases.atom"_s,
+        test::LoopbackResponse(
+            200, "<feed><entry><link href=\"https://evil.example/acme/tool/releases/tag/v2.0%2F..%2F..%2Fx%3Fy\"/>"
+                 "<title>Tool 2.0</title></entry></feed>"));
     lookup(installed(u"1.0"_s));
     ASSERT_EQ(m_server.requests().size(), 2);
     EXPECT_EQ(m_server.requests().at(1).target, "/acme/tool/releases/expanded_assets/v2.0%2F..%2F..%2Fx%3Fy");

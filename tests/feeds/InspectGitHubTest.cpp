@@ -46,9 +46,9 @@ QString writeFile(const QString &name, const QByteArray &bytes)
 
 TEST(InspectGitHub, PrintsFeedCandidatesAndTheChosenAsset)
 {
-    const QString feed = writeFile(u"releases.atom"_s,
-                                   "<feed><entry><link href=\"https://github.com/acme/tool/releases/tag/v2.0-beta.1\"/>"
-                                   "<title>Tool 2.0 beta</title></entry><entry><title> Tool 1.9 </title></entry></feed>");
+    const QString feed = writeFile(
+        u"releases.atom"_s, "<feed><entry><link href=\"https://github.com/acme/tool/releases/tag/v2.0-beta.1\"/>"
+                            "<title>Tool 2.0 beta</title></entry><entry><title> Tool 1.9 </title></entry></feed>");
     const auto feedRun = inspect({u"github-feed"_s, feed, u"acme"_s, u"tool"_s});
     if (!feedRun)
         GTEST_SKIP() << "the inspector is not built";
@@ -60,16 +60,17 @@ TEST(InspectGitHub, PrintsFeedCandidatesAndTheChosenAsset)
     EXPECT_EQ(candidates[1].toObject().value(u"releaseURL").toString(), u"https://github.com/acme/tool/releases"_s);
     EXPECT_TRUE(candidates[1].toObject().value(u"tag").isNull());
 
-    const QString fragment = writeFile(u"assets.html"_s,
-                                       "<a href=\"/acme/tool/releases/download/v1/Tool-arm64.dmg\">a</a>"
-                                       "<a href=\"/acme/tool/releases/download/v1/Tool-x64.dmg\">b</a>"
-                                       "<a href=\"/acme/tool/releases/download/v1/Tool.exe\">c</a>");
+    const QString fragment =
+        writeFile(u"assets.html"_s, "<a href=\"/acme/tool/releases/download/v1/Tool-arm64.dmg\">a</a>"
+                                    "<a href=\"/acme/tool/releases/download/v1/Tool-x64.dmg\">b</a>"
+                                    "<a href=\"/acme/tool/releases/download/v1/Tool.exe\">c</a>");
     const auto assetRun = inspect({u"github-assets"_s, fragment, u"tool"_s, u"Tool"_s});
     ASSERT_TRUE(assetRun);
     ASSERT_EQ(assetRun->exitCode, 0);
     EXPECT_EQ(assetRun->output.value(u"assets").toArray().size(), 3);
     EXPECT_FALSE(assetRun->output.value(u"assets").toArray()[2].toObject().value(u"installable").toBool());
-    EXPECT_EQ(assetRun->output.value(u"download").toString(), u"https://github.com/acme/tool/releases/download/v1/Tool-x64.dmg"_s);
+    EXPECT_EQ(assetRun->output.value(u"download").toString(),
+              u"https://github.com/acme/tool/releases/download/v1/Tool-x64.dmg"_s);
     EXPECT_TRUE(assetRun->output.value(u"delta").isNull());
 }
 

@@ -39,7 +39,7 @@ struct SigningKey {
     {
         const QByteArray id = "\x01\x02\x03\x04\x05\x06\x07\x08";
         const QByteArray file = "untrusted comment: minisign public key 0807060504030201\n"
-            + (QByteArray("Ed") + id + publicKey).toBase64() + '\n';
+                                + (QByteArray("Ed") + id + publicKey).toBase64() + '\n';
         return QString::fromLatin1(file.toBase64());
     }
 
@@ -50,8 +50,8 @@ struct SigningKey {
         const QByteArray signature = sign(contents);
         const QByteArray comment = "timestamp:1733990400\tfile:App.app.tar.gz";
         const QByteArray file = "untrusted comment: signature from minisign secret key\n"
-            + (QByteArray("Ed") + id + signature).toBase64() + '\n' + "trusted comment: " + comment + '\n'
-            + sign(signature + comment).toBase64() + '\n';
+                                + (QByteArray("Ed") + id + signature).toBase64() + '\n' + "trusted comment: " + comment
+                                + '\n' + sign(signature + comment).toBase64() + '\n';
         return QString::fromLatin1(file.toBase64());
     }
 };

@@ -26,7 +26,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray remoteDocument = R"({"apps":{"Remote.App":{"name":"Remote","feed":"https://remote.example/appcast.xml"}}})";
+const QByteArray remoteDocument =
+    R"({"apps":{"Remote.App":{"name":"Remote","feed":"https://remote.example/appcast.xml"}}})";
 const QByteArray localDocument = R"({"apps":{"Local.App":{"name":"Local","github":"local/app"}}})";
 
 class SourcesListTest : public ::testing::Test
@@ -272,9 +273,10 @@ TEST_F(SourcesListTest, FeedAndRepositoryLookupsAcceptOnlyWellFormedValues)
 TEST_F(SourcesListTest, TauriSettingsAreWithheldWhenUnusableOrManual)
 {
     const test::SigningKey appKey;
-    const QJsonObject usable{{u"endpoints"_s, QJsonArray{u"https://up.example/{{target}}/{{arch}}/{{current_version}}"_s}},
-                             {u"publicKey"_s, appKey.minisignPublicKey()},
-                             {u"requireSignedVersion"_s, true}};
+    const QJsonObject usable{
+        {u"endpoints"_s, QJsonArray{u"https://up.example/{{target}}/{{arch}}/{{current_version}}"_s}},
+        {u"publicKey"_s, appKey.minisignPublicKey()},
+        {u"requireSignedVersion"_s, true}};
     QJsonObject badKey = usable;
     badKey.insert(u"publicKey"_s, u"not a key"_s);
     const QJsonObject apps{

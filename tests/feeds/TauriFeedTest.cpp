@@ -47,11 +47,13 @@ QByteArray manifest(const QString &version, QJsonObject extra = {})
 {
     extra.insert(u"version"_s, version);
     if (!extra.contains(u"platforms"_s) && !extra.contains(u"url"_s))
-        extra.insert(u"platforms"_s, QJsonObject{{u"darwin-aarch64"_s, asset()}, {u"darwin-x86_64"_s, asset(u"https://dl.example/intel.tar.gz"_s)}});
+        extra.insert(u"platforms"_s, QJsonObject{{u"darwin-aarch64"_s, asset()},
+                                                 {u"darwin-x86_64"_s, asset(u"https://dl.example/intel.tar.gz"_s)}});
     return json(extra);
 }
 
-std::optional<TauriFeed::Release> read(const QByteArray &body, bool appleSilicon = true, bool configurationPrerelease = false)
+std::optional<TauriFeed::Release> read(const QByteArray &body, bool appleSilicon = true,
+                                       bool configurationPrerelease = false)
 {
     return TauriFeed::release(body, appleSilicon, configurationPrerelease, namedLikeBeta);
 }
@@ -64,10 +66,14 @@ TEST(TauriEndpointURL, FillsPlaceholdersAndEncodesTheVersion)
         bool appleSilicon;
         const char *expected; // nullptr: no usable address
     } cases[] = {
-        {"https://up.example/{{target}}/{{arch}}/{{current_version}}", "1.2.3", true, "https://up.example/darwin/aarch64/1.2.3"},
-        {"https://up.example/{{target}}/{{arch}}/{{current_version}}", "1.2.3", false, "https://up.example/darwin/x86_64/1.2.3"},
-        {"https://up.example/u?v={{current_version}}&a={{arch}}", "1.0 beta+5", true, "https://up.example/u?v=1.0%20beta%2B5&a=aarch64"},
-        {"https://up.example/{{current_version}}/{{current_version}}", "a/b~c_d", true, "https://up.example/a%2Fb~c_d/a%2Fb~c_d"},
+        {"https://up.example/{{target}}/{{arch}}/{{current_version}}", "1.2.3", true,
+         "https://up.example/darwin/aarch64/1.2.3"},
+        {"https://up.example/{{target}}/{{arch}}/{{current_version}}", "1.2.3", false,
+         "https://up.example/darwin/x86_64/1.2.3"},
+        {"https://up.example/u?v={{current_version}}&a={{arch}}", "1.0 beta+5", true,
+         "https://up.example/u?v=1.0%20beta%2B5&a=aarch64"},
+        {"https://up.example/{{current_version}}/{{current_version}}", "a/b~c_d", true,
+         "https://up.example/a%2Fb~c_d/a%2Fb~c_d"},
         {"https://up.example/{{channel}}/{{current_version}}", "1.2.3", true, nullptr},
         {"https://up.example/{{target}/x", "1.2.3", true, nullptr},
         {"http://up.example/{{target}}", "1.2.3", true, nullptr},
@@ -79,7 +85,8 @@ TEST(TauriEndpointURL, FillsPlaceholdersAndEncodesTheVersion)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.endpoint);
-        const std::optional<QUrl> url = TauriFeed::endpointURL(QString::fromUtf8(c.endpoint), QString::fromUtf8(c.version), c.appleSilicon);
+        const std::optional<QUrl> url =
+            TauriFeed::endpointURL(QString::fromUtf8(c.endpoint), QString::fromUtf8(c.version), c.appleSilicon);
         if (c.expected) {
             ASSERT_TRUE(url);
             EXPECT_EQ(url->toString(QUrl::FullyEncoded), QString::fromUtf8(c.expected));
@@ -92,7 +99,9 @@ TEST(TauriEndpointURL, FillsPlaceholdersAndEncodesTheVersion)
 TEST(TauriConfiguration, IsUsableOnlyWithAMinisignKeyAndEveryEndpointUsable)
 {
     const TauriFeed::Configuration good{{u"https://a.example/{{current_version}}"_s, u"https://b.example/{{arch}}"_s},
-                                        appKey().minisignPublicKey(), std::nullopt, std::nullopt};
+                                        appKey().minisignPublicKey(),
+                                        std::nullopt,
+                                        std::nullopt};
     EXPECT_TRUE(good.isUsable());
 
     TauriFeed::Configuration noEndpoints = good;
@@ -111,8 +120,8 @@ TEST(TauriRelease, VersionMustBeThreeNumbersWithOptionalParts)
         const char *version;
         bool accepted;
     } cases[] = {
-        {"2.0.0", true},  {"v2.0.0", true},  {"2.0.0-beta.1", true}, {"2.0.0+42", true}, {"2.0.0-rc-1+build.7", true},
-        {"1.2", false},   {"2.0.0.1", false}, {" 2.0.0", false},     {"2.0.0\n", false}, {"V2.0.0", false},
+        {"2.0.0", true},   {"v2.0.0", true},   {"2.0.0-beta.1", true}, {"2.0.0+42", true}, {"2.0.0-rc-1+build.7", true},
+        {"1.2", false},    {"2.0.0.1", false}, {" 2.0.0", false},      {"2.0.0\n", false}, {"V2.0.0", false},
         {"2.0.0-", false}, {"", false},
     };
     for (const auto &c : cases) {
@@ -142,17 +151,23 @@ TEST(TauriRelease, PicksThePlatformAssetOrTheTopLevelOne)
         bool appleSilicon;
         std::optional<QString> expected;
     } cases[] = {
-        {"exact key on Apple silicon", with({{u"darwin-aarch64"_s, asset(arm)}, {u"darwin-aarch64-app"_s, asset(top)}}), true, arm},
+        {"exact key on Apple silicon", with({{u"darwin-aarch64"_s, asset(arm)}, {u"darwin-aarch64-app"_s, asset(top)}}),
+         true, arm},
         {"only the -app key on Apple silicon", with({{u"darwin-aarch64-app"_s, asset(arm)}}), true, arm},
-        {"Intel key on Intel", with({{u"darwin-aarch64"_s, asset(arm)}, {u"darwin-x86_64"_s, asset(intel)}}), false, intel},
+        {"Intel key on Intel", with({{u"darwin-aarch64"_s, asset(arm)}, {u"darwin-x86_64"_s, asset(intel)}}), false,
+         intel},
         {"only other systems, top level ignored", with({{u"linux-x86_64"_s, asset(intel)}}), true, std::nullopt},
         {"no platforms: the top-level asset", topLevel, true, top},
         {"no platforms and no signature", QJsonObject{{u"url"_s, top}}, true, std::nullopt},
-        {"asset over plain http", with({{u"darwin-aarch64"_s, asset(u"http://dl.example/a.tar.gz"_s)}}), true, std::nullopt},
+        {"asset over plain http", with({{u"darwin-aarch64"_s, asset(u"http://dl.example/a.tar.gz"_s)}}), true,
+         std::nullopt},
         {"asset with a fragment", with({{u"darwin-aarch64"_s, asset(arm + u"#x"_s)}}), true, std::nullopt},
-        {"signature that is not minisign", with({{u"darwin-aarch64"_s, QJsonObject{{u"url"_s, arm}, {u"signature"_s, u"c2ln"_s}}}}), true, std::nullopt},
-        {"platform entry without signature", with({{u"darwin-aarch64"_s, QJsonObject{{u"url"_s, arm}}}}), true, std::nullopt},
-        {"other system's entry without url", with({{u"darwin-aarch64"_s, asset(arm)}, {u"windows-x86_64"_s, QJsonObject{}}}), true, std::nullopt},
+        {"signature that is not minisign",
+         with({{u"darwin-aarch64"_s, QJsonObject{{u"url"_s, arm}, {u"signature"_s, u"c2ln"_s}}}}), true, std::nullopt},
+        {"platform entry without signature", with({{u"darwin-aarch64"_s, QJsonObject{{u"url"_s, arm}}}}), true,
+         std::nullopt},
+        {"other system's entry without url",
+         with({{u"darwin-aarch64"_s, asset(arm)}, {u"windows-x86_64"_s, QJsonObject{}}}), true, std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,10 +182,12 @@ TEST(TauriRelease, PicksThePlatformAssetOrTheTopLevelOne)
 
 TEST(TauriRelease, ReadsNotesDatesAndPrereleaseFlags)
 {
-    const auto releaseWith = [](QJsonObject extra, const char *version = "1.2.3", bool configurationPrerelease = false) {
+    const auto releaseWith = [](QJsonObject extra, const char *version = "1.2.3",
+                                bool configurationPrerelease = false) {
         return read(manifest(QString::fromUtf8(version), std::move(extra)), true, configurationPrerelease);
     };
-    const std::optional<TauriFeed::Release> plain = releaseWith({{u"notes"_s, u"Fixes"_s}, {u"pub_date"_s, u"2024-05-06T07:08:09.250Z"_s}});
+    const std::optional<TauriFeed::Release> plain =
+        releaseWith({{u"notes"_s, u"Fixes"_s}, {u"pub_date"_s, u"2024-05-06T07:08:09.250Z"_s}});
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->notes, u"Fixes"_s);
     ASSERT_TRUE(plain->publishedAt);
@@ -240,9 +257,9 @@ TEST_F(TauriFetchTest, UnreachableEndpointIsPassedOverUntilOneSaysCurrent)
 {
     m_server.route(u"/darwin/aarch64"_s, test::LoopbackResponse(204));
 
-    const TauriFeed::Answer answer =
-        fetch(configuration({u"https://127.0.0.1:1/{{current_version}}"_s, u"/{{target}}/{{arch}}?v={{current_version}}"_s}),
-              u"1.0 beta+5"_s);
+    const TauriFeed::Answer answer = fetch(
+        configuration({u"https://127.0.0.1:1/{{current_version}}"_s, u"/{{target}}/{{arch}}?v={{current_version}}"_s}),
+        u"1.0 beta+5"_s);
 
     EXPECT_TRUE(std::holds_alternative<TauriFeed::Current>(answer));
     ASSERT_EQ(m_server.requests().size(), 1);
@@ -296,8 +313,11 @@ TEST_F(TauriFetchTest, FirstUnreadableAnswerEndsTheWalk)
         test::LoopbackHttpsServer server;
         server.route(u"/first"_s, test::LoopbackResponse(200, c.body));
         server.route(u"/second"_s, test::LoopbackResponse(204));
-        const TauriFeed::Configuration settings{{server.url(u"/first"_s).toString(), server.url(u"/second"_s).toString()},
-                                                appKey().minisignPublicKey(), std::nullopt, std::nullopt};
+        const TauriFeed::Configuration settings{
+            {server.url(u"/first"_s).toString(), server.url(u"/second"_s).toString()},
+            appKey().minisignPublicKey(),
+            std::nullopt,
+            std::nullopt};
 
         EXPECT_TRUE(std::holds_alternative<TauriFeed::Unavailable>(fetch(settings)));
         ASSERT_EQ(server.requests().size(), 1);

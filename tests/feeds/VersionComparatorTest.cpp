@@ -105,7 +105,7 @@ TEST(VersionComparator, ComparesPairs)
     };
     for (const auto &c : cases) {
         EXPECT_STREQ(orderName(VC::compare(QString::fromUtf8(c.shortA), opt(c.buildA), QString::fromUtf8(c.shortB),
-                                      opt(c.buildB))),
+                                           opt(c.buildB))),
                      orderName(c.order))
             << c.shortA << "/" << (c.buildA ? c.buildA : "-") << " vs " << c.shortB << "/"
             << (c.buildB ? c.buildB : "-");
@@ -122,7 +122,7 @@ TEST(VersionComparator, SmallTextOperations)
         const char *in;
         const char *out;
     } const commas[] = {
-        {"1.4,200", "200"}, {"1.4,,200", "200"}, {"1.4, 200 ,x", "200"},
+        {"1.4,200", "200"}, {"1.4,,200", "200"},  {"1.4, 200 ,x", "200"},
         {"1.4,", nullptr},  {"1.4, ,9", nullptr}, {"1.4", nullptr},
     };
     for (const auto &c : commas)

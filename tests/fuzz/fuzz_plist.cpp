@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!value)
         return 0;
     const QByteArray original = xmlOf(*value);
-    require(xmlOf(roundTrip(*value, PropertyList::Format::Binary)) == original, "a binary round trip changes the value");
+    require(xmlOf(roundTrip(*value, PropertyList::Format::Binary)) == original,
+            "a binary round trip changes the value");
     const PropertyValue settled = roundTrip(*value, PropertyList::Format::Xml);
     require(xmlOf(roundTrip(settled, PropertyList::Format::Xml)) == xmlOf(settled), "an XML round trip keeps drifting");
     return 0;

@@ -38,7 +38,7 @@ QByteArray goldenWithOutcome(const char *outcome)
 {
     return QByteArray(R"({"date":"2025-03-14T09:26:53Z","from":"1.0","id":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0",)"
                       R"("itemID":"com.example.app","kind":"app","name":"Example","outcome":)")
-        + outcome + R"(,"source":"Homebrew","to":"2.0","trigger":"you"})";
+           + outcome + R"(,"source":"Homebrew","to":"2.0","trigger":"you"})";
 }
 
 QByteArray encodeOne(const HistoryEntry &entry)
@@ -210,7 +210,8 @@ TEST(HistoryEntry, FileIsACompactArrayAndRefusesDatesWithoutTextForm)
     HistoryEntry broken = first;
     broken.date = Timestamp{std::numeric_limits<double>::infinity()};
     EXPECT_FALSE(encodeHistoryFile({first, broken}));
-    HistoryEntry brokenRestore = sampleEntry({Outcome::DataRestored{Timestamp{std::numeric_limits<double>::quiet_NaN()}}});
+    HistoryEntry brokenRestore =
+        sampleEntry({Outcome::DataRestored{Timestamp{std::numeric_limits<double>::quiet_NaN()}}});
     EXPECT_FALSE(encodeHistoryFile({brokenRestore}));
 }
 

@@ -45,7 +45,9 @@ QStringList asideFiles(const QString &historyPath, const QString &kind)
 class HistoryStoreTest : public ::testing::Test
 {
 protected:
-    HistoryStoreTest() : m_path(m_folders.applicationSupport() + u"/history.json"_s) {}
+    HistoryStoreTest()
+        : m_path(m_folders.applicationSupport() + u"/history.json"_s)
+    {}
 
     Timestamp now() const { return Timestamp::fromDateTime(m_clock.now()); }
 
@@ -66,10 +68,7 @@ protected:
         return e;
     }
 
-    std::unique_ptr<HistoryStore> open()
-    {
-        return std::make_unique<HistoryStore>(m_folders, m_defaults, m_clock);
-    }
+    std::unique_ptr<HistoryStore> open() { return std::make_unique<HistoryStore>(m_folders, m_defaults, m_clock); }
 
     void writeHistory(const QList<HistoryEntry> &entries)
     {
@@ -93,14 +92,10 @@ TEST_F(HistoryStoreTest, RetentionComesFromTheStoredNumberOfDays)
         std::optional<PropertyValue> stored;
         Retention expected;
     } cases[] = {
-        {"nothing stored", std::nullopt, Retention::year},
-        {"365", PropertyValue(365), Retention::year},
-        {"45", PropertyValue(45), Retention::year},
-        {"a text", PropertyValue(u"30"_s), Retention::year},
-        {"a real", PropertyValue(30.0), Retention::year},
-        {"0", PropertyValue(0), Retention::forever_},
-        {"30", PropertyValue(30), Retention::month},
-        {"90", PropertyValue(90), Retention::threeMonths},
+        {"nothing stored", std::nullopt, Retention::year}, {"365", PropertyValue(365), Retention::year},
+        {"45", PropertyValue(45), Retention::year},        {"a text", PropertyValue(u"30"_s), Retention::year},
+        {"a real", PropertyValue(30.0), Retention::year},  {"0", PropertyValue(0), Retention::forever_},
+        {"30", PropertyValue(30), Retention::month},       {"90", PropertyValue(90), Retention::threeMonths},
         {"180", PropertyValue(180), Retention::sixMonths},
     };
     for (const auto &c : cases) {

@@ -274,9 +274,9 @@ TEST_F(CodeSigningTest, RequirementIsCheckedAfterTheSeal)
               CodeSignStatus::requirementFailed);
 
     const QString appleApp = buildBundle(QStringLiteral("apple"));
-    ASSERT_TRUE(CodeSigner::sign(appleApp, {QStringLiteral("com.apple.Sample"), std::nullopt,
-                                            QStringLiteral("Software Signing"), false},
-                                 store, QStringLiteral("apple")));
+    ASSERT_TRUE(CodeSigner::sign(
+        appleApp, {QStringLiteral("com.apple.Sample"), std::nullopt, QStringLiteral("Software Signing"), false}, store,
+        QStringLiteral("apple")));
     const auto appleCode = StaticCode::create(appleApp, store);
     EXPECT_EQ(appleCode->checkValidity(CodeSignFlags::doNotValidateResources, &*appleOnly), CodeSignStatus::valid);
     EXPECT_EQ(appleCode->checkValidity(CodeSignFlags::checkAllArchitectures, &*sameTeam),

@@ -1,5 +1,5 @@
-#include "platform/CodeSigner.h"
 #include "platform/Gatekeeper.h"
+#include "platform/CodeSigner.h"
 #include "platform/TrustStore.h"
 
 #include "support/AppBundleBuilder.h"
@@ -46,7 +46,8 @@ TEST(Gatekeeper, ReadsTheVerdictAndTheOrigin)
         GatekeeperVerdict expected;
     } cases[] = {
         {"/Applications/A.app: rejected\nsource=Unnotarized Developer ID\n", 3, {false, false}},
-        {"/Applications/A.app: accepted\nsource=Notarized Developer ID\norigin=Developer ID Application: A (T)\n", 0,
+        {"/Applications/A.app: accepted\nsource=Notarized Developer ID\norigin=Developer ID Application: A (T)\n",
+         0,
          {true, true}},
         {"/Applications/A.app: accepted\nsource=Mac App Store\n", 0, {true, true}},
         {"/Applications/A.app: accepted\nsource=Developer ID\n", 0, {true, false}},

@@ -71,8 +71,9 @@ TEST(GlobalDefaults, AppleLanguagesFallsBackToTheLocaleEnvironment)
         test::ScopedEnv lcMessages("LC_MESSAGES", c.lcMessages);
         test::ScopedEnv lang("LANG", c.lang);
         const std::string label = "LANGUAGE=" + c.language.value_or("-").toStdString()
-            + " LC_ALL=" + c.lcAll.value_or("-").toStdString() + " LC_MESSAGES="
-            + c.lcMessages.value_or("-").toStdString() + " LANG=" + c.lang.value_or("-").toStdString();
+                                  + " LC_ALL=" + c.lcAll.value_or("-").toStdString()
+                                  + " LC_MESSAGES=" + c.lcMessages.value_or("-").toStdString()
+                                  + " LANG=" + c.lang.value_or("-").toStdString();
 
         const auto global = PlistUserDefaults::openGlobal(preferencesFolder());
         EXPECT_EQ(appleLanguages(*global), c.expected) << label;

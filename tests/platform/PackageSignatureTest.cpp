@@ -1,6 +1,6 @@
+#include "platform/PackageSignature.h"
 #include "platform/CertificateSummary.h"
 #include "platform/CodeSigner.h"
-#include "platform/PackageSignature.h"
 #include "platform/SystemPaths.h"
 #include "platform/TrustStore.h"
 
@@ -20,15 +20,14 @@ using namespace quillmoss;
 
 namespace {
 
-const QString chain = QStringLiteral(
-    "Package \"Sample.pkg\":\n"
-    "   Status: signed by a developer certificate issued by Apple for distribution\n"
-    "   Certificate Chain:\n"
-    "    1. Developer ID Installer: Jane Doe (ABCDE12345)\n"
-    "       ------------------------------------------------------------------------\n"
-    "    2. Developer ID Certification Authority\n"
-    "\n"
-    "    3. Apple Root CA\n");
+const QString chain = QStringLiteral("Package \"Sample.pkg\":\n"
+                                     "   Status: signed by a developer certificate issued by Apple for distribution\n"
+                                     "   Certificate Chain:\n"
+                                     "    1. Developer ID Installer: Jane Doe (ABCDE12345)\n"
+                                     "       ------------------------------------------------------------------------\n"
+                                     "    2. Developer ID Certification Authority\n"
+                                     "\n"
+                                     "    3. Apple Root CA\n");
 
 QString sourceFile(const char *relative)
 {
@@ -75,7 +74,8 @@ TEST(PackageSignature, ReadsTheLeafCertificateLine)
         {"    1. Developer ID Installer: Jane Doe (ABCDE 1234)", std::nullopt, QStringLiteral("Jane Doe (ABCDE 1234)")},
         {"    1. Developer ID Installer: Jane Doe ()", std::nullopt, QStringLiteral("Jane Doe ()")},
         {"    1. Developer ID Installer: Jane Doe )ABCDE12345(", std::nullopt, QStringLiteral("Jane Doe )ABCDE12345(")},
-        {"    1. Developer ID Installer: Jane (Doe) (TEAM1)", QStringLiteral("TEAM1"), QStringLiteral("Jane (Doe) (TEAM1)")},
+        {"    1. Developer ID Installer: Jane (Doe) (TEAM1)", QStringLiteral("TEAM1"),
+         QStringLiteral("Jane (Doe) (TEAM1)")},
         {"    1. Software Update", std::nullopt, std::nullopt},
         {"    1. Developer ID Installer:", std::nullopt, QString()},
         {"   Status: no signature", std::nullopt, std::nullopt},
@@ -92,19 +92,24 @@ TEST(PackageSignature, ReadsTheLeafCertificateLine)
 
 TEST(PackageSignature, SameDeveloperUnderAnotherTeamIsToldApart)
 {
-    const auto same = PackageSignature::packageSameSignerNewTeam(chain, QStringLiteral("  jane DOE\t"),
-                                                                  QStringLiteral("ZYXWV98765"));
+    const auto same =
+        PackageSignature::packageSameSignerNewTeam(chain, QStringLiteral("  jane DOE\t"), QStringLiteral("ZYXWV98765"));
     ASSERT_TRUE(same);
     EXPECT_EQ(same->first, QStringLiteral("Jane Doe"));
     EXPECT_EQ(same->second, QStringLiteral("ABCDE12345"));
 
-    EXPECT_FALSE(PackageSignature::packageSameSignerNewTeam(chain, QStringLiteral("Jane Doe"), QStringLiteral("ABCDE12345")));
-    EXPECT_FALSE(PackageSignature::packageSameSignerNewTeam(chain, QStringLiteral("John Roe"), QStringLiteral("ZYXWV98765")));
+    EXPECT_FALSE(
+        PackageSignature::packageSameSignerNewTeam(chain, QStringLiteral("Jane Doe"), QStringLiteral("ABCDE12345")));
+    EXPECT_FALSE(
+        PackageSignature::packageSameSignerNewTeam(chain, QStringLiteral("John Roe"), QStringLiteral("ZYXWV98765")));
     EXPECT_FALSE(PackageSignature::packageSameSignerNewTeam(chain, std::nullopt, QStringLiteral("ZYXWV98765")));
-    EXPECT_FALSE(PackageSignature::packageSameSignerNewTeam(chain, QStringLiteral(" \t"), QStringLiteral("ZYXWV98765")));
-    EXPECT_FALSE(PackageSignature::packageSameSignerNewTeam(QString(), QStringLiteral("Jane Doe"), QStringLiteral("ZYXWV98765")));
+    EXPECT_FALSE(
+        PackageSignature::packageSameSignerNewTeam(chain, QStringLiteral(" \t"), QStringLiteral("ZYXWV98765")));
+    EXPECT_FALSE(PackageSignature::packageSameSignerNewTeam(QString(), QStringLiteral("Jane Doe"),
+                                                            QStringLiteral("ZYXWV98765")));
     // Team identifiers are compared exactly.
-    EXPECT_TRUE(PackageSignature::packageSameSignerNewTeam(chain, QStringLiteral("Jane Doe"), QStringLiteral("abcde12345")));
+    EXPECT_TRUE(
+        PackageSignature::packageSameSignerNewTeam(chain, QStringLiteral("Jane Doe"), QStringLiteral("abcde12345")));
 }
 
 TEST(PackageSignature, StandInToolPrintsTheChainOfASealedPackage)
@@ -145,8 +150,8 @@ TEST(PackageSignature, StandInToolPrintsTheChainOfASealedPackage)
     EXPECT_EQ(PackageSignature::packageSignerText(output), QStringLiteral("Jane Doe (ABCDE12345)"));
 
     const QString apple = package("Apple.pkg");
-    ASSERT_TRUE(CodeSigner::sign(apple, {QStringLiteral("com.apple.pkg"), {}, QStringLiteral("Software Update")},
-                                 store, QStringLiteral("apple")));
+    ASSERT_TRUE(CodeSigner::sign(apple, {QStringLiteral("com.apple.pkg"), {}, QStringLiteral("Software Update")}, store,
+                                 QStringLiteral("apple")));
     EXPECT_TRUE(checkSignature(apple, &status).contains(QStringLiteral("signed Apple Software")));
     EXPECT_EQ(status, 0);
 

@@ -93,7 +93,7 @@ QByteArray ascii(const QByteArray &text)
 QByteArray data(qsizetype size)
 {
     return QByteArray("\x4F\x11", 2) + QByteArray::fromHex(QByteArray::number(quint16(size), 16).rightJustified(4, '0'))
-        + QByteArray(size, 'd');
+           + QByteArray(size, 'd');
 }
 
 QByteArray date(double seconds)
@@ -118,7 +118,7 @@ QList<QByteArray> chain(int levels, bool twice)
 QByteArray xmlNesting(int levels)
 {
     return "<plist>" + QByteArray("<array>").repeated(levels) + "<true/>" + QByteArray("</array>").repeated(levels)
-        + "</plist>";
+           + "</plist>";
 }
 
 } // namespace
@@ -145,9 +145,13 @@ TEST(PropertyListHostile, RefusesMalformedBinaryStructure)
         {"reference size nine", assemble({array({0})}, [](Trailer &t) { t.referenceSize = 9; })},
         {"offset into the header", offsetIntoHeader},
         {"reference out of range", assemble({array({5}), ascii("x")})},
-        {"string longer than the file", assemble({QByteArray("\x5F\x10\xFF" "abc", 6)})},
+        {"string longer than the file", assemble({QByteArray("\x5F\x10\xFF"
+                                                             "abc",
+                                                             6)})},
         {"count in an eight-byte integer", assemble({QByteArray("\xAF\x13\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 10)})},
-        {"string with a NUL inside", assemble({QByteArray("\x53" "a\0b", 4)})},
+        {"string with a NUL inside", assemble({QByteArray("\x53"
+                                                          "a\0b",
+                                                          4)})},
         {"UTF-16 string with a NUL inside", assemble({QByteArray("\x62\x00\x61\x00\x00", 5)})},
         {"dictionary key that is not a string", assemble({dictionary({1}, {1}), QByteArray("\x10\x01", 2)})},
         {"date far outside 32-bit seconds", assemble({date(1e300)})},
@@ -199,7 +203,6 @@ TEST(PropertyListHostile, LimitsNesting)
     EXPECT_FALSE(PropertyList::read(xmlNesting(limit + 1)));
     // Deep enough to overflow the stack of libplist's recursive XML parser.
     EXPECT_FALSE(PropertyList::read(xmlNesting(200'000)));
-
 }
 
 TEST(PropertyListHostile, CountsNestingThroughSharedObjects)
@@ -233,8 +236,7 @@ TEST(PropertyListHostile, RefusesBadXmlAndOversizedInput)
         {"unclosed element", "<plist><dict><key>a</key><string>b</string></plist>"},
         {"no value", "<plist></plist>"},
         {"NUL in a string", QByteArray("<plist><string>a\0b</string></plist>", 36)},
-        {"entity declared in the document",
-         R"(<!DOCTYPE plist [<!ENTITY e "x">]><plist><string>&e;</string></plist>)"},
+        {"entity declared in the document", R"(<!DOCTYPE plist [<!ENTITY e "x">]><plist><string>&e;</string></plist>)"},
         {"unknown element", "<plist><thing/></plist>"},
         {"oversized", "<plist><string>" + QByteArray(PropertyList::maxInputBytes, 'a') + "</string></plist>"},
     };

@@ -71,6 +71,8 @@ TEST(SealTool, MakesKeysSealsAndChecks)
                   .toInt(-1),
               0);
     // Another trust store does not list the key.
-    EXPECT_EQ(check({"--trust-store", test::testRoot() + QStringLiteral("/empty"), app}).value("status").toInt(), -67045);
-    EXPECT_NE(inspect({"check", "--trust-store", store, test::testRoot() + QStringLiteral("/missing.app")}).exitCode, 0);
+    EXPECT_EQ(check({"--trust-store", test::testRoot() + QStringLiteral("/empty"), app}).value("status").toInt(),
+              -67045);
+    EXPECT_NE(inspect({"check", "--trust-store", store, test::testRoot() + QStringLiteral("/missing.app")}).exitCode,
+              0);
 }

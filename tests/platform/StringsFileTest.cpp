@@ -1,5 +1,5 @@
-#include "platform/PropertyList.h"
 #include "platform/StringsFile.h"
+#include "platform/PropertyList.h"
 
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
@@ -31,12 +31,14 @@ TEST(StringsFile, ReadsTheFormat)
         Strings expected;
     };
     const Case cases[] = {
-        {"plain pairs", R"("CFBundleName" = "Sample"; "CFBundleDisplayName" = "Sample App";)",
+        {"plain pairs",
+         R"("CFBundleName" = "Sample"; "CFBundleDisplayName" = "Sample App";)",
          {{"CFBundleName", "Sample"}, {"CFBundleDisplayName", "Sample App"}}},
         {"empty file", "", {}},
         {"only comments", "/* nothing */\n// here either\n", {}},
         {"comments everywhere", "/* a */ \"k\" /* b */ = // c\n \"v\" /* d */ ; // e", {{"k", "v"}}},
-        {"comment markers inside a string are text", R"("k" = "/* not */ // a comment";)",
+        {"comment markers inside a string are text",
+         R"("k" = "/* not */ // a comment";)",
          {{"k", "/* not */ // a comment"}}},
         {"escapes", R"("k" = "a\"b\\c\nd\te\rf\'g";)", {{"k", "a\"b\\c\nd\te\rf'g"}}},
         {"unicode escape", R"("k" = "caf\U00e9 \U2603";)", {{"k", QString::fromUtf8("café ☃")}}},
@@ -45,9 +47,11 @@ TEST(StringsFile, ReadsTheFormat)
         {"missing final semicolon", "\"a\" = \"1\";\n\"b\" = \"2\"\n/* end */\n", {{"a", "1"}, {"b", "2"}}},
         {"repeated key keeps the last", R"("k" = "1"; "k" = "2";)", {{"k", "2"}}},
         {"UTF-8 text and mark", "\xEF\xBB\xBF\"k\" = \"\xC3\xA9t\xC3\xA9\";", {{"k", QString::fromUtf8("été")}}},
-        {"UTF-16 LE with mark", utf16(QString::fromUtf8("\"k\" = \"日本\";"), QStringEncoder::Utf16LE),
+        {"UTF-16 LE with mark",
+         utf16(QString::fromUtf8("\"k\" = \"日本\";"), QStringEncoder::Utf16LE),
          {{"k", QString::fromUtf8("日本")}}},
-        {"UTF-16 BE with mark", utf16(QString::fromUtf8("\"k\" = \"日本\";"), QStringEncoder::Utf16BE),
+        {"UTF-16 BE with mark",
+         utf16(QString::fromUtf8("\"k\" = \"日本\";"), QStringEncoder::Utf16BE),
          {{"k", QString::fromUtf8("日本")}}},
     };
     for (const Case &c : cases) {

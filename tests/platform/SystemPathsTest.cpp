@@ -63,8 +63,8 @@ TEST(SystemPaths, ResolvesUnderTheRootAndRefusesEscapes)
     };
     for (const auto &c : cases) {
         const SystemPaths paths(c.root);
-        EXPECT_EQ(paths.resolve(c.macPath), c.expected) << "root " << c.root.toStdString() << " path "
-                                                        << c.macPath.toStdString();
+        EXPECT_EQ(paths.resolve(c.macPath), c.expected)
+            << "root " << c.root.toStdString() << " path " << c.macPath.toStdString();
     }
 }
 
@@ -186,9 +186,10 @@ TEST(SystemPaths, BrewIsLookedUpInMacOrder)
 
 TEST(SystemPaths, ToolNamesRoundTrip)
 {
-    const Tool all[] = {Tool::Brew,     Tool::Pkgutil, Tool::Ditto,    Tool::SevenZip,  Tool::Tar, Tool::Installer,
-                        Tool::Hdiutil,  Tool::Spctl,   Tool::Defaults, Tool::Xattr,     Tool::Osascript,
-                        Tool::Pkgbuild, Tool::Launchctl, Tool::Aa,     Tool::Ps,        Tool::Lsregister};
+    const Tool all[] = {Tool::Brew,      Tool::Pkgutil,   Tool::Ditto,     Tool::SevenZip,
+                        Tool::Tar,       Tool::Installer, Tool::Hdiutil,   Tool::Spctl,
+                        Tool::Defaults,  Tool::Xattr,     Tool::Osascript, Tool::Pkgbuild,
+                        Tool::Launchctl, Tool::Aa,        Tool::Ps,        Tool::Lsregister};
     QStringList names;
     for (const Tool tool : all) {
         names.append(rawValue(tool));

@@ -1,5 +1,5 @@
-#include "platform/PlistUserDefaults.h"
 #include "records/AppLocale.h"
+#include "platform/PlistUserDefaults.h"
 #include "support/InMemoryUserDefaults.h"
 #include "support/Printers.h"
 #include "support/ScopedEnv.h"

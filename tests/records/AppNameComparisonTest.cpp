@@ -48,16 +48,11 @@ TEST(AppNames, NameCarriesVersionWhenTwoTokensMatchInStep)
         std::optional<QString> version;
         bool carries;
     } const cases[] = {
-        {"Foo 2.3", QStringLiteral("2.3.1"), true},
-        {"Foo 2.3", QStringLiteral("2.4"), false},
-        {"Foo 2.3", QStringLiteral("2,3"), false},
-        {"Foo 2.3", std::nullopt, false},
-        {"Foo 2.3", QStringLiteral(",2.3,77"), true},
-        {"Foo 2.3", QStringLiteral(","), false},
-        {"Foo 1 2.3", QStringLiteral("2.3"), true},
-        {"Foo 2.3", QStringLiteral("1.2.3"), false},
-        {"Foo 2", QStringLiteral("2.0"), false},
-        {"Foo 02.03", QStringLiteral("2.3"), true},
+        {"Foo 2.3", QStringLiteral("2.3.1"), true},   {"Foo 2.3", QStringLiteral("2.4"), false},
+        {"Foo 2.3", QStringLiteral("2,3"), false},    {"Foo 2.3", std::nullopt, false},
+        {"Foo 2.3", QStringLiteral(",2.3,77"), true}, {"Foo 2.3", QStringLiteral(","), false},
+        {"Foo 1 2.3", QStringLiteral("2.3"), true},   {"Foo 2.3", QStringLiteral("1.2.3"), false},
+        {"Foo 2", QStringLiteral("2.0"), false},      {"Foo 02.03", QStringLiteral("2.3"), true},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(nameCarriesVersion(numericTokens(c.name), c.version), c.carries)

@@ -172,7 +172,8 @@ TEST(AppScanner, BackgroundOnlyAppsNeedAFeedKey)
         if (c.backgroundOnly)
             builder.set(u"LSBackgroundOnly"_s, *c.backgroundOnly);
         if (c.feedKey)
-            builder.set(*c.feedKey, c.feedKey == u"SUFeedURL"_s ? PropertyValue(7) : PropertyValue(u"https://f.example/a.xml"_s));
+            builder.set(*c.feedKey,
+                        c.feedKey == u"SUFeedURL"_s ? PropertyValue(7) : PropertyValue(u"https://f.example/a.xml"_s));
         EXPECT_EQ(readBuilt(builder).has_value(), c.listed) << c.label;
     }
 }
@@ -234,7 +235,8 @@ TEST(AppScanner, DeclaredFeedIsTrimmedAndMustFormAUrl)
         std::optional<PropertyValue> originalFeed;
         std::optional<QUrl> expected;
     } cases[] = {
-        {"padded", PropertyValue(u"  https://a.example/cast.xml\n"_s), std::nullopt, QUrl(u"https://a.example/cast.xml"_s)},
+        {"padded", PropertyValue(u"  https://a.example/cast.xml\n"_s), std::nullopt,
+         QUrl(u"https://a.example/cast.xml"_s)},
         {"number then original", PropertyValue(5), PropertyValue(u"https://b.example/o.xml"_s),
          QUrl(u"https://b.example/o.xml"_s)},
         {"not a URL", PropertyValue(u"not a url"_s), std::nullopt, std::nullopt},
@@ -266,12 +268,15 @@ TEST(AppScanner, BrokenBundlesAndThisProgramAreSkipped)
     EXPECT_FALSE(readOne(AppBundleBuilder(u"NoId"_s).remove(u"CFBundleIdentifier"_s).build(applications())));
     EXPECT_FALSE(readOne(AppBundleBuilder(u"NumberId"_s).set(u"CFBundleIdentifier"_s, 42).build(applications())));
     const QString empty = AppBundleBuilder(u"Empty"_s).build(applications());
-    test::writeBundleFile(empty, u"Contents/Info.plist"_s, *PropertyList::write(PropertyValue::Dictionary{}, PropertyList::Format::Xml));
+    test::writeBundleFile(empty, u"Contents/Info.plist"_s,
+                          *PropertyList::write(PropertyValue::Dictionary{}, PropertyList::Format::Xml));
     EXPECT_FALSE(readOne(empty));
     const QString array = AppBundleBuilder(u"Array"_s).build(applications());
-    test::writeBundleFile(array, u"Contents/Info.plist"_s, *PropertyList::write(PropertyValue::Array{PropertyValue(1)}, PropertyList::Format::Binary));
+    test::writeBundleFile(array, u"Contents/Info.plist"_s,
+                          *PropertyList::write(PropertyValue::Array{PropertyValue(1)}, PropertyList::Format::Binary));
     EXPECT_FALSE(readOne(array));
-    const QString self = AppBundleBuilder(u"Quillmoss"_s).identifier(UserDefaults::standardDomain()).build(applications());
+    const QString self =
+        AppBundleBuilder(u"Quillmoss"_s).identifier(UserDefaults::standardDomain()).build(applications());
     EXPECT_FALSE(readOne(self));
     EXPECT_TRUE(AppScanner::Scanner(SystemPaths(test::systemRoot()), test::testHome(), {}, QString())
                     .readApp(QUrl::fromLocalFile(self), false));
@@ -305,7 +310,8 @@ TEST(AppScanner, WrappedIosAppReadsTheInnerInfoPlist)
     ASSERT_TRUE(QFile::link(u"Wrapper/Game.app"_s, outer + u"/WrappedBundle"_s));
     test::writeBundleFile(outer, u"Wrapper/iTunesMetadata.plist"_s, "<plist><dict/></plist>");
 
-    EXPECT_EQ(AppScanner::wrappedBundleURL(QUrl::fromLocalFile(outer)), QUrl::fromLocalFile(QFileInfo(inner).canonicalFilePath()));
+    EXPECT_EQ(AppScanner::wrappedBundleURL(QUrl::fromLocalFile(outer)),
+              QUrl::fromLocalFile(QFileInfo(inner).canonicalFilePath()));
     const auto app = makeScanner().readApp(QUrl::fromLocalFile(outer), false);
     ASSERT_TRUE(app);
     EXPECT_EQ(app->shortVersion, u"3.3"_s);
@@ -352,7 +358,8 @@ TEST(AppScanner, FollowsTheAppsOwnChannelChoiceOnlyWhenAsked)
     const DomainOpener opener = [](const QString &domain) {
         PropertyValue::Dictionary contents;
         if (domain == u"com.example.foo"_s)
-            contents = {{u"SUChannel"_s, PropertyValue(u"beta"_s)}, {u"SUFeedURL"_s, PropertyValue(u"https://beta.example/c.xml"_s)}};
+            contents = {{u"SUChannel"_s, PropertyValue(u"beta"_s)},
+                        {u"SUFeedURL"_s, PropertyValue(u"https://beta.example/c.xml"_s)}};
         return std::make_unique<test::InMemoryUserDefaults>(contents, UserDefaults::Access::ReadOnly);
     };
     const auto builder = foo(u"1.0"_s).set(u"SUFeedURL"_s, PropertyValue(u"https://a.example/c.xml"_s));
@@ -381,7 +388,7 @@ TEST(AppScanner, SampleMacListsEveryAppWithItsSource)
         EXPECT_EQ(rawValue(app->source), rawValue(expected.source)) << expected.bundleIdentifier.toStdString();
         EXPECT_EQ(app->updatedBy, expected.updatedBy) << expected.bundleIdentifier.toStdString();
         const QString location = expected.location.startsWith(u'~') ? mac->home + expected.location.mid(1)
-                                                                     : mac->systemRoot + expected.location;
+                                                                    : mac->systemRoot + expected.location;
         EXPECT_EQ(app->path, QUrl::fromLocalFile(location)) << expected.bundleIdentifier.toStdString();
     }
     for (const QString &identifier : mac->leftOut)

@@ -72,7 +72,9 @@ private:
 class EffectiveUser
 {
 public:
-    explicit EffectiveUser(uid_t uid) : m_changed(::seteuid(uid) == 0) {}
+    explicit EffectiveUser(uid_t uid)
+        : m_changed(::seteuid(uid) == 0)
+    {}
     ~EffectiveUser()
     {
         if (m_changed) {
@@ -153,9 +155,9 @@ TEST(BundleAccess, FolderOfAnotherUserIsOwnedByAnother)
     // Outside the private test folder, so only the folder's own mode keeps the user out.
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quillmoss-owned-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther
-                                                         | (::geteuid() == 0 ? QFile::WriteOwner : QFile::Permissions())));
+    ASSERT_TRUE(QFile::setPermissions(
+        folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                           | QFile::ExeOther | (::geteuid() == 0 ? QFile::WriteOwner : QFile::Permissions())));
     const QUrl url = QUrl::fromLocalFile(folder.path());
     if (::geteuid() != 0) {
         EXPECT_EQ(probeBundleAccess(url), BundleAccess::ownedByAnother);

@@ -69,8 +69,9 @@ TEST(MachHeader, ReadsThinAndFatHeadersWithinTheirBounds)
         {"fewer than four bytes", bytes({0xCA, 0xFE, 0xBA}), {}},
         {"nothing", QByteArray(), {}},
         {"unknown magic", bytes({0x7F, 'E', 'L', 'F', 2, 1, 1, 0}), {}},
-        {"universal", AppBundleBuilder::universalMachHeader({Arch::X86_64, Arch::Arm64}),
-            {cpuTypeX86_64, cpuTypeArm64}},
+        {"universal",
+         AppBundleBuilder::universalMachHeader({Arch::X86_64, Arch::Arm64}),
+         {cpuTypeX86_64, cpuTypeArm64}},
         {"fat magic only", bigEndian({0xCAFEBABE}), {}},
         {"fat with no slices", bigEndian({0xCAFEBABE, 0}), {}},
         {"fat with 15 slices", fatHeader(0xCAFEBABE, 15, 20, 15), {cpuTypeArm64, cpuTypeX86_64}},
@@ -78,8 +79,9 @@ TEST(MachHeader, ReadsThinAndFatHeadersWithinTheirBounds)
         {"fat declaring a huge count", fatHeader(0xCAFEBABE, 0xFFFFFFFF, 20, 2), {}},
         {"64-bit fat, 32-byte entries", fatHeader(0xCAFEBABF, 2, 32, 2), {cpuTypeArm64, cpuTypeX86_64}},
         {"fat entries cut off after the first", fatHeader(0xCAFEBABE, 3, 20, 1) + bytes({0x01, 0x00}), {cpuTypeArm64}},
-        {"second entry's type just fits", fatHeader(0xCAFEBABE, 2, 20, 1) + bigEndian({cpuTypeX86_64}),
-            {cpuTypeArm64, cpuTypeX86_64}},
+        {"second entry's type just fits",
+         fatHeader(0xCAFEBABE, 2, 20, 1) + bigEndian({cpuTypeX86_64}),
+         {cpuTypeArm64, cpuTypeX86_64}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(machOCPUTypes(c.bytes), c.types) << c.what;
@@ -88,13 +90,13 @@ TEST(MachHeader, ReadsThinAndFatHeadersWithinTheirBounds)
 TEST(BundleFacts, ExecutableUrlComesFromTheInfoPlistName)
 {
     const QString folder = test::testRoot();
-    const QString app
-        = AppBundleBuilder(QStringLiteral("Sample")).executable(QStringLiteral("Sample Helper")).build(folder);
-    EXPECT_EQ(
-        AppScanner::executableURL(bundleUrl(app)), bundleUrl(app + QStringLiteral("/Contents/MacOS/Sample Helper")));
+    const QString app =
+        AppBundleBuilder(QStringLiteral("Sample")).executable(QStringLiteral("Sample Helper")).build(folder);
+    EXPECT_EQ(AppScanner::executableURL(bundleUrl(app)),
+              bundleUrl(app + QStringLiteral("/Contents/MacOS/Sample Helper")));
     // A trailing slash on the bundle URL makes no difference.
     EXPECT_EQ(AppScanner::executableURL(bundleUrl(app + QLatin1Char('/'))),
-        bundleUrl(app + QStringLiteral("/Contents/MacOS/Sample Helper")));
+              bundleUrl(app + QStringLiteral("/Contents/MacOS/Sample Helper")));
 }
 
 TEST(BundleFacts, NoExecutableUrlForMissingOrUnusableNames)
@@ -114,7 +116,7 @@ TEST(BundleFacts, NoExecutableUrlForMissingOrUnusableNames)
     for (const auto &c : cases) {
         const QString path = AppBundleBuilder(QStringLiteral("Broken%1").arg(index++)).build(folder);
         // Written by hand: the builder would try to create the executable under the odd name.
-        PropertyValue::Dictionary info {{QStringLiteral("CFBundleIdentifier"), PropertyValue("com.example.broken")}};
+        PropertyValue::Dictionary info{{QStringLiteral("CFBundleIdentifier"), PropertyValue("com.example.broken")}};
         if (c.executable)
             info.insert(QStringLiteral("CFBundleExecutable"), *c.executable);
         QFile file(path + QStringLiteral("/Contents/Info.plist"));
@@ -133,7 +135,7 @@ TEST(BundleFacts, BrokenInfoPlistGivesNoExecutable)
 {
     const QString app = AppBundleBuilder(QStringLiteral("Sample")).build(test::testRoot());
     for (const QByteArray &contents :
-        {QByteArray("not a plist"), QByteArray(), QByteArray("<plist><array/></plist>")}) {
+         {QByteArray("not a plist"), QByteArray(), QByteArray("<plist><array/></plist>")}) {
         QFile info(app + QStringLiteral("/Contents/Info.plist"));
         ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
         info.write(contents);
@@ -159,8 +161,8 @@ TEST(BundleFacts, AppleSiliconOnlyMeansArmWithoutIntel)
         {"Short", bytes({0xCF, 0xFA}), false},
     };
     for (const auto &c : cases) {
-        const QUrl app
-            = bundleUrl(AppBundleBuilder(QString::fromLatin1(c.name)).executableBytes(c.executable).build(folder));
+        const QUrl app =
+            bundleUrl(AppBundleBuilder(QString::fromLatin1(c.name)).executableBytes(c.executable).build(folder));
         EXPECT_EQ(AppScanner::runsOnlyOnAppleSilicon(app), c.armOnly) << c.name;
     }
 }

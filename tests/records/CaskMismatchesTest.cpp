@@ -14,7 +14,7 @@ TEST(CaskMismatches, MatchesThePairInAnyCaseAndTheVersionExactly)
     EXPECT_FALSE(memory.contains(u"com.example.app"_s, u"example"_s, u"3.0"_s));
 
     memory.record(u"Com.Example.App"_s, u"Example-Beta"_s, u"3.0-RC"_s);
-    EXPECT_EQ(memory.entries.keys(), QStringList {u"com.example.app"_s});
+    EXPECT_EQ(memory.entries.keys(), QStringList{u"com.example.app"_s});
     EXPECT_EQ(memory.entries.value(u"com.example.app"_s).value(u"example-beta"_s), u"3.0-RC"_s);
 
     EXPECT_TRUE(memory.contains(u"com.example.app"_s, u"example-beta"_s, u"3.0-RC"_s));

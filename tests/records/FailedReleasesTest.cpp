@@ -59,7 +59,7 @@ TEST(FailedReleases, IsRefusalByCategoryReasonAndSource)
 
 TEST(FailedReleases, FailedInstallEntrySetsOnlyTheFlagsThatHold)
 {
-    const Timestamp at {800000000.5};
+    const Timestamp at{800000000.5};
     struct Case {
         std::optional<QString> category;
         std::optional<QString> reason;
@@ -156,7 +156,7 @@ TEST(FailedReleases, RefusalStaysUntilTheOfferChangesOrEnds)
 
 TEST(FailedReleases, ReleaseKeysMatchOnlyWhenBothAbsentOrEqual)
 {
-    const Timestamp now {800000000};
+    const Timestamp now{800000000};
     FailedReleases::Entry keyless;
     keyless.at = now;
     keyless.refused = true;
@@ -173,22 +173,22 @@ TEST(FailedReleases, ReleaseKeysMatchOnlyWhenBothAbsentOrEqual)
 TEST(FailedReleases, StoredTimesAtTheEdgesOfDoublesNeverTrap)
 {
     // Values a hand-edited store may hold; the arithmetic stays in doubles and answers plainly.
-    const Timestamp now {800000000};
+    const Timestamp now{800000000};
     struct Case {
         double at;
         std::optional<double> retryAfter;
         bool expected;
     } const cases[] = {
-        {1e300, {}, true}, // dated far in the future
-        {-1e300, {}, false}, // dated far in the past
+        {1e300, {}, true},          // dated far in the future
+        {-1e300, {}, false},        // dated far in the past
         {-1.7e308, 1.7e308, false}, // the age rounds to the retry time itself
-        {800000000, -1, false}, // a negative time has already passed
+        {800000000, -1, false},     // a negative time has already passed
         {800000000, 0, false},      {800000000, 1.7e308, true}, {799999999.9999, 0.0002, true},
     };
     for (const Case &c : cases) {
         FailedReleases::Entry entry;
         entry.key = kRelease;
-        entry.at = Timestamp {c.at};
+        entry.at = Timestamp{c.at};
         entry.retryAfter = c.retryAfter;
         EXPECT_EQ(entry.stillApplies(true, kRelease, now), c.expected) << c.at;
     }

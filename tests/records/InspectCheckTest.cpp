@@ -58,15 +58,15 @@ TEST(InspectCheck, SampleMacFindsUpdatesFromEveryKindOfSource)
         EXPECT_EQ(update[u"downloadSize"_s].toInteger(), expected.downloadSize.value_or(0)) << name;
         automaticBytes += expected.downloadSize.value_or(0);
     }
-    const QSet<QString> everyKind {
-        u"sparkle"_s, u"macAppStore"_s, u"electronFeed"_s, u"tauriFeed"_s, u"github"_s, u"homebrew"_s};
+    const QSet<QString> everyKind{u"sparkle"_s,   u"macAppStore"_s, u"electronFeed"_s,
+                                  u"tauriFeed"_s, u"github"_s,      u"homebrew"_s};
     EXPECT_EQ(sources, everyKind);
     EXPECT_EQ(printed[u"summary"_s][u"behind"_s].toInteger(), test::SampleFeeds::expectedUpdates().size());
     EXPECT_EQ(printed[u"summary"_s][u"totalDownloadBytes"_s].toInteger(), automaticBytes);
 
     // Up to date, or kept up to date by someone else: no update offered.
     for (const QString &identifier : {u"com.example.syncagent"_s, u"com.example.pocketgame"_s,
-             u"com.example.consoletool"_s, u"com.example.timekeep-setapp"_s})
+                                      u"com.example.consoletool"_s, u"com.example.timekeep-setapp"_s})
         EXPECT_FALSE(recordOf(records, identifier).contains(u"update"_s)) << identifier.toStdString();
     EXPECT_EQ(recordOf(records, u"com.example.timekeep-setapp"_s)[u"managedNewerVersion"_s].toString(), u"2.0"_s);
 }

@@ -68,7 +68,7 @@ TEST(AppNameCleaning, RemovesInvisibleCharactersAndOuterWhiteSpace)
         {QStringLiteral(u"  \u00C9diteur\u200E "), QStringLiteral(u"\u00C9diteur")},
         {QStringLiteral(u"Mail\u2066 Box\u2069\n"), QStringLiteral("Mail Box")},
         {QStringLiteral(u"\uFEFF\u061CA\u200B\u200C\u200D\u202A\u202B\u202C\u202D\u202E\u2060\u2067\u2068B"),
-            QStringLiteral("AB")},
+         QStringLiteral("AB")},
         {QStringLiteral(u"\u200B \u200B\t"), QStringLiteral("Fallback")},
         {QString(), QStringLiteral("Fallback")},
         // Emoji are surrogate pairs and stay whole.
@@ -112,13 +112,13 @@ TEST(LocalizedBundleName, ReadsTheNameOfTheLocaleLanguage)
 {
     const QString folder = test::testRoot();
     const auto plain = [](const QString &value) {
-        return StringsFile::Strings {{QStringLiteral("CFBundleDisplayName"), value}};
+        return StringsFile::Strings{{QStringLiteral("CFBundleDisplayName"), value}};
     };
     const QString app = AppBundleBuilder(QStringLiteral("Editor"))
                             .localizedStrings(QStringLiteral("en"), plain(QStringLiteral("Editor")))
                             .localizedStrings(QStringLiteral("fr"), plain(QStringLiteral(u"  \u00C9diteur\u200E ")))
                             .localizedStrings(QStringLiteral("ja"), plain(QStringLiteral(u"\u30A8\u30C7\u30A3\u30BF")),
-                                AppBundleBuilder::TextEncoding::Utf16LE)
+                                              AppBundleBuilder::TextEncoding::Utf16LE)
                             .build(folder);
     const QUrl url = QUrl::fromLocalFile(app);
     EXPECT_EQ(localizedBundleName(url, QStringLiteral("fr_FR")), QStringLiteral(u"\u00C9diteur"));
@@ -131,7 +131,7 @@ TEST(LocalizedBundleName, ReadsTheNameOfTheLocaleLanguage)
 TEST(LocalizedBundleName, ChoosesBetweenLocTableAndStringsFiles)
 {
     const QString folder = test::testRoot();
-    const PropertyValue locTable(PropertyValue::Dictionary {
+    const PropertyValue locTable(PropertyValue::Dictionary{
         {QStringLiteral("de"), PropertyValue(names(QStringLiteral("Bearbeiter")))},
         {QStringLiteral("fr"), PropertyValue(names(QStringLiteral("Tableau")))},
     });
@@ -146,7 +146,7 @@ TEST(LocalizedBundleName, ChoosesBetweenLocTableAndStringsFiles)
     EXPECT_EQ(localizedBundleName(url, QStringLiteral("es_ES")), QStringLiteral("Editor"));
 
     // A loctable with a value that is no table is not used at all.
-    const PropertyValue broken(PropertyValue::Dictionary {
+    const PropertyValue broken(PropertyValue::Dictionary{
         {QStringLiteral("de"), PropertyValue(names(QStringLiteral("Bearbeiter")))},
         {QStringLiteral("LocProvenance"), PropertyValue(3)},
     });
@@ -165,23 +165,26 @@ TEST(LocalizedBundleName, PresentDisplayNameKeyDecides)
         PropertyValue::Dictionary strings;
         std::optional<QString> answer;
     } cases[] = {
-        {"display name", {{displayName, PropertyValue("Anzeige")}, {bundleName, PropertyValue("Name")}},
-            QStringLiteral("Anzeige")},
+        {"display name",
+         {{displayName, PropertyValue("Anzeige")}, {bundleName, PropertyValue("Name")}},
+         QStringLiteral("Anzeige")},
         {"bundle name only", {{bundleName, PropertyValue(QStringLiteral(u"Name\u200F"))}}, QStringLiteral("Name")},
-        {"blank display name", {{displayName, PropertyValue("   ")}, {bundleName, PropertyValue("Name")}},
-            std::nullopt},
-        {"display name not a text", {{displayName, PropertyValue(5)}, {bundleName, PropertyValue("Name")}},
-            std::nullopt},
+        {"blank display name",
+         {{displayName, PropertyValue("   ")}, {bundleName, PropertyValue("Name")}},
+         std::nullopt},
+        {"display name not a text",
+         {{displayName, PropertyValue(5)}, {bundleName, PropertyValue("Name")}},
+         std::nullopt},
         {"bundle name not a text", {{bundleName, PropertyValue(true)}}, std::nullopt},
         {"neither key", {{QStringLiteral("NSHumanReadableCopyright"), PropertyValue("(c)")}}, std::nullopt},
     };
     int index = 0;
     for (const auto &c : cases) {
         // Written as XML property lists, which strings files may also be, so values of other kinds survive.
-        const QString app
-            = AppBundleBuilder(QStringLiteral("Keys%1").arg(index++))
-                  .resource(QStringLiteral("de.lproj/InfoPlist.strings"), xmlPlist(PropertyValue(c.strings)))
-                  .build(folder);
+        const QString app =
+            AppBundleBuilder(QStringLiteral("Keys%1").arg(index++))
+                .resource(QStringLiteral("de.lproj/InfoPlist.strings"), xmlPlist(PropertyValue(c.strings)))
+                .build(folder);
         EXPECT_EQ(localizedBundleName(QUrl::fromLocalFile(app), QStringLiteral("de_DE")), c.answer) << c.what;
     }
 }
@@ -196,16 +199,16 @@ TEST(LocalizedBundleName, BrokenOrMissingResourcesGiveNothing)
     } cases[] = {
         {"malformed strings", QStringLiteral("de.lproj/InfoPlist.strings"), QByteArray("\"CFBundleName\" = \"Name")},
         {"strings that are an array", QStringLiteral("de.lproj/InfoPlist.strings"),
-            xmlPlist(PropertyValue(PropertyValue::Array {PropertyValue("x")}))},
+         xmlPlist(PropertyValue(PropertyValue::Array{PropertyValue("x")}))},
         {"folder without strings", QStringLiteral("de.lproj/Other.strings"),
-            QByteArray("\"CFBundleName\" = \"Name\";")},
+         QByteArray("\"CFBundleName\" = \"Name\";")},
         {"oversized strings", QStringLiteral("de.lproj/InfoPlist.strings"),
-            QByteArray("\"CFBundleName\" = \"Name\";") + QByteArray(StringsFile::maxInputBytes, ' ')},
+         QByteArray("\"CFBundleName\" = \"Name\";") + QByteArray(StringsFile::maxInputBytes, ' ')},
     };
     int index = 0;
     for (const auto &c : cases) {
-        const QString app
-            = AppBundleBuilder(QStringLiteral("Broken%1").arg(index++)).resource(c.path, c.bytes).build(folder);
+        const QString app =
+            AppBundleBuilder(QStringLiteral("Broken%1").arg(index++)).resource(c.path, c.bytes).build(folder);
         EXPECT_EQ(localizedBundleName(QUrl::fromLocalFile(app), QStringLiteral("de_DE")), std::nullopt) << c.what;
     }
     const QString bare = AppBundleBuilder(QStringLiteral("Bare")).build(folder);
@@ -243,7 +246,7 @@ TEST(AppDisplayName, FollowsTheAppLanguageAndAnswersFromTheCache)
     defaults.setValue(QStringLiteral("appLanguage"), PropertyValue("de"));
     EXPECT_EQ(displayName(record, defaults, noGlobalDefaults, cache), QStringLiteral("Bearbeiter"));
     EXPECT_EQ(cache.find(app + QStringLiteral("|de_DE")),
-        std::optional<std::optional<QString>>(QStringLiteral("Bearbeiter")));
+              std::optional<std::optional<QString>>(QStringLiteral("Bearbeiter")));
     EXPECT_EQ(cache.find(app + QStringLiteral("|fr_FR")), std::make_optional(std::optional<QString>()));
 }
 
@@ -253,11 +256,11 @@ TEST(AppDisplayName, EmptyAppLanguageFollowsTheSystemWideLanguages)
                             .localizedStrings(QStringLiteral("de"), {{"CFBundleDisplayName", "Bearbeiter"}})
                             .build(test::testRoot());
     const test::InMemoryUserDefaults global(
-        {{QStringLiteral("AppleLanguages"), PropertyValue(PropertyValue::Array {PropertyValue("de-AT")})}},
+        {{QStringLiteral("AppleLanguages"), PropertyValue(PropertyValue::Array{PropertyValue("de-AT")})}},
         UserDefaults::Access::ReadOnly);
     DisplayNameCache cache;
     EXPECT_EQ(displayName(appAt(app, QStringLiteral("Editor")), test::InMemoryUserDefaults(), global, cache),
-        QStringLiteral("Bearbeiter"));
+              QStringLiteral("Bearbeiter"));
 }
 
 TEST(AppDisplayName, BundleWithoutResourcesKeepsItsRecordNameAfterward)
@@ -288,7 +291,7 @@ TEST(AppDisplayName, ManyThreadsShareOneCache)
             appAt(AppBundleBuilder(name)
                       .localizedStrings(QStringLiteral("de"), {{"CFBundleDisplayName", name + QStringLiteral(" DE")}})
                       .build(folder),
-                name));
+                  name));
     }
     DisplayNameCache cache;
     const QString language = currentAppLocale(appLanguage(QStringLiteral("de")), noGlobalDefaults).name();

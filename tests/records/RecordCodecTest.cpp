@@ -119,24 +119,45 @@ TEST(RecordCodec, MinimalInstalledAppWritesOnlyRequiredMembers)
 TEST(RecordCodec, EveryFieldIsWrittenUnderItsNameAndReadBack)
 {
     const QJsonObject app = encodeRecord(fullApp(), encodeInstalledApp);
-    EXPECT_EQ(app.keys(), sorted({u"bundleIdentifier"_s, u"name"_s, u"path"_s, u"shortVersion"_s, u"buildVersion"_s,
-                                  u"feedURL"_s, u"publicEDKey"_s, u"source"_s, u"sizeOnDisk"_s, u"channel"_s,
-                                  u"updatedBy"_s}));
+    EXPECT_EQ(app.keys(),
+              sorted({u"bundleIdentifier"_s, u"name"_s, u"path"_s, u"shortVersion"_s, u"buildVersion"_s, u"feedURL"_s,
+                      u"publicEDKey"_s, u"source"_s, u"sizeOnDisk"_s, u"channel"_s, u"updatedBy"_s}));
     const QJsonObject update = encodeRecord(fullUpdate(), encodeAvailableUpdate);
-    EXPECT_EQ(update.keys(),
-              sorted({u"shortVersion"_s, u"buildVersion"_s, u"downloadURL"_s, u"downloadSize"_s, u"edSignature"_s,
-                      u"releaseNotesURL"_s, u"releaseNotesHTML"_s, u"publishedAt"_s, u"isSecurityFix"_s,
-                      u"minimumSystemVersion"_s, u"via"_s, u"homebrewToken"_s, u"storeURL"_s, u"appStoreID"_s,
-                      u"storeInPlace"_s, u"channel"_s, u"deltaURL"_s, u"deltaSize"_s, u"deltaEdSignature"_s,
-                      u"manualReason"_s, u"sha512"_s, u"sha256"_s, u"tauriPublicKey"_s, u"tauriSignature"_s,
-                      u"tauriRequireSignedVersion"_s, u"prerelease"_s, u"caskInstaller"_s, u"takesOverCopy"_s}));
+    EXPECT_EQ(update.keys(), sorted({u"shortVersion"_s,
+                                     u"buildVersion"_s,
+                                     u"downloadURL"_s,
+                                     u"downloadSize"_s,
+                                     u"edSignature"_s,
+                                     u"releaseNotesURL"_s,
+                                     u"releaseNotesHTML"_s,
+                                     u"publishedAt"_s,
+                                     u"isSecurityFix"_s,
+                                     u"minimumSystemVersion"_s,
+                                     u"via"_s,
+                                     u"homebrewToken"_s,
+                                     u"storeURL"_s,
+                                     u"appStoreID"_s,
+                                     u"storeInPlace"_s,
+                                     u"channel"_s,
+                                     u"deltaURL"_s,
+                                     u"deltaSize"_s,
+                                     u"deltaEdSignature"_s,
+                                     u"manualReason"_s,
+                                     u"sha512"_s,
+                                     u"sha256"_s,
+                                     u"tauriPublicKey"_s,
+                                     u"tauriSignature"_s,
+                                     u"tauriRequireSignedVersion"_s,
+                                     u"prerelease"_s,
+                                     u"caskInstaller"_s,
+                                     u"takesOverCopy"_s}));
     EXPECT_EQ(update.value(u"via").toString(), u"macAppStore"_s);
     EXPECT_EQ(update.value(u"manualReason").toString(), u"noDeveloperSignature"_s);
     EXPECT_EQ(update.value(u"caskInstaller").toString(), u"scriptAsAdmin"_s);
     const QJsonObject record = encodeRecord(fullRecord(), encodeAppRecord);
-    EXPECT_EQ(record.keys(), sorted({u"app"_s, u"update"_s, u"checkFailed"_s, u"blocked"_s, u"needsRosetta"_s,
-                                     u"unsignedDownload"_s, u"retirement"_s, u"matchedByReceipt"_s,
-                                     u"managedNewerVersion"_s}));
+    EXPECT_EQ(record.keys(),
+              sorted({u"app"_s, u"update"_s, u"checkFailed"_s, u"blocked"_s, u"needsRosetta"_s, u"unsignedDownload"_s,
+                      u"retirement"_s, u"matchedByReceipt"_s, u"managedNewerVersion"_s}));
     EXPECT_EQ(record.value(u"retirement").toObject(),
               QJsonDocument::fromJson(R"({"token":"pathfinder","reason":"discontinued"})").object());
 
@@ -163,10 +184,10 @@ TEST(RecordCodec, RecordWithoutUpdateOrFlagsIsJustItsApp)
 
 TEST(RecordCodec, FalseFlagStaysFalseAndMissingFlagStaysAbsent)
 {
-    const auto decoded = decodeRecord(
-        QByteArray(R"({"app":{"bundleIdentifier":"a","name":"A","path":"file:///A.app","shortVersion":"1",
+    const auto decoded =
+        decodeRecord(QByteArray(R"({"app":{"bundleIdentifier":"a","name":"A","path":"file:///A.app","shortVersion":"1",
                    "source":"unknown"},"checkFailed":false,"needsRosetta":null})"),
-        decodeAppRecord);
+                     decodeAppRecord);
     ASSERT_TRUE(decoded) << decoded.error().message().toStdString();
     EXPECT_EQ(decoded->checkFailed, std::optional<bool>(false));
     EXPECT_EQ(decoded->needsRosetta, std::nullopt);
@@ -176,10 +197,10 @@ TEST(RecordCodec, FalseFlagStaysFalseAndMissingFlagStaysAbsent)
 
 TEST(RecordCodec, NullOptionalMembersReadAsAbsent)
 {
-    const auto decoded = decodeRecord(
-        QByteArray(R"({"bundleIdentifier":"a","name":"A","path":"file:///A.app","shortVersion":"1",
+    const auto decoded =
+        decodeRecord(QByteArray(R"({"bundleIdentifier":"a","name":"A","path":"file:///A.app","shortVersion":"1",
                    "source":"github","updatedBy":null,"channel":null,"feedURL":null,"later":[1]})"),
-        decodeInstalledApp);
+                     decodeInstalledApp);
     ASSERT_TRUE(decoded) << decoded.error().message().toStdString();
     EXPECT_EQ(decoded->updatedBy, std::nullopt);
     EXPECT_EQ(decoded->channel, std::nullopt);
@@ -206,14 +227,14 @@ TEST(RecordCodec, UpdateNeedsSecurityFlagAndSource)
         {R"({"shortVersion":"1.4","isSecurityFix":null,"via":"homebrew"})", Kind::ValueNotFound, "isSecurityFix"},
         {R"({"shortVersion":"1.4","isSecurityFix":false,"via":"Homebrew"})", Kind::DataCorrupted, "via"},
         {R"({"shortVersion":"1.4","isSecurityFix":0,"via":"homebrew"})", Kind::TypeMismatch, "isSecurityFix"},
-        {R"({"shortVersion":"1.4","isSecurityFix":false,"via":"homebrew","manualReason":"later"})",
-         Kind::DataCorrupted, "manualReason"},
-        {R"({"shortVersion":"1.4","isSecurityFix":false,"via":"homebrew","caskInstaller":"sudo"})",
-         Kind::DataCorrupted, "caskInstaller"},
-        {R"({"shortVersion":"1.4","isSecurityFix":false,"via":"homebrew","downloadURL":"no url"})",
-         Kind::DataCorrupted, "downloadURL"},
-        {R"({"shortVersion":"1.4","isSecurityFix":false,"via":"homebrew","downloadSize":1e300})",
-         Kind::DataCorrupted, "downloadSize"},
+        {R"({"shortVersion":"1.4","isSecurityFix":false,"via":"homebrew","manualReason":"later"})", Kind::DataCorrupted,
+         "manualReason"},
+        {R"({"shortVersion":"1.4","isSecurityFix":false,"via":"homebrew","caskInstaller":"sudo"})", Kind::DataCorrupted,
+         "caskInstaller"},
+        {R"({"shortVersion":"1.4","isSecurityFix":false,"via":"homebrew","downloadURL":"no url"})", Kind::DataCorrupted,
+         "downloadURL"},
+        {R"({"shortVersion":"1.4","isSecurityFix":false,"via":"homebrew","downloadSize":1e300})", Kind::DataCorrupted,
+         "downloadSize"},
         {R"({"shortVersion":"1.4","isSecurityFix":false,"via":"homebrew","appStoreID":"123"})", Kind::TypeMismatch,
          "appStoreID"},
         {R"({"shortVersion":"1.4","isSecurityFix":false,"via":"homebrew","publishedAt":"2024-01-01"})",
@@ -229,10 +250,10 @@ TEST(RecordCodec, UpdateNeedsSecurityFlagAndSource)
 
 TEST(RecordCodec, BadNestedMemberFailsTheWholeRecord)
 {
-    const auto decoded = decodeRecord(
-        QByteArray(R"({"app":{"bundleIdentifier":"a","name":"A","path":"file:///A.app","shortVersion":"1",
+    const auto decoded =
+        decodeRecord(QByteArray(R"({"app":{"bundleIdentifier":"a","name":"A","path":"file:///A.app","shortVersion":"1",
                    "source":"unknown"},"update":{"shortVersion":"2","isSecurityFix":false,"via":"ftp"}})"),
-        decodeAppRecord);
+                     decodeAppRecord);
     ASSERT_FALSE(decoded);
     EXPECT_EQ(decoded.error().path, u"update.via"_s);
 
@@ -283,8 +304,7 @@ TEST(RecordCodec, BlockedReasonNeedsExactlyOneKnownCase)
     // The inner object of "macOS" must hold the text; that of "appleSilicon" must be an object.
     EXPECT_FALSE(decodeRecord(QByteArray(R"({"macOS":{}})"), decodeBlockedUpdateReason));
     EXPECT_FALSE(decodeRecord(QByteArray(R"({"appleSilicon":[]})"), decodeBlockedUpdateReason));
-    const auto inRecord =
-        decodeRecord(QByteArray(R"({"shortVersion":"3","reason":{}})"), decodeBlockedUpdate);
+    const auto inRecord = decodeRecord(QByteArray(R"({"shortVersion":"3","reason":{}})"), decodeBlockedUpdate);
     ASSERT_FALSE(inRecord);
     EXPECT_EQ(inRecord.error().path, u"reason"_s);
 }
@@ -302,8 +322,8 @@ TEST(RecordCodec, DatesKeepTheirFractionThroughTheBytes)
 
 TEST(RecordCodec, ScanSummaryNeedsEveryMember)
 {
-    const char *const names[] = {"totalScanned", "behind", "ignored", "securityFixes", "totalDownloadBytes",
-                                 "finishedAt"};
+    const char *const names[] = {"totalScanned",       "behind",    "ignored", "securityFixes",
+                                 "totalDownloadBytes", "finishedAt"};
     const QJsonObject full = encodeRecord(ScanSummary{}, encodeScanSummary);
     for (const char *name : names) {
         QJsonObject missing = full;

@@ -238,7 +238,8 @@ TEST(HomebrewRetirementText, KnownReasonsHaveATagAndASentence)
 
 TEST(RecordNotes, TextsAreExact)
 {
-    EXPECT_EQ(majorVersionNote(), QStringLiteral("A new major version. How the app works, or its license, may change."));
+    EXPECT_EQ(majorVersionNote(),
+              QStringLiteral("A new major version. How the app works, or its license, may change."));
     EXPECT_EQ(appStoreNote(), QStringLiteral("App Store updates in Quillmoss are new. Something off? Report it from "
                                              "the app\u2019s page."));
     EXPECT_EQ(rosettaNote(), QStringLiteral("Built for Intel, so it runs through Rosetta. Apple is phasing Rosetta "

@@ -64,20 +64,20 @@ Memories sampleMemories()
     Memories m;
     FailedReleases::Entry full;
     full.key = u"2.1|210"_s;
-    full.at = Timestamp {790000000.125};
+    full.at = Timestamp{790000000.125};
     full.refused = true;
     full.manualURL = QUrl(u"https://example.com/download?id=1&lang=en"_s);
     full.held = false;
     full.retryAfter = 0.5;
     FailedReleases::Entry bare;
-    bare.at = Timestamp {-12.75};
+    bare.at = Timestamp{-12.75};
     m.failed.entries = {{u"com.example.full"_s, full}, {u"com.example.bare"_s, bare}};
     m.sameBuild.entries = {{u"com.example.a"_s, {u"2.1|210"_s, u"2.0"_s, u"200"_s}},
                            {u"com.example.b"_s, {u"2.1|"_s, u"2.0"_s, std::nullopt}}};
     m.separate.entries = {{u"com.example.a"_s, {u"5.0|"_s, QUrl(u"https://example.com/app-5"_s)}},
                           {u"com.example.b"_s, {u"1|1"_s, std::nullopt}}};
-    m.reported.entries = {{u"com.example.a|2.1||download|"_s, Timestamp {790000000.5}},
-                          {u"com.example.b|||install|unchanged"_s, Timestamp {1}}};
+    m.reported.entries = {{u"com.example.a|2.1||download|"_s, Timestamp{790000000.5}},
+                          {u"com.example.b|||install|unchanged"_s, Timestamp{1}}};
     m.casks.record(u"com.example.a"_s, u"example"_s, u"3.0"_s);
     m.casks.record(u"com.example.a"_s, u"example@beta"_s, u"3.1,42"_s);
     m.casks.record(u"com.example.b"_s, u"other"_s, u"1.0"_s);
@@ -95,23 +95,23 @@ TEST(ReleaseMemories, SurviveSaveAndReloadUnderTheirOwnKeys)
         ASSERT_TRUE(saved.save(*defaults));
     }
     auto reopened = openDefaults();
-    EXPECT_EQ(reopened->keys(), (QStringList {u"caskMismatches"_s, u"failedReleases"_s, u"reportedFailures"_s,
-                                              u"sameBuildReleases"_s, u"separateAppReleases"_s, u"storeFallbacks"_s}));
+    EXPECT_EQ(reopened->keys(), (QStringList{u"caskMismatches"_s, u"failedReleases"_s, u"reportedFailures"_s,
+                                             u"sameBuildReleases"_s, u"separateAppReleases"_s, u"storeFallbacks"_s}));
     for (const QString &key : reopened->keys())
         EXPECT_TRUE(reopened->dataValue(key).has_value()) << key.toStdString();
     EXPECT_TRUE(Memories::load(*reopened) == saved);
 
     // Nothing stored: every memory starts empty.
     test::InMemoryUserDefaults empty;
-    EXPECT_TRUE(Memories::load(empty) == Memories {});
+    EXPECT_TRUE(Memories::load(empty) == Memories{});
 }
 
 TEST(ReleaseMemories, StoredDataIsTheEntriesObjectItself)
 {
     FailedReleases failed;
-    failed.entries.insert(u"com.example.app"_s, FailedReleases::Entry::forFailedInstall(
-                                                    u"2.1|210"_s, Timestamp {790000000.25}, u"app_store"_s,
-                                                    u"not_published"_s, UpdateSource::macAppStore, {}));
+    failed.entries.insert(u"com.example.app"_s,
+                          FailedReleases::Entry::forFailedInstall(u"2.1|210"_s, Timestamp{790000000.25}, u"app_store"_s,
+                                                                  u"not_published"_s, UpdateSource::macAppStore, {}));
     EXPECT_EQ(parsed(failed.storedData()),
               parsed(R"({"com.example.app":{"key":"2.1|210","at":790000000.25,"held":true,"retryAfter":259200}})"));
     // Compact: no layout whitespace.
@@ -140,7 +140,7 @@ TEST(ReleaseMemories, ReadDataWrittenByOtherWriters)
         R"({"com.example.app":{"at":790000000,"key":null,"manualURL":"https:\/\/example.com\/get","note":[1,2],"held":true}})"));
     ASSERT_TRUE(failed.hasEntry(u"com.example.app"_s));
     const FailedReleases::Entry entry = failed.entries.value(u"com.example.app"_s);
-    EXPECT_EQ(entry.at, Timestamp {790000000});
+    EXPECT_EQ(entry.at, Timestamp{790000000});
     EXPECT_EQ(entry.key, std::nullopt);
     EXPECT_EQ(entry.manualURL, QUrl(u"https://example.com/get"_s));
     EXPECT_EQ(entry.held, true);
@@ -148,7 +148,7 @@ TEST(ReleaseMemories, ReadDataWrittenByOtherWriters)
     EXPECT_EQ(entry.retryAfter, std::nullopt);
 
     const auto same = SameBuildReleases::fromStoredData(QByteArray(R"({"x":{"short":"1","key":"1|","build":null}})"));
-    EXPECT_EQ(same.entries.value(u"x"_s), (SameBuildReleases::Entry {u"1|"_s, u"1"_s, std::nullopt}));
+    EXPECT_EQ(same.entries.value(u"x"_s), (SameBuildReleases::Entry{u"1|"_s, u"1"_s, std::nullopt}));
     EXPECT_TRUE(StoreFallbacks::fromStoredData(QByteArray("{}")).entries.isEmpty());
 }
 

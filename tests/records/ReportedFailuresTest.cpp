@@ -57,29 +57,29 @@ TEST(ReportedFailures, SameFailureIsReportedOnceUntilNinetyDaysPass)
     clock.advance(1ms);
     EXPECT_TRUE(memory.shouldReport(u"com.example.app"_s, release, category, {}, nowOf(clock)));
     // The other two reports reached the same age and went with it.
-    EXPECT_EQ(memory.entries.keys(), QStringList {u"com.example.app|2.1|210|download|"_s});
+    EXPECT_EQ(memory.entries.keys(), QStringList{u"com.example.app|2.1|210|download|"_s});
 }
 
 TEST(ReportedFailures, ReportsDatedInTheFutureStay)
 {
-    const Timestamp now {800000000};
+    const Timestamp now{800000000};
     ReportedFailures memory;
-    memory.entries.insert(u"later"_s, Timestamp {now.secondsSinceReferenceDate + 1e9});
-    memory.entries.insert(u"far future"_s, Timestamp {1e300});
-    memory.entries.insert(u"far past"_s, Timestamp {-1e300});
-    memory.entries.insert(u"recent"_s, Timestamp {now.secondsSinceReferenceDate - 7775999});
+    memory.entries.insert(u"later"_s, Timestamp{now.secondsSinceReferenceDate + 1e9});
+    memory.entries.insert(u"far future"_s, Timestamp{1e300});
+    memory.entries.insert(u"far past"_s, Timestamp{-1e300});
+    memory.entries.insert(u"recent"_s, Timestamp{now.secondsSinceReferenceDate - 7775999});
 
     EXPECT_TRUE(memory.shouldReport(u"a"_s, {}, {}, {}, now));
-    EXPECT_EQ(memory.entries.keys(), (QStringList {u"a|||"_s, u"far future"_s, u"later"_s, u"recent"_s}));
+    EXPECT_EQ(memory.entries.keys(), (QStringList{u"a|||"_s, u"far future"_s, u"later"_s, u"recent"_s}));
 }
 
 TEST(ReportedFailures, KeepsTheNewestFiveHundred)
 {
-    const Timestamp now {800000000};
+    const Timestamp now{800000000};
     ReportedFailures memory;
     for (int i = 0; i < 500; ++i)
         memory.entries.insert(u"old %1"_s.arg(i, 3, 10, QLatin1Char('0')),
-                              Timestamp {now.secondsSinceReferenceDate - 1000 + i});
+                              Timestamp{now.secondsSinceReferenceDate - 1000 + i});
 
     EXPECT_TRUE(memory.shouldReport(u"com.example.app"_s, {}, u"download"_s, {}, now));
     EXPECT_EQ(memory.entries.size(), 500);
@@ -90,7 +90,7 @@ TEST(ReportedFailures, KeepsTheNewestFiveHundred)
     // A memory grown beyond the cap elsewhere is cut back to it on the next new report, and
     // a report that is already known changes nothing.
     for (int i = 0; i < 20; ++i)
-        memory.entries.insert(u"extra %1"_s.arg(i), Timestamp {now.secondsSinceReferenceDate - 5000});
+        memory.entries.insert(u"extra %1"_s.arg(i), Timestamp{now.secondsSinceReferenceDate - 5000});
     EXPECT_FALSE(memory.shouldReport(u"com.example.app"_s, {}, u"download"_s, {}, now));
     EXPECT_EQ(memory.entries.size(), 520);
     EXPECT_TRUE(memory.shouldReport(u"com.example.app"_s, {}, u"install"_s, {}, now));

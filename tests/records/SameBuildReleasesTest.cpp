@@ -59,7 +59,7 @@ TEST(SameBuildReleases, HidesOnlyTheRememberedOfferWhileTheAppReportsTheNotedVer
     memory.entries.insert(u"com.example.newer"_s, noted(u"2.1|210"_s, u"2.0"_s, u"200"_s));
     memory.entries.insert(u"com.example.idle"_s, noted(u"2.1|210"_s, u"2.0"_s, u"200"_s));
 
-    const QList<AppRecord> records {
+    const QList<AppRecord> records{
         offering(installed(u"com.example.same"_s, u"2.0"_s, u"200"_s), u"2.1"_s, u"210"_s),
         offering(installed(u"com.example.moved"_s, u"2.0"_s, u"200"_s), u"2.2"_s, u"220"_s),
         offering(installed(u"com.example.nobuild"_s, u"2.0"_s, u"210"_s), u"2.1"_s, u"210"_s),

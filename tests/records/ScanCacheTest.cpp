@@ -1,6 +1,6 @@
+#include "records/ScanCache.h"
 #include "platform/UserFolders.h"
 #include "records/RecordCodec.h"
-#include "records/ScanCache.h"
 #include "support/Printers.h"
 
 #include <QDir>
@@ -155,9 +155,9 @@ TEST(ScanCache, OneBadPartRejectsTheWholeFileAndLeavesItAlone)
         const char *what;
         QByteArray bytes;
     } cases[] = {
-        {"unknown source", withRecords(QByteArray(kGoodRecord) + "," +
-                                       R"({"app":{"bundleIdentifier":"b","name":"B","path":"file:///B.app",)"
-                                       R"("shortVersion":"1","source":"appcast"}})")},
+        {"unknown source", withRecords(QByteArray(kGoodRecord) + ","
+                                       + R"({"app":{"bundleIdentifier":"b","name":"B","path":"file:///B.app",)"
+                                         R"("shortVersion":"1","source":"appcast"}})")},
         {"null record", withRecords(QByteArray(kGoodRecord) + ",null")},
         {"no summary", "{\"records\":[" + QByteArray(kGoodRecord) + "]}"},
         {"no records", "{\"summary\":" + QByteArray(kGoodSummary) + "}"},
@@ -185,8 +185,8 @@ TEST(ScanCache, MembersFromLaterVersionsAreIgnored)
     const QByteArray bytes =
         R"({"version":2,"records":[{"app":{"bundleIdentifier":"a","name":"A","path":"file:///A.app","shortVersion":"1",)"
         R"("source":"homebrew","icon":"x"},"pinned":true,"update":{"shortVersion":"2","isSecurityFix":false,)"
-        R"("via":"homebrew","homebrewToken":"a","rating":5}}],"summary":)" +
-        QByteArray(kGoodSummary).replace("{", R"({"duration":3,)") + "}";
+        R"("via":"homebrew","homebrewToken":"a","rating":5}}],"summary":)"
+        + QByteArray(kGoodSummary).replace("{", R"({"duration":3,)") + "}";
     const ScanCache cache{UserFolders()};
     writeFile(cache.path(), bytes);
     const std::optional<ScanCache::Payload> loaded = cache.load();

@@ -110,7 +110,7 @@ TEST(SeparateAppReleases, LeavesOtherOffersAsTheyAre)
 
 TEST(SeparateAppReleases, KeepsEntryOnlyWhileTheSameReleaseIsOffered)
 {
-    const SeparateAppReleases::Entry entry {u"5.0|"_s, kSeparate};
+    const SeparateAppReleases::Entry entry{u"5.0|"_s, kSeparate};
     EXPECT_TRUE(SeparateAppReleases::keepsEntry(entry, u"5.0|"_s));
     EXPECT_FALSE(SeparateAppReleases::keepsEntry(entry, u"5.0|500"_s));
     EXPECT_FALSE(SeparateAppReleases::keepsEntry(entry, std::nullopt));

@@ -1,5 +1,5 @@
-#include "records/InstalledApp.h"
 #include "records/UpdatePolicy.h"
+#include "records/InstalledApp.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
 
@@ -78,8 +78,8 @@ TEST(UpdatePolicy, SetappFoldersContainAppsByWholeComponents)
     // The user's folder is the one under the home folder the caller passes.
     EXPECT_FALSE(UpdatePolicy::isSetappApp(u"com.example.Foo"_s, fileUrl(home + u"/Applications/Setapp/Sub/Foo.app"_s),
                                            test::testRoot() + u"/elsewhere"_s));
-    EXPECT_FALSE(UpdatePolicy::isSetappApp(u"com.example.Foo"_s, QUrl(u"https://example.com/Applications/Setapp/Foo.app"_s),
-                                           home));
+    EXPECT_FALSE(UpdatePolicy::isSetappApp(u"com.example.Foo"_s,
+                                           QUrl(u"https://example.com/Applications/Setapp/Foo.app"_s), home));
 }
 
 TEST(UpdatePolicy, SymbolicLinksAreFollowed)

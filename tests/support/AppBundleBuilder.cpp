@@ -31,13 +31,16 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QString quoted(QString text)
 {
-    text.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")).replace(u'\n', QStringLiteral("\\n"));
+    text.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'"', QStringLiteral("\\\""))
+        .replace(u'\n', QStringLiteral("\\n"));
     return u'"' + text + u'"';
 }
 
 } // namespace
 
-AppBundleBuilder::AppBundleBuilder(QString name) : m_bundleName(std::move(name))
+AppBundleBuilder::AppBundleBuilder(QString name)
+    : m_bundleName(std::move(name))
 {
     identifier(QStringLiteral("com.example.") + m_bundleName);
     this->name(m_bundleName);
@@ -146,8 +149,8 @@ QString AppBundleBuilder::build(const QString &folder) const
     const QString executable = named != m_info.cend() ? named->asString().value_or(m_bundleName) : m_bundleName;
     const QString executablePath = contents + QStringLiteral("/MacOS/") + executable;
     writeFile(executablePath, m_executable);
-    QFile::setPermissions(executablePath, QFile::permissions(executablePath) | QFile::ExeOwner | QFile::ExeGroup
-                                              | QFile::ExeOther);
+    QFile::setPermissions(executablePath,
+                          QFile::permissions(executablePath) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
 
     for (auto resource = m_resources.cbegin(); resource != m_resources.cend(); ++resource)
         writeFile(contents + QStringLiteral("/Resources/") + resource.key(), resource.value());
@@ -178,8 +181,8 @@ QByteArray AppBundleBuilder::universalMachHeader(const QList<MachArchitecture> &
     for (qsizetype i = 0; i < architectures.size(); ++i) {
         const QByteArray slice = thinMachHeader(architectures[i]);
         const uint32_t subtype = architectures[i] == MachArchitecture::X86_64 ? 3 : 0;
-        for (const uint32_t field : {uint32_t(architectures[i]), subtype, uint32_t(i + 1) * sliceStride,
-                                     uint32_t(slice.size()), alignment})
+        for (const uint32_t field :
+             {uint32_t(architectures[i]), subtype, uint32_t(i + 1) * sliceStride, uint32_t(slice.size()), alignment})
             appendUint32(out, field, true);
         slices.append(slice);
     }

@@ -74,9 +74,9 @@ void FakeBrew::answer(const FakeBrewAnswers &answers)
     QByteArray script;
     script += "case \"$1\" in\n";
     script += "outdated)\n  " + cat + " " + quoted(folder + QStringLiteral("/outdated")) + "\n  exit "
-        + QByteArray::number(answers.outdatedExitCode) + " ;;\n";
+              + QByteArray::number(answers.outdatedExitCode) + " ;;\n";
     script += "list)\n  " + cat + " " + quoted(folder + QStringLiteral("/list")) + "\n  exit "
-        + QByteArray::number(answers.listExitCode) + " ;;\n";
+              + QByteArray::number(answers.listExitCode) + " ;;\n";
     script += "info)\n";
     // A marker per running query; the count seen right after adding ours is a lower bound
     // of how many ran at once, never more than really did.
@@ -96,7 +96,8 @@ void FakeBrew::answer(const FakeBrewAnswers &answers)
     script += "  done\n";
     script += "  printf '{\"formulae\":[],\"casks\":['\n";
     script += "  separator=\n";
-    script += "  for i in $found; do printf '%s' \"$separator\"; " + cat + " " + quoted(folder) + "/cask-$i; separator=,; done\n";
+    script += "  for i in $found; do printf '%s' \"$separator\"; " + cat + " " + quoted(folder)
+              + "/cask-$i; separator=,; done\n";
     script += "  printf ']}\\n'\n";
     script += "  exit 0 ;;\n";
     script += "esac\n";

@@ -28,7 +28,7 @@ struct FakeBrewAnswers {
     // A query for more than one token fails whatever it asks for.
     bool failInfoForSeveralTokens = false;
     // How long each info query takes, so queries overlap.
-    std::chrono::milliseconds infoDelay { 0 };
+    std::chrono::milliseconds infoDelay{0};
 };
 
 // A `brew` script in a temporary folder answering from FakeBrewAnswers. It records each call

@@ -7,7 +7,9 @@
 
 namespace quillmoss::test {
 
-FakeClock::FakeClock(QDateTime start) : m_wall(std::move(start)) {}
+FakeClock::FakeClock(QDateTime start)
+    : m_wall(std::move(start))
+{}
 
 QDateTime FakeClock::now() const
 {

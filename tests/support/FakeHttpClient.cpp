@@ -8,9 +8,10 @@
 namespace quillmoss::test {
 
 FakeHttpResponse::FakeHttpResponse(int status, QByteArray body, std::chrono::milliseconds delay)
-    : status(status), body(std::move(body)), delay(delay)
-{
-}
+    : status(status)
+    , body(std::move(body))
+    , delay(delay)
+{}
 
 FakeHttpResponse FakeHttpResponse::failure(HttpError error, std::chrono::milliseconds delay)
 {
@@ -65,8 +66,8 @@ QCoro::Task<Result<HttpResponse, HttpError>> FakeHttpClient::answer(HttpRequest 
 
     m_highestInFlight = std::max(m_highestInFlight, ++m_inFlight);
     const std::optional<FakeHttpResponse> canned = find(request);
-    const bool waited = co_await Clock::system().sleepFor(canned ? canned->delay : std::chrono::milliseconds(0),
-                                                          request.cancel);
+    const bool waited =
+        co_await Clock::system().sleepFor(canned ? canned->delay : std::chrono::milliseconds(0), request.cancel);
     --m_inFlight;
 
     if (!waited || request.cancel.stop_requested())
@@ -92,7 +93,9 @@ QCoro::Task<Result<HttpDownloadResult, HttpDownloadError>>
 FakeHttpClient::download(HttpRequest request, QString destinationPath, HttpProgress progress, DownloadStart)
 {
     auto answered = co_await answer(std::move(request));
-    const auto onDisk = [&destinationPath] { return QFileInfo::exists(destinationPath) ? QFileInfo(destinationPath).size() : 0; };
+    const auto onDisk = [&destinationPath] {
+        return QFileInfo::exists(destinationPath) ? QFileInfo(destinationPath).size() : 0;
+    };
     if (!answered)
         co_return fail(HttpDownloadError{answered.error(), onDisk()});
     const HttpResponse &response = *answered;

@@ -20,7 +20,7 @@ struct FakeTool {
     // Bytes of filler written after the canned output, for children that flood a pipe.
     qint64 fillStandardOutput = 0;
     qint64 fillStandardError = 0;
-    std::chrono::milliseconds sleep { 0 };
+    std::chrono::milliseconds sleep{0};
     // The tool, and whatever it starts, ignore SIGTERM; only SIGKILL ends them.
     bool ignoreTerm = false;
     // Shell lines of the test's own, run after the call is recorded.

@@ -3,9 +3,9 @@
 namespace quillmoss::test {
 
 InMemoryUserDefaults::InMemoryUserDefaults(PropertyValue::Dictionary contents, Access access)
-    : m_contents(std::move(contents)), m_access(access)
-{
-}
+    : m_contents(std::move(contents))
+    , m_access(access)
+{}
 
 std::optional<PropertyValue> InMemoryUserDefaults::value(const QString &key) const
 {
@@ -43,8 +43,8 @@ Platform makeTestPlatform(Clock &clock)
         .folders = UserFolders(),
         .facts = SystemFacts::fromEnvironment(),
         .defaults = std::make_unique<InMemoryUserDefaults>(),
-        .globalDefaults = std::make_unique<InMemoryUserDefaults>(PropertyValue::Dictionary{},
-                                                                 UserDefaults::Access::ReadOnly),
+        .globalDefaults =
+            std::make_unique<InMemoryUserDefaults>(PropertyValue::Dictionary{}, UserDefaults::Access::ReadOnly),
         .openDomain =
             [](const QString &) {
                 return std::make_unique<InMemoryUserDefaults>(PropertyValue::Dictionary{},

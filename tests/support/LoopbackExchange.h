@@ -24,7 +24,10 @@ struct LoopbackRequest {
 // What the loopback server answers, and how it misbehaves while doing so.
 struct LoopbackResponse {
     LoopbackResponse() = default;
-    explicit LoopbackResponse(int status, QByteArray body = {}) : status(status), body(std::move(body)) {}
+    explicit LoopbackResponse(int status, QByteArray body = {})
+        : status(status)
+        , body(std::move(body))
+    {}
     static LoopbackResponse redirect(const QUrl &location, int status = 302);
 
     int status = 200;

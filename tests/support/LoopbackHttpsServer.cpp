@@ -54,13 +54,15 @@ LoopbackResponse LoopbackResponse::redirect(const QUrl &location, int status)
     return response;
 }
 
-LoopbackHttpsServer::LoopbackHttpsServer(Scheme scheme) : m_scheme(scheme)
+LoopbackHttpsServer::LoopbackHttpsServer(Scheme scheme)
+    : m_scheme(scheme)
 {
     m_thread.setObjectName(QStringLiteral("loopback-server"));
     m_thread.start();
     m_home = new QObject;
     m_home->moveToThread(&m_thread);
-    QMetaObject::invokeMethod(m_home, [this] { listen(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_home, [this] { listen(); }, Qt::BlockingQueuedConnection);
     if (m_port == 0)
         throw std::runtime_error("the loopback server could not listen on 127.0.0.1");
 }

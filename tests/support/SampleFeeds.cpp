@@ -29,8 +29,8 @@ public:
     {
         QByteArray signature(crypto_sign_BYTES, Qt::Uninitialized);
         crypto_sign_detached(bytes(signature), nullptr, reinterpret_cast<const unsigned char *>(message.data()),
-            static_cast<unsigned long long>(message.size()),
-            reinterpret_cast<const unsigned char *>(m_secret.constData()));
+                             static_cast<unsigned long long>(message.size()),
+                             reinterpret_cast<const unsigned char *>(m_secret.constData()));
         return signature;
     }
     const QByteArray &publicKey() const { return m_public; }
@@ -38,8 +38,8 @@ public:
     // The key and a signature as minisign files wrapped in base64, the form Tauri feeds carry.
     QString minisignPublicKey() const
     {
-        const QByteArray file
-            = "untrusted comment: minisign public key\n" + ("Ed" + keyID + m_public).toBase64() + '\n';
+        const QByteArray file =
+            "untrusted comment: minisign public key\n" + ("Ed" + keyID + m_public).toBase64() + '\n';
         return QString::fromLatin1(file.toBase64());
     }
     QString minisignSignature(QByteArrayView contents) const
@@ -47,8 +47,8 @@ public:
         const QByteArray signature = sign(contents);
         const QByteArray comment = "timestamp:1763632800\tfile:Tauripad.app.tar.gz";
         const QByteArray file = "untrusted comment: signature from minisign secret key\n"
-            + ("Ed" + keyID + signature).toBase64() + "\ntrusted comment: " + comment + '\n'
-            + sign(signature + comment).toBase64() + '\n';
+                                + ("Ed" + keyID + signature).toBase64() + "\ntrusted comment: " + comment + '\n'
+                                + sign(signature + comment).toBase64() + '\n';
         return QString::fromLatin1(file.toBase64());
     }
 
@@ -88,15 +88,15 @@ QByteArray tauriManifest(const KeyPair &key, const QUrl &origin)
     const auto asset = [&](const char *file) {
         QUrl url = origin;
         url.setPath(QStringLiteral("/tauripad/download/") + QString::fromLatin1(file));
-        return QJsonObject {
-            {QStringLiteral("url"), url.toString()}, {QStringLiteral("signature"), key.minisignSignature(file)}};
+        return QJsonObject{{QStringLiteral("url"), url.toString()},
+                           {QStringLiteral("signature"), key.minisignSignature(file)}};
     };
     return compact({{QStringLiteral("version"), QStringLiteral("2.1.0")},
-        {QStringLiteral("notes"), QStringLiteral("Tabs, and a faster start.")},
-        {QStringLiteral("pub_date"), QStringLiteral("2026-11-20T10:00:00Z")},
-        {QStringLiteral("platforms"),
-            QJsonObject {{QStringLiteral("darwin-aarch64"), asset("Tauripad_aarch64.app.tar.gz")},
-                {QStringLiteral("darwin-x86_64"), asset("Tauripad_x64.app.tar.gz")}}}});
+                    {QStringLiteral("notes"), QStringLiteral("Tabs, and a faster start.")},
+                    {QStringLiteral("pub_date"), QStringLiteral("2026-11-20T10:00:00Z")},
+                    {QStringLiteral("platforms"),
+                     QJsonObject{{QStringLiteral("darwin-aarch64"), asset("Tauripad_aarch64.app.tar.gz")},
+                                 {QStringLiteral("darwin-x86_64"), asset("Tauripad_x64.app.tar.gz")}}}});
 }
 
 // A GitHub project's release feed whose releases are `tags`, newest first.
@@ -104,12 +104,12 @@ QByteArray releaseFeed(const QString &project, const QStringList &tags)
 {
     QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n"
                       "<title>Release notes from "
-        + project.toUtf8() + "</title>\n";
+                      + project.toUtf8() + "</title>\n";
     for (const QString &tag : tags) {
         feed += "<entry>\n<updated>2026-11-15T12:00:00Z</updated>\n"
                 "<link rel=\"alternate\" type=\"text/html\" href=\"https://github.com/"
-            + project.toUtf8() + "/releases/tag/" + tag.toUtf8() + "\"/>\n<title>" + tag.toUtf8()
-            + "</title>\n<content type=\"html\">&lt;p&gt;Fixes.&lt;/p&gt;</content>\n</entry>\n";
+                + project.toUtf8() + "/releases/tag/" + tag.toUtf8() + "\"/>\n<title>" + tag.toUtf8()
+                + "</title>\n<content type=\"html\">&lt;p&gt;Fixes.&lt;/p&gt;</content>\n</entry>\n";
     }
     return feed + "</feed>\n";
 }
@@ -119,41 +119,47 @@ QByteArray assetList(const QString &project, const QString &tag, const QStringLi
     QByteArray html = "<div data-view-component=\"true\"><ul>";
     for (const QString &file : files) {
         html += "<li><a href=\"/" + project.toUtf8() + "/releases/download/" + tag.toUtf8() + '/' + file.toUtf8()
-            + "\" rel=\"nofollow\">" + file.toUtf8() + "</a></li>";
+                + "\" rel=\"nofollow\">" + file.toUtf8() + "</a></li>";
     }
     return html + "<li><a href=\"/" + project.toUtf8() + "/archive/refs/tags/" + tag.toUtf8()
-        + ".zip\">Source code</a></li></ul></div>";
+           + ".zip\">Source code</a></li></ul></div>";
 }
 
-QByteArray cask(
-    const QString &token, const QString &name, const QString &version, const QString &bundleID, const QUrl &origin)
+QByteArray cask(const QString &token, const QString &name, const QString &version, const QString &bundleID,
+                const QUrl &origin)
 {
     QUrl home = origin;
     home.setPath(u'/' + token + u'/');
     QUrl download = origin;
     download.setPath(QStringLiteral("/%1/%2-%3.dmg").arg(token, name, version));
-    const QJsonArray artifacts {
-        QJsonObject {{QStringLiteral("uninstall"), QJsonArray {QJsonObject {{QStringLiteral("quit"), bundleID}}}}},
-        QJsonObject {{QStringLiteral("app"), QJsonArray {name + QStringLiteral(".app")}}},
+    const QJsonArray artifacts{
+        QJsonObject{{QStringLiteral("uninstall"), QJsonArray{QJsonObject{{QStringLiteral("quit"), bundleID}}}}},
+        QJsonObject{{QStringLiteral("app"), QJsonArray{name + QStringLiteral(".app")}}},
     };
-    return compact({{QStringLiteral("token"), token}, {QStringLiteral("full_token"), token},
-        {QStringLiteral("tap"), QStringLiteral("homebrew/cask")}, {QStringLiteral("name"), QJsonArray {name}},
-        {QStringLiteral("homepage"), home.toString()}, {QStringLiteral("url"), download.toString()},
-        {QStringLiteral("version"), version}, {QStringLiteral("sha256"), QString(64, u'5')},
-        {QStringLiteral("artifacts"), artifacts}, {QStringLiteral("auto_updates"), QJsonValue::Null},
-        {QStringLiteral("deprecated"), false}, {QStringLiteral("disabled"), false}});
+    return compact({{QStringLiteral("token"), token},
+                    {QStringLiteral("full_token"), token},
+                    {QStringLiteral("tap"), QStringLiteral("homebrew/cask")},
+                    {QStringLiteral("name"), QJsonArray{name}},
+                    {QStringLiteral("homepage"), home.toString()},
+                    {QStringLiteral("url"), download.toString()},
+                    {QStringLiteral("version"), version},
+                    {QStringLiteral("sha256"), QString(64, u'5')},
+                    {QStringLiteral("artifacts"), artifacts},
+                    {QStringLiteral("auto_updates"), QJsonValue::Null},
+                    {QStringLiteral("deprecated"), false},
+                    {QStringLiteral("disabled"), false}});
 }
 
 QByteArray caskIndex(const QUrl &origin)
 {
-    const QByteArrayList casks {
+    const QByteArrayList casks{
         cask(QStringLiteral("sketchpad"), QStringLiteral("Sketchpad"), QStringLiteral("5.2"),
-            QStringLiteral("com.example.sketchpad"), origin),
+             QStringLiteral("com.example.sketchpad"), origin),
         // The maker's own build of an app that Setapp keeps: it only tells that the maker has moved on.
         cask(QStringLiteral("timekeep"), QStringLiteral("Timekeep"), QStringLiteral("2.0"),
-            QStringLiteral("com.example.timekeep"), origin),
+             QStringLiteral("com.example.timekeep"), origin),
         cask(QStringLiteral("legacytool"), QStringLiteral("Legacytool"), QStringLiteral("9.0"),
-            QStringLiteral("com.example.legacytool"), origin),
+             QStringLiteral("com.example.legacytool"), origin),
     };
     return '[' + casks.join(',') + ']';
 }
@@ -163,18 +169,17 @@ QByteArray sourcesList(const KeyPair &tauriKey, const QUrl &origin)
     QUrl mapmakerFeed = origin;
     mapmakerFeed.setPath(QStringLiteral("/mapmaker/appcast.xml"));
     const QString endpoint = origin.toString() + QStringLiteral("/tauripad/{{target}}/{{arch}}/{{current_version}}");
-    const QJsonObject apps {
-        {QStringLiteral("com.example.mapmaker"),
-            QJsonObject {{QStringLiteral("name"), QStringLiteral("Mapmaker")},
-                {QStringLiteral("feed"), mapmakerFeed.toString()}}},
+    const QJsonObject apps{
+        {QStringLiteral("com.example.mapmaker"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Mapmaker")},
+                                                             {QStringLiteral("feed"), mapmakerFeed.toString()}}},
         {QStringLiteral("com.example.tauripad"),
-            QJsonObject {{QStringLiteral("name"), QStringLiteral("Tauripad")},
-                {QStringLiteral("tauri"),
-                    QJsonObject {{QStringLiteral("endpoints"), QJsonArray {endpoint}},
-                        {QStringLiteral("publicKey"), tauriKey.minisignPublicKey()}}}}},
+         QJsonObject{
+             {QStringLiteral("name"), QStringLiteral("Tauripad")},
+             {QStringLiteral("tauri"), QJsonObject{{QStringLiteral("endpoints"), QJsonArray{endpoint}},
+                                                   {QStringLiteral("publicKey"), tauriKey.minisignPublicKey()}}}}},
         {QStringLiteral("com.example.consoletool"),
-            QJsonObject {{QStringLiteral("name"), QStringLiteral("Consoletool")},
-                {QStringLiteral("github"), QStringLiteral("example/consoletool")}}},
+         QJsonObject{{QStringLiteral("name"), QStringLiteral("Consoletool")},
+                     {QStringLiteral("github"), QStringLiteral("example/consoletool")}}},
     };
     return compact({{QStringLiteral("apps"), apps}});
 }
@@ -185,23 +190,26 @@ QHash<QString, QByteArray> storeListings(const QUrl &origin)
 {
     QUrl product = origin;
     product.setPath(QStringLiteral("/us/app/storewriter/id1450000001"));
-    const QJsonObject storewriter {{QStringLiteral("kind"), QStringLiteral("mac-software")},
-        {QStringLiteral("bundleId"), QStringLiteral("com.example.storewriter")},
-        {QStringLiteral("version"), QStringLiteral("7.2")}, {QStringLiteral("trackId"), 1450000001},
-        {QStringLiteral("trackViewUrl"), product.toString()},
-        {QStringLiteral("minimumOsVersion"), QStringLiteral("12.0")},
-        {QStringLiteral("fileSizeBytes"), QStringLiteral("48213760")}};
-    const QJsonObject pocketgame {{QStringLiteral("kind"), QStringLiteral("software")},
+    const QJsonObject storewriter{{QStringLiteral("kind"), QStringLiteral("mac-software")},
+                                  {QStringLiteral("bundleId"), QStringLiteral("com.example.storewriter")},
+                                  {QStringLiteral("version"), QStringLiteral("7.2")},
+                                  {QStringLiteral("trackId"), 1450000001},
+                                  {QStringLiteral("trackViewUrl"), product.toString()},
+                                  {QStringLiteral("minimumOsVersion"), QStringLiteral("12.0")},
+                                  {QStringLiteral("fileSizeBytes"), QStringLiteral("48213760")}};
+    const QJsonObject pocketgame{
+        {QStringLiteral("kind"), QStringLiteral("software")},
         {QStringLiteral("bundleId"), QStringLiteral("com.example.pocketgame")},
-        {QStringLiteral("version"), QStringLiteral("3.3")}, {QStringLiteral("trackId"), 1450000002},
+        {QStringLiteral("version"), QStringLiteral("3.3")},
+        {QStringLiteral("trackId"), 1450000002},
         {QStringLiteral("supportedDevices"),
-            QJsonArray {QStringLiteral("iPhone15-iPhone15"), QStringLiteral("MacDesktop-MacDesktop")}},
+         QJsonArray{QStringLiteral("iPhone15-iPhone15"), QStringLiteral("MacDesktop-MacDesktop")}},
         {QStringLiteral("fileSizeBytes"), QStringLiteral("181403648")}};
     const auto answer = [](const QJsonObject &listing) {
-        return compact({{QStringLiteral("resultCount"), 1}, {QStringLiteral("results"), QJsonArray {listing}}});
+        return compact({{QStringLiteral("resultCount"), 1}, {QStringLiteral("results"), QJsonArray{listing}}});
     };
     return {{QStringLiteral("com.example.storewriter"), answer(storewriter)},
-        {QStringLiteral("com.example.pocketgame"), answer(pocketgame)}};
+            {QStringLiteral("com.example.pocketgame"), answer(pocketgame)}};
 }
 
 } // namespace
@@ -266,26 +274,28 @@ QList<std::pair<QString, qint64>> SampleFeeds::downloadSizes()
 
 QByteArray SampleFeeds::appcast(const QString &version, const QUrl &download)
 {
-    const QString item = QStringLiteral(
-        "<item><title>Version %1</title>"
-        "<pubDate>Mon, 16 Nov 2026 10:00:00 +0000</pubDate>"
-        "<sparkle:version>%1</sparkle:version><sparkle:shortVersionString>%1</sparkle:shortVersionString>"
-        "<sparkle:minimumSystemVersion>11.0</sparkle:minimumSystemVersion>"
-        "<enclosure url=\"%2\" length=\"24117248\" type=\"application/octet-stream\" "
-        "sparkle:edSignature=\"c2FtcGxlIHNpZ25hdHVyZQ==\"/></item>\n")
-                             .arg(version.toHtmlEscaped(), download.toString(QUrl::FullyEncoded).toHtmlEscaped());
+    const QString item =
+        QStringLiteral(
+            "<item><title>Version %1</title>"
+            "<pubDate>Mon, 16 Nov 2026 10:00:00 +0000</pubDate>"
+            "<sparkle:version>%1</sparkle:version><sparkle:shortVersionString>%1</sparkle:shortVersionString>"
+            "<sparkle:minimumSystemVersion>11.0</sparkle:minimumSystemVersion>"
+            "<enclosure url=\"%2\" length=\"24117248\" type=\"application/octet-stream\" "
+            "sparkle:edSignature=\"c2FtcGxlIHNpZ25hdHVyZQ==\"/></item>\n")
+            .arg(version.toHtmlEscaped(), download.toString(QUrl::FullyEncoded).toHtmlEscaped());
     return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                            "<rss version=\"2.0\" xmlns:sparkle=\"https://example.com/xml-namespaces/appcast\">\n"
                            "<channel><title>Releases</title>\n")
-        + item + QStringLiteral("</channel></rss>\n"))
+            + item + QStringLiteral("</channel></rss>\n"))
         .toUtf8();
 }
 
 void SampleFeeds::routeFeeds()
 {
     const QUrl base = origin();
-    const auto serve
-        = [&](const QString &path, const QByteArray &body) { m_server.route(path, LoopbackResponse(200, body)); };
+    const auto serve = [&](const QString &path, const QByteArray &body) {
+        m_server.route(path, LoopbackResponse(200, body));
+    };
     const auto appcastAt = [&](const QString &path, const char *version, const QString &download) {
         serve(path, appcast(QString::fromLatin1(version), at(download)));
     };
@@ -316,15 +326,15 @@ void SampleFeeds::routeFeeds()
 
     const QString chatter = QStringLiteral("example/chatter");
     serve(QStringLiteral("/example/chatter/releases.atom"),
-        releaseFeed(chatter, {QStringLiteral("v1.43.0"), QStringLiteral("v1.42.0")}));
+          releaseFeed(chatter, {QStringLiteral("v1.43.0"), QStringLiteral("v1.42.0")}));
     serve(QStringLiteral("/example/chatter/releases/expanded_assets/v1.43.0"),
-        assetList(chatter, QStringLiteral("v1.43.0"),
-            {QStringLiteral("Chatter-1.43.0-universal.dmg"), QStringLiteral("Chatter-1.43.0-win.exe")}));
+          assetList(chatter, QStringLiteral("v1.43.0"),
+                    {QStringLiteral("Chatter-1.43.0-universal.dmg"), QStringLiteral("Chatter-1.43.0-win.exe")}));
     serve(QStringLiteral("/example/chatter/releases/tag/v1.43.0"), "<html><span>Latest</span></html>");
     const QString consoletool = QStringLiteral("example/consoletool");
     serve(QStringLiteral("/example/consoletool/releases.atom"), releaseFeed(consoletool, {QStringLiteral("v2.4")}));
     serve(QStringLiteral("/example/consoletool/releases/expanded_assets/v2.4"),
-        assetList(consoletool, QStringLiteral("v2.4"), {QStringLiteral("Consoletool-2.4.zip")}));
+          assetList(consoletool, QStringLiteral("v2.4"), {QStringLiteral("Consoletool-2.4.zip")}));
     serve(QStringLiteral("/example/consoletool/releases/tag/v2.4"), "<html><span>Latest</span></html>");
 
     serve(QStringLiteral("/api/cask.json"), caskIndex(base));
@@ -336,8 +346,8 @@ void SampleFeeds::routeFeeds()
     m_sourcesPublicKey = QString::fromLatin1(sourcesKey.publicKey().toBase64());
 
     m_server.route(QStringLiteral("/lookup"), [listings = storeListings(base)](const LoopbackRequest &request) {
-        const QString bundleID = QUrlQuery(QString::fromUtf8(request.query))
-                                     .queryItemValue(QStringLiteral("bundleId"), QUrl::FullyDecoded);
+        const QString bundleID =
+            QUrlQuery(QString::fromUtf8(request.query)).queryItemValue(QStringLiteral("bundleId"), QUrl::FullyDecoded);
         return LoopbackResponse(
             200, listings.value(bundleID.toLower(), QByteArrayLiteral("{\"resultCount\":0,\"results\":[]}")));
     });

@@ -28,15 +28,13 @@ class Writer
 {
 public:
     Writer(QString root, QString home, QUrl feedOrigin)
-        : m_root(std::move(root)), m_home(std::move(home)), m_feedOrigin(std::move(feedOrigin))
-    {
-    }
+        : m_root(std::move(root))
+        , m_home(std::move(home))
+        , m_feedOrigin(std::move(feedOrigin))
+    {}
 
     // The address of a feed at `path` on the feed server, as an Info.plist value.
-    PropertyValue feed(const char *path) const
-    {
-        return PropertyValue(feedAddress(path));
-    }
+    PropertyValue feed(const char *path) const { return PropertyValue(feedAddress(path)); }
     QString feedAddress(const char *path) const
     {
         QUrl url = m_feedOrigin;
@@ -54,8 +52,8 @@ public:
     void listed(const char *identifier, const char *version, UpdateSource source, const QString &location,
                 std::optional<QString> updatedBy = std::nullopt)
     {
-        m_mac.listed.append({QString::fromUtf8(identifier), QString::fromUtf8(version), source, location,
-                             std::move(updatedBy)});
+        m_mac.listed.append(
+            {QString::fromUtf8(identifier), QString::fromUtf8(version), source, location, std::move(updatedBy)});
     }
     void leftOut(const char *identifier) { m_mac.leftOut.append(QString::fromUtf8(identifier)); }
     // The bundle gets a developer's seal once every bundle is written: a file added after
@@ -94,10 +92,11 @@ private:
             return;
         const TrustStore store(m_mac.trustStore);
         m_ok = QDir().mkpath(store.folder())
-            && (store.entry(developerKey) || store.createKey(developerKey, SealAnchor::developer).isOk());
+               && (store.entry(developerKey) || store.createKey(developerKey, SealAnchor::developer).isOk());
         for (const auto &[bundle, identifier] : std::as_const(m_sealed)) {
-            const CodeSigner::Identity maker {identifier, QStringLiteral("SMPL123456"),
-                QStringLiteral("Developer ID Application: Sample Maker (SMPL123456)"), true};
+            const CodeSigner::Identity maker{identifier, QStringLiteral("SMPL123456"),
+                                             QStringLiteral("Developer ID Application: Sample Maker (SMPL123456)"),
+                                             true};
             m_ok = m_ok && CodeSigner::sign(bundle, maker, store, developerKey).isOk();
         }
     }
@@ -152,11 +151,12 @@ void writeDuplicatesAndDepth(Writer &w)
     w.leftOut("com.example.deepfolder");
 
     // Reached through both "/Applications" and "/Applications/Utilities": listed once.
-    const QString consoletool
-        = w.add(app("Consoletool", "com.example.consoletool", "2.4").infoPlistFormat(PropertyList::Format::Binary),
-            apps + QStringLiteral("/Utilities"));
+    const QString consoletool =
+        w.add(app("Consoletool", "com.example.consoletool", "2.4").infoPlistFormat(PropertyList::Format::Binary),
+              apps + QStringLiteral("/Utilities"));
     w.developerSealed(consoletool, "com.example.consoletool");
-    w.listed("com.example.consoletool", "2.4", UpdateSource::unknown, apps + QStringLiteral("/Utilities/Consoletool.app"));
+    w.listed("com.example.consoletool", "2.4", UpdateSource::unknown,
+             apps + QStringLiteral("/Utilities/Consoletool.app"));
 
     // Hidden entries are not listed.
     w.add(app(".Secret", "com.example.secret", "1.0"), apps);
@@ -172,7 +172,7 @@ void writeSkippedBundles(Writer &w)
     const QString syncagent = w.add(app("Syncagent", "com.example.syncagent", "4.2")
                                         .set(QStringLiteral("LSBackgroundOnly"), true)
                                         .set(QStringLiteral("SUOriginalFeedURL"), w.feed("/syncagent/feed.xml")),
-        apps);
+                                    apps);
     w.developerSealed(syncagent, "com.example.syncagent");
     w.listed("com.example.syncagent", "4.2", UpdateSource::sparkle, apps + QStringLiteral("/Syncagent.app"));
 
@@ -181,7 +181,8 @@ void writeSkippedBundles(Writer &w)
     w.add(app("Inside", "com.example.inside", "1.0"), apps + QStringLiteral("/Broken.app"));
     w.leftOut("com.example.inside");
     const QString garbled = w.add(app("Garbled", "com.example.garbled", "1.0"), apps);
-    w.file(garbled, QStringLiteral("Contents/Info.plist"), QByteArrayLiteral("<?xml version=\"1.0\"?><plist><dict><key>"));
+    w.file(garbled, QStringLiteral("Contents/Info.plist"),
+           QByteArrayLiteral("<?xml version=\"1.0\"?><plist><dict><key>"));
     w.leftOut("com.example.garbled");
     w.add(app("Nameless", "", "1.0").remove(QStringLiteral("CFBundleIdentifier")), apps);
 
@@ -204,8 +205,8 @@ void writeStoreAndSetapp(Writer &w)
 
     // A wrapped iOS app: the outer folder carries the store metadata and a link to the inner app.
     const QString outer = w.folder(apps + QStringLiteral("/Pocketgame.app"));
-    const QString inner = w.add(app("Pocketgame", "com.example.pocketgame", "3.3"),
-                                apps + QStringLiteral("/Pocketgame.app/Wrapper"));
+    const QString inner =
+        w.add(app("Pocketgame", "com.example.pocketgame", "3.3"), apps + QStringLiteral("/Pocketgame.app/Wrapper"));
     w.copy(inner + QStringLiteral("/Contents/Info.plist"), inner + QStringLiteral("/Info.plist"));
     w.file(outer, QStringLiteral("Wrapper/iTunesMetadata.plist"), QByteArrayLiteral("<plist><dict/></plist>"));
     w.link(QStringLiteral("Wrapper/Pocketgame.app"), outer + QStringLiteral("/WrappedBundle"));
@@ -240,8 +241,8 @@ void writeUpdaters(Writer &w)
     w.listed("com.example.chromish", "120.0.1", UpdateSource::selfUpdating, apps + QStringLiteral("/Chromish.app"));
     w.add(app("Tunnel", "com.example.tunnel", "5.5")
               .set(QStringLiteral("SMPrivilegedExecutables"),
-                   PropertyValue(PropertyValue::Dictionary{{QStringLiteral("com.example.tunnel.UpdateTool"),
-                                                            text("anchor apple generic")}})),
+                   PropertyValue(PropertyValue::Dictionary{
+                       {QStringLiteral("com.example.tunnel.UpdateTool"), text("anchor apple generic")}})),
           apps);
     w.listed("com.example.tunnel", "5.5", UpdateSource::selfUpdating, apps + QStringLiteral("/Tunnel.app"));
 }
@@ -249,10 +250,12 @@ void writeUpdaters(Writer &w)
 void writeFrameworks(Writer &w)
 {
     const QString podcaster = w.add(app("Podcaster", "com.example.podcaster", "3.9"), apps);
-    w.file(podcaster, QStringLiteral("Contents/Frameworks/MediaKit.framework/Versions/A/Frameworks/Sparkle.framework/Sparkle"));
+    w.file(podcaster,
+           QStringLiteral("Contents/Frameworks/MediaKit.framework/Versions/A/Frameworks/Sparkle.framework/Sparkle"));
     w.listed("com.example.podcaster", "3.9", UpdateSource::sparkle, apps + QStringLiteral("/Podcaster.app"));
     const QString oddnest = w.add(app("Oddnest", "com.example.oddnest", "0.9"), apps);
-    w.file(oddnest, QStringLiteral("Contents/Frameworks/MediaKit.framework/Versions/B/Frameworks/Sparkle.framework/Sparkle"));
+    w.file(oddnest,
+           QStringLiteral("Contents/Frameworks/MediaKit.framework/Versions/B/Frameworks/Sparkle.framework/Sparkle"));
     w.listed("com.example.oddnest", "0.9", UpdateSource::unknown, apps + QStringLiteral("/Oddnest.app"));
     const QString kit = w.add(app("Kitchen", "com.example.kitchen", "1.1"), apps);
     w.folderIn(kit, QStringLiteral("Contents/Frameworks/FooSparkleKit.framework"));
@@ -271,9 +274,9 @@ void writeFrameworks(Writer &w)
     w.listed("com.example.chatter", "1.42.0", UpdateSource::selfUpdating, apps + QStringLiteral("/Chatter.app"));
     // Another names a feed of its own on the feed server.
     const QString slateUpdater = QStringLiteral("provider: generic\nurl: %1\n").arg(w.feedAddress("/slate"));
-    const QString slate = w.add(app("Slate", "com.example.slate", "0.8.2")
-                                    .resource(QStringLiteral("app-update.yml"), slateUpdater.toUtf8()),
-                                apps);
+    const QString slate = w.add(
+        app("Slate", "com.example.slate", "0.8.2").resource(QStringLiteral("app-update.yml"), slateUpdater.toUtf8()),
+        apps);
     w.folderIn(slate, QStringLiteral("Contents/Frameworks/Electron Framework.framework"));
     w.developerSealed(slate, "com.example.slate");
     w.listed("com.example.slate", "0.8.2", UpdateSource::selfUpdating, apps + QStringLiteral("/Slate.app"));
@@ -281,7 +284,7 @@ void writeFrameworks(Writer &w)
     const QString tauripad = w.add(app("Tauripad", "com.example.tauripad", "2.0.1")
                                        .resource(QStringLiteral("icon.icns"), QByteArrayLiteral("icns"))
                                        .universalExecutable({Arch::X86_64, Arch::Arm64}),
-        apps);
+                                   apps);
     w.developerSealed(tauripad, "com.example.tauripad");
     w.listed("com.example.tauripad", "2.0.1", UpdateSource::unknown, apps + QStringLiteral("/Tauripad.app"));
 }
@@ -290,16 +293,18 @@ void writeNamesAndHeaders(Writer &w)
 {
     w.add(app("Editeur", "com.example.editeur", "4.0")
               .set(QStringLiteral("CFBundleDisplayName"), PropertyValue(QStringLiteral("\u200EEditeur\u200F ")))
-              .localizedStrings(QStringLiteral("fr"), {{QStringLiteral("CFBundleDisplayName"), QStringLiteral("Éditeur")}})
+              .localizedStrings(QStringLiteral("fr"),
+                                {{QStringLiteral("CFBundleDisplayName"), QStringLiteral("Éditeur")}})
               .localizedStrings(QStringLiteral("de"), {{QStringLiteral("CFBundleName"), QStringLiteral("Bearbeiter")}},
                                 AppBundleBuilder::TextEncoding::Utf16LE),
           apps);
     w.listed("com.example.editeur", "4.0", UpdateSource::unknown, apps + QStringLiteral("/Editeur.app"));
-    const QString legacytool
-        = w.add(app("Legacytool", "com.example.legacytool", "9.0").thinExecutable(Arch::X86_64), apps);
+    const QString legacytool =
+        w.add(app("Legacytool", "com.example.legacytool", "9.0").thinExecutable(Arch::X86_64), apps);
     w.developerSealed(legacytool, "com.example.legacytool");
     w.listed("com.example.legacytool", "9.0", UpdateSource::unknown, apps + QStringLiteral("/Legacytool.app"));
-    w.add(app("Buildonly", "com.example.buildonly", "").remove(QStringLiteral("CFBundleShortVersionString"))
+    w.add(app("Buildonly", "com.example.buildonly", "")
+              .remove(QStringLiteral("CFBundleShortVersionString"))
               .version(QStringLiteral("1234")),
           QStringLiteral("~/Applications"));
     w.listed("com.example.buildonly", "1234", UpdateSource::unknown, QStringLiteral("~/Applications/Buildonly.app"));

@@ -11,7 +11,8 @@ namespace quillmoss::test {
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char *name, const std::optional<QString> &value) : m_name(name)
+    ScopedEnv(const char *name, const std::optional<QString> &value)
+        : m_name(name)
     {
         if (qEnvironmentVariableIsSet(name))
             m_old = qEnvironmentVariable(name);
