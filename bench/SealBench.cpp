@@ -1,6 +1,6 @@
-#include "platform/CodeSigner.h"
 #include "platform/StaticCode.h"
 #include "platform/TrustStore.h"
+#include "support/CodeSigner.h"
 
 #include <QDir>
 #include <QFile>

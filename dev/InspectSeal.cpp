@@ -1,9 +1,9 @@
 #include "InspectSeal.h"
 
 #include "platform/CodeRequirement.h"
-#include "platform/CodeSigner.h"
 #include "platform/StaticCode.h"
 #include "platform/TrustStore.h"
+#include "support/CodeSigner.h"
 
 #include <QHash>
 #include <QJsonDocument>

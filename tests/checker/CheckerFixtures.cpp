@@ -1,10 +1,10 @@
 #include "checker/CheckerFixtures.h"
 
-#include "platform/CodeSigner.h"
 #include "platform/TrustStore.h"
 #include "platform/UserFolders.h"
 #include "records/RecordCodec.h"
 #include "support/AppBundleBuilder.h"
+#include "support/CodeSigner.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "download/SigningFacts.h"
-#include "platform/CodeSigner.h"
 #include "platform/TrustStore.h"
 #include "support/AppBundleBuilder.h"
+#include "support/CodeSigner.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
 

@@ -1,8 +1,8 @@
-#include "platform/CodeSigner.h"
 #include "platform/StaticCode.h"
 #include "platform/TrustStore.h"
 
 #include "support/AppBundleBuilder.h"
+#include "support/CodeSigner.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
 

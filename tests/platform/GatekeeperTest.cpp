@@ -1,8 +1,8 @@
 #include "platform/Gatekeeper.h"
-#include "platform/CodeSigner.h"
 #include "platform/TrustStore.h"
 
 #include "support/AppBundleBuilder.h"
+#include "support/CodeSigner.h"
 #include "support/Printers.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEnvironment.h"

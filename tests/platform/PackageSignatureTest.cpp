@@ -1,9 +1,9 @@
 #include "platform/PackageSignature.h"
 #include "platform/CertificateSummary.h"
-#include "platform/CodeSigner.h"
 #include "platform/SystemPaths.h"
 #include "platform/TrustStore.h"
 
+#include "support/CodeSigner.h"
 #include "support/Printers.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEnvironment.h"

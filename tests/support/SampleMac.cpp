@@ -1,8 +1,8 @@
 #include "support/SampleMac.h"
 
-#include "platform/CodeSigner.h"
 #include "platform/TrustStore.h"
 #include "support/AppBundleBuilder.h"
+#include "support/CodeSigner.h"
 
 #include <QDir>
 #include <QFile>

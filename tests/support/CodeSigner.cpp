@@ -1,4 +1,4 @@
-#include "platform/CodeSigner.h"
+#include "support/CodeSigner.h"
 
 #include "platform/CodeSeal.h"
 #include "platform/SealDigest.h"
