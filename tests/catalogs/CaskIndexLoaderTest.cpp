@@ -6,6 +6,7 @@
 #include "support/FakeClock.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
+#include "support/TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -43,11 +44,7 @@ protected:
         ASSERT_TRUE(file.setFileTime(m_clock.now().addSecs(-age.count()), QFileDevice::FileModificationTime));
     }
 
-    QByteArray readCache() const
-    {
-        QFile file(cachePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray readCache() const { return test::readFile(cachePath()); }
 
     void serve(int status, const QByteArray &body)
     {

@@ -8,10 +8,8 @@
 #include "support/Await.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
+#include "support/TestFiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -107,11 +105,7 @@ protected:
         InstalledApp app = installedApp(u"Tool"_s, version, std::nullopt, Seal::none);
         app.source = source;
         for (auto it = resources.cbegin(); it != resources.cend(); ++it) {
-            const QString path = app.path.toLocalFile() + u"/Contents/Resources/"_s + it.key();
-            QDir().mkpath(QFileInfo(path).path());
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
-                ADD_FAILURE() << "cannot write " << path.toStdString();
+            writeFile(app.path.toLocalFile() + u"/Contents/Resources/"_s + it.key(), it.value());
         }
         return app;
     }

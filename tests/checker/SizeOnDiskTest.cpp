@@ -1,9 +1,9 @@
 #include "checker/UpdateChecker.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,7 @@ namespace {
 
 void writeFile(const QString &path, qsizetype bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(bytes, 'x'));
+    test::writeFile(path, QByteArray(bytes, 'x'));
 }
 
 TEST(SizeOnDisk, CountsAllocatedBytesOfVisibleFilesInsideTheBundle)

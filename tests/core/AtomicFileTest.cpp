@@ -2,6 +2,7 @@
 #include "core/SerialFileWriter.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,11 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+constexpr auto readAll = test::readFile;
 
 QStringList entries(const QString &folder)
 {

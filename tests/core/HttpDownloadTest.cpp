@@ -2,6 +2,7 @@
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,18 +43,8 @@ QByteArray randomBytes(qsizetype size)
     return bytes;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using quillmoss::test::readFile;
+using quillmoss::test::writeFile;
 
 class HttpDownload : public testing::Test
 {

@@ -1,9 +1,9 @@
 #include "download/UpdateVerification.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -17,9 +17,7 @@ namespace {
 QUrl writeFile(const QString &name, const QByteArray &contents)
 {
     const QString path = test::testRoot() + u'/' + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-        ADD_FAILURE() << "cannot write " << path.toStdString();
+    test::writeFile(path, contents);
     return QUrl::fromLocalFile(path);
 }
 

@@ -2,9 +2,9 @@
 #include "download/Blake2b.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -83,9 +83,7 @@ SignatureFile signFile(const TestKey &key, const QByteArray &contents, bool preh
 QUrl writeFile(const QString &name, const QByteArray &contents)
 {
     const QString path = test::testRoot() + u'/' + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-        ADD_FAILURE() << "cannot write " << path.toStdString();
+    test::writeFile(path, contents);
     return QUrl::fromLocalFile(path);
 }
 

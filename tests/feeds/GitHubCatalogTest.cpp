@@ -3,10 +3,9 @@
 #include "records/InstalledApp.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -35,11 +34,7 @@ public:
 
     Bundle &file(const QString &relative, const QByteArray &bytes)
     {
-        const QString path = m_path + u"/Contents/"_s + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
+        test::writeFile(m_path + u"/Contents/"_s + relative, bytes);
         return *this;
     }
     Bundle &folder(const QString &relative)

@@ -1,7 +1,7 @@
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,9 +38,7 @@ std::optional<InspectorRun> inspect(const QStringList &arguments)
 QString writeFile(const QString &name, const QByteArray &bytes)
 {
     const QString path = quillmoss::test::testRoot() + u'/' + name;
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    quillmoss::test::writeFile(path, bytes);
     return path;
 }
 

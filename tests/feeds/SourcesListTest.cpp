@@ -6,6 +6,7 @@
 #include "support/FakeClock.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
+#include "support/TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,6 +24,8 @@
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using test::readFile;
+using test::writeFile;
 
 namespace {
 
@@ -48,19 +51,6 @@ protected:
         QFile file(documentPath());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(m_clock.now().addSecs(-age.count()), QFileDevice::FileModificationTime));
-    }
-
-    static void writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     void serve(const QByteArray &document, const QByteArray &signature)

@@ -3,9 +3,9 @@
 #include "support/FakeClock.h"
 #include "support/InMemoryUserDefaults.h"
 #include "support/Printers.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -22,19 +22,8 @@ using Outcome = HistoryEntry::Outcome;
 
 constexpr double day = 86400;
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using test::readFile;
+using test::writeFile;
 
 QStringList asideFiles(const QString &historyPath, const QString &kind)
 {

@@ -1,6 +1,7 @@
 #include "support/AppBundleBuilder.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,11 +15,7 @@ namespace {
 
 using Architecture = AppBundleBuilder::MachArchitecture;
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+constexpr auto contentsOf = readFile;
 
 uint32_t bigEndianAt(const QByteArray &bytes, qsizetype at)
 {

@@ -5,6 +5,7 @@
 #include "support/CodeSigner.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,19 +24,8 @@ namespace {
 const QString team = QStringLiteral("ABCDE12345");
 const QString signer = QStringLiteral("Developer ID Application: Sample Maker (ABCDE12345)");
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::readFile;
+using test::writeFile;
 
 class CodeSigningTest : public ::testing::Test
 {

@@ -3,9 +3,9 @@
 #include "platform/PropertyList.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -33,19 +33,8 @@ std::unique_ptr<PlistUserDefaults> openStore(UserDefaults::Access access = UserD
     return PlistUserDefaults::open(preferencesFolder(), domain, access);
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+constexpr auto readBytes = test::readFile;
+constexpr auto writeBytes = test::writeFile;
 
 QStringList folderEntries(const QString &folder)
 {

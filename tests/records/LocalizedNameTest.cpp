@@ -8,9 +8,9 @@
 #include "support/InMemoryUserDefaults.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <atomic>
 #include <thread>
@@ -42,12 +42,7 @@ InstalledApp appAt(const QString &path, const QString &name)
     return app;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
+using test::writeFile;
 
 test::InMemoryUserDefaults appLanguage(const QString &code)
 {

@@ -1,8 +1,8 @@
 #include "support/AppBundleBuilder.h"
 
-#include <QDir>
+#include "support/TestFiles.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
@@ -19,14 +19,6 @@ void appendUint32(QByteArray &out, uint32_t value, bool bigEndian)
         const int shift = bigEndian ? 24 - 8 * i : 8 * i;
         out.append(char((value >> shift) & 0xFF));
     }
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        ADD_FAILURE() << "cannot write " << path.toStdString() << ": " << file.errorString().toStdString();
 }
 
 QString quoted(QString text)

@@ -1,10 +1,10 @@
 #include "support/FakeBrew.h"
 
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -35,13 +35,6 @@ QByteArray utility(const char *name)
     return quoted(found);
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
-
 } // namespace
 
 FakeBrew::FakeBrew(const FakeBrewAnswers &answers)
@@ -58,14 +51,14 @@ void FakeBrew::answer(const FakeBrewAnswers &answers)
     const QString folder = m_data.filePath(QStringLiteral("answers-%1").arg(++m_generation));
     QDir().mkpath(folder);
     QDir().mkpath(m_data.filePath(QStringLiteral("running")));
-    writeFile(folder + QStringLiteral("/outdated"), answers.outdated);
-    writeFile(folder + QStringLiteral("/list"), answers.list);
+    replaceFile(folder + QStringLiteral("/outdated"), answers.outdated);
+    replaceFile(folder + QStringLiteral("/list"), answers.list);
 
     const QByteArray cat = utility("cat");
     QByteArray caskCases;
     for (qsizetype i = 0; i < answers.casks.size(); ++i) {
         const QString file = folder + QStringLiteral("/cask-%1").arg(i);
-        writeFile(file, answers.casks[i].second);
+        replaceFile(file, answers.casks[i].second);
         caskCases += "    " + quoted(answers.casks[i].first) + ") found=\"$found " + QByteArray::number(i) + "\" ;;\n";
     }
 

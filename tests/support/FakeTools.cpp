@@ -1,10 +1,10 @@
 #include "support/FakeTools.h"
 
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <stdexcept>
@@ -39,26 +39,12 @@ QByteArray utility(const char *name)
     return quoted(found);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // /proc's NUL-terminated lists: a trailing NUL ends the last entry and starts none.
 QList<QByteArray> nulList(QByteArray bytes)
 {
     if (bytes.endsWith('\0'))
         bytes.chop(1);
     return bytes.isEmpty() ? QList<QByteArray>() : bytes.split('\0');
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    // Written aside and renamed, so a running copy of a replaced tool is never rewritten.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString());
 }
 
 } // namespace
@@ -100,11 +86,11 @@ QString FakeTools::add(const QString &name, const FakeTool &tool)
         script += "trap '' TERM\n";
     script += tool.script + "\n";
     if (!tool.standardOutput.isEmpty()) {
-        writeFile(data + QStringLiteral("/stdout"), tool.standardOutput);
+        replaceFile(data + QStringLiteral("/stdout"), tool.standardOutput);
         script += utility("cat") + " " + quoted(data + QStringLiteral("/stdout")) + "\n";
     }
     if (!tool.standardError.isEmpty()) {
-        writeFile(data + QStringLiteral("/stderr"), tool.standardError);
+        replaceFile(data + QStringLiteral("/stderr"), tool.standardError);
         script += utility("cat") + " " + quoted(data + QStringLiteral("/stderr")) + " >&2\n";
     }
     if (tool.fillStandardOutput > 0)
@@ -116,7 +102,8 @@ QString FakeTools::add(const QString &name, const FakeTool &tool)
     script += "exit " + QByteArray::number(tool.exitCode) + "\n";
 
     const QString target = path(name);
-    writeFile(target, script);
+    // Written aside and renamed, so a running copy of a replaced tool is never rewritten.
+    replaceFile(target, script);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return target;
 }
@@ -126,7 +113,7 @@ QList<QStringList> FakeTools::calls(const QString &name) const
     QList<QStringList> result;
     for (int call = 0; QFile::exists(callFolder(name, call)); ++call) {
         // The interpreter and the script's path come before the caller's arguments.
-        const QList<QByteArray> argv = nulList(readAll(callFolder(name, call) + QStringLiteral("/cmdline")));
+        const QList<QByteArray> argv = nulList(readFile(callFolder(name, call) + QStringLiteral("/cmdline")));
         QStringList arguments;
         for (qsizetype i = 2; i < argv.size(); ++i)
             arguments << QString::fromUtf8(argv[i]);
@@ -138,7 +125,7 @@ QList<QStringList> FakeTools::calls(const QString &name) const
 QProcessEnvironment FakeTools::environment(const QString &name, int call) const
 {
     QProcessEnvironment environment;
-    for (const QByteArray &entry : nulList(readAll(callFolder(name, call) + QStringLiteral("/environ")))) {
+    for (const QByteArray &entry : nulList(readFile(callFolder(name, call) + QStringLiteral("/environ")))) {
         const qsizetype equals = entry.indexOf('=');
         if (equals > 0)
             environment.insert(QString::fromUtf8(entry.left(equals)), QString::fromUtf8(entry.mid(equals + 1)));

@@ -3,6 +3,7 @@
 #include "platform/TrustStore.h"
 #include "support/AppBundleBuilder.h"
 #include "support/CodeSigner.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -334,11 +335,7 @@ std::optional<SampleMac> SampleMac::write(const QString &folder, const QUrl &fee
 
 bool writeBundleFile(const QString &bundle, const QString &relativePath, const QByteArray &bytes)
 {
-    const QString path = bundle + u'/' + relativePath;
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return writeFile(bundle + u'/' + relativePath, bytes);
 }
 
 bool makeBundleFolder(const QString &bundle, const QString &relativePath)
