@@ -1,18 +1,16 @@
 #include "catalogs/LocalBrewRunner.h"
 #include "catalogs/LocalBrewScanner.h"
 #include "platform/SystemPaths.h"
+#include "support/Eventually.h"
 #include "support/FakeTools.h"
 #include "support/Printers.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
@@ -39,20 +37,6 @@ char processState(qint64 pid)
     const QByteArray line = stat.readAll();
     const qsizetype close = line.lastIndexOf(')');
     return close >= 0 && close + 2 < line.size() ? line[close + 2] : '?';
-}
-
-// Keeps the event loop turning (reaping happens there) until `done` or a generous limit.
-template <typename F>
-bool eventually(F done)
-{
-    QDeadlineTimer limit(20s);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 qint64 pidIn(const QString &file)
@@ -132,11 +116,14 @@ TEST(LocalBrewRunner, BrewStillRunningAtItsDeadlineYieldsNothingAndIsEndedWithWh
     ASSERT_GT(brewPid, 0);
     ASSERT_GT(childPid, 0);
     // brew is ours to reap; what it started is reaped by whoever inherits it.
-    EXPECT_TRUE(eventually([&] { return processState(brewPid) == 0; }));
-    EXPECT_TRUE(eventually([&] {
+    // Reaping happens on the event loop.
+    EXPECT_TRUE(test::eventually([&] { return processState(brewPid) == 0; }))
+        << "brew is in state " << processState(brewPid);
+    EXPECT_TRUE(test::eventually([&] {
         const char state = processState(childPid);
         return state == 0 || state == 'Z';
-    }));
+    })) << "its child is in state "
+        << processState(childPid);
 }
 
 TEST(LocalBrewRunner, BrewSeesAutoUpdateAndHintsOffOverInheritedValues)

@@ -10,16 +10,20 @@
 #include "platform/UserFolders.h"
 #include "records/AppScanner.h"
 #include "support/AppBundleBuilder.h"
+#include "support/Await.h"
+#include "support/Eventually.h"
 #include "support/FakeTools.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
-#include <QTest>
 #include <QThread>
+#include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +104,21 @@ private:
     int m_maxHeld = 0;
     bool m_open = false;
 };
+
+// This test's child processes, started or not yet running their program, until reaped.
+int childProcesses()
+{
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    int count = 0;
+    for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        // "pid (name) state ppid ...": the name may hold anything, so read from its end.
+        const QByteArray stat = test::readFile(u"/proc/"_s + pid + u"/stat"_s);
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == self)
+            ++count;
+    }
+    return count;
+}
 
 class FullCheck : public ::testing::Test
 {
@@ -221,20 +240,23 @@ TEST_F(FullCheck, StartsEightChecksAndOneMorePerFinishedCheck)
     auto progress = std::make_shared<Progress>();
 
     auto task = start(progress);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 8; }, 10'000));
+    ASSERT_TRUE(test::countReaches([&] { return gate.arrived(); }, 8)) << "checks started";
     // Time for a ninth check to show itself, if one had been started.
     QTest::qWait(200);
-    EXPECT_EQ(gate.arrived(), 8);
+    ASSERT_EQ(gate.arrived(), 8);
     EXPECT_EQ(*progress, (Progress{{0, 20}}));
 
     for (int finished = 1; finished <= 20; ++finished) {
         gate.releaseNewest();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return progress->size() == finished + 1; }, 10'000)) << finished;
+        ASSERT_TRUE(test::countReaches([&] { return progress->size(); }, finished + 1)) << "progress reports";
         const int started = std::min(8 + finished, 20);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == started; }, 10'000)) << finished;
+        ASSERT_TRUE(test::countReaches([&] { return gate.arrived(); }, started))
+            << "checks started after " << finished << " finished";
     }
     gate.openAll();
-    const UpdateChecker::FullCheck check = QCoro::waitFor(std::move(task));
+    const std::optional<UpdateChecker::FullCheck> settled = test::settleWithin(std::move(task));
+    ASSERT_TRUE(settled);
+    const UpdateChecker::FullCheck &check = *settled;
 
     EXPECT_EQ(gate.maxHeld(), 8);
     ASSERT_EQ(progress->size(), 21);
@@ -258,10 +280,12 @@ TEST_F(FullCheck, CancelledCheckStartsNoFurtherAppAndSaysSo)
     CancelSource cancel;
 
     auto task = start(progress, cancel.get_token());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gate.arrived() == 8; }, 10'000));
+    ASSERT_TRUE(test::countReaches([&] { return gate.arrived(); }, 8)) << "checks started";
     cancel.request_stop();
     gate.openAll();
-    const UpdateChecker::FullCheck check = QCoro::waitFor(std::move(task));
+    const std::optional<UpdateChecker::FullCheck> settled = test::settleWithin(std::move(task));
+    ASSERT_TRUE(settled);
+    const UpdateChecker::FullCheck &check = *settled;
 
     EXPECT_TRUE(check.cancelled);
     EXPECT_EQ(gate.arrived(), 8);
@@ -434,13 +458,17 @@ TEST_F(FullCheck, ReceiptLookupsRunEightAtATime)
     };
 
     auto task = start(std::make_shared<Progress>());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return started() == 8; }, 10'000));
-    // Time for a ninth lookup to show itself, if one had been started.
-    QTest::qWait(300);
+    // Not ASSERT: the lookups wait for the release below, whatever this finds.
+    EXPECT_TRUE(test::countReaches(started, 8)) << "lookups started";
+    // Every lookup its lane starts is forked before any of them runs: all there are until one
+    // ends are here by now, however slowly they get going.
+    EXPECT_EQ(childProcesses(), 8);
     EXPECT_EQ(started(), 8);
     QFile releaseFile(QFile::decodeName(release));
     EXPECT_TRUE(releaseFile.open(QIODevice::WriteOnly));
-    const UpdateChecker::FullCheck check = QCoro::waitFor(std::move(task));
+    const std::optional<UpdateChecker::FullCheck> settled = test::settleWithin(std::move(task));
+    ASSERT_TRUE(settled);
+    const UpdateChecker::FullCheck &check = *settled;
 
     EXPECT_EQ(started(), 12);
     EXPECT_EQ(check.records.size(), 12);
