@@ -29,18 +29,40 @@ const char variationIndex[] = R"([{
     "arm64_sonoma": {"version": "3.1", "url": "https://painter.example.org/arm.dmg",
                      "sha256": "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
                      "depends_on": {"macos": {">=": ["14.2"]}}},
-    "sonoma": {"version": "latest", "url": "https://painter.example.org/intel.dmg"}
+    "sonoma": {"version": "latest", "url": "https://painter.example.org/intel.dmg"},
+    "arm64_tahoe": {"version": "4.0", "url": "https://painter.example.org/tahoe.dmg",
+                    "depends_on": {"macos": {">=": ["26"]}}}
   }
 }])";
 
 } // namespace
 
+TEST(HomebrewCatalog, NamesEachMacOSMajorVersion)
+{
+    const struct {
+        int major;
+        const char *name; // none: no variation is for it
+    } cases[] = {
+        {10, nullptr}, {11, "big_sur"}, {12, "monterey"}, {13, "ventura"},     {14, "sonoma"}, {15, "sequoia"},
+        {16, nullptr}, {25, nullptr},   {26, "tahoe"},    {27, "golden_gate"}, {28, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.major);
+        if (!c.name) {
+            EXPECT_EQ(HomebrewCatalog::macOSName(c.major), std::nullopt);
+            EXPECT_TRUE(HomebrewCatalog::variationKeys(c.major, true).isEmpty());
+            EXPECT_TRUE(HomebrewCatalog::variationKeys(c.major, false).isEmpty());
+            continue;
+        }
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(HomebrewCatalog::macOSName(c.major), name);
+        EXPECT_EQ(HomebrewCatalog::variationKeys(c.major, true), QStringList{QStringLiteral("arm64_") + name});
+        EXPECT_EQ(HomebrewCatalog::variationKeys(c.major, false), QStringList{name});
+    }
+}
+
 TEST(HomebrewCatalog, ChoosesVariationByMacOSNameAndProcessor)
 {
-    EXPECT_EQ(HomebrewCatalog::variationKeys(14, true), QStringList{QStringLiteral("arm64_sonoma")});
-    EXPECT_EQ(HomebrewCatalog::variationKeys(14, false), QStringList{QStringLiteral("sonoma")});
-    EXPECT_TRUE(HomebrewCatalog::variationKeys(20, true).isEmpty());
-
     struct Case {
         MacOS macOS;
         bool appleSilicon;
@@ -53,6 +75,9 @@ TEST(HomebrewCatalog, ChoosesVariationByMacOSNameAndProcessor)
         // "latest" in a variation keeps the cask's version but not its address.
         {{14, 0, 0}, false, "3.0", "https://painter.example.org/intel.dmg", std::nullopt, "12"},
         {{16, 0, 0}, true, "3.0", "https://painter.example.org/base.dmg", std::nullopt, "12"},
+        {{26, 1, 0}, true, "4.0", "https://painter.example.org/tahoe.dmg", std::nullopt, "26"},
+        // No Intel variation for it: the cask as a whole.
+        {{26, 1, 0}, false, "3.0", "https://painter.example.org/base.dmg", std::nullopt, "12"},
         {{28, 1, 0}, false, "3.0", "https://painter.example.org/base.dmg", std::nullopt, "12"},
     };
     for (const Case &c : cases) {
