@@ -1,6 +1,7 @@
 #include "core/NetworkHttpClient.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
+#include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -204,6 +205,50 @@ TEST_F(HttpClient, CapsBodyWhileItStreams)
         ASSERT_FALSE(response);
         EXPECT_EQ(response.error().kind, HttpError::Kind::BodyTooLarge);
         EXPECT_LT(clock.elapsed(), 4000) << "the client read on past the cap";
+    }
+}
+
+TEST_F(HttpClient, BodyOfExactlyTheCapIsKeptAndOneByteMoreIsRefused)
+{
+    constexpr qint64 cap = 64 << 10;
+    const struct Case {
+        const char *name;
+        qint64 size;
+        bool announced;
+    } cases[] = {
+        {"announced, at the cap", cap, true},
+        {"announced, one byte over", cap + 1, true},
+        {"unannounced, at the cap", cap, false},
+        {"unannounced, one byte over", cap + 1, false},
+    };
+    const QString destination = quillmoss::test::testRoot() + QStringLiteral("/capped");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool refused = c.size > cap;
+        LoopbackResponse response(200, QByteArray(c.size, 'a'));
+        response.sendLength = c.announced;
+        server.route(QStringLiteral("/capped"), response);
+        HttpRequest request = get(QStringLiteral("/capped"));
+        request.maxBodyBytes = cap;
+
+        const auto fetched = fetch(request);
+        if (refused) {
+            ASSERT_FALSE(fetched) << "fetched " << fetched->body.size() << " bytes";
+            EXPECT_EQ(fetched.error().kind, HttpError::Kind::BodyTooLarge);
+        } else {
+            ASSERT_TRUE(fetched) << fetched.error().message.toStdString();
+            EXPECT_EQ(fetched->body.size(), cap);
+        }
+
+        const auto downloaded = settle(client.download(request, destination));
+        if (refused) {
+            ASSERT_FALSE(downloaded) << "downloaded " << downloaded->bytesOnDisk << " bytes";
+            EXPECT_EQ(downloaded.error().error.kind, HttpError::Kind::BodyTooLarge);
+            EXPECT_LE(downloaded.error().bytesOnDisk, cap);
+        } else {
+            ASSERT_TRUE(downloaded) << downloaded.error().error.message.toStdString();
+            EXPECT_EQ(downloaded->bytesOnDisk, cap);
+        }
     }
 }
 
