@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -46,11 +47,8 @@ QList<QByteArray> standardErrors(const QString &folder, qsizetype expected)
 void placeBrew(const QString &macPath)
 {
     const QString path = test::systemRoot() + macPath;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    ASSERT_TRUE(test::writeFile(path, {}));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
 }
 
 } // namespace

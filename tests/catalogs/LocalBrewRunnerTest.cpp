@@ -6,6 +6,7 @@
 #include "support/Printers.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,13 +48,9 @@ qint64 pidIn(const QString &file)
 
 void makeExecutable(const QString &path, bool executable)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n");
-    file.close();
-    file.setPermissions(executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                   : QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(test::writeFile(path, "#!/bin/sh\n"));
+    QFile::setPermissions(path, executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                           : QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace

@@ -452,10 +452,7 @@ TEST_F(FullCheck, ReceiptLookupsRunEightAtATime)
     tools.add(u"pkgutil"_s, pkgutil);
     for (int i = 0; i < 12; ++i)
         test::AppBundleBuilder(u"Tool %1"_s.arg(i)).identifier(u"com.example.tool%1"_s.arg(i)).build(applications());
-    const auto started = [&] {
-        QFile file(QFile::decodeName(log));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().count("s\n") : 0;
-    };
+    const auto started = [&] { return test::readFile(QFile::decodeName(log)).count("s\n"); };
 
     auto task = start(std::make_shared<Progress>());
     // Not ASSERT: the lookups wait for the release below, whatever this finds.

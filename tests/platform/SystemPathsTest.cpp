@@ -2,8 +2,8 @@
 
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
-#include <QDir>
 #include <QFile>
 
 #include "support/ScopedEnv.h"
@@ -18,15 +18,11 @@ namespace {
 
 void writeScript(const QString &path, bool executable = true)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nexit 0\n");
-    file.close();
+    ASSERT_TRUE(test::writeFile(path, "#!/bin/sh\nexit 0\n"));
     auto permissions = QFile::ReadOwner | QFile::WriteOwner;
     if (executable)
         permissions |= QFile::ExeOwner;
-    file.setPermissions(permissions);
+    QFile::setPermissions(path, permissions);
 }
 
 } // namespace

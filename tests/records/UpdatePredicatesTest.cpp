@@ -2,6 +2,7 @@
 #include "records/StoreTool.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,15 +47,11 @@ AvailableUpdate storeUpdate(std::optional<bool> inPlace)
 
 void writeExecutable(const QString &path, bool executable)
 {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n");
-    file.close();
+    ASSERT_TRUE(test::writeFile(path, "#!/bin/sh\n"));
     QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
     if (executable)
         permissions |= QFile::ExeOwner;
-    ASSERT_TRUE(file.setPermissions(permissions));
+    ASSERT_TRUE(QFile::setPermissions(path, permissions));
 }
 
 } // namespace

@@ -114,11 +114,8 @@ QProcessEnvironment FakeBrew::environment(int call) const
 
 int FakeBrew::peakConcurrentInfo() const
 {
-    QFile file(m_data.filePath(QStringLiteral("peaks")));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
     int peak = 0;
-    for (const QByteArray &line : file.readAll().split('\n'))
+    for (const QByteArray &line : readFile(m_data.filePath(QStringLiteral("peaks"))).split('\n'))
         peak = std::max(peak, line.trimmed().toInt());
     return peak;
 }
