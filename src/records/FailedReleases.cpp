@@ -2,6 +2,8 @@
 
 #include "records/ReleaseMemoryCoding.h"
 
+#include <cmath>
+
 namespace quillmoss {
 
 namespace {
@@ -84,12 +86,25 @@ FailedReleases FailedReleases::load(const UserDefaults &defaults)
 
 bool FailedReleases::save(UserDefaults &defaults) const
 {
+    // JSON has no form for an infinite or undefined number (it would come back as an absent
+    // member, with another meaning), so such a memory is not written: the stored one stays.
+    for (const Entry &entry : entries) {
+        if (!std::isfinite(entry.at.secondsSinceReferenceDate)
+            || (entry.retryAfter && !std::isfinite(*entry.retryAfter)))
+            return false;
+    }
     return releaseMemoryCoding::storeData(defaults, defaultsKey, storedData());
 }
 
 bool FailedReleases::hasEntry(const QString &appId) const
 {
     return entries.contains(appId);
+}
+
+void FailedReleases::removeIDs(const QStringList &ids)
+{
+    for (const QString &id : ids)
+        entries.remove(id);
 }
 
 bool FailedReleases::isHeld(const QString &appId) const

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -52,9 +53,12 @@ struct FailedReleases {
     static FailedReleases fromStoredData(const std::optional<QByteArray> &data);
     QByteArray storedData() const;
     static FailedReleases load(const UserDefaults &defaults);
+    // Answers false and writes nothing when an entry holds a number JSON cannot hold.
     bool save(UserDefaults &defaults) const;
 
     bool hasEntry(const QString &appId) const;
+    // Forgets the failures of `ids`, so an explicit request retries them; the caller saves.
+    void removeIDs(const QStringList &ids);
     // A plain failure is remembered without holding the app back.
     bool isHeld(const QString &appId) const;
     // Whether the failure means the release must not be retried automatically.

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace quillmoss {
@@ -27,6 +28,11 @@ ReportedFailures ReportedFailures::load(const UserDefaults &defaults)
 
 bool ReportedFailures::save(UserDefaults &defaults) const
 {
+    // As for failed releases: a date JSON cannot hold leaves the stored memory in place.
+    for (const Timestamp &reported : entries) {
+        if (!std::isfinite(reported.secondsSinceReferenceDate))
+            return false;
+    }
     return releaseMemoryCoding::storeData(defaults, defaultsKey, storedData());
 }
 

@@ -1,0 +1,141 @@
+#include "model/QuillmossModel.h"
+
+#include "core/Log.h"
+#include "history/HistoryStore.h"
+#include "platform/UserDefaults.h"
+
+#include "core/Clock.h"
+
+namespace quillmoss {
+
+namespace {
+QPointer<QuillmossModel> &currentModel()
+{
+    static QPointer<QuillmossModel> model;
+    return model;
+}
+
+// A week of use before the program asks to share update results.
+constexpr qint64 askToShareAfterSeconds = 604800;
+} // namespace
+
+QuillmossModel::QuillmossModel(ModelEnvironment environment, ModelServices services, QObject *parent)
+    : QObject(parent)
+    , m_defaults(environment.defaults)
+    , m_clock(environment.clock)
+    , m_history(environment.history)
+    , m_loginItem(environment.loginItem)
+    , m_urlOpener(environment.urlOpener)
+    , m_services(std::move(services))
+{
+    m_phase = Phase::firstScan;
+    readEarlySettings();
+    m_scheduler =
+        std::make_unique<ScanScheduler>(environment.activities, QStringLiteral("com.tidalsparrow.quillmoss.scan"));
+    loadMemories();
+    readSettings();
+    m_defaults.remove(QStringLiteral("acknowledgedUpdateVersions"));
+
+    // The scheduler holds the model weakly: a firing after the model is gone does nothing.
+    QPointer<QuillmossModel> self(this);
+    m_scheduler->setOnFire([self]() -> QCoro::Task<void> {
+        if (self && self->m_services.scan)
+            co_await self->m_services.scan({.force = true, .freshCatalog = false, .fromInstallTask = false});
+    });
+    m_scheduler->schedule(m_scanInterval);
+
+    currentModel() = this;
+}
+
+QuillmossModel::~QuillmossModel() = default;
+
+QuillmossModel *QuillmossModel::current()
+{
+    return currentModel().data();
+}
+
+const QLoggingCategory &QuillmossModel::logger() const
+{
+    return lcQueue();
+}
+
+bool QuillmossModel::isSkipped(const AppRecord &record) const
+{
+    if (!record.update)
+        return false;
+    const auto skipped = m_skippedVersions.constFind(record.id());
+    if (skipped == m_skippedVersions.constEnd())
+        return false;
+    if (skipped->contains(u'|'))
+        return *skipped == record.releaseKey();
+    return *skipped == record.update->shortVersion;
+}
+
+QuillmossModel::Records QuillmossModel::pendingUpdates() const
+{
+    Records pending;
+    for (const AppRecord &record : m_records) {
+        if (record.update && !record.app.isSetappManaged() && !m_updatedIDs.contains(record.id())
+            && !m_ignoredIDs.contains(record.id()) && !isSkipped(record))
+            pending.append(record);
+    }
+    return pending;
+}
+
+bool QuillmossModel::hasAppStoreOnlyUpdates() const
+{
+    const Records pending = pendingUpdates();
+    return std::any_of(pending.cbegin(), pending.cend(), [](const AppRecord &record) {
+        return record.update->via == UpdateSource::macAppStore && !record.canUpdateInApp();
+    });
+}
+
+bool QuillmossModel::isBusy() const
+{
+    return std::any_of(m_jobs.cbegin(), m_jobs.cend(),
+                       [](const UpdateJob &job) { return job.state != LoaderCellState::installed; });
+}
+
+void QuillmossModel::cancelAllUpdates()
+{
+    QStringList ids;
+    for (const UpdateJob &job : m_jobs)
+        ids.append(job.id);
+    for (const QString &id : ids) {
+        if (m_services.canCancel && m_services.canCancel(id) && m_services.cancelUpdate)
+            m_services.cancelUpdate(id);
+    }
+}
+
+bool QuillmossModel::shouldAskToShareResults() const
+{
+    if (m_resultSharingAsked || m_shareUpdateResults || isBusy())
+        return false;
+    const QList<HistoryEntry> &entries = m_history.entries();
+    const auto updates = std::count_if(entries.cbegin(), entries.cend(), [](const HistoryEntry &entry) {
+        return std::holds_alternative<HistoryEntry::Outcome::Updated>(entry.outcome.value);
+    });
+    if (updates <= 4)
+        return false;
+    const QDateTime now = m_clock.now();
+    const QDateTime firstUse = m_defaults.dateValue(QStringLiteral("firstUseDate")).value_or(now);
+    return firstUse.secsTo(now) >= askToShareAfterSeconds;
+}
+
+void QuillmossModel::requestFreshScan()
+{
+    m_defaults.remove(QStringLiteral("acknowledgedUpdateVersions"));
+    if (m_installTask) {
+        // The scan that ends the install run takes the request over.
+        setScanRequested(true);
+        setScanRequestedFreshCatalog(true);
+        return;
+    }
+    if (!m_services.scan)
+        return;
+    TaskHandle::start([scan = m_services.scan](CancelToken) -> QCoro::Task<void> {
+        co_await scan({.force = true, .freshCatalog = true, .fromInstallTask = false});
+    });
+}
+
+} // namespace quillmoss

@@ -1,0 +1,303 @@
+#pragma once
+
+#include "backups/DataBackupSettings.h"
+#include "core/TaskHandle.h"
+#include "download/UpdateInstaller.h"
+#include "history/HistoryEntry.h"
+#include "model/ModelServices.h"
+#include "model/ObservedProperty.h"
+#include "model/SettingForms.h"
+#include "model/SheetTab.h"
+#include "move/MacUpdaterImportPlan.h"
+#include "records/AppRecord.h"
+#include "records/CaskMismatches.h"
+#include "records/FailedReleases.h"
+#include "records/HomebrewRequest.h"
+#include "records/QueueRows.h"
+#include "records/ReportedFailures.h"
+#include "records/SameBuildReleases.h"
+#include "records/ScanSummary.h"
+#include "records/SeparateAppReleases.h"
+#include "records/SettingsEnums.h"
+#include "records/StoreFallbacks.h"
+#include "scan/InstallConditions.h"
+#include "scan/ScanScheduler.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillmoss {
+
+class ActivityScheduler;
+class AskpassSession;
+class Clock;
+class HistoryStore;
+class LoginItem;
+class UrlOpener;
+class UserDefaults;
+
+// What the model is handed at start; everything must outlive it.
+struct ModelEnvironment {
+    UserDefaults &defaults;
+    Clock &clock;
+    HistoryStore &history;
+    ActivityScheduler &activities;
+    LoginItem &loginItem;
+    UrlOpener &urlOpener;
+};
+
+// A (done, total) count of work in progress.
+struct ProgressPair {
+    int done = 0;
+    int total = 0;
+    friend bool operator==(const ProgressPair &, const ProgressPair &) = default;
+};
+
+// The one model of the app: the last scan, the queue, the settings and the per-app memories.
+// It lives on the main thread and is touched only there. Every observed property is a
+// Q_PROPERTY whose NOTIFY signal follows three rules: a value with an equality test signals
+// only when it changes; app records, jobs, the summary and the progress pairs signal on every
+// assignment; an edit in place signals once.
+class QuillmossModel : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Phase { firstScan, scanning, ready, allClear };
+    Q_ENUM(Phase)
+
+    struct TerminalRecovery {
+        QString appName;
+        TerminalCommandFile::HomebrewRequest request;
+        friend bool operator==(const TerminalRecovery &, const TerminalRecovery &) = default;
+    };
+
+    using AsyncAction = std::function<QCoro::Task<void>()>;
+    using Action = std::function<void()>;
+    using OptionalText = std::optional<QString>;
+    using OptionalDate = std::optional<QDateTime>;
+    using OptionalUrl = std::optional<QUrl>;
+    using OptionalInt = std::optional<int>;
+    using OptionalProgress = std::optional<ProgressPair>;
+    using OptionalSummary = std::optional<ScanSummary>;
+    using OptionalRecord = std::optional<AppRecord>;
+    using OptionalRollbackJob = std::optional<RollbackJob>;
+    using OptionalSheetTab = std::optional<SheetTab>;
+    using OptionalWait = std::optional<InstallConditions::Wait>;
+    using OptionalPlan = std::optional<MacUpdaterImport::Plan>;
+    using Records = QList<AppRecord>;
+    using RecordMap = QMap<QString, AppRecord>;
+    using Jobs = QList<UpdateJob>;
+    using UrlList = QList<QUrl>;
+    using TaskMap = QMap<QString, TaskHandle>;
+    using ActionMap = QMap<QString, Action>;
+    using TriggerMap = QMap<QString, HistoryEntry::Trigger>;
+    using RecoveryMap = QMap<QString, TerminalRecovery>;
+    using AskpassHandle = std::shared_ptr<AskpassSession>;
+
+    // Scan state.
+    QUILLMOSS_COMPARED(Phase, phase, setPhase)
+    QUILLMOSS_ALWAYS(Records, records, setRecords)
+    QUILLMOSS_ALWAYS(OptionalSummary, summary, setSummary)
+    QUILLMOSS_ALWAYS(ProgressPair, scanProgress, setScanProgress)
+    QUILLMOSS_COMPARED(OptionalDate, lastScan, setLastScan)
+    QUILLMOSS_ALWAYS(RecordMap, recordsByID, setRecordsByID)
+    QUILLMOSS_COMPARED(bool, scanning, setScanning)
+    QUILLMOSS_COMPARED(bool, scanRequested, setScanRequested)
+    QUILLMOSS_COMPARED(bool, scanRequestedFreshCatalog, setScanRequestedFreshCatalog)
+
+    // The update queue and its questions.
+    QUILLMOSS_ALWAYS(Jobs, jobs, setJobs)
+    QUILLMOSS_COMPARED(IdSet, updatedIDs, setUpdatedIDs)
+    QUILLMOSS_COMPARED(TextMap, updatedKeys, setUpdatedKeys)
+    QUILLMOSS_COMPARED(OptionalText, lastError, setLastError)
+    QUILLMOSS_COMPARED(UrlList, installedPathsInBatch, setInstalledPathsInBatch)
+    QUILLMOSS_COMPARED(bool, permissionRecoveryRequested, setPermissionRecoveryRequested)
+    QUILLMOSS_COMPARED(bool, installsPaused, setInstallsPaused)
+    QUILLMOSS_COMPARED(TaskHandle, installTask, setInstallTask)
+    QUILLMOSS_COMPARED(OptionalDate, autoPausedUntil, setAutoPausedUntil)
+    QUILLMOSS_COMPARED(TaskHandle, autoResumeTask, setAutoResumeTask)
+    QUILLMOSS_COMPARED(OptionalWait, conditionWait, setConditionWait)
+    QUILLMOSS_COMPARED(IdSet, waitingForQuitIDs, setWaitingForQuitIDs)
+    QUILLMOSS_COMPARED(IdSet, installOnQuitIDs, setInstallOnQuitIDs)
+    QUILLMOSS_COMPARED(TaskMap, jobWork, setJobWork)
+    QUILLMOSS_ALWAYS(ActionMap, cancelWaits, setCancelWaits)
+    QUILLMOSS_COMPARED(IdSet, cancelledByUser, setCancelledByUser)
+    QUILLMOSS_ALWAYS(Records, quitQuestion, setQuitQuestion)
+    QUILLMOSS_ALWAYS(OptionalRecord, takeOverQuestion, setTakeOverQuestion)
+    QUILLMOSS_COMPARED(IdSet, takeOverIDs, setTakeOverIDs)
+    QUILLMOSS_COMPARED(IdSet, attendedIDs, setAttendedIDs)
+    QUILLMOSS_COMPARED(AskpassHandle, askpassSession, setAskpassSession)
+    QUILLMOSS_COMPARED(IdSet, justQuitIDs, setJustQuitIDs)
+    QUILLMOSS_COMPARED(TriggerMap, triggers, setTriggers)
+    QUILLMOSS_COMPARED(QStringList, unverifiedInBatch, setUnverifiedInBatch)
+    QUILLMOSS_COMPARED(TaskHandle, quietWake, setQuietWake)
+
+    // Homebrew runs handed to a terminal.
+    QUILLMOSS_COMPARED(OptionalText, lastTerminalCommand, setLastTerminalCommand)
+    QUILLMOSS_COMPARED(RecoveryMap, terminalRecoveriesByID, setTerminalRecoveriesByID)
+    QUILLMOSS_COMPARED(TaskHandle, terminalMonitorTask, setTerminalMonitorTask)
+    QUILLMOSS_COMPARED(OptionalInt, terminalLastStatus, setTerminalLastStatus)
+    QUILLMOSS_COMPARED(OptionalUrl, terminalLastLogURL, setTerminalLastLogURL)
+    QUILLMOSS_COMPARED(int, terminalLastResolvedCount, setTerminalLastResolvedCount)
+
+    // The completion notice.
+    QUILLMOSS_COMPARED(OptionalText, completionNotice, setCompletionNotice)
+    QUILLMOSS_COMPARED(UrlList, completionIcons, setCompletionIcons)
+    QUILLMOSS_ALWAYS(AsyncAction, completionUndo, setCompletionUndo)
+    QUILLMOSS_COMPARED(TaskHandle, completionNoticeTask, setCompletionNoticeTask)
+    QUILLMOSS_COMPARED(bool, completionNoticeHovered, setCompletionNoticeHovered)
+
+    // Rollback, data backups and the backup store.
+    QUILLMOSS_ALWAYS(OptionalRollbackJob, rollbackJob, setRollbackJob)
+    QUILLMOSS_COMPARED(IdSet, dataBusyIDs, setDataBusyIDs)
+    QUILLMOSS_COMPARED(bool, restoringData, setRestoringData)
+    QUILLMOSS_ALWAYS(OptionalProgress, backUpAllProgress, setBackUpAllProgress)
+    QUILLMOSS_COMPARED(TaskHandle, snapshotPass, setSnapshotPass)
+    QUILLMOSS_ALWAYS(OptionalProgress, backupMove, setBackupMove)
+    QUILLMOSS_COMPARED(IdSet, waitingReturnIDs, setWaitingReturnIDs)
+    QUILLMOSS_COMPARED(IdSet, reinstallingIDs, setReinstallingIDs)
+
+    // Requests to the window.
+    QUILLMOSS_COMPARED(OptionalSheetTab, pendingPage, setPendingPage)
+    QUILLMOSS_COMPARED(OptionalText, backupsFocusID, setBackupsFocusID)
+    QUILLMOSS_ALWAYS(OptionalRecord, reportingRecord, setReportingRecord)
+    QUILLMOSS_COMPARED(OptionalText, highlightedUpdateID, setHighlightedUpdateID)
+    QUILLMOSS_COMPARED(IdSet, revealedIDs, setRevealedIDs)
+    QUILLMOSS_COMPARED(OptionalText, revealScrollID, setRevealScrollID)
+    QUILLMOSS_COMPARED(OptionalPlan, macUpdaterOffer, setMacUpdaterOffer)
+
+    // Workspace observers.
+    QUILLMOSS_ALWAYS(QMetaObject::Connection, quitObserver, setQuitObserver)
+    QUILLMOSS_ALWAYS(QMetaObject::Connection, activeObserver, setActiveObserver)
+
+    // Settings, kept in the user defaults (see QuillmossModelSettings.cpp for keys and effects).
+    QUILLMOSS_PERSISTED(bool, askBeforeQuitting, setAskBeforeQuitting)
+    QUILLMOSS_PERSISTED(TextMap, quitChoices, setQuitChoices)
+    QUILLMOSS_PERSISTED(AutonomyLevel, autonomy, setAutonomy)
+    QUILLMOSS_PERSISTED(ScanInterval, scanInterval, setScanInterval)
+    QUILLMOSS_PERSISTED(bool, keepPreviousVersion, setKeepPreviousVersion)
+    QUILLMOSS_PERSISTED(int, rollbackDays, setRollbackDays)
+    QUILLMOSS_PERSISTED(int, rollbackKeep, setRollbackKeep)
+    QUILLMOSS_PERSISTED(bool, notifySecurity, setNotifySecurity)
+    QUILLMOSS_PERSISTED(bool, updateOnQuit, setUpdateOnQuit)
+    QUILLMOSS_PERSISTED(bool, notifyUpdates, setNotifyUpdates)
+    QUILLMOSS_PERSISTED(bool, weeklySummary, setWeeklySummary)
+    QUILLMOSS_PERSISTED(bool, shareUpdateResults, setShareUpdateResults)
+    QUILLMOSS_PERSISTED(bool, resultSharingAsked, setResultSharingAsked)
+    QUILLMOSS_PERSISTED(int, summaryWeekday, setSummaryWeekday)
+    QUILLMOSS_PERSISTED(bool, carefulAutoInstalls, setCarefulAutoInstalls)
+    QUILLMOSS_PERSISTED(bool, quietHoursEnabled, setQuietHoursEnabled)
+    QUILLMOSS_PERSISTED(int, quietStartHour, setQuietStartHour)
+    QUILLMOSS_PERSISTED(int, quietEndHour, setQuietEndHour)
+    QUILLMOSS_PERSISTED(bool, checkHomebrew, setCheckHomebrew)
+    QUILLMOSS_PERSISTED(bool, showAppStore, setShowAppStore)
+    QUILLMOSS_PERSISTED(bool, launchAtLogin, setLaunchAtLogin)
+    QUILLMOSS_PERSISTED(bool, quitOnClose, setQuitOnClose)
+    QUILLMOSS_PERSISTED(bool, quitOnCommandQ, setQuitOnCommandQ)
+    QUILLMOSS_PERSISTED(bool, showInDock, setShowInDock)
+    QUILLMOSS_PERSISTED(bool, followBetaChannels, setFollowBetaChannels)
+    QUILLMOSS_PERSISTED(bool, includeBetas, setIncludeBetas)
+    QUILLMOSS_PERSISTED(Appearance, appearance, setAppearance)
+    QUILLMOSS_PERSISTED(IdSet, ignoredIDs, setIgnoredIDs)
+    QUILLMOSS_PERSISTED(IdSet, manualOnlyIDs, setManualOnlyIDs)
+    QUILLMOSS_PERSISTED(IdSet, dataBackupIDs, setDataBackupIDs)
+    QUILLMOSS_PERSISTED(bool, dataBackupAll, setDataBackupAll)
+    QUILLMOSS_PERSISTED(IdSet, dataBackupExcludedIDs, setDataBackupExcludedIDs)
+    QUILLMOSS_PERSISTED(DataBackup::Schedule, dataSnapshotSchedule, setDataSnapshotSchedule)
+    QUILLMOSS_PERSISTED(DataBackup::Retention, dataRetention, setDataRetention)
+    QUILLMOSS_PERSISTED(TextMap, skippedVersions, setSkippedVersions)
+    QUILLMOSS_PERSISTED(IdSet, rollbackHeldIDs, setRollbackHeldIDs)
+
+    // Per-app memories, kept in the user defaults as JSON (QuillmossModelMemories.cpp).
+    QUILLMOSS_PERSISTED(FailedReleases, failed, setFailed)
+    QUILLMOSS_PERSISTED(SeparateAppReleases, separateApps, setSeparateApps)
+    QUILLMOSS_PERSISTED(SameBuildReleases, sameBuildReleases, setSameBuildReleases)
+    QUILLMOSS_PERSISTED(CaskMismatches, caskMismatches, setCaskMismatches)
+    QUILLMOSS_PERSISTED(StoreFallbacks, storeFallbacks, setStoreFallbacks)
+
+public:
+    QuillmossModel(ModelEnvironment environment, ModelServices services, QObject *parent = nullptr);
+    ~QuillmossModel() override;
+
+    // The one model of the process, set as the last step of its construction; null before.
+    static QuillmossModel *current();
+
+    // Plain members: read and written without signals.
+    const QLoggingCategory &logger() const;
+    IdSet reportedDeferrals;
+    ReportedFailures reportedFailures;
+    UpdateInstaller &installer() { return m_installer; }
+    ScanScheduler &scheduler() { return *m_scheduler; }
+
+    // Edits in place: `change` edits the stored value, then one signal follows, and for a
+    // memory its save.
+    void editFailed(const std::function<void(FailedReleases &)> &change);
+    void editSeparateApps(const std::function<void(SeparateAppReleases &)> &change);
+    void editSameBuildReleases(const std::function<void(SameBuildReleases &)> &change);
+    void editCaskMismatches(const std::function<void(CaskMismatches &)> &change);
+    void editStoreFallbacks(const std::function<void(StoreFallbacks &)> &change);
+
+    void saveFailedReleases();
+    void saveSeparateApps();
+    void saveSameBuildReleases();
+    void saveCaskMismatches();
+    void saveReportedFailures();
+    void saveStoreFallbacks();
+    std::optional<QUrl> failedManualURL(const QString &id) const;
+    // Opens the manual download page of a failed update; https pages only.
+    QCoro::Task<void> openFailedManualURL(QString id);
+
+    // Pending updates: records with an offered update that is not Setapp's, not updated by
+    // the queue already, not ignored and not skipped; in `records` order.
+    Records pendingUpdates() const;
+    bool isSkipped(const AppRecord &record) const;
+    bool hasAppStoreOnlyUpdates() const;
+    // Some job of the queue is not installed yet.
+    bool isBusy() const;
+    void cancelAllUpdates();
+    bool shouldAskToShareResults() const;
+    void applyAppearance();
+    void requestFreshScan();
+
+    // The completion notice.
+    void showCompletionNotice(const QString &text, const UrlList &icons, AsyncAction undo = {});
+    void setNoticeHovered(bool hovering);
+    void dismissCompletionNotice();
+    void armNoticeDismissal(double seconds);
+
+signals:
+    // Every assignment of a setting, after its key is written: subsystems whose work depends on
+    // a setting (the automatic pass, the Dock presence) re-run it even when nothing changed.
+    void settingAssigned(const QString &key);
+    // The number of kept versions per app went down to `keep`: the backup store trims.
+    void keptVersionsLowered(int keep);
+
+private:
+    friend struct ModelSettingsTable;
+    void readEarlySettings();
+    void readSettings();
+    void loadMemories();
+    void settingWritten(const QString &key);
+
+    UserDefaults &m_defaults;
+    Clock &m_clock;
+    HistoryStore &m_history;
+    LoginItem &m_loginItem;
+    UrlOpener &m_urlOpener;
+    ModelServices m_services;
+    UpdateInstaller m_installer;
+    std::unique_ptr<ScanScheduler> m_scheduler;
+};
+
+} // namespace quillmoss
