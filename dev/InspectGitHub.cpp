@@ -21,9 +21,10 @@ const char inspectGitHubFeedUsage[] =
 )";
 
 const char inspectGitHubAssetsUsage[] =
-    R"(      FILE is a release's expanded_assets fragment, REPO the repository's name, APP the app's
-      name (optional). Prints {"assets": [{"path", "installable"}...], "download", "delta"}
-      (null when nothing is chosen; the delta as for a single delta, no installed version).
+    R"(      FILE is a release's expanded_assets fragment, OWNER and REPO the repository's owner and
+      name, APP the app's name (optional); only that repository's release downloads are listed.
+      Prints {"assets": [{"path", "installable"}...], "download", "delta"} (null when nothing
+      is chosen; the delta as for a single delta, no installed version).
 )";
 
 namespace {
@@ -90,7 +91,7 @@ int inspectGitHubFeed(const QStringList &arguments)
 
 int inspectGitHubAssets(const QStringList &arguments)
 {
-    if (arguments.size() < 2 || arguments.size() > 3)
+    if (arguments.size() < 3 || arguments.size() > 4)
         return -1;
     const auto bytes = readInput(arguments.first());
     if (!bytes)
@@ -100,17 +101,17 @@ int inspectGitHubAssets(const QStringList &arguments)
         QTextStream(stderr) << "quillmoss-inspect: " << arguments.first() << " is not UTF-8 text\n";
         return 1;
     }
-    const QString repo = arguments.at(1);
-    const std::optional<QString> app = arguments.size() == 3 ? std::optional(arguments.at(2)) : std::nullopt;
-    const QStringList paths = GitHubCatalog::assetPaths(*fragment, repo);
+    const GitHubCatalog::Repository project{arguments.at(1), arguments.at(2)};
+    const std::optional<QString> app = arguments.size() == 4 ? std::optional(arguments.at(3)) : std::nullopt;
+    const QStringList paths = GitHubCatalog::assetPaths(*fragment, project);
     QJsonArray assets;
     for (const QString &path : paths)
         assets.append(QJsonObject{{QStringLiteral("path"), path},
                                   {QStringLiteral("installable"), GitHubCatalog::isInstallableAsset(path)}});
     print(QJsonObject{
         {QStringLiteral("assets"), assets},
-        {QStringLiteral("download"), urlOrNull(GitHubCatalog::chooseAsset(paths, app))},
-        {QStringLiteral("delta"), urlOrNull(GitHubCatalog::chooseDelta(paths, std::nullopt, std::nullopt))},
+        {QStringLiteral("download"), urlOrNull(GitHubCatalog::chooseAsset(paths, project, app))},
+        {QStringLiteral("delta"), urlOrNull(GitHubCatalog::chooseDelta(paths, project, std::nullopt, std::nullopt))},
     });
     return 0;
 }

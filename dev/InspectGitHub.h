@@ -6,7 +6,7 @@
 extern const char inspectGitHubFeedUsage[];
 int inspectGitHubFeed(const QStringList &arguments);
 
-// `quillmoss-inspect github-assets FILE REPO [APP]`: the assets of a release's asset list and
+// `quillmoss-inspect github-assets FILE OWNER REPO [APP]`: the assets of a release's asset list and
 // the download and delta chosen from them.
 extern const char inspectGitHubAssetsUsage[];
 int inspectGitHubAssets(const QStringList &arguments);

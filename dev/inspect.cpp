@@ -139,7 +139,7 @@ const Subcommand subcommands[] = {
      inspectElectron},
     {"tauri", "--installed V URL...", 3, 64, "ask Tauri update endpoints", inspectTauriUsage, inspectTauri},
     {"github-feed", "FILE [OWNER REPO]", 1, 3, "read a GitHub release feed", inspectGitHubFeedUsage, inspectGitHubFeed},
-    {"github-assets", "FILE REPO [APP]", 2, 3, "read a GitHub release's asset list", inspectGitHubAssetsUsage,
+    {"github-assets", "FILE OWNER REPO [APP]", 3, 4, "read a GitHub release's asset list", inspectGitHubAssetsUsage,
      inspectGitHubAssets},
     {"scan", "[OPTIONS]", 0, 7, "scan a Mac's application folders", inspectScanUsage, inspectScan},
     {"sample-mac", "DIR", 1, 1, "write a sample Mac to scan", inspectSampleMacUsage, inspectSampleMac},

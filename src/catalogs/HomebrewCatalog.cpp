@@ -1,6 +1,7 @@
 #include "catalogs/HomebrewCatalog.h"
 
 #include "catalogs/CaskIndex.h"
+#include "core/Url.h"
 #include "feeds/VersionComparator.h"
 
 #include <algorithm>
@@ -241,6 +242,12 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
             }
         }
         entry.downloadURL = urlOf(url);
+        // Brew would fetch whatever the cask names, a local file included: a cask whose address
+        // is not a plain https download is shown, never installed.
+        if (url && !(entry.downloadURL && isDownloadURL(*entry.downloadURL))) {
+            entry.downloadURL.reset();
+            installable = false;
+        }
         entry.autoUpdates = cask.autoUpdates.value_or(false);
         entry.names = cask.name.value_or(QStringList{});
         entry.homepage = urlOf(cask.homepage);

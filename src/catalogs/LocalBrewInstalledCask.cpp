@@ -1,6 +1,7 @@
 #include "catalogs/LocalBrewScanner.h"
 
 #include "catalogs/BrewInfo.h"
+#include "core/Url.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -79,6 +80,8 @@ std::optional<InstalledCask> InstalledCask::parse(const QJsonObject &object)
     cask.appNames = bundleNames(object);
     cask.homepage = url(object, QLatin1String("homepage"));
     cask.downloadURL = url(object, QLatin1String("url"));
+    if (cask.downloadURL && !isDownloadURL(*cask.downloadURL))
+        cask.downloadURL.reset();
     const QJsonValue autoUpdates = object.value(QLatin1String("auto_updates"));
     if (autoUpdates.isBool())
         cask.autoUpdates = autoUpdates.toBool();

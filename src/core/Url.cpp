@@ -29,4 +29,14 @@ std::optional<QUrl> parseHttpsUrl(QStringView text)
     return url;
 }
 
+bool isDownloadURL(const QUrl &url, DownloadSchemes schemes)
+{
+    const QString scheme = url.scheme();
+    const bool https = scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    const bool http = scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+    if (!url.isValid() || !(https || (http && schemes == DownloadSchemes::httpOrHttps)))
+        return false;
+    return !url.host().isEmpty() && url.userName().isEmpty() && url.password().isEmpty();
+}
+
 } // namespace quillmoss

@@ -1,8 +1,8 @@
 #include "feeds/AppcastXMLParser.h"
 
-#include "core/HttpClient.h"
 #include "core/Regex.h"
 #include "core/TextCase.h"
+#include "core/Url.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -177,9 +177,10 @@ void AppcastXMLParser::addDelta(const QXmlStreamAttributes &attributes)
 std::optional<QUrl> AppcastXMLParser::downloadURL(const std::optional<QString> &text) const
 {
     // A feed decides what the program downloads; it may not point at files, scripts or
-    // anything else the HTTP client would not fetch.
+    // anything else the HTTP client would not fetch. Plain http stays: the signature over the
+    // bytes decides whether they are trusted.
     auto url = resolvedURL(text, m_feedURL);
-    if (url && !HttpClient::isSupportedScheme(*url))
+    if (url && !isDownloadURL(*url, DownloadSchemes::httpOrHttps))
         return std::nullopt;
     return url;
 }

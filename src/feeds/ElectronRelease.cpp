@@ -77,20 +77,15 @@ QUrl folderOf(QUrl url)
     return url;
 }
 
-bool isHttps(const QUrl &url)
-{
-    return url.scheme() == u"https" && !url.host().isEmpty();
-}
-
 std::optional<QUrl> downloadURL(QStringView fileURL, const QUrl &feedURL)
 {
     if (const auto absolute = parseUrl(fileURL))
-        return isHttps(*absolute) ? absolute : std::nullopt;
+        return isDownloadURL(*absolute) ? absolute : std::nullopt;
     const QUrl relative = QUrl::fromEncoded(escapedPath(fileURL), QUrl::StrictMode);
     if (!relative.isValid())
         return std::nullopt;
     const QUrl resolved = folderOf(feedURL).resolved(relative);
-    if (!resolved.isValid() || !isHttps(resolved))
+    if (!isDownloadURL(resolved))
         return std::nullopt;
     // A reference without a scheme stays on the feed's own server ("//host/x" would not).
     if (relative.scheme().isEmpty()

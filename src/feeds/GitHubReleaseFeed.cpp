@@ -2,7 +2,10 @@
 
 #include "core/Regex.h"
 #include "core/TextCase.h"
+#include "core/Url.h"
+#include "core/XmlEntities.h"
 
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QStringView>
 
@@ -41,12 +44,37 @@ QString releasesPath(const QString &owner, const QString &repo)
     return u'/' + owner + u'/' + repo + QStringLiteral("/releases");
 }
 
-std::optional<QUrl> onOrigin(const QUrl &origin, const QString &assetPath)
+// The release page an entry links to, when it is a page of the site the feed came from: https,
+// the origin's own host and port, and no credentials. Anything else is shown and opened later
+// as if it were the project's, so it is not taken.
+bool isReleasePage(const QUrl &link, const QUrl &origin)
 {
+    return link.scheme() == u"https" && !link.host().isEmpty() && link.host() == origin.host()
+           && link.port(443) == origin.port(443) && link.userName().isEmpty() && link.password().isEmpty();
+}
+
+bool isDotSegment(QStringView segment)
+{
+    return segment == u"." || segment == u"..";
+}
+
+// Owner and repository names compare as the site compares them: ignoring the case of ASCII
+// letters only, so no Unicode folding can make another name match.
+bool isSameName(QStringView segment, const QString &name)
+{
+    return asciiLowercased(segment) == asciiLowercased(name);
+}
+
+// The download URL of an asset path on the origin, never on a host the page names.
+std::optional<QUrl> assetURL(const QString &assetPath, const Repository &project, const QUrl &origin)
+{
+    if (!isAssetPath(assetPath, project))
+        return std::nullopt;
     QUrl url(origin.toString(QUrl::FullyEncoded | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
                  + assetPath,
              QUrl::StrictMode);
-    if (!url.isValid() || url.host() != origin.host() || url.scheme() != origin.scheme())
+    if (!isDownloadURL(url) || url.host() != origin.host() || url.port() != origin.port()
+        || url.scheme() != origin.scheme())
         return std::nullopt;
     return url;
 }
@@ -89,8 +117,8 @@ std::optional<QList<ReleaseCandidate>> releaseCandidates(const QByteArray &feed,
         const qsizetype titleEnd = entry.indexOf(titleClose, titleStart + titleOpen.size());
         if (titleEnd < 0)
             continue;
-        const QString title =
-            trimmed(entry.sliced(titleStart + titleOpen.size(), titleEnd - titleStart - titleOpen.size()));
+        const QString title = trimmed(
+            decodeXmlEntities(entry.sliced(titleStart + titleOpen.size(), titleEnd - titleStart - titleOpen.size())));
 
         QUrl releaseURL = origin;
         releaseURL.setPath(releasesPath(owner, repo));
@@ -99,11 +127,9 @@ std::optional<QList<ReleaseCandidate>> releaseCandidates(const QByteArray &feed,
             const qsizetype valueStart = href + hrefOpen.size();
             const qsizetype quote = entry.indexOf(u'"', valueStart);
             if (quote >= 0) {
-                const QUrl linked(entry.sliced(valueStart, quote - valueStart).toString(), QUrl::StrictMode);
-                // The release URL is shown and opened later, so only a web address replaces it.
-                if (linked.isValid() && (linked.scheme() == u"https" || linked.scheme() == u"http")
-                    && !linked.host().isEmpty())
-                    releaseURL = linked;
+                const auto linked = parseUrl(decodeXmlEntities(entry.sliced(valueStart, quote - valueStart)));
+                if (linked && isReleasePage(*linked, origin))
+                    releaseURL = *linked;
             }
         }
 
@@ -132,17 +158,36 @@ std::optional<QString> tag(const ReleaseCandidate &candidate)
     return path.sliced(at + marker.size());
 }
 
-QStringList assetPaths(const QString &fragment, const QString &repo)
+bool isAssetPath(QStringView path, const Repository &project)
 {
-    const QRegularExpression pattern(QStringLiteral("href=\"(/[^/]+/") + QRegularExpression::escape(repo)
-                                         + QStringLiteral("/releases/download/[^\"]+)\""),
-                                     QRegularExpression::CaseInsensitiveOption);
+    // A path and nothing else: a query or fragment is no part of the file, and a backslash
+    // is a separator to some servers.
+    if (!path.startsWith(u'/') || path.contains(u'?') || path.contains(u'#') || path.contains(u'\\'))
+        return false;
+    const QList<QStringView> segments = path.sliced(1).split(u'/');
+    if (segments.size() != 6)
+        return false;
+    for (const QStringView segment : segments) {
+        // A server decodes escapes before it resolves the path, so "%2e%2e" climbs as ".." does.
+        const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(segment.toUtf8()));
+        if (segment.isEmpty() || isDotSegment(segment) || isDotSegment(decoded) || decoded.contains(u'/')
+            || decoded.contains(u'\\'))
+            return false;
+    }
+    return isSameName(segments[0], project.owner) && isSameName(segments[1], project.repo) && segments[2] == u"releases"
+           && segments[3] == u"download";
+}
+
+QStringList assetPaths(const QString &fragment, const Repository &project)
+{
+    static const QRegularExpression href = compileRegex(QStringLiteral("(?i)href=\"([^\"]*)\""));
     QStringList paths;
-    if (!pattern.isValid())
-        return paths;
-    auto matches = pattern.globalMatch(fragment);
-    while (matches.hasNext())
-        paths.append(matches.next().captured(1));
+    auto matches = href.globalMatch(fragment);
+    while (matches.hasNext()) {
+        const QString path = matches.next().captured(1);
+        if (isAssetPath(path, project))
+            paths.append(path);
+    }
     return paths;
 }
 
@@ -173,12 +218,13 @@ QStringList preferNamed(const std::optional<QString> &appName, const QStringList
     return named.isEmpty() ? assetPaths : named;
 }
 
-std::optional<QUrl> chooseAsset(const QStringList &assetPaths, const std::optional<QString> &appName,
-                                const QUrl &origin)
+std::optional<QUrl> chooseAsset(const QStringList &assetPaths, const Repository &project,
+                                const std::optional<QString> &appName, const QUrl &origin)
 {
     QStringList installable;
     for (const QString &path : assetPaths) {
-        if (isInstallableAsset(path))
+        // Only what can be downloaded takes part, so no other path can displace an asset.
+        if (isInstallableAsset(path) && assetURL(path, project, origin))
             installable.append(path);
     }
     const QStringList named = preferNamed(appName, installable);
@@ -193,15 +239,16 @@ std::optional<QUrl> chooseAsset(const QStringList &assetPaths, const std::option
             break;
         }
     }
-    return onOrigin(origin, chosen);
+    return assetURL(chosen, project, origin);
 }
 
-std::optional<QUrl> chooseDelta(const QStringList &assetPaths, const std::optional<QString> &installedShortVersion,
+std::optional<QUrl> chooseDelta(const QStringList &assetPaths, const Repository &project,
+                                const std::optional<QString> &installedShortVersion,
                                 const std::optional<QString> &installedBuild, const QUrl &origin)
 {
     QStringList deltas;
     for (const QString &path : assetPaths) {
-        if (lowercased(path).endsWith(u".delta"))
+        if (lowercased(path).endsWith(u".delta") && assetURL(path, project, origin))
             deltas.append(path);
     }
     if (deltas.isEmpty())
@@ -222,7 +269,7 @@ std::optional<QUrl> chooseDelta(const QStringList &assetPaths, const std::option
         chosen = deltas.first();
     if (!chosen)
         return std::nullopt;
-    return onOrigin(origin, *chosen);
+    return assetURL(*chosen, project, origin);
 }
 
 int nameScore(const ReleaseCandidate &candidate, const std::optional<QString> &appName)

@@ -133,11 +133,12 @@ QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery 
         const auto fragment = utf8Text(assets->body);
         if (!fragment)
             continue;
-        const QStringList paths = assetPaths(*fragment, query.repo);
-        const auto download = chooseAsset(paths, query.appName, origin);
+        const Repository project{query.owner, query.repo};
+        const QStringList paths = assetPaths(*fragment, project);
+        const auto download = chooseAsset(paths, project, query.appName, origin);
         if (!download)
             continue;
-        const auto delta = chooseDelta(paths, query.installedShortVersion, query.installedBuild, origin);
+        const auto delta = chooseDelta(paths, project, query.installedShortVersion, query.installedBuild, origin);
 
         if (!query.betaTagsAreStable && isPrereleaseVersionOrTag(candidate)) {
             if (prereleasesAllowed)

@@ -1,6 +1,5 @@
 #include "feeds/TauriFeed.h"
 
-#include "core/TextCase.h"
 #include "core/Url.h"
 #include "download/MinisignVerifier.h"
 
@@ -58,8 +57,7 @@ void encodeConfiguration(JsonEncoder &out, const Configuration &c)
 
 bool isAcceptableURL(const QUrl &url)
 {
-    return url.isValid() && asciiLowercased(url.scheme()) == u"https" && !url.host().isEmpty()
-           && url.userName().isEmpty() && url.password().isEmpty() && !url.hasFragment();
+    return isDownloadURL(url) && !url.hasFragment();
 }
 
 std::optional<QUrl> endpointURL(QStringView endpointTemplate, QStringView version, bool appleSilicon)

@@ -147,6 +147,38 @@ TEST(HomebrewCatalog, SortsRetiredCasksByReason)
     EXPECT_FALSE(catalog.retiredByBundleID.contains(QStringLiteral("com.silent.app")));
 }
 
+TEST(HomebrewCatalog, CaskWithoutAPlainHttpsDownloadIsNotInstallable)
+{
+    const struct {
+        const char *url;
+        bool installable;
+    } cases[] = {
+        {"https://tool.example.org/Tool-2.0.dmg", true},
+        {"HTTPS://tool.example.org/Tool-2.0.dmg", true},
+        {"file:///etc/passwd", false},
+        {"file://tool.example.org/Tool-2.0.dmg", false},
+        {"http://tool.example.org/Tool-2.0.dmg", false},
+        {"ftp://tool.example.org/Tool-2.0.dmg", false},
+        {"https:///Tool-2.0.dmg", false},
+        {"https://me@tool.example.org/Tool-2.0.dmg", false},
+        {"https://me:secret@tool.example.org/Tool-2.0.dmg", false},
+        {"https://tool.example.org@evil.example/Tool-2.0.dmg", false},
+        {"not a url", false},
+    };
+    for (const auto &c : cases) {
+        const QByteArray index =
+            R"([{"token": "tool", "version": "2.0", "url": ")" + QByteArray(c.url)
+            + R"(", "homepage": "https://tool.example.org/", "artifacts": [{"app": ["Tool.app"]}]}])";
+        const HomebrewCatalog catalog = HomebrewCatalog::build(QByteArrayView(index), std::nullopt, {14, 6, 1}, true);
+        ASSERT_TRUE(catalog.byToken.contains(QStringLiteral("tool"))) << c.url;
+        const HomebrewCatalog::Entry entry = catalog.byToken.value(QStringLiteral("tool"));
+        EXPECT_EQ(entry.installable, c.installable) << c.url;
+        EXPECT_EQ(entry.downloadURL.has_value(), c.installable) << c.url;
+        // Still found for the app it names, to be shown rather than installed.
+        EXPECT_TRUE(catalog.byAppFile.contains(QStringLiteral("tool.app"))) << c.url;
+    }
+}
+
 TEST(HomebrewCatalog, SettlesCasksClaimingOneApp)
 {
     const HomebrewCatalog catalog = buildFrom(R"([

@@ -240,6 +240,9 @@ TEST(InstalledCask, ReadsCaskObjects)
          R"({"token":"bare","full_token":null,"tap":1,"installed":[],"version":2,"url":"not a url",
              "homepage":"","auto_updates":"yes","artifacts":{"app":["X.app"]}})",
          bare},
+        {"local file as the download", R"({"token":"bare","url":"file:///etc/passwd"})", bare},
+        {"download over http", R"({"token":"bare","url":"http://example.org/x.dmg"})", bare},
+        {"download with a password", R"({"token":"bare","url":"https://me:pw@example.org/x.dmg"})", bare},
         // An app moved under another name lists an object beside its bundle name.
         {"app with a target",
          R"({"token":"bare","artifacts":[{"app":["Old.app",{"target":"New.app"}]},{"app":["Kept.app"]}]})", renamedApp},

@@ -45,9 +45,12 @@ protected:
         }
         harness.server.route(u'/' + project + u"/releases.atom"_s, test::LoopbackResponse(200, feed + "</feed>\n"));
     }
+    // On the site the checker reads GitHub from: a page elsewhere is not the release's.
     QUrl pageOf(const QString &project, const QString &tag) const
     {
-        return harness.server.url(u'/' + project + u"/releases/tag/"_s + tag);
+        QUrl page = harness.checker.gitHubOrigin;
+        page.setPath(u'/' + project + u"/releases/tag/"_s + tag);
+        return page;
     }
     QUrl downloadOf(const QString &project, const QString &tag) const
     {
@@ -109,11 +112,11 @@ TEST_F(GitHubReleasesCheckTest, CaskDownloadLeadsToItsProjectsFeed)
 
 TEST_F(GitHubReleasesCheckTest, OnlyReleasesURLsOnTheGitHubHostAreAsked)
 {
-    publish(u"o/r"_s, {{u"1.5"_s}});
     // The host by name, so a label in front of it makes another host that still reaches us.
     QUrl origin = harness.server.url(u"/"_s);
     origin.setHost(u"localhost"_s);
     harness.checker.gitHubOrigin = origin;
+    publish(u"o/r"_s, {{u"1.5"_s}});
     const InstalledApp app = test::installedApp(u"Tool"_s, u"1.4"_s);
     const auto at = [&](const QString &host, const QString &path) {
         QUrl url = origin;

@@ -51,6 +51,44 @@ TEST(ParseUrl, AcceptsOnlyAbsoluteUrlsAsWritten)
     }
 }
 
+TEST(DownloadURL, NeedsAnAllowedSchemeAHostAndNoCredentials)
+{
+    const struct {
+        const char *text;
+        bool https;       // allowed where only https is
+        bool httpOrHttps; // allowed where plain http is too
+    } cases[] = {
+        {"https://dl.example/App.zip", true, true},
+        {"HTTPS://DL.Example/App.zip", true, true},
+        {"https://dl.example:8443/a/App.zip?x=1", true, true},
+        {"https://[::1]/App.zip", true, true},
+        {"http://dl.example/App.zip", false, true},
+        {"HTTP://dl.example/App.zip", false, true},
+        {"file:///etc/passwd", false, false},
+        {"file://dl.example/etc/passwd", false, false},
+        {"ftp://dl.example/App.zip", false, false},
+        {"javascript:alert(1)", false, false},
+        {"data:text/plain,x", false, false},
+        {"https:///App.zip", false, false},
+        {"https:App.zip", false, false},
+        {"http:/App.zip", false, false},
+        {"https://me@dl.example/App.zip", false, false},
+        {"https://me:secret@dl.example/App.zip", false, false},
+        {"https://:secret@dl.example/App.zip", false, false},
+        {"http://me@dl.example/App.zip", false, false},
+        {"https://dl.example@evil.example/App.zip", false, false},
+        {"//dl.example/App.zip", false, false},
+        {"App.zip", false, false},
+        {"", false, false},
+    };
+    for (const auto &c : cases) {
+        const QUrl url(QString::fromUtf8(c.text), QUrl::StrictMode);
+        EXPECT_EQ(isDownloadURL(url), c.https) << c.text;
+        EXPECT_EQ(isDownloadURL(url, DownloadSchemes::httpsOnly), c.https) << c.text;
+        EXPECT_EQ(isDownloadURL(url, DownloadSchemes::httpOrHttps), c.httpOrHttps) << c.text;
+    }
+}
+
 TEST(ParseUrl, KeepsTheUrlItWasGiven)
 {
     const auto url = parseHttpsUrl(u"https://example.com/releases/v1.2/App%20Name.zip?token=a%2Fb"_s);

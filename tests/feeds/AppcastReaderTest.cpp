@@ -87,13 +87,20 @@ TEST(AppcastReader, TakesTheFirstMacEnclosureWithAnAddress)
     EXPECT_EQ(addressLater.enclosureURL, url("https://e.com/second.zip"));
 }
 
-TEST(AppcastReader, RefusesDownloadsThatAreNotHttp)
+TEST(AppcastReader, RefusesDownloadsOtherThanHttpToAHostWithoutCredentials)
 {
     const RawAppcastItem item =
         readOne(QStringLiteral("<enclosure url=\"file:///etc/passwd\"/><enclosure url=\"javascript:alert(1)\"/>"
+                               "<enclosure url=\"https://me:secret@e.com/a.zip\"/>"
+                               "<enclosure url=\"http://me@e.com/b.zip\"/>"
+                               "<enclosure url=\"https://e.com@evil.example/c.zip\"/>"
+                               "<enclosure url=\"https:///nohost.zip\"/>"
                                "<enclosure url=\"http://e.com/plain.zip\"/>"
                                "<sparkle:deltas><enclosure url=\"file:///tmp/x.delta\" sparkle:deltaFrom=\"1\"/>"
-                               "<enclosure url=\"ftp://e.com/x.delta\" sparkle:deltaFrom=\"2\"/></sparkle:deltas>"));
+                               "<enclosure url=\"ftp://e.com/x.delta\" sparkle:deltaFrom=\"2\"/>"
+                               "<enclosure url=\"https://me@e.com/y.delta\" sparkle:deltaFrom=\"3\"/>"
+                               "<enclosure url=\"https://:secret@e.com/z.delta\" sparkle:deltaFrom=\"4\"/>"
+                               "</sparkle:deltas>"));
     EXPECT_EQ(item.enclosureURL, url("http://e.com/plain.zip"));
     EXPECT_TRUE(item.deltas.empty());
 }

@@ -151,6 +151,11 @@ TEST(ElectronRelease, DownloadURLMustBeHttps)
         {"relative from the root", u"/other/App.zip"_s, u"https://updates.example/other/App.zip"_s},
         {"question mark stays in the path", u"App?x=1.zip"_s, u"https://updates.example/app/App%3Fx=1.zip"_s},
         {"another host without a scheme", u"//evil.example/App.zip"_s, u"<none>"_s},
+        {"absolute with a user", u"https://me@cdn.example/App.zip"_s, u"<none>"_s},
+        {"absolute with a password", u"https://me:secret@cdn.example/App.zip"_s, u"<none>"_s},
+        {"host behind a user name", u"https://updates.example@evil.example/App.zip"_s, u"<none>"_s},
+        {"absolute without a host", u"https:///App.zip"_s, u"<none>"_s},
+        {"a local file", u"file:///etc/passwd"_s, u"<none>"_s},
     };
     for (const Case &c : cases) {
         const auto answer = release(u"version: 1\nfiles:\n  - url: "_s + c.url + u"\n"_s, feedAddress, true);

@@ -73,8 +73,85 @@ TEST(GitHubReleaseFeed, KeepsFeedOrderAndSkipsBrokenEntries)
     // A link that is not a web address leaves the releases page of the repository.
     EXPECT_EQ(read->at(1).releaseURL, QUrl(u"https://github.com/acme/tool/releases"_s));
     EXPECT_EQ(GitHubCatalog::tag(read->at(1)), std::nullopt);
-    EXPECT_EQ(read->at(2).title, u"Tool &amp; 1.7"_s);
+    EXPECT_EQ(read->at(2).title, u"Tool & 1.7"_s);
     EXPECT_FALSE(read->at(0).publishedAt);
+}
+
+TEST(GitHubReleaseFeed, OnlyAnHttpsPageOfTheOriginIsTakenAsTheReleasePage)
+{
+    const QUrl github(u"https://github.com"_s);
+    const QUrl loopback(u"https://127.0.0.1:8443"_s);
+    const struct {
+        const char *link;
+        QUrl origin;
+        bool taken; // false: the repository's releases page on the origin stands in
+    } cases[] = {
+        {"https://github.com/acme/tool/releases/tag/v1.0", github, true},
+        {"https://GitHub.COM/acme/tool/releases/tag/v1.0", github, true},
+        {"https://github.com:443/acme/tool/releases/tag/v1.0", github, true},
+        {"https://127.0.0.1:8443/acme/tool/releases/tag/v1.0", loopback, true},
+        {"http://github.com/acme/tool/releases/tag/v1.0", github, false},
+        {"https://evil.example/acme/tool/releases/tag/v1.0", github, false},
+        {"https://github.com.evil.example/acme/tool/releases/tag/v1.0", github, false},
+        {"https://github.com@evil.example/acme/tool/releases/tag/v1.0", github, false},
+        {"https://user@github.com/acme/tool/releases/tag/v1.0", github, false},
+        {"https://user:secret@github.com/acme/tool/releases/tag/v1.0", github, false},
+        {"https://:secret@github.com/acme/tool/releases/tag/v1.0", github, false},
+        {"https://github.com:8443/acme/tool/releases/tag/v1.0", github, false},
+        {"https://github.com/acme/tool/releases/tag/v1.0", loopback, false},
+        {"https://127.0.0.1:9443/acme/tool/releases/tag/v1.0", loopback, false},
+        {"//github.com/acme/tool/releases/tag/v1.0", github, false},
+        {"/acme/tool/releases/tag/v1.0", github, false},
+        {"file:///acme/tool/releases/tag/v1.0", github, false},
+        {"javascript:alert(1)", github, false},
+    };
+    for (const auto &c : cases) {
+        const auto read = GitHubCatalog::releaseCandidates("<feed>" + entry("Tool 1.0", c.link) + "</feed>", u"acme"_s,
+                                                           u"tool"_s, c.origin);
+        ASSERT_TRUE(read && read->size() == 1) << c.link;
+        QUrl fallback = c.origin;
+        fallback.setPath(u"/acme/tool/releases"_s);
+        EXPECT_EQ(read->first().releaseURL, c.taken ? QUrl(QString::fromUtf8(c.link)) : fallback) << c.link;
+        EXPECT_EQ(GitHubCatalog::tag(read->first()), c.taken ? std::optional(u"v1.0"_s) : std::nullopt) << c.link;
+    }
+}
+
+TEST(GitHubReleaseFeed, DecodesXmlReferencesInTitlesAndTags)
+{
+    const struct {
+        const char *title;
+        const char *tag; // as written in the link
+        const char *expectedTitle;
+        const char *expectedTag;
+    } cases[] = {
+        {"Tool &amp; Co 1.0", "v1.0", "Tool & Co 1.0", "v1.0"},
+        {"&lt;Tool&gt; &quot;1.0&quot; &apos;beta&apos;", "v1.0", "<Tool> \"1.0\" 'beta'", "v1.0"},
+        {"Tool &#49;&#x2E;&#x2e;0", "v1.0", "Tool 1..0", "v1.0"},
+        {"Tool &#x1F680; 1.0", "v1.0", "Tool \U0001F680 1.0", "v1.0"},
+        {"Tool &amp;lt; 1.0", "v1.0", "Tool &lt; 1.0", "v1.0"},
+        {"&#32; Tool 1.0&#10;", "v1.0", "Tool 1.0", "v1.0"},
+        {"Tool 1.0", "v1.0&amp;mac", "Tool 1.0", "v1.0&mac"},
+        {"Tool 1.0", "v1.0&#45;beta", "Tool 1.0", "v1.0-beta"},
+        // Kept as written: not references XML defines, or not characters XML allows.
+        {"Tool & Co 1.0", "v1.0", "Tool & Co 1.0", "v1.0"},
+        {"Tool &amp 1.0", "v1.0", "Tool &amp 1.0", "v1.0"},
+        {"Tool &nbsp; 1.0", "v1.0", "Tool &nbsp; 1.0", "v1.0"},
+        {"Tool &#0; &#xD800; &#x110000; &#X41; &#; &#x; &#12a; 1.0", "v1.0",
+         "Tool &#0; &#xD800; &#x110000; &#X41; &#; &#x; &#12a; 1.0", "v1.0"},
+        {"Tool &#99999999999999999999; 1.0", "v1.0", "Tool &#99999999999999999999; 1.0", "v1.0"},
+    };
+    for (const auto &c : cases) {
+        const auto read = GitHubCatalog::releaseCandidates("<feed>" + entry(c.title, tagLink(c.tag)) + "</feed>",
+                                                           u"acme"_s, u"tool"_s);
+        ASSERT_TRUE(read && read->size() == 1) << c.title;
+        EXPECT_EQ(read->first().title, QString::fromUtf8(c.expectedTitle)) << c.title;
+        EXPECT_EQ(GitHubCatalog::tag(read->first()), QString::fromUtf8(c.expectedTag)) << c.tag;
+    }
+    // The version is read from the decoded tag.
+    const auto beta = GitHubCatalog::releaseCandidates(
+        "<feed>" + entry("Tool", tagLink("v2.0&#45;beta&#46;1")) + "</feed>", u"acme"_s, u"tool"_s);
+    ASSERT_TRUE(beta && beta->size() == 1);
+    EXPECT_EQ(beta->first().version, u"2.0-beta.1"_s);
 }
 
 TEST(GitHubReleaseFeed, BytesThatAreNotUtf8GiveNothing)
@@ -84,21 +161,25 @@ TEST(GitHubReleaseFeed, BytesThatAreNotUtf8GiveNothing)
     EXPECT_EQ(GitHubCatalog::releaseCandidates("", u"acme"_s, u"tool"_s), QList<GitHubCatalog::ReleaseCandidate>{});
 }
 
+const GitHubCatalog::Repository acmeTool{u"acme"_s, u"tool"_s};
+
 TEST(GitHubAssetPaths, TakesOnlyThisRepositorysReleaseDownloads)
 {
     const QString fragment = uR"(
         <a href="/acme/tool/releases/download/v1.0/Tool.dmg">Tool.dmg</a>
         <a href="/acme/tool/archive/refs/tags/v1.0.zip">Source code</a>
         <a href="/acme/other/releases/download/v1.0/Other.dmg">Other</a>
-        <a href="/Mirror/TOOL/releases/download/v1.0/Tool.zip">mirror</a>
+        <a href="/Mirror/tool/releases/download/v1.0/Tool.zip">mirror</a>
+        <a HREF="/ACME/Tool/releases/download/v1.0/Tool.zip">letter case</a>
         <a href="/acme/toolkit/releases/download/v1.0/Kit.zip">kit</a>
         <a href="/acme/tool/releases/download/v1.0/Tool.dmg">again</a>)"_s;
     EXPECT_EQ(
-        GitHubCatalog::assetPaths(fragment, u"tool"_s),
-        (QStringList{u"/acme/tool/releases/download/v1.0/Tool.dmg"_s, u"/Mirror/TOOL/releases/download/v1.0/Tool.zip"_s,
+        GitHubCatalog::assetPaths(fragment, acmeTool),
+        (QStringList{u"/acme/tool/releases/download/v1.0/Tool.dmg"_s, u"/ACME/Tool/releases/download/v1.0/Tool.zip"_s,
                      u"/acme/tool/releases/download/v1.0/Tool.dmg"_s}));
-    // The repository name is matched as written, never as a pattern.
-    EXPECT_TRUE(GitHubCatalog::assetPaths(u"<a href=\"/a/toolx/releases/download/1/T.zip\">"_s, u"tool."_s).isEmpty());
+    // The repository name is compared as written, never as a pattern.
+    EXPECT_TRUE(GitHubCatalog::assetPaths(u"<a href=\"/a/toolx/releases/download/1/T.zip\">"_s, {u"a"_s, u"tool."_s})
+                    .isEmpty());
 }
 
 TEST(GitHubAssetPaths, InstallableAssetsAreMacArchivesOnly)
@@ -154,7 +235,7 @@ TEST(GitHubAssetChoice, PrefersIntelOrUniversalBuildsThenTheFirst)
         {{"Helper.zip"}, "", "Helper.zip"},
     };
     for (const auto &c : cases) {
-        const auto chosen = GitHubCatalog::chooseAsset(paths(c.assets), QString::fromUtf8(c.app));
+        const auto chosen = GitHubCatalog::chooseAsset(paths(c.assets), acmeTool, QString::fromUtf8(c.app));
         EXPECT_EQ(chosen, c.chosen ? std::optional(download(c.chosen)) : std::nullopt)
             << *c.assets.begin() << " " << c.app;
     }
@@ -162,27 +243,78 @@ TEST(GitHubAssetChoice, PrefersIntelOrUniversalBuildsThenTheFirst)
     EXPECT_EQ(GitHubCatalog::preferNamed(std::nullopt, paths({"Tool.dmg", "X.dmg"})), paths({"Tool.dmg", "X.dmg"}));
 }
 
-TEST(GitHubAssetChoice, DownloadStaysOnTheSiteOrigin)
+TEST(GitHubAssetChoice, OnlyTheProjectsOwnReleaseDownloadIsAnAsset)
 {
-    // A path that would reach another host or leave the URL invalid gives no download.
-    EXPECT_EQ(GitHubCatalog::chooseAsset({u"/acme/tool/releases/download/v1/Tool.dmg"_s}, u"Tool"_s,
-                                         QUrl(u"https://127.0.0.1:8443"_s)),
+    const QString own = u"/acme/tool/releases/download/v1/Tool.dmg"_s;
+    const QUrl ownDownload(u"https://github.com/acme/tool/releases/download/v1/Tool.dmg"_s);
+    const struct {
+        const char *name;
+        QString path;
+        const char *download; // nullptr: not an asset
+    } cases[] = {
+        {"the project's own", own, "https://github.com/acme/tool/releases/download/v1/Tool.dmg"},
+        {"owner and repository in another case", u"/ACME/Tool/releases/download/v1/Tool.dmg"_s,
+         "https://github.com/ACME/Tool/releases/download/v1/Tool.dmg"},
+        {"another owner", u"/mallory/tool/releases/download/v1/Tool.dmg"_s, nullptr},
+        {"another repository", u"/acme/tool-fork/releases/download/v1/Tool.dmg"_s, nullptr},
+        {"dot-dot as the tag", u"/acme/tool/releases/download/../Tool.dmg"_s, nullptr},
+        {"dot-dot climbing", u"/acme/tool/releases/download/../../../../mallory/tool/releases/download/v1/Tool.dmg"_s,
+         nullptr},
+        {"dot as the tag", u"/acme/tool/releases/download/./Tool.dmg"_s, nullptr},
+        {"encoded dot-dot", u"/acme/tool/releases/download/%2e%2e/Tool.dmg"_s, nullptr},
+        {"encoded dot-dot in capitals", u"/acme/tool/releases/download/%2E%2E/Tool.dmg"_s, nullptr},
+        {"half-encoded dot-dot", u"/acme/tool/releases/download/.%2E/Tool.dmg"_s, nullptr},
+        {"encoded dot", u"/acme/tool/releases/download/%2e/Tool.dmg"_s, nullptr},
+        {"encoded dot-dot climbing",
+         u"/acme/tool/releases/download/%2e%2e/%2e%2e/%2e%2e/%2e%2e/mallory/tool/releases/download/v1/Tool.dmg"_s,
+         nullptr},
+        {"encoded slashes", u"/acme/tool/releases/download/v1%2F..%2F..%2F..%2F..%2Fmallory%2Ftool/Tool.dmg"_s,
+         nullptr},
+        {"backslashes", u"/acme/tool/releases/download/v1/..\\..\\..\\mallory\\Tool.dmg"_s, nullptr},
+        {"double slash for the tag", u"/acme/tool/releases/download//Tool.dmg"_s, nullptr},
+        {"double slash inside", u"/acme/tool//releases/download/v1/Tool.dmg"_s, nullptr},
+        {"double slash at the end", u"/acme/tool/releases/download/v1/Tool.dmg/"_s, nullptr},
+        {"another host, no scheme", u"//evil.example/tool/releases/download/v1/Tool.dmg"_s, nullptr},
+        {"another host", u"https://evil.example/acme/tool/releases/download/v1/Tool.dmg"_s, nullptr},
+        {"another host as a user", u"@evil.example/acme/tool/releases/download/v1/Tool.dmg"_s, nullptr},
+        {"a folder deeper", u"/acme/tool/releases/download/v1/mac/Tool.dmg"_s, nullptr},
+        {"not a release download", u"/acme/tool/raw/main/Tool.dmg"_s, nullptr},
+        {"a query", u"/acme/tool/releases/download/v1/Tool.dmg?to=/mallory/tool"_s, nullptr},
+        {"a fragment", u"/acme/tool/releases/download/v1/Tool.dmg#x"_s, nullptr},
+        {"not a URL path", u"/acme/tool/releases/download/v1/Tool 1 .dmg"_s, nullptr},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QUrl> expected =
+            c.download ? std::optional(QUrl(QString::fromUtf8(c.download))) : std::nullopt;
+        const QString fragment = u"<a href=\""_s + c.path + u"\">asset</a>"_s;
+        EXPECT_EQ(GitHubCatalog::chooseAsset(GitHubCatalog::assetPaths(fragment, acmeTool), acmeTool, u"Tool"_s),
+                  expected)
+            << c.name;
+        EXPECT_EQ(GitHubCatalog::chooseAsset({c.path}, acmeTool, u"Tool"_s), expected) << c.name;
+        // Listed first, what is not an asset never stands in the way of one that is.
+        EXPECT_EQ(GitHubCatalog::chooseAsset({c.path, own}, acmeTool, u"Tool"_s), c.download ? expected : ownDownload)
+            << c.name;
+        QString delta = c.path;
+        delta.replace(u".dmg"_s, u".delta"_s);
+        EXPECT_EQ(GitHubCatalog::chooseDelta({delta}, acmeTool, std::nullopt, std::nullopt).has_value(),
+                  c.download != nullptr)
+            << c.name;
+    }
+    // Downloads are formed on the origin the pages were read from.
+    EXPECT_EQ(GitHubCatalog::chooseAsset({own}, acmeTool, u"Tool"_s, QUrl(u"https://127.0.0.1:8443"_s)),
               QUrl(u"https://127.0.0.1:8443/acme/tool/releases/download/v1/Tool.dmg"_s));
-    EXPECT_EQ(GitHubCatalog::chooseAsset({u"@evil.example/a/releases/download/v1/Tool.dmg"_s}, u"Tool"_s),
-              std::nullopt);
-    EXPECT_EQ(GitHubCatalog::chooseAsset({u"/acme/tool/releases/download/v1/Tool 1 .dmg"_s}, u"Tool"_s), std::nullopt);
 }
 
 TEST(GitHubDeltaChoice, MatchesTheInstalledVersionThenBuildThenASingleDelta)
 {
     const QStringList two = paths({"Tool-2.0-from-1.9.delta", "Tool-2.0-from-1.8.delta", "Tool.dmg"});
-    EXPECT_EQ(GitHubCatalog::chooseDelta(two, u"1.8"_s, std::nullopt), download("Tool-2.0-from-1.8.delta"));
-    EXPECT_EQ(GitHubCatalog::chooseDelta(two, u"1.7"_s, u"170"_s), std::nullopt);
+    EXPECT_EQ(GitHubCatalog::chooseDelta(two, acmeTool, u"1.8"_s, std::nullopt), download("Tool-2.0-from-1.8.delta"));
+    EXPECT_EQ(GitHubCatalog::chooseDelta(two, acmeTool, u"1.7"_s, u"170"_s), std::nullopt);
     const QStringList builds = paths({"Tool-from-180.DELTA", "Tool-from-190.delta"});
-    EXPECT_EQ(GitHubCatalog::chooseDelta(builds, u"1.7"_s, u"190"_s), download("Tool-from-190.delta"));
+    EXPECT_EQ(GitHubCatalog::chooseDelta(builds, acmeTool, u"1.7"_s, u"190"_s), download("Tool-from-190.delta"));
     const QStringList one = paths({"Tool-2.0-from-1.9.delta", "Tool.dmg"});
-    EXPECT_EQ(GitHubCatalog::chooseDelta(one, u"1.2"_s, u"5"_s), download("Tool-2.0-from-1.9.delta"));
-    EXPECT_EQ(GitHubCatalog::chooseDelta(paths({"Tool.dmg"}), std::nullopt, std::nullopt), std::nullopt);
+    EXPECT_EQ(GitHubCatalog::chooseDelta(one, acmeTool, u"1.2"_s, u"5"_s), download("Tool-2.0-from-1.9.delta"));
+    EXPECT_EQ(GitHubCatalog::chooseDelta(paths({"Tool.dmg"}), acmeTool, std::nullopt, std::nullopt), std::nullopt);
 }
 
 TEST(GitHubNameScore, CountsTitleAndTag)

@@ -30,23 +30,28 @@ struct FeedRelease {
     QString title;
 };
 
-QByteArray feedOf(const QList<FeedRelease> &releases)
+// Entries link to their release pages on `site`, the server the feed is read from.
+QByteArray feedOf(const QList<FeedRelease> &releases, const QByteArray &site)
 {
     QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n";
     for (const FeedRelease &release : releases) {
-        feed += "<entry>\n<link rel=\"alternate\" type=\"text/html\" href=\"https://github.com/acme/tool/releases/tag/"
+        feed += "<entry>\n<link rel=\"alternate\" type=\"text/html\" href=\"" + site + "/acme/tool/releases/tag/"
                 + QUrl::toPercentEncoding(release.tag) + "\"/>\n<title>" + release.title.toUtf8()
                 + "</title>\n</entry>\n";
     }
     return feed + "</feed>\n";
 }
 
+// An asset list; a file that starts with "/" is listed as that path as it stands.
 QByteArray assetsOf(const QString &tag, const QStringList &files)
 {
     QByteArray html = "<div><ul>";
-    for (const QString &file : files)
-        html += "<li><a href=\"/acme/tool/releases/download/" + tag.toUtf8() + '/' + file.toUtf8() + "\">"
-                + file.toUtf8() + "</a></li>";
+    for (const QString &file : files) {
+        const QByteArray path = file.startsWith(u'/')
+                                    ? file.toUtf8()
+                                    : "/acme/tool/releases/download/" + tag.toUtf8() + '/' + file.toUtf8();
+        html += "<li><a href=\"" + path + "\">" + file.toUtf8() + "</a></li>";
+    }
     return html + "<li><a href=\"/acme/tool/archive/refs/tags/" + tag.toUtf8()
            + ".zip\">Source code</a></li></ul></div>";
 }
@@ -56,7 +61,7 @@ class GitHubLookupTest : public ::testing::Test
 protected:
     void feed(const QList<FeedRelease> &releases, int status = 200)
     {
-        m_server.route(u"/acme/tool/releases.atom"_s, test::LoopbackResponse(status, feedOf(releases)));
+        m_server.route(u"/acme/tool/releases.atom"_s, test::LoopbackResponse(status, feedOf(releases, site())));
     }
     void assets(const QString &tag, const QStringList &files)
     {
@@ -69,6 +74,9 @@ protected:
         m_server.route(u"/acme/tool/releases/tag/"_s + tag,
                        test::LoopbackResponse(status, "<html>" + label + "</html>"));
     }
+
+    // The server's origin as a feed writes it, without a trailing slash.
+    QByteArray site() const { return m_server.url(u"/"_s).toEncoded(QUrl::StripTrailingSlash | QUrl::RemovePath); }
 
     GitHubCatalog::Answer lookup(GitHubCatalog::ReleaseQuery query)
     {
@@ -156,7 +164,7 @@ TEST_F(GitHubLookupTest, StableNewerReleaseIsCheckedOnItsPageThenOffered)
     page(u"v2.0"_s, false);
     const auto answer = lookup(installed(u"1.0"_s));
     const GitHubCatalog::Release expected{u"2.0"_s,
-                                          QUrl(u"https://github.com/acme/tool/releases/tag/v2.0"_s),
+                                          m_server.url(u"/acme/tool/releases/tag/v2.0"_s),
                                           downloadOf(u"v2.0"_s, u"Tool-2.0-x64.dmg"_s),
                                           std::nullopt,
                                           downloadOf(u"v2.0"_s, u"Tool-2.0-from-1.0.delta"_s),
@@ -265,14 +273,34 @@ TEST_F(GitHubLookupTest, JavaPackagedAppsCompareMappedVersions)
 
 TEST_F(GitHubLookupTest, TagIsOnePercentEncodedPathComponent)
 {
-    m_server.route(
-        u"/acme/tool/releases.atom"_s,
-        test::LoopbackResponse(
-            200, "<feed><entry><link href=\"https://evil.example/acme/tool/releases/tag/v2.0%2F..%2F..%2Fx%3Fy\"/>"
-                 "<title>Tool 2.0</title></entry></feed>"));
+    m_server.route(u"/acme/tool/releases.atom"_s,
+                   test::LoopbackResponse(200, "<feed><entry><link href=\"" + site()
+                                                   + "/acme/tool/releases/tag/v2.0%2F..%2F..%2Fx%3Fy\"/>"
+                                                     "<title>Tool 2.0</title></entry></feed>"));
     lookup(installed(u"1.0"_s));
     ASSERT_EQ(m_server.requests().size(), 2);
     EXPECT_EQ(m_server.requests().at(1).target, "/acme/tool/releases/expanded_assets/v2.0%2F..%2F..%2Fx%3Fy");
+}
+
+TEST_F(GitHubLookupTest, DownloadsComeOnlyFromTheProjectAskedOnTheFeedsOwnSite)
+{
+    // The newest release lists only other projects' files; its page links to another site.
+    const QByteArray elsewhere = "<entry><link href=\"https://evil.example/acme/tool/releases/tag/v3.0\"/>"
+                                 "<title>Tool 3.0</title></entry>";
+    QByteArray body = feedOf({{u"v2.1"_s, u"Tool 2.1"_s}, {u"v2.0"_s, u"Tool 2.0"_s}}, site());
+    body.replace("<feed xmlns=\"http://www.w3.org/2005/Atom\">\n", "<feed>" + elsewhere);
+    m_server.route(u"/acme/tool/releases.atom"_s, test::LoopbackResponse(200, body));
+    assets(u"v2.1"_s, {u"/mallory/tool/releases/download/v2.1/Tool.dmg"_s,
+                       u"/acme/tool/releases/download/%2e%2e/%2e%2e/%2e%2e/%2e%2e/mallory/tool/Tool.dmg"_s,
+                       u"/acme/tool/releases/download/v2.1//Tool.dmg"_s});
+    assets(u"v2.0"_s, {u"/mallory/tool/releases/download/v2.0/Tool-x64.dmg"_s, u"Tool.dmg"_s});
+    page(u"v2.0"_s, false);
+    const auto found = release(lookup(installed(u"1.0"_s)));
+    EXPECT_EQ(found.version, u"2.0"_s);
+    EXPECT_EQ(found.downloadURL, downloadOf(u"v2.0"_s, u"Tool.dmg"_s));
+    // The entry without a page of its own has no tag to ask about.
+    EXPECT_EQ(asked(),
+              (QStringList{u".atom"_s, u"/expanded_assets/v2.1"_s, u"/expanded_assets/v2.0"_s, u"/tag/v2.0"_s}));
 }
 
 TEST_F(GitHubLookupTest, UnknownInstalledVersionTakesTheFirstStableReleaseUnchecked)

@@ -62,7 +62,7 @@ TEST(InspectGitHub, PrintsFeedCandidatesAndTheChosenAsset)
         writeFile(u"assets.html"_s, "<a href=\"/acme/tool/releases/download/v1/Tool-arm64.dmg\">a</a>"
                                     "<a href=\"/acme/tool/releases/download/v1/Tool-x64.dmg\">b</a>"
                                     "<a href=\"/acme/tool/releases/download/v1/Tool.exe\">c</a>");
-    const auto assetRun = inspect({u"github-assets"_s, fragment, u"tool"_s, u"Tool"_s});
+    const auto assetRun = inspect({u"github-assets"_s, fragment, u"acme"_s, u"tool"_s, u"Tool"_s});
     ASSERT_TRUE(assetRun);
     ASSERT_EQ(assetRun->exitCode, 0);
     EXPECT_EQ(assetRun->output.value(u"assets").toArray().size(), 3);

@@ -99,16 +99,17 @@ QByteArray tauriManifest(const KeyPair &key, const QUrl &origin)
                                  {QStringLiteral("darwin-x86_64"), asset("Tauripad_x64.app.tar.gz")}}}});
 }
 
-// A GitHub project's release feed whose releases are `tags`, newest first.
-QByteArray releaseFeed(const QString &project, const QStringList &tags)
+// A GitHub project's release feed on `origin` whose releases are `tags`, newest first.
+QByteArray releaseFeed(const QUrl &origin, const QString &project, const QStringList &tags)
 {
+    const QByteArray site = origin.toEncoded(QUrl::StripTrailingSlash | QUrl::RemovePath);
     QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n"
                       "<title>Release notes from "
                       + project.toUtf8() + "</title>\n";
     for (const QString &tag : tags) {
         feed += "<entry>\n<updated>2026-11-15T12:00:00Z</updated>\n"
-                "<link rel=\"alternate\" type=\"text/html\" href=\"https://github.com/"
-                + project.toUtf8() + "/releases/tag/" + tag.toUtf8() + "\"/>\n<title>" + tag.toUtf8()
+                "<link rel=\"alternate\" type=\"text/html\" href=\""
+                + site + '/' + project.toUtf8() + "/releases/tag/" + tag.toUtf8() + "\"/>\n<title>" + tag.toUtf8()
                 + "</title>\n<content type=\"html\">&lt;p&gt;Fixes.&lt;/p&gt;</content>\n</entry>\n";
     }
     return feed + "</feed>\n";
@@ -326,13 +327,14 @@ void SampleFeeds::routeFeeds()
 
     const QString chatter = QStringLiteral("example/chatter");
     serve(QStringLiteral("/example/chatter/releases.atom"),
-          releaseFeed(chatter, {QStringLiteral("v1.43.0"), QStringLiteral("v1.42.0")}));
+          releaseFeed(base, chatter, {QStringLiteral("v1.43.0"), QStringLiteral("v1.42.0")}));
     serve(QStringLiteral("/example/chatter/releases/expanded_assets/v1.43.0"),
           assetList(chatter, QStringLiteral("v1.43.0"),
                     {QStringLiteral("Chatter-1.43.0-universal.dmg"), QStringLiteral("Chatter-1.43.0-win.exe")}));
     serve(QStringLiteral("/example/chatter/releases/tag/v1.43.0"), "<html><span>Latest</span></html>");
     const QString consoletool = QStringLiteral("example/consoletool");
-    serve(QStringLiteral("/example/consoletool/releases.atom"), releaseFeed(consoletool, {QStringLiteral("v2.4")}));
+    serve(QStringLiteral("/example/consoletool/releases.atom"),
+          releaseFeed(base, consoletool, {QStringLiteral("v2.4")}));
     serve(QStringLiteral("/example/consoletool/releases/expanded_assets/v2.4"),
           assetList(consoletool, QStringLiteral("v2.4"), {QStringLiteral("Consoletool-2.4.zip")}));
     serve(QStringLiteral("/example/consoletool/releases/tag/v2.4"), "<html><span>Latest</span></html>");
