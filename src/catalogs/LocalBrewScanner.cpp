@@ -103,7 +103,7 @@ std::optional<QList<InstalledCask>> readCaskInfo(const QByteArray &output)
 QCoro::Task<void> appendCaskInfo(QString brewPath, QString token, CancelToken cancel,
                                  std::shared_ptr<QList<InstalledCask>> entries)
 {
-    // Built apart: a braced list inside co_await trips the compiler.
+    // Named first (see core/Async.h).
     QStringList tokens;
     tokens.append(std::move(token));
     std::optional<QList<InstalledCask>> casks =

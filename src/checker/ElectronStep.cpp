@@ -88,7 +88,7 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::electronStep(InstalledApp a
         co_return record;
     }
     if (answered.release && newer(answered.release->version)) {
-        // Named first: g++ 12 may destroy a temporary argument of an awaited call twice.
+        // Named first (see core/Async.h).
         AvailableUpdate candidate = electronCandidate(*answered.release);
         co_return co_await finishCandidate(std::move(electronApp), std::move(candidate));
     }
