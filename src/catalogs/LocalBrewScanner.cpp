@@ -2,6 +2,7 @@
 
 #include "catalogs/LocalBrewRunner.h"
 #include "core/Async.h"
+#include "core/Utf8Text.h"
 #include "platform/SystemPaths.h"
 
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QStringDecoder>
 
 #include <memory>
 #include <vector>
@@ -60,13 +60,12 @@ std::optional<OutdatedCask> outdatedCask(const QJsonObject &object)
 // here, before they can reach an argument list.
 std::optional<QStringList> listedTokens(const QByteArray &output)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(output);
-    if (decoder.hasError())
+    std::optional<QString> text = utf8Text(output);
+    if (!text)
         return std::nullopt;
-    text.replace(u'\r', u'\n');
+    text->replace(u'\r', u'\n');
     QStringList tokens;
-    for (const QStringView piece : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QStringView piece : QStringView(*text).split(u'\n', Qt::SkipEmptyParts)) {
         const QString token = piece.trimmed().toString();
         if (isAcceptableToken(token))
             tokens.append(token);

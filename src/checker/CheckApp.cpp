@@ -1,5 +1,6 @@
 #include "checker/UpdateChecker.h"
 
+#include "core/Utf8Text.h"
 #include "feeds/ElectronFeed.h"
 #include "feeds/GitHubCatalog.h"
 #include "feeds/SourcesList.h"
@@ -24,7 +25,7 @@ std::optional<QUrl> electronFeedURL(const InstalledApp &app)
     const auto bytes = readRegularFilePrefix(path, maxUpdaterFileBytes + 1);
     if (!bytes || bytes->size() > maxUpdaterFileBytes)
         return std::nullopt;
-    const auto text = GitHubCatalog::utf8Text(*bytes);
+    const auto text = utf8Text(*bytes);
     if (!text)
         return std::nullopt;
     return ElectronFeed::feedURL(*text);

@@ -2,9 +2,9 @@
 #include "checker/PlainRecord.h"
 #include "checker/UpdateChecker.h"
 #include "core/HttpClient.h"
+#include "core/Utf8Text.h"
 #include "feeds/ElectronFeed.h"
 #include "feeds/FeedSession.h"
-#include "feeds/GitHubCatalog.h"
 #include "feeds/VersionComparator.h"
 #include "records/BlockedUpdate.h"
 
@@ -43,7 +43,7 @@ QCoro::Task<UpdateChecker::ElectronAnswer> UpdateChecker::checkElectronFeed(QUrl
     }
     if (response->status < 200 || response->status > 299)
         co_return ElectronAnswer{ElectronAnswer::Unusable{}};
-    const std::optional<QString> text = GitHubCatalog::utf8Text(response->body);
+    const std::optional<QString> text = utf8Text(response->body);
     if (!text)
         co_return ElectronAnswer{ElectronAnswer::Unusable{}};
     const QMap<QString, QString> fields = ElectronFeed::topLevelFields(*text);

@@ -2,6 +2,7 @@
 
 #include "core/Regex.h"
 #include "core/TextCase.h"
+#include "core/Utf8Text.h"
 #include "platform/RegularFile.h"
 #include "records/InstalledApp.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QStringList>
 
 namespace quillmoss::GitHubCatalog {
@@ -107,15 +107,6 @@ std::optional<QJsonObject> jsonObject(const std::optional<QByteArray> &bytes)
 QUrl defaultOrigin()
 {
     return QUrl(QStringLiteral("https://github.com"));
-}
-
-std::optional<QString> utf8Text(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 bool isValidName(QStringView name)

@@ -2,6 +2,7 @@
 
 #include "core/Regex.h"
 #include "core/TextCase.h"
+#include "core/Utf8Text.h"
 
 #include <QRegularExpression>
 #include <QStringView>

@@ -1,6 +1,7 @@
 #include "feeds/GitHubReleaseLookup.h"
 
 #include "core/HttpClient.h"
+#include "core/Utf8Text.h"
 #include "feeds/FeedSession.h"
 #include "feeds/GitHubReleaseFeed.h"
 #include "feeds/VersionComparator.h"

@@ -5,6 +5,7 @@
 #include "core/Regex.h"
 #include "core/TextCase.h"
 #include "core/Url.h"
+#include "core/Utf8Text.h"
 #include "feeds/FileGroup.h"
 
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <sodium.h>
 
@@ -34,11 +34,10 @@ const QString signatureName = QStringLiteral("sources.json.sig");
 // text is not base64.
 std::optional<QByteArray> decodeTrimmedBase64(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (utf8.hasError())
+    const std::optional<QString> text = utf8Text(bytes);
+    if (!text)
         return std::nullopt;
-    return decodeBase64(QStringView(text).trimmed());
+    return decodeBase64(QStringView(*text).trimmed());
 }
 
 bool verifies(const QByteArray &document, const QByteArray &signatureText, const QString &publicKeyText)
