@@ -3,6 +3,7 @@
 #include "catalogs/BrewJson.h"
 #include "catalogs/LocalBrewRunner.h"
 #include "core/Async.h"
+#include "core/Log.h"
 #include "core/Utf8Text.h"
 #include "platform/SystemPaths.h"
 
@@ -39,8 +40,10 @@ std::optional<InstalledCask> decodeInstalledCask(JsonDecoder &in)
 std::optional<QStringList> listedTokens(const QByteArray &output)
 {
     std::optional<QString> text = utf8Text(output);
-    if (!text)
+    if (!text) {
+        qCWarning(lcHomebrew) << "brew list printed text that is not UTF-8";
         return std::nullopt;
+    }
     text->replace(u'\r', u'\n');
     QStringList tokens;
     for (const QStringView piece : QStringView(*text).split(u'\n', Qt::SkipEmptyParts)) {
@@ -54,8 +57,10 @@ std::optional<QStringList> listedTokens(const QByteArray &output)
 OutdatedCasks readOutdated(const QByteArray &output)
 {
     const std::optional<QList<std::optional<OutdatedCask>>> casks = decodeCasks(output, decodeOutdatedCask);
-    if (!casks)
+    if (!casks) {
+        qCWarning(lcHomebrew) << "brew outdated printed no list of casks";
         return {};
+    }
     OutdatedCasks result;
     for (const std::optional<OutdatedCask> &cask : *casks) {
         if (cask)
@@ -67,8 +72,10 @@ OutdatedCasks readOutdated(const QByteArray &output)
 std::optional<QList<InstalledCask>> readCaskInfo(const QByteArray &output)
 {
     const std::optional<QList<std::optional<InstalledCask>>> casks = decodeCasks(output, decodeInstalledCask);
-    if (!casks)
+    if (!casks) {
+        qCWarning(lcHomebrew) << "brew info printed no list of casks";
         return std::nullopt;
+    }
     QList<InstalledCask> result;
     for (const std::optional<InstalledCask> &cask : *casks) {
         if (cask)
