@@ -1,5 +1,6 @@
 #include "InspectGitHub.h"
 
+#include "core/Utf8Text.h"
 #include "feeds/GitHubCatalog.h"
 #include "feeds/GitHubReleaseFeed.h"
 
@@ -96,7 +97,7 @@ int inspectGitHubAssets(const QStringList &arguments)
     const auto bytes = readInput(arguments.first());
     if (!bytes)
         return 1;
-    const auto fragment = GitHubCatalog::utf8Text(*bytes);
+    const auto fragment = utf8Text(*bytes);
     if (!fragment) {
         QTextStream(stderr) << "quillmoss-inspect: " << arguments.first() << " is not UTF-8 text\n";
         return 1;

@@ -1,10 +1,9 @@
 #include "catalogs/BrewInfo.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-#include <QJsonValue>
+#include "catalogs/BrewJson.h"
+
+#include <QByteArray>
+#include <QList>
 
 namespace quillmoss::LocalBrewScanner {
 
@@ -22,72 +21,55 @@ QString trimBlanks(const QString &text)
     return text.mid(start, end - start);
 }
 
-std::optional<QJsonObject> firstCask(const QString &output)
+// The output from its first "{" to its last "}": brew may print warnings around the JSON.
+QByteArray jsonPart(const QString &output)
 {
     const qsizetype open = output.indexOf(u'{');
     const qsizetype close = output.lastIndexOf(u'}');
     if (open < 0 || close < 0 || close <= open)
+        return {};
+    return output.mid(open, close - open + 1).toUtf8();
+}
+
+// What `decode` reads of the first cask; `decode` answers an optional, so no cask and
+// nothing read in it are alike.
+template <typename Decode>
+JsonDecodedType<Decode> firstCask(const QString &output, Decode decode)
+{
+    std::optional<QList<JsonDecodedType<Decode>>> casks = decodeCasks(jsonPart(output), std::move(decode));
+    if (!casks || casks->isEmpty())
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(output.mid(open, close - open + 1).toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    const QJsonValue casks = document.object().value(QLatin1String("casks"));
-    if (!casks.isArray())
-        return std::nullopt;
-    const QJsonArray list = casks.toArray();
-    for (const QJsonValue &cask : list) {
-        if (!cask.isObject())
-            return std::nullopt;
-    }
-    if (list.isEmpty())
-        return std::nullopt;
-    return list.first().toObject();
+    return std::move(casks->first());
+}
+
+std::optional<QString> caskVersion(JsonDecoder &cask)
+{
+    return lenientMember(cask, u"version", jsonRead::text);
 }
 
 } // namespace
 
 std::optional<QString> caskVersionFromInfo(const QString &output)
 {
-    const std::optional<QJsonObject> cask = firstCask(output);
-    if (!cask)
+    const std::optional<QString> version = firstCask(output, caskVersion);
+    if (!version)
         return std::nullopt;
-    const QJsonValue version = cask->value(QLatin1String("version"));
-    if (!version.isString())
-        return std::nullopt;
-    QString trimmed = trimBlanks(version.toString());
+    QString trimmed = trimBlanks(*version);
     if (trimmed.isEmpty())
         return std::nullopt;
     return trimmed;
 }
 
-std::optional<QJsonArray> artifactObjects(const QJsonObject &cask)
-{
-    const QJsonValue artifacts = cask.value(QLatin1String("artifacts"));
-    if (!artifacts.isArray())
-        return std::nullopt;
-    QJsonArray list = artifacts.toArray();
-    for (const QJsonValue &artifact : list) {
-        if (!artifact.isObject())
-            return std::nullopt;
-    }
-    return list;
-}
-
 QStringList caskPackagesFromInfo(const QString &output)
 {
-    const std::optional<QJsonObject> cask = firstCask(output);
-    if (!cask)
-        return {};
-    const std::optional<QJsonArray> list = artifactObjects(*cask);
-    if (!list)
+    const std::optional<QList<CaskArtifact>> artifacts = firstCask(output, caskArtifacts);
+    if (!artifacts)
         return {};
     QStringList packages;
-    for (const QJsonValue &artifact : *list) {
-        const QJsonValue pkg = artifact.toObject().value(QLatin1String("pkg"));
-        if (!pkg.isArray() || pkg.toArray().isEmpty() || !pkg.toArray().first().isString())
+    for (const CaskArtifact &artifact : *artifacts) {
+        if (!artifact.pkg)
             continue;
-        const QString name = trimBlanks(pkg.toArray().first().toString());
+        const QString name = trimBlanks(*artifact.pkg);
         if (!name.isEmpty())
             packages.append(name);
     }

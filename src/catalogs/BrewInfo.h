@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +12,6 @@ namespace quillmoss::LocalBrewScanner {
 
 // The first cask's "version", blanks trimmed; nothing when absent or blank.
 std::optional<QString> caskVersionFromInfo(const QString &output);
-// A cask's "artifacts" when it is a list of objects, as Homebrew writes it; nothing for any
-// other shape, which is a cask format we do not know.
-std::optional<QJsonArray> artifactObjects(const QJsonObject &cask);
 
 // The package file names of the first cask, in artifact order.
 QStringList caskPackagesFromInfo(const QString &output);

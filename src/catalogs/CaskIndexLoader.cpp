@@ -6,6 +6,8 @@
 #include "core/HttpClient.h"
 #include "core/HttpRequest.h"
 #include "core/HttpResponse.h"
+#include "core/Log.h"
+#include "core/SuccessfulAnswer.h"
 #include "platform/RegularFile.h"
 #include "platform/UserFolders.h"
 
@@ -26,6 +28,16 @@ QCoro::Task<std::optional<CaskIndex>> decodeOffThread(QByteArray &bytes, std::op
 {
     CaskIndex::reservePadding(bytes);
     co_return co_await runOffMain([&] { return CaskIndex::decode(std::as_const(bytes), relevantNames); });
+}
+
+// The copy kept from an earlier download; one that no longer reads is said so.
+QCoro::Task<std::optional<CaskIndex>> decodeKept(QByteArray &bytes, std::optional<QSet<QString>> relevantNames,
+                                                 QString path)
+{
+    std::optional<CaskIndex> index = co_await decodeOffThread(bytes, std::move(relevantNames));
+    if (!index)
+        qCWarning(lcHomebrew).noquote() << "the kept cask index" << path << "is not readable";
+    co_return index;
 }
 
 } // namespace
@@ -74,7 +86,7 @@ CaskIndexLoader::obtain(bool force, std::optional<QSet<QString>> relevantNames) 
 {
     if (!force && cacheIsYoung()) {
         if (std::optional<QByteArray> cached = readCache()) {
-            std::optional<CaskIndex> index = co_await decodeOffThread(*cached, relevantNames);
+            std::optional<CaskIndex> index = co_await decodeKept(*cached, relevantNames, cachePath());
             co_return Obtained{std::move(*cached), std::move(index), true};
         }
     }
@@ -83,7 +95,7 @@ CaskIndexLoader::obtain(bool force, std::optional<QSet<QString>> relevantNames) 
     std::optional<QByteArray> cached = readCache();
     if (!cached)
         co_return std::nullopt;
-    std::optional<CaskIndex> index = co_await decodeOffThread(*cached, relevantNames);
+    std::optional<CaskIndex> index = co_await decodeKept(*cached, relevantNames, cachePath());
     co_return Obtained{std::move(*cached), std::move(index), false};
 }
 
@@ -96,15 +108,20 @@ CaskIndexLoader::download(std::optional<QSet<QString>> relevantNames) const
     request.userAgent = QStringLiteral("Quillmoss/1.0");
     request.idleTimeout = std::chrono::seconds(30);
     Result<HttpResponse, HttpError> response = co_await m_client->fetch(request);
-    if (!response || response->status < 200 || response->status > 299)
+    if (!isSuccessfulAnswer(response, m_url, lcHomebrew))
         co_return std::nullopt;
     QByteArray body = std::move(response->body);
     std::optional<CaskIndex> index = co_await decodeOffThread(body, relevantNames);
-    if (!index)
+    if (!index) {
+        qCWarning(lcHomebrew).noquote() << "the cask index from" << loggedUrl(m_url) << "is not readable";
         co_return std::nullopt;
+    }
     // A copy that cannot be kept costs only a download next time.
-    if (!m_folder.isEmpty())
-        (void)AtomicFile::write(cachePath(), body, AtomicFile::Folder::Create);
+    if (!m_folder.isEmpty()) {
+        const Result<void, FileError> kept = AtomicFile::write(cachePath(), body, AtomicFile::Folder::Create);
+        if (!kept)
+            qCWarning(lcHomebrew).noquote() << "could not keep the cask index:" << kept.error().message();
+    }
     co_return Obtained{std::move(body), std::move(index), true};
 }
 

@@ -1,52 +1,21 @@
 #include "catalogs/LocalBrewScanner.h"
 
-#include "catalogs/BrewInfo.h"
+#include "catalogs/BrewJson.h"
 #include "core/Url.h"
-
-#include <QJsonArray>
-#include <QJsonValue>
 
 namespace quillmoss::LocalBrewScanner {
 
 namespace {
 
-std::optional<QString> text(const QJsonObject &object, QLatin1String key)
+// The bundle names of every "app" artifact, in artifact order.
+QStringList bundleNames(const std::optional<QList<CaskArtifact>> &artifacts)
 {
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
-
-std::optional<QUrl> url(const QJsonObject &object, QLatin1String key)
-{
-    const std::optional<QString> value = text(object, key);
-    if (!value || value->isEmpty())
-        return std::nullopt;
-    QUrl parsed(*value, QUrl::StrictMode);
-    return parsed.isValid() ? std::optional<QUrl>(std::move(parsed)) : std::nullopt;
-}
-
-// An "app" artifact that also names a target (an object beside the bundle name) is not a
-// plain list of bundle names; all of it is passed over.
-QStringList bundleNames(const QJsonObject &object)
-{
-    const std::optional<QJsonArray> list = artifactObjects(object);
-    if (!list)
-        return {};
     QStringList names;
-    for (const QJsonValue &artifact : *list) {
-        const QJsonValue app = artifact.toObject().value(QLatin1String("app"));
-        if (!app.isArray())
-            continue;
-        const QJsonArray entries = app.toArray();
-        QStringList found;
-        for (const QJsonValue &entry : entries) {
-            if (!entry.isString()) {
-                found.clear();
-                break;
-            }
-            found.append(entry.toString());
-        }
-        names.append(found);
+    if (!artifacts)
+        return names;
+    for (const CaskArtifact &artifact : *artifacts) {
+        if (artifact.app)
+            names.append(*artifact.app);
     }
     return names;
 }
@@ -69,23 +38,22 @@ QString withoutExtension(const QString &fileName)
 
 std::optional<InstalledCask> InstalledCask::parse(const QJsonObject &object)
 {
-    const std::optional<QString> token = text(object, QLatin1String("token"));
+    JsonDecoder in(object);
+    const std::optional<QString> token = lenientMember(in, u"token", jsonRead::text);
     if (!token)
         return std::nullopt;
     InstalledCask cask;
     cask.token = *token;
-    cask.fullToken = text(object, QLatin1String("full_token")).value_or(*token);
-    cask.tap = text(object, QLatin1String("tap"));
-    cask.currentVersion = text(object, QLatin1String("version")).value_or(QString());
-    cask.appNames = bundleNames(object);
-    cask.homepage = url(object, QLatin1String("homepage"));
-    cask.downloadURL = url(object, QLatin1String("url"));
+    cask.fullToken = lenientMember(in, u"full_token", jsonRead::text).value_or(*token);
+    cask.tap = lenientMember(in, u"tap", jsonRead::text);
+    cask.currentVersion = lenientMember(in, u"version", jsonRead::text).value_or(QString());
+    cask.appNames = bundleNames(caskArtifacts(in));
+    cask.homepage = lenientMember(in, u"homepage", jsonRead::url);
+    cask.downloadURL = lenientMember(in, u"url", jsonRead::url);
     if (cask.downloadURL && !isDownloadURL(*cask.downloadURL))
         cask.downloadURL.reset();
-    const QJsonValue autoUpdates = object.value(QLatin1String("auto_updates"));
-    if (autoUpdates.isBool())
-        cask.autoUpdates = autoUpdates.toBool();
-    cask.installedVersion = text(object, QLatin1String("installed"));
+    cask.autoUpdates = lenientMember(in, u"auto_updates", jsonRead::boolean);
+    cask.installedVersion = lenientMember(in, u"installed", jsonRead::text);
     return cask;
 }
 

@@ -1,15 +1,13 @@
 #include "catalogs/LocalBrewScanner.h"
 
+#include "catalogs/BrewJson.h"
 #include "catalogs/LocalBrewRunner.h"
 #include "core/Async.h"
+#include "core/Log.h"
+#include "core/Utf8Text.h"
 #include "platform/SystemPaths.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
-#include <QJsonValue>
-#include <QStringDecoder>
 
 #include <memory>
 #include <vector>
@@ -21,52 +19,34 @@ namespace {
 // At most this many per-cask queries at once: each is a whole brew process.
 constexpr std::size_t perTokenWidth = 4;
 
-// The "casks" array of brew's JSON answer, when every element is an object.
-std::optional<QJsonArray> caskObjects(const QByteArray &output)
+std::optional<OutdatedCask> decodeOutdatedCask(JsonDecoder &in)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(output, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QString> name = lenientMember(in, u"name", jsonRead::text);
+    const std::optional<QString> current = lenientMember(in, u"current_version", jsonRead::text);
+    const std::optional<QStringList> installed =
+        lenientMember(in, u"installed_versions", jsonRead::array(jsonRead::text));
+    if (!name || !current || !installed || installed->isEmpty())
         return std::nullopt;
-    const QJsonValue casks = document.object().value(QLatin1String("casks"));
-    if (!casks.isArray())
-        return std::nullopt;
-    QJsonArray list = casks.toArray();
-    for (const QJsonValue &cask : list) {
-        if (!cask.isObject())
-            return std::nullopt;
-    }
-    return list;
+    return OutdatedCask{*name, installed->first(), *current};
 }
 
-std::optional<OutdatedCask> outdatedCask(const QJsonObject &object)
+std::optional<InstalledCask> decodeInstalledCask(JsonDecoder &in)
 {
-    const QJsonValue name = object.value(QLatin1String("name"));
-    const QJsonValue current = object.value(QLatin1String("current_version"));
-    const QJsonValue installed = object.value(QLatin1String("installed_versions"));
-    if (!name.isString() || !current.isString() || !installed.isArray())
-        return std::nullopt;
-    const QJsonArray versions = installed.toArray();
-    if (versions.isEmpty())
-        return std::nullopt;
-    for (const QJsonValue &version : versions) {
-        if (!version.isString())
-            return std::nullopt;
-    }
-    return OutdatedCask{name.toString(), versions.first().toString(), current.toString()};
+    return InstalledCask::parse(in.object());
 }
 
 // The tokens of `brew list`, in its order. Tokens that would read as options are dropped
 // here, before they can reach an argument list.
 std::optional<QStringList> listedTokens(const QByteArray &output)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(output);
-    if (decoder.hasError())
+    std::optional<QString> text = utf8Text(output);
+    if (!text) {
+        qCWarning(lcHomebrew) << "brew list printed text that is not UTF-8";
         return std::nullopt;
-    text.replace(u'\r', u'\n');
+    }
+    text->replace(u'\r', u'\n');
     QStringList tokens;
-    for (const QStringView piece : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QStringView piece : QStringView(*text).split(u'\n', Qt::SkipEmptyParts)) {
         const QString token = piece.trimmed().toString();
         if (isAcceptableToken(token))
             tokens.append(token);
@@ -76,26 +56,30 @@ std::optional<QStringList> listedTokens(const QByteArray &output)
 
 OutdatedCasks readOutdated(const QByteArray &output)
 {
-    const std::optional<QJsonArray> casks = caskObjects(output);
-    if (!casks)
+    const std::optional<QList<std::optional<OutdatedCask>>> casks = decodeCasks(output, decodeOutdatedCask);
+    if (!casks) {
+        qCWarning(lcHomebrew) << "brew outdated printed no list of casks";
         return {};
+    }
     OutdatedCasks result;
-    for (const QJsonValue &value : *casks) {
-        if (std::optional<OutdatedCask> cask = outdatedCask(value.toObject()))
-            result.insert(cask->token.toLower(), std::move(*cask));
+    for (const std::optional<OutdatedCask> &cask : *casks) {
+        if (cask)
+            result.insert(cask->token.toLower(), *cask);
     }
     return result;
 }
 
 std::optional<QList<InstalledCask>> readCaskInfo(const QByteArray &output)
 {
-    const std::optional<QJsonArray> casks = caskObjects(output);
-    if (!casks)
+    const std::optional<QList<std::optional<InstalledCask>>> casks = decodeCasks(output, decodeInstalledCask);
+    if (!casks) {
+        qCWarning(lcHomebrew) << "brew info printed no list of casks";
         return std::nullopt;
+    }
     QList<InstalledCask> result;
-    for (const QJsonValue &value : *casks) {
-        if (std::optional<InstalledCask> cask = InstalledCask::parse(value.toObject()))
-            result.append(std::move(*cask));
+    for (const std::optional<InstalledCask> &cask : *casks) {
+        if (cask)
+            result.append(*cask);
     }
     return result;
 }
@@ -103,7 +87,7 @@ std::optional<QList<InstalledCask>> readCaskInfo(const QByteArray &output)
 QCoro::Task<void> appendCaskInfo(QString brewPath, QString token, CancelToken cancel,
                                  std::shared_ptr<QList<InstalledCask>> entries)
 {
-    // Built apart: a braced list inside co_await trips the compiler.
+    // Named first (see core/Async.h).
     QStringList tokens;
     tokens.append(std::move(token));
     std::optional<QList<InstalledCask>> casks =

@@ -4,6 +4,8 @@
 #include "core/HttpClient.h"
 #include "core/HttpRequest.h"
 #include "core/HttpResponse.h"
+#include "core/Log.h"
+#include "core/SuccessfulAnswer.h"
 #include "core/TextCase.h"
 #include "feeds/FeedSession.h"
 
@@ -123,9 +125,12 @@ QCoro::Task<std::optional<QString>> pageVersion(qint64 trackID, const FeedSessio
     if (!url)
         co_return std::nullopt;
     const auto answer = co_await session.client().fetch(storeRequest(session, *url));
-    if (!answer || answer->status < 200 || answer->status > 299)
+    if (!isSuccessfulAnswer(answer, *url, lcCatalogs))
         co_return std::nullopt;
-    co_return readPageVersion(answer->body);
+    std::optional<QString> version = readPageVersion(answer->body);
+    if (!version)
+        qCWarning(lcCatalogs).noquote() << loggedUrl(*url) << "shows no version";
+    co_return version;
 }
 
 } // namespace quillmoss::MASCatalog

@@ -1,6 +1,7 @@
 #include "catalogs/MASCatalog.h"
 
 #include "core/Regex.h"
+#include "core/Utf8Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,7 +10,6 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
-#include <QStringDecoder>
 
 #include <cmath>
 
@@ -152,14 +152,13 @@ Outcome readLookup(const QByteArray &body, const QString &bundleID)
 
 std::optional<QString> readPageVersion(const QByteArray &page)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(page);
-    if (decoder.hasError())
+    const std::optional<QString> decoded = utf8Text(page);
+    if (!decoded)
         return std::nullopt;
     static const QRegularExpression version =
         compileRegex(QStringLiteral(R"((?:>|Version )(\d+(?:\.\d+)+)</span>\s*<time datetime=")"),
                      QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch match = version.match(decoded);
+    const QRegularExpressionMatch match = version.match(*decoded);
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(1);

@@ -1,5 +1,6 @@
 #include "checker/UpdateChecker.h"
 
+#include "core/Log.h"
 #include "feeds/AppcastFetcher.h"
 #include "feeds/VersionComparator.h"
 
@@ -38,8 +39,12 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::appcastStep(InstalledApp ap
             failed.checkFailed = true;
             co_return failed;
         }
+        case AppcastFetcher::FetchError::cancelled:
+            co_return std::nullopt;
         default:
             // Not an appcast after all (or no answer we can judge): another source may know.
+            qCWarning(lcUpdater).noquote() << "the feed" << loggedUrl(*app.feedURL) << "of" << app.bundleIdentifier
+                                           << "gave no appcast:" << rawValue(answer.error());
             co_return std::nullopt;
         }
     }

@@ -54,8 +54,7 @@ QCoro::Task<AppRecord> UpdateChecker::finishCandidate(InstalledApp app, Availabl
         }
         if (!candidate.manualReason) {
             // Reading the seal touches the bundle's files: keep it off the main thread. The
-            // work captures by reference (the frame outlives it): g++ destroys a temporary
-            // that owns resources twice inside a co_await expression.
+            // work captures by reference (see core/Async.h).
             const bool signedByDeveloper = co_await runOffMain([&app] { return hasDeveloperSignature(app.path); });
             if (!signedByDeveloper) {
                 candidate = candidate.asManual(ManualReason::noDeveloperSignature, candidate.manualLink());

@@ -1,5 +1,7 @@
 #include "checker/UpdateChecker.h"
 
+#include "core/Log.h"
+#include "core/Utf8Text.h"
 #include "feeds/ElectronFeed.h"
 #include "feeds/GitHubCatalog.h"
 #include "feeds/SourcesList.h"
@@ -22,11 +24,13 @@ std::optional<QUrl> electronFeedURL(const InstalledApp &app)
         return std::nullopt;
     const QString path = app.path.toLocalFile() + QStringLiteral("/Contents/Resources/app-update.yml");
     const auto bytes = readRegularFilePrefix(path, maxUpdaterFileBytes + 1);
-    if (!bytes || bytes->size() > maxUpdaterFileBytes)
+    if (!bytes)
         return std::nullopt;
-    const auto text = GitHubCatalog::utf8Text(*bytes);
-    if (!text)
+    const auto text = bytes->size() <= maxUpdaterFileBytes ? utf8Text(*bytes) : std::nullopt;
+    if (!text) {
+        qCWarning(lcUpdater).noquote() << "passed over" << path << ": too large or not UTF-8 text";
         return std::nullopt;
+    }
     return ElectronFeed::feedURL(*text);
 }
 

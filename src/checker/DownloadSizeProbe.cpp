@@ -2,6 +2,7 @@
 
 #include "core/HttpClient.h"
 #include "core/HttpRequest.h"
+#include "core/Log.h"
 
 namespace quillmoss {
 
@@ -19,8 +20,14 @@ QCoro::Task<std::optional<qint64>> fetchDownloadSize(std::optional<QUrl> url, co
     request.totalTimeout = limit;
 
     const auto response = co_await session.client().fetch(std::move(request));
-    if (!response.isOk() || response->status < 200 || response->status > 399)
+    if (!response.isOk()) {
+        qCWarning(lcUpdater).noquote() << "no download size from" << loggedUrl(*url) << ":" << response.error().message;
         co_return std::nullopt;
+    }
+    if (response->status < 200 || response->status > 399) {
+        qCWarning(lcUpdater).noquote() << "no download size from" << loggedUrl(*url) << ": status" << response->status;
+        co_return std::nullopt;
+    }
     bool parsed = false;
     const qint64 length = response->headers.value("Content-Length").trimmed().toLongLong(&parsed);
     if (!parsed || length < 1)

@@ -2,9 +2,10 @@
 #include "checker/PlainRecord.h"
 #include "checker/UpdateChecker.h"
 #include "core/HttpClient.h"
+#include "core/Log.h"
+#include "core/Utf8Text.h"
 #include "feeds/ElectronFeed.h"
 #include "feeds/FeedSession.h"
-#include "feeds/GitHubCatalog.h"
 #include "feeds/VersionComparator.h"
 #include "records/BlockedUpdate.h"
 
@@ -35,21 +36,26 @@ QCoro::Task<UpdateChecker::ElectronAnswer> UpdateChecker::checkElectronFeed(QUrl
     request.userAgent.clear();
     request.maxBodyBytes = ElectronFeed::maxDocumentBytes;
     const Result<HttpResponse, HttpError> response = co_await metadataSession->client().fetch(std::move(request));
+    // An unusable answer lets the other sources speak: the reason is said here, once.
+    const auto unusable = [&feedURL](const QString &reason) {
+        qCWarning(lcUpdater).noquote() << "the Electron feed" << loggedUrl(feedURL) << reason;
+        return ElectronAnswer{ElectronAnswer::Unusable{}};
+    };
     if (!response) {
         // A body past the reader's bound did arrive; it is a useless answer, not a lost network.
         if (response.error().kind == HttpError::Kind::BodyTooLarge)
-            co_return ElectronAnswer{ElectronAnswer::Unusable{}};
+            co_return unusable(response.error().message);
         co_return ElectronAnswer{ElectronAnswer::Offline{}};
     }
     if (response->status < 200 || response->status > 299)
-        co_return ElectronAnswer{ElectronAnswer::Unusable{}};
-    const std::optional<QString> text = GitHubCatalog::utf8Text(response->body);
+        co_return unusable(QStringLiteral("answered with status %1").arg(response->status));
+    const std::optional<QString> text = utf8Text(response->body);
     if (!text)
-        co_return ElectronAnswer{ElectronAnswer::Unusable{}};
+        co_return unusable(QStringLiteral("is not UTF-8 text"));
     const QMap<QString, QString> fields = ElectronFeed::topLevelFields(*text);
     const auto version = fields.constFind(QStringLiteral("version"));
     if (version == fields.cend())
-        co_return ElectronAnswer{ElectronAnswer::Unusable{}};
+        co_return unusable(QStringLiteral("names no version"));
 
     const bool appleSilicon = metadataSession->isAppleSilicon();
     ElectronAnswer::Answered answered;
@@ -88,7 +94,7 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::electronStep(InstalledApp a
         co_return record;
     }
     if (answered.release && newer(answered.release->version)) {
-        // Named first: g++ 12 may destroy a temporary argument of an awaited call twice.
+        // Named first (see core/Async.h).
         AvailableUpdate candidate = electronCandidate(*answered.release);
         co_return co_await finishCandidate(std::move(electronApp), std::move(candidate));
     }

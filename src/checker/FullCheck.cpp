@@ -94,11 +94,8 @@ QCoro::Task<QHash<QString, PackageReceipts::Receipt>> UpdateChecker::findReceipt
             unknown.push_back(std::move(app));
     }
     using Found = std::pair<QString, std::optional<PackageReceipts::Receipt>>;
-    // Closures are named before they are awaited: g++ 12 destroys a closure written inside a
-    // co_await expression twice.
+    // Closures and awaited values are named first (see core/Async.h).
     auto lookUp = [paths = services->paths, cancel](InstalledApp app) -> QCoro::Task<Found> {
-        // Named before the pair is built: an awaited value inside a braced temporary is the
-        // shape g++ 12 has been seen to destroy twice.
         std::optional<PackageReceipts::Receipt> receipt = co_await PackageReceipts::receipt(app.path, paths, cancel);
         co_return Found{app.bundleIdentifier, std::move(receipt)};
     };

@@ -69,7 +69,7 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::gitHubCatalogStep(Installed
     if (!VersionComparator::isNewerVersion(release->version, std::nullopt, app.shortVersion, app.buildVersion))
         co_return plainRecord(std::move(app));
     const bool manual = entry && entry->manual.value_or(false);
-    // Named first: g++ 12 may destroy a temporary argument of an awaited call twice.
+    // Named first (see core/Async.h).
     AvailableUpdate candidate = gitHubCandidate(*release, manual);
     AppRecord record = co_await finishCandidate(std::move(app), std::move(candidate));
     if (manual)

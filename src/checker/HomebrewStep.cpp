@@ -143,8 +143,7 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::installedCask()
     if (!downloadURL && trusted)
         downloadURL = trusted->downloadURL;
     if (m_checker.includeBetas) {
-        // Named first: a conditional's temporary inside an awaited call is not safe with every
-        // compiler this builds with.
+        // Named first (see core/Async.h).
         std::optional<QString> floor;
         if (isNewer)
             floor = reported;

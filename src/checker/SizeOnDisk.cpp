@@ -1,5 +1,7 @@
 #include "checker/UpdateChecker.h"
 
+#include "core/Log.h"
+
 #include <QFile>
 
 #include <filesystem>
@@ -37,13 +39,20 @@ std::optional<qint64> measureSizeOnDisk(const QUrl &folder)
     std::error_code error;
     std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied,
                                                      error);
-    if (error)
+    if (error) {
+        qCWarning(lcUpdater).noquote() << "could not measure" << folder.toLocalFile() << ":"
+                                       << QString::fromStdString(error.message());
         return std::nullopt;
+    }
 
     qint64 total = 0;
     for (const std::filesystem::recursive_directory_iterator end; it != end; it.increment(error)) {
-        if (error)
+        if (error) {
+            // What was counted so far stands as the size.
+            qCWarning(lcUpdater).noquote()
+                << "stopped measuring" << folder.toLocalFile() << ":" << QString::fromStdString(error.message());
             break;
+        }
         if (isHidden(it->path())) {
             it.disable_recursion_pending();
             continue;

@@ -13,6 +13,17 @@
 
 namespace quillmoss {
 
+// Awaiting safely under g++ 12: a temporary that lives inside a co_await expression (an
+// argument built in the call, a braced list, a closure written in place, the value of a
+// conditional expression) has been destroyed twice by that compiler. So every value handed
+// to an awaited call is named first and moved in:
+//
+//     AvailableUpdate candidate = gitHubCandidate(*release, manual);
+//     AppRecord record = co_await finishCandidate(std::move(app), std::move(candidate));
+//
+// A closure written in place is safe only when destroying it frees nothing: it captures by
+// reference (the coroutine's frame outlives the await) or plain values.
+
 // Runs CPU-bound or blocking work on the thread pool and resumes the caller on its own
 // thread. The callable must own what it touches: it outlives nothing of the caller's frame
 // that is not captured by value.

@@ -7,7 +7,7 @@ namespace quillmoss {
 // to nested records.
 enum class JsonDateForm {
     SecondsSinceReferenceDate, // a JSON number of seconds since 2001-01-01 00:00:00 UTC, fraction allowed
-    Iso8601,                   // a text such as "2024-05-06T07:08:09Z", whole seconds
+    Iso8601,                   // a text such as "2024-05-06T07:08:09Z": whole seconds in UTC, no other form is read
 };
 
 } // namespace quillmoss

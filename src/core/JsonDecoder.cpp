@@ -201,7 +201,7 @@ std::optional<Timestamp> date(const QJsonValue &value, JsonDecoder &at)
             at.rejectType(u"an ISO 8601 date", value);
             return std::nullopt;
         }
-        std::optional<Timestamp> parsed = Timestamp::fromIso8601(value.toString());
+        std::optional<Timestamp> parsed = Timestamp::fromWrittenIso8601(value.toString());
         if (!parsed)
             at.reject(DecodeError::Kind::DataCorrupted,
                       QStringLiteral("Expected date string to be ISO8601-formatted."));

@@ -58,6 +58,10 @@ auto record(Decode decode);
 // An array of values each read by `element`, as a QList; a null element fails.
 template <typename Reader>
 auto array(Reader element);
+// For tolerant readers of other programs' output: a value `read` cannot read answers nothing
+// and fails nothing, so through `optional` it counts as absent.
+template <typename Reader>
+auto lenient(Reader read);
 } // namespace jsonRead
 
 // Reads one record from a JSON object: one line per field, each getter answering the member's
@@ -272,6 +276,19 @@ auto jsonRead::array(Reader element)
                 return std::nullopt;
             result.append(std::move(*read));
         }
+        return result;
+    };
+}
+
+template <typename Reader>
+auto jsonRead::lenient(Reader read)
+{
+    return [read = std::move(read)](const QJsonValue &value, JsonDecoder &at) -> std::optional<JsonReadType<Reader>> {
+        // The reader records its failure on a decoder of its own, which is then forgotten.
+        JsonDecoder scratch(value.isObject() ? value.toObject() : QJsonObject(), at.dateForm());
+        std::optional<JsonReadType<Reader>> result = read(value, scratch);
+        if (scratch.failed())
+            return std::nullopt;
         return result;
     };
 }

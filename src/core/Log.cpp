@@ -11,5 +11,16 @@ Q_LOGGING_CATEGORY(lcTools, "com.tidalsparrow.quillmoss.tools", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcAuthorization, "com.tidalsparrow.quillmoss.authorization", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcRollback, "com.tidalsparrow.quillmoss.rollback", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcAskpass, "com.tidalsparrow.quillmoss.askpass", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPlatform, "com.tidalsparrow.quillmoss.platform", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcRecords, "com.tidalsparrow.quillmoss.records", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcFeeds, "com.tidalsparrow.quillmoss.feeds", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCatalogs, "com.tidalsparrow.quillmoss.catalogs", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDownload, "com.tidalsparrow.quillmoss.download", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcHistory, "com.tidalsparrow.quillmoss.history", QtInfoMsg)
+
+QString loggedUrl(const QUrl &url)
+{
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
 
 } // namespace quillmoss

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <QString>
+#include <QUrl>
 
 namespace quillmoss {
 
@@ -10,12 +12,15 @@ namespace quillmoss {
 //
 // Levels:
 //   error    (a failure)                      qCCritical(lcUpdater) << ...
+//   warning  (a failure that becomes an empty qCWarning(lcFeeds) << ...
+//             answer: logged once, where it is
+//             swallowed, with its reason)
 //   default  (a decision, a notable event)    qCInfo(lcUpdater) << ...
 //   debug    (details for diagnosing)         qCDebug(lcUpdater) << ...
-// Warning is not used. Debug lines are off unless a rule turns them on; the other levels are on.
+// Debug lines are off unless a rule turns them on; the other levels are on.
 //
 // Dynamic values are logged as they are (use .noquote() to keep QDebug from quoting texts).
-// Never log secrets: passwords, tokens, authorization data.
+// Never log secrets: passwords, tokens, authorization data. URLs go through loggedUrl.
 inline constexpr char logSubsystem[] = "com.tidalsparrow.quillmoss";
 
 Q_DECLARE_LOGGING_CATEGORY(lcQueue)
@@ -27,5 +32,19 @@ Q_DECLARE_LOGGING_CATEGORY(lcTools)
 Q_DECLARE_LOGGING_CATEGORY(lcAuthorization)
 Q_DECLARE_LOGGING_CATEGORY(lcRollback)
 Q_DECLARE_LOGGING_CATEGORY(lcAskpass)
+// The areas of the update engine below the ones above.
+Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
+Q_DECLARE_LOGGING_CATEGORY(lcRecords)
+Q_DECLARE_LOGGING_CATEGORY(lcFeeds)
+Q_DECLARE_LOGGING_CATEGORY(lcCatalogs)
+Q_DECLARE_LOGGING_CATEGORY(lcDownload)
+Q_DECLARE_LOGGING_CATEGORY(lcHistory)
+
+// A category handed to a helper that logs for its caller: the caller's lcFeeds, lcHomebrew...
+using LogCategory = const QLoggingCategory &(*)();
+
+// A URL as a log line shows it: without user name, password, query or fragment, which may
+// carry tokens.
+QString loggedUrl(const QUrl &url);
 
 } // namespace quillmoss

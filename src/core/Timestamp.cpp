@@ -47,6 +47,14 @@ std::optional<Timestamp> Timestamp::fromIso8601(QStringView text)
     return Timestamp{static_cast<double>(whole.toSecsSinceEpoch() - referenceDateUnixSeconds) + fraction};
 }
 
+std::optional<Timestamp> Timestamp::fromWrittenIso8601(QStringView text)
+{
+    // Twenty characters ending in "Z" leave no room for a fraction or an offset.
+    if (text.size() != 20 || !text.endsWith(u'Z'))
+        return std::nullopt;
+    return fromIso8601(text);
+}
+
 QString Timestamp::toIso8601() const
 {
     const double seconds = std::floor(secondsSinceReferenceDate);

@@ -26,6 +26,8 @@ struct Timestamp {
     // Accepts "YYYY-MM-DDTHH:MM:SS" with an optional fraction and "Z" or "+HH:MM"/"-HH:MM";
     // answers nothing for any other text.
     static std::optional<Timestamp> fromIso8601(QStringView text);
+    // Accepts only the form toIso8601 writes, "YYYY-MM-DDTHH:MM:SSZ": no fraction, no offset.
+    static std::optional<Timestamp> fromWrittenIso8601(QStringView text);
     // "YYYY-MM-DDTHH:MM:SSZ", the fraction dropped (the instant rounded down to its second).
     QString toIso8601() const;
 

@@ -1,6 +1,7 @@
 #include "download/MinisignVerifier.h"
 
 #include "core/Base64.h"
+#include "core/Log.h"
 #include "download/Blake2b.h"
 
 #include <QFile>
@@ -76,15 +77,21 @@ bool versionMatches(const QString &comment, QStringView expectedVersion, bool ve
 bool fileSignatureValid(const QString &path, bool prehashed, QByteArrayView signature, QByteArrayView publicKey)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // The download then counts as unsigned; the log tells it was the reading that failed.
+    const auto unreadable = [&file] {
+        qCWarning(lcDownload).noquote() << "could not read" << file.fileName()
+                                        << "to check its signature:" << file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return unreadable();
     if (prehashed) {
         Blake2b hasher;
         QByteArray block(readBlockSize, Qt::Uninitialized);
         for (;;) {
             const qint64 read = file.read(block.data(), block.size());
             if (read < 0)
-                return false;
+                return unreadable();
             if (read == 0)
                 return verifyEd25519(signature, hasher.finish(), publicKey);
             hasher.update(QByteArrayView(block.constData(), read));
@@ -97,7 +104,7 @@ bool fileSignatureValid(const QString &path, bool prehashed, QByteArrayView sign
     }
     const QByteArray whole = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return false;
+        return unreadable();
     return verifyEd25519(signature, whole, publicKey);
 }
 

@@ -1,7 +1,9 @@
 #include "feeds/GitHubCatalog.h"
 
+#include "core/Log.h"
 #include "core/Regex.h"
 #include "core/TextCase.h"
+#include "core/Utf8Text.h"
 #include "platform/RegularFile.h"
 #include "records/InstalledApp.h"
 
@@ -12,7 +14,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QStringList>
 
 namespace quillmoss::GitHubCatalog {
@@ -24,9 +25,14 @@ constexpr qsizetype maxBundleFileBytes = 1024 * 1024;
 
 std::optional<QByteArray> readBundleFile(const QString &bundlePath, const QString &relativePath)
 {
-    auto bytes = readRegularFilePrefix(bundlePath + u'/' + relativePath, maxBundleFileBytes + 1);
-    if (!bytes || bytes->size() > maxBundleFileBytes)
+    const QString path = bundlePath + u'/' + relativePath;
+    auto bytes = readRegularFilePrefix(path, maxBundleFileBytes + 1);
+    if (!bytes)
         return std::nullopt;
+    if (bytes->size() > maxBundleFileBytes) {
+        qCWarning(lcFeeds).noquote() << "passed over" << path << ": larger than" << maxBundleFileBytes << "bytes";
+        return std::nullopt;
+    }
     return bytes;
 }
 
@@ -92,13 +98,16 @@ std::optional<Repository> updaterFileRepository(QStringView text)
     return std::nullopt;
 }
 
-std::optional<QJsonObject> jsonObject(const std::optional<QByteArray> &bytes)
+std::optional<QJsonObject> jsonObject(const QString &bundlePath, const QString &relativePath)
 {
+    const std::optional<QByteArray> bytes = readBundleFile(bundlePath, relativePath);
     if (!bytes)
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes);
-    if (!document.isObject())
+    if (!document.isObject()) {
+        qCWarning(lcFeeds).noquote() << "passed over" << bundlePath + u'/' + relativePath << ": not a JSON object";
         return std::nullopt;
+    }
     return document.object();
 }
 
@@ -107,15 +116,6 @@ std::optional<QJsonObject> jsonObject(const std::optional<QByteArray> &bytes)
 QUrl defaultOrigin()
 {
     return QUrl(QStringLiteral("https://github.com"));
-}
-
-std::optional<QString> utf8Text(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 bool isValidName(QStringView name)
@@ -174,23 +174,24 @@ std::optional<Repository> repository(const InstalledApp &app, const QList<QUrl> 
     if (app.feedURL)
         texts.append(app.feedURL->toString(QUrl::FullyEncoded));
 
-    if (const auto updater = readBundleFile(bundle, QStringLiteral("Contents/Resources/app-update.yml"))) {
+    const QString updaterPath = QStringLiteral("Contents/Resources/app-update.yml");
+    if (const auto updater = readBundleFile(bundle, updaterPath)) {
         if (const auto text = utf8Text(*updater)) {
             texts.append(*text);
             if (auto named = updaterFileRepository(*text))
                 return named;
+        } else {
+            qCWarning(lcFeeds).noquote() << "passed over" << bundle + u'/' + updaterPath << ": not UTF-8 text";
         }
     }
-    if (const auto package =
-            jsonObject(readBundleFile(bundle, QStringLiteral("Contents/Resources/app/package.json")))) {
+    if (const auto package = jsonObject(bundle, QStringLiteral("Contents/Resources/app/package.json"))) {
         const QJsonValue repositoryValue = package->value(u"repository");
         if (repositoryValue.isString())
             texts.append(repositoryValue.toString());
         else if (repositoryValue.isObject() && repositoryValue.toObject().value(u"url").isString())
             texts.append(repositoryValue.toObject().value(u"url").toString());
     }
-    if (const auto product =
-            jsonObject(readBundleFile(bundle, QStringLiteral("Contents/Resources/app/product.json")))) {
+    if (const auto product = jsonObject(bundle, QStringLiteral("Contents/Resources/app/product.json"))) {
         if (product->value(u"repository").isString())
             texts.append(product->value(u"repository").toString());
     }

@@ -64,9 +64,6 @@ struct Repository {
 // The origin every GitHub page is read from unless a caller (a test) names another.
 QUrl defaultOrigin();
 
-// The text of bytes that are wholly UTF-8; nothing otherwise.
-std::optional<QString> utf8Text(const QByteArray &bytes);
-
 // Owner and repository names go into request paths, so only plain names are accepted:
 // ASCII letters, digits, "_", "." and "-", and never "." or "..".
 bool isValidName(QStringView name);

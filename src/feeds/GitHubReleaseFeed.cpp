@@ -4,6 +4,7 @@
 #include "core/TextCase.h"
 #include "core/Url.h"
 #include "core/XmlEntities.h"
+#include "core/Utf8Text.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

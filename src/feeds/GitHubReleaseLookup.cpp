@@ -1,6 +1,9 @@
 #include "feeds/GitHubReleaseLookup.h"
 
 #include "core/HttpClient.h"
+#include "core/Log.h"
+#include "core/SuccessfulAnswer.h"
+#include "core/Utf8Text.h"
 #include "feeds/FeedSession.h"
 #include "feeds/GitHubReleaseFeed.h"
 #include "feeds/VersionComparator.h"
@@ -48,9 +51,16 @@ QCoro::Task<Result<HttpResponse, HttpError>> get(const FeedSession &session, QUr
     co_return co_await session.client().fetch(std::move(request));
 }
 
-bool isSuccess(int status)
+// The text of a page that answered with success; nothing, after saying why, for any other
+// answer.
+std::optional<QString> pageText(const Result<HttpResponse, HttpError> &response, const QUrl &url)
 {
-    return status >= 200 && status <= 299;
+    if (!isSuccessfulAnswer(response, url, lcFeeds))
+        return std::nullopt;
+    std::optional<QString> text = utf8Text(response->body);
+    if (!text)
+        qCWarning(lcFeeds).noquote() << loggedUrl(url) << "answered with text that is not UTF-8";
+    return text;
 }
 
 bool isPrereleaseVersionOrTag(const ReleaseCandidate &candidate)
@@ -95,11 +105,9 @@ QCoro::Task<Answer> latestRelease(ReleaseQuery query, const FeedSession &session
     if (!url)
         co_return None{};
     const auto response = co_await get(session, *url, feedTimeout);
-    if (!response)
-        co_return Unavailable{};
-    if (response->status == 404)
+    if (response && response->status == 404)
         co_return None{};
-    if (!isSuccess(response->status))
+    if (!isSuccessfulAnswer(response, *url, lcFeeds))
         co_return Unavailable{};
     auto release = co_await chooseRelease(response->body, std::move(query), session, std::move(origin));
     if (!release)
@@ -111,8 +119,10 @@ QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery 
                                                   QUrl origin)
 {
     auto read = releaseCandidates(feed, query.owner, query.repo, origin);
-    if (!read)
+    if (!read) {
+        qCWarning(lcFeeds).noquote() << "the release feed of" << query.owner + u'/' + query.repo << "is not UTF-8 text";
         co_return std::nullopt;
+    }
     const QList<ReleaseCandidate> candidates = orderedCandidates(std::move(*read), query);
     const bool prereleasesAllowed =
         query.includeBetas || (query.installedShortVersion && isPrereleaseName(*query.installedShortVersion));
@@ -128,9 +138,8 @@ QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery 
         if (!assetsURL)
             continue;
         const auto assets = co_await get(session, *assetsURL, pageTimeout);
-        if (!assets || !isSuccess(assets->status))
-            continue;
-        const auto fragment = utf8Text(assets->body);
+        // Without its assets the release cannot be judged; the next candidate may be.
+        const auto fragment = pageText(assets, *assetsURL);
         if (!fragment)
             continue;
         const Repository project{query.owner, query.repo};
@@ -169,9 +178,7 @@ QCoro::Task<std::optional<bool>> isMarkedPrerelease(QString owner, QString repo,
     if (!url)
         co_return std::nullopt;
     const auto response = co_await get(session, *url, pageTimeout);
-    if (!response || !isSuccess(response->status))
-        co_return std::nullopt;
-    const auto text = utf8Text(response->body);
+    const auto text = pageText(response, *url);
     if (!text)
         co_return std::nullopt;
     co_return text->contains(u">Pre-release<");

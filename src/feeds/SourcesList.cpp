@@ -2,18 +2,20 @@
 
 #include "core/Base64.h"
 #include "core/JsonObjectMap.h"
+#include "core/KeptFile.h"
+#include "core/Log.h"
 #include "core/Regex.h"
+#include "core/SuccessfulAnswer.h"
 #include "core/TextCase.h"
 #include "core/Url.h"
+#include "core/Utf8Text.h"
 #include "feeds/FileGroup.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <sodium.h>
 
@@ -34,11 +36,10 @@ const QString signatureName = QStringLiteral("sources.json.sig");
 // text is not base64.
 std::optional<QByteArray> decodeTrimmedBase64(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (utf8.hasError())
+    const std::optional<QString> text = utf8Text(bytes);
+    if (!text)
         return std::nullopt;
-    return decodeBase64(QStringView(text).trimmed());
+    return decodeBase64(QStringView(*text).trimmed());
 }
 
 bool verifies(const QByteArray &document, const QByteArray &signatureText, const QString &publicKeyText)
@@ -63,20 +64,14 @@ QMap<QString, SourcesList::Entry> decodeApps(JsonDecoder &in)
 std::optional<SourcesList::Entries> decode(const QByteArray &document)
 {
     Result<QMap<QString, SourcesList::Entry>, DecodeError> apps = decodeRecord(document, decodeApps);
-    if (!apps)
+    if (!apps) {
+        qCWarning(lcFeeds).noquote() << "the sources list is signed but not readable:" << apps.error().message();
         return std::nullopt;
+    }
     SourcesList::Entries entries;
     for (auto app = apps->cbegin(); app != apps->cend(); ++app)
         entries.insert(lowercased(app.key()), app.value());
     return entries;
-}
-
-std::optional<QByteArray> readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
 }
 
 } // namespace
@@ -197,7 +192,7 @@ QCoro::Task<std::optional<QByteArray>> SourcesList::fetch(QUrl url) const
     request.userAgent = QStringLiteral("Quillmoss/1.0");
     request.idleTimeout = std::chrono::seconds(15);
     const Result<HttpResponse, HttpError> response = co_await m_client->fetch(request);
-    if (!response || response->status < 200 || response->status > 299)
+    if (!isSuccessfulAnswer(response, url, lcFeeds))
         co_return std::nullopt;
     co_return response->body;
 }
@@ -206,8 +201,8 @@ std::optional<SourcesList::Entries> SourcesList::readVerified() const
 {
     if (m_folder.isEmpty())
         return std::nullopt;
-    const std::optional<QByteArray> document = readFile(m_folder + u'/' + documentName);
-    const std::optional<QByteArray> signature = readFile(m_folder + u'/' + signatureName);
+    const std::optional<QByteArray> document = readKeptFile(m_folder + u'/' + documentName, lcFeeds);
+    const std::optional<QByteArray> signature = readKeptFile(m_folder + u'/' + signatureName, lcFeeds);
     if (!document || !signature)
         return std::nullopt;
     return verifiedEntries(*document, *signature);
@@ -216,8 +211,10 @@ std::optional<SourcesList::Entries> SourcesList::readVerified() const
 std::optional<SourcesList::Entries> SourcesList::verifiedEntries(const QByteArray &document,
                                                                  const QByteArray &signature) const
 {
-    if (!verifies(document, signature, m_publicKey))
+    if (!verifies(document, signature, m_publicKey)) {
+        qCWarning(lcFeeds) << "the sources list does not match its signature and is not used";
         return std::nullopt;
+    }
     return decode(document);
 }
 
@@ -236,7 +233,10 @@ void SourcesList::store(const QByteArray &document, const QByteArray &signature)
     // A copy that cannot be kept costs only a download next time.
     QDir().mkpath(m_folder);
     // The document goes last: its date is the age of the pair.
-    (void)FileGroup::replaceTogether(m_folder, {{signatureName, signature}, {documentName, document}});
+    const Result<void, FileError> stored =
+        FileGroup::replaceTogether(m_folder, {{signatureName, signature}, {documentName, document}});
+    if (!stored)
+        qCWarning(lcFeeds).noquote() << "could not keep a copy of the sources list:" << stored.error().message();
 }
 
 } // namespace quillmoss

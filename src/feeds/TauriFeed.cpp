@@ -1,5 +1,7 @@
 #include "feeds/TauriFeed.h"
 
+#include "core/Log.h"
+#include "core/TextCase.h"
 #include "core/Url.h"
 #include "download/MinisignVerifier.h"
 
@@ -91,25 +93,33 @@ QCoro::Task<Answer> askEndpoints(QStringList endpoints, QString installedVersion
 {
     for (const QString &endpoint : endpoints) {
         const std::optional<QUrl> url = endpointURL(endpoint, installedVersion, appleSilicon);
-        if (!url)
+        if (!url) {
+            qCWarning(lcFeeds).noquote() << "passed over a Tauri endpoint that makes no acceptable URL";
             continue;
+        }
         const Result<HttpResponse, HttpError> response = co_await client.fetch(endpointRequest(*url));
         if (!response) {
+            qCWarning(lcFeeds).noquote() << "could not ask" << loggedUrl(*url) << ":" << response.error().message;
             // An endpoint that answers 2xx with an oversized body has answered; the others
             // that fail to answer pass to the next one.
             if (response.error().kind == HttpError::Kind::BodyTooLarge)
                 co_return Unavailable{};
             continue;
         }
-        if (!isAcceptableURL(response->finalUrl))
+        if (!isAcceptableURL(response->finalUrl)) {
+            qCWarning(lcFeeds).noquote() << loggedUrl(*url) << "ended at an address that is not plain https";
             continue;
+        }
         if (response->status == 204)
             co_return Current{};
-        if (response->status < 200 || response->status > 299)
+        if (response->status < 200 || response->status > 299) {
+            qCWarning(lcFeeds).noquote() << loggedUrl(*url) << "answered with status" << response->status;
             continue;
+        }
         if (std::optional<Release> offered =
                 release(response->body, appleSilicon, configurationPrerelease, isPrereleaseName))
             co_return *offered;
+        qCWarning(lcFeeds).noquote() << loggedUrl(*url) << "answered with no usable signed release";
         co_return Unavailable{};
     }
     co_return Unavailable{};

@@ -2,6 +2,8 @@
 
 #include "core/DecodeError.h"
 #include "core/JsonDecoder.h"
+#include "core/KeptFile.h"
+#include "core/Log.h"
 #include "core/Result.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserFolders.h"
@@ -172,26 +174,38 @@ HistoryStore::Loaded HistoryStore::load(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo(path).exists())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The history starts empty and the file is set aside before the next save replaces it.
+    const std::optional<QByteArray> bytes = readKeptFile(path, lcHistory);
+    if (!bytes)
         return {{}, Keep::moveAside};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {{}, Keep::moveAside};
-    const Result<QJsonValue, DecodeError> parsed = parseJson(bytes);
-    if (!parsed || !parsed->isArray())
-        return {{}, Keep::moveAside};
+    const auto unreadable = [&path](const QString &reason) {
+        qCWarning(lcHistory).noquote() << path << "is not readable, the history starts empty:" << reason;
+        return Loaded{{}, Keep::moveAside};
+    };
+    const Result<QJsonValue, DecodeError> parsed = parseJson(*bytes);
+    if (!parsed)
+        return unreadable(parsed.error().message());
+    if (!parsed->isArray())
+        return unreadable(QStringLiteral("its top level is not a list"));
 
     Loaded loaded;
     const QJsonArray items = parsed->toArray();
-    for (const QJsonValue &item : items) {
+    qsizetype skipped = 0;
+    QString firstFailure;
+    for (qsizetype index = 0; index < items.size(); ++index) {
         Result<HistoryEntry, DecodeError> entry =
-            decodeValue(item, jsonRead::record(decodeHistoryEntry), JsonDateForm::Iso8601);
-        if (entry)
+            decodeValue(items.at(index), jsonRead::record(decodeHistoryEntry), JsonDateForm::Iso8601);
+        if (entry) {
             loaded.entries.append(std::move(entry).value());
-        else
-            loaded.keep = Keep::copyAside;
+            continue;
+        }
+        loaded.keep = Keep::copyAside;
+        if (skipped++ == 0)
+            firstFailure = QStringLiteral("entry %1: %2").arg(index).arg(entry.error().message());
     }
+    if (skipped > 0)
+        qCWarning(lcHistory).noquote() << "skipped" << skipped << "unreadable entries of" << path << "; the first,"
+                                       << firstFailure;
     return loaded;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Gatekeeper.h"
 
+#include "core/Log.h"
 #include "core/TextCase.h"
 
 #include <QProcess>
@@ -19,8 +20,11 @@ GatekeeperVerdict Gatekeeper::assessWithGatekeeper(const QString &bundlePath, co
     process.setArguments({QStringLiteral("--assess"), QStringLiteral("--type"), QStringLiteral("execute"),
                           QStringLiteral("-vv"), bundlePath});
     process.start();
-    if (!process.waitForStarted(-1))
+    if (!process.waitForStarted(-1)) {
+        qCWarning(lcPlatform).noquote() << "spctl could not start, no verdict for" << bundlePath << ":"
+                                        << process.errorString();
         return {};
+    }
     process.waitForFinished(-1);
     const QByteArray output = process.readAll();
     // A tool ended by a signal has no exit status; any non-zero one reads the same.

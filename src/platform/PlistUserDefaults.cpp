@@ -1,19 +1,17 @@
 #include "platform/PlistUserDefaults.h"
 
+#include "core/Log.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 namespace quillmoss {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcDefaults, "quillmoss.platform.defaults")
 
 // Leaves room in a 255-byte file name for ".plist" and the moved-aside suffix.
 constexpr qsizetype kMaxDomainBytes = 200;
@@ -78,12 +76,12 @@ bool moveAside(const QString &path)
         if (existsOnDisk(target))
             continue;
         if (QFile::rename(path, target)) {
-            qCWarning(lcDefaults) << "moved the unreadable" << path << "aside to" << target;
+            qCWarning(lcPlatform) << "moved the unreadable" << path << "aside to" << target;
             return true;
         }
         break;
     }
-    qCWarning(lcDefaults) << "could not move the unreadable" << path << "aside; its domain stays read-only";
+    qCWarning(lcPlatform) << "could not move the unreadable" << path << "aside; its domain stays read-only";
     return false;
 }
 
@@ -104,7 +102,7 @@ PlistUserDefaults::PlistUserDefaults(QString domain, QString filePath, bool writ
 std::unique_ptr<PlistUserDefaults> PlistUserDefaults::open(const QString &folder, const QString &domain, Access access)
 {
     if (!isValidDomain(domain) || folder.isEmpty()) {
-        qCWarning(lcDefaults) << "refused the defaults domain" << domain << "in" << folder;
+        qCWarning(lcPlatform) << "refused the defaults domain" << domain << "in" << folder;
         return std::unique_ptr<PlistUserDefaults>(new PlistUserDefaults(domain, QString(), false));
     }
     const QString path = QDir(folder).filePath(domain + QStringLiteral(".plist"));
@@ -141,7 +139,7 @@ void PlistUserDefaults::load(Access access)
             return;
         }
     }
-    qCWarning(lcDefaults) << m_filePath << "is no readable property list of settings";
+    qCWarning(lcPlatform) << m_filePath << "is no readable property list of settings";
     // Someone else's file is theirs to repair; ours is kept aside so a change cannot destroy it.
     if (access == Access::ReadWrite && !moveAside(m_filePath))
         m_writable = false;
@@ -197,13 +195,13 @@ bool PlistUserDefaults::save(const PropertyValue::Dictionary &contents) const
 {
     const auto bytes = PropertyList::write(PropertyValue(contents), PropertyList::Format::Binary);
     if (!bytes) {
-        qCWarning(lcDefaults) << "a setting of" << m_domain << "cannot be written as a property list";
+        qCWarning(lcPlatform) << "a setting of" << m_domain << "cannot be written as a property list";
         return false;
     }
     QDir().mkpath(QFileInfo(m_filePath).path());
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        qCWarning(lcDefaults) << "could not save" << m_filePath << ":" << file.errorString();
+        qCWarning(lcPlatform) << "could not save" << m_filePath << ":" << file.errorString();
         return false;
     }
     return true;

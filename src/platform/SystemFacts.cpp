@@ -1,6 +1,7 @@
 #include "platform/SystemFacts.h"
 
-#include <QLoggingCategory>
+#include "core/Log.h"
+
 #include <QStringList>
 
 #include <sys/utsname.h>
@@ -12,8 +13,6 @@
 namespace quillmoss {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcFacts, "quillmoss.platform.facts")
 
 std::optional<MacOSVersion> parseVersion(const QString &text)
 {
@@ -53,8 +52,8 @@ SystemFacts SystemFacts::fromEnvironment()
     SystemFacts facts;
     const QString version = qEnvironmentVariable("QUILLMOSS_MACOS_VERSION");
     if (!version.isEmpty() && !facts.setMacOSVersion(version))
-        qCWarning(lcFacts) << "QUILLMOSS_MACOS_VERSION is not a version, keeping" << facts.macOSVersionText() << ":"
-                           << version;
+        qCWarning(lcPlatform) << "QUILLMOSS_MACOS_VERSION is not a version, keeping" << facts.macOSVersionText() << ":"
+                              << version;
     const QString machine = qEnvironmentVariable("QUILLMOSS_MACHINE");
     if (!machine.isEmpty())
         facts.setMachine(machine);

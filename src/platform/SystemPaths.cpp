@@ -1,5 +1,7 @@
 #include "platform/SystemPaths.h"
 
+#include "core/Log.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
@@ -92,7 +94,8 @@ SystemPaths SystemPaths::fromEnvironment()
     for (const auto &e : kTools) {
         const QByteArray variable = "QUILLMOSS_TOOL_" + QByteArray(e.name).toUpper();
         // A relative or empty value is not an override; the default stays.
-        (void)paths.setToolPath(e.tool, qEnvironmentVariable(variable.constData()));
+        if (!paths.setToolPath(e.tool, qEnvironmentVariable(variable.constData())))
+            qCWarning(lcPlatform) << variable << "is not an absolute path; the default tool stays";
     }
     return paths;
 }

@@ -1,5 +1,6 @@
 #include "platform/TrustStore.h"
 
+#include "core/Log.h"
 #include "platform/SystemPaths.h"
 
 #include <QDir>
@@ -19,15 +20,24 @@ constexpr qint64 maxEntryBytes = 64 * 1024;
 std::optional<TrustStore::Entry> readEntry(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxEntryBytes)
+    if (!file.exists())
         return std::nullopt;
+    // A listed key that cannot be read vouches for nothing; the store goes on without it.
+    const auto unreadable = [&path](const char *reason) -> std::optional<TrustStore::Entry> {
+        qCWarning(lcPlatform).noquote() << "passed over the trust-store entry" << path << ":" << reason;
+        return std::nullopt;
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable("cannot be opened");
+    if (file.size() > maxEntryBytes)
+        return unreadable("too large");
     const QJsonObject object = QJsonDocument::fromJson(file.read(maxEntryBytes)).object();
     const auto anchor = sealAnchorFromRawValue(object.value(QStringLiteral("anchor")).toString());
     const auto key = QByteArray::fromBase64Encoding(object.value(QStringLiteral("publicKey")).toString().toLatin1(),
                                                     QByteArray::AbortOnBase64DecodingErrors);
     // Ad-hoc seals carry their own key; listing one would vouch for nothing.
     if (!anchor || *anchor == SealAnchor::adHoc || !key || key.decoded.size() != crypto_sign_PUBLICKEYBYTES)
-        return std::nullopt;
+        return unreadable("no apple or developer anchor with an Ed25519 key");
     return TrustStore::Entry{object.value(QStringLiteral("name")).toString(), *anchor, key.decoded};
 }
 
@@ -128,11 +138,16 @@ std::optional<QByteArray> TrustStore::secretKey(const QString &name) const
     if (!isValidName(name))
         return std::nullopt;
     QFile file(QDir(m_folder).filePath(name + QStringLiteral(".secret")));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists())
+            qCWarning(lcPlatform).noquote() << "could not read the private key of" << name << ":" << file.errorString();
         return std::nullopt;
+    }
     const auto key = QByteArray::fromBase64Encoding(file.read(1024).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!key || key.decoded.size() != crypto_sign_SECRETKEYBYTES)
+    if (!key || key.decoded.size() != crypto_sign_SECRETKEYBYTES) {
+        qCWarning(lcPlatform).noquote() << "the private key of" << name << "is not an Ed25519 key";
         return std::nullopt;
+    }
     return key.decoded;
 }
 

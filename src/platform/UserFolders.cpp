@@ -1,5 +1,7 @@
 #include "platform/UserFolders.h"
 
+#include "core/Log.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -43,7 +45,11 @@ QString UserFolders::prepared(const QString &folder, Create create)
 {
     if (folder.isEmpty() || create == Create::No)
         return folder;
-    return QDir().mkpath(folder) ? folder : QString();
+    if (QDir().mkpath(folder))
+        return folder;
+    // Callers then do without the folder: nothing is kept in it.
+    qCWarning(lcPlatform).noquote() << "could not create" << folder;
+    return QString();
 }
 
 } // namespace quillmoss

@@ -1,5 +1,6 @@
 #include "records/AppScanner.h"
 
+#include "core/Log.h"
 #include "core/TextCase.h"
 #include "core/Url.h"
 #include "feeds/VersionComparator.h"
@@ -85,14 +86,18 @@ bool isBackgroundOnly(const PropertyValue::Dictionary &info)
     return found->asString() == QStringLiteral("1");
 }
 
-std::optional<QUrl> declaredFeed(const PropertyValue::Dictionary &info)
+std::optional<QUrl> declaredFeed(const PropertyValue::Dictionary &info, const QString &bundlePath)
 {
     auto feed = text(info, QStringLiteral("SUFeedURL"));
     if (!feed)
         feed = text(info, QStringLiteral("SUOriginalFeedURL"));
     if (!feed)
         return std::nullopt;
-    return parseUrl(feed->trimmed());
+    std::optional<QUrl> url = parseUrl(feed->trimmed());
+    // The text itself stays out of the log: a feed address may carry a token.
+    if (!url)
+        qCWarning(lcRecords).noquote() << "the feed named by" << bundlePath << "is not a URL";
+    return url;
 }
 
 // Every entry, hidden ones included, in the listing's order; empty when the folder cannot be listed.
@@ -228,11 +233,17 @@ std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaCha
     const auto bytes = readRegularFilePrefix(infoPath, PropertyList::maxInputBytes + 1);
     const auto plist = bytes ? PropertyList::read(*bytes) : std::nullopt;
     const auto info = plist ? plist->asDictionary() : std::nullopt;
-    if (!info || info->isEmpty())
+    if (!info || info->isEmpty()) {
+        qCWarning(lcRecords).noquote() << "passed over" << path << ": no readable Info.plist";
         return std::nullopt;
+    }
 
     const auto identifier = text(*info, QStringLiteral("CFBundleIdentifier"));
-    if (!identifier || (!m_ownBundleIdentifier.isEmpty() && *identifier == m_ownBundleIdentifier))
+    if (!identifier) {
+        qCWarning(lcRecords).noquote() << "passed over" << path << ": its Info.plist names no bundle identifier";
+        return std::nullopt;
+    }
+    if (!m_ownBundleIdentifier.isEmpty() && *identifier == m_ownBundleIdentifier)
         return std::nullopt;
     if (!isAppStoreApp(url) && isSystemApp(path))
         return std::nullopt;
@@ -254,7 +265,7 @@ std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaCha
     app.name = cleanName(name.value_or(fileName), fileName);
 
     const auto channel =
-        AppChannelResolver::resolve(app.bundleIdentifier, declaredFeed(*info), followBetaChannels, m_openDomain);
+        AppChannelResolver::resolve(app.bundleIdentifier, declaredFeed(*info, path), followBetaChannels, m_openDomain);
     app.feedURL = channel.feedURL;
     app.channel = channel.channel;
     app.publicEDKey = text(*info, QStringLiteral("SUPublicEDKey"));

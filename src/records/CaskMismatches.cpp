@@ -7,7 +7,7 @@ namespace quillmoss {
 
 CaskMismatches CaskMismatches::fromStoredData(const std::optional<QByteArray> &data)
 {
-    return {releaseMemoryCoding::decodeEntries(data, jsonRead::objectMap(jsonRead::text))};
+    return {releaseMemoryCoding::decodeEntries(data, defaultsKey, jsonRead::objectMap(jsonRead::text))};
 }
 
 QByteArray CaskMismatches::storedData() const

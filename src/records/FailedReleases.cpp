@@ -71,7 +71,7 @@ bool FailedReleases::Entry::stillApplies(bool offersUpdate, const std::optional<
 
 FailedReleases FailedReleases::fromStoredData(const std::optional<QByteArray> &data)
 {
-    return {releaseMemoryCoding::decodeEntries(data, jsonRead::record(decodeEntry))};
+    return {releaseMemoryCoding::decodeEntries(data, defaultsKey, jsonRead::record(decodeEntry))};
 }
 
 QByteArray FailedReleases::storedData() const

@@ -1,5 +1,6 @@
 #include "records/LocalizedBundleName.h"
 
+#include "core/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/PropertyValue.h"
 #include "platform/RegularFile.h"
@@ -22,7 +23,10 @@ std::optional<PropertyValue> readPropertyList(const QString &path)
     const auto bytes = readRegularFilePrefix(path, PropertyList::maxInputBytes + 1);
     if (!bytes)
         return std::nullopt;
-    return PropertyList::read(*bytes);
+    std::optional<PropertyValue> value = PropertyList::read(*bytes);
+    if (!value)
+        qCWarning(lcRecords).noquote() << "passed over" << path << ": not a readable property list";
+    return value;
 }
 
 // Language -> table of Info.plist keys; only when every entry is a table.
@@ -44,13 +48,20 @@ std::optional<PropertyValue::Dictionary> readLocTable(const QString &resources)
 std::optional<PropertyValue::Dictionary> readStringsTable(const QString &path)
 {
     const auto bytes = readRegularFilePrefix(path, StringsFile::maxInputBytes + 1);
-    if (!bytes || bytes->size() > StringsFile::maxInputBytes)
+    if (!bytes)
         return std::nullopt;
+    if (bytes->size() > StringsFile::maxInputBytes) {
+        qCWarning(lcRecords).noquote() << "passed over" << path << ": larger than" << StringsFile::maxInputBytes
+                                       << "bytes";
+        return std::nullopt;
+    }
     if (const auto list = PropertyList::read(*bytes))
         return list->asDictionary();
     const auto strings = StringsFile::read(*bytes);
-    if (!strings)
+    if (!strings) {
+        qCWarning(lcRecords).noquote() << "passed over" << path << ": neither a strings file nor a property list";
         return std::nullopt;
+    }
     PropertyValue::Dictionary table;
     for (auto it = strings->cbegin(); it != strings->cend(); ++it)
         table.insert(it.key(), PropertyValue(it.value()));

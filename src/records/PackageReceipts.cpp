@@ -1,5 +1,6 @@
 #include "records/PackageReceipts.h"
 
+#include "core/Log.h"
 #include "core/ProcessRunner.h"
 
 #include <QStringList>
@@ -97,6 +98,10 @@ QCoro::Task<std::optional<Receipt>> receipt(QUrl bundle, SystemPaths paths, Canc
     request.timeout = lookupTimeout;
     request.cancel = std::move(cancel);
     const ProcessResult result = co_await ProcessRunner::run(std::move(request));
+    if (result.outcome == ProcessResult::Outcome::failedToStart)
+        qCWarning(lcRecords).noquote() << "pkgutil could not start:" << result.failure;
+    else if (result.outcome == ProcessResult::Outcome::timedOut)
+        qCWarning(lcRecords).noquote() << "pkgutil did not answer for" << path << "in time";
     if (result.outcome != ProcessResult::Outcome::exited && result.outcome != ProcessResult::Outcome::crashed)
         co_return std::nullopt;
     co_return parseFileInfo(QString::fromUtf8(result.standardOutput));

@@ -1,5 +1,6 @@
 #include "records/ReleaseMemoryCoding.h"
 
+#include "core/Log.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonDocument>
@@ -9,6 +10,12 @@ namespace quillmoss::releaseMemoryCoding {
 QByteArray compactJson(const QJsonValue &value)
 {
     return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+void reportUnreadable(const char16_t *key, const DecodeError &error)
+{
+    qCWarning(lcRecords).noquote() << "the stored" << QString::fromUtf16(key)
+                                   << "are not readable and start empty:" << error.message();
 }
 
 std::optional<QByteArray> storedData(const UserDefaults &defaults, const char16_t *key)

@@ -39,17 +39,25 @@ auto dictionaryWriter(Writer element)
 
 QByteArray compactJson(const QJsonValue &value);
 
+// Says that the memory stored under `key` is dropped, and why.
+void reportUnreadable(const char16_t *key, const DecodeError &error);
+
 template <typename Reader>
-QMap<QString, JsonReadType<Reader>> decodeEntries(const std::optional<QByteArray> &data, Reader element)
+QMap<QString, JsonReadType<Reader>> decodeEntries(const std::optional<QByteArray> &data, const char16_t *key,
+                                                  Reader element)
 {
     if (!data)
         return {};
     Result<QJsonValue, DecodeError> parsed = parseJson(*data);
-    if (!parsed)
+    if (!parsed) {
+        reportUnreadable(key, parsed.error());
         return {};
+    }
     auto decoded = decodeValue(*parsed, jsonRead::objectMap(std::move(element)));
-    if (!decoded)
+    if (!decoded) {
+        reportUnreadable(key, decoded.error());
         return {};
+    }
     return std::move(decoded).value();
 }
 

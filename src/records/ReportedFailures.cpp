@@ -13,7 +13,7 @@ namespace quillmoss {
 
 ReportedFailures ReportedFailures::fromStoredData(const std::optional<QByteArray> &data)
 {
-    return {releaseMemoryCoding::decodeEntries(data, jsonRead::date)};
+    return {releaseMemoryCoding::decodeEntries(data, defaultsKey, jsonRead::date)};
 }
 
 QByteArray ReportedFailures::storedData() const

@@ -32,7 +32,7 @@ bool reportsNotedVersion(const InstalledApp &app, const SameBuildReleases::Entry
 
 SameBuildReleases SameBuildReleases::fromStoredData(const std::optional<QByteArray> &data)
 {
-    return {releaseMemoryCoding::decodeEntries(data, jsonRead::record(decodeEntry))};
+    return {releaseMemoryCoding::decodeEntries(data, defaultsKey, jsonRead::record(decodeEntry))};
 }
 
 QByteArray SameBuildReleases::storedData() const

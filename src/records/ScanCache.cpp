@@ -2,10 +2,11 @@
 
 #include "core/JsonDecoder.h"
 #include "core/JsonEncoder.h"
+#include "core/KeptFile.h"
+#include "core/Log.h"
 #include "platform/UserFolders.h"
 #include "records/RecordCodec.h"
 
-#include <QFile>
 #include <QJsonDocument>
 
 #include <cmath>
@@ -54,8 +55,13 @@ bool datesAreFinite(const ScanCache::Payload &payload)
 ScanCache::ScanCache(const UserFolders &folders)
     : m_path(cachePath(folders))
 {
-    if (!m_path.isEmpty())
+    if (!m_path.isEmpty()) {
         m_writer.emplace(m_path, AtomicFile::Folder::Create);
+        // The next scan is saved again; until then the file keeps the scan before.
+        QObject::connect(&*m_writer, &SerialFileWriter::writeFailed, [](const FileError &error) {
+            qCWarning(lcRecords).noquote() << "could not save the last scan:" << error.message();
+        });
+    }
     m_pool.setMaxThreadCount(1);
 }
 
@@ -94,6 +100,8 @@ void ScanCache::drain()
         // writer keeps only the newest, so an older scan never replaces a newer one.
         if (std::optional<QByteArray> bytes = encode(payload))
             m_writer->submit(std::move(*bytes));
+        else
+            qCWarning(lcRecords) << "the last scan holds a date JSON cannot write; it is not saved";
     }
 }
 
@@ -111,15 +119,14 @@ std::optional<ScanCache::Payload> ScanCache::load() const
 {
     if (m_path.isEmpty())
         return std::nullopt;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readKeptFile(m_path, lcRecords);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    Result<Payload, DecodeError> decoded = decode(*bytes);
+    if (!decoded) {
+        qCWarning(lcRecords).noquote() << m_path << "is not a readable scan:" << decoded.error().message();
         return std::nullopt;
-    Result<Payload, DecodeError> decoded = decode(bytes);
-    if (!decoded)
-        return std::nullopt;
+    }
     return std::move(decoded).value();
 }
 

@@ -25,7 +25,7 @@ void encodeEntry(JsonEncoder &out, const SeparateAppReleases::Entry &entry)
 
 SeparateAppReleases SeparateAppReleases::fromStoredData(const std::optional<QByteArray> &data)
 {
-    return {releaseMemoryCoding::decodeEntries(data, jsonRead::record(decodeEntry))};
+    return {releaseMemoryCoding::decodeEntries(data, defaultsKey, jsonRead::record(decodeEntry))};
 }
 
 QByteArray SeparateAppReleases::storedData() const

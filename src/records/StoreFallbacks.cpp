@@ -6,7 +6,7 @@ namespace quillmoss {
 
 StoreFallbacks StoreFallbacks::fromStoredData(const std::optional<QByteArray> &data)
 {
-    return {releaseMemoryCoding::decodeEntries(data, jsonRead::text)};
+    return {releaseMemoryCoding::decodeEntries(data, defaultsKey, jsonRead::text)};
 }
 
 QByteArray StoreFallbacks::storedData() const

@@ -1,9 +1,11 @@
 #include "catalogs/CaskIndexLoader.h"
 #include "catalogs/HomebrewCatalog.h"
 
+#include "core/Log.h"
 #include "core/NetworkHttpClient.h"
 #include "platform/UserFolders.h"
 #include "support/FakeClock.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
 #include "support/TestFiles.h"
@@ -175,6 +177,45 @@ TEST_F(CaskIndexLoaderTest, UnreadableCacheWhileOfflineStaysUnreadableAndStale)
     EXPECT_FALSE(loaded.isFresh);
     EXPECT_EQ(m_server.requests().size(), 1);
     EXPECT_EQ(readCache(), "this is not JSON");
+}
+
+// Each failure that leaves the loader with less than it asked for is said once, with its reason.
+TEST_F(CaskIndexLoaderTest, SwallowedFailuresAreLoggedOnceWithTheirReason)
+{
+    struct Case {
+        const char *what;
+        bool cacheFolderBlocked;
+        int status;
+        bool indexLoaded;
+        const char16_t *logged;
+    };
+    const Case cases[] = {
+        // The download is used, but a file stands where the cache folder would go.
+        {"copy not kept", true, 200, true, u"could not keep the cask index:"},
+        {"server error", false, 500, false, u"answered with status 500"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(m_folders.caches()).removeRecursively();
+        QFile::remove(m_folders.caches());
+        if (c.cacheFolderBlocked) {
+            QDir().mkpath(QFileInfo(m_folders.caches()).path());
+            QFile blocker(m_folders.caches());
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        serve(c.status, remoteIndex);
+
+        const test::LogCapture log;
+        const CaskIndexLoader::LoadedIndex loaded = load(false);
+
+        EXPECT_EQ(loaded.index.has_value(), c.indexLoaded);
+        qsizetype warnings = 0;
+        for (const test::LogLine &line : log.lines())
+            warnings += line.level == QtWarningMsg && line.category.startsWith(QLatin1String(logSubsystem)) ? 1 : 0;
+        EXPECT_EQ(warnings, 1);
+        EXPECT_TRUE(log.contains(lcHomebrew(), QtWarningMsg, c.logged));
+    }
+    QFile::remove(m_folders.caches());
 }
 
 TEST_F(CaskIndexLoaderTest, FirstDownloadCreatesTheCacheFolder)

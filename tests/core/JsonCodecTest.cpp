@@ -383,3 +383,39 @@ TEST(JsonCodec, TextThatIsNotARecordFails)
         EXPECT_EQ(decoded.error().kind, c.kind) << c.json << " " << decoded.error().message().toStdString();
     }
 }
+
+TEST(JsonCodec, LenientMembersCountAsAbsentWithoutFailingTheRecord)
+{
+    struct Tolerant {
+        std::optional<qint64> count;
+        std::optional<QList<QString>> names;
+        QString id;
+    };
+    const auto decodeTolerant = [](JsonDecoder &in) {
+        Tolerant t;
+        t.count = in.optional(u"count", jsonRead::lenient(jsonRead::integer));
+        t.names = in.optional(u"names", jsonRead::lenient(jsonRead::array(jsonRead::text)));
+        t.id = in.text(u"id");
+        return t;
+    };
+    const struct {
+        const char *json;
+        std::optional<qint64> count;
+        std::optional<QList<QString>> names;
+    } cases[] = {
+        {R"({"id":"a","count":3,"names":["x","y"]})", 3, QList<QString>{u"x"_s, u"y"_s}},
+        {R"({"id":"a","count":"3","names":["x",1]})", std::nullopt, std::nullopt},
+        {R"({"id":"a","count":1.5,"names":"x"})", std::nullopt, std::nullopt},
+        {R"({"id":"a","names":["x",null]})", std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto decoded = decodeRecord(QByteArray(c.json), decodeTolerant);
+        ASSERT_TRUE(decoded) << c.json << " " << decoded.error().message().toStdString();
+        EXPECT_EQ(decoded->count, c.count) << c.json;
+        EXPECT_EQ(decoded->names, c.names) << c.json;
+    }
+    // Only the lenient members are tolerated: a bad required member still fails the record.
+    const auto strict = decodeRecord(QByteArray(R"({"id":7,"count":"x"})"), decodeTolerant);
+    ASSERT_FALSE(strict);
+    EXPECT_EQ(strict.error().path, u"id"_s);
+}

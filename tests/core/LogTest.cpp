@@ -36,14 +36,36 @@ TEST(Log, CategoriesAreNamedUnderTheSubsystem)
         {lcAuthorization(), "com.tidalsparrow.quillmoss.authorization"},
         {lcRollback(), "com.tidalsparrow.quillmoss.rollback"},
         {lcAskpass(), "com.tidalsparrow.quillmoss.askpass"},
+        {lcPlatform(), "com.tidalsparrow.quillmoss.platform"},
+        {lcRecords(), "com.tidalsparrow.quillmoss.records"},
+        {lcFeeds(), "com.tidalsparrow.quillmoss.feeds"},
+        {lcCatalogs(), "com.tidalsparrow.quillmoss.catalogs"},
+        {lcDownload(), "com.tidalsparrow.quillmoss.download"},
+        {lcHistory(), "com.tidalsparrow.quillmoss.history"},
     };
     for (const auto &c : cases) {
         EXPECT_STREQ(c.category.categoryName(), c.name);
         // Failures and decisions are logged by default; details only when asked for.
         EXPECT_TRUE(c.category.isCriticalEnabled()) << c.name;
+        EXPECT_TRUE(c.category.isWarningEnabled()) << c.name;
         EXPECT_TRUE(c.category.isInfoEnabled()) << c.name;
         EXPECT_FALSE(c.category.isDebugEnabled()) << c.name;
     }
+}
+
+TEST(Log, UrlsLoseWhatMayCarryATokenBeforeTheyAreLogged)
+{
+    const struct {
+        QString url;
+        QString logged;
+    } cases[] = {
+        {u"https://example.org/feed.xml"_s, u"https://example.org/feed.xml"_s},
+        {u"https://user:secret@example.org:8443/a/b?token=abc&x=1#part"_s, u"https://example.org:8443/a/b"_s},
+        {u"https://example.org/?key=1"_s, u"https://example.org/"_s},
+        {u"file:///Applications/Example.app#x"_s, u"file:///Applications/Example.app"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(loggedUrl(QUrl(c.url)), c.logged) << c.url.toStdString();
 }
 
 TEST(LogCapture, RecordsEveryLevelFromEveryThread)

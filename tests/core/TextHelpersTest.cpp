@@ -1,5 +1,6 @@
 #include "core/Regex.h"
 #include "core/TextCase.h"
+#include "core/Utf8Text.h"
 #include "support/Printers.h"
 
 #include <QLocale>
@@ -49,6 +50,31 @@ TEST(TextCase, LowerCasingIgnoresTheLocale)
         EXPECT_EQ(asciiLowercased(c.text), c.ascii) << c.text.toStdString();
         EXPECT_EQ(lowercased(c.text), c.unicode) << c.text.toStdString();
     }
+}
+
+TEST(Utf8Text, TakesWhollyUtf8TextOrNothing)
+{
+    const struct {
+        QByteArray bytes;
+        std::optional<QString> text;
+    } cases[] = {
+        {"", u""_s},
+        {"plain", u"plain"_s},
+        {"caf\xc3\xa9 \xf0\x9f\x8d\xb5", u"café 🍵"_s},
+        {"\xef\xbb\xbf"
+         "after a mark",
+         u"after a mark"_s},
+        {"\xef\xbb\xbf", u""_s},
+        {"stray \xff byte", std::nullopt},
+        {"cut off \xc3", std::nullopt},
+        {"cut off \xf0\x9f\x8d", std::nullopt},
+        {"overlong \xc0\xaf", std::nullopt},
+        {"surrogate \xed\xa0\x80", std::nullopt},
+        {"past U+10FFFF \xf4\x90\x80\x80", std::nullopt},
+        {QByteArray("nul\0inside", 10), u"nul\0inside"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(utf8Text(c.bytes), c.text) << c.bytes.toHex().toStdString();
 }
 
 TEST(Regex, CompiledPatternIsSharedAcrossThreads)

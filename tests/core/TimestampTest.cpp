@@ -19,28 +19,39 @@ TEST(Timestamp, ConvertsToAndFromDateTime)
 
 TEST(Timestamp, ReadsIso8601TextsStrictly)
 {
+    // `written`: also in the one form the stores write, whole seconds in UTC.
     const struct {
         const char *text;
         std::optional<double> seconds;
+        bool written;
     } cases[] = {
-        {"2001-01-01T00:00:00Z", 0.0},
-        {"2001-01-01T02:00:00+02:00", 0.0},
-        {"2000-12-31T23:00:00-01:00", 0.0},
-        {"2001-01-01T00:00:01.25Z", 1.25},
-        {"2001-01-01T00:00:00.000001Z", 0.000001},
-        {"2001-01-01", std::nullopt},
-        {"2001-01-01 00:00:00Z", std::nullopt},
-        {"2001-01-01T00:00:00", std::nullopt},
-        {"2001-13-01T00:00:00Z", std::nullopt},
-        {"2001-01-01T00:00:00Z ", std::nullopt},
-        {"\xef\xbc\x92\xef\xbc\x90\xef\xbc\x90\xef\xbc\x91-01-01T00:00:00Z", std::nullopt}, // full-width digits
-        {"", std::nullopt},
+        {"2001-01-01T00:00:00Z", 0.0, true},
+        {"2024-02-29T12:34:56Z", 730902896.0, true},
+        {"2001-01-01T02:00:00+02:00", 0.0, false},
+        {"2000-12-31T23:00:00-01:00", 0.0, false},
+        {"2001-01-01T00:00:00+00:00", 0.0, false},
+        {"2001-01-01T00:00:01.25Z", 1.25, false},
+        {"2001-01-01T00:00:00.000001Z", 0.000001, false},
+        {"2001-01-01", std::nullopt, false},
+        {"2001-01-01 00:00:00Z", std::nullopt, false},
+        {"2001-01-01T00:00:00", std::nullopt, false},
+        {"2001-13-01T00:00:00Z", std::nullopt, false},
+        {"2001-01-01T00:00:00Z ", std::nullopt, false},
+        {"\xef\xbc\x92\xef\xbc\x90\xef\xbc\x90\xef\xbc\x91-01-01T00:00:00Z", std::nullopt, false}, // full-width digits
+        {"", std::nullopt, false},
     };
     for (const auto &c : cases) {
-        const auto parsed = Timestamp::fromIso8601(QString::fromUtf8(c.text));
+        const QString text = QString::fromUtf8(c.text);
+        const auto parsed = Timestamp::fromIso8601(text);
         ASSERT_EQ(parsed.has_value(), c.seconds.has_value()) << c.text;
         if (parsed) {
             EXPECT_DOUBLE_EQ(parsed->secondsSinceReferenceDate, *c.seconds) << c.text;
+        }
+        const auto written = Timestamp::fromWrittenIso8601(text);
+        ASSERT_EQ(written.has_value(), c.written) << c.text;
+        if (written) {
+            EXPECT_EQ(written, parsed) << c.text;
+            EXPECT_EQ(written->toIso8601(), text) << c.text;
         }
     }
 }

@@ -161,6 +161,8 @@ TEST(HistoryEntry, MalformedMembersMakeTheEntryUnreadable)
         {"id that is no UUID", R"("id":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0")",
          R"("id":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1FZ")"},
         {"date as a number", R"("date":"2025-03-14T09:26:53Z")", R"("date":763637213)"},
+        {"date with a fraction", R"("date":"2025-03-14T09:26:53Z")", R"("date":"2025-03-14T09:26:53.000Z")"},
+        {"date with an offset", R"("date":"2025-03-14T09:26:53Z")", R"("date":"2025-03-14T10:26:53+01:00")"},
         {"missing name", R"("name":"Example",)", ""},
         {"null source", R"("source":"Homebrew")", R"("source":null)"},
         {"appPath that is no URL", R"("date")", R"("appPath":"not a url","date")"},
