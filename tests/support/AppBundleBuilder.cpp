@@ -1,11 +1,11 @@
 #include "support/AppBundleBuilder.h"
 
+#include "support/FixtureFailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
-
-#include <gtest/gtest.h>
 
 namespace quillmoss::test {
 
@@ -26,7 +26,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        ADD_FAILURE() << "cannot write " << path.toStdString() << ": " << file.errorString().toStdString();
+        reportFixtureFailure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
 }
 
 QString quoted(QString text)
@@ -142,7 +142,7 @@ QString AppBundleBuilder::build(const QString &folder) const
     const QString contents = bundle + QStringLiteral("/Contents");
     const auto info = PropertyList::write(PropertyValue(m_info), m_format);
     if (!info)
-        ADD_FAILURE() << "the Info.plist of " << m_bundleName.toStdString() << " cannot be written";
+        reportFixtureFailure(QStringLiteral("the Info.plist of %1 cannot be written").arg(m_bundleName));
     writeFile(contents + QStringLiteral("/Info.plist"), info.value_or(QByteArray()));
 
     const auto named = m_info.constFind(bundleExecutableKey);
