@@ -1,6 +1,7 @@
 #include "InspectAppcast.h"
 
 #include "core/NetworkHttpClient.h"
+#include "core/Result.h"
 #include "core/Url.h"
 #include "feeds/AppcastFetcher.h"
 #include "feeds/FeedSession.h"
@@ -19,10 +20,10 @@
 using namespace quillmoss;
 
 const char inspectAppcastUsage[] =
-    R"(      appcast FILE|URL --installed SHORT [--build B] [--channel C] [--mac-version V] [--arm64|--intel]
-                                                 {"items": [...], "update": ... or null, "blocked": ... or null}
-                                                 the macOS version and processor default to this machine's;
-                                                 relative links in a FILE become file: addresses, which are refused
+    R"(  appcast FILE|URL --installed SHORT [--build B] [--channel C] [--mac-version V] [--arm64|--intel]
+      reads an appcast and selects its release for this Mac: {"items": [...], "update": ... or
+      null, "blocked": ... or null}; the macOS version and processor default to this machine's;
+      relative links in a FILE become file: addresses, which are refused
 )";
 
 namespace {
@@ -41,34 +42,38 @@ QTextStream &err()
     return stream;
 }
 
-// Answers nothing when the arguments do not fit.
-std::optional<Options> readOptions(const QStringList &arguments)
+Result<Options, WrongArguments> readOptions(const QStringList &arguments)
 {
+    const QStringList valued{QStringLiteral("--installed"), QStringLiteral("--build"), QStringLiteral("--channel"),
+                             QStringLiteral("--mac-version")};
     Options options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
+        if (valued.contains(argument) && i + 1 >= arguments.size())
+            return fail(missingValue(argument));
         if (argument == u"--arm64") {
             options.facts.setMachine(QStringLiteral("arm64"));
         } else if (argument == u"--intel") {
             options.facts.setMachine(QStringLiteral("x86_64"));
-        } else if (argument == u"--installed" && hasValue) {
+        } else if (argument == u"--installed") {
             options.installed = arguments[++i];
-        } else if (argument == u"--build" && hasValue) {
+        } else if (argument == u"--build") {
             options.build = arguments[++i];
-        } else if (argument == u"--channel" && hasValue) {
+        } else if (argument == u"--channel") {
             options.channel = arguments[++i];
-        } else if (argument == u"--mac-version" && hasValue) {
+        } else if (argument == u"--mac-version") {
             if (!options.facts.setMacOSVersion(arguments[++i]))
-                return std::nullopt;
+                return fail(WrongArguments{QStringLiteral("%1 is no macOS version").arg(arguments[i])});
         } else if (!argument.startsWith(u"--") && options.source.isEmpty()) {
             options.source = argument;
         } else {
-            return std::nullopt;
+            return fail(unexpectedArgument(argument));
         }
     }
-    if (options.source.isEmpty() || options.installed.isEmpty())
-        return std::nullopt;
+    if (options.source.isEmpty())
+        return fail(missingArgument(QStringLiteral("FILE|URL")));
+    if (options.installed.isEmpty())
+        return fail(missingOption(QStringLiteral("--installed SHORT")));
     return options;
 }
 
@@ -130,11 +135,11 @@ std::optional<QByteArray> download(const QUrl &url, const SystemFacts &facts)
 
 } // namespace
 
-int inspectAppcast(const QStringList &arguments)
+CommandOutcome inspectAppcast(const QStringList &arguments)
 {
     const auto options = readOptions(arguments);
     if (!options)
-        return -1;
+        return options.error();
     // Anything written with a scheme is an address; the fetch refuses what is not http(s).
     const bool isAddress = options->source.contains(u"://");
     std::optional<QUrl> feedURL =

@@ -12,9 +12,9 @@
 
 using namespace quillmoss;
 
-const char inspectCasksUsage[] = R"(      casks FILE [--mac-version V] [--arm64|--intel] [--token T...]
-                                   the live and retired casks built from a cask index file, as
-                                   JSON (default macOS 15.0.0 on Apple silicon; all tokens)
+const char inspectCasksUsage[] = R"(  casks FILE [--mac-version V] [--arm64|--intel] [--token T...]
+      the live and retired casks built from a cask index file, as JSON (default macOS 15.0.0 on
+      Apple silicon; all tokens)
 )";
 
 namespace {
@@ -60,31 +60,33 @@ QJsonObject describe(const HomebrewCatalog::Entry &entry)
 
 } // namespace
 
-int inspectCasks(const QStringList &arguments)
+CommandOutcome inspectCasks(const QStringList &arguments)
 {
     QTextStream err(stderr);
-    const QString path = arguments.value(0);
+    if (arguments.isEmpty() || arguments.first().startsWith(u"--"))
+        return missingArgument(QStringLiteral("FILE"));
+    const QString path = arguments.first();
     HomebrewCatalog::MacOSVersion macOS{15, 0, 0};
     bool appleSilicon = true;
     QStringList tokens;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
-        if (argument == u"--mac-version" && i + 1 < arguments.size()) {
+        if (argument == u"--mac-version") {
+            if (i + 1 >= arguments.size())
+                return missingValue(argument);
             const std::optional<HomebrewCatalog::MacOSVersion> parsed = parseMacOS(arguments[++i]);
-            if (!parsed) {
-                err << "quillmoss-inspect: not a macOS version: " << arguments[i] << '\n';
-                return 1;
-            }
+            if (!parsed)
+                return WrongArguments{QStringLiteral("%1 is no macOS version").arg(arguments[i])};
             macOS = *parsed;
         } else if (argument == u"--arm64" || argument == u"--intel") {
             appleSilicon = argument == u"--arm64";
         } else if (argument == u"--token") {
-            if (i + 1 >= arguments.size())
-                return -1;
+            if (i + 1 >= arguments.size() || arguments[i + 1].startsWith(u"--"))
+                return missingValue(argument);
             while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--"))
                 tokens.append(arguments[++i].toLower());
         } else {
-            return -1;
+            return unexpectedArgument(argument);
         }
     }
 

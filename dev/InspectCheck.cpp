@@ -32,13 +32,12 @@
 using namespace quillmoss;
 
 const char inspectCheckUsage[] =
-    R"(      check --sample [--mac-version V] [--arm64|--intel]
-      check --system-root DIR --home DIR [--mac-version V] [--arm64|--intel]
-                          the full update check, printed as {"records": [...], "summary": {...}};
-                          --sample writes the sample Mac into a temporary folder and checks it
-                          against its own feed server (its caches and trust store stay in that
-                          folder too);
-                          otherwise the Mac under DIR is checked against the public services
+    R"(  check --sample [--mac-version V] [--arm64|--intel]
+  check --system-root DIR --home DIR [--mac-version V] [--arm64|--intel]
+      the full update check, printed as {"records": [...], "summary": {...}}; --sample writes the
+      sample Mac into a temporary folder and checks it against its own feed server (its caches
+      and trust store stay in that folder too); otherwise the Mac under DIR is checked against
+      the public services
 )";
 
 namespace {
@@ -49,21 +48,16 @@ QTextStream &err()
     return stream;
 }
 
-// Answers nothing (after saying why) when the arguments do not fit.
-std::optional<MacOptions> parseCheckOptions(const QStringList &arguments)
+Result<MacOptions, WrongArguments> parseCheckOptions(const QStringList &arguments)
 {
-    const auto options = parseMacOptions(arguments, {QStringLiteral("--sample")});
+    auto options = parseMacOptions(arguments, {QStringLiteral("--sample")});
     if (!options)
-        return std::nullopt;
+        return options;
     const bool sample = options->flags.contains(QStringLiteral("--sample"));
-    if (sample == (options->systemRoot || options->home)) {
-        err() << "quillmoss-inspect: give either --sample or both --system-root and --home\n";
-        return std::nullopt;
-    }
-    if (!sample && !(options->systemRoot && options->home)) {
-        err() << "quillmoss-inspect: --system-root and --home go together\n";
-        return std::nullopt;
-    }
+    if (sample == (options->systemRoot || options->home))
+        return fail(WrongArguments{QStringLiteral("give either --sample or both --system-root and --home")});
+    if (!sample && !(options->systemRoot && options->home))
+        return fail(WrongArguments{QStringLiteral("--system-root and --home go together")});
     return options;
 }
 
@@ -154,11 +148,11 @@ int checkSample(const SystemFacts &facts)
 
 } // namespace
 
-int inspectCheck(const QStringList &arguments)
+CommandOutcome inspectCheck(const QStringList &arguments)
 {
     const auto options = parseCheckOptions(arguments);
     if (!options)
-        return -1;
+        return options.error();
     if (options->flags.contains(QStringLiteral("--sample")))
         return checkSample(options->facts);
     const QJsonObject printed = runCheck(SystemPaths(*options->systemRoot), *options->home, options->facts, Services{});

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "InspectArguments.h"
+
 #include <QStringList>
 
 // `quillmoss-inspect check ...`: the full update check of a Mac (or of the sample Mac against
 // its own feed server), printed as records and their summary.
 extern const char inspectCheckUsage[];
-int inspectCheck(const QStringList &arguments);
+CommandOutcome inspectCheck(const QStringList &arguments);

@@ -20,11 +20,13 @@
 using namespace quillmoss;
 
 const char inspectElectronUsage[] =
-    R"(      FILE is a feed document (NAME-mac.yml) or an app's app-update.yml; URL is fetched.
-      The release is chosen for this machine (QUILLMOSS_MACHINE overrides it) unless ARCH,
-      --arm64 or --intel, says otherwise. Prints {"fields": {...}, "files": [...], "feedURL": ...,
-      "release": {...} | null}. Relative file urls resolve next to a fetched URL only, so a
-      FILE's release can only be a file listed with an absolute https url.
+    R"(  electron FILE|URL [--arm64|--intel]
+      reads an Electron update feed and chooses its release: FILE is a feed document
+      (NAME-mac.yml) or an app's app-update.yml; URL is fetched. The release is chosen for this
+      machine (QUILLMOSS_MACHINE overrides it) unless --arm64 or --intel says otherwise. Prints
+      {"fields": {...}, "files": [...], "feedURL": ..., "release": {...} | null}. Relative file
+      urls resolve next to a fetched URL only, so a FILE's release can only be a file listed
+      with an absolute https url.
 )";
 
 namespace {
@@ -99,16 +101,20 @@ QJsonValue releaseJson(const std::optional<ElectronFeed::Release> &release)
 
 } // namespace
 
-int inspectElectron(const QStringList &arguments)
+CommandOutcome inspectElectron(const QStringList &arguments)
 {
+    if (arguments.isEmpty() || arguments.first().startsWith(u"--"))
+        return missingArgument(QStringLiteral("FILE|URL"));
     const QString source = arguments.first();
+    if (arguments.size() > 2)
+        return unexpectedArgument(arguments.at(2));
     bool appleSilicon = false;
     if (arguments.size() == 1)
         appleSilicon = SystemFacts::fromEnvironment().isAppleSilicon();
     else if (arguments.at(1) == u"--arm64")
         appleSilicon = true;
     else if (arguments.at(1) != u"--intel")
-        return -1;
+        return unexpectedArgument(arguments.at(1));
 
     // Anything written with a scheme is an address; the client refuses what is not http(s).
     const bool isAddress = source.contains(u"://");

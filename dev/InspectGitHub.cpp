@@ -16,16 +16,18 @@
 using namespace quillmoss;
 
 const char inspectGitHubFeedUsage[] =
-    R"(      FILE is a repository's releases.atom; OWNER and REPO (default "owner" "repo") name the
-      releases page an entry without a link falls back to. Prints
+    R"(  github-feed FILE [OWNER REPO]
+      reads a GitHub release feed: FILE is a repository's releases.atom; OWNER and REPO (default
+      "owner" "repo") name the releases page an entry without a link falls back to. Prints
       {"candidates": [{"version", "title", "releaseURL", "tag", "prerelease"}...]}.
 )";
 
 const char inspectGitHubAssetsUsage[] =
-    R"(      FILE is a release's expanded_assets fragment, OWNER and REPO the repository's owner and
-      name, APP the app's name (optional); only that repository's release downloads are listed.
-      Prints {"assets": [{"path", "installable"}...], "download", "delta"} (null when nothing
-      is chosen; the delta as for a single delta, no installed version).
+    R"(  github-assets FILE OWNER REPO [APP]
+      reads a GitHub release's asset list: FILE is a release's expanded_assets fragment, OWNER and
+      REPO the repository's owner and name, APP the app's name (optional); only that repository's
+      release downloads are listed. Prints {"assets": [{"path", "installable"}...], "download",
+      "delta"} (null when nothing is chosen; the delta as for a single delta, no installed version).
 )";
 
 namespace {
@@ -60,10 +62,10 @@ void print(const QJsonObject &object)
 
 } // namespace
 
-int inspectGitHubFeed(const QStringList &arguments)
+CommandOutcome inspectGitHubFeed(const QStringList &arguments)
 {
-    if (arguments.size() != 1 && arguments.size() != 3)
-        return -1;
+    if (auto wrong = checkPositionals(arguments, u"FILE [OWNER REPO]"))
+        return *wrong;
     const QString owner = arguments.size() == 3 ? arguments.at(1) : QStringLiteral("owner");
     const QString repo = arguments.size() == 3 ? arguments.at(2) : QStringLiteral("repo");
     const auto bytes = readInput(arguments.first());
@@ -90,10 +92,10 @@ int inspectGitHubFeed(const QStringList &arguments)
     return 0;
 }
 
-int inspectGitHubAssets(const QStringList &arguments)
+CommandOutcome inspectGitHubAssets(const QStringList &arguments)
 {
-    if (arguments.size() < 3 || arguments.size() > 4)
-        return -1;
+    if (auto wrong = checkPositionals(arguments, u"FILE OWNER REPO [APP]"))
+        return *wrong;
     const auto bytes = readInput(arguments.first());
     if (!bytes)
         return 1;

@@ -1,11 +1,11 @@
 #include "InspectMacOptions.h"
 
 #include <QDir>
-#include <QTextStream>
 
-std::optional<MacOptions> parseMacOptions(const QStringList &arguments, const QStringList &ownFlags)
+using namespace quillmoss;
+
+Result<MacOptions, WrongArguments> parseMacOptions(const QStringList &arguments, const QStringList &ownFlags)
 {
-    QTextStream err(stderr);
     MacOptions options;
     bool architectureGiven = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -15,31 +15,23 @@ std::optional<MacOptions> parseMacOptions(const QStringList &arguments, const QS
             continue;
         }
         if (option == u"--arm64" || option == u"--intel") {
-            if (architectureGiven) {
-                err << "quillmoss-inspect: give --arm64 or --intel once\n";
-                return std::nullopt;
-            }
+            if (architectureGiven)
+                return fail(WrongArguments{QStringLiteral("give --arm64 or --intel once")});
             architectureGiven = true;
             options.facts.setMachine(option == u"--arm64" ? QStringLiteral("arm64") : QStringLiteral("x86_64"));
             continue;
         }
-        if (i + 1 >= arguments.size()) {
-            err << "quillmoss-inspect: " << option << " needs a value\n";
-            return std::nullopt;
-        }
+        if (option != u"--system-root" && option != u"--home" && option != u"--mac-version")
+            return fail(unexpectedArgument(option));
+        if (i + 1 >= arguments.size())
+            return fail(missingValue(option));
         const QString value = arguments.at(++i);
         if (option == u"--system-root") {
             options.systemRoot = QDir(value).absolutePath();
         } else if (option == u"--home") {
             options.home = QDir(value).absolutePath();
-        } else if (option == u"--mac-version") {
-            if (!options.facts.setMacOSVersion(value)) {
-                err << "quillmoss-inspect: " << value << " is no macOS version (major[.minor[.patch]])\n";
-                return std::nullopt;
-            }
-        } else {
-            err << "quillmoss-inspect: unknown option " << option << '\n';
-            return std::nullopt;
+        } else if (!options.facts.setMacOSVersion(value)) {
+            return fail(WrongArguments{QStringLiteral("%1 is no macOS version (major[.minor[.patch]])").arg(value)});
         }
     }
     return options;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "InspectArguments.h"
+
+#include "core/Result.h"
 #include "platform/SystemFacts.h"
 
 #include <QString>
@@ -17,6 +20,6 @@ struct MacOptions {
     QStringList flags;
 };
 
-// Reads `arguments`, accepting `ownFlags` beside the Mac's options. Nothing, after saying why
-// on the standard error, when they do not fit.
-std::optional<MacOptions> parseMacOptions(const QStringList &arguments, const QStringList &ownFlags = {});
+// Reads `arguments`, accepting `ownFlags` beside the Mac's options.
+quillmoss::Result<MacOptions, WrongArguments> parseMacOptions(const QStringList &arguments,
+                                                              const QStringList &ownFlags = {});

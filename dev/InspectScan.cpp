@@ -21,15 +21,16 @@
 using namespace quillmoss;
 
 const char inspectScanUsage[] =
-    R"(      scan [--system-root DIR] [--home DIR] [--mac-version V] [--arm64|--intel]
-                          the installed apps as records, each with "_facts" (display name,
-                          architectures, Rosetta need); defaults: the environment's system
-                          root, the user's home, the configured macOS version and this machine
+    R"(  scan [--system-root DIR] [--home DIR] [--mac-version V] [--arm64|--intel]
+      the installed apps as records, each with "_facts" (display name, architectures, Rosetta
+      need); defaults: the environment's system root, the user's home, the configured macOS
+      version and this machine
 )";
 
 const char inspectSampleMacUsage[] =
-    R"(      sample-mac DIR      writes DIR/root (system root) and DIR/home with sample bundles and
-                          prints what a scan should list; then: scan --system-root DIR/root --home DIR/home
+    R"(  sample-mac DIR
+      writes DIR/root (system root) and DIR/home with sample bundles and prints what a scan
+      should list; then: scan --system-root DIR/root --home DIR/home
 )";
 
 namespace {
@@ -74,11 +75,11 @@ QString sourceText(UpdateSource source)
 
 } // namespace
 
-int inspectScan(const QStringList &arguments)
+CommandOutcome inspectScan(const QStringList &arguments)
 {
     const auto options = parseMacOptions(arguments);
     if (!options)
-        return -1;
+        return options.error();
     const Platform platform = Platform::createDefault();
     const SystemPaths paths = options->systemRoot ? SystemPaths(*options->systemRoot) : SystemPaths::fromEnvironment();
     const AppScanner::Scanner scanner(paths, options->home.value_or(QDir::homePath()), platform.openDomain);
@@ -92,8 +93,10 @@ int inspectScan(const QStringList &arguments)
     return 0;
 }
 
-int inspectSampleMac(const QStringList &arguments)
+CommandOutcome inspectSampleMac(const QStringList &arguments)
 {
+    if (auto wrong = checkPositionals(arguments, u"DIR"))
+        return *wrong;
     const QString folder = QDir(arguments.first()).absolutePath();
     if (!QDir().mkpath(folder)) {
         err() << "quillmoss-inspect: cannot make " << folder << '\n';

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "InspectArguments.h"
+
 #include <QStringList>
 
 // `quillmoss-inspect scan ...`: the app scanner on a Mac's folders, printed as records.
 extern const char inspectScanUsage[];
-int inspectScan(const QStringList &arguments);
+CommandOutcome inspectScan(const QStringList &arguments);
 
 // `quillmoss-inspect sample-mac DIR`: writes the sample Mac the scanner is tested on.
 extern const char inspectSampleMacUsage[];
-int inspectSampleMac(const QStringList &arguments);
+CommandOutcome inspectSampleMac(const QStringList &arguments);

@@ -1,5 +1,6 @@
 #include "InspectSeal.h"
 
+#include "core/Result.h"
 #include "platform/CodeRequirement.h"
 #include "platform/StaticCode.h"
 #include "platform/TrustStore.h"
@@ -12,19 +13,21 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <initializer_list>
 #include <optional>
 
 using namespace quillmoss;
 
 // A tool for tests and the sample Mac: it keeps private keys in the trust-store folder
 // (mode 0600), which a real signing set-up never would.
-const char inspectSealUsage[] = R"(      seal new-key --trust-store DIR --anchor apple|developer NAME
-                                                 a key pair in the trust store (private half: NAME.secret, 0600)
-      seal sign --trust-store DIR --key NAME --identifier ID [--team T] --signer TEXT [--notarized] PATH
-      seal sign --ad-hoc --identifier ID PATH    seal a bundle or a single file (e.g. a package)
-      seal check [--trust-store DIR] [--requirement TEXT] PATH
-                                                 {"status": 0 | -67062 | other, "team", "signer", ...};
-                                                 without --trust-store, the platform's trust store
+const char inspectSealUsage[] = R"(  seal new-key --trust-store DIR --anchor apple|developer NAME
+      a key pair in the trust store (private half: NAME.secret, 0600); prints the public key
+  seal sign --trust-store DIR --key NAME --identifier ID [--team T] --signer TEXT [--notarized] PATH
+  seal sign --ad-hoc --identifier ID PATH
+      seal a bundle or a single file (e.g. a package)
+  seal check [--trust-store DIR] [--requirement TEXT] PATH
+      {"status": 0 | -67062 | other, "team", "signer", ...}; without --trust-store, the
+      platform's trust store
 )";
 
 namespace {
@@ -42,8 +45,8 @@ struct Options {
 };
 
 // Flags before one path; "--" ends the flags so a path may start with "-".
-std::optional<Options> parseOptions(const QStringList &arguments, const QSet<QString> &valued,
-                                    const QSet<QString> &switches)
+Result<Options, WrongArguments> parseOptions(const QStringList &arguments, const QSet<QString> &valued,
+                                             const QSet<QString> &switches)
 {
     Options options;
     bool flagsEnded = false;
@@ -51,26 +54,42 @@ std::optional<Options> parseOptions(const QStringList &arguments, const QSet<QSt
         const QString &argument = arguments[i];
         if (!flagsEnded && argument == u"--") {
             flagsEnded = true;
-        } else if (!flagsEnded && valued.contains(argument) && i + 1 < arguments.size()) {
+        } else if (!flagsEnded && valued.contains(argument)) {
+            if (i + 1 >= arguments.size())
+                return fail(missingValue(argument));
             options.values.insert(argument, arguments[++i]);
         } else if (!flagsEnded && switches.contains(argument)) {
             options.switches.insert(argument);
         } else if ((flagsEnded || !argument.startsWith(u'-')) && options.path.isEmpty()) {
             options.path = argument;
         } else {
-            return std::nullopt;
+            return fail(unexpectedArgument(argument));
         }
     }
-    if (options.path.isEmpty())
-        return std::nullopt;
     return options;
 }
 
-int newKey(const QStringList &arguments)
+// Nothing when every option of `required` and the path were given; else the first one missing.
+std::optional<WrongArguments> missingFrom(const Options &options, std::initializer_list<const char *> required,
+                                          const char *path)
+{
+    for (const char *option : required) {
+        const QString text = QString::fromLatin1(option);
+        if (!options.values.contains(text.section(u' ', 0, 0)))
+            return missingOption(text);
+    }
+    if (options.path.isEmpty())
+        return missingArgument(QString::fromLatin1(path));
+    return std::nullopt;
+}
+
+CommandOutcome newKey(const QStringList &arguments)
 {
     const auto options = parseOptions(arguments, {"--trust-store", "--anchor"}, {});
-    if (!options || !options->values.contains("--trust-store") || !options->values.contains("--anchor"))
-        return -1;
+    if (!options)
+        return options.error();
+    if (auto wrong = missingFrom(*options, {"--trust-store DIR", "--anchor apple|developer"}, "NAME"))
+        return *wrong;
     const QString anchorText = options->values.value("--anchor");
     const auto anchor = sealAnchorFromRawValue(anchorText);
     if (!anchor || *anchor == SealAnchor::adHoc) {
@@ -86,23 +105,25 @@ int newKey(const QStringList &arguments)
     return 0;
 }
 
-int sign(const QStringList &arguments)
+CommandOutcome sign(const QStringList &arguments)
 {
     const auto options = parseOptions(arguments, {"--trust-store", "--key", "--identifier", "--team", "--signer"},
                                       {"--notarized", "--ad-hoc"});
-    if (!options || !options->values.contains("--identifier"))
-        return -1;
+    if (!options)
+        return options.error();
     const QString identifier = options->values.value("--identifier");
     Result<void, QString> result = fail(QString());
     if (options->switches.contains("--ad-hoc")) {
-        if (options->values.size() != 1 || options->switches.size() != 1)
-            return -1;
+        const qsizetype others = options->values.size() - (options->values.contains("--identifier") ? 1 : 0);
+        if (others > 0 || options->switches.size() != 1)
+            return WrongArguments{QStringLiteral("--ad-hoc takes --identifier and a path only")};
+        if (auto wrong = missingFrom(*options, {"--identifier ID"}, "PATH"))
+            return *wrong;
         result = CodeSigner::signAdHoc(options->path, identifier);
     } else {
-        for (const char *required : {"--trust-store", "--key", "--signer"}) {
-            if (!options->values.contains(QString::fromLatin1(required)))
-                return -1;
-        }
+        if (auto wrong =
+                missingFrom(*options, {"--trust-store DIR", "--key NAME", "--identifier ID", "--signer TEXT"}, "PATH"))
+            return *wrong;
         CodeSigner::Identity identity;
         identity.identifier = identifier;
         if (options->values.contains("--team"))
@@ -124,11 +145,13 @@ QJsonValue optionalText(const std::optional<QString> &text)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
-int check(const QStringList &arguments)
+CommandOutcome check(const QStringList &arguments)
 {
     const auto options = parseOptions(arguments, {"--trust-store", "--requirement"}, {});
     if (!options)
-        return -1;
+        return options.error();
+    if (auto wrong = missingFrom(*options, {}, "PATH"))
+        return *wrong;
     const TrustStore store = options->values.contains("--trust-store")
                                  ? TrustStore(options->values.value("--trust-store"))
                                  : TrustStore::system();
@@ -163,9 +186,11 @@ int check(const QStringList &arguments)
 
 } // namespace
 
-int inspectSeal(const QStringList &arguments)
+CommandOutcome inspectSeal(const QStringList &arguments)
 {
-    const QString command = arguments.value(0);
+    if (arguments.isEmpty())
+        return missingArgument(QStringLiteral("COMMAND"));
+    const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
     if (command == u"new-key")
         return newKey(rest);
@@ -173,5 +198,5 @@ int inspectSeal(const QStringList &arguments)
         return sign(rest);
     if (command == u"check")
         return check(rest);
-    return -1;
+    return WrongArguments{QStringLiteral("unknown seal command %1").arg(command)};
 }

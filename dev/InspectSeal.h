@@ -1,7 +1,9 @@
 #pragma once
 
+#include "InspectArguments.h"
+
 #include <QStringList>
 
 // `quillmoss-inspect seal ...`: makes trust-store keys, seals bundles and files, checks seals.
 extern const char inspectSealUsage[];
-int inspectSeal(const QStringList &arguments);
+CommandOutcome inspectSeal(const QStringList &arguments);

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "InspectArguments.h"
+
 #include <QStringList>
 
 // `quillmoss-inspect tauri --installed VERSION URL...`: asks Tauri update endpoints.
 extern const char inspectTauriUsage[];
-int inspectTauri(const QStringList &arguments);
+CommandOutcome inspectTauri(const QStringList &arguments);
+
+// `quillmoss-inspect tauri-file FILE --installed VERSION`: reads a Tauri update manifest from a
+// file and the update the check would build from it.
+extern const char inspectTauriFileUsage[];
+CommandOutcome inspectTauriFile(const QStringList &arguments);

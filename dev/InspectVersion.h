@@ -1,7 +1,9 @@
 #pragma once
 
+#include "InspectArguments.h"
+
 #include <QStringList>
 
 // `quillmoss-inspect version ...`: the version arithmetic on texts given by hand.
 extern const char inspectVersionUsage[];
-int inspectVersion(const QStringList &arguments);
+CommandOutcome inspectVersion(const QStringList &arguments);

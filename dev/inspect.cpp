@@ -1,10 +1,13 @@
 #include "InspectAppcast.h"
+#include "InspectArguments.h"
 #include "InspectCasks.h"
 #include "InspectCheck.h"
 #include "InspectElectron.h"
 #include "InspectGitHub.h"
+#include "InspectMinisign.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
+#include "InspectStrings.h"
 #include "InspectTauri.h"
 #include "InspectVersion.h"
 #include "platform/PropertyList.h"
@@ -19,10 +22,10 @@
 #include <QTextStream>
 
 #include <cmath>
-#include <limits>
+#include <variant>
 
 // Developer inspector: runs the program's readers on files and folders and prints JSON.
-// Each subcommand is one row of the table in main(); add a row to add one.
+// Each subcommand is one row of the table before main(); add a row to add one.
 
 using namespace quillmoss;
 
@@ -50,16 +53,17 @@ QJsonValue tagged(const char *tag, const QString &text)
     return QJsonObject{{QString::fromLatin1(tag), text}};
 }
 
-// How property-list kinds appear in JSON; printed with the usage text.
-const char plistMapping[] = R"(      property list   JSON
-      string          string
-      boolean         true / false
-      integer         number; above 2^63-1: {"$integer": "18446744073709551615"}
-      real            number (a whole real prints as 1); NaN, infinities: {"$real": "nan"}
-      date            {"$date": "2024-02-29T12:34:56.250Z"}   (ISO-8601, UTC)
-      data            {"$data": "AAEC/w=="}                   (base64)
-      array           array
-      dictionary      object
+const char plistUsage[] = R"(  plist FILE
+      an XML or binary property list as JSON, its kinds written as:
+        property list   JSON
+        string          string
+        boolean         true / false
+        integer         number; above 2^63-1: {"$integer": "18446744073709551615"}
+        real            number (a whole real prints as 1); NaN, infinities: {"$real": "nan"}
+        date            {"$date": "2024-02-29T12:34:56.250Z"}   (ISO-8601, UTC)
+        data            {"$data": "AAEC/w=="}                   (base64)
+        array           array
+        dictionary      object
 )";
 
 QJsonValue toJson(const PropertyValue &value)
@@ -99,8 +103,10 @@ QJsonValue toJson(const PropertyValue &value)
     return {};
 }
 
-int plist(const QStringList &arguments)
+CommandOutcome plist(const QStringList &arguments)
 {
+    if (auto wrong = checkPositionals(arguments, u"FILE"))
+        return *wrong;
     const QString &path = arguments.first();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -120,42 +126,42 @@ int plist(const QStringList &arguments)
 
 struct Subcommand {
     const char *name;
-    const char *arguments;
-    int minArguments;
-    int maxArguments;
-    const char *summary;
-    const char *details;
-    // Answers the exit status, or -1 when the arguments don't fit (usage is printed).
-    int (*run)(const QStringList &arguments);
+    // Its synopsis lines at two spaces, what they do at six below each.
+    const char *usage;
+    CommandOutcome (*run)(const QStringList &arguments);
 };
 
 const Subcommand subcommands[] = {
-    {"plist", "FILE", 1, 1, "print an XML or binary property list as JSON", plistMapping, plist},
-    {"appcast", "FILE|URL OPTIONS", 3, 12, "read an appcast and select its release for this Mac", inspectAppcastUsage,
-     inspectAppcast},
-    {"version", "COMMAND ARGS", 2, 5, "run the version arithmetic on texts", inspectVersionUsage, inspectVersion},
-    {"seal", "COMMAND ARGS", 2, 14, "make keys, seal and check bundles and packages", inspectSealUsage, inspectSeal},
-    {"electron", "FILE|URL [ARCH]", 1, 2, "read an Electron update feed and choose its release", inspectElectronUsage,
-     inspectElectron},
-    {"tauri", "--installed V URL...", 3, 64, "ask Tauri update endpoints", inspectTauriUsage, inspectTauri},
-    {"github-feed", "FILE [OWNER REPO]", 1, 3, "read a GitHub release feed", inspectGitHubFeedUsage, inspectGitHubFeed},
-    {"github-assets", "FILE OWNER REPO [APP]", 3, 4, "read a GitHub release's asset list", inspectGitHubAssetsUsage,
-     inspectGitHubAssets},
-    {"scan", "[OPTIONS]", 0, 7, "scan a Mac's application folders", inspectScanUsage, inspectScan},
-    {"sample-mac", "DIR", 1, 1, "write a sample Mac to scan", inspectSampleMacUsage, inspectSampleMac},
-    {"casks", "FILE [OPTIONS]", 1, 64, "build the cask catalogue of an index file", inspectCasksUsage, inspectCasks},
-    {"check", "OPTIONS", 1, 8, "run the full update check of a Mac", inspectCheckUsage, inspectCheck},
+    {"plist", plistUsage, plist},
+    {"strings", inspectStringsUsage, inspectStrings},
+    {"appcast", inspectAppcastUsage, inspectAppcast},
+    {"version", inspectVersionUsage, inspectVersion},
+    {"seal", inspectSealUsage, inspectSeal},
+    {"minisign", inspectMinisignUsage, inspectMinisign},
+    {"electron", inspectElectronUsage, inspectElectron},
+    {"tauri", inspectTauriUsage, inspectTauri},
+    {"tauri-file", inspectTauriFileUsage, inspectTauriFile},
+    {"github-feed", inspectGitHubFeedUsage, inspectGitHubFeed},
+    {"github-assets", inspectGitHubAssetsUsage, inspectGitHubAssets},
+    {"scan", inspectScanUsage, inspectScan},
+    {"sample-mac", inspectSampleMacUsage, inspectSampleMac},
+    {"casks", inspectCasksUsage, inspectCasks},
+    {"check", inspectCheckUsage, inspectCheck},
 };
 
-int usage()
+void printHelp(QTextStream &out)
 {
-    err() << "usage: quillmoss-inspect COMMAND [ARGUMENTS]\n\ncommands:\n";
-    for (const Subcommand &command : subcommands) {
-        const QString synopsis =
-            QStringLiteral("%1 %2").arg(QLatin1String(command.name), QLatin1String(command.arguments));
-        err() << "  " << synopsis.leftJustified(20) << command.summary << '\n';
-        err() << command.details;
-    }
+    out << "usage: quillmoss-inspect COMMAND [ARGUMENTS]\n"
+           "       quillmoss-inspect help | --help | -h\n\n"
+           "Runs the program's readers on files, folders and addresses and prints what they make of\n"
+           "them as JSON.\n\ncommands:\n";
+    for (const Subcommand &command : subcommands)
+        out << command.usage;
+}
+
+int wrongArguments(const Subcommand &command, const WrongArguments &wrong)
+{
+    err() << "quillmoss-inspect " << command.name << ": " << wrong.problem << '\n' << "usage:\n" << command.usage;
     return 2;
 }
 
@@ -165,16 +171,24 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty())
-        return usage();
-    for (const Subcommand &command : subcommands) {
-        if (args.first() != QLatin1String(command.name))
-            continue;
-        const QStringList rest = args.mid(1);
-        if (rest.size() < command.minArguments || rest.size() > command.maxArguments)
-            return usage();
-        const int status = command.run(rest);
-        return status < 0 ? usage() : status;
+    if (args.isEmpty()) {
+        printHelp(err());
+        return 2;
     }
-    return usage();
+    const QString &name = args.first();
+    if (name == u"help" || name == u"--help" || name == u"-h") {
+        QTextStream out(stdout);
+        printHelp(out);
+        return 0;
+    }
+    for (const Subcommand &command : subcommands) {
+        if (name != QLatin1String(command.name))
+            continue;
+        const CommandOutcome outcome = command.run(args.mid(1));
+        if (const auto *wrong = std::get_if<WrongArguments>(&outcome))
+            return wrongArguments(command, *wrong);
+        return std::get<int>(outcome);
+    }
+    err() << "quillmoss-inspect: unknown command: " << name << " (quillmoss-inspect help lists the commands)\n";
+    return 2;
 }

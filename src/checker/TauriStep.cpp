@@ -11,10 +11,17 @@
 
 namespace quillmoss {
 
-namespace {
-
-AvailableUpdate tauriCandidate(const TauriFeed::Release &release, const TauriFeed::Configuration &configuration)
+std::optional<AvailableUpdate> UpdateChecker::tauriCandidate(const InstalledApp &app, const TauriFeed::Release &release,
+                                                             const TauriFeed::Configuration &configuration) const
 {
+    // Someone already running a pre-release who follows beta channels is offered the next one.
+    const bool takesPrereleases =
+        includeBetas || (followBetaChannels && GitHubCatalog::isPrereleaseName(app.shortVersion));
+    if (release.prerelease && !takesPrereleases)
+        return std::nullopt;
+    if (!VersionComparator::isNewerVersion(release.version, std::nullopt, app.shortVersion, std::nullopt))
+        return std::nullopt;
+
     AvailableUpdate candidate;
     candidate.shortVersion = release.version;
     candidate.downloadURL = release.downloadURL;
@@ -28,8 +35,6 @@ AvailableUpdate tauriCandidate(const TauriFeed::Release &release, const TauriFee
     return candidate;
 }
 
-} // namespace
-
 QCoro::Task<AppRecord> UpdateChecker::tauriStep(InstalledApp app, TauriFeed::Configuration configuration) const
 {
     app.source = UpdateSource::tauriFeed;
@@ -41,16 +46,10 @@ QCoro::Task<AppRecord> UpdateChecker::tauriStep(InstalledApp app, TauriFeed::Con
     const auto *release = std::get_if<TauriFeed::Release>(&answer);
     if (!release)
         co_return plainRecord(std::move(app)); // the endpoint says nothing is newer
-
-    // Someone already running a pre-release who follows beta channels is offered the next one.
-    const bool takesPrereleases =
-        includeBetas || (followBetaChannels && GitHubCatalog::isPrereleaseName(app.shortVersion));
-    if (release->prerelease && !takesPrereleases)
+    std::optional<AvailableUpdate> candidate = tauriCandidate(app, *release, configuration);
+    if (!candidate)
         co_return plainRecord(std::move(app));
-    if (!VersionComparator::isNewerVersion(release->version, std::nullopt, app.shortVersion, std::nullopt))
-        co_return plainRecord(std::move(app));
-    AvailableUpdate candidate = tauriCandidate(*release, configuration);
-    co_return co_await finishCandidate(std::move(app), std::move(candidate));
+    co_return co_await finishCandidate(std::move(app), std::move(*candidate));
 }
 
 } // namespace quillmoss

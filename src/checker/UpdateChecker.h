@@ -96,6 +96,10 @@ struct UpdateChecker {
 
     // Always settles.
     QCoro::Task<AppRecord> tauriStep(InstalledApp app, TauriFeed::Configuration configuration) const;
+    // What an endpoint's release offers `app` before the candidate is finished, or nothing when
+    // the app does not take it (a pre-release it does not follow, or not newer).
+    std::optional<AvailableUpdate> tauriCandidate(const InstalledApp &app, const TauriFeed::Release &release,
+                                                  const TauriFeed::Configuration &configuration) const;
 
     QCoro::Task<std::optional<AppRecord>> gitHubCatalogStep(InstalledApp app, CheckContextPtr context,
                                                             GitHubCatalog::Repository repository) const;

@@ -1,11 +1,10 @@
 #include "support/AppBundleBuilder.h"
 
+#include "support/FixtureFailure.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
 #include <QStringEncoder>
-
-#include <gtest/gtest.h>
 
 namespace quillmoss::test {
 
@@ -20,6 +19,9 @@ void appendUint32(QByteArray &out, uint32_t value, bool bigEndian)
         out.append(char((value >> shift) & 0xFF));
     }
 }
+
+#include "support/FixtureFailure.h"
+#include "support/TestFiles.h"
 
 QString quoted(QString text)
 {
@@ -134,7 +136,7 @@ QString AppBundleBuilder::build(const QString &folder) const
     const QString contents = bundle + QStringLiteral("/Contents");
     const auto info = PropertyList::write(PropertyValue(m_info), m_format);
     if (!info)
-        ADD_FAILURE() << "the Info.plist of " << m_bundleName.toStdString() << " cannot be written";
+        reportFixtureFailure(QStringLiteral("the Info.plist of %1 cannot be written").arg(m_bundleName));
     writeFile(contents + QStringLiteral("/Info.plist"), info.value_or(QByteArray()));
 
     const auto named = m_info.constFind(bundleExecutableKey);

@@ -54,7 +54,8 @@ public:
                                        TextEncoding encoding = TextEncoding::Utf8);
     AppBundleBuilder &pkgInfo(const QByteArray &bytes = QByteArrayLiteral("APPL????"));
 
-    // Writes <folder>/<name>.app and answers its path. A failure to write fails the test.
+    // Writes <folder>/<name>.app and answers its path. A failure to write is a fixture failure,
+    // which fails the running test.
     QString build(const QString &folder) const;
 
     static QByteArray thinMachHeader(MachArchitecture architecture);

@@ -19,7 +19,8 @@ InspectorRun runInspector(const QStringList &arguments, int timeoutMs)
     process.start(program, arguments);
     if (!process.waitForFinished(timeoutMs))
         return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
 }
 
 } // namespace quillmoss::test

@@ -9,6 +9,7 @@ namespace quillmoss::test {
 struct InspectorRun {
     int exitCode = -1; // -1 also when the inspector crashed or did not end in time
     QByteArray out;
+    QByteArray err;
 };
 
 // Runs quillmoss-inspect, which is built next to the test executables; a missing inspector

@@ -1,11 +1,11 @@
 #include "support/TestFiles.h"
 
+#include "support/FixtureFailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <gtest/gtest.h>
 
 namespace quillmoss::test {
 
@@ -15,11 +15,11 @@ bool writeWhole(QFileDevice &file, const QByteArray &bytes)
 {
     const QString path = file.fileName();
     if (!QDir().mkpath(QFileInfo(path).path())) {
-        ADD_FAILURE() << "cannot make the folder of " << path.toStdString();
+        reportFixtureFailure(QStringLiteral("cannot make the folder of %1").arg(path));
         return false;
     }
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
-        ADD_FAILURE() << "cannot write " << path.toStdString() << ": " << file.errorString().toStdString();
+        reportFixtureFailure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return false;
     }
     return true;
@@ -45,7 +45,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes)
     if (!writeWhole(file, bytes))
         return false;
     if (!file.commit()) {
-        ADD_FAILURE() << "cannot write " << path.toStdString() << ": " << file.errorString().toStdString();
+        reportFixtureFailure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return false;
     }
     return true;

@@ -8,8 +8,9 @@ namespace quillmoss::test {
 // The whole file; empty when it is missing or cannot be read.
 QByteArray readFile(const QString &path);
 
-// Makes the file's folders and writes `bytes` as its whole contents, in place. A failure
-// fails the running test, naming the file and the reason, and answers false.
+// Makes the file's folders and writes `bytes` as its whole contents, in place. A failure is
+// reported as a fixture failure (in a test: a failure of the running test), naming the file
+// and the reason, and answers false.
 bool writeFile(const QString &path, const QByteArray &bytes);
 
 // As writeFile, but the bytes go to a new file renamed over the old one, so a program still

@@ -1,3 +1,4 @@
+#include "support/FixtureFailure.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@ class FolderListener : public testing::EmptyTestEventListener
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    quillmoss::test::setFixtureFailureHandler([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
     // Folders are set before the application exists so Qt never caches the real ones.
     quillmoss::test::enterTestFolders();
     QCoreApplication app(argc, argv);
