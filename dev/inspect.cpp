@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <QTextStream>
 
@@ -170,6 +171,10 @@ int wrongArguments(const Subcommand &command, const WrongArguments &wrong)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The inspector says itself, in one line, why it could not read something; the program's
+    // own diagnostics stay quiet unless QT_LOGGING_RULES asks for them.
+    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules(QStringLiteral("com.tidalsparrow.quillmoss.*.warning=false"));
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         printHelp(err());
