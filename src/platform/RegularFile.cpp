@@ -1,6 +1,6 @@
 #include "platform/RegularFile.h"
 
-#include <QFile>
+#include "core/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,12 +15,12 @@ std::optional<QByteArray> readRegularFilePrefix(const QString &path, qsizetype m
     if (path.isEmpty() || maxBytes < 0)
         return std::nullopt;
     // Non-blocking so that opening a FIFO returns at once; the type check below refuses it.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    const FileDescriptor descriptor = FileDescriptor::open(path, O_RDONLY | O_NONBLOCK);
+    if (!descriptor.isOpen())
         return std::nullopt;
     std::optional<QByteArray> answer;
     struct stat status = {};
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (::fstat(descriptor.get(), &status) == 0 && S_ISREG(status.st_mode)) {
         // Sized by what the file holds now rather than by the limit, which may be tens of MiB;
         // the loop still stops at the limit if the file grows meanwhile.
         const qsizetype expected = std::min<qsizetype>(maxBytes, qsizetype(status.st_size) + 1);
@@ -30,7 +30,7 @@ std::optional<QByteArray> readRegularFilePrefix(const QString &path, qsizetype m
         bool failed = false;
         while (bytes.size() < maxBytes) {
             const size_t wanted = size_t(std::min<qsizetype>(qsizetype(sizeof chunk), maxBytes - bytes.size()));
-            const ssize_t count = ::read(descriptor, chunk, wanted);
+            const ssize_t count = ::read(descriptor.get(), chunk, wanted);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0) {
@@ -44,7 +44,6 @@ std::optional<QByteArray> readRegularFilePrefix(const QString &path, qsizetype m
         if (!failed)
             answer = std::move(bytes);
     }
-    ::close(descriptor); // a failure to close changes nothing about what was read
     return answer;
 }
 

@@ -25,11 +25,6 @@ public:
 
     // The one entry of a single sealed file: the SHA-256 of its first `contentLength` bytes.
     static std::optional<QList<SealedFile>> singleFile(const QString &file, qint64 contentLength);
-
-    // Lower-case hex SHA-256 of what `fd` reads from its current offset, at most `limit` bytes
-    // when it is not negative. Absent on a read error, or when the descriptor ends before
-    // `limit`.
-    static std::optional<QString> sha256Hex(int fd, qint64 limit = -1);
 };
 
 } // namespace quillmoss

@@ -1,5 +1,6 @@
 #include "download/Blake2b.h"
 #include "download/MinisignVerifier.h"
+#include "platform/Digest.h"
 #include "support/Printers.h"
 
 #include <QByteArray>
@@ -22,11 +23,7 @@ QByteArray randomBytes(qsizetype size, QRandomGenerator &random)
 
 QByteArray sodiumBlake2b512(const QByteArray &input)
 {
-    QByteArray digest(crypto_generichash_BYTES_MAX, Qt::Uninitialized);
-    crypto_generichash(reinterpret_cast<unsigned char *>(digest.data()), static_cast<size_t>(digest.size()),
-                       reinterpret_cast<const unsigned char *>(input.constData()),
-                       static_cast<unsigned long long>(input.size()), nullptr, 0);
-    return digest;
+    return Digest::ofBytes(Digest::Algorithm::blake2b512, input).value_or(QByteArray());
 }
 
 } // namespace
