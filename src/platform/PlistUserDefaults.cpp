@@ -1,5 +1,6 @@
 #include "platform/PlistUserDefaults.h"
 
+#include "core/AtomicFile.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace quillmoss {
 
@@ -200,10 +200,9 @@ bool PlistUserDefaults::save(const PropertyValue::Dictionary &contents) const
         qCWarning(lcDefaults) << "a setting of" << m_domain << "cannot be written as a property list";
         return false;
     }
-    QDir().mkpath(QFileInfo(m_filePath).path());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        qCWarning(lcDefaults) << "could not save" << m_filePath << ":" << file.errorString();
+    const auto written = AtomicFile::write(m_filePath, *bytes, AtomicFile::Folder::Create);
+    if (!written) {
+        qCWarning(lcDefaults) << "could not save" << written.error().message();
         return false;
     }
     return true;

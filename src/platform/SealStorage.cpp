@@ -1,11 +1,10 @@
 #include "platform/SealStorage.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileDescriptor.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cerrno>
@@ -118,12 +117,9 @@ Result<void, QString> SealStorage::write(const QString &path, const Stored &wher
 {
     const QByteArray json = seal.toJson();
     if (where.isBundle) {
-        const QString sealFile = path + u'/' + where.sealPath;
-        if (!QDir().mkpath(QFileInfo(sealFile).path()))
-            return fail(QStringLiteral("cannot create the folder of %1").arg(sealFile));
-        QSaveFile file(sealFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-            return fail(QStringLiteral("cannot write %1: %2").arg(sealFile, file.errorString()));
+        const auto written = AtomicFile::write(path + u'/' + where.sealPath, json, AtomicFile::Folder::Create);
+        if (!written)
+            return fail(QStringLiteral("cannot write the seal %1").arg(written.error().message()));
         return {};
     }
     if (json.size() > maxFileSealBytes)

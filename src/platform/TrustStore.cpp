@@ -1,12 +1,12 @@
 #include "platform/TrustStore.h"
 
+#include "core/AtomicFile.h"
 #include "platform/SystemPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <sodium.h>
 
@@ -33,9 +33,7 @@ std::optional<TrustStore::Entry> readEntry(const QString &path)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.setPermissions(permissions) && file.write(bytes) == bytes.size()
-           && file.commit();
+    return AtomicFile::write(path, bytes, AtomicFile::Folder::MustExist, permissions).isOk();
 }
 
 } // namespace
