@@ -1,7 +1,7 @@
 #include "download/MinisignVerifier.h"
 
 #include "core/Base64.h"
-#include "download/Blake2b.h"
+#include "platform/Digest.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -18,7 +18,6 @@ constexpr qsizetype maxCarriedText = (maxCarriedBytes + 2) / 3 * 4;
 constexpr qsizetype keyPacketSize = 42;
 constexpr qsizetype signaturePacketSize = 74;
 constexpr qsizetype ed25519SignatureSize = 64;
-constexpr qsizetype readBlockSize = 1 << 20;
 
 const QString untrustedPrefix = QStringLiteral("untrusted comment: ");
 const QString trustedPrefix = QStringLiteral("trusted comment: ");
@@ -71,25 +70,17 @@ bool versionMatches(const QString &comment, QStringView expectedVersion, bool ve
     return withoutLeadingV(named.first()) == withoutLeadingV(expectedVersion);
 }
 
-// A prehashed signature is over the file's BLAKE2b-512 digest, computed block by block so a
+// A prehashed signature is over the file's BLAKE2b-512 digest, read block by block so a
 // large download never sits in memory whole; a plain one is over the file itself, mapped.
 bool fileSignatureValid(const QString &path, bool prehashed, QByteArrayView signature, QByteArrayView publicKey)
 {
+    if (prehashed) {
+        const std::optional<QByteArray> digest = Digest::ofFile(Digest::Algorithm::blake2b512, path);
+        return digest && verifyEd25519(signature, *digest, publicKey);
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    if (prehashed) {
-        Blake2b hasher;
-        QByteArray block(readBlockSize, Qt::Uninitialized);
-        for (;;) {
-            const qint64 read = file.read(block.data(), block.size());
-            if (read < 0)
-                return false;
-            if (read == 0)
-                return verifyEd25519(signature, hasher.finish(), publicKey);
-            hasher.update(QByteArrayView(block.constData(), read));
-        }
-    }
     const qint64 size = file.size();
     if (size > 0) {
         if (const uchar *mapped = file.map(0, size))
@@ -160,11 +151,6 @@ std::optional<MinisignVerifier::Signature> MinisignVerifier::parseSignature(QStr
 bool MinisignVerifier::isPrehashed(const Signature &signature)
 {
     return startsWithAlgorithm(signature.packet, 'D');
-}
-
-QByteArray MinisignVerifier::blake2b512(QByteArrayView bytes)
-{
-    return Blake2b::hash(bytes);
 }
 
 bool MinisignVerifier::verify(const QUrl &file, QStringView signatureText, QStringView publicKeyText,

@@ -1,5 +1,5 @@
 #include "download/MinisignVerifier.h"
-#include "download/Blake2b.h"
+#include "platform/Digest.h"
 #include "support/Printers.h"
 #include "support/SigningKey.h"
 #include "support/TestEnvironment.h"
@@ -39,7 +39,8 @@ struct SignatureFile {
 SignatureFile signFile(const test::SigningKey &key, const QByteArray &contents, bool prehashed,
                        const QString &comment = u"timestamp:1733990400\tfile:Foo.tar.gz"_s)
 {
-    const QByteArray signature = key.sign(prehashed ? Blake2b::hash(contents) : contents);
+    const QByteArray signature =
+        key.sign(prehashed ? Digest::ofBytes(Digest::Algorithm::blake2b512, contents).value() : contents);
     SignatureFile file;
     file.packet = QByteArray(prehashed ? "ED" : "Ed") + key.id + signature;
     file.trusted = "trusted comment: " + comment.toUtf8();
