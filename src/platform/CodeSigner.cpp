@@ -22,6 +22,8 @@ Result<void, QString> seal(const QString &target, CodeSeal seal, const Ed25519Ke
     if (seal.identifier.isEmpty())
         return fail(QStringLiteral("a seal needs an identifier"));
     const SealStorage::Stored where = SealStorage::read(path);
+    if (auto made = SealStorage::makeFolder(path, where); !made)
+        return made;
     const auto files = where.isBundle ? SealDigest::bundleFiles(path, where.sealPath, false)
                                       : SealDigest::singleFile(path, where.contentLength);
     if (!files)

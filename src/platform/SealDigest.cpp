@@ -45,14 +45,48 @@ std::optional<QString> sha256Hex(int fd, qint64 limit = -1)
     return QString::fromLatin1(digest->toHex());
 }
 
-bool add(Walk &walk, const QByteArray &path, bool isLink, const QString &value)
+bool add(Walk &walk, const QByteArray &path, SealedFile::Kind kind, const QString &value, std::optional<quint16> mode)
 {
     const auto text = utf8(path);
     if (!text)
         return false;
-    walk.entries.append({*text, isLink, value});
+    walk.entries.append({*text, kind, value, mode});
     walk.keys.append(path);
     return true;
+}
+
+// The permission bits of what `fd` has open, when it is of `type` (S_IFREG, S_IFDIR).
+// Read from the open descriptor, so the mode recorded is that of what was read.
+std::optional<quint16> modeOf(const FileDescriptor &fd, mode_t type)
+{
+    struct stat info {};
+    if (!fd.isOpen() || ::fstat(fd.get(), &info) != 0 || (info.st_mode & S_IFMT) != type)
+        return std::nullopt;
+    return quint16(info.st_mode & 07777);
+}
+
+// A folder's, a file's or a link's type as the listing tells it, looked up only where the file
+// system leaves it unknown; 0 for any other type or when the look fails. What is then opened
+// is checked again through its own descriptor.
+mode_t typeOf(const FileDescriptor &folder, const dirent &entry)
+{
+    switch (entry.d_type) {
+    case DT_DIR:
+        return S_IFDIR;
+    case DT_REG:
+        return S_IFREG;
+    case DT_LNK:
+        return S_IFLNK;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return 0;
+    }
+    struct stat info {};
+    if (::fstatat(folder.get(), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
+    const mode_t type = info.st_mode & S_IFMT;
+    return type == S_IFDIR || type == S_IFREG || type == S_IFLNK ? type : 0;
 }
 
 bool walkFolder(const FileDescriptor &folder, const QByteArray &prefix, int depth, Walk &walk)
@@ -78,28 +112,30 @@ bool walkFolder(const FileDescriptor &folder, const QByteArray &prefix, int dept
         const QByteArray path = prefix.isEmpty() ? name : prefix + '/' + name;
         if (path == walk.sealPath || (walk.skipResources && path == "Contents/Resources"))
             continue;
-        struct stat info {};
-        if (::fstatat(folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            return false;
-        if (S_ISDIR(info.st_mode)) {
+        const mode_t type = typeOf(folder, *entry);
+        if (type == S_IFDIR) {
             const FileDescriptor sub = FileDescriptor::openAt(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-            if (!sub.isOpen() || !walkFolder(sub, path, depth + 1, walk))
+            const auto mode = modeOf(sub, S_IFDIR);
+            if (!mode || !add(walk, path, SealedFile::Kind::folder, {}, mode)
+                || !walkFolder(sub, path, depth + 1, walk))
                 return false;
-        } else if (S_ISLNK(info.st_mode)) {
+        } else if (type == S_IFLNK) {
             QByteArray target(PATH_MAX, Qt::Uninitialized);
             const ssize_t length = ::readlinkat(folder.get(), name.constData(), target.data(), target.size());
             if (length < 0 || length >= target.size())
                 return false;
             target.truncate(length);
             const auto text = utf8(target);
-            if (!text || !add(walk, path, true, *text))
+            if (!text || !add(walk, path, SealedFile::Kind::link, *text, std::nullopt))
                 return false;
-        } else if (S_ISREG(info.st_mode)) {
-            const FileDescriptor file = FileDescriptor::openAt(folder, name, O_RDONLY | O_NOFOLLOW);
-            if (!file.isOpen())
+        } else if (type == S_IFREG) {
+            // Non-blocking, so a pipe swapped in since the listing is refused, not waited on.
+            const FileDescriptor file = FileDescriptor::openAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+            const auto mode = modeOf(file, S_IFREG);
+            if (!mode)
                 return false;
             const auto digest = sha256Hex(file.get());
-            if (!digest || !add(walk, path, false, *digest))
+            if (!digest || !add(walk, path, SealedFile::Kind::file, *digest, mode))
                 return false;
         } else {
             return false; // devices, sockets and pipes have no place in a bundle
@@ -138,7 +174,7 @@ std::optional<QList<SealedFile>> SealDigest::singleFile(const QString &file, qin
     const auto digest = sha256Hex(fd.get(), contentLength);
     if (!digest)
         return std::nullopt;
-    return QList<SealedFile>{{QString(), false, *digest}};
+    return QList<SealedFile>{{QString(), SealedFile::Kind::file, *digest, std::nullopt}};
 }
 
 } // namespace quillmoss

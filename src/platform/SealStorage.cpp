@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/FileDescriptor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -113,11 +114,21 @@ SealStorage::Stored SealStorage::read(const QString &path)
     return stored;
 }
 
+Result<void, QString> SealStorage::makeFolder(const QString &path, const Stored &where)
+{
+    if (!where.isBundle)
+        return {};
+    const QString folder = QFileInfo(path + u'/' + where.sealPath).path();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("cannot create the folder %1").arg(folder));
+    return {};
+}
+
 Result<void, QString> SealStorage::write(const QString &path, const Stored &where, const CodeSeal &seal)
 {
     const QByteArray json = seal.toJson();
     if (where.isBundle) {
-        const auto written = AtomicFile::write(path + u'/' + where.sealPath, json, AtomicFile::Folder::Create);
+        const auto written = AtomicFile::write(path + u'/' + where.sealPath, json);
         if (!written)
             return fail(QStringLiteral("cannot write the seal %1").arg(written.error().message()));
         return {};
