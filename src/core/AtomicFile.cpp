@@ -1,7 +1,8 @@
 #include "core/AtomicFile.h"
 
+#include "core/FileDescriptor.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -17,16 +18,15 @@ namespace {
 // complete and in place.
 void syncFolder(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const FileDescriptor fd = FileDescriptor::open(folder, O_RDONLY | O_DIRECTORY);
+    if (fd.isOpen())
+        ::fsync(fd.get());
 }
 
 } // namespace
 
-Result<void, FileError> AtomicFile::write(const QString &path, const QByteArray &bytes, Folder folder)
+Result<void, FileError> AtomicFile::write(const QString &path, const QByteArray &bytes, Folder folder,
+                                          std::optional<QFileDevice::Permissions> permissions)
 {
     const QString parent = QFileInfo(path).absolutePath();
     if (folder == Folder::Create && !QDir().mkpath(parent))
@@ -39,6 +39,11 @@ Result<void, FileError> AtomicFile::write(const QString &path, const QByteArray 
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return fail(FileError{path, file.errorString()});
+    if (permissions && !file.setPermissions(*permissions)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(FileError{path, reason});
+    }
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();

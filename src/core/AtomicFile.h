@@ -4,7 +4,10 @@
 #include "core/Result.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
+
+#include <optional>
 
 namespace quillmoss {
 
@@ -20,8 +23,11 @@ public:
         Create,    // missing parent folders are created first
     };
 
+    // The new file has `permissions` before any byte is written (for a private key, say);
+    // without them it keeps those of the file it replaces, or gets the default for a new one.
     static Result<void, FileError> write(const QString &path, const QByteArray &bytes,
-                                         Folder folder = Folder::MustExist);
+                                         Folder folder = Folder::MustExist,
+                                         std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 };
 
 } // namespace quillmoss

@@ -2,7 +2,7 @@
 
 #include "core/Base64.h"
 #include "core/Log.h"
-#include "download/Blake2b.h"
+#include "platform/Digest.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -19,7 +19,6 @@ constexpr qsizetype maxCarriedText = (maxCarriedBytes + 2) / 3 * 4;
 constexpr qsizetype keyPacketSize = 42;
 constexpr qsizetype signaturePacketSize = 74;
 constexpr qsizetype ed25519SignatureSize = 64;
-constexpr qsizetype readBlockSize = 1 << 20;
 
 const QString untrustedPrefix = QStringLiteral("untrusted comment: ");
 const QString trustedPrefix = QStringLiteral("trusted comment: ");
@@ -72,10 +71,18 @@ bool versionMatches(const QString &comment, QStringView expectedVersion, bool ve
     return withoutLeadingV(named.first()) == withoutLeadingV(expectedVersion);
 }
 
-// A prehashed signature is over the file's BLAKE2b-512 digest, computed block by block so a
+// A prehashed signature is over the file's BLAKE2b-512 digest, read block by block so a
 // large download never sits in memory whole; a plain one is over the file itself, mapped.
 bool fileSignatureValid(const QString &path, bool prehashed, QByteArrayView signature, QByteArrayView publicKey)
 {
+    if (prehashed) {
+        const std::optional<QByteArray> digest = Digest::ofFile(Digest::Algorithm::blake2b512, path);
+        if (!digest) {
+            qCWarning(lcDownload).noquote() << "could not read" << path << "to check its signature";
+            return false;
+        }
+        return verifyEd25519(signature, *digest, publicKey);
+    }
     QFile file(path);
     // The download then counts as unsigned; the log tells it was the reading that failed.
     const auto unreadable = [&file] {
@@ -85,18 +92,6 @@ bool fileSignatureValid(const QString &path, bool prehashed, QByteArrayView sign
     };
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return unreadable();
-    if (prehashed) {
-        Blake2b hasher;
-        QByteArray block(readBlockSize, Qt::Uninitialized);
-        for (;;) {
-            const qint64 read = file.read(block.data(), block.size());
-            if (read < 0)
-                return unreadable();
-            if (read == 0)
-                return verifyEd25519(signature, hasher.finish(), publicKey);
-            hasher.update(QByteArrayView(block.constData(), read));
-        }
-    }
     const qint64 size = file.size();
     if (size > 0) {
         if (const uchar *mapped = file.map(0, size))
@@ -167,11 +162,6 @@ std::optional<MinisignVerifier::Signature> MinisignVerifier::parseSignature(QStr
 bool MinisignVerifier::isPrehashed(const Signature &signature)
 {
     return startsWithAlgorithm(signature.packet, 'D');
-}
-
-QByteArray MinisignVerifier::blake2b512(QByteArrayView bytes)
-{
-    return Blake2b::hash(bytes);
 }
 
 bool MinisignVerifier::verify(const QUrl &file, QStringView signatureText, QStringView publicKeyText,

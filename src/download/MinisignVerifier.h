@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -33,7 +32,6 @@ public:
     static std::optional<Signature> parseSignature(QStringView text);
     // The signature is over the file's BLAKE2b-512 digest rather than the file itself.
     static bool isPrehashed(const Signature &signature);
-    static QByteArray blake2b512(QByteArrayView bytes);
 
     // Whether the local file at `file` carries a valid signature by the key. A trusted comment
     // may name the release ("version:" field); when it does, it must name `expectedVersion`

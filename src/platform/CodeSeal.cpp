@@ -9,9 +9,65 @@ namespace quillmoss {
 
 namespace {
 
-constexpr int sealFormat = 1;
+// 2: entries name their kind, folders are listed, and files and folders carry their mode.
+constexpr int sealFormat = 2;
 constexpr qsizetype publicKeyBytes = 32;
 constexpr qsizetype signatureBytes = 64;
+
+QString kindName(SealedFile::Kind kind)
+{
+    switch (kind) {
+    case SealedFile::Kind::file:
+        return QStringLiteral("file");
+    case SealedFile::Kind::link:
+        return QStringLiteral("link");
+    case SealedFile::Kind::folder:
+        return QStringLiteral("folder");
+    }
+    return {};
+}
+
+// The member that carries an entry's value, if its kind has one.
+QString valueMember(SealedFile::Kind kind)
+{
+    switch (kind) {
+    case SealedFile::Kind::file:
+        return QStringLiteral("sha256");
+    case SealedFile::Kind::link:
+        return QStringLiteral("target");
+    case SealedFile::Kind::folder:
+        return {};
+    }
+    return {};
+}
+
+// Four octal digits, as chmod takes them.
+QString modeText(quint16 mode)
+{
+    return QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
+}
+
+std::optional<quint16> modeFromText(const QJsonValue &value)
+{
+    const QString text = value.toString();
+    if (!value.isString() || text.size() != 4)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'7')
+            return std::nullopt;
+    }
+    return quint16(text.toUShort(nullptr, 8));
+}
+
+QJsonObject entryObject(const SealedFile &file)
+{
+    QJsonObject entry{{QStringLiteral("kind"), kindName(file.kind)}, {QStringLiteral("path"), file.path}};
+    if (const QString member = valueMember(file.kind); !member.isEmpty())
+        entry.insert(member, file.value);
+    if (file.mode)
+        entry.insert(QStringLiteral("mode"), modeText(*file.mode));
+    return entry;
+}
 
 QJsonObject unsignedObject(const CodeSeal &seal)
 {
@@ -26,10 +82,8 @@ QJsonObject unsignedObject(const CodeSeal &seal)
     object.insert(QStringLiteral("notarized"), seal.notarized);
     object.insert(QStringLiteral("publicKey"), QString::fromLatin1(seal.publicKey.toBase64()));
     QJsonArray files;
-    for (const SealedFile &file : seal.files) {
-        files.append(QJsonObject{{QStringLiteral("path"), file.path},
-                                 {file.isLink ? QStringLiteral("link") : QStringLiteral("sha256"), file.value}});
-    }
+    for (const SealedFile &file : seal.files)
+        files.append(entryObject(file));
     object.insert(QStringLiteral("files"), files);
     return object;
 }
@@ -64,6 +118,46 @@ bool isSha256Hex(const QString &text)
             return false;
     }
     return true;
+}
+
+std::optional<SealedFile::Kind> kindFromName(const QJsonValue &value)
+{
+    for (const auto kind : {SealedFile::Kind::file, SealedFile::Kind::link, SealedFile::Kind::folder}) {
+        if (value == QJsonValue(kindName(kind)))
+            return kind;
+    }
+    return std::nullopt;
+}
+
+std::optional<SealedFile> entryFromObject(const QJsonValue &item)
+{
+    const QJsonObject object = item.toObject();
+    const QJsonValue path = object.value(QStringLiteral("path"));
+    const QJsonValue mode = object.value(QStringLiteral("mode"));
+    const auto kind = kindFromName(object.value(QStringLiteral("kind")));
+    if (!item.isObject() || !path.isString() || !kind)
+        return std::nullopt;
+    SealedFile file{path.toString(), *kind, {}, {}};
+    qsizetype members = 2;
+    if (const QString member = valueMember(*kind); !member.isEmpty()) {
+        const QJsonValue value = object.value(member);
+        if (!value.isString() || (*kind == SealedFile::Kind::file && !isSha256Hex(value.toString())))
+            return std::nullopt;
+        file.value = value.toString();
+        ++members;
+    }
+    // A folder always has a mode and a link never; a single sealed file has none.
+    if (!mode.isUndefined()) {
+        file.mode = modeFromText(mode);
+        if (!file.mode || *kind == SealedFile::Kind::link)
+            return std::nullopt;
+        ++members;
+    } else if (*kind == SealedFile::Kind::folder) {
+        return std::nullopt;
+    }
+    if (object.size() != members)
+        return std::nullopt;
+    return file;
 }
 
 } // namespace
@@ -111,6 +205,12 @@ std::optional<CodeSeal> CodeSeal::fromJson(const QByteArray &json)
     const QJsonObject object = document.object();
     if (object.value(QStringLiteral("format")) != QJsonValue(sealFormat))
         return std::nullopt;
+    // Seven members are required (each is checked below) and two optional; anything more
+    // would not be covered by the signature.
+    const qsizetype members = 7 + qsizetype(object.contains(QStringLiteral("teamIdentifier")))
+                              + qsizetype(object.contains(QStringLiteral("signer")));
+    if (object.size() != members)
+        return std::nullopt;
 
     CodeSeal seal;
     const QJsonValue identifier = object.value(QStringLiteral("identifier"));
@@ -134,16 +234,10 @@ std::optional<CodeSeal> CodeSeal::fromJson(const QByteArray &json)
     const QJsonArray list = files.toArray();
     seal.files.reserve(list.size());
     for (const QJsonValue &item : list) {
-        const QJsonObject file = item.toObject();
-        const QJsonValue path = file.value(QStringLiteral("path"));
-        const QJsonValue digest = file.value(QStringLiteral("sha256"));
-        const QJsonValue link = file.value(QStringLiteral("link"));
-        if (!path.isString() || digest.isUndefined() == link.isUndefined())
+        const auto file = entryFromObject(item);
+        if (!file)
             return std::nullopt;
-        if (link.isUndefined() ? !isSha256Hex(digest.toString()) : !link.isString())
-            return std::nullopt;
-        seal.files.append(
-            {path.toString(), !link.isUndefined(), link.isUndefined() ? digest.toString() : link.toString()});
+        seal.files.append(*file);
     }
     return seal;
 }

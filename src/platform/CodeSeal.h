@@ -16,14 +16,20 @@ enum class SealAnchor { apple, developer, adHoc };
 QString rawValue(SealAnchor anchor);
 std::optional<SealAnchor> sealAnchorFromRawValue(const QString &text);
 
-// One file the seal covers. `path` is relative to the bundle, '/'-separated; empty for a
-// single sealed file (the file itself). A symbolic link is recorded by its target text and
-// never followed.
+// One entry the seal covers: a file, a symbolic link or a folder. `path` is relative to the
+// bundle, '/'-separated; empty for a single sealed file (the file itself). A link is recorded
+// by its target text and never followed.
 struct SealedFile {
+    enum class Kind { file, link, folder };
+
     QString path;
-    bool isLink = false;
-    // Lower-case hex SHA-256 of a file's bytes, or a link's target.
+    Kind kind = Kind::file;
+    // A file's lower-case hex SHA-256; a link's target; empty for a folder.
     QString value;
+    // The permission bits (set-user-id, set-group-id, sticky, read, write, execute) of a file
+    // or folder in a bundle. Links have none, nor has a single sealed file: its mode is not
+    // part of its bytes and does not survive a download.
+    std::optional<quint16> mode;
 
     friend bool operator==(const SealedFile &, const SealedFile &) = default;
 };
@@ -39,14 +45,15 @@ struct CodeSeal {
     SealAnchor anchor = SealAnchor::adHoc;
     bool notarized = false;
     QByteArray publicKey; // 32 bytes
-    // Sorted by the UTF-8 bytes of their paths.
+    // Sorted by the UTF-8 bytes of their paths; a bundle's folders are listed too.
     QList<SealedFile> files;
     QByteArray signature; // 64 bytes, detached
 
     // The bytes the signature is made over: the compact JSON form without "signature".
     QByteArray signedBytes() const;
     QByteArray toJson() const;
-    // Absent for anything that is not a well-formed seal.
+    // Absent for anything that is not a well-formed seal, one with a member too many or too
+    // few included: nothing outside what the signature covers is taken along.
     static std::optional<CodeSeal> fromJson(const QByteArray &json);
 };
 

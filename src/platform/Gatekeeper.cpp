@@ -1,35 +1,38 @@
 #include "platform/Gatekeeper.h"
 
 #include "core/Log.h"
+#include "core/ProcessRunner.h"
 #include "core/TextCase.h"
 
-#include <QProcess>
+#include <QByteArray>
 #include <QStringList>
 
 namespace quillmoss {
 
-GatekeeperVerdict Gatekeeper::assessWithGatekeeper(const QString &bundlePath, const SystemPaths &paths)
+QCoro::Task<GatekeeperVerdict> Gatekeeper::assessWithGatekeeper(QString bundlePath, SystemPaths paths,
+                                                                std::chrono::milliseconds timeout)
 {
-    const QString program = paths.toolPath(Tool::Spctl);
-    if (program.isEmpty())
-        return {};
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProgram(program);
-    process.setArguments({QStringLiteral("--assess"), QStringLiteral("--type"), QStringLiteral("execute"),
-                          QStringLiteral("-vv"), bundlePath});
-    process.start();
-    if (!process.waitForStarted(-1)) {
-        qCWarning(lcPlatform).noquote() << "spctl could not start, no verdict for" << bundlePath << ":"
-                                        << process.errorString();
-        return {};
+    ProcessRequest request;
+    request.program = paths.toolPath(Tool::Spctl);
+    if (request.program.isEmpty())
+        co_return GatekeeperVerdict{};
+    request.arguments = {QStringLiteral("--assess"), QStringLiteral("--type"), QStringLiteral("execute"),
+                         QStringLiteral("-vv"), bundlePath};
+    request.environment = ProcessRunner::inheritedEnvironment();
+    request.timeout = timeout;
+    const ProcessResult result = co_await ProcessRunner::run(std::move(request));
+    // A tool that did not run to its end (never started, stuck, ended by a signal) vouches for
+    // nothing, whatever it printed on the way.
+    if (result.outcome != ProcessResult::Outcome::exited) {
+        qCWarning(lcPlatform).noquote() << "spctl did not run to its end, no verdict for" << bundlePath;
+        co_return GatekeeperVerdict{};
     }
-    process.waitForFinished(-1);
-    const QByteArray output = process.readAll();
-    // A tool ended by a signal has no exit status; any non-zero one reads the same.
-    const qint32 status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return readGatekeeperOutput(QString::fromUtf8(output), status);
+    // The tool reports on standard error; either stream is read, as one.
+    QByteArray output = result.standardOutput;
+    if (!output.isEmpty() && !output.endsWith('\n'))
+        output += '\n';
+    output += result.standardError;
+    co_return readGatekeeperOutput(QString::fromUtf8(output), result.exitCode);
 }
 
 GatekeeperVerdict Gatekeeper::readGatekeeperOutput(const QString &text, qint32 exitStatus)

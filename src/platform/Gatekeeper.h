@@ -3,7 +3,9 @@
 #include "platform/SystemPaths.h"
 
 #include <QString>
+#include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <optional>
 
 namespace quillmoss {
@@ -19,13 +21,18 @@ struct GatekeeperVerdict {
 class Gatekeeper
 {
 public:
-    // Runs `spctl --assess --type execute -vv <bundle>` (the tool from `paths`) with standard
-    // output and standard error on one pipe, and reads what it prints. Blocks until the tool
-    // exits (no time-out of its own): call it off the main thread. The tool gets this
-    // program's environment, which is where the stand-in finds its trust store. A tool that
-    // can't be started gives (absent, absent).
-    static GatekeeperVerdict assessWithGatekeeper(const QString &bundlePath,
-                                                  const SystemPaths &paths = SystemPaths::fromEnvironment());
+    // An assessment reads the whole bundle and may ask the network about notarization; one
+    // still running after this is stuck.
+    static constexpr std::chrono::seconds assessmentTimeout{120};
+
+    // Runs `spctl --assess --type execute -vv <bundle>` (the tool from `paths`) and reads what
+    // it prints on both streams. The tool gets this program's environment, which is where the
+    // stand-in finds its trust store. A tool that can't be started, is ended by a signal, or is
+    // still running after `timeout` (it is then ended) gives (absent, absent), as one that
+    // says nothing and fails.
+    static QCoro::Task<GatekeeperVerdict> assessWithGatekeeper(QString bundlePath,
+                                                               SystemPaths paths = SystemPaths::fromEnvironment(),
+                                                               std::chrono::milliseconds timeout = assessmentTimeout);
 
     // Accepted: ": accepted" or ": rejected" anywhere (any letter case), else true for exit
     // status 0 and absent otherwise. Notarized: from the first line starting "source=":

@@ -1,5 +1,6 @@
 #include "platform/PlistUserDefaults.h"
 
+#include "core/AtomicFile.h"
 #include "core/Log.h"
 #include "platform/PropertyList.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace quillmoss {
 
@@ -198,10 +198,9 @@ bool PlistUserDefaults::save(const PropertyValue::Dictionary &contents) const
         qCWarning(lcPlatform) << "a setting of" << m_domain << "cannot be written as a property list";
         return false;
     }
-    QDir().mkpath(QFileInfo(m_filePath).path());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        qCWarning(lcPlatform) << "could not save" << m_filePath << ":" << file.errorString();
+    const auto written = AtomicFile::write(m_filePath, *bytes, AtomicFile::Folder::Create);
+    if (!written) {
+        qCWarning(lcPlatform) << "could not save" << written.error().message();
         return false;
     }
     return true;

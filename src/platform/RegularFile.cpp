@@ -1,8 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include "core/FileDescriptor.h"
 #include "core/Log.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +16,8 @@ std::optional<QByteArray> readRegularFilePrefix(const QString &path, qsizetype m
     if (path.isEmpty() || maxBytes < 0)
         return std::nullopt;
     // Non-blocking so that opening a FIFO returns at once; the type check below refuses it.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
+    const FileDescriptor descriptor = FileDescriptor::open(path, O_RDONLY | O_NONBLOCK);
+    if (!descriptor.isOpen()) {
         // A missing file is an answer; any other reason is a failure the caller cannot tell.
         const int error = errno;
         if (error != ENOENT && error != ENOTDIR)
@@ -27,7 +26,7 @@ std::optional<QByteArray> readRegularFilePrefix(const QString &path, qsizetype m
     }
     std::optional<QByteArray> answer;
     struct stat status = {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         qCWarning(lcPlatform).noquote() << "passed over" << path << ": not a regular file";
     } else {
         // Sized by what the file holds now rather than by the limit, which may be tens of MiB;
@@ -39,7 +38,7 @@ std::optional<QByteArray> readRegularFilePrefix(const QString &path, qsizetype m
         int failure = 0;
         while (bytes.size() < maxBytes) {
             const size_t wanted = size_t(std::min<qsizetype>(qsizetype(sizeof chunk), maxBytes - bytes.size()));
-            const ssize_t count = ::read(descriptor, chunk, wanted);
+            const ssize_t count = ::read(descriptor.get(), chunk, wanted);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0) {
@@ -55,7 +54,6 @@ std::optional<QByteArray> readRegularFilePrefix(const QString &path, qsizetype m
         else
             answer = std::move(bytes);
     }
-    ::close(descriptor); // a failure to close changes nothing about what was read
     return answer;
 }
 

@@ -1,8 +1,7 @@
 #include "platform/SealDigest.h"
 
-#include <QFile>
-
-#include <openssl/evp.h>
+#include "core/FileDescriptor.h"
+#include "platform/Digest.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +18,6 @@ namespace quillmoss {
 
 namespace {
 
-constexpr qsizetype blockSize = 1024 * 1024;
 // Deeper than any real bundle; a hostile one ends here instead of exhausting descriptors.
 constexpr int maxDepth = 128;
 
@@ -38,50 +36,74 @@ std::optional<QString> utf8(const QByteArray &bytes)
     return text;
 }
 
-class Descriptor
+// Lower-case hex SHA-256 of what `fd` reads, at most `limit` bytes when it is not negative.
+std::optional<QString> sha256Hex(int fd, qint64 limit = -1)
 {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
+    const auto digest = Digest::ofDescriptor(Digest::Algorithm::sha256, fd, limit);
+    if (!digest)
+        return std::nullopt;
+    return QString::fromLatin1(digest->toHex());
+}
 
-private:
-    int m_fd;
-};
-
-bool add(Walk &walk, const QByteArray &path, bool isLink, const QString &value)
+bool add(Walk &walk, const QByteArray &path, SealedFile::Kind kind, const QString &value, std::optional<quint16> mode)
 {
     const auto text = utf8(path);
     if (!text)
         return false;
-    walk.entries.append({*text, isLink, value});
+    walk.entries.append({*text, kind, value, mode});
     walk.keys.append(path);
     return true;
 }
 
-bool walkFolder(int folderFd, const QByteArray &prefix, int depth, Walk &walk)
+// The permission bits of what `fd` has open, when it is of `type` (S_IFREG, S_IFDIR).
+// Read from the open descriptor, so the mode recorded is that of what was read.
+std::optional<quint16> modeOf(const FileDescriptor &fd, mode_t type)
+{
+    struct stat info {};
+    if (!fd.isOpen() || ::fstat(fd.get(), &info) != 0 || (info.st_mode & S_IFMT) != type)
+        return std::nullopt;
+    return quint16(info.st_mode & 07777);
+}
+
+// A folder's, a file's or a link's type as the listing tells it, looked up only where the file
+// system leaves it unknown; 0 for any other type or when the look fails. What is then opened
+// is checked again through its own descriptor.
+mode_t typeOf(const FileDescriptor &folder, const dirent &entry)
+{
+    switch (entry.d_type) {
+    case DT_DIR:
+        return S_IFDIR;
+    case DT_REG:
+        return S_IFREG;
+    case DT_LNK:
+        return S_IFLNK;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return 0;
+    }
+    struct stat info {};
+    if (::fstatat(folder.get(), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
+    const mode_t type = info.st_mode & S_IFMT;
+    return type == S_IFDIR || type == S_IFREG || type == S_IFLNK ? type : 0;
+}
+
+bool walkFolder(const FileDescriptor &folder, const QByteArray &prefix, int depth, Walk &walk)
 {
     if (depth > maxDepth)
         return false;
-    const int listFd = ::dup(folderFd);
-    if (listFd < 0)
+    // The listing gets a descriptor of its own: closedir closes what fdopendir was given.
+    FileDescriptor listing(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+    if (!listing.isOpen())
         return false;
-    const std::unique_ptr<DIR, int (*)(DIR *)> folder(::fdopendir(listFd), ::closedir);
-    if (!folder) {
-        ::close(listFd);
+    const std::unique_ptr<DIR, int (*)(DIR *)> entries(::fdopendir(listing.get()), ::closedir);
+    if (!entries)
         return false;
-    }
+    listing.release();
     for (;;) {
         errno = 0;
-        const dirent *entry = ::readdir(folder.get());
+        const dirent *entry = ::readdir(entries.get());
         if (!entry)
             return errno == 0;
         const QByteArray name(entry->d_name);
@@ -90,28 +112,30 @@ bool walkFolder(int folderFd, const QByteArray &prefix, int depth, Walk &walk)
         const QByteArray path = prefix.isEmpty() ? name : prefix + '/' + name;
         if (path == walk.sealPath || (walk.skipResources && path == "Contents/Resources"))
             continue;
-        struct stat info {};
-        if (::fstatat(folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            return false;
-        if (S_ISDIR(info.st_mode)) {
-            const Descriptor sub(::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (sub.get() < 0 || !walkFolder(sub.get(), path, depth + 1, walk))
+        const mode_t type = typeOf(folder, *entry);
+        if (type == S_IFDIR) {
+            const FileDescriptor sub = FileDescriptor::openAt(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+            const auto mode = modeOf(sub, S_IFDIR);
+            if (!mode || !add(walk, path, SealedFile::Kind::folder, {}, mode)
+                || !walkFolder(sub, path, depth + 1, walk))
                 return false;
-        } else if (S_ISLNK(info.st_mode)) {
+        } else if (type == S_IFLNK) {
             QByteArray target(PATH_MAX, Qt::Uninitialized);
-            const ssize_t length = ::readlinkat(folderFd, name.constData(), target.data(), target.size());
+            const ssize_t length = ::readlinkat(folder.get(), name.constData(), target.data(), target.size());
             if (length < 0 || length >= target.size())
                 return false;
             target.truncate(length);
             const auto text = utf8(target);
-            if (!text || !add(walk, path, true, *text))
+            if (!text || !add(walk, path, SealedFile::Kind::link, *text, std::nullopt))
                 return false;
-        } else if (S_ISREG(info.st_mode)) {
-            const Descriptor file(::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-            if (file.get() < 0)
+        } else if (type == S_IFREG) {
+            // Non-blocking, so a pipe swapped in since the listing is refused, not waited on.
+            const FileDescriptor file = FileDescriptor::openAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+            const auto mode = modeOf(file, S_IFREG);
+            if (!mode)
                 return false;
-            const auto digest = SealDigest::sha256Hex(file.get());
-            if (!digest || !add(walk, path, false, *digest))
+            const auto digest = sha256Hex(file.get());
+            if (!digest || !add(walk, path, SealedFile::Kind::file, *digest, mode))
                 return false;
         } else {
             return false; // devices, sockets and pipes have no place in a bundle
@@ -127,8 +151,8 @@ std::optional<QList<SealedFile>> SealDigest::bundleFiles(const QString &bundle, 
     Walk walk;
     walk.sealPath = sealPath.toUtf8();
     walk.skipResources = skipResources;
-    const Descriptor root(::open(QFile::encodeName(bundle).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (root.get() < 0 || !walkFolder(root.get(), {}, 0, walk))
+    const FileDescriptor root = FileDescriptor::open(bundle, O_RDONLY | O_DIRECTORY);
+    if (!root.isOpen() || !walkFolder(root, {}, 0, walk))
         return std::nullopt;
 
     std::vector<qsizetype> order(walk.entries.size());
@@ -144,43 +168,13 @@ std::optional<QList<SealedFile>> SealDigest::bundleFiles(const QString &bundle, 
 
 std::optional<QList<SealedFile>> SealDigest::singleFile(const QString &file, qint64 contentLength)
 {
-    const Descriptor fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
+    const FileDescriptor fd = FileDescriptor::open(file, O_RDONLY);
+    if (!fd.isOpen())
         return std::nullopt;
     const auto digest = sha256Hex(fd.get(), contentLength);
     if (!digest)
         return std::nullopt;
-    return QList<SealedFile>{{QString(), false, *digest}};
-}
-
-std::optional<QString> SealDigest::sha256Hex(int fd, qint64 limit)
-{
-    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
-        return std::nullopt;
-    thread_local std::vector<char> buffer(blockSize);
-    qint64 remaining = limit;
-    while (limit < 0 || remaining > 0) {
-        const size_t wanted = limit < 0 ? buffer.size() : size_t(std::min<qint64>(remaining, qint64(buffer.size())));
-        const ssize_t got = ::read(fd, buffer.data(), wanted);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        if (EVP_DigestUpdate(context.get(), buffer.data(), size_t(got)) != 1)
-            return std::nullopt;
-        remaining -= got;
-    }
-    if (limit > 0 && remaining > 0)
-        return std::nullopt;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
-        return std::nullopt;
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex());
+    return QList<SealedFile>{{QString(), SealedFile::Kind::file, *digest, std::nullopt}};
 }
 
 } // namespace quillmoss

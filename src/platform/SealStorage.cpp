@@ -1,9 +1,11 @@
 #include "platform/SealStorage.h"
 
+#include "core/AtomicFile.h"
+#include "core/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cerrno>
@@ -54,22 +56,20 @@ void readBundleSeal(const QString &bundle, SealStorage::Stored &stored)
     stored.sealPath = contents.isDir() && !contents.isSymLink()
                           ? QStringLiteral("Contents/_CodeSignature/QuillmossSeal.json")
                           : QStringLiteral("_CodeSignature/QuillmossSeal.json");
-    const QByteArray path = QFile::encodeName(bundle + u'/' + stored.sealPath);
+    const QString sealFile = bundle + u'/' + stored.sealPath;
     struct stat info {};
-    if (::lstat(path.constData(), &info) != 0) {
+    if (::lstat(QFile::encodeName(sealFile).constData(), &info) != 0) {
         stored.state = errno == ENOENT ? State::absent : State::malformed;
         return;
     }
     stored.state = State::malformed;
     if (!S_ISREG(info.st_mode) || info.st_size > maxBundleSealBytes)
         return;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd = FileDescriptor::open(sealFile, O_RDONLY | O_NOFOLLOW);
+    if (!fd.isOpen())
         return;
     QByteArray json(qsizetype(info.st_size), Qt::Uninitialized);
-    const bool complete = readExactly(fd, json.data(), json.size(), 0);
-    ::close(fd);
-    if (complete)
+    if (readExactly(fd.get(), json.data(), json.size(), 0))
         parse(stored, json);
 }
 
@@ -104,27 +104,33 @@ SealStorage::Stored SealStorage::read(const QString &path)
     if (S_ISDIR(info.st_mode)) {
         readBundleSeal(path, stored);
     } else if (S_ISREG(info.st_mode)) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        const FileDescriptor fd = FileDescriptor::open(path, O_RDONLY);
+        if (!fd.isOpen())
             return stored;
         struct stat opened {};
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode))
-            readFileSeal(fd, opened.st_size, stored);
-        ::close(fd);
+        if (::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode))
+            readFileSeal(fd.get(), opened.st_size, stored);
     }
     return stored;
+}
+
+Result<void, QString> SealStorage::makeFolder(const QString &path, const Stored &where)
+{
+    if (!where.isBundle)
+        return {};
+    const QString folder = QFileInfo(path + u'/' + where.sealPath).path();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("cannot create the folder %1").arg(folder));
+    return {};
 }
 
 Result<void, QString> SealStorage::write(const QString &path, const Stored &where, const CodeSeal &seal)
 {
     const QByteArray json = seal.toJson();
     if (where.isBundle) {
-        const QString sealFile = path + u'/' + where.sealPath;
-        if (!QDir().mkpath(QFileInfo(sealFile).path()))
-            return fail(QStringLiteral("cannot create the folder of %1").arg(sealFile));
-        QSaveFile file(sealFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-            return fail(QStringLiteral("cannot write %1: %2").arg(sealFile, file.errorString()));
+        const auto written = AtomicFile::write(path + u'/' + where.sealPath, json);
+        if (!written)
+            return fail(QStringLiteral("cannot write the seal %1").arg(written.error().message()));
         return {};
     }
     if (json.size() > maxFileSealBytes)
@@ -133,20 +139,20 @@ Result<void, QString> SealStorage::write(const QString &path, const Stored &wher
     char length[8];
     qToBigEndian<quint64>(quint64(json.size()), length);
     trailer.append(length, 8).append(trailerMagic);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    FileDescriptor fd = FileDescriptor::open(path, O_WRONLY | O_NOFOLLOW);
+    if (!fd.isOpen())
         return fail(QStringLiteral("cannot open %1 for writing").arg(path));
-    bool written = ::ftruncate(fd, where.contentLength) == 0;
+    bool written = ::ftruncate(fd.get(), where.contentLength) == 0;
     qint64 offset = where.contentLength;
     for (qsizetype done = 0; written && done < trailer.size();) {
-        const ssize_t put = ::pwrite(fd, trailer.constData() + done, size_t(trailer.size() - done), offset);
+        const ssize_t put = ::pwrite(fd.get(), trailer.constData() + done, size_t(trailer.size() - done), offset);
         if (put < 0 && errno == EINTR)
             continue;
         written = put > 0;
         done += put;
         offset += put;
     }
-    written = ::close(fd) == 0 && written;
+    written = fd.close() && written;
     if (!written)
         return fail(QStringLiteral("cannot write the seal into %1").arg(path));
     return {};

@@ -37,8 +37,12 @@ public:
     // `path` must exist; a path that is neither a folder nor a file reads as malformed.
     static Stored read(const QString &path);
 
-    // Puts `seal` in place, replacing any seal there. A single file is cut back to its own
-    // bytes (`contentLength` from read()) before the new seal is appended.
+    // Makes the folder a bundle's seal goes in, so the digest of the bundle taken before the
+    // seal is written already lists it. Nothing to do for a single file.
+    static Result<void, QString> makeFolder(const QString &path, const Stored &where);
+
+    // Puts `seal` in place, replacing any seal there; a bundle's folder for it must exist. A single file is cut back to
+    // its own bytes (`contentLength` from read()) before the new seal is appended.
     static Result<void, QString> write(const QString &path, const Stored &where, const CodeSeal &seal);
 };
 

@@ -11,7 +11,7 @@ namespace quillmoss {
 
 namespace {
 
-const QString resourcesPrefix = QStringLiteral("Contents/Resources/");
+const QString resourcesFolder = QStringLiteral("Contents/Resources");
 
 // The seal's own signature and the standing of its key; the files are not looked at.
 CodeSignStatus verifySeal(const CodeSeal &seal, const TrustStore &trustStore)
@@ -47,7 +47,10 @@ SigningInformation informationOf(const CodeSeal &seal)
 
 QList<SealedFile> withoutResources(QList<SealedFile> files)
 {
-    files.removeIf([](const SealedFile &file) { return file.path.startsWith(resourcesPrefix); });
+    files.removeIf([](const SealedFile &file) {
+        return file.path == resourcesFolder
+               || (file.path.startsWith(resourcesFolder) && file.path.at(resourcesFolder.size()) == u'/');
+    });
     return files;
 }
 

@@ -1,13 +1,14 @@
 #include "platform/TrustStore.h"
 
+#include "core/AtomicFile.h"
 #include "core/Log.h"
+#include "platform/Ed25519KeyPair.h"
 #include "platform/SystemPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <sodium.h>
 
@@ -36,16 +37,14 @@ std::optional<TrustStore::Entry> readEntry(const QString &path)
     const auto key = QByteArray::fromBase64Encoding(object.value(QStringLiteral("publicKey")).toString().toLatin1(),
                                                     QByteArray::AbortOnBase64DecodingErrors);
     // Ad-hoc seals carry their own key; listing one would vouch for nothing.
-    if (!anchor || *anchor == SealAnchor::adHoc || !key || key.decoded.size() != crypto_sign_PUBLICKEYBYTES)
+    if (!anchor || *anchor == SealAnchor::adHoc || !key || key.decoded.size() != Ed25519KeyPair::publicKeyBytes)
         return unreadable("no apple or developer anchor with an Ed25519 key");
     return TrustStore::Entry{object.value(QStringLiteral("name")).toString(), *anchor, key.decoded};
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.setPermissions(permissions) && file.write(bytes) == bytes.size()
-           && file.commit();
+    return AtomicFile::write(path, bytes, AtomicFile::Folder::MustExist, permissions).isOk();
 }
 
 } // namespace
@@ -111,18 +110,17 @@ Result<TrustStore::Entry, QString> TrustStore::createKey(const QString &name, Se
         return fail(QStringLiteral("the trust store already has a key named %1").arg(name));
     if (!folder.mkpath(QStringLiteral(".")))
         return fail(QStringLiteral("cannot create the trust store %1").arg(m_folder));
-    if (sodium_init() < 0)
+    const auto key = Ed25519KeyPair::generate();
+    if (!key)
         return fail(QStringLiteral("the signature library could not start"));
 
-    QByteArray publicKey(crypto_sign_PUBLICKEYBYTES, Qt::Uninitialized);
-    QByteArray secretKey(crypto_sign_SECRETKEYBYTES, Qt::Uninitialized);
-    crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
-                        reinterpret_cast<unsigned char *>(secretKey.data()));
-    const QByteArray secretText = secretKey.toBase64() + '\n';
-    sodium_memzero(secretKey.data(), size_t(secretKey.size()));
-    if (!writeFile(folder.filePath(name + QStringLiteral(".secret")), secretText,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    QByteArray secretText = key->secretKey().toBase64() + '\n';
+    const bool secretWritten = writeFile(folder.filePath(name + QStringLiteral(".secret")), secretText,
+                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    sodium_memzero(secretText.data(), size_t(secretText.size()));
+    if (!secretWritten)
         return fail(QStringLiteral("cannot write the private key of %1").arg(name));
+    const QByteArray publicKey = key->publicKey();
     const Entry entry{name, anchor, publicKey};
     const QJsonObject object{{QStringLiteral("name"), name},
                              {QStringLiteral("anchor"), rawValue(anchor)},
@@ -144,7 +142,7 @@ std::optional<QByteArray> TrustStore::secretKey(const QString &name) const
         return std::nullopt;
     }
     const auto key = QByteArray::fromBase64Encoding(file.read(1024).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!key || key.decoded.size() != crypto_sign_SECRETKEYBYTES) {
+    if (!key || key.decoded.size() != Ed25519KeyPair::secretKeyBytes) {
         qCWarning(lcPlatform).noquote() << "the private key of" << name << "is not an Ed25519 key";
         return std::nullopt;
     }

@@ -3,11 +3,11 @@
 
 #include "core/RawEnum.h"
 #include "feeds/AppcastTestFeeds.h"
-#include "feeds/SigningKeys.h"
 #include "feeds/SourcesList.h"
 #include "support/Await.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
+#include "support/SigningKey.h"
 #include "support/TestFiles.h"
 
 #include <QHostAddress>

@@ -5,6 +5,7 @@
 #include "records/RecordCodec.h"
 #include "support/AppBundleBuilder.h"
 #include "support/CodeSigner.h"
+#include "support/SigningKey.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 namespace quillmoss::test {
 
@@ -110,21 +110,10 @@ CheckContext CheckerHarness::emptyContext()
 
 std::shared_ptr<const SourcesList> CheckerHarness::sourcesList(const QByteArray &document)
 {
-    if (sodium_init() < 0)
-        ADD_FAILURE() << "libsodium did not start";
-    QByteArray publicKey(crypto_sign_PUBLICKEYBYTES, Qt::Uninitialized);
-    QByteArray secretKey(crypto_sign_SECRETKEYBYTES, Qt::Uninitialized);
-    crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
-                        reinterpret_cast<unsigned char *>(secretKey.data()));
-    QByteArray signature(crypto_sign_BYTES, Qt::Uninitialized);
-    crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>(document.constData()),
-                         static_cast<unsigned long long>(document.size()),
-                         reinterpret_cast<const unsigned char *>(secretKey.constData()));
-
+    const SigningKey key;
     server.route(QStringLiteral("/sources.json"), LoopbackResponse(200, document));
-    server.route(QStringLiteral("/sources.json.sig"), LoopbackResponse(200, signature.toBase64()));
-    auto list = std::make_shared<SourcesList>(client, clock, UserFolders(), QString::fromLatin1(publicKey.toBase64()),
+    server.route(QStringLiteral("/sources.json.sig"), LoopbackResponse(200, key.sign(document).toBase64()));
+    auto list = std::make_shared<SourcesList>(client, clock, UserFolders(), key.publicKeyBase64(),
                                               server.url(QStringLiteral("/sources.json")));
     // Forced: a list loaded earlier in the same test is cached and would otherwise win.
     QCoro::waitFor(list->load(true));

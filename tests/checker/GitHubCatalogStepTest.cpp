@@ -1,12 +1,12 @@
 #include "checker/CheckerFixtures.h"
 #include "checker/UpdateChecker.h"
 #include "feeds/GitHubCatalog.h"
-#include "feeds/SigningKeys.h"
 #include "feeds/SourcesList.h"
 #include "platform/UserFolders.h"
 #include "support/Await.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
+#include "support/SigningKey.h"
 
 #include <QUrl>
 

@@ -1,11 +1,11 @@
 #include "checker/CheckerFixtures.h"
 #include "checker/UpdateChecker.h"
 #include "core/Timestamp.h"
-#include "feeds/SigningKeys.h"
 #include "feeds/TauriFeed.h"
 #include "support/Await.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
+#include "support/SigningKey.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -21,6 +21,7 @@
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quillmoss;
@@ -171,6 +172,39 @@ TEST(AtomicFile, CreatesTheFolderOnlyWhenAsked)
     const auto created = AtomicFile::write(path, "x", AtomicFile::Folder::Create);
     ASSERT_TRUE(created) << created.error().message().toStdString();
     EXPECT_EQ(readAll(path), "x");
+}
+
+TEST(AtomicFile, NewFileGetsTheGivenPermissionsOrKeepsThoseItReplaces)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions shared = ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const struct Case {
+        const char *name;
+        std::optional<QFileDevice::Permissions> before; // none: no file yet
+        std::optional<QFileDevice::Permissions> given;
+        mode_t expected;
+    } cases[] = {
+        {"new file, owner only", std::nullopt, ownerOnly, 0600},
+        {"shared file made owner only", shared, ownerOnly, 0600},
+        {"owner-only file made shared", ownerOnly, shared, 0644},
+        {"owner-only file replaced without permissions", ownerOnly, std::nullopt, 0600},
+    };
+    const QString folder = makeFolder(u"store"_s);
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + u"/file%1"_s.arg(index++);
+        if (c.before) {
+            ASSERT_TRUE(AtomicFile::write(path, "old"));
+            ASSERT_TRUE(QFile::setPermissions(path, *c.before));
+        }
+        const auto written = AtomicFile::write(path, "secret", AtomicFile::Folder::MustExist, c.given);
+        ASSERT_TRUE(written) << written.error().message().toStdString();
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+        EXPECT_EQ(readAll(path), "secret");
+    }
 }
 
 TEST(AtomicFile, WriteFailingMidwayKeepsTheOldFile)

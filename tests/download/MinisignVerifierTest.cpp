@@ -1,6 +1,7 @@
 #include "download/MinisignVerifier.h"
-#include "download/Blake2b.h"
+#include "platform/Digest.h"
 #include "support/Printers.h"
+#include "support/SigningKey.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -9,45 +10,11 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A minisign key pair made with libsodium; its files are written in minisign's text form and
-// then wrapped in base64 as feeds carry them.
-struct TestKey {
-    QByteArray id = QByteArray(8, Qt::Uninitialized);
-    QByteArray publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, Qt::Uninitialized);
-    QByteArray secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, Qt::Uninitialized);
-
-    TestKey()
-    {
-        if (sodium_init() < 0)
-            ADD_FAILURE() << "libsodium did not start";
-        randombytes_buf(id.data(), static_cast<size_t>(id.size()));
-        crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
-                            reinterpret_cast<unsigned char *>(secretKey.data()));
-    }
-
-    QByteArray sign(QByteArrayView message) const
-    {
-        QByteArray signature(crypto_sign_BYTES, Qt::Uninitialized);
-        crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char *>(message.data()),
-                             static_cast<unsigned long long>(message.size()),
-                             reinterpret_cast<const unsigned char *>(secretKey.constData()));
-        return signature;
-    }
-
-    QByteArray keyFile(QByteArray algorithm = "Ed") const
-    {
-        return "untrusted comment: minisign public key " + id.toHex().toUpper() + '\n'
-               + (algorithm + id + publicKey).toBase64() + '\n';
-    }
-};
 
 QString carried(const QByteArray &file)
 {
@@ -69,10 +36,11 @@ struct SignatureFile {
     }
 };
 
-SignatureFile signFile(const TestKey &key, const QByteArray &contents, bool prehashed,
+SignatureFile signFile(const test::SigningKey &key, const QByteArray &contents, bool prehashed,
                        const QString &comment = u"timestamp:1733990400\tfile:Foo.tar.gz"_s)
 {
-    const QByteArray signature = key.sign(prehashed ? Blake2b::hash(contents) : contents);
+    const QByteArray signature =
+        key.sign(prehashed ? Digest::ofBytes(Digest::Algorithm::blake2b512, contents).value() : contents);
     SignatureFile file;
     file.packet = QByteArray(prehashed ? "ED" : "Ed") + key.id + signature;
     file.trusted = "trusted comment: " + comment.toUtf8();
@@ -91,13 +59,13 @@ QUrl writeFile(const QString &name, const QByteArray &contents)
 
 TEST(MinisignVerifier, ReadsKeyAndSignatureInTheirCarriedForm)
 {
-    const TestKey key;
-    const std::optional<QByteArray> packet = MinisignVerifier::parsePublicKey(carried(key.keyFile()));
+    const test::SigningKey key;
+    const std::optional<QByteArray> packet = MinisignVerifier::parsePublicKey(carried(key.minisignKeyFile()));
     ASSERT_TRUE(packet);
-    EXPECT_EQ(*packet, "Ed" + key.id + key.publicKey);
-    EXPECT_TRUE(MinisignVerifier::isValidPublicKey(carried(key.keyFile())));
+    EXPECT_EQ(*packet, "Ed" + key.id + key.publicKey());
+    EXPECT_TRUE(MinisignVerifier::isValidPublicKey(carried(key.minisignKeyFile())));
     // Lines after the key are not read.
-    EXPECT_TRUE(MinisignVerifier::isValidPublicKey(carried(key.keyFile() + "anything\n")));
+    EXPECT_TRUE(MinisignVerifier::isValidPublicKey(carried(key.minisignKeyFile() + "anything\n")));
 
     const SignatureFile file = signFile(key, "contents", false, u"timestamp:1\tversion:2.0"_s);
     const std::optional<MinisignVerifier::Signature> signature = MinisignVerifier::parseSignature(carried(file.text()));
@@ -130,9 +98,9 @@ TEST(MinisignVerifier, ReadsKeyAndSignatureInTheirCarriedForm)
 
 TEST(MinisignVerifier, RefusesMalformedKeys)
 {
-    const TestKey key;
-    const QByteArray packet = "Ed" + key.id + key.publicKey;
-    const QByteArray good = key.keyFile();
+    const test::SigningKey key;
+    const QByteArray packet = "Ed" + key.id + key.publicKey();
+    const QByteArray good = key.minisignKeyFile();
     struct Case {
         const char *name;
         QString text;
@@ -144,8 +112,8 @@ TEST(MinisignVerifier, RefusesMalformedKeys)
         {"url-safe alphabet", carried(good).replace(u'+', u'-').replace(u'/', u'_') + u"-_"_s},
         {"only one line", carried("untrusted comment: x")},
         {"no untrusted comment", carried("comment: x\n" + packet.toBase64() + '\n')},
-        {"prehashed algorithm", carried(key.keyFile("ED"))},
-        {"lower-case algorithm", carried(key.keyFile("ed"))},
+        {"prehashed algorithm", carried(key.minisignKeyFile("ED"))},
+        {"lower-case algorithm", carried(key.minisignKeyFile("ed"))},
         {"packet one byte short", carried("untrusted comment: x\n" + packet.chopped(1).toBase64() + '\n')},
         {"packet one byte long", carried("untrusted comment: x\n" + (packet + 'x').toBase64() + '\n')},
         {"packet line not base64", carried("untrusted comment: x\n" + packet.toBase64() + "!\n")},
@@ -160,8 +128,8 @@ TEST(MinisignVerifier, RefusesMalformedKeys)
 
 TEST(MinisignVerifier, CarriedFilesAreCappedAt16383Bytes)
 {
-    const TestKey key;
-    const QByteArray body = key.keyFile();
+    const test::SigningKey key;
+    const QByteArray body = key.minisignKeyFile();
     const QByteArray filler(16383 - body.size(), '\n');
     ASSERT_EQ((body + filler).size(), 16383);
     EXPECT_TRUE(MinisignVerifier::isValidPublicKey(carried(body + filler)));
@@ -177,7 +145,7 @@ TEST(MinisignVerifier, CarriedFilesAreCappedAt16383Bytes)
 
 TEST(MinisignVerifier, RefusesMalformedSignatures)
 {
-    const TestKey key;
+    const test::SigningKey key;
     const SignatureFile good = signFile(key, "contents", false);
     struct Case {
         const char *name;
@@ -215,7 +183,7 @@ TEST(MinisignVerifier, RefusesMalformedSignatures)
 
 TEST(MinisignVerifier, VerifiesPlainAndPrehashedSignatures)
 {
-    const TestKey key;
+    const test::SigningKey key;
     QRandomGenerator random(42);
     QByteArray large((3 * 1024 * 1024 + 8), Qt::Uninitialized);
     random.fillRange(reinterpret_cast<quint32 *>(large.data()), large.size() / 4);
@@ -233,18 +201,19 @@ TEST(MinisignVerifier, VerifiesPlainAndPrehashedSignatures)
     for (const Case &c : cases) {
         const QUrl file = writeFile(u"update.bin"_s, c.contents);
         const QString signature = carried(signFile(key, c.contents, c.prehashed).text());
-        EXPECT_TRUE(MinisignVerifier::verify(file, signature, carried(key.keyFile()), u"1.0"_s, false)) << c.name;
+        EXPECT_TRUE(MinisignVerifier::verify(file, signature, carried(key.minisignKeyFile()), u"1.0"_s, false))
+            << c.name;
     }
 }
 
 TEST(MinisignVerifier, FailsOnAnyMismatch)
 {
-    const TestKey key;
-    const TestKey otherKey;
+    const test::SigningKey key;
+    const test::SigningKey otherKey;
     const QByteArray contents = "the real update";
     const QUrl file = writeFile(u"update.zip"_s, contents);
     const QUrl tampered = writeFile(u"tampered.zip"_s, "the real updatE");
-    const QString publicKey = carried(key.keyFile());
+    const QString publicKey = carried(key.minisignKeyFile());
 
     for (bool prehashed : {false, true}) {
         const SignatureFile good = signFile(key, contents, prehashed);
@@ -257,7 +226,7 @@ TEST(MinisignVerifier, FailsOnAnyMismatch)
         SignatureFile otherAlgorithm = good;
         otherAlgorithm.packet[1] = prehashed ? 'd' : 'D';
         // Same key bytes under another id: the ids must match before anything is checked.
-        TestKey sameKeyOtherId = key;
+        test::SigningKey sameKeyOtherId = key;
         sameKeyOtherId.id[0] = static_cast<char>(sameKeyOtherId.id[0] ^ 1);
 
         struct Case {
@@ -267,8 +236,8 @@ TEST(MinisignVerifier, FailsOnAnyMismatch)
             QString publicKey;
         } const cases[] = {
             {"tampered file", tampered, carried(good.text()), publicKey},
-            {"another key", file, carried(good.text()), carried(otherKey.keyFile())},
-            {"another key id", file, carried(good.text()), carried(sameKeyOtherId.keyFile())},
+            {"another key", file, carried(good.text()), carried(otherKey.minisignKeyFile())},
+            {"another key id", file, carried(good.text()), carried(sameKeyOtherId.minisignKeyFile())},
             {"tampered trusted comment", file, carried(otherComment.text()), publicKey},
             {"tampered signature", file, carried(flippedSignature.text()), publicKey},
             {"other algorithm", file, carried(otherAlgorithm.text()), publicKey},
@@ -286,7 +255,7 @@ TEST(MinisignVerifier, FailsOnAnyMismatch)
 
 TEST(MinisignVerifier, SignedVersionMustMatchTheOffer)
 {
-    const TestKey key;
+    const test::SigningKey key;
     const QByteArray contents = "release";
     const QUrl file = writeFile(u"release.tar.gz"_s, contents);
     struct Case {
@@ -309,7 +278,8 @@ TEST(MinisignVerifier, SignedVersionMustMatchTheOffer)
     };
     for (const Case &c : cases) {
         const QString signature = carried(signFile(key, contents, true, c.comment).text());
-        EXPECT_EQ(MinisignVerifier::verify(file, signature, carried(key.keyFile()), c.expected, c.required), c.verifies)
+        EXPECT_EQ(MinisignVerifier::verify(file, signature, carried(key.minisignKeyFile()), c.expected, c.required),
+                  c.verifies)
             << c.comment.toStdString() << " against " << c.expected.toStdString();
     }
 }

@@ -1,11 +1,10 @@
-#include "SigningKeys.h"
-
-#include "core/NetworkHttpClient.h"
 #include "feeds/SourcesList.h"
+#include "core/NetworkHttpClient.h"
 #include "platform/UserFolders.h"
 #include "support/FakeClock.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
+#include "support/SigningKey.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>

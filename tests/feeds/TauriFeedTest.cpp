@@ -1,9 +1,8 @@
-#include "SigningKeys.h"
-
-#include "core/NetworkHttpClient.h"
 #include "feeds/TauriFeed.h"
+#include "core/NetworkHttpClient.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
+#include "support/SigningKey.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,45 @@ const QString signer = QStringLiteral("Developer ID Application: Sample Maker (A
 using test::readFile;
 using test::writeFile;
 
+const QString sealPath = QStringLiteral("/Contents/_CodeSignature/QuillmossSeal.json");
+
+void addMode(const QString &path, mode_t bits)
+{
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), (info.st_mode & 07777) | bits), 0);
+}
+
+void removeMode(const QString &path, mode_t bits)
+{
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), info.st_mode & 07777 & ~bits), 0);
+}
+
+// Rewrites the seal's JSON, leaving its signature as it was.
+void editSeal(const QString &app, const std::function<void(QJsonObject &)> &edit)
+{
+    QJsonObject seal = QJsonDocument::fromJson(readFile(app + sealPath)).object();
+    ASSERT_FALSE(seal.isEmpty());
+    edit(seal);
+    writeFile(app + sealPath, QJsonDocument(seal).toJson());
+}
+
+// Edits the seal's entry of the bundle's executable.
+void editEntry(QJsonObject &seal, const std::function<void(QJsonObject &)> &edit)
+{
+    QJsonArray files = seal.value(QStringLiteral("files")).toArray();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QJsonObject entry = files[i].toObject();
+        if (entry.value(QStringLiteral("path")) == QStringLiteral("Contents/MacOS/Sample")) {
+            edit(entry);
+            files[i] = entry;
+        }
+    }
+    seal.insert(QStringLiteral("files"), files);
+}
+
 class CodeSigningTest : public ::testing::Test
 {
 protected:
@@ -36,7 +78,7 @@ protected:
         ASSERT_TRUE(store.createKey(QStringLiteral("apple"), SealAnchor::apple));
     }
 
-    // A fresh bundle with a resource and an internal link, under its own folder.
+    // A fresh bundle with a resource, an internal link and an empty folder, under its own folder.
     QString buildBundle(const QString &folderName = QStringLiteral("apps"))
     {
         const QString folder = test::testRoot() + u'/' + folderName;
@@ -46,6 +88,7 @@ protected:
                                 .resource(QStringLiteral("icon.icns"), QByteArray(5000, 'i'))
                                 .build(folder);
         QFile::link(QStringLiteral("Resources/icon.icns"), app + QStringLiteral("/Contents/IconLink"));
+        QDir().mkpath(app + QStringLiteral("/Contents/PlugIns"));
         return app;
     }
 
@@ -89,21 +132,45 @@ TEST_F(CodeSigningTest, SealedBundleIsValidWithItsTeamAndSigner)
 
 TEST_F(CodeSigningTest, AnyChangeToTheFilesOrTheSealMakesItInvalid)
 {
+    const QString executable = QStringLiteral("/Contents/MacOS/Sample");
+    const QString resource = QStringLiteral("/Contents/Resources/icon.icns");
     const struct Case {
         const char *name;
         std::function<void(const QString &app)> change;
+        CodeSignStatus expected;
     } cases[] = {
+        {"nothing", [](const QString &) {}, CodeSignStatus::valid},
         {"one byte of the executable",
-         [](const QString &app) {
-             const QString path = app + QStringLiteral("/Contents/MacOS/Sample");
-             QByteArray bytes = readFile(path);
+         [&](const QString &app) {
+             QByteArray bytes = readFile(app + executable);
              bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
-             writeFile(path, bytes);
-         }},
-        {"an added file", [](const QString &app) { writeFile(app + QStringLiteral("/Contents/MacOS/extra"), "x"); }},
+             writeFile(app + executable, bytes);
+         },
+         CodeSignStatus::badResource},
+        {"set-user-id added to the executable", [&](const QString &app) { addMode(app + executable, S_ISUID); },
+         CodeSignStatus::badResource},
+        {"set-group-id added to the executable", [&](const QString &app) { addMode(app + executable, S_ISGID); },
+         CodeSignStatus::badResource},
+        {"execute bit removed from the executable",
+         [&](const QString &app) { removeMode(app + executable, S_IXUSR | S_IXGRP | S_IXOTH); },
+         CodeSignStatus::badResource},
+        {"execute bit added to a resource", [&](const QString &app) { addMode(app + resource, S_IXUSR); },
+         CodeSignStatus::badResource},
+        {"sticky bit added to a folder",
+         [](const QString &app) { addMode(app + QStringLiteral("/Contents/Resources"), S_ISVTX); },
+         CodeSignStatus::badResource},
+        {"an empty folder added",
+         [](const QString &app) { QDir().mkpath(app + QStringLiteral("/Contents/Resources/Empty")); },
+         CodeSignStatus::badResource},
+        {"an empty folder removed", [](const QString &app) { QDir().rmdir(app + QStringLiteral("/Contents/PlugIns")); },
+         CodeSignStatus::badResource},
+        {"an added file", [](const QString &app) { writeFile(app + QStringLiteral("/Contents/MacOS/extra"), "x"); },
+         CodeSignStatus::badResource},
         {"an added file beside the seal",
-         [](const QString &app) { writeFile(app + QStringLiteral("/Contents/_CodeSignature/extra"), "x"); }},
-        {"a removed file", [](const QString &app) { QFile::remove(app + QStringLiteral("/Contents/Info.plist")); }},
+         [](const QString &app) { writeFile(app + QStringLiteral("/Contents/_CodeSignature/extra"), "x"); },
+         CodeSignStatus::badResource},
+        {"a removed file", [](const QString &app) { QFile::remove(app + QStringLiteral("/Contents/Info.plist")); },
+         CodeSignStatus::badResource},
         {"a file turned into a link",
          [](const QString &app) {
              // The same bytes, reached through a link from outside the bundle.
@@ -112,23 +179,46 @@ TEST_F(CodeSigningTest, AnyChangeToTheFilesOrTheSealMakesItInvalid)
              writeFile(copy, readFile(path));
              QFile::remove(path);
              QFile::link(copy, path);
-         }},
+         },
+         CodeSignStatus::badResource},
         {"a link pointed elsewhere",
          [](const QString &app) {
              const QString link = app + QStringLiteral("/Contents/IconLink");
              QFile::remove(link);
              QFile::link(QStringLiteral("Resources/en.lproj"), link);
-         }},
+         },
+         CodeSignStatus::badResource},
         {"the team rewritten in the seal",
          [](const QString &app) {
-             const QString path = app + QStringLiteral("/Contents/_CodeSignature/QuillmossSeal.json");
+             const QString path = app + sealPath;
              writeFile(path, readFile(path).replace("ABCDE12345", "ZZZZZ99999"));
-         }},
-        {"the seal cut short",
+         },
+         CodeSignStatus::signatureFailed},
+        {"the seal cut short", [](const QString &app) { writeFile(app + sealPath, readFile(app + sealPath).left(40)); },
+         CodeSignStatus::signatureFailed},
+        {"an extra member in the seal",
          [](const QString &app) {
-             const QString path = app + QStringLiteral("/Contents/_CodeSignature/QuillmossSeal.json");
-             writeFile(path, readFile(path).left(40));
-         }},
+             editSeal(app,
+                      [](QJsonObject &seal) { seal.insert(QStringLiteral("entitlements"), QStringLiteral("all")); });
+         },
+         CodeSignStatus::signatureFailed},
+        {"an extra member in an entry of the seal",
+         [](const QString &app) {
+             editSeal(app, [](QJsonObject &seal) {
+                 editEntry(seal, [](QJsonObject &entry) { entry.insert(QStringLiteral("owner"), 0); });
+             });
+         },
+         CodeSignStatus::signatureFailed},
+        {"a member missing from the seal",
+         [](const QString &app) { editSeal(app, [](QJsonObject &seal) { seal.remove(QStringLiteral("notarized")); }); },
+         CodeSignStatus::signatureFailed},
+        {"a mode missing from an entry of the seal",
+         [](const QString &app) {
+             editSeal(app, [](QJsonObject &seal) {
+                 editEntry(seal, [](QJsonObject &entry) { entry.remove(QStringLiteral("mode")); });
+             });
+         },
+         CodeSignStatus::signatureFailed},
     };
     int index = 0;
     for (const Case &c : cases) {
@@ -137,9 +227,7 @@ TEST_F(CodeSigningTest, AnyChangeToTheFilesOrTheSealMakesItInvalid)
         sealWithMaker(app);
         ASSERT_EQ(validity(app), CodeSignStatus::valid);
         c.change(app);
-        const CodeSignStatus status = validity(app);
-        EXPECT_NE(status, CodeSignStatus::valid);
-        EXPECT_NE(status, CodeSignStatus::notSigned);
+        EXPECT_EQ(validity(app), c.expected);
     }
 }
 

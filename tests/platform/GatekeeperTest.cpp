@@ -3,17 +3,21 @@
 
 #include "support/AppBundleBuilder.h"
 #include "support/CodeSigner.h"
+#include "support/FakeTools.h"
 #include "support/Printers.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 
 using namespace quillmoss;
@@ -119,13 +123,46 @@ TEST(Gatekeeper, AssessesSealsThroughTheStandInTool)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Gatekeeper::assessWithGatekeeper(c.path, paths), c.expected);
+        EXPECT_EQ(QCoro::waitFor(Gatekeeper::assessWithGatekeeper(c.path, paths)), c.expected);
     }
 }
 
-TEST(Gatekeeper, ToolThatCannotStartGivesNoVerdict)
+TEST(Gatekeeper, ToolThatDoesNotRunToItsEndGivesNoVerdict)
 {
-    SystemPaths paths = SystemPaths::fromEnvironment();
-    ASSERT_TRUE(paths.setToolPath(Tool::Spctl, test::testRoot() + QStringLiteral("/no-such-spctl")));
-    EXPECT_EQ(Gatekeeper::assessWithGatekeeper(test::testRoot(), paths), (GatekeeperVerdict{absent, absent}));
+    using namespace std::chrono_literals;
+    const QByteArray verdict = "/Applications/A.app: accepted\nsource=Notarized Developer ID\n";
+    const struct Case {
+        const char *name;
+        test::FakeTool tool;
+        std::chrono::milliseconds timeout;
+        GatekeeperVerdict expected;
+    } cases[] = {
+        {"verdict on standard error", {.standardError = verdict}, 20s, {true, true}},
+        {"verdict on standard output", {.standardOutput = verdict}, 20s, {true, true}},
+        {"failed without a word", {.exitCode = 3}, 20s, {absent, absent}},
+        {"stuck after its verdict",
+         {.standardError = verdict, .sleep = 60s, .ignoreTerm = true},
+         500ms,
+         {absent, absent}},
+        {"killed after its verdict",
+         {.script = "printf '/Applications/A.app: accepted\\nsource=Notarized Developer ID\\n' >&2; kill -KILL $$"},
+         20s,
+         {absent, absent}},
+    };
+    test::FakeTools tools;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemPaths paths = SystemPaths::fromEnvironment();
+        ASSERT_TRUE(paths.setToolPath(Tool::Spctl, tools.add(QStringLiteral("spctl"), c.tool)));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(QCoro::waitFor(Gatekeeper::assessWithGatekeeper(test::testRoot(), paths, c.timeout)), c.expected);
+        // The stuck tool is left behind at its time-out, long before it would end.
+        EXPECT_LT(clock.elapsed(), 20000);
+    }
+
+    SystemPaths missing = SystemPaths::fromEnvironment();
+    ASSERT_TRUE(missing.setToolPath(Tool::Spctl, test::testRoot() + QStringLiteral("/no-such-spctl")));
+    EXPECT_EQ(QCoro::waitFor(Gatekeeper::assessWithGatekeeper(test::testRoot(), missing)),
+              (GatekeeperVerdict{absent, absent}));
 }

@@ -1,68 +1,16 @@
 #include "support/SampleFeeds.h"
 
+#include "support/SigningKey.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
 
-#include <sodium.h>
-
-#include <stdexcept>
-
 namespace quillmoss::test {
 
 namespace {
-
-// An Ed25519 key pair made for this server only: nothing signed by it outlives the process.
-class KeyPair
-{
-public:
-    KeyPair()
-    {
-        if (sodium_init() < 0)
-            throw std::runtime_error("libsodium did not start");
-        crypto_sign_keypair(bytes(m_public), bytes(m_secret));
-    }
-
-    QByteArray sign(QByteArrayView message) const
-    {
-        QByteArray signature(crypto_sign_BYTES, Qt::Uninitialized);
-        crypto_sign_detached(bytes(signature), nullptr, reinterpret_cast<const unsigned char *>(message.data()),
-                             static_cast<unsigned long long>(message.size()),
-                             reinterpret_cast<const unsigned char *>(m_secret.constData()));
-        return signature;
-    }
-    const QByteArray &publicKey() const { return m_public; }
-
-    // The key and a signature as minisign files wrapped in base64, the form Tauri feeds carry.
-    QString minisignPublicKey() const
-    {
-        const QByteArray file =
-            "untrusted comment: minisign public key\n" + ("Ed" + keyID + m_public).toBase64() + '\n';
-        return QString::fromLatin1(file.toBase64());
-    }
-    QString minisignSignature(QByteArrayView contents) const
-    {
-        const QByteArray signature = sign(contents);
-        const QByteArray comment = "timestamp:1763632800\tfile:Tauripad.app.tar.gz";
-        const QByteArray file = "untrusted comment: signature from minisign secret key\n"
-                                + ("Ed" + keyID + signature).toBase64() + "\ntrusted comment: " + comment + '\n'
-                                + sign(signature + comment).toBase64() + '\n';
-        return QString::fromLatin1(file.toBase64());
-    }
-
-private:
-    static unsigned char *bytes(QByteArray &array) { return reinterpret_cast<unsigned char *>(array.data()); }
-    static unsigned char *bytes(const QByteArray &array)
-    {
-        return reinterpret_cast<unsigned char *>(const_cast<char *>(array.constData()));
-    }
-
-    inline static const QByteArray keyID = QByteArrayLiteral("\x51\x4d\x53\x41\x4d\x50\x4c\x45");
-    QByteArray m_public = QByteArray(crypto_sign_PUBLICKEYBYTES, Qt::Uninitialized);
-    QByteArray m_secret = QByteArray(crypto_sign_SECRETKEYBYTES, Qt::Uninitialized);
-};
 
 QByteArray compact(const QJsonObject &object)
 {
@@ -83,13 +31,14 @@ QByteArray electronFeed()
                              "releaseDate: '2026-11-18T09:30:00.000Z'\n");
 }
 
-QByteArray tauriManifest(const KeyPair &key, const QUrl &origin)
+QByteArray tauriManifest(const SigningKey &key, const QUrl &origin)
 {
     const auto asset = [&](const char *file) {
         QUrl url = origin;
         url.setPath(QStringLiteral("/tauripad/download/") + QString::fromLatin1(file));
         return QJsonObject{{QStringLiteral("url"), url.toString()},
-                           {QStringLiteral("signature"), key.minisignSignature(file)}};
+                           {QStringLiteral("signature"),
+                            key.minisignSignature(file, "timestamp:1763632800\tfile:Tauripad.app.tar.gz")}};
     };
     return compact({{QStringLiteral("version"), QStringLiteral("2.1.0")},
                     {QStringLiteral("notes"), QStringLiteral("Tabs, and a faster start.")},
@@ -165,7 +114,7 @@ QByteArray caskIndex(const QUrl &origin)
     return '[' + casks.join(',') + ']';
 }
 
-QByteArray sourcesList(const KeyPair &tauriKey, const QUrl &origin)
+QByteArray sourcesList(const SigningKey &tauriKey, const QUrl &origin)
 {
     QUrl mapmakerFeed = origin;
     mapmakerFeed.setPath(QStringLiteral("/mapmaker/appcast.xml"));
@@ -320,7 +269,7 @@ void SampleFeeds::routeFeeds()
 
     serve(QStringLiteral("/slate/latest-mac.yml"), electronFeed());
 
-    KeyPair tauriKey;
+    const SigningKey tauriKey;
     const QByteArray manifest = tauriManifest(tauriKey, base);
     serve(QStringLiteral("/tauripad/darwin/aarch64/2.0.1"), manifest);
     serve(QStringLiteral("/tauripad/darwin/x86_64/2.0.1"), manifest);
@@ -341,11 +290,11 @@ void SampleFeeds::routeFeeds()
 
     serve(QStringLiteral("/api/cask.json"), caskIndex(base));
 
-    KeyPair sourcesKey;
+    const SigningKey sourcesKey;
     const QByteArray sources = sourcesList(tauriKey, base);
     serve(QStringLiteral("/sources.json"), sources);
     serve(QStringLiteral("/sources.json.sig"), sourcesKey.sign(sources).toBase64());
-    m_sourcesPublicKey = QString::fromLatin1(sourcesKey.publicKey().toBase64());
+    m_sourcesPublicKey = sourcesKey.publicKeyBase64();
 
     m_server.route(QStringLiteral("/lookup"), [listings = storeListings(base)](const LoopbackRequest &request) {
         const QString bundleID =
