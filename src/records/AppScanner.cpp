@@ -1,12 +1,12 @@
 #include "records/AppScanner.h"
 
-#include "core/TextCase.h"
 #include "core/Url.h"
 #include "feeds/VersionComparator.h"
 #include "platform/PropertyList.h"
 #include "platform/RegularFile.h"
 #include "records/AppChannelResolver.h"
 #include "records/UpdatePolicy.h"
+#include "records/UpdateSourceDetection.h"
 
 #include <QCollator>
 #include <QDir>
@@ -93,21 +93,6 @@ std::optional<QUrl> declaredFeed(const PropertyValue::Dictionary &info)
     if (!feed)
         return std::nullopt;
     return parseUrl(feed->trimmed());
-}
-
-// Every entry, hidden ones included, in the listing's order; empty when the folder cannot be listed.
-QStringList entryNames(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Unsorted);
-}
-
-// An updater's name speaks of updating; a name that also names the appcast framework belongs
-// to that framework's own helper, which the appcast tests below account for.
-bool namesAnUpdater(const QString &name)
-{
-    const QString lower = lowercased(name);
-    return lower.contains(u"update") && !lower.contains(u"sparkle");
 }
 
 struct Candidate {
@@ -234,7 +219,8 @@ std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaCha
     const auto identifier = text(*info, QStringLiteral("CFBundleIdentifier"));
     if (!identifier || (!m_ownBundleIdentifier.isEmpty() && *identifier == m_ownBundleIdentifier))
         return std::nullopt;
-    if (!isAppStoreApp(url) && isSystemApp(path))
+    const bool fromAppStore = isAppStoreBundle(path);
+    if (!fromAppStore && isSystemApp(path))
         return std::nullopt;
     if (isBackgroundOnly(*info) && !info->contains(QStringLiteral("SUFeedURL"))
         && !info->contains(QStringLiteral("SUOriginalFeedURL")))
@@ -262,8 +248,10 @@ std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaCha
     if (UpdatePolicy::isSetappApp(app.bundleIdentifier, url, m_homeFolder, m_paths)) {
         app.source = UpdateSource::selfUpdating;
         app.updatedBy = QStringLiteral("Setapp");
+    } else if (fromAppStore) {
+        app.source = UpdateSource::macAppStore;
     } else {
-        app.source = detectSource(url, app.feedURL, *info);
+        app.source = sourceOutsideTheStore(path, app.feedURL, *info);
     }
     return app;
 }
@@ -286,81 +274,6 @@ std::optional<QUrl> wrappedBundleURL(const QUrl &url)
     if (!hasAppExtension(resolved.mid(resolved.lastIndexOf(u'/') + 1)))
         return std::nullopt;
     return QUrl::fromLocalFile(resolved);
-}
-
-// What the app's own files say about its updates. The order matters: an App Store copy is never
-// self-updating, and an updater of the app's own outranks an embedded appcast framework.
-UpdateSource detectSource(const QUrl &bundleURL, const std::optional<QUrl> &feedURL,
-                          const PropertyValue::Dictionary &info)
-{
-    const QString path = bundlePath(bundleURL);
-    if (isAppStoreApp(bundleURL))
-        return UpdateSource::macAppStore;
-    if (updatesItself(bundleURL, info))
-        return UpdateSource::selfUpdating;
-    if (feedURL)
-        return UpdateSource::sparkle;
-    if (path.isEmpty())
-        return UpdateSource::unknown;
-    const QString frameworks = child(path, u"Contents/Frameworks");
-    if (QFileInfo::exists(child(frameworks, u"Sparkle.framework")))
-        return UpdateSource::sparkle;
-    if (info.contains(QStringLiteral("SUVerifyUpdateBeforeExtraction"))
-        || info.contains(QStringLiteral("SUPublicEDKey")))
-        return UpdateSource::sparkle;
-
-    // Frameworks that bundle the appcast framework inside themselves.
-    static const QStringView nestedPaths[] = {u"Frameworks/Sparkle.framework",
-                                              u"Versions/Current/Frameworks/Sparkle.framework",
-                                              u"Versions/A/Frameworks/Sparkle.framework"};
-    for (const QString &name : entryNames(frameworks)) {
-        if (name.contains(u"Sparkle"))
-            return UpdateSource::sparkle;
-        if (!name.endsWith(u".framework"))
-            continue;
-        const QString framework = child(frameworks, name);
-        for (const QStringView nested : nestedPaths) {
-            if (QFileInfo::exists(child(framework, nested)))
-                return UpdateSource::sparkle;
-        }
-    }
-    if (QFileInfo::exists(child(frameworks, u"Squirrel.framework"))
-        || QFileInfo::exists(child(frameworks, u"Electron Framework.framework")))
-        return UpdateSource::selfUpdating;
-    return UpdateSource::unknown;
-}
-
-bool isAppStoreApp(const QUrl &bundleURL)
-{
-    const QString path = bundlePath(bundleURL);
-    if (path.isEmpty())
-        return false;
-    return QFileInfo::exists(child(path, u"Contents/_MASReceipt/receipt"))
-           || QFileInfo::exists(child(path, u"Wrapper/iTunesMetadata.plist"));
-}
-
-bool updatesItself(const QUrl &bundleURL, const PropertyValue::Dictionary &info)
-{
-    if (info.contains(QStringLiteral("KSProductID")) || info.contains(QStringLiteral("KSUpdateURL")))
-        return true;
-    if (const auto helpers =
-            info.value(QStringLiteral("SMPrivilegedExecutables"), PropertyValue(false)).asDictionary()) {
-        for (auto label = helpers->keyBegin(); label != helpers->keyEnd(); ++label) {
-            if (namesAnUpdater(*label))
-                return true;
-        }
-    }
-    const QString path = bundlePath(bundleURL);
-    if (path.isEmpty())
-        return false;
-    static const QStringView updaterFolders[] = {u"Contents/MacOS", u"Contents/Helpers",
-                                                 u"Contents/Library/LaunchServices", u"Contents/Library/LoginItems"};
-    for (const QStringView folder : updaterFolders) {
-        const QStringList names = entryNames(child(path, folder));
-        if (std::any_of(names.cbegin(), names.cend(), namesAnUpdater))
-            return true;
-    }
-    return false;
 }
 
 } // namespace quillmoss::AppScanner

@@ -78,17 +78,6 @@ QList<QUrl> appURLs(const QUrl &folder, int depth);
 // The inner app of a wrapped iOS app (`url`/WrappedBundle, links resolved, ending ".app").
 std::optional<QUrl> wrappedBundleURL(const QUrl &url);
 
-// Where the app gets its updates judged from its own files, first match wins: App Store,
-// an updater of its own, the appcast framework (declared feed, embedded or nested framework,
-// framework keys), other self-updating frameworks, else unknown.
-UpdateSource detectSource(const QUrl &bundleURL, const std::optional<QUrl> &feedURL,
-                          const PropertyValue::Dictionary &info);
-// An App Store receipt or the iTunes metadata of a wrapped iOS app.
-bool isAppStoreApp(const QUrl &bundleURL);
-// Updater registration keys, a privileged helper or an executable whose name speaks of
-// updating (and not of the appcast framework).
-bool updatesItself(const QUrl &bundleURL, const PropertyValue::Dictionary &info);
-
 } // namespace AppScanner
 
 } // namespace quillmoss
