@@ -17,6 +17,8 @@
 
 namespace quillmoss {
 
+class SetappFolders;
+
 // The inventory of installed apps: finds the app bundles in the application folders and reads
 // each into an InstalledApp. It only reads other apps' bundles, never writes to one, never starts
 // a process and never touches the network. Bundles are outside input: a bundle that cannot be
@@ -58,7 +60,11 @@ public:
     std::optional<InstalledApp> readApp(const QUrl &url, bool followBetaChannels) const;
 
 private:
-    bool isSystemApp(const QString &bundlePath) const;
+    // readApp of a bundle at `path`; `resolvedPath` is that path with links resolved when the
+    // caller knows it, else empty.
+    std::optional<InstalledApp> readBundle(const QString &path, const QString &resolvedPath, bool followBetaChannels,
+                                           const SetappFolders &setappFolders) const;
+    bool isSystemApp(const QString &resolvedPath) const;
 
     SystemPaths m_paths;
     QString m_homeFolder;
