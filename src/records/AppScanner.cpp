@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -216,11 +217,17 @@ QList<InstalledApp> Scanner::scanAll(bool followBetaChannels) const
 {
     std::vector<Candidate> kept;
     QHash<QString, std::size_t> byIdentifier;
+    // Utilities lies inside /Applications: its bundles come again under the later root, where
+    // they could only lose to the copy already read, so each path is read once.
+    QSet<QString> readPaths;
     const SetappFolders setappFolders(m_homeFolder, m_paths);
     const QList<QUrl> rootList = roots();
     for (int rank = 0; rank < rootList.size(); ++rank) {
         const QList<ListedBundle> bundles = bundlesUnder(bundlePath(rootList.at(rank)));
         for (const ListedBundle &bundle : bundles) {
+            if (readPaths.contains(bundle.path))
+                continue;
+            readPaths.insert(bundle.path);
             auto app = readBundle(bundle.path, bundle.resolvedPath, followBetaChannels, setappFolders);
             if (!app)
                 continue;
