@@ -1,19 +1,22 @@
 #include "records/AppScanner.h"
 
 #include "core/Log.h"
-#include "core/TextCase.h"
 #include "core/Url.h"
 #include "feeds/VersionComparator.h"
 #include "platform/PropertyList.h"
 #include "platform/RegularFile.h"
 #include "records/AppChannelResolver.h"
+#include "records/FolderListing.h"
+#include "records/SetappFolders.h"
 #include "records/UpdatePolicy.h"
+#include "records/UpdateSourceDetection.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -100,19 +103,55 @@ std::optional<QUrl> declaredFeed(const PropertyValue::Dictionary &info, const QS
     return url;
 }
 
-// Every entry, hidden ones included, in the listing's order; empty when the folder cannot be listed.
-QStringList entryNames(const QString &folder)
+// A bundle as the walk lists it: its path, and that path with links resolved when the walk
+// knows it from the folders it came through (empty for a bundle that is itself a link).
+struct ListedBundle {
+    QString path;
+    QString resolvedPath;
+};
+
+// The rules of appURLs over one reading of each folder: an entry's kind comes from the listing,
+// and a folder that is no link, inside a resolved folder, is resolved by its name alone.
+void listBundles(const QString &folder, const QString &resolvedFolder, int depth, QList<ListedBundle> &found)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Unsorted);
+    const FolderListing listing = FolderListing::read(folder);
+    for (const FolderListing::Entry &entry : listing.entries()) {
+        if (entry.name.startsWith(u'.'))
+            continue;
+        const QString path = child(folder, entry.name);
+        const bool isLink = entry.kind == FolderListing::Kind::link;
+        const QString resolved = resolvedFolder.isEmpty() || isLink ? QString() : child(resolvedFolder, entry.name);
+        if (hasAppExtension(entry.name)) {
+            found.append({path, resolved});
+            continue;
+        }
+        // A link is not a folder of its own; following it could loop or leave the root.
+        if (depth > 1 || entry.kind != FolderListing::Kind::folder)
+            continue;
+        listBundles(path, resolved, depth + 1, found);
+    }
 }
 
-// An updater's name speaks of updating; a name that also names the appcast framework belongs
-// to that framework's own helper, which the appcast tests below account for.
-bool namesAnUpdater(const QString &name)
+// A root's bundles, each resolved without asking again when the root itself can be: a root
+// written with dot segments or doubled slashes resolves differently by text and by links, so
+// its bundles are left to each rule to resolve.
+QList<ListedBundle> bundlesUnder(const QString &root)
 {
-    const QString lower = lowercased(name);
-    return lower.contains(u"update") && !lower.contains(u"sparkle");
+    const QString resolvedRoot = root == QDir::cleanPath(root) ? QFileInfo(root).canonicalFilePath() : QString();
+    QList<ListedBundle> found;
+    listBundles(root, resolvedRoot, 0, found);
+    return found;
+}
+
+std::optional<QString> wrappedBundlePath(const QString &bundle)
+{
+    const QFileInfo wrapped(child(bundle, u"WrappedBundle"));
+    if (!wrapped.exists())
+        return std::nullopt;
+    const QString resolved = wrapped.canonicalFilePath();
+    if (!hasAppExtension(resolved.mid(resolved.lastIndexOf(u'/') + 1)))
+        return std::nullopt;
+    return resolved;
 }
 
 struct Candidate {
@@ -172,19 +211,10 @@ QList<QUrl> appURLs(const QUrl &folder, int depth)
     const QString path = bundlePath(folder);
     if (path.isEmpty())
         return found;
-    // Without QDir::Hidden, names starting with "." are left out. Unsorted keeps the listing's order.
-    const QFileInfoList entries =
-        QDir(path).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QFileInfo &entry : entries) {
-        if (hasAppExtension(entry.fileName())) {
-            found.append(QUrl::fromLocalFile(entry.filePath()));
-            continue;
-        }
-        // A link is not a folder of its own; following it could loop or leave the root.
-        if (depth > 1 || entry.isSymLink() || !entry.isDir())
-            continue;
-        found.append(appURLs(QUrl::fromLocalFile(entry.filePath()), depth + 1));
-    }
+    QList<ListedBundle> listed;
+    listBundles(path, QString(), depth, listed);
+    for (const ListedBundle &bundle : std::as_const(listed))
+        found.append(QUrl::fromLocalFile(bundle.path));
     return found;
 }
 
@@ -192,14 +222,21 @@ QList<InstalledApp> Scanner::scanAll(bool followBetaChannels) const
 {
     std::vector<Candidate> kept;
     QHash<QString, std::size_t> byIdentifier;
+    // Utilities lies inside /Applications: its bundles come again under the later root, where
+    // they could only lose to the copy already read, so each path is read once.
+    QSet<QString> readPaths;
+    const SetappFolders setappFolders(m_homeFolder, m_paths);
     const QList<QUrl> rootList = roots();
     for (int rank = 0; rank < rootList.size(); ++rank) {
-        const QList<QUrl> bundles = appURLs(rootList.at(rank), 0);
-        for (const QUrl &url : bundles) {
-            auto app = readApp(url, followBetaChannels);
+        const QList<ListedBundle> bundles = bundlesUnder(bundlePath(rootList.at(rank)));
+        for (const ListedBundle &bundle : bundles) {
+            if (readPaths.contains(bundle.path))
+                continue;
+            readPaths.insert(bundle.path);
+            auto app = readBundle(bundle.path, bundle.resolvedPath, followBetaChannels, setappFolders);
             if (!app)
                 continue;
-            Candidate candidate{rank, pathDepth(url.toLocalFile()), std::move(*app)};
+            Candidate candidate{rank, pathDepth(bundle.path), std::move(*app)};
             const auto stored = byIdentifier.constFind(candidate.app.bundleIdentifier);
             if (stored == byIdentifier.cend()) {
                 byIdentifier.insert(candidate.app.bundleIdentifier, kept.size());
@@ -227,8 +264,14 @@ std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaCha
     const QString path = bundlePath(url);
     if (path.isEmpty())
         return std::nullopt;
-    const auto inner = wrappedBundleURL(url);
-    const QString infoPath = inner ? child(inner->toLocalFile(), u"Info.plist") : child(path, u"Contents/Info.plist");
+    return readBundle(path, QString(), followBetaChannels, SetappFolders(m_homeFolder, m_paths));
+}
+
+std::optional<InstalledApp> Scanner::readBundle(const QString &path, const QString &resolvedPath,
+                                                bool followBetaChannels, const SetappFolders &setappFolders) const
+{
+    const auto inner = wrappedBundlePath(path);
+    const QString infoPath = inner ? child(*inner, u"Info.plist") : child(path, u"Contents/Info.plist");
     // Not PropertyList::readFile: a FIFO planted as the Info.plist would block the scan on open.
     const auto bytes = readRegularFilePrefix(infoPath, PropertyList::maxInputBytes + 1);
     const auto plist = bytes ? PropertyList::read(*bytes) : std::nullopt;
@@ -245,7 +288,11 @@ std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaCha
     }
     if (!m_ownBundleIdentifier.isEmpty() && *identifier == m_ownBundleIdentifier)
         return std::nullopt;
-    if (!isAppStoreApp(url) && isSystemApp(path))
+    const bool fromAppStore = isAppStoreBundle(path);
+    // Unless the walk already knows where the bundle really is, each rule resolves its path its
+    // own way: the system folder is compared with links followed as they are, Setapp's folders
+    // after dot segments are removed.
+    if (!fromAppStore && isSystemApp(resolvedPath.isEmpty() ? QFileInfo(path).canonicalFilePath() : resolvedPath))
         return std::nullopt;
     if (isBackgroundOnly(*info) && !info->contains(QStringLiteral("SUFeedURL"))
         && !info->contains(QStringLiteral("SUOriginalFeedURL")))
@@ -253,7 +300,7 @@ std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaCha
 
     InstalledApp app;
     app.bundleIdentifier = *identifier;
-    app.path = url;
+    app.path = QUrl::fromLocalFile(path);
     app.buildVersion = text(*info, QStringLiteral("CFBundleVersion"));
     app.shortVersion = text(*info, QStringLiteral("CFBundleShortVersionString"))
                            .value_or(app.buildVersion.value_or(QStringLiteral("0")));
@@ -270,19 +317,21 @@ std::optional<InstalledApp> Scanner::readApp(const QUrl &url, bool followBetaCha
     app.channel = channel.channel;
     app.publicEDKey = text(*info, QStringLiteral("SUPublicEDKey"));
 
-    if (UpdatePolicy::isSetappApp(app.bundleIdentifier, url, m_homeFolder, m_paths)) {
+    const QString setappPath = resolvedPath.isEmpty() ? SetappFolders::resolve(path) : resolvedPath;
+    if (UpdatePolicy::isSetappApp(app.bundleIdentifier, setappPath, setappFolders)) {
         app.source = UpdateSource::selfUpdating;
         app.updatedBy = QStringLiteral("Setapp");
+    } else if (fromAppStore) {
+        app.source = UpdateSource::macAppStore;
     } else {
-        app.source = detectSource(url, app.feedURL, *info);
+        app.source = sourceOutsideTheStore(path, app.feedURL, *info);
     }
     return app;
 }
 
-bool Scanner::isSystemApp(const QString &bundlePath) const
+bool Scanner::isSystemApp(const QString &resolvedPath) const
 {
-    const QString resolved = QFileInfo(bundlePath).canonicalFilePath();
-    return !resolved.isEmpty() && resolved.startsWith(m_systemPrefix);
+    return !resolvedPath.isEmpty() && resolvedPath.startsWith(m_systemPrefix);
 }
 
 std::optional<QUrl> wrappedBundleURL(const QUrl &url)
@@ -290,88 +339,8 @@ std::optional<QUrl> wrappedBundleURL(const QUrl &url)
     const QString path = bundlePath(url);
     if (path.isEmpty())
         return std::nullopt;
-    const QFileInfo wrapped(child(path, u"WrappedBundle"));
-    if (!wrapped.exists())
-        return std::nullopt;
-    const QString resolved = wrapped.canonicalFilePath();
-    if (!hasAppExtension(resolved.mid(resolved.lastIndexOf(u'/') + 1)))
-        return std::nullopt;
-    return QUrl::fromLocalFile(resolved);
-}
-
-// What the app's own files say about its updates. The order matters: an App Store copy is never
-// self-updating, and an updater of the app's own outranks an embedded appcast framework.
-UpdateSource detectSource(const QUrl &bundleURL, const std::optional<QUrl> &feedURL,
-                          const PropertyValue::Dictionary &info)
-{
-    const QString path = bundlePath(bundleURL);
-    if (isAppStoreApp(bundleURL))
-        return UpdateSource::macAppStore;
-    if (updatesItself(bundleURL, info))
-        return UpdateSource::selfUpdating;
-    if (feedURL)
-        return UpdateSource::sparkle;
-    if (path.isEmpty())
-        return UpdateSource::unknown;
-    const QString frameworks = child(path, u"Contents/Frameworks");
-    if (QFileInfo::exists(child(frameworks, u"Sparkle.framework")))
-        return UpdateSource::sparkle;
-    if (info.contains(QStringLiteral("SUVerifyUpdateBeforeExtraction"))
-        || info.contains(QStringLiteral("SUPublicEDKey")))
-        return UpdateSource::sparkle;
-
-    // Frameworks that bundle the appcast framework inside themselves.
-    static const QStringView nestedPaths[] = {u"Frameworks/Sparkle.framework",
-                                              u"Versions/Current/Frameworks/Sparkle.framework",
-                                              u"Versions/A/Frameworks/Sparkle.framework"};
-    for (const QString &name : entryNames(frameworks)) {
-        if (name.contains(u"Sparkle"))
-            return UpdateSource::sparkle;
-        if (!name.endsWith(u".framework"))
-            continue;
-        const QString framework = child(frameworks, name);
-        for (const QStringView nested : nestedPaths) {
-            if (QFileInfo::exists(child(framework, nested)))
-                return UpdateSource::sparkle;
-        }
-    }
-    if (QFileInfo::exists(child(frameworks, u"Squirrel.framework"))
-        || QFileInfo::exists(child(frameworks, u"Electron Framework.framework")))
-        return UpdateSource::selfUpdating;
-    return UpdateSource::unknown;
-}
-
-bool isAppStoreApp(const QUrl &bundleURL)
-{
-    const QString path = bundlePath(bundleURL);
-    if (path.isEmpty())
-        return false;
-    return QFileInfo::exists(child(path, u"Contents/_MASReceipt/receipt"))
-           || QFileInfo::exists(child(path, u"Wrapper/iTunesMetadata.plist"));
-}
-
-bool updatesItself(const QUrl &bundleURL, const PropertyValue::Dictionary &info)
-{
-    if (info.contains(QStringLiteral("KSProductID")) || info.contains(QStringLiteral("KSUpdateURL")))
-        return true;
-    if (const auto helpers =
-            info.value(QStringLiteral("SMPrivilegedExecutables"), PropertyValue(false)).asDictionary()) {
-        for (auto label = helpers->keyBegin(); label != helpers->keyEnd(); ++label) {
-            if (namesAnUpdater(*label))
-                return true;
-        }
-    }
-    const QString path = bundlePath(bundleURL);
-    if (path.isEmpty())
-        return false;
-    static const QStringView updaterFolders[] = {u"Contents/MacOS", u"Contents/Helpers",
-                                                 u"Contents/Library/LaunchServices", u"Contents/Library/LoginItems"};
-    for (const QStringView folder : updaterFolders) {
-        const QStringList names = entryNames(child(path, folder));
-        if (std::any_of(names.cbegin(), names.cend(), namesAnUpdater))
-            return true;
-    }
-    return false;
+    const auto inner = wrappedBundlePath(path);
+    return inner ? std::optional<QUrl>(QUrl::fromLocalFile(*inner)) : std::nullopt;
 }
 
 } // namespace quillmoss::AppScanner

@@ -17,6 +17,8 @@
 
 namespace quillmoss {
 
+class SetappFolders;
+
 // The inventory of installed apps: finds the app bundles in the application folders and reads
 // each into an InstalledApp. It only reads other apps' bundles, never writes to one, never starts
 // a process and never touches the network. Bundles are outside input: a bundle that cannot be
@@ -58,7 +60,11 @@ public:
     std::optional<InstalledApp> readApp(const QUrl &url, bool followBetaChannels) const;
 
 private:
-    bool isSystemApp(const QString &bundlePath) const;
+    // readApp of a bundle at `path`; `resolvedPath` is that path with links resolved when the
+    // caller knows it, else empty.
+    std::optional<InstalledApp> readBundle(const QString &path, const QString &resolvedPath, bool followBetaChannels,
+                                           const SetappFolders &setappFolders) const;
+    bool isSystemApp(const QString &resolvedPath) const;
 
     SystemPaths m_paths;
     QString m_homeFolder;
@@ -77,17 +83,6 @@ QList<QUrl> appURLs(const QUrl &folder, int depth);
 
 // The inner app of a wrapped iOS app (`url`/WrappedBundle, links resolved, ending ".app").
 std::optional<QUrl> wrappedBundleURL(const QUrl &url);
-
-// Where the app gets its updates judged from its own files, first match wins: App Store,
-// an updater of its own, the appcast framework (declared feed, embedded or nested framework,
-// framework keys), other self-updating frameworks, else unknown.
-UpdateSource detectSource(const QUrl &bundleURL, const std::optional<QUrl> &feedURL,
-                          const PropertyValue::Dictionary &info);
-// An App Store receipt or the iTunes metadata of a wrapped iOS app.
-bool isAppStoreApp(const QUrl &bundleURL);
-// Updater registration keys, a privileged helper or an executable whose name speaks of
-// updating (and not of the appcast framework).
-bool updatesItself(const QUrl &bundleURL, const PropertyValue::Dictionary &info);
 
 } // namespace AppScanner
 

@@ -9,6 +9,7 @@
 namespace quillmoss {
 
 struct InstalledApp;
+class SetappFolders;
 
 // Apps that come from Setapp are updated by the Setapp client; the program lists them but
 // never installs, queues or counts their updates. Every decision about them asks this test.
@@ -26,6 +27,9 @@ QString currentHomeFolder();
 // symbolic links, by whole path components.
 bool isSetappApp(const QString &bundleIdentifier, const QUrl &bundleURL, const QString &homeFolder,
                  const SystemPaths &paths = SystemPaths::fromEnvironment());
+// The same test of a bundle path already resolved as SetappFolders::resolve does it, against
+// folders resolved once for many bundles.
+bool isSetappApp(const QString &bundleIdentifier, const QString &resolvedBundlePath, const SetappFolders &folders);
 
 // The record names Setapp as its updater (exactly "Setapp"), or isSetappApp holds for it
 // with the current user's home folder.

@@ -150,6 +150,69 @@ TEST(AppScanner, SearchStopsTwoLevelsBelowARootAndSkipsHiddenEntries)
     EXPECT_EQ(identifiers, (QStringList{u"com.example.Found"_s, u"com.example.Nested"_s}));
 }
 
+TEST(AppScanner, LinkedBundlesAreTakenAndLinkedFoldersNeverEntered)
+{
+    const QString outside = test::testRoot() + u"/outside"_s;
+    const QString elsewhere = AppBundleBuilder(u"Elsewhere"_s).build(outside);
+    AppBundleBuilder(u"Behind"_s).build(outside + u"/Vendor"_s);
+    QDir().mkpath(applications());
+    ASSERT_TRUE(QFile::link(elsewhere, applications() + u"/Linked.app"_s));
+    ASSERT_TRUE(QFile::link(outside + u"/Vendor"_s, applications() + u"/Vendor"_s));
+    ASSERT_TRUE(QFile::link(outside + u"/Missing.app"_s, applications() + u"/Dangling.app"_s));
+
+    QStringList names;
+    for (const QUrl &url : AppScanner::appURLs(QUrl::fromLocalFile(applications()), 0))
+        names.append(url.fileName());
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"Dangling.app"_s, u"Linked.app"_s}));
+
+    const auto apps = makeScanner().scanAll(false);
+    ASSERT_EQ(apps.size(), 1);
+    EXPECT_EQ(apps[0].bundleIdentifier, u"com.example.Elsewhere"_s);
+    EXPECT_EQ(apps[0].path, QUrl::fromLocalFile(applications() + u"/Linked.app"_s));
+}
+
+TEST(AppScanner, RootsReachedThroughLinksAreJudgedWhereTheyLead)
+{
+    // /Applications itself leads into the system folder: only App Store copies stay listed.
+    const QString systemApps = test::systemRoot() + u"/System/Applications"_s;
+    AppBundleBuilder(u"Plain"_s).build(systemApps);
+    const QString store = AppBundleBuilder(u"Store"_s).build(systemApps);
+    test::writeBundleFile(store, u"Contents/_MASReceipt/receipt"_s, "r");
+    ASSERT_TRUE(QFile::link(u"System/Applications"_s, applications()));
+    // ~/Applications leads to a shared folder whose Setapp folder is the user's Setapp folder.
+    const QString shared = test::testRoot() + u"/shared"_s;
+    AppBundleBuilder(u"Flow"_s).build(shared + u"/Setapp"_s);
+    ASSERT_TRUE(QFile::link(shared, homeApplications()));
+
+    const auto apps = makeScanner().scanAll(false);
+    ASSERT_EQ(apps.size(), 2);
+    const auto listedStore = find(apps, u"com.example.Store"_s);
+    ASSERT_TRUE(listedStore);
+    EXPECT_EQ(listedStore->path, QUrl::fromLocalFile(applications() + u"/Store.app"_s));
+    EXPECT_EQ(listedStore->source, UpdateSource::macAppStore);
+    const auto flow = find(apps, u"com.example.Flow"_s);
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(flow->path, QUrl::fromLocalFile(homeApplications() + u"/Setapp/Flow.app"_s));
+    EXPECT_EQ(flow->updatedBy, u"Setapp"_s);
+}
+
+TEST(AppScanner, HomeWrittenWithDotSegmentsIsResolvedAsEachRuleReadsIt)
+{
+    // The link leads one folder down, so "link/.." is "real" when links are followed, and the
+    // test folder itself when ".." is taken away first: Setapp's folder is found the second way.
+    const QString real = test::testRoot() + u"/real"_s;
+    QDir().mkpath(real + u"/sub"_s);
+    ASSERT_TRUE(QFile::link(real + u"/sub"_s, test::testRoot() + u"/link"_s));
+    AppBundleBuilder(u"Flow"_s).build(real + u"/home/Applications/Setapp"_s);
+    QDir().mkpath(test::testRoot() + u"/home/Applications/Setapp"_s);
+
+    const AppScanner::Scanner scanner(SystemPaths(test::systemRoot()), test::testRoot() + u"/link/../home"_s, {});
+    const auto apps = scanner.scanAll(false);
+    ASSERT_EQ(apps.size(), 1);
+    EXPECT_EQ(apps[0].updatedBy, u"Setapp"_s);
+}
+
 TEST(AppScanner, BackgroundOnlyAppsNeedAFeedKey)
 {
     const struct {

@@ -1,3 +1,4 @@
+#include "records/UpdateSourceDetection.h"
 #include "records/AppScanner.h"
 #include "support/AppBundleBuilder.h"
 #include "support/InMemoryUserDefaults.h"
@@ -5,11 +6,14 @@
 #include "support/SampleMac.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
@@ -192,4 +196,63 @@ TEST(UpdateSourceDetection, FeedFromTheAppsPreferencesMakesItAnAppcastApp)
     const AppScanner::Scanner scanner(SystemPaths(test::systemRoot()), test::testHome(), opener);
     EXPECT_EQ(scanner.readApp(QUrl::fromLocalFile(bundle), true)->source, UpdateSource::sparkle);
     EXPECT_EQ(scanner.readApp(QUrl::fromLocalFile(bundle), false)->source, UpdateSource::unknown);
+}
+
+TEST(UpdateSourceDetection, LinksCountAsWhatTheyLeadTo)
+{
+    const struct {
+        const char *label;
+        // Made outside the bundle, then linked into it: {path outside, link inside the bundle}.
+        QStringList outsideFolders;
+        QList<std::pair<QString, QString>> links;
+        UpdateSource expected;
+    } cases[] = {
+        {"frameworks folder is a link",
+         {u"fw/Sparkle.framework"_s},
+         {{u"fw"_s, u"Contents/Frameworks"_s}},
+         UpdateSource::sparkle},
+        {"nested framework behind a link",
+         {u"kit/Versions/A/Frameworks/Sparkle.framework"_s},
+         {{u"kit"_s, u"Contents/Frameworks/Kit.framework"_s}},
+         UpdateSource::sparkle},
+        {"linked electron framework",
+         {u"electron"_s},
+         {{u"electron"_s, u"Contents/Frameworks/Electron Framework.framework"_s}},
+         UpdateSource::selfUpdating},
+        {"dangling squirrel link",
+         {},
+         {{u"nowhere"_s, u"Contents/Frameworks/Squirrel.framework"_s}},
+         UpdateSource::unknown},
+        {"dangling link named after the appcast framework",
+         {},
+         {{u"nowhere"_s, u"Contents/Frameworks/Sparkle.framework"_s}},
+         UpdateSource::sparkle},
+        {"updater in a linked helpers folder",
+         {u"helpers/Foo Updater"_s},
+         {{u"helpers"_s, u"Contents/Helpers"_s}},
+         UpdateSource::selfUpdating},
+        {"login item behind a linked library",
+         {u"library/LoginItems/AutoUpdate.app"_s},
+         {{u"library"_s, u"Contents/Library"_s}},
+         UpdateSource::selfUpdating},
+        {"receipt folder is a link",
+         {u"receipt/receipt"_s},
+         {{u"receipt"_s, u"Contents/_MASReceipt"_s}},
+         UpdateSource::macAppStore},
+        {"dangling receipt link", {}, {{u"nowhere"_s, u"Contents/_MASReceipt/receipt"_s}}, UpdateSource::unknown},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        const QString outside = test::testRoot() + u"/outside%1/"_s.arg(i);
+        const QString bundle = AppBundleBuilder(u"Linked%1"_s.arg(i)).build(test::testRoot());
+        for (const QString &folder : c.outsideFolders)
+            ASSERT_TRUE(QDir().mkpath(outside + folder)) << c.label;
+        for (const auto &[target, link] : c.links) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(bundle + u'/' + link).path())) << c.label;
+            ASSERT_TRUE(QFile::link(outside + target, bundle + u'/' + link)) << c.label;
+        }
+        auto info = *PropertyList::readFile(bundle + u"/Contents/Info.plist"_s)->asDictionary();
+        const UpdateSource source = AppScanner::detectSource(QUrl::fromLocalFile(bundle), std::nullopt, info);
+        EXPECT_EQ(rawValue(source), rawValue(c.expected)) << c.label;
+    }
 }
