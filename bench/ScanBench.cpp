@@ -94,7 +94,7 @@ void BM_ListAndParseInfoPlists(benchmark::State &state)
         benchmark::DoNotOptimize(parsed);
     }
 }
-BENCHMARK(BM_ListAndParseInfoPlists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListAndParseInfoPlists)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ScanAll(benchmark::State &state)
 {
@@ -107,6 +107,6 @@ void BM_ScanAll(benchmark::State &state)
     }
     state.counters["apps"] = double(found);
 }
-BENCHMARK(BM_ScanAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

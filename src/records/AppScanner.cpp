@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <vector>
@@ -220,30 +221,45 @@ QList<QUrl> appURLs(const QUrl &folder, int depth)
 
 QList<InstalledApp> Scanner::scanAll(bool followBetaChannels) const
 {
-    std::vector<Candidate> kept;
-    QHash<QString, std::size_t> byIdentifier;
+    struct Pending {
+        int rank;
+        ListedBundle bundle;
+    };
+    std::vector<Pending> pending;
     // Utilities lies inside /Applications: its bundles come again under the later root, where
     // they could only lose to the copy already read, so each path is read once.
     QSet<QString> readPaths;
-    const SetappFolders setappFolders(m_homeFolder, m_paths);
     const QList<QUrl> rootList = roots();
     for (int rank = 0; rank < rootList.size(); ++rank) {
-        const QList<ListedBundle> bundles = bundlesUnder(bundlePath(rootList.at(rank)));
-        for (const ListedBundle &bundle : bundles) {
+        for (ListedBundle &bundle : bundlesUnder(bundlePath(rootList.at(rank)))) {
             if (readPaths.contains(bundle.path))
                 continue;
             readPaths.insert(bundle.path);
-            auto app = readBundle(bundle.path, bundle.resolvedPath, followBetaChannels, setappFolders);
-            if (!app)
-                continue;
-            Candidate candidate{rank, pathDepth(bundle.path), std::move(*app)};
-            const auto stored = byIdentifier.constFind(candidate.app.bundleIdentifier);
-            if (stored == byIdentifier.cend()) {
-                byIdentifier.insert(candidate.app.bundleIdentifier, kept.size());
-                kept.push_back(std::move(candidate));
-            } else if (replaces(candidate, kept[*stored])) {
-                kept[*stored] = std::move(candidate);
-            }
+            pending.push_back({rank, std::move(bundle)});
+        }
+    }
+
+    // Reading a bundle is a dozen small file-system calls whose cost is mostly waiting on the
+    // kernel, so the bundles are read side by side; the results keep the walk's order, so the
+    // choice between copies of one app is the same as in a serial read.
+    const SetappFolders setappFolders(m_homeFolder, m_paths);
+    std::vector<std::optional<InstalledApp>> read =
+        QtConcurrent::blockingMapped<std::vector<std::optional<InstalledApp>>>(pending, [&](const Pending &item) {
+            return readBundle(item.bundle.path, item.bundle.resolvedPath, followBetaChannels, setappFolders);
+        });
+
+    std::vector<Candidate> kept;
+    QHash<QString, std::size_t> byIdentifier;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (!read[i])
+            continue;
+        Candidate candidate{pending[i].rank, pathDepth(pending[i].bundle.path), std::move(*read[i])};
+        const auto stored = byIdentifier.constFind(candidate.app.bundleIdentifier);
+        if (stored == byIdentifier.cend()) {
+            byIdentifier.insert(candidate.app.bundleIdentifier, kept.size());
+            kept.push_back(std::move(candidate));
+        } else if (replaces(candidate, kept[*stored])) {
+            kept[*stored] = std::move(candidate);
         }
     }
 
