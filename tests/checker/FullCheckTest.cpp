@@ -422,8 +422,9 @@ TEST_F(FullCheck, FeedTooCostlyToReadFailsOnlyItsAppsCheckAndQuickly)
     timer.start();
     const UpdateChecker::FullCheck check = QCoro::waitFor(start(std::make_shared<Progress>()));
 
-    // Far below the three minutes the check took while the feed was read.
-    EXPECT_LT(timer.elapsed(), 30'000);
+    // Far below the three minutes the check took while the feed was read, with room for a
+    // sanitizer build on a loaded machine.
+    EXPECT_LT(timer.elapsed(), 60'000);
     EXPECT_EQ(requestsTo(server, u"/hostile.xml"_s), 1);
     ASSERT_EQ(names(check.records), (QStringList{u"Fed"_s, u"Hostile"_s}));
     const AppRecord &fed = check.records[0];

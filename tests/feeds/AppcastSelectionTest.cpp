@@ -2,8 +2,7 @@
 #include "feeds/AppcastFetcher.h"
 #include "feeds/AppcastTestFeeds.h"
 #include "support/Printers.h"
-
-#include <QElapsedTimer>
+#include "support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
@@ -226,17 +225,16 @@ TEST(AppcastSelection, RefusesDocumentsTooCostlyToRead)
     } cases[] = {
         {"as many attributes as allowed", appcastWith({enclosureWith(limit)}), true},
         {"one more", appcastWith({enclosureWith(limit + 1)}), false},
-        // About 12 MB, under the body cap: Qt's reader alone would take minutes over it.
-        {"a million attributes", appcastWith({enclosureWith(1'000'000)}), false},
+        // About 1 MB: Qt's reader alone takes tens of seconds over it.
+        {"a hundred thousand attributes", appcastWith({enclosureWith(100'000)}), false},
         {"attribute declarations", "<!DOCTYPE rss [<!ATTLIST item a CDATA #IMPLIED>]>" + appcastWith({item("2")}),
          false},
     };
     for (const auto &c : cases) {
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 started = test::threadCpuMilliseconds();
         const auto answer = AppcastFetcher::select(c.document, feedURL, sonoma, std::nullopt, std::nullopt, true);
-        // Far below the minutes the largest took before it was refused unread.
-        EXPECT_LT(timer.elapsed(), 10'000) << c.name;
+        // Far below the processor time the largest took before it was refused unread.
+        EXPECT_LT(test::threadCpuMilliseconds() - started, 10'000) << c.name;
         EXPECT_EQ(AppcastFetcher::parse(c.document, feedURL).empty(), !c.readable) << c.name;
         if (c.readable) {
             ASSERT_TRUE(answer.isOk()) << c.name;

@@ -3,6 +3,7 @@
 #include "platform/PropertyList.h"
 #include "platform/StringsFile.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadCpuTime.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -148,8 +149,9 @@ QByteArray wideInteger(uint64_t high, uint64_t low)
     return out;
 }
 
-// Longer than any of these reads takes when it grows linearly, far shorter than the stalls the
-// inputs caused when it did not (half a minute and more).
+// Processor time far beyond what any of these reads takes when it grows linearly (even under
+// sanitizers), far short of the stalls the inputs caused when it did not (half a minute and
+// more in a release build).
 constexpr qint64 stallMilliseconds = 10'000;
 
 } // namespace
@@ -378,20 +380,21 @@ TEST(PropertyListHostile, RefusesBinaryValuesThatWouldNotReadAsWritten)
 TEST(PropertyListHostile, ReadsLargeInputsWithoutStalling)
 {
     constexpr int count = 100'000;
-    // 100,000 references to one shared object: about 200 KB, as libplist's writer shares it.
+    // Dictionaries are read the same way; this many keeps the test quick under sanitizers, and
+    // the benchmark measures them at 100,000.
+    constexpr int entries = 20'000;
+    // 100,000 one-byte references to one shared object, as libplist's writer lays them out.
     const auto sharedItems = PropertyList::write(PropertyValue(PropertyValue::Array(count, PropertyValue(true))),
                                                  PropertyList::Format::Binary);
     PropertyValue::Dictionary keyed;
-    QByteArray xmlItems;
     QByteArray xmlEntries;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < entries; ++i) {
         keyed.insert(QString::number(i), PropertyValue(i));
-        xmlItems += "<true/>";
         xmlEntries += "<key>" + QByteArray::number(i) + "</key><integer>" + QByteArray::number(i) + "</integer>";
     }
     const auto binaryEntries = PropertyList::write(PropertyValue(keyed), PropertyList::Format::Binary);
     ASSERT_TRUE(sharedItems && binaryEntries);
-    ASSERT_LT(sharedItems->size(), 3 * count);
+    ASSERT_LT(sharedItems->size(), count + 100);
 
     struct Case {
         const char *name;
@@ -400,16 +403,15 @@ TEST(PropertyListHostile, ReadsLargeInputsWithoutStalling)
     };
     const Case cases[] = {
         {"binary array of shared items", *sharedItems, count},
-        {"binary dictionary", *binaryEntries, count},
-        {"XML array", xmlPlist("<array>" + xmlItems + "</array>"), count},
-        {"XML dictionary", xmlPlist("<dict>" + xmlEntries + "</dict>"), count},
+        {"binary dictionary", *binaryEntries, entries},
+        {"XML array", xmlPlist("<array>" + QByteArray("<true/>").repeated(count) + "</array>"), count},
+        {"XML dictionary", xmlPlist("<dict>" + xmlEntries + "</dict>"), entries},
         {"element with 200,000 attributes", "<plist" + attributes(2 * count) + "><true/></plist>", -1},
     };
     for (const Case &c : cases) {
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 started = test::threadCpuMilliseconds();
         const auto value = PropertyList::read(c.bytes);
-        EXPECT_LT(timer.elapsed(), stallMilliseconds) << c.name;
+        EXPECT_LT(test::threadCpuMilliseconds() - started, stallMilliseconds) << c.name;
         if (c.size < 0) {
             EXPECT_FALSE(value) << c.name;
             continue;
