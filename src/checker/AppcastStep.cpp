@@ -30,7 +30,8 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::appcastStep(InstalledApp ap
     if (!answer) {
         switch (answer.error()) {
         case AppcastFetcher::FetchError::offline:
-        case AppcastFetcher::FetchError::serverTrouble: {
+        case AppcastFetcher::FetchError::serverTrouble:
+        case AppcastFetcher::FetchError::unreadable: {
             // The feed is the app's source but cannot be read now: the check failed, and the
             // previous result stands.
             app.source = UpdateSource::sparkle;

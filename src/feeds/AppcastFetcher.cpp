@@ -2,6 +2,7 @@
 
 #include "core/HttpClient.h"
 #include "core/TextCase.h"
+#include "core/XmlGuard.h"
 #include "feeds/AppcastXMLParser.h"
 #include "feeds/FeedSession.h"
 #include "feeds/VersionComparator.h"
@@ -9,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <optional>
 
 namespace quillmoss::AppcastFetcher {
 
@@ -82,12 +84,17 @@ AvailableUpdate offered(const RawAppcastItem &item, const std::optional<QString>
     return update;
 }
 
-} // namespace
-
-std::vector<RawAppcastItem> parse(const QByteArray &document, const QUrl &feedURL)
+// The items of a document XmlGuard lets through; nothing when it refuses the document.
+std::optional<std::vector<RawAppcastItem>> readItems(const QByteArray &document, const QUrl &feedURL)
 {
+    const auto text = XmlGuard::decodedText(document);
+    // Bytes that do not decode would stop the XML reader before its first item.
+    if (!text)
+        return std::vector<RawAppcastItem>{};
+    if (!XmlGuard::attributesWithinLimit(*text))
+        return std::nullopt;
     AppcastXMLParser handler(feedURL);
-    QXmlStreamReader reader(document);
+    QXmlStreamReader reader(*text);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
@@ -103,12 +110,19 @@ std::vector<RawAppcastItem> parse(const QByteArray &document, const QUrl &feedUR
         case QXmlStreamReader::DTD:
             // Entity declarations are how a feed would make the reader expand or fetch
             // what it should not; no appcast needs them.
-            return {};
+            return std::vector<RawAppcastItem>{};
         default:
             break;
         }
     }
     return handler.takeItems();
+}
+
+} // namespace
+
+std::vector<RawAppcastItem> parse(const QByteArray &document, const QUrl &feedURL)
+{
+    return readItems(document, feedURL).value_or(std::vector<RawAppcastItem>{});
 }
 
 QString osVersionText(MacOSVersion version)
@@ -162,10 +176,12 @@ Result<Selection, FetchError> select(const QByteArray &document, const QUrl &fee
                                      const std::optional<QString> &channel,
                                      const std::optional<QString> &installedBuild, bool isAppleSilicon)
 {
-    std::vector<RawAppcastItem> items = parse(document, feedURL);
-    if (items.empty())
+    auto items = readItems(document, feedURL);
+    if (!items)
+        return fail(FetchError::unreadable);
+    if (items->empty())
         return fail(FetchError::notAnAppcast);
-    return select(std::move(items), os, channel, installedBuild, isAppleSilicon);
+    return select(std::move(*items), os, channel, installedBuild, isAppleSilicon);
 }
 
 QCoro::Task<Result<QByteArray, FetchError>> fetchDocument(const FeedSession &session, QUrl feedURL, CancelToken cancel)

@@ -35,6 +35,9 @@ enum class FetchError {
     serverTrouble,
     // The document holds no item at all.
     notAnAppcast,
+    // The document is refused before it is read: an element carries more attributes than
+    // XmlGuard allows (or it declares an internal DTD subset), so reading it could take minutes.
+    unreadable,
     // The selection offers no update (raised by callers that need one).
     noUsableItem,
     // The caller's task was cancelled; not an answer about the feed.
@@ -52,7 +55,8 @@ struct Selection {
 inline constexpr qint64 maxFeedBytes = 16LL * 1024 * 1024;
 
 // Every item of the document in order; a document that is not XML or breaks off gives the
-// items finished before the fault. Documents with a DTD are refused outright (no items).
+// items finished before the fault. Documents with a DTD, and those XmlGuard refuses, are
+// refused outright (no items).
 std::vector<RawAppcastItem> parse(const QByteArray &document, const QUrl &feedURL);
 
 // "15.1.0"
@@ -64,7 +68,7 @@ bool isNewerItem(const RawAppcastItem &a, const RawAppcastItem &b);
 void sortNewestFirst(std::vector<RawAppcastItem> &items);
 
 // The release this Mac is offered and the newest one it cannot run. `channel` is the app's
-// update channel; `installedBuild` picks a delta. Fails only with notAnAppcast.
+// update channel; `installedBuild` picks a delta. Fails only with notAnAppcast or unreadable.
 Result<Selection, FetchError> select(const QByteArray &document, const QUrl &feedURL, MacOSVersion os,
                                      const std::optional<QString> &channel,
                                      const std::optional<QString> &installedBuild, bool isAppleSilicon);
@@ -86,11 +90,12 @@ QCoro::Task<Result<Selection, FetchError>> fetch(const FeedSession &session, QUr
 template <>
 struct EnumCases<AppcastFetcher::FetchError> {
     using E = AppcastFetcher::FetchError;
-    static constexpr std::array<std::pair<E, const char16_t *>, 6> table = {{
+    static constexpr std::array<std::pair<E, const char16_t *>, 7> table = {{
         {E::offline, u"offline"},
         {E::badResponse, u"badResponse"},
         {E::serverTrouble, u"serverTrouble"},
         {E::notAnAppcast, u"notAnAppcast"},
+        {E::unreadable, u"unreadable"},
         {E::noUsableItem, u"noUsableItem"},
         {E::cancelled, u"cancelled"},
     }};

@@ -106,25 +106,44 @@ private:
         return length;
     }
 
-    // libplist turns the seconds into an int32_t; outside that range the conversion is undefined.
+    // libplist turns the seconds into an int32_t (outside that range the conversion is
+    // undefined) and the fraction into microseconds of the same sign, so a date within the
+    // second before 2001 would come back on the other side of it.
     bool dateFitsLibplist(uint64_t at) const
     {
         const uint64_t bits = readBigEndian(at, 8);
         double seconds = 0;
         std::memcpy(&seconds, &bits, sizeof seconds);
-        return std::isfinite(seconds) && seconds >= -2147483648.0 && seconds < 2147483648.0;
+        return std::isfinite(seconds) && seconds >= -2147483648.0 && seconds < 2147483648.0
+               && !(seconds > -1.0 && seconds < 0.0);
     }
 
-    bool containsNul(uint64_t at, uint64_t size, unsigned kind) const
+    // libplist asserts (and so aborts) on a NUL inside a string, copies bytes above ASCII out of
+    // an ASCII string as they are, and drops a UTF-16 surrogate without its partner.
+    bool stringReadsAsWritten(uint64_t at, uint64_t size, unsigned kind) const
     {
-        if (kind == 0x5)
-            return std::memchr(m_data + at, 0, size) != nullptr;
-        for (uint64_t i = 0; i < size; i += 2) {
-            if (m_data[at + i] == 0 && m_data[at + i + 1] == 0)
-                return true;
+        if (kind == 0x5) {
+            for (uint64_t i = 0; i < size; ++i) {
+                if (m_data[at + i] == 0 || m_data[at + i] >= 0x80)
+                    return false;
+            }
+            return true;
         }
-        return false;
+        bool expectLow = false;
+        for (uint64_t i = 0; i < size; i += 2) {
+            const unsigned unit = (unsigned(m_data[at + i]) << 8) | m_data[at + i + 1];
+            const bool isHigh = unit >= 0xD800 && unit <= 0xDBFF;
+            const bool isLow = unit >= 0xDC00 && unit <= 0xDFFF;
+            if (unit == 0 || isLow != expectLow)
+                return false;
+            expectLow = isHigh;
+        }
+        return !expectLow;
     }
+
+    // libplist reads the low eight bytes of a 16-byte integer and drops the rest; the format's
+    // writer only uses 16 bytes for unsigned values above INT64_MAX, whose high half is zero.
+    bool integerFits64Bits(uint64_t at, uint64_t size) const { return size != 16 || readBigEndian(at, 8) == 0; }
 
     std::optional<Object> parseObject(uint64_t index) const
     {
@@ -152,7 +171,7 @@ private:
             needed = 1u << nibble;
             break;
         case 0x3: // date, an 8-byte real
-            if (nibble != 3 || end - position < 8 || !dateFitsLibplist(position))
+            if (nibble != 3)
                 return std::nullopt;
             needed = 8;
             break;
@@ -166,9 +185,6 @@ private:
             // UTF-16 may grow by half again when libplist turns it into UTF-8.
             object.payloadBytes = kind == 0x6 ? *length * 3 : *length;
             object.isString = kind != 0x4;
-            // libplist asserts (and so aborts) on a string with a NUL character inside.
-            if (object.isString && position <= end && end - position >= needed && containsNul(position, needed, kind))
-                return std::nullopt;
             break;
         }
         case 0x8: // keyed-archive UID of 1..8 bytes
@@ -192,6 +208,9 @@ private:
             return std::nullopt;
         }
         if (position > end || end - position < needed)
+            return std::nullopt;
+        if ((kind == 0x1 && !integerFits64Bits(position, needed)) || (kind == 0x3 && !dateFitsLibplist(position))
+            || (object.isString && !stringReadsAsWritten(position, needed, kind)))
             return std::nullopt;
         return object;
     }

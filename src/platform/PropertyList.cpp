@@ -2,10 +2,9 @@
 
 #include "platform/BinaryPlistCheck.h"
 #include "platform/RegularFile.h"
+#include "platform/XmlPlistReader.h"
 
 #include <QFile>
-#include <QStringDecoder>
-#include <QXmlStreamReader>
 
 #include <plist/plist.h>
 
@@ -82,7 +81,7 @@ public:
                 return std::nullopt;
             // Before 2001 libplist answers whole seconds rounded toward zero with the fraction's
             // magnitude, so -1.25 reads as (-1, 250000). (Within the second before 2001 the
-            // sign is lost altogether; nothing can recover it.)
+            // sign would be lost altogether; the structure check refuses those dates.)
             const qint64 fraction = seconds < 0 ? -qint64(std::abs(microseconds)) : microseconds;
             const qint64 totalMicroseconds = (referenceDateOffset + qint64(seconds)) * 1'000'000 + fraction;
             // libplist goes through a double in seconds, so a written 0.123 can come back as
@@ -121,10 +120,18 @@ private:
         if (depth > maxDepth)
             return std::nullopt;
         PropertyValue::Array array;
-        const uint32_t size = plist_array_get_size(node);
-        array.reserve(qsizetype(std::min<uint32_t>(size, maxValues)));
-        for (uint32_t i = 0; i < size; ++i) {
-            auto item = convert(plist_array_get_item(node, i), depth);
+        array.reserve(qsizetype(std::min<uint32_t>(plist_array_get_size(node), maxValues)));
+        // The iterator, not plist_array_get_item: on a parsed array that looks each index up
+        // from the start, so reading every item would take the square of the array's length.
+        plist_array_iter iterator = nullptr;
+        plist_array_new_iter(node, &iterator);
+        const std::unique_ptr<void, decltype(&std::free)> ownedIterator(iterator, &std::free);
+        while (true) {
+            plist_t child = nullptr;
+            plist_array_next_item(node, iterator, &child);
+            if (!child)
+                break;
+            auto item = convert(child, depth);
             if (!item)
                 return std::nullopt;
             array.append(std::move(*item));
@@ -149,10 +156,14 @@ private:
                 break;
             if (++m_values > maxValues)
                 return std::nullopt;
+            QString name = QString::fromUtf8(key.get());
+            // libplist keeps a repeated key of a binary dictionary; one of its values would be lost.
+            if (dictionary.contains(name))
+                return std::nullopt;
             auto value = convert(item, depth);
             if (!value)
                 return std::nullopt;
-            dictionary.insert(QString::fromUtf8(key.get()), std::move(*value));
+            dictionary.insert(std::move(name), std::move(*value));
         }
         return PropertyValue(std::move(dictionary));
     }
@@ -257,84 +268,6 @@ private:
     }
 };
 
-// Control characters and U+FFFE/U+FFFF are not XML, yet libplist writes and reads them in
-// strings (as the system's own writer does); the structure check sees spaces in their place.
-QByteArray withoutCharactersXmlForbids(const QByteArray &utf8)
-{
-    // Reads from the original so the copy is only made once something needs replacing.
-    QByteArray cleaned = utf8;
-    const auto at = [&utf8](qsizetype i) { return static_cast<unsigned char>(utf8.at(i)); };
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const unsigned char byte = at(i);
-        if (byte >= 0x01 && byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
-            cleaned[i] = ' ';
-        } else if (byte == 0xEF && i + 2 < utf8.size() && at(i + 1) == 0xBF && (at(i + 2) & 0xFE) == 0xBE) {
-            cleaned.replace(i, 3, "   ");
-            i += 2;
-        }
-    }
-    return cleaned;
-}
-
-// The library's XML parser recurses once per nesting level and has no limit of its own, so a
-// deep document must be refused before it gets there. Qt's stream reader does not recurse.
-bool xmlIsWithinLimits(const QByteArray &utf8)
-{
-    // libplist takes every document as UTF-8 whatever it declares, and so does a reader fed text.
-    QXmlStreamReader xml(QString::fromUtf8(withoutCharactersXmlForbids(utf8)));
-    int depth = 0;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            // Every element counts, so <plist> and a scalar leaf add two levels to the containers.
-            if (++depth > maxDepth + 2)
-                return false;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::DTD:
-            // An internal subset could declare entities the library does not know.
-            if (xml.text().contains(u'['))
-                return false;
-            break;
-        default:
-            break;
-        }
-    }
-    return !xml.hasError();
-}
-
-// The library reads UTF-8 only; a UTF-16 document (older bundles have them) is re-encoded.
-std::optional<QByteArray> xmlAsUtf8(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return bytes.mid(3);
-    const bool littleEndian = bytes.startsWith("\xFF\xFE");
-    if (!littleEndian && !bytes.startsWith("\xFE\xFF"))
-        return bytes;
-    QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
-                           QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes.mid(2));
-    if (decoder.hasError())
-        return std::nullopt;
-    return text.toUtf8();
-}
-
-std::optional<PropertyValue> readXml(const QByteArray &bytes)
-{
-    const auto utf8 = xmlAsUtf8(bytes);
-    // A NUL would reach libplist's string accessor, which asserts.
-    if (!utf8 || utf8->contains('\0') || !xmlIsWithinLimits(*utf8))
-        return std::nullopt;
-    plist_t raw = nullptr;
-    plist_from_xml(utf8->constData(), uint32_t(utf8->size()), &raw);
-    const Node root(raw);
-    if (!root)
-        return std::nullopt;
-    return Reader().convert(root.get(), 0);
-}
-
 std::optional<PropertyValue> readBinary(const QByteArray &bytes)
 {
     if (!binaryPlistIsWithinLimits(bytes, {maxDepth, maxValues, maxUnfoldedBytes}))
@@ -355,7 +288,7 @@ std::optional<PropertyValue> read(const QByteArray &bytes)
         return std::nullopt;
     if (bytes.startsWith("bplist00"))
         return readBinary(bytes);
-    return readXml(bytes);
+    return readXmlPlist(bytes, {maxDepth, maxValues});
 }
 
 std::optional<PropertyValue> readFile(const QString &path)

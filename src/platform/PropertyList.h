@@ -22,9 +22,12 @@ inline constexpr int maxDepth = 256;
 inline constexpr qsizetype maxValues = 1'000'000;
 inline constexpr qsizetype maxUnfoldedBytes = 64 * 1024 * 1024;
 
-// Reads an XML or binary property list (told apart by the binary magic). Answers nothing for
-// anything that is not a well-formed property list within the limits above; never crashes on
-// hostile input. An XML document may be UTF-8 or UTF-16 with a byte-order mark.
+// Reads an XML or binary property list (told apart by the binary magic) in time linear in its
+// size. Answers nothing for anything that is not a well-formed property list within the limits
+// above, and for a value that would not read as written (an integer beyond 64 bits, a date
+// that is not a real one, a dictionary whose keys and values do not alternate or that repeats
+// a key, a second value in <plist>, ...); never crashes on hostile input. An XML document is
+// decoded as its byte-order mark or declaration says, else as UTF-8 (see XmlPlistReader).
 //
 // What the format holds beyond PropertyValue: a keyed-archive UID reads as the dictionary
 // {"CF$UID": integer}, the way XML property lists spell it. The library keeps dates as whole

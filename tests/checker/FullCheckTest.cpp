@@ -3,6 +3,7 @@
 #include "checker/UpdateChecker.h"
 #include "core/Clock.h"
 #include "core/NetworkHttpClient.h"
+#include "feeds/AppcastFetcher.h"
 #include "feeds/FeedSession.h"
 #include "feeds/SourcesList.h"
 #include "platform/SystemFacts.h"
@@ -20,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QThread>
@@ -413,6 +415,49 @@ TEST_F(FullCheck, PreparationJobsRunTogetherBeforeAnyAppIsChecked)
     EXPECT_EQ(log.readAll(), "seen\nseen\n");
     EXPECT_EQ(requestsTo(server, u"/fed.xml"_s), 1);
     EXPECT_FALSE(checkedTooSoon);
+}
+
+TEST_F(FullCheck, FeedTooCostlyToReadFailsOnlyItsAppsCheckAndQuickly)
+{
+    checker.checkHomebrew = false;
+    // One enclosure with a million attributes: about 12 MB, under the cap on feed bodies, and
+    // minutes of work for Qt's XML reader had it been read.
+    QByteArray attributes;
+    attributes.reserve(13'000'000);
+    for (int i = 0; i < 1'000'000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    const QByteArray hostile =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<rss version=\"2.0\" xmlns:sparkle=\"https://example.com/xml-namespaces/appcast\"><channel><item>"
+        "<sparkle:version>2.0</sparkle:version><enclosure url=\"https://127.0.0.1:1/App.zip\""
+        + attributes + "/></item></channel></rss>\n";
+    ASSERT_LT(hostile.size(), AppcastFetcher::maxFeedBytes);
+    server.route(u"/hostile.xml"_s, test::LoopbackResponse(200, hostile));
+    server.route(u"/fed.xml"_s, test::LoopbackResponse(200, currentAppcast));
+    for (const QString &name : {u"Hostile"_s, u"Fed"_s}) {
+        test::AppBundleBuilder(name)
+            .shortVersion(u"1.0"_s)
+            .version(u"1.0"_s)
+            .set(u"SUFeedURL"_s, server.url(u"/%1.xml"_s.arg(name.toLower())).toString())
+            .build(applications());
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    const UpdateChecker::FullCheck check = QCoro::waitFor(start(std::make_shared<Progress>()));
+
+    // Far below the three minutes the check took while the feed was read, with room for a
+    // sanitizer build on a loaded machine.
+    EXPECT_LT(timer.elapsed(), 60'000);
+    EXPECT_EQ(requestsTo(server, u"/hostile.xml"_s), 1);
+    ASSERT_EQ(names(check.records), (QStringList{u"Fed"_s, u"Hostile"_s}));
+    const AppRecord &fed = check.records[0];
+    const AppRecord &hostileApp = check.records[1];
+    EXPECT_EQ(hostileApp.checkFailed, true);
+    EXPECT_EQ(hostileApp.app.source, UpdateSource::sparkle);
+    EXPECT_FALSE(hostileApp.update);
+    EXPECT_NE(fed.checkFailed, true);
+    EXPECT_EQ(fed.app.source, UpdateSource::sparkle);
 }
 
 TEST_F(FullCheck, ReceiptBringsTheCaskOfItsPackageIntoTheCheck)

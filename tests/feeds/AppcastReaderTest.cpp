@@ -4,6 +4,7 @@
 #include "support/Printers.h"
 
 #include <QDateTime>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,28 @@ TEST(AppcastReader, RefusesDocumentsWithADtd)
     const QByteArray undeclared = appcastWith({QStringLiteral("<sparkle:version>1</sparkle:version>"),
                                                QStringLiteral("<sparkle:version>&ext;</sparkle:version>")});
     EXPECT_EQ(AppcastFetcher::parse(undeclared, feedURL).size(), 1u);
+}
+
+TEST(AppcastReader, ReadsTheEncodingsTheXmlReaderKnows)
+{
+    const QString text = QString::fromUtf8(appcastWith({QStringLiteral("<sparkle:version>1\u00e9</sparkle:version>")}));
+    const auto declaring = [&text](const char *encoding) {
+        return QString(text).replace(QStringLiteral("utf-8"), QString::fromLatin1(encoding));
+    };
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const struct {
+        const char *name;
+        QByteArray document;
+    } cases[] = {
+        {"UTF-8", text.toUtf8()},
+        {"declared Latin-1", declaring("ISO-8859-1").toLatin1()},
+        {"UTF-16 with a mark", utf16.encode(declaring("UTF-16"))},
+    };
+    for (const auto &c : cases) {
+        const auto items = AppcastFetcher::parse(c.document, feedURL);
+        ASSERT_EQ(items.size(), 1u) << c.name;
+        EXPECT_EQ(items[0].version, QString::fromUtf8("1é")) << c.name;
+    }
 }
 
 TEST(AppcastReader, ResolvesLinksAgainstTheFeed)

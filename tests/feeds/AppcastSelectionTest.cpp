@@ -1,6 +1,8 @@
+#include "core/XmlGuard.h"
 #include "feeds/AppcastFetcher.h"
 #include "feeds/AppcastTestFeeds.h"
 #include "support/Printers.h"
+#include "support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,45 @@ TEST(AppcastSelection, FailsOnlyWhenTheDocumentHasNoItem)
         AppcastFetcher::select(appcastWith({QString()}), feedURL, sonoma, std::nullopt, std::nullopt, true);
     ASSERT_TRUE(emptyItem.isOk());
     EXPECT_FALSE(emptyItem->update || emptyItem->blocked);
+}
+
+TEST(AppcastSelection, RefusesDocumentsTooCostlyToRead)
+{
+    const auto enclosureWith = [](int attributes) {
+        QString extra;
+        for (int i = 1; i < attributes; ++i)
+            extra += QStringLiteral(" x%1=\"\"").arg(i);
+        return QStringLiteral("<sparkle:version>2</sparkle:version><enclosure url=\"https://e.com/App.zip\"%1/>")
+            .arg(extra);
+    };
+    const int limit = XmlGuard::maxAttributesPerElement;
+    const struct {
+        const char *name;
+        QByteArray document;
+        bool readable;
+    } cases[] = {
+        {"as many attributes as allowed", appcastWith({enclosureWith(limit)}), true},
+        {"one more", appcastWith({enclosureWith(limit + 1)}), false},
+        // About 1 MB: Qt's reader alone takes tens of seconds over it.
+        {"a hundred thousand attributes", appcastWith({enclosureWith(100'000)}), false},
+        {"attribute declarations", "<!DOCTYPE rss [<!ATTLIST item a CDATA #IMPLIED>]>" + appcastWith({item("2")}),
+         false},
+    };
+    for (const auto &c : cases) {
+        const qint64 started = test::threadCpuMilliseconds();
+        const auto answer = AppcastFetcher::select(c.document, feedURL, sonoma, std::nullopt, std::nullopt, true);
+        // Far below the processor time the largest took before it was refused unread.
+        EXPECT_LT(test::threadCpuMilliseconds() - started, 10'000) << c.name;
+        EXPECT_EQ(AppcastFetcher::parse(c.document, feedURL).empty(), !c.readable) << c.name;
+        if (c.readable) {
+            ASSERT_TRUE(answer.isOk()) << c.name;
+            ASSERT_TRUE(answer->update) << c.name;
+            EXPECT_EQ(answer->update->downloadURL, QUrl(QStringLiteral("https://e.com/App.zip"))) << c.name;
+        } else {
+            ASSERT_FALSE(answer.isOk()) << c.name;
+            EXPECT_EQ(answer.error(), AppcastFetcher::FetchError::unreadable) << c.name;
+        }
+    }
 }
 
 TEST(AppcastSelection, WritesTheSystemVersionInFull)

@@ -1,17 +1,22 @@
+#include "core/XmlGuard.h"
 #include "platform/BinaryPlistCheck.h"
 #include "platform/PropertyList.h"
 #include "platform/StringsFile.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadCpuTime.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -59,15 +64,16 @@ QByteArray assemble(const QList<QByteArray> &objects, const std::function<void(T
     return out;
 }
 
-QByteArray container(char kind, const QList<uint64_t> &references)
+// `count` is the number of items, or of key-value pairs in a dictionary.
+QByteArray container(char kind, qsizetype count, const QList<uint64_t> &references)
 {
     QByteArray out;
-    if (references.size() < 15) {
-        out += char(kind | char(references.size()));
+    if (count < 15) {
+        out += char(kind | char(count));
     } else {
         out += char(kind | 0x0F);
         out += char(0x11);
-        appendBigEndian(out, uint64_t(references.size()), 2);
+        appendBigEndian(out, uint64_t(count), 2);
     }
     for (const uint64_t reference : references)
         appendBigEndian(out, reference, 2);
@@ -76,13 +82,13 @@ QByteArray container(char kind, const QList<uint64_t> &references)
 
 QByteArray array(const QList<uint64_t> &references)
 {
-    return container(char(0xA0), references);
+    return container(char(0xA0), references.size(), references);
 }
 
 // Keys first, then values, as the format lays them out.
 QByteArray dictionary(const QList<uint64_t> &keys, const QList<uint64_t> &values)
 {
-    return container(char(0xD0), keys + values);
+    return container(char(0xD0), keys.size(), keys + values);
 }
 
 QByteArray ascii(const QByteArray &text)
@@ -120,6 +126,33 @@ QByteArray xmlNesting(int levels)
     return "<plist>" + QByteArray("<array>").repeated(levels) + "<true/>" + QByteArray("</array>").repeated(levels)
            + "</plist>";
 }
+
+QByteArray xmlPlist(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n";
+}
+
+QByteArray attributes(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += " a" + QByteArray::number(i) + "=\"\"";
+    return out;
+}
+
+// A 16-byte integer: the high eight bytes, then the low eight.
+QByteArray wideInteger(uint64_t high, uint64_t low)
+{
+    QByteArray out("\x14");
+    appendBigEndian(out, high, 8);
+    appendBigEndian(out, low, 8);
+    return out;
+}
+
+// Processor time far beyond what any of these reads takes when it grows linearly (even under
+// sanitizers), far short of the stalls the inputs caused when it did not (half a minute and
+// more in a release build).
+constexpr qint64 stallMilliseconds = 10'000;
 
 } // namespace
 
@@ -257,4 +290,134 @@ TEST(PropertyListHostile, FileReadersRefuseWhatIsNoRegularFile)
     EXPECT_EQ(quillmoss::StringsFile::readFile(fifo), std::nullopt);
     EXPECT_EQ(quillmoss::PropertyList::readFile(folder), std::nullopt);
     EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST(PropertyListHostile, RefusesXmlValuesThatWouldNotReadAsWritten)
+{
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray loneSurrogate =
+        utf16.encode(QStringLiteral("<plist><string>a") + QChar(0xD800) + QStringLiteral("</string></plist>"));
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"integer beyond 64 bits", xmlPlist("<integer>18446744073709551616</integer>")},
+        {"integer below the least 64-bit one", xmlPlist("<integer>-9223372036854775809</integer>")},
+        {"hexadecimal integer beyond 64 bits", xmlPlist("<integer>0x10000000000000000</integer>")},
+        {"integer followed by text", xmlPlist("<integer>12abc</integer>")},
+        {"empty integer", xmlPlist("<integer></integer>")},
+        {"real that is no number", xmlPlist("<real>abc</real>")},
+        {"real followed by text", xmlPlist("<real>1.5x</real>")},
+        {"real beyond a double", xmlPlist("<real>1e999</real>")},
+        {"real below a double's least", xmlPlist("<real>1e-400</real>")},
+        {"date that does not exist", xmlPlist("<date>2024-02-30T00:00:00Z</date>")},
+        {"hour 25", xmlPlist("<date>2024-02-01T25:00:00Z</date>")},
+        {"date without its zone", xmlPlist("<date>2024-02-01T10:00:00</date>")},
+        {"date with a fraction", xmlPlist("<date>2024-02-01T10:00:00.5Z</date>")},
+        {"date in another zone", xmlPlist("<date>2024-02-01T10:00:00+02:00</date>")},
+        {"day without a time", xmlPlist("<date>2024-02-01</date>")},
+        {"date the writer could not keep", xmlPlist("<date>2100-01-01T00:00:00Z</date>")},
+        {"data that is not base64", xmlPlist("<data>!!!!</data>")},
+        {"data without its padding", xmlPlist("<data>AAE</data>")},
+        {"two keys in a row", xmlPlist("<dict><key>a</key><key>b</key><string>x</string></dict>")},
+        {"value without a key", xmlPlist("<dict><string>x</string></dict>")},
+        {"key without a value", xmlPlist("<dict><key>a</key></dict>")},
+        {"value before its key", xmlPlist("<dict><string>x</string><key>a</key></dict>")},
+        {"repeated key", xmlPlist("<dict><key>a</key><string>x</string><key>a</key><string>y</string></dict>")},
+        {"key in an array", xmlPlist("<array><key>a</key></array>")},
+        {"key as the value", xmlPlist("<key>a</key>")},
+        {"second value in plist", xmlPlist("<string>a</string><string>b</string>")},
+        {"second root element", xmlPlist("<true/>") + "<plist><true/></plist>"},
+        {"plist inside plist", xmlPlist("<plist><true/></plist>")},
+        {"text in a boolean", xmlPlist("<true>x</true>")},
+        {"element in a string", xmlPlist("<string>a<b/>c</string>")},
+        {"comment in a string", xmlPlist("<string>a<!-- c -->b</string>")},
+        {"element in an integer", xmlPlist("<integer><integer>1</integer></integer>")},
+        {"text between values", xmlPlist("<array>junk<true/></array>")},
+        {"entity nobody declared", xmlPlist("<string>&foo;</string>")},
+        {"bytes that are not UTF-8", xmlPlist("<string>\xff\xfe</string>")},
+        {"lone surrogate", loneSurrogate},
+        {"too many attributes", "<plist" + attributes(XmlGuard::maxAttributesPerElement + 1) + "><true/></plist>"},
+        {"attribute declarations", "<!DOCTYPE plist [<!ATTLIST plist a CDATA #IMPLIED>]><plist><true/></plist>"},
+    };
+    for (const Case &c : cases)
+        EXPECT_FALSE(PropertyList::read(c.bytes)) << c.name;
+}
+
+TEST(PropertyListHostile, RefusesBinaryValuesThatWouldNotReadAsWritten)
+{
+    constexpr uint64_t allOnes = ~uint64_t(0);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        std::optional<PropertyValue> expected; // nothing: refused
+    };
+    const Case cases[] = {
+        {"16-byte integer beyond 64 bits", assemble({wideInteger(1, 5)}), std::nullopt},
+        {"negative 16-byte integer", assemble({wideInteger(allOnes, allOnes - 1)}), std::nullopt},
+        {"16-byte integer above INT64_MAX", assemble({wideInteger(0, allOnes)}), PropertyValue(allOnes)},
+        {"ASCII string with a Latin-1 byte", assemble({QByteArray("\x51\xe9", 2)}), std::nullopt},
+        {"ASCII string holding UTF-8", assemble({QByteArray("\x52\xc3\xa9", 3)}), std::nullopt},
+        {"lone high surrogate", assemble({QByteArray("\x61\xd8\x00", 3)}), std::nullopt},
+        {"lone low surrogate", assemble({QByteArray("\x61\xdc\x00", 3)}), std::nullopt},
+        {"high surrogate before a letter", assemble({QByteArray("\x62\xd8\x00\x00\x41", 5)}), std::nullopt},
+        {"surrogate pair", assemble({QByteArray("\x62\xd8\x3d\xde\x00", 5)}), PropertyValue(QString::fromUtf8("😀"))},
+        {"date within the second before 2001", assemble({date(-0.5)}), std::nullopt},
+        {"date a second and a quarter before 2001", assemble({date(-1.25)}),
+         PropertyValue(QDateTime(QDate(2000, 12, 31), QTime(23, 59, 58, 750), Qt::UTC))},
+        {"repeated key", assemble({dictionary({1, 1}, {2, 3}), ascii("a"), ascii("x"), ascii("y")}), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const auto value = PropertyList::read(c.bytes);
+        ASSERT_EQ(value.has_value(), c.expected.has_value()) << c.name;
+        if (value) {
+            EXPECT_TRUE(*value == *c.expected) << c.name;
+        }
+    }
+}
+
+TEST(PropertyListHostile, ReadsLargeInputsWithoutStalling)
+{
+    constexpr int count = 100'000;
+    // Dictionaries are read the same way; this many keeps the test quick under sanitizers, and
+    // the benchmark measures them at 100,000.
+    constexpr int entries = 20'000;
+    // 100,000 one-byte references to one shared object, as libplist's writer lays them out.
+    const auto sharedItems = PropertyList::write(PropertyValue(PropertyValue::Array(count, PropertyValue(true))),
+                                                 PropertyList::Format::Binary);
+    PropertyValue::Dictionary keyed;
+    QByteArray xmlEntries;
+    for (int i = 0; i < entries; ++i) {
+        keyed.insert(QString::number(i), PropertyValue(i));
+        xmlEntries += "<key>" + QByteArray::number(i) + "</key><integer>" + QByteArray::number(i) + "</integer>";
+    }
+    const auto binaryEntries = PropertyList::write(PropertyValue(keyed), PropertyList::Format::Binary);
+    ASSERT_TRUE(sharedItems && binaryEntries);
+    ASSERT_LT(sharedItems->size(), count + 100);
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        qsizetype size; // items or entries read; -1: refused
+    };
+    const Case cases[] = {
+        {"binary array of shared items", *sharedItems, count},
+        {"binary dictionary", *binaryEntries, entries},
+        {"XML array", xmlPlist("<array>" + QByteArray("<true/>").repeated(count) + "</array>"), count},
+        {"XML dictionary", xmlPlist("<dict>" + xmlEntries + "</dict>"), entries},
+        {"element with 200,000 attributes", "<plist" + attributes(2 * count) + "><true/></plist>", -1},
+    };
+    for (const Case &c : cases) {
+        const qint64 started = test::threadCpuMilliseconds();
+        const auto value = PropertyList::read(c.bytes);
+        EXPECT_LT(test::threadCpuMilliseconds() - started, stallMilliseconds) << c.name;
+        if (c.size < 0) {
+            EXPECT_FALSE(value) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(value) << c.name;
+        const qsizetype size = value->asArray() ? value->asArray()->size() : value->asDictionary()->size();
+        EXPECT_EQ(size, c.size) << c.name;
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -193,6 +194,46 @@ TEST(PropertyList, ReadsUtf16AndMarkedXml)
         ASSERT_TRUE(value) << int(encoding);
         EXPECT_EQ(value->asString(), QString::fromUtf8("café"));
     }
+}
+
+TEST(PropertyList, ReadsXmlValuesExactlyAsWritten)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char *body;
+        PropertyValue expected;
+    } cases[] = {
+        {"<integer>-9223372036854775808</integer>", PropertyValue(std::numeric_limits<int64_t>::min())},
+        {"<integer>0x1F</integer>", PropertyValue(31)},
+        {"<integer>010</integer>", PropertyValue(10)}, // decimal, not octal
+        {"<integer> +5\n</integer>", PropertyValue(5)},
+        {"<real>+infinity</real>", PropertyValue(infinity)},
+        {"<real>-inf</real>", PropertyValue(-infinity)},
+        {"<real>.5</real>", PropertyValue(0.5)},
+        {"<real>4.9406564584124654e-324</real>", PropertyValue(5e-324)},
+        {"<date>1932-12-14T00:00:00Z</date>", PropertyValue(utc(1932, 12, 14, 0, 0, 0))},
+        {"<data>\n\tAAEC\n\t/w==\n\t</data>", PropertyValue(QByteArray("\x00\x01\x02\xFF", 4))},
+        // Line ends, references, CDATA and the control characters other writers leave stay as written.
+        {"<string>a\r\nb\rc</string>", PropertyValue("a\r\nb\rc")},
+        {"<string>&#13;&lt;<![CDATA[<&>]]>&#x1F600;</string>", PropertyValue(QString::fromUtf8("\r<<&>😀"))},
+        {"<string>\x01\x1f</string>", PropertyValue("\x01\x1f")},
+        {"<string/>", PropertyValue("")},
+        {"<false> </false>", PropertyValue(false)},
+        {"<dict><key> k </key><string/></dict>", PropertyValue(PropertyValue::Dictionary{{" k ", ""}})},
+    };
+    for (const auto &c : cases) {
+        const auto value = PropertyList::read(QByteArray("<plist version=\"1.0\">") + c.body + "</plist>");
+        ASSERT_TRUE(value) << c.body;
+        EXPECT_TRUE(*value == c.expected) << c.body;
+    }
+    const auto notANumber = PropertyList::read("<plist><real>nan</real></plist>");
+    ASSERT_TRUE(notANumber);
+    EXPECT_TRUE(std::isnan(*notANumber->asReal()));
+
+    const auto latin1 = PropertyList::read("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                                           "<plist><string>caf\xe9</string></plist>");
+    ASSERT_TRUE(latin1);
+    EXPECT_EQ(latin1->asString(), QString::fromUtf8("café"));
 }
 
 TEST(PropertyList, ReadFileReadsWhatIsThereAndNothingElse)

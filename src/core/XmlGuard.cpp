@@ -1,0 +1,131 @@
+#include "core/XmlGuard.h"
+
+#include "core/Regex.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QStringConverter>
+#include <QStringDecoder>
+
+namespace quillmoss::XmlGuard {
+
+namespace {
+
+// Where the markup that starts one character before `from` ends, and what it carries. Quoted
+// text is skipped as a whole: a '>' or '=' inside an attribute value is part of the value.
+struct Markup {
+    qsizetype end = 0;
+    int attributes = 0;
+    bool internalSubset = false;
+};
+
+Markup scanMarkup(QStringView text, qsizetype from, bool isDeclaration)
+{
+    Markup markup{text.size(), 0, false};
+    char16_t quote = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        switch (c) {
+        case u'"':
+        case u'\'':
+            quote = c;
+            break;
+        case u'=':
+            // In a well-formed tag every attribute has exactly one '=' outside its value.
+            if (++markup.attributes > maxAttributesPerElement) {
+                markup.end = i;
+                return markup;
+            }
+            break;
+        case u'[':
+            if (isDeclaration) {
+                markup.internalSubset = true;
+                markup.end = i;
+                return markup;
+            }
+            break;
+        case u'<':
+            // Not allowed here: the reader stops at it, and it may start the next markup.
+            markup.end = i;
+            return markup;
+        case u'>':
+            markup.end = i + 1;
+            return markup;
+        default:
+            break;
+        }
+    }
+    return markup;
+}
+
+// Just past `terminator`, or the end of the text when it never comes (the reader then fails on
+// the unfinished construct).
+qsizetype pastTerminator(QStringView text, qsizetype from, QStringView terminator)
+{
+    const qsizetype at = text.indexOf(terminator, from);
+    return at < 0 ? text.size() : at + terminator.size();
+}
+
+// The encoding an XML declaration at the very start names, read as ASCII (every encoding that
+// needs a declaration spells it in ASCII bytes).
+std::optional<QByteArray> declaredEncoding(QByteArrayView document)
+{
+    static const QRegularExpression declaration =
+        compileRegex(QStringLiteral("^<\\?xml[ \\t\\r\\n][^>]*?encoding[ \\t\\r\\n]*=[ \\t\\r\\n]*"
+                                    "([\"'])([A-Za-z][A-Za-z0-9._-]*)\\1"));
+    if (!document.startsWith("<?xml"))
+        return std::nullopt;
+    const QByteArrayView head = document.first(std::min<qsizetype>(document.size(), 1024));
+    const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(head));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(2).toLatin1();
+}
+
+} // namespace
+
+std::optional<QString> decodedText(QByteArrayView document)
+{
+    QStringDecoder decoder;
+    if (const auto marked = QStringConverter::encodingForData(document, u'<')) {
+        decoder = QStringDecoder(*marked);
+    } else if (const auto declared = declaredEncoding(document)) {
+        decoder = QStringDecoder(declared->constData());
+    } else {
+        decoder = QStringDecoder(QStringConverter::Utf8);
+    }
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(document);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool attributesWithinLimit(QStringView text)
+{
+    qsizetype at = 0;
+    while ((at = text.indexOf(u'<', at)) >= 0) {
+        const QStringView rest = text.sliced(at);
+        if (rest.startsWith(u"<!--")) {
+            at = pastTerminator(text, at + 4, u"-->");
+        } else if (rest.startsWith(u"<![CDATA[")) {
+            at = pastTerminator(text, at + 9, u"]]>");
+        } else if (rest.startsWith(u"<?")) {
+            at = pastTerminator(text, at + 2, u"?>");
+        } else {
+            const Markup markup = scanMarkup(text, at + 1, rest.startsWith(u"<!"));
+            if (markup.attributes > maxAttributesPerElement || markup.internalSubset)
+                return false;
+            at = markup.end;
+        }
+    }
+    return true;
+}
+
+} // namespace quillmoss::XmlGuard
