@@ -3,8 +3,8 @@
 #include "core/Regex.h"
 #include "core/TextCase.h"
 #include "core/Url.h"
-#include "core/XmlEntities.h"
 #include "core/Utf8Text.h"
+#include "core/XmlEntities.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

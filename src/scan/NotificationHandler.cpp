@@ -1,0 +1,28 @@
+#include "scan/NotificationHandler.h"
+
+#include <QMetaObject>
+
+namespace quillmoss {
+
+void NotificationHandler::didReceive(QString actionIdentifier, QStringList ids)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, actionIdentifier = std::move(actionIdentifier), ids = std::move(ids)] { route(actionIdentifier, ids); },
+        Qt::QueuedConnection);
+}
+
+void NotificationHandler::route(const QString &actionIdentifier, const QStringList &ids)
+{
+    if (actionIdentifier == QStringLiteral("quillmoss.update")) {
+        if (m_onUpdate) {
+            const OnUpdate onUpdate = m_onUpdate;
+            onUpdate(ids);
+        }
+    } else if (m_onShow) {
+        const OnShow onShow = m_onShow;
+        onShow();
+    }
+}
+
+} // namespace quillmoss

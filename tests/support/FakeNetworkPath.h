@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/NetworkPath.h"
+
+#include <memory>
+#include <vector>
+
+namespace quillmoss::test {
+
+// A network path whose reports the test sends; it counts the monitors made and alive.
+class FakeNetworkPath final : public NetworkPath
+{
+public:
+    std::unique_ptr<Monitor> monitor(Handler handler) override;
+
+    // Hands `report` to every live monitor, at once.
+    void report(Report report);
+    int monitorsMade() const { return m_made; }
+    int liveMonitors() const;
+
+private:
+    struct Listener {
+        Handler handler;
+        bool alive = true;
+    };
+    class FakeMonitor;
+
+    std::vector<std::shared_ptr<Listener>> m_listeners;
+    int m_made = 0;
+};
+
+} // namespace quillmoss::test
