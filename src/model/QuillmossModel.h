@@ -2,7 +2,7 @@
 
 #include "backups/DataBackupSettings.h"
 #include "core/TaskHandle.h"
-#include "download/UpdateInstaller.h"
+#include "installer/UpdateInstaller.h"
 #include "history/HistoryEntry.h"
 #include "model/ModelServices.h"
 #include "model/ObservedProperty.h"
