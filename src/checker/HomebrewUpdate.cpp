@@ -1,8 +1,8 @@
 // The update a Homebrew cask offers, in the shape the installer can act on.
 #include "checker/UpdateChecker.h"
 
-#include "download/UpdateInstaller.h"
 #include "feeds/VersionComparator.h"
+#include "installer/UpdateInstaller.h"
 
 namespace quillmoss {
 

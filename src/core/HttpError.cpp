@@ -13,7 +13,8 @@ HttpError HttpError::timedOut(bool idle)
             idle,
             idle ? QStringLiteral("The server sent nothing for too long.")
                  : QStringLiteral("The request took too long."),
-            {}};
+            {},
+            UrlError::Code::timedOut};
 }
 
 HttpError HttpError::bodyTooLarge(qint64 limit)
@@ -36,9 +37,16 @@ HttpError HttpError::file(const QString &message)
     return {Kind::File, false, message, {}};
 }
 
-HttpError HttpError::transport(const QString &message)
+HttpError HttpError::transport(const QString &message, UrlError::Code code)
 {
-    return {Kind::Transport, false, message, {}};
+    return {Kind::Transport, false, message, {}, code};
+}
+
+std::optional<UrlError> HttpError::urlError() const
+{
+    if (kind != Kind::TimedOut && kind != Kind::Transport)
+        return std::nullopt;
+    return UrlError{code, message, nullptr};
 }
 
 } // namespace quillmoss

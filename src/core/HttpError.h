@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/UrlError.h"
+
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 namespace quillmoss {
 
@@ -30,6 +34,8 @@ struct HttpError {
     QString message;
     // The address concerned: the refused redirect target, the unsupported URL.
     QUrl url;
+    // For TimedOut and Transport: what kind of loading failure it was.
+    UrlError::Code code = UrlError::Code::other;
 
     static HttpError cancelled();
     static HttpError timedOut(bool idle);
@@ -37,7 +43,11 @@ struct HttpError {
     static HttpError insecureRedirect(const QUrl &target);
     static HttpError unsupportedScheme(const QUrl &url);
     static HttpError file(const QString &message);
-    static HttpError transport(const QString &message);
+    static HttpError transport(const QString &message, UrlError::Code code = UrlError::Code::other);
+
+    // The failure as a URL-loading error, for the tests that tell an offline Mac from a
+    // failed download: time-outs and transport failures only.
+    std::optional<UrlError> urlError() const;
 };
 
 } // namespace quillmoss

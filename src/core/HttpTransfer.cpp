@@ -15,6 +15,26 @@ bool isStatusError(QNetworkReply::NetworkError code)
            || (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
 }
 
+// The loading failures the offline tests tell apart. Qt reports an unreachable network or
+// host only as an unknown network error, so that stays a sign to be confirmed, not proof.
+UrlError::Code urlCodeOf(QNetworkReply::NetworkError code)
+{
+    switch (code) {
+    case QNetworkReply::HostNotFoundError:
+        return UrlError::Code::cannotFindHost;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::UnknownNetworkError:
+        return UrlError::Code::cannotConnectToHost;
+    case QNetworkReply::RemoteHostClosedError:
+        return UrlError::Code::networkConnectionLost;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return UrlError::Code::notConnectedToInternet;
+    default:
+        return UrlError::Code::other;
+    }
+}
+
 int statusOf(const QNetworkReply &reply)
 {
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -165,7 +185,7 @@ std::optional<HttpError> HttpTransfer::classifyEnd() const
         return HttpError::insecureRedirect(m_reply->url());
     if (statusOf(*m_reply) != 0 && isStatusError(code))
         return std::nullopt;
-    return HttpError::transport(m_reply->errorString());
+    return HttpError::transport(m_reply->errorString(), urlCodeOf(code));
 }
 
 void HttpTransfer::stop(HttpError reason)

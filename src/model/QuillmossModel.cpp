@@ -26,6 +26,7 @@ QuillmossModel::QuillmossModel(ModelEnvironment environment, ModelServices servi
     , m_history(environment.history)
     , m_loginItem(environment.loginItem)
     , m_urlOpener(environment.urlOpener)
+    , m_globalDefaults(environment.globalDefaults)
     , m_services(std::move(services))
 {
     m_phase = Phase::firstScan;
@@ -43,6 +44,7 @@ QuillmossModel::QuillmossModel(ModelEnvironment environment, ModelServices servi
             co_await self->m_services.scan({.force = true, .freshCatalog = false, .fromInstallTask = false});
     });
     m_scheduler->schedule(m_scanInterval);
+    connectAnswers();
 
     currentModel() = this;
 }

@@ -2,8 +2,9 @@
 
 #include "backups/DataBackupSettings.h"
 #include "core/TaskHandle.h"
-#include "download/UpdateInstaller.h"
 #include "history/HistoryEntry.h"
+#include "installer/UpdateFailure.h"
+#include "installer/UpdateInstaller.h"
 #include "model/ModelServices.h"
 #include "model/ObservedProperty.h"
 #include "model/SettingForms.h"
@@ -23,8 +24,10 @@
 #include "scan/InstallConditions.h"
 #include "scan/ScanScheduler.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMap>
 #include <QMetaObject>
@@ -55,6 +58,9 @@ struct ModelEnvironment {
     ActivityScheduler &activities;
     LoginItem &loginItem;
     UrlOpener &urlOpener;
+    // The global domain, for the app language's fallback ("AppleLanguages"); none reads as an
+    // empty domain.
+    const UserDefaults *globalDefaults = nullptr;
 };
 
 // A (done, total) count of work in progress.
@@ -75,6 +81,12 @@ class QuillmossModel : public QObject
 public:
     enum class Phase { firstScan, scanning, ready, allClear };
     Q_ENUM(Phase)
+    // The sections of the Apps page, in their order.
+    enum class AppStatus { behind, notTracked, upToDate, updatesItself, ignored };
+    Q_ENUM(AppStatus)
+    // What a queue row shows for an app.
+    enum class RowStatus { idle, queued, downloading, installing, updated, failed };
+    Q_ENUM(RowStatus)
 
     struct TerminalRecovery {
         QString appName;
@@ -104,6 +116,19 @@ public:
     using TriggerMap = QMap<QString, HistoryEntry::Trigger>;
     using RecoveryMap = QMap<QString, TerminalRecovery>;
     using AskpassHandle = std::shared_ptr<AskpassSession>;
+    using TriggerGroups = QMap<HistoryEntry::Trigger, Records>;
+
+    struct StatusSection {
+        AppStatus status;
+        Records records;
+    };
+    using StatusSections = QList<StatusSection>;
+
+    // Answers the views bind to: computed on every read, signalled when an input they read
+    // signals.
+    Q_PROPERTY(Records pendingUpdates READ pendingUpdates NOTIFY pendingUpdatesChanged)
+    Q_PROPERTY(double queueProgress READ queueProgress NOTIFY queueProgressChanged)
+    Q_PROPERTY(StatusSections statusSections READ statusSections NOTIFY statusSectionsChanged)
 
     // Scan state.
     QUILLMOSS_COMPARED(Phase, phase, setPhase)
@@ -259,9 +284,32 @@ public:
     QCoro::Task<void> openFailedManualURL(QString id);
 
     // Pending updates: records with an offered update that is not Setapp's, not updated by
-    // the queue already, not ignored and not skipped; in `records` order.
+    // the queue already, not ignored and not skipped; in `records` order. Every count, badge,
+    // notification and bulk action starts from this list.
     Records pendingUpdates() const;
+    // The offered release is the one the user skipped: by release key, or by short version
+    // alone for a skip brought over by an import.
     bool isSkipped(const AppRecord &record) const;
+    OptionalRecord firstSecurityUpdate() const;
+    Records otherPendingUpdates() const;
+    AppStatus appStatus(const AppRecord &record) const;
+    // The non-empty sections in page order, each sorted by app name.
+    StatusSections statusSections() const;
+    RowStatus rowStatus(const QString &id) const;
+    // The message of the app's newest history entry, when the app has a failure entry and
+    // that history entry is a failure.
+    OptionalText lastFailureMessage(const QString &id) const;
+    std::optional<UpdateJob> activeJob() const;
+    int finishedJobCount() const;
+    // 0 to 1: finished jobs count whole, the first job in progress counts up to 0.9.
+    double queueProgress() const;
+    QStringList checkFailedIDs() const;
+    Records skippedRecords() const;
+    Records manualOnlyRecords() const;
+    // The records the automatic pass may update, by display name.
+    Records automaticRecords() const;
+    // Shows these apps on the Apps page: highlighted, scrolled to the first by display name.
+    void reveal(const QStringList &ids);
     bool hasAppStoreOnlyUpdates() const;
     // Some job of the queue is not installed yet.
     bool isBusy() const;
@@ -269,6 +317,48 @@ public:
     bool shouldAskToShareResults() const;
     void applyAppearance();
     void requestFreshScan();
+
+    // The user's lists. Every change writes the whole list under its key.
+    void toggleManualOnly(bool currentlyManual, const QString &id);
+    void mergeManualOnlyAndIgnored(const QStringList &manualOnly, const QStringList &ignored);
+    void unignore(const QString &id);
+    void addIgnored(const IdSet &ids);
+    void removeIgnored(const IdSet &ids);
+    // Ignores the ids not ignored yet, with a notice whose undo removes exactly those.
+    void ignoreApps(const IdSet &ids);
+    void skipVersion(const AppRecord &record);
+    void unskipVersion(const QString &id);
+    void stopWaitingForReturn(const QString &id);
+
+    // Bringing over the other updater's choices.
+    QList<MacUpdaterImport::InstalledApp> macUpdaterApps() const;
+    // What an import of `settings` would add: apps not ignored yet, skips not made yet.
+    MacUpdaterImport::Plan macUpdaterChanges(const PropertyValue::Dictionary &settings) const;
+    void offerMacUpdaterImport();
+    void applyMacUpdaterImport(const MacUpdaterImport::Plan &plan);
+
+    // Utilities of the queue, the scan run and the data backups.
+    TriggerGroups groupByTrigger(const Records &records) const;
+    Records carryOverRecords(const Records &fresh, const RecordMap &previous) const;
+    void recordDataHistory(const InstalledApp &app, const HistoryEntry::Outcome &outcome, const OptionalText &note);
+
+    // Failure classification for the result report and the failure memory: fixed ASCII codes.
+    static QString failureCategory(const UpdateFailure &failure);
+    static OptionalText failureReason(const UpdateFailure &failure, const QString &startedFrom);
+    bool isAppManagementFailure(const UpdateFailure &failure) const;
+    // Waits up to about 2 s for the network path when the failure only looks like one.
+    QCoro::Task<bool> isOfflineFailure(UpdateFailure failure);
+
+    // The App Store and Setapp.
+    QCoro::Task<void> openAppStore(AppRecord record);
+    void reportSetappDeferral(const AppRecord &record);
+    // The version undoing a rollback would return to, when it is newer than the installed one.
+    OptionalText undoVersion(const AppRecord &record) const;
+    bool hasRollbackSettings(const AppRecord &record) const;
+
+    // The app's UI language, read afresh at every call.
+    QLocale appLocale() const;
+    QString displayName(const InstalledApp &app) const;
 
     // The completion notice.
     void showCompletionNotice(const QString &text, const UrlList &icons, AsyncAction undo = {});
@@ -282,6 +372,11 @@ signals:
     void settingAssigned(const QString &key);
     // The number of kept versions per app went down to `keep`: the backup store trims.
     void keptVersionsLowered(int keep);
+    // The user dealt with the return of a removed app: the backup store records it.
+    void returnHandled(const QString &id);
+    void pendingUpdatesChanged();
+    void queueProgressChanged();
+    void statusSectionsChanged();
 
 private:
     friend struct ModelSettingsTable;
@@ -289,15 +384,36 @@ private:
     void readSettings();
     void loadMemories();
     void settingWritten(const QString &key);
+    void connectAnswers();
+    // Edits of a list in place: one signal, then the list written under its key.
+    void editIgnored(const std::function<void(IdSet &)> &change);
+    void editManualOnly(const std::function<void(IdSet &)> &change);
+    void editSkippedVersions(const std::function<void(TextMap &)> &change);
+    // Case-insensitive in the app language; `numeric` orders runs of digits by their value, as
+    // file names are ordered ("App 9" before "App 10").
+    QCollator appCollator(bool numeric) const;
+    Records sortedByDisplayName(Records records) const;
 
     UserDefaults &m_defaults;
     Clock &m_clock;
     HistoryStore &m_history;
     LoginItem &m_loginItem;
     UrlOpener &m_urlOpener;
+    const UserDefaults *m_globalDefaults;
     ModelServices m_services;
     UpdateInstaller m_installer;
     std::unique_ptr<ScanScheduler> m_scheduler;
+};
+
+template <>
+struct EnumCases<QuillmossModel::AppStatus> {
+    static constexpr std::array<std::pair<QuillmossModel::AppStatus, const char16_t *>, 5> table{{
+        {QuillmossModel::AppStatus::behind, u"behind"},
+        {QuillmossModel::AppStatus::notTracked, u"not tracked"},
+        {QuillmossModel::AppStatus::upToDate, u"up to date"},
+        {QuillmossModel::AppStatus::updatesItself, u"updates itself"},
+        {QuillmossModel::AppStatus::ignored, u"ignored"},
+    }};
 };
 
 } // namespace quillmoss

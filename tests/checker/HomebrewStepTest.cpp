@@ -1,7 +1,7 @@
 #include "checker/CheckerFixtures.h"
 #include "checker/UpdateChecker.h"
 #include "core/RawEnum.h"
-#include "download/UpdateInstaller.h"
+#include "installer/UpdateInstaller.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
 

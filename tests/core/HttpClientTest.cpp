@@ -22,6 +22,7 @@ using quillmoss::HttpRequest;
 using quillmoss::HttpResponse;
 using quillmoss::NetworkHttpClient;
 using quillmoss::Result;
+using quillmoss::UrlError;
 using quillmoss::test::LoopbackHttpsServer;
 using quillmoss::test::LoopbackRequest;
 using quillmoss::test::LoopbackResponse;
@@ -164,6 +165,7 @@ TEST_F(HttpClient, IdleAndWholeRequestTimeOutsFire)
         ASSERT_FALSE(response);
         EXPECT_EQ(response.error().kind, HttpError::Kind::TimedOut);
         EXPECT_EQ(response.error().idle, c.expectIdle);
+        EXPECT_EQ(response.error().urlError()->code, UrlError::Code::timedOut);
         EXPECT_LT(clock.elapsed(), 2000);
     }
 }
@@ -393,7 +395,7 @@ TEST_F(HttpClient, RefusesOtherSchemesBeforeSending)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
-TEST_F(HttpClient, TransportFailuresCarryTheirText)
+TEST_F(HttpClient, TransportFailuresCarryTheirTextAndLoadingCode)
 {
     quint16 closedPort = 0;
     {
@@ -406,13 +408,31 @@ TEST_F(HttpClient, TransportFailuresCarryTheirText)
 
     HttpRequest refused = get(QString());
     refused.url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(closedPort));
-    for (const HttpRequest &request : {refused, get(QStringLiteral("/cut"))}) {
-        SCOPED_TRACE(request.url.toString().toStdString());
-        const auto response = fetch(request);
+    HttpRequest unknownHost = get(QString());
+    // A reserved name that never resolves.
+    unknownHost.url = QUrl(QStringLiteral("https://no-such-host.invalid/"));
+    const struct {
+        HttpRequest request;
+        UrlError::Code code;
+    } cases[] = {
+        {refused, UrlError::Code::cannotConnectToHost},
+        {get(QStringLiteral("/cut")), UrlError::Code::networkConnectionLost},
+        {unknownHost, UrlError::Code::cannotFindHost},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.request.url.toString().toStdString());
+        const auto response = fetch(c.request);
         ASSERT_FALSE(response);
         EXPECT_EQ(response.error().kind, HttpError::Kind::Transport);
         EXPECT_FALSE(response.error().message.isEmpty());
+        const std::optional<UrlError> loading = response.error().urlError();
+        ASSERT_TRUE(loading);
+        EXPECT_EQ(loading->code, c.code);
+        EXPECT_EQ(loading->message, response.error().message);
     }
+    // Failures of our own making are no loading failures.
+    EXPECT_FALSE(HttpError::bodyTooLarge(10).urlError());
+    EXPECT_FALSE(HttpError::cancelled().urlError());
 }
 
 TEST_F(HttpClient, RunsManyRequestsAtOnce)

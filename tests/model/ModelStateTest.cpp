@@ -170,8 +170,9 @@ TEST_F(ModelState, SkippedVersionsMatchTheReleaseKeyOrTheShortVersion)
 {
     const auto model = makeModel();
     const SkipCase cases[] = {
-        {"3.0", "3.0", "1", true},           {"3.0", "3.0", std::nullopt, true}, {"3.0|1", "3.0", "2", false},
-        {"3.0|", "3.0", std::nullopt, true}, {"3.0|1", "3.0", "1", true},        {"3.1", "3.0", std::nullopt, false},
+        {"3.0", "3.0", "1", true},           {"3.0", "3.0", "2", true},           {"3.0", "3.0", std::nullopt, true},
+        {"3.0|1", "3.0", "2", false},        {"3.0|", "3.0", std::nullopt, true}, {"3.0|1", "3.0", "1", true},
+        {"3.1", "3.0", std::nullopt, false},
     };
     for (const SkipCase &c : cases) {
         AppRecord r = record(QStringLiteral("a"), UpdateSource::sparkle);

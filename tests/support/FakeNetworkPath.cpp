@@ -1,5 +1,7 @@
 #include "support/FakeNetworkPath.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace quillmoss::test {
@@ -21,6 +23,12 @@ std::unique_ptr<NetworkPath::Monitor> FakeNetworkPath::monitor(Handler handler)
     ++m_made;
     auto listener = std::make_shared<Listener>(Listener{std::move(handler)});
     m_listeners.push_back(listener);
+    if (current) {
+        QTimer::singleShot(0, [listener, now = *current] {
+            if (listener->alive)
+                listener->handler(now);
+        });
+    }
     return std::make_unique<FakeMonitor>(listener);
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/UrlError.h"
+#include "download/SparkleInstallFailure.h"
+#include "installer/InstallError.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <variant>
+
+namespace quillmoss {
+
+// An error of any other layer (the file system, the helper tool), known by its text.
+struct OtherFailure {
+    QString description;
+};
+
+// Why an update job failed, as the queue classifies and reports it.
+using UpdateFailure = std::variant<InstallError, SparkleInstall::Failure, UrlError, OtherFailure>;
+
+// The failure's text for the user in the app language `locale`; an error without a text of
+// its own gets the system's generic one.
+QString localizedDescription(const UpdateFailure &failure, const QLocale &locale);
+
+} // namespace quillmoss

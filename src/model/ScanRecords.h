@@ -1,0 +1,20 @@
+#pragma once
+
+#include "records/AppRecord.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace quillmoss {
+
+// The records by bundle id, filled in list order: of two records with one id (two copies of an
+// app) the first stays in the table; both stay in the list.
+QMap<QString, AppRecord> recordsByBundleID(const QList<AppRecord> &records);
+
+// A fresh record whose check failed keeps what the previous scan knew of the same installed
+// version: its offered and blocked update and, where the fresh scan says nothing, its flags.
+// Any other record comes back as it is.
+AppRecord carryOverFailedCheck(const AppRecord &fresh, const QMap<QString, AppRecord> &previousByID);
+
+} // namespace quillmoss

@@ -1,0 +1,107 @@
+#include "platform/AppLocator.h"
+
+#include "core/Log.h"
+#include "platform/PropertyList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace quillmoss {
+
+namespace {
+
+std::optional<PropertyValue::Dictionary> infoDictionary(const QString &bundlePath)
+{
+    const std::optional<PropertyValue> info =
+        PropertyList::readFile(bundlePath + QStringLiteral("/Contents/Info.plist"));
+    if (!info)
+        return std::nullopt;
+    return info->asDictionary();
+}
+
+std::optional<QString> infoText(const PropertyValue::Dictionary &info, const QString &key)
+{
+    const auto found = info.find(key);
+    if (found == info.end())
+        return std::nullopt;
+    return found->asString();
+}
+
+// The executable a bundle names, only when the name is one plain path component and the file
+// it names is an executable inside the bundle (a link out of it is refused).
+std::optional<QString> bundleExecutable(const QString &bundlePath)
+{
+    const std::optional<PropertyValue::Dictionary> info = infoDictionary(bundlePath);
+    const std::optional<QString> name = info ? infoText(*info, QStringLiteral("CFBundleExecutable")) : std::nullopt;
+    if (!name || name->isEmpty() || name->contains(u'/') || name->contains(QChar(0)) || *name == u"." || *name == u"..")
+        return std::nullopt;
+    const QFileInfo executable(bundlePath + QStringLiteral("/Contents/MacOS/") + *name);
+    const QString bundle = QFileInfo(bundlePath).canonicalFilePath();
+    if (bundle.isEmpty() || !executable.isFile() || !executable.isExecutable()
+        || !executable.canonicalFilePath().startsWith(bundle + u'/'))
+        return std::nullopt;
+    return executable.canonicalFilePath();
+}
+
+class FolderAppLocator final : public AppLocator
+{
+public:
+    explicit FolderAppLocator(SystemPaths paths)
+        : m_paths(std::move(paths))
+    {}
+
+    std::optional<QString> applicationPath(const QString &bundleIdentifier) const override
+    {
+        if (bundleIdentifier.isEmpty())
+            return std::nullopt;
+        for (const char *folder : {"/Applications", "/Applications/Utilities"}) {
+            const QString path = m_paths.resolve(QString::fromLatin1(folder));
+            if (path.isEmpty())
+                continue;
+            const QStringList bundles =
+                QDir(path).entryList({QStringLiteral("*.app")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QString &bundle : bundles) {
+                const QString bundlePath = QDir(path).filePath(bundle);
+                const std::optional<PropertyValue::Dictionary> info = infoDictionary(bundlePath);
+                const std::optional<QString> identifier =
+                    info ? infoText(*info, QStringLiteral("CFBundleIdentifier")) : std::nullopt;
+                if (identifier && identifier->compare(bundleIdentifier, Qt::CaseInsensitive) == 0)
+                    return bundlePath;
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool openApplication(const QString &bundlePath) override
+    {
+        const std::optional<QString> executable = bundleExecutable(bundlePath);
+        if (!executable) {
+            qCWarning(lcUpdater).noquote() << "No executable to open in" << bundlePath;
+            return false;
+        }
+        QProcess process;
+        process.setProgram(*executable);
+        process.setWorkingDirectory(bundlePath);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        // Detached: the app outlives the call and is nobody's child to reap.
+        if (!process.startDetached()) {
+            qCWarning(lcUpdater).noquote() << "Could not open" << bundlePath << process.errorString();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    SystemPaths m_paths;
+};
+
+} // namespace
+
+std::unique_ptr<AppLocator> AppLocator::applicationFolders(SystemPaths paths)
+{
+    return std::make_unique<FolderAppLocator>(std::move(paths));
+}
+
+} // namespace quillmoss
