@@ -20,7 +20,7 @@ QStringList fixedToolDirectories(const SystemPaths &paths, const QString &home)
 
 QString toolSearchPath(const QString &loginPath, const QStringList &fixedDirectories)
 {
-    QStringList entries = loginPath.split(u':', Qt::SkipEmptyParts) + fixedDirectories;
+    const QStringList entries = loginPath.split(u':', Qt::SkipEmptyParts) + fixedDirectories;
     QStringList kept;
     QSet<QString> seen;
     for (const QString &entry : entries) {

@@ -5,7 +5,6 @@
 #include "core/ProcessRunner.h"
 #include "tools/ToolSearchPath.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
