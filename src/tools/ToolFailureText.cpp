@@ -95,9 +95,10 @@ std::optional<QString> npmAdminCommand(const ToolUpdate &update, const QString &
     if (update.manager != ToolManagerID::npm || shownFailure != npmPermissionText())
         return std::nullopt;
     // The command is pasted into a shell: only a plain package name and version go in, and
-    // no name that npm would take for an option.
-    static const QRegularExpression name = compileRegex(QStringLiteral("^(@[a-z0-9._~-]+/)?[a-z0-9._~-]+$"));
-    static const QRegularExpression version = compileRegex(QStringLiteral("^[0-9A-Za-z.+-]+$"));
+    // no name that npm would take for an option. Anchored at the very end: "$" also matches
+    // before a final line feed, and a line feed in a pasted command runs what precedes it.
+    static const QRegularExpression name = compileRegex(QStringLiteral("\\A(@[a-z0-9._~-]+/)?[a-z0-9._~-]+\\z"));
+    static const QRegularExpression version = compileRegex(QStringLiteral("\\A[0-9A-Za-z.+-]+\\z"));
     if (!name.match(update.name).hasMatch() || !version.match(update.latest).hasMatch() || update.name.startsWith(u'-'))
         return std::nullopt;
     return QStringLiteral("sudo npm install -g %1@%2").arg(update.name, update.latest);

@@ -123,6 +123,11 @@ TEST(NpmAdminCommand, OnlyForAPlainNpmPackageWhoseFailureIsTheAdminText)
         {"a space in the version", npmRow(QStringLiteral("typescript"), QStringLiteral("5.4.5 ;rm")), npmAdmin,
          std::nullopt},
         {"shell characters", npmRow(QStringLiteral("x;rm"), QStringLiteral("1")), npmAdmin, std::nullopt},
+        // A line feed in a pasted command would run the part before it at once.
+        {"a line feed after the name", npmRow(QStringLiteral("typescript\n"), QStringLiteral("5.4.5")), npmAdmin,
+         std::nullopt},
+        {"a line feed after the version", npmRow(QStringLiteral("typescript"), QStringLiteral("5.4.5\n")), npmAdmin,
+         std::nullopt},
         {"a name npm would read as an option", npmRow(QStringLiteral("-g"), QStringLiteral("1")), npmAdmin,
          std::nullopt},
         {"a scope without a package", npmRow(QStringLiteral("@scope/"), QStringLiteral("1")), npmAdmin, std::nullopt},
