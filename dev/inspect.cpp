@@ -9,6 +9,7 @@
 #include "InspectSeal.h"
 #include "InspectStrings.h"
 #include "InspectTauri.h"
+#include "InspectToolOutput.h"
 #include "InspectVersion.h"
 #include "platform/PropertyList.h"
 
@@ -148,6 +149,7 @@ const Subcommand subcommands[] = {
     {"sample-mac", inspectSampleMacUsage, inspectSampleMac},
     {"casks", inspectCasksUsage, inspectCasks},
     {"check", inspectCheckUsage, inspectCheck},
+    {"tool-output", inspectToolOutputUsage, inspectToolOutput},
 };
 
 void printHelp(QTextStream &out)

@@ -31,6 +31,10 @@ struct ProcessRequest {
     qsizetype outputCap = defaultOutputCap;
     // Between SIGTERM and SIGKILL when a time-out or cancellation ends the child.
     std::chrono::milliseconds killGrace = std::chrono::seconds(2);
+    // After the child exits, how long to go on reading what something it started still
+    // writes to its streams, until both reach their end. Zero answers at the exit with what
+    // the child itself wrote.
+    std::chrono::milliseconds outputAfterExit{0};
 };
 
 } // namespace quillmoss

@@ -1,5 +1,6 @@
 #include "core/ProcessRunner.h"
 
+#include "core/OutputPipe.h"
 #include "core/Trigger.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -53,9 +53,11 @@ struct Answer {
 class Child final : public QProcess
 {
 public:
-    explicit Child(std::shared_ptr<Answer> answer)
+    Child(std::shared_ptr<Answer> answer, qsizetype outputCap)
         : QProcess(owner())
         , m_answer(std::move(answer))
+        , m_output(outputCap)
+        , m_error(outputCap)
     {}
 
     ~Child() override
@@ -70,8 +72,16 @@ public:
 
     void launch(const ProcessRequest &request)
     {
-        m_cap = std::max<qsizetype>(request.outputCap, 0);
         m_killGrace = request.killGrace;
+        m_outputAfterExit = request.outputAfterExit;
+
+        QString failure;
+        if (!m_output.open(failure) || !m_error.open(failure)) {
+            m_ended = true;
+            answer(outcomeOnly(Outcome::failedToStart, QStringLiteral("cannot make a pipe: %1").arg(failure)));
+            releaseWhenDone();
+            return;
+        }
 
         setProgram(request.program);
         setArguments(request.arguments);
@@ -79,12 +89,21 @@ public:
         if (!request.workingDirectory.isEmpty())
             setWorkingDirectory(request.workingDirectory);
         setStandardInputFile(QProcess::nullDevice());
-        setChildProcessModifier([] { ::setpgid(0, 0); });
+        // QProcess's own channels get the null device; the child's streams are then pointed
+        // at our pipes, which outlive its exit. This runs after QProcess has set up the
+        // channels, in the child, so only async-signal-safe calls.
+        setStandardOutputFile(QProcess::nullDevice());
+        setStandardErrorFile(QProcess::nullDevice());
+        const int outputEnd = m_output.childEnd();
+        const int errorEnd = m_error.childEnd();
+        setChildProcessModifier([outputEnd, errorEnd] {
+            ::setpgid(0, 0);
+            ::dup2(outputEnd, STDOUT_FILENO);
+            ::dup2(errorEnd, STDERR_FILENO);
+        });
 
-        connect(this, &QProcess::readyReadStandardOutput, this,
-                [this] { keep(m_output, m_outputTruncated, readAllStandardOutput()); });
-        connect(this, &QProcess::readyReadStandardError, this,
-                [this] { keep(m_error, m_errorTruncated, readAllStandardError()); });
+        m_output.watch([this] { onStreamEnded(); });
+        m_error.watch([this] { onStreamEnded(); });
         connect(this, &QProcess::finished, this, &Child::onFinished);
         connect(this, &QProcess::errorOccurred, this, &Child::onError);
 
@@ -97,8 +116,14 @@ public:
             m_swept = true;
             releaseWhenDone();
         });
+        m_afterExitTimer.setSingleShot(true);
+        m_afterExitTimer.setTimerType(Qt::PreciseTimer);
+        connect(&m_afterExitTimer, &QTimer::timeout, this, [this] { giveExitAnswer(); });
 
         start();
+        // The child has its copies now; ours would keep the pipes from ever ending.
+        m_output.closeChildEnd();
+        m_error.closeChildEnd();
         if (m_ended)
             return;
         m_pid = static_cast<pid_t>(processId());
@@ -119,46 +144,57 @@ public:
             return;
         answer(outcomeOnly(outcome));
         m_deadline.stop();
-        m_output.clear();
-        m_error.clear();
+        // Still read, so nothing in the group stalls on a full pipe while it is ended.
+        m_output.discard();
+        m_error.discard();
         m_stopping = true;
         signalGroup(SIGTERM);
         m_graceTimer.start(m_killGrace);
     }
 
 private:
-    void keep(QByteArray &into, bool &truncated, const QByteArray &chunk)
-    {
-        // Once answered, output is still read so the child never blocks on a full pipe.
-        if (m_answer->given)
-            return;
-        const qsizetype room = m_cap - into.size();
-        if (chunk.size() > room) {
-            truncated = true;
-            into.append(chunk.constData(), room);
-        } else {
-            into.append(chunk);
-        }
-    }
-
     void onFinished(int exitCode, QProcess::ExitStatus status)
     {
-        keep(m_output, m_outputTruncated, readAllStandardOutput());
-        keep(m_error, m_errorTruncated, readAllStandardError());
         m_ended = true;
-        ProcessResult result;
+        // The child is gone: its time-out and cancellation no longer apply, and its process
+        // number must not be signalled again. What it left running may still write.
+        m_deadline.stop();
+        m_cancelHook.reset();
+        m_output.readAvailable();
+        m_error.readAvailable();
         // On a crash QProcess reports the terminating signal as the exit code.
         if (status == QProcess::CrashExit) {
-            result.outcome = Outcome::crashed;
-            result.signal = exitCode;
+            m_exit.outcome = Outcome::crashed;
+            m_exit.signal = exitCode;
         } else {
-            result.outcome = Outcome::exited;
-            result.exitCode = exitCode;
+            m_exit.outcome = Outcome::exited;
+            m_exit.exitCode = exitCode;
         }
-        result.standardOutput = std::move(m_output);
-        result.standardError = std::move(m_error);
-        result.standardOutputTruncated = m_outputTruncated;
-        result.standardErrorTruncated = m_errorTruncated;
+        // A child already answered for (timed out, cancelled) has nothing more to give.
+        if (m_answer->given || m_outputAfterExit.count() <= 0 || bothStreamsEnded())
+            giveExitAnswer();
+        else
+            m_afterExitTimer.start(m_outputAfterExit);
+    }
+
+    void onStreamEnded()
+    {
+        if (m_ended && m_afterExitTimer.isActive() && bothStreamsEnded())
+            giveExitAnswer();
+    }
+
+    bool bothStreamsEnded() const { return m_output.atEnd() && m_error.atEnd(); }
+
+    void giveExitAnswer()
+    {
+        m_afterExitTimer.stop();
+        m_output.readAvailable();
+        m_error.readAvailable();
+        ProcessResult result = std::move(m_exit);
+        result.standardOutput = m_output.takeBytes();
+        result.standardError = m_error.takeBytes();
+        result.standardOutputTruncated = m_output.truncated();
+        result.standardErrorTruncated = m_error.truncated();
         answer(std::move(result));
         releaseWhenDone();
     }
@@ -195,7 +231,7 @@ private:
 
     void releaseWhenDone()
     {
-        if (m_released || !m_ended || (m_stopping && !m_swept))
+        if (m_released || !m_ended || !m_answer->given || (m_stopping && !m_swept))
             return;
         m_released = true;
         m_deadline.stop();
@@ -204,12 +240,12 @@ private:
     }
 
     std::shared_ptr<Answer> m_answer;
-    qsizetype m_cap = ProcessRequest::defaultOutputCap;
     std::chrono::milliseconds m_killGrace{0};
-    QByteArray m_output;
-    QByteArray m_error;
-    bool m_outputTruncated = false;
-    bool m_errorTruncated = false;
+    std::chrono::milliseconds m_outputAfterExit{0};
+    OutputPipe m_output;
+    OutputPipe m_error;
+    // How the child ended, held while its streams are read to their end.
+    ProcessResult m_exit;
     pid_t m_pid = 0;
     bool m_ended = false;
     bool m_stopping = false;
@@ -217,6 +253,7 @@ private:
     bool m_released = false;
     QTimer m_deadline;
     QTimer m_graceTimer;
+    QTimer m_afterExitTimer;
     std::unique_ptr<CancelHook> m_cancelHook;
 };
 
@@ -232,7 +269,7 @@ QCoro::Task<ProcessResult> ProcessRunner::run(ProcessRequest request)
 
     auto answer = std::make_shared<Answer>();
     // The child owns itself from here on; see Child.
-    auto *child = new Child(answer);
+    auto *child = new Child(answer, request.outputCap);
     child->launch(request);
     if (!answer->given)
         co_await qCoro(&answer->ready, &Trigger::fired);

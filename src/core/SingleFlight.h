@@ -25,17 +25,21 @@ public:
         if (auto flight = m_flight) {
             if (!flight->result)
                 co_await qCoro(&flight->done, &Trigger::fired);
-            co_return *flight->result;
+            co_return copyOf(*flight->result);
         }
         auto flight = std::make_shared<Flight>();
         m_flight = flight;
         flight->result.emplace(co_await job());
         m_flight.reset();
         flight->done.fire();
-        co_return *flight->result;
+        co_return copyOf(*flight->result);
     }
 
 private:
+    // Every caller gets its own copy: QCoro's co_return moves from a non-const lvalue, which
+    // would leave the callers after the first an emptied result.
+    static T copyOf(const T &shared) { return shared; }
+
     struct Flight {
         std::optional<T> result;
         Trigger done;

@@ -4,6 +4,7 @@
 #include "support/FakeClock.h"
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QThread>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
@@ -141,6 +142,22 @@ TEST(SingleFlight, ConcurrentCallersShareOneRun)
     EXPECT_FALSE(flight.isRunning());
     // A caller after the run ended starts a fresh one.
     EXPECT_EQ(QCoro::waitFor(flight.run(job)), 2);
+}
+
+TEST(SingleFlight, EveryCallerGetsTheWholeResult)
+{
+    // A result whose move leaves it empty shows a caller handed what another took.
+    SingleFlight<QString> flight;
+    auto job = []() -> QCoro::Task<QString> {
+        co_await delay(20ms);
+        co_return QStringLiteral("shared answer");
+    };
+    auto first = flight.run(job);
+    auto second = flight.run(job);
+    auto third = flight.run(job);
+    EXPECT_EQ(QCoro::waitFor(first), QStringLiteral("shared answer"));
+    EXPECT_EQ(QCoro::waitFor(second), QStringLiteral("shared answer"));
+    EXPECT_EQ(QCoro::waitFor(third), QStringLiteral("shared answer"));
 }
 
 TEST(CancelHook, RunsOnContextThreadAndNeverAfterWithdrawal)

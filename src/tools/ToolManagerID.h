@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/RawEnum.h"
+
+#include <QString>
+
+namespace quillmoss {
+
+// The package managers whose command-line tools are checked and updated. The raw value is
+// the stored form (the enabled managers, the card order, a move file).
+enum class ToolManagerID { homebrew, npm, pnpm, uv };
+
+template <>
+struct EnumCases<ToolManagerID> {
+    static constexpr std::array<std::pair<ToolManagerID, const char16_t *>, 4> table{{
+        {ToolManagerID::homebrew, u"homebrew"},
+        {ToolManagerID::npm, u"npm"},
+        {ToolManagerID::pnpm, u"pnpm"},
+        {ToolManagerID::uv, u"uv"},
+    }};
+};
+
+// The manager's name as the user knows it: "Homebrew", "npm", "pnpm", "uv". A product name,
+// never translated.
+QString displayName(ToolManagerID manager);
+
+} // namespace quillmoss

@@ -1,0 +1,137 @@
+#include "tools/ToolShell.h"
+
+#include "core/ProcessRequest.h"
+#include "core/ProcessResult.h"
+#include "core/ProcessRunner.h"
+#include "tools/ToolSearchPath.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+
+namespace quillmoss {
+
+namespace {
+
+std::chrono::milliseconds timeoutOf(double seconds)
+{
+    // NaN and negative times end at once; a time too long for a timer waits as long as one can.
+    if (!(seconds > 0))
+        return std::chrono::milliseconds(0);
+    const double milliseconds = seconds * 1000;
+    if (milliseconds >= double(INT_MAX))
+        return std::chrono::milliseconds(INT_MAX);
+    return std::chrono::milliseconds(std::llround(milliseconds));
+}
+
+std::optional<ToolShell::Output> outputOf(ProcessResult result)
+{
+    switch (result.outcome) {
+    case ProcessResult::Outcome::exited:
+        return ToolShell::Output{result.exitCode, std::move(result.standardOutput), std::move(result.standardError)};
+    case ProcessResult::Outcome::crashed:
+        return ToolShell::Output{result.signal, std::move(result.standardOutput), std::move(result.standardError)};
+    case ProcessResult::Outcome::failedToStart:
+    case ProcessResult::Outcome::timedOut:
+    case ProcessResult::Outcome::cancelled:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool isExecutableFile(const QString &path)
+{
+    return QFileInfo(path).isFile() && ::access(QFile::encodeName(path).constData(), X_OK) == 0;
+}
+
+} // namespace
+
+QString ToolShell::Output::combinedText() const
+{
+    return QString::fromUtf8(standardOutput) + u'\n' + QString::fromUtf8(standardError);
+}
+
+ToolShell::ToolShell(SystemPaths paths)
+    : m_paths(std::move(paths))
+{}
+
+QCoro::Task<std::optional<ToolShell::Output>> ToolShell::run(QString executable, QStringList arguments,
+                                                             std::optional<QString> searchPath, Environment environment,
+                                                             double timeout)
+{
+    QProcessEnvironment childEnvironment = ProcessRunner::inheritedEnvironment();
+    if (searchPath) {
+        const Environment login = co_await loginEnvironment();
+        for (auto entry = login.cbegin(); entry != login.cend(); ++entry)
+            childEnvironment.insert(entry.key(), entry.value());
+        childEnvironment.insert(QStringLiteral("PATH"), *searchPath);
+    }
+    for (auto entry = environment.cbegin(); entry != environment.cend(); ++entry)
+        childEnvironment.insert(entry.key(), entry.value());
+
+    ProcessRequest request;
+    request.program = std::move(executable);
+    request.arguments = std::move(arguments);
+    request.environment = std::move(childEnvironment);
+    request.timeout = timeoutOf(timeout);
+    request.outputCap = outputLimit;
+    request.outputAfterExit = outputAfterExit;
+    ProcessResult result = co_await ProcessRunner::run(std::move(request));
+    co_return outputOf(std::move(result));
+}
+
+QCoro::Task<ToolShell::Environment> ToolShell::loginEnvironment()
+{
+    // Copies go out: QCoro's co_return would move the kept environment away.
+    if (m_login)
+        co_return Environment(*m_login);
+    std::function<QCoro::Task<Environment>()> load = [this] { return loadLoginEnvironment(); };
+    Environment loaded = co_await m_loginLoad.run(std::move(load));
+    // A load that failed is kept as well: the shell is not asked again.
+    if (!m_login)
+        m_login = loaded;
+    co_return Environment(*m_login);
+}
+
+QCoro::Task<ToolShell::Environment> ToolShell::loadLoginEnvironment()
+{
+    QString shell = qEnvironmentVariable("SHELL");
+    if (shell.isEmpty())
+        shell = m_paths.resolve(QStringLiteral("/bin/zsh"));
+    QStringList arguments = LoginEnvironment::shellArguments(shell);
+    // The shell gets our environment as it is, and no search path of its own making.
+    std::optional<QString> noSearchPath;
+    Environment noOverrides;
+    const std::optional<Output> output = co_await run(std::move(shell), std::move(arguments), std::move(noSearchPath),
+                                                      std::move(noOverrides), loginShellTimeout);
+    co_return output ? LoginEnvironment::parse(output->standardOutput) : Environment();
+}
+
+QCoro::Task<QString> ToolShell::searchPath()
+{
+    const Environment login = co_await loginEnvironment();
+    co_return toolSearchPath(login.value(QStringLiteral("PATH")),
+                             fixedToolDirectories(m_paths, qEnvironmentVariable("HOME")));
+}
+
+QCoro::Task<std::optional<QString>> ToolShell::locate(QString name)
+{
+    // A name is a file name, never a path of its own.
+    if (name.isEmpty() || name.contains(u'/'))
+        co_return std::nullopt;
+    const QString path = co_await searchPath();
+    for (const QString &directory : path.split(u':', Qt::SkipEmptyParts)) {
+        const QString candidate = directory + u'/' + name;
+        if (isExecutableFile(candidate))
+            co_return candidate;
+    }
+    co_return std::nullopt;
+}
+
+} // namespace quillmoss
