@@ -1,5 +1,6 @@
 #include "InspectAppcast.h"
 #include "InspectArguments.h"
+#include "InspectBackups.h"
 #include "InspectCasks.h"
 #include "InspectCheck.h"
 #include "InspectElectron.h"
@@ -148,6 +149,7 @@ const Subcommand subcommands[] = {
     {"sample-mac", inspectSampleMacUsage, inspectSampleMac},
     {"casks", inspectCasksUsage, inspectCasks},
     {"check", inspectCheckUsage, inspectCheck},
+    {"backups", inspectBackupsUsage, inspectBackups},
 };
 
 void printHelp(QTextStream &out)
