@@ -6,7 +6,6 @@
 #include "platform/VolumeInfo.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -42,7 +41,9 @@ CommandOutcome inspectBackups(const QStringList &arguments)
         wrong->problem += QStringLiteral(" (backups location DIR)");
         return *wrong;
     }
-    const QString folder = QDir::cleanPath(QFileInfo(args.first()).absoluteFilePath());
+    // Not cleaned as text: the check resolves ".." after a link as the system does.
+    const QString given = args.first();
+    const QString folder = QDir::isAbsolutePath(given) ? given : QDir::currentPath() + u'/' + given;
 
     const Platform platform = Platform::createDefault();
     const std::unique_ptr<VolumeInfo> volumes = VolumeInfo::system();

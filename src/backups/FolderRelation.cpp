@@ -42,14 +42,21 @@ std::optional<Placed> place(const QString &path)
 {
     if (!QDir::isAbsolutePath(path) || path.contains(QChar(0)))
         return std::nullopt;
+    // Not cleaned as text: ".." after a link climbs from where the link leads, so only the
+    // system may resolve the part of the path that exists.
+    QStringList names = path.split(u'/', Qt::SkipEmptyParts);
+    names.removeAll(QStringLiteral("."));
     Placed placed;
-    QString nearest = QDir::cleanPath(path);
+    QString nearest = QStringLiteral("/") + names.join(u'/');
     while (!identity(nearest)) {
-        if (nearest == u"/")
+        if (names.isEmpty())
             return std::nullopt;
-        placed.missing.prepend(nearest.mid(nearest.lastIndexOf(u'/') + 1));
-        nearest = parentOf(nearest);
+        placed.missing.prepend(names.takeLast());
+        nearest = QStringLiteral("/") + names.join(u'/');
     }
+    // Below a name that is not there, ".." names nothing the system could resolve.
+    if (placed.missing.contains(QStringLiteral("..")))
+        return std::nullopt;
     QString folder = QFileInfo(nearest).canonicalFilePath();
     if (folder.isEmpty())
         return std::nullopt;

@@ -37,6 +37,7 @@ TEST_F(BackupLocationCheckTest, ReachesEveryCaseOnOneDisk)
     makeFolder(test::testRoot() + "/elsewhere");
     makeLink(driveRoot(), test::testRoot() + "/store-link");
     makeLink(drive(), test::testRoot() + "/drive-link");
+    makeLink(driveRoot() + "/com.example.app", test::testRoot() + "/app-link");
     ASSERT_TRUE(test::writeFile(test::testRoot() + "/file", "x"));
 
     const Facts ext4{"ext4", false, 1 << 20, 1 << 30};
@@ -59,6 +60,12 @@ TEST_F(BackupLocationCheckTest, ReachesEveryCaseOnOneDisk)
         {"inside the current root", driveRoot() + "/com.example.app", ext4, true, {Case::insideBackups}, false},
         {"inside it through a link",
          test::testRoot() + "/store-link/com.example.app",
+         ext4,
+         true,
+         {Case::insideBackups},
+         false},
+        {"inside it through a link and ..",
+         test::testRoot() + "/app-link/../com.example.app",
          ext4,
          true,
          {Case::insideBackups},

@@ -18,6 +18,8 @@ TEST(FolderRelation, ComparesFoldersByIdentityThroughLinks)
     ASSERT_TRUE(test::writeFile(root + "/store/file", "x"));
     ASSERT_TRUE(QFile::link(root + "/store", root + "/link"));
     ASSERT_TRUE(QFile::link(root, root + "/store/app/up"));
+    ASSERT_TRUE(QDir().mkpath(root + "/elsewhere"));
+    ASSERT_TRUE(QFile::link(root + "/store/app", root + "/elsewhere/into"));
 
     using R = FolderRelation;
     const struct Case {
@@ -40,10 +42,17 @@ TEST(FolderRelation, ComparesFoldersByIdentityThroughLinks)
         // A link inside the folder that leads back above it leaves the folder.
         {"/store/app/up/storeroom", "/store", R::unrelated},
         {"/store/app/up/store/app", "/store", R::inside},
+        // ".." after a link climbs from where the link leads, as the system resolves it.
+        {"/elsewhere/into/..", "/store", R::same},
+        {"/elsewhere/into/../file", "/store", R::inside},
+        {"/elsewhere/into/../new", "/store", R::inside},
+        {"/store/app/../../storeroom", "/store", R::unrelated},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(folderRelation(root + c.path, root + c.folder), c.relation) << c.path << " to " << c.folder;
     }
     EXPECT_EQ(folderRelation("store", root + "/store"), std::nullopt);
     EXPECT_EQ(folderRelation(root + "/store", ""), std::nullopt);
+    // Below a name that is not there, ".." cannot be placed.
+    EXPECT_EQ(folderRelation(root + "/store/new/../app", root + "/store"), std::nullopt);
 }

@@ -9,6 +9,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -58,6 +59,9 @@ TEST(InspectBackups, ReadsTheStoreOfThisUser)
     EXPECT_EQ(inspectLocation(folder + "/Quillmoss Backups.noindex/app").value("check").toString(), "unusable");
     ASSERT_TRUE(QDir().mkpath(folder + "/Quillmoss Backups.noindex/app"));
     EXPECT_EQ(inspectLocation(folder + "/Quillmoss Backups.noindex/app").value("check").toString(), "insideBackups");
+    // ".." after a link is the system's: this names the store's own folder, not one beside the link.
+    ASSERT_TRUE(QFile::link(folder + "/Quillmoss Backups.noindex/app", test::testRoot() + "/app-link"));
+    EXPECT_EQ(inspectLocation(test::testRoot() + "/app-link/../app").value("check").toString(), "insideBackups");
 }
 
 TEST(InspectBackups, MissingFoldersAndWrongArguments)
