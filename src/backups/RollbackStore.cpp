@@ -223,14 +223,20 @@ QCoro::Task<BackupMoveResult> RollbackStore::copyBackupStore(QString source, QSt
         co_return BackupMoveResult{BackupMoveResult::Case::notEnoughSpace, planned.needed, *planned.free};
 
     StoreLock *lock = &StoreLock::process();
-    auto begin = [lock] { return lock->beginMove(); };
-    const bool begun = co_await runOffMain(std::move(begin));
-    if (!begun) {
+    // Listed again once the writers are gone: an app folder a writer added while the move waited
+    // for it goes along instead of staying behind in the old root.
+    auto begin = [lock, source]() -> std::optional<QStringList> {
+        if (!lock->beginMove())
+            return std::nullopt;
+        return StoreFiles::backupItemsToMove(source);
+    };
+    const std::optional<QStringList> entries = co_await runOffMain(std::move(begin));
+    if (!entries) {
         qCWarning(lcRollback) << "the store is already being moved";
         co_return BackupMoveResult{BackupMoveResult::Case::failed};
     }
     const BackupMoveResult result =
-        co_await copyEntries(planned.entries, std::move(source), std::move(target), std::move(progress));
+        co_await copyEntries(*entries, std::move(source), std::move(target), std::move(progress));
     lock->endMove();
     co_return result;
 }

@@ -227,15 +227,18 @@ TEST_F(BackupMoveTest, WaitsForWritersAndRefusesNewOnes)
     ASSERT_TRUE(test::eventually([] { return RollbackStore::isMovingBackupStore(); }));
     EXPECT_EQ(store.availableBackupsRoot(), std::nullopt);
     EXPECT_FALSE(StoreLock::process().holdForWriting());
-    // Nothing is copied while the writer still writes.
+    // Nothing is copied while the writer still writes, and what it adds goes along.
     QCoreApplication::processEvents();
     EXPECT_TRUE(copier.calls.isEmpty());
     EXPECT_FALSE(result->has_value());
+    ASSERT_TRUE(test::writeFile(defaultRoot() + "/com.d/1.0.zip", "com.d zip"));
 
     hold.reset();
     ASSERT_TRUE(test::eventually([&] { return result->has_value(); }));
     EXPECT_EQ(**result, BackupMoveResult{Move::moved});
-    EXPECT_EQ(copier.calls.size(), 3);
+    EXPECT_EQ(copier.calls.size(), 4);
+    EXPECT_EQ(test::readFile(driveRoot() + "/com.d/1.0.zip"), "com.d zip");
+    EXPECT_FALSE(exists(defaultRoot() + "/com.d"));
     EXPECT_FALSE(RollbackStore::isMovingBackupStore());
     EXPECT_TRUE(StoreLock::process().holdForWriting());
 }
