@@ -1,5 +1,6 @@
 #include "InspectAppcast.h"
 #include "InspectArguments.h"
+#include "InspectBackups.h"
 #include "InspectCasks.h"
 #include "InspectCheck.h"
 #include "InspectElectron.h"
@@ -150,6 +151,7 @@ const Subcommand subcommands[] = {
     {"casks", inspectCasksUsage, inspectCasks},
     {"check", inspectCheckUsage, inspectCheck},
     {"tool-output", inspectToolOutputUsage, inspectToolOutput},
+    {"backups", inspectBackupsUsage, inspectBackups},
 };
 
 void printHelp(QTextStream &out)

@@ -26,8 +26,21 @@ std::optional<Retention> retentionFromDays(qint64 days);
 // None for untilDeleted.
 std::optional<std::chrono::seconds> interval(Retention retention);
 
+// The result of one data backup of one app.
+enum class Outcome { saved, tooLarge, unchanged, nothing, appOpen, lowSpace, driveMissing, failed };
+
+// When each app's data snapshot last ran, by bundle id.
+using RunDates = QMap<QString, QDateTime>;
+
 inline constexpr const char16_t *scheduleKey = u"dataBackupSchedule";
 inline constexpr const char16_t *retentionKey = u"dataBackupRetentionDays";
+inline constexpr const char16_t *allAppsKey = u"dataBackupAll";
+inline constexpr const char16_t *appsKey = u"dataBackupApps";
+inline constexpr const char16_t *excludedKey = u"dataBackupExcluded";
+// When each app's data was last snapshotted with a usable result.
+inline constexpr const char16_t *lastRunKey = u"dataSnapshotLastRun";
+// When a run last found each app's data as its newest snapshot has it.
+inline constexpr const char16_t *unchangedKey = u"dataSnapshotUnchanged";
 
 } // namespace DataBackup
 
@@ -35,6 +48,20 @@ inline constexpr const char16_t *retentionKey = u"dataBackupRetentionDays";
 DataBackup::Schedule loadDataBackupSchedule(const UserDefaults &defaults);
 // Missing or not an integer reads as 3 days; a number of days that makes no retention: three days.
 DataBackup::Retention loadDataRetention(const UserDefaults &defaults);
+
+// With "back up every app" on, every app not excluded; else the apps chosen one by one. A list
+// holding anything but texts reads as empty; a flag that is not a Boolean reads as off.
+bool isDataBackupEnabled(const QString &bundleID, const UserDefaults &defaults);
+
+// One of the run dictionaries (lastRunKey, unchangedKey); one that holds anything but dates
+// reads as empty.
+DataBackup::RunDates loadSnapshotRuns(const UserDefaults &defaults, const char16_t *key);
+
+// Notes a snapshot run the program started, dated `date` (now, not the date an outcome carries).
+// Runs that could not look at the data (the app open, low space, a missing drive, a failure)
+// change nothing, so the app stays due.
+void recordSnapshotRun(DataBackup::Outcome outcome, const QString &bundleID, const QDateTime &date,
+                       UserDefaults &defaults);
 
 template <>
 struct EnumCases<DataBackup::Schedule> {

@@ -21,7 +21,7 @@ struct ToolEntry {
     const char *macPath;
 };
 
-constexpr std::array<ToolEntry, 16> kTools{{
+constexpr std::array<ToolEntry, 17> kTools{{
     {Tool::Brew, "brew", nullptr},
     {Tool::Pkgutil, "pkgutil", "/usr/sbin/pkgutil"},
     {Tool::Ditto, "ditto", "/usr/bin/ditto"},
@@ -40,6 +40,7 @@ constexpr std::array<ToolEntry, 16> kTools{{
     {Tool::Lsregister, "lsregister",
      "/System/Library/Frameworks/CoreServices.framework/Versions/A/Frameworks/"
      "LaunchServices.framework/Versions/A/Support/lsregister"},
+    {Tool::Cp, "cp", nullptr},
 }};
 
 const ToolEntry &entry(Tool tool)

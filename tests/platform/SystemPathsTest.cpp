@@ -108,15 +108,18 @@ TEST(SystemPaths, LinuxHelpersAreFoundOnPath)
     const QString bin = test::testRoot() + "/bin";
     writeScript(bin + "/7zz");
     writeScript(bin + "/tar");
+    writeScript(bin + "/cp");
     const SystemPaths paths = SystemPaths::fromEnvironment();
     {
         test::ScopedEnv path("PATH", bin);
         EXPECT_EQ(paths.toolPath(Tool::SevenZip), bin + "/7zz");
         EXPECT_EQ(paths.toolPath(Tool::Tar), bin + "/tar");
+        EXPECT_EQ(paths.toolPath(Tool::Cp), bin + "/cp");
     }
     test::ScopedEnv empty("PATH", test::testRoot() + "/nothing-here");
     EXPECT_EQ(paths.toolPath(Tool::SevenZip), "");
     EXPECT_EQ(paths.toolPath(Tool::Tar), "");
+    EXPECT_EQ(paths.toolPath(Tool::Cp), "");
 }
 
 TEST(SystemPaths, ToolOverridesComeFromEnvironmentAndSetter)
@@ -182,17 +185,17 @@ TEST(SystemPaths, BrewIsLookedUpInMacOrder)
 
 TEST(SystemPaths, ToolNamesRoundTrip)
 {
-    const Tool all[] = {Tool::Brew,      Tool::Pkgutil,   Tool::Ditto,     Tool::SevenZip,
-                        Tool::Tar,       Tool::Installer, Tool::Hdiutil,   Tool::Spctl,
-                        Tool::Defaults,  Tool::Xattr,     Tool::Osascript, Tool::Pkgbuild,
-                        Tool::Launchctl, Tool::Aa,        Tool::Ps,        Tool::Lsregister};
+    const Tool all[] = {Tool::Brew,       Tool::Pkgutil,  Tool::Ditto,     Tool::SevenZip, Tool::Tar,
+                        Tool::Installer,  Tool::Hdiutil,  Tool::Spctl,     Tool::Defaults, Tool::Xattr,
+                        Tool::Osascript,  Tool::Pkgbuild, Tool::Launchctl, Tool::Aa,       Tool::Ps,
+                        Tool::Lsregister, Tool::Cp};
     QStringList names;
     for (const Tool tool : all) {
         names.append(rawValue(tool));
         EXPECT_EQ(toolFromRawValue(rawValue(tool)), tool) << rawValue(tool).toStdString();
     }
     EXPECT_EQ(names.join(' '), "brew pkgutil ditto 7zz tar installer hdiutil spctl defaults xattr osascript "
-                               "pkgbuild launchctl aa ps lsregister");
+                               "pkgbuild launchctl aa ps lsregister cp");
     EXPECT_EQ(toolFromRawValue(u"bash"), std::nullopt);
     EXPECT_EQ(toolFromRawValue(u"Brew"), std::nullopt);
 }

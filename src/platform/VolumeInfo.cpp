@@ -1,0 +1,140 @@
+#include "platform/VolumeInfo.h"
+
+#include "core/Log.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <array>
+#include <limits>
+
+namespace quillmoss {
+
+namespace {
+
+// Far above any real mount table; a larger one is not read whole.
+constexpr qint64 maxMountinfoBytes = 16 * 1024 * 1024;
+
+// The table writes a space, a tab, a newline and a backslash in a path as \ and three octal
+// digits.
+QByteArray unescaped(QByteArrayView field)
+{
+    QByteArray bytes;
+    bytes.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c == '\\' && i + 3 < field.size()) {
+            const char a = field[i + 1], b = field[i + 2], d = field[i + 3];
+            const auto octal = [](char x) { return x >= '0' && x <= '7'; };
+            if (octal(a) && octal(b) && octal(d)) {
+                bytes.append(char(((a - '0') << 6) | ((b - '0') << 3) | (d - '0')));
+                i += 3;
+                continue;
+            }
+        }
+        bytes.append(c);
+    }
+    return bytes;
+}
+
+bool holds(const QString &mountPoint, const QString &path)
+{
+    if (mountPoint == u"/")
+        return path.startsWith(u'/');
+    return path == mountPoint || (path.startsWith(mountPoint) && path.at(mountPoint.size()) == u'/');
+}
+
+std::int64_t bytes(fsblkcnt_t blocks, unsigned long blockSize)
+{
+    const auto limit = static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max());
+    const unsigned long long count = blocks;
+    if (blockSize != 0 && count > limit / blockSize)
+        return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(count * blockSize);
+}
+
+class SystemVolumeInfo final : public VolumeInfo
+{
+public:
+    std::optional<Facts> facts(const QString &path) const override
+    {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        if (resolved.isEmpty())
+            return std::nullopt;
+        struct statvfs volume {};
+        if (::statvfs(QFile::encodeName(resolved).constData(), &volume) != 0) {
+            qCWarning(lcPlatform).noquote() << "cannot read the volume of" << resolved << ":" << qt_error_string(errno);
+            return std::nullopt;
+        }
+        QFile table(QStringLiteral("/proc/self/mountinfo"));
+        if (!table.open(QIODevice::ReadOnly)) {
+            qCWarning(lcPlatform).noquote() << "cannot read the mount table:" << table.errorString();
+            return std::nullopt;
+        }
+        const QString type = fileSystemType(table.read(maxMountinfoBytes), resolved);
+        if (type.isEmpty()) {
+            qCWarning(lcPlatform).noquote() << "no mount holds" << resolved;
+            return std::nullopt;
+        }
+        return Facts{
+            .fileSystemType = type,
+            .readOnly = (volume.f_flag & ST_RDONLY) != 0,
+            .availableBytes = bytes(volume.f_bavail, volume.f_frsize),
+            .totalBytes = bytes(volume.f_blocks, volume.f_frsize),
+        };
+    }
+
+    bool isWritable(const QString &path) const override
+    {
+        return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    }
+};
+
+} // namespace
+
+bool VolumeInfo::isNetworkFileSystem(QStringView type)
+{
+    static constexpr std::array<const char16_t *, 8> network{u"nfs", u"nfs4", u"cifs",       u"smb3",
+                                                             u"9p",  u"ceph", u"fuse.sshfs", u"davfs"};
+    for (const char16_t *name : network) {
+        if (type == QStringView(name))
+            return true;
+    }
+    return false;
+}
+
+QString VolumeInfo::fileSystemType(QByteArrayView mountinfo, const QString &path)
+{
+    QString found;
+    qsizetype foundLength = -1;
+    const QList<QByteArray> lines = mountinfo.toByteArray().split('\n');
+    for (const QByteArray &line : lines) {
+        // id, parent, device, root, mount point, options, optional fields ..., "-", type, ...
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 7)
+            continue;
+        qsizetype separator = 6;
+        while (separator < fields.size() && fields[separator] != "-")
+            ++separator;
+        if (separator + 1 >= fields.size() || fields[separator + 1].isEmpty())
+            continue;
+        const QString mountPoint = QFile::decodeName(unescaped(fields[4]));
+        if (!mountPoint.startsWith(u'/') || !holds(mountPoint, path) || mountPoint.size() < foundLength)
+            continue;
+        found = QString::fromUtf8(fields[separator + 1]);
+        foundLength = mountPoint.size();
+    }
+    return found;
+}
+
+std::unique_ptr<VolumeInfo> VolumeInfo::system()
+{
+    return std::make_unique<SystemVolumeInfo>();
+}
+
+} // namespace quillmoss

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace quillmoss {
+
+// What the system says of the volume that holds a folder: its file system, whether it is
+// mounted read-only, and its room. Calls may come from any thread.
+class VolumeInfo
+{
+public:
+    struct Facts {
+        // As the mount table names it: "ext4", "nfs4", "fuse.sshfs".
+        QString fileSystemType;
+        bool readOnly = false;
+        // Bytes a process without special rights may still write, and the volume's size.
+        std::int64_t availableBytes = 0;
+        std::int64_t totalBytes = 0;
+
+        friend bool operator==(const Facts &, const Facts &) = default;
+    };
+
+    virtual ~VolumeInfo() = default;
+
+    // Nothing when the volume cannot be asked: nothing at `path`, or the system did not answer.
+    virtual std::optional<Facts> facts(const QString &path) const = 0;
+    // Whether this process may write into `path`, by the system's own access check.
+    virtual bool isWritable(const QString &path) const = 0;
+
+    // A file system whose files live on another machine: nfs, nfs4, cifs, smb3, 9p, ceph,
+    // fuse.sshfs, davfs.
+    static bool isNetworkFileSystem(QStringView type);
+
+    // The file-system type of the mount holding `path` (absolute, links already resolved), read
+    // from the text of a mountinfo table: the longest mount point that is `path` or a folder
+    // above it; of two lines for one mount point the later wins, as it is mounted over the
+    // earlier. Empty when no well-formed line fits.
+    static QString fileSystemType(QByteArrayView mountinfo, const QString &path);
+
+    // statvfs for the flags and the room, /proc/self/mountinfo for the type, access(2) for
+    // writing; links in the path are resolved first.
+    static std::unique_ptr<VolumeInfo> system();
+};
+
+} // namespace quillmoss

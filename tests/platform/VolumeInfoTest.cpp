@@ -1,0 +1,82 @@
+#include "platform/VolumeInfo.h"
+
+#include "support/Printers.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+
+TEST(VolumeInfo, TypeComesFromTheLongestMountPointAboveThePath)
+{
+    const QByteArray table = "27 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+                             "40 27 8:17 / /media/ann/Backup\\040Drive rw,nosuid shared:5 - exfat /dev/sdb1 rw\n"
+                             "41 27 0:41 / /mnt/share rw - nfs4 server:/export rw\n"
+                             "42 41 8:33 / /mnt/share/local rw - xfs /dev/sdc rw\n"
+                             "43 27 0:43 / /mnt/smb rw master:1 shared:3 - cifs //srv/x rw\n"
+                             "44 27 0:44 / /mnt/share rw - btrfs /dev/sdd rw\n"
+                             "45 27 0:45 / /opt rw no separator here\n"
+                             "46 27 0:46 / /srv rw -\n";
+    const struct Case {
+        const char *path;
+        const char *type;
+    } cases[] = {
+        {"/home/ann", "ext4"},
+        {"/", "ext4"},
+        {"/media/ann/Backup Drive", "exfat"},
+        {"/media/ann/Backup Drive/Quillmoss Backups.noindex", "exfat"},
+        // Not at a name boundary: "Backup" is no folder above "Backup Drive".
+        {"/media/ann/Backup", "ext4"},
+        // The later mount over /mnt/share hides the earlier one.
+        {"/mnt/share/x", "btrfs"},
+        {"/mnt/share/local/x", "xfs"},
+        {"/mnt/sharename", "ext4"},
+        // Optional fields before the separator.
+        {"/mnt/smb", "cifs"},
+        // Lines without a separator, or without a type after it, are passed over.
+        {"/opt/x", "ext4"},
+        {"/srv/x", "ext4"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VolumeInfo::fileSystemType(table, QString::fromUtf8(c.path)), QString::fromUtf8(c.type)) << c.path;
+    EXPECT_EQ(VolumeInfo::fileSystemType("", "/home"), "");
+    EXPECT_EQ(VolumeInfo::fileSystemType("41 27 0:41 / /mnt rw - nfs x rw\n", "/home"), "");
+}
+
+TEST(VolumeInfo, NetworkFileSystemsAreKnownByName)
+{
+    for (const char *type : {"nfs", "nfs4", "cifs", "smb3", "9p", "ceph", "fuse.sshfs", "davfs"})
+        EXPECT_TRUE(VolumeInfo::isNetworkFileSystem(QString::fromUtf8(type))) << type;
+    for (const char *type : {"ext4", "btrfs", "exfat", "vfat", "tmpfs", "fuse", "NFS", "nfs3x", ""})
+        EXPECT_FALSE(VolumeInfo::isNetworkFileSystem(QString::fromUtf8(type))) << type;
+}
+
+TEST(VolumeInfo, TheSystemAnswersForRealFoldersOnly)
+{
+    const auto volumes = VolumeInfo::system();
+    const QString folder = test::testRoot() + "/folder";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(folder, test::testRoot() + "/link"));
+
+    const auto facts = volumes->facts(folder);
+    ASSERT_TRUE(facts);
+    EXPECT_FALSE(facts->fileSystemType.isEmpty());
+    EXPECT_FALSE(facts->readOnly);
+    EXPECT_GT(facts->totalBytes, 0);
+    EXPECT_GE(facts->availableBytes, 0);
+    EXPECT_LE(facts->availableBytes, facts->totalBytes);
+    const auto throughLink = volumes->facts(test::testRoot() + "/link");
+    ASSERT_TRUE(throughLink);
+    EXPECT_EQ(throughLink->fileSystemType, facts->fileSystemType);
+    EXPECT_TRUE(volumes->isWritable(folder));
+
+    EXPECT_FALSE(volumes->facts(folder + "/missing"));
+    EXPECT_FALSE(volumes->isWritable(folder + "/missing"));
+    // A mount of its own, whose type the table names.
+    const auto proc = volumes->facts("/proc");
+    ASSERT_TRUE(proc);
+    EXPECT_EQ(proc->fileSystemType, "proc");
+}
