@@ -1,11 +1,15 @@
 #include "catalogs/HomebrewCatalog.h"
 
+#include "catalogs/CaskClaims.h"
 #include "catalogs/CaskIndex.h"
 #include "feeds/VersionComparator.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace quillmoss {
 
@@ -26,6 +30,12 @@ constexpr std::array<std::pair<int, const char16_t *>, 7> macOSNames{{
 bool keepsCaskLive(const QString &reasonKey)
 {
     return reasonKey == u"unsigned" || reasonKey == u"fails_gatekeeper_check";
+}
+
+// A token with "@" is a side edition (a beta, an older major) of the plain cask.
+bool isSideEdition(const QString &token)
+{
+    return token.contains(u'@');
 }
 
 QString lastPathComponent(const QString &path)
@@ -122,26 +132,11 @@ std::optional<QString> HomebrewCatalog::minimumMacOS(const std::optional<QMap<QS
 
 std::optional<HomebrewCatalog::Entry> HomebrewCatalog::pickEntry(const QList<Entry> &candidates)
 {
-    QList<Entry> distinct;
-    for (const Entry &candidate : candidates) {
-        const QString key = candidate.token.toLower();
-        auto same = std::find_if(distinct.begin(), distinct.end(),
-                                 [&](const Entry &entry) { return entry.token.toLower() == key; });
-        if (same != distinct.end())
-            *same = candidate;
-        else
-            distinct.append(candidate);
-    }
-    // A token with "@" is a side edition (a beta, an older major) of the plain cask.
-    QList<Entry> plain;
-    for (const Entry &entry : distinct) {
-        if (!entry.token.contains(u'@'))
-            plain.append(entry);
-    }
-    if (plain.size() == 1)
-        return plain.first();
-    if (distinct.size() == 1)
-        return distinct.first();
+    CaskClaims claims;
+    for (qsizetype i = 0; i < candidates.size(); ++i)
+        claims.add(candidates[i].token.toLower(), isSideEdition(candidates[i].token), i, candidates[i].installable);
+    if (const std::optional<qsizetype> owner = claims.owner())
+        return candidates[*owner];
     return std::nullopt;
 }
 
@@ -167,8 +162,10 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
                                        MacOSVersion macOS, bool isAppleSilicon)
 {
     HomebrewCatalog catalog;
-    QMap<QString, QList<Entry>> fileCandidates;
-    QMap<QString, QList<Entry>> idCandidates;
+    // Entries are kept once, in cask order; the claims point into the list.
+    std::vector<Entry> entries;
+    QHash<QString, CaskClaims> fileClaims;
+    QHash<QString, CaskClaims> idClaims;
     QMap<QString, QList<HomebrewRetirement>> retiredByID;
     QMap<QString, QList<HomebrewRetirement>> retiredByFile;
     const QStringList variationKeyList = variationKeys(macOS.major, isAppleSilicon);
@@ -263,24 +260,27 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
         entry.installerScript = caskInstallerFromSudoFlags(scripts);
 
         catalog.byToken.insert(tokenKey, entry);
+        const qsizetype entryIndex = qsizetype(entries.size());
+        const bool sideEdition = isSideEdition(entry.token);
         for (const QString &app : apps)
-            fileCandidates[app.toLower()].append(entry);
+            fileClaims[app.toLower()].add(tokenKey, sideEdition, entryIndex, entry.installable);
         for (const QString &id : ids)
-            idCandidates[id.toLower()].append(entry);
+            idClaims[id.toLower()].add(tokenKey, sideEdition, entryIndex, entry.installable);
+        entries.push_back(std::move(entry));
     }
 
-    for (auto it = fileCandidates.begin(); it != fileCandidates.end(); ++it) {
-        if (std::optional<Entry> entry = pickEntry(it.value())) {
-            catalog.byAppFile.insert(it.key(), std::move(*entry));
+    for (auto it = fileClaims.cbegin(); it != fileClaims.cend(); ++it) {
+        if (const std::optional<qsizetype> owner = it.value().owner()) {
+            catalog.byAppFile.insert(it.key(), entries[std::size_t(*owner)]);
             continue;
         }
         catalog.ambiguousAppFiles.insert(it.key());
-        if (std::any_of(it.value().begin(), it.value().end(), [](const Entry &e) { return e.installable; }))
+        if (it.value().anyInstallable())
             catalog.liveAmbiguousAppFiles.insert(it.key());
     }
-    for (auto it = idCandidates.begin(); it != idCandidates.end(); ++it) {
-        if (std::optional<Entry> entry = pickEntry(it.value()))
-            catalog.byBundleID.insert(it.key(), std::move(*entry));
+    for (auto it = idClaims.cbegin(); it != idClaims.cend(); ++it) {
+        if (const std::optional<qsizetype> owner = it.value().owner())
+            catalog.byBundleID.insert(it.key(), entries[std::size_t(*owner)]);
     }
     catalog.retiredByBundleID = settledRetirements(retiredByID);
     catalog.retiredByAppFile = settledRetirements(retiredByFile);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace quillmoss;
 
 namespace {
@@ -163,6 +165,66 @@ TEST(HomebrewCatalog, PicksOneEntryPerKey)
     EXPECT_EQ(HomebrewCatalog::pickEntry({entry("a@1"), entry("a@2")}), std::nullopt);
     EXPECT_EQ(HomebrewCatalog::pickEntry({entry("a"), entry("b"), entry("c@1")}), std::nullopt);
     EXPECT_EQ(HomebrewCatalog::pickEntry({}), std::nullopt);
+}
+
+TEST(HomebrewCatalog, OwnerOfAClaimedAppDoesNotDependOnTheOrderOfItsClaims)
+{
+    struct Claim {
+        const char *token;
+        const char *version;
+        bool disabled = false;
+    };
+    struct Case {
+        std::vector<Claim> claims;
+        // Token and version of the owner of both the app and the identifier; none when ambiguous.
+        const char *owner;
+        const char *version;
+        bool liveAmbiguous = false;
+    } const cases[] = {
+        {{{"tool", "1"}}, "tool", "1"},
+        {{{"tool@beta", "2"}, {"tool", "1"}}, "tool", "1"},
+        {{{"tool", "1"}, {"tool@beta", "2"}}, "tool", "1"},
+        {{{"tool@beta", "2"}}, "tool@beta", "2"},
+        // A token claiming again counts once, with its later entry, whatever its letter case.
+        {{{"Tool", "1"}, {"tool@beta", "2"}, {"tool", "3"}}, "tool", "3"},
+        {{{"tool", "1"}, {"other", "2"}}, nullptr, nullptr, true},
+        {{{"tool", "1"}, {"other", "2"}, {"tool", "3"}}, nullptr, nullptr, true},
+        {{{"tool@1", "1"}, {"tool@2", "2"}}, nullptr, nullptr, true},
+        {{{"old", "1", true}, {"older", "1", true}}, nullptr, nullptr, false},
+        {{{"old", "1", true}, {"tool", "1"}}, nullptr, nullptr, true},
+    };
+    for (const Case &c : cases) {
+        QByteArray index = "[";
+        QByteArray claimants;
+        for (const Claim &claim : c.claims) {
+            if (index.size() > 1)
+                index += ',';
+            index += R"({"token":")" + QByteArray(claim.token) + R"(","version":")" + claim.version + '"';
+            if (claim.disabled)
+                index += R"(,"disabled":true,"disable_reason":"unsigned")";
+            index += R"(,"artifacts":[{"app":["Shared.app"]},{"uninstall":{"quit":"com.shared.app"}}]})";
+            claimants += QByteArray(claim.token) + ' ';
+        }
+        index += ']';
+        const HomebrewCatalog catalog = HomebrewCatalog::build(QByteArrayView(index), std::nullopt, {14, 6, 1}, true);
+        ASSERT_TRUE(catalog.isReadable) << claimants.constData();
+        const auto byFile = catalog.byAppFile.constFind(QStringLiteral("shared.app"));
+        const auto byID = catalog.byBundleID.constFind(QStringLiteral("com.shared.app"));
+        if (!c.owner) {
+            EXPECT_EQ(byFile, catalog.byAppFile.cend()) << claimants.constData();
+            EXPECT_EQ(byID, catalog.byBundleID.cend()) << claimants.constData();
+            EXPECT_TRUE(catalog.ambiguousAppFiles.contains(QStringLiteral("shared.app"))) << claimants.constData();
+            EXPECT_EQ(catalog.liveAmbiguousAppFiles.contains(QStringLiteral("shared.app")), c.liveAmbiguous)
+                << claimants.constData();
+            continue;
+        }
+        ASSERT_NE(byFile, catalog.byAppFile.cend()) << claimants.constData();
+        ASSERT_NE(byID, catalog.byBundleID.cend()) << claimants.constData();
+        EXPECT_EQ(byFile->token.toLower(), QString::fromUtf8(c.owner)) << claimants.constData();
+        EXPECT_EQ(byFile->version, QString::fromUtf8(c.version)) << claimants.constData();
+        EXPECT_EQ(*byID, *byFile) << claimants.constData();
+        EXPECT_FALSE(catalog.ambiguousAppFiles.contains(QStringLiteral("shared.app"))) << claimants.constData();
+    }
 }
 
 TEST(HomebrewCatalog, DropsRetirementClaimedByTwoTokens)
