@@ -141,25 +141,25 @@ std::optional<HomebrewCatalog::Entry> HomebrewCatalog::pickEntry(const QList<Ent
 }
 
 HomebrewCatalog HomebrewCatalog::build(QByteArrayView indexBytes, const std::optional<QSet<QString>> &relevantNames,
-                                       MacOSVersion macOS, bool isAppleSilicon)
+                                       MacOSVersion macOS, bool isAppleSilicon, const ParseLimit &limit)
 {
-    const std::optional<CaskIndex> index = CaskIndex::decode(indexBytes, relevantNames);
+    const std::optional<CaskIndex> index = CaskIndex::decode(indexBytes, relevantNames, limit);
     if (!index)
         return {};
-    return build(*index, relevantNames, macOS, isAppleSilicon);
+    return build(*index, relevantNames, macOS, isAppleSilicon, limit);
 }
 
 HomebrewCatalog HomebrewCatalog::build(const QByteArray &indexBytes, const std::optional<QSet<QString>> &relevantNames,
-                                       MacOSVersion macOS, bool isAppleSilicon)
+                                       MacOSVersion macOS, bool isAppleSilicon, const ParseLimit &limit)
 {
-    const std::optional<CaskIndex> index = CaskIndex::decode(indexBytes, relevantNames);
+    const std::optional<CaskIndex> index = CaskIndex::decode(indexBytes, relevantNames, limit);
     if (!index)
         return {};
-    return build(*index, relevantNames, macOS, isAppleSilicon);
+    return build(*index, relevantNames, macOS, isAppleSilicon, limit);
 }
 
 HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::optional<QSet<QString>> &relevantNames,
-                                       MacOSVersion macOS, bool isAppleSilicon)
+                                       MacOSVersion macOS, bool isAppleSilicon, const ParseLimit &limit)
 {
     HomebrewCatalog catalog;
     // Entries are kept once, in cask order; the claims point into the list.
@@ -171,7 +171,10 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
     const QStringList variationKeyList = variationKeys(macOS.major, isAppleSilicon);
     static const std::vector<CaskIndex::Artifact> noArtifacts;
 
+    std::size_t step = 0;
     for (const CaskIndex::Cask &cask : index.casks) {
+        if (limit.reachedAt(step++))
+            return {};
         const QString tokenKey = cask.token.toLower();
         const std::vector<CaskIndex::Artifact> &artifacts = cask.artifacts ? *cask.artifacts : noArtifacts;
         QStringList apps;

@@ -1,11 +1,15 @@
 #include "catalogs/HomebrewCatalog.h"
+#include "catalogs/CaskIndex.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 using namespace quillmoss;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -90,6 +94,15 @@ TEST(HomebrewCatalog, UnreadableDocumentGivesEmptyCatalogue)
         EXPECT_TRUE(catalog.byToken.isEmpty()) << bytes;
     }
     EXPECT_TRUE(buildFrom("[]").isReadable);
+
+    // A document, or a decoded index, whose reading the limit cut short is as unreadable.
+    const QByteArray one = R"([{"token":"a","version":"1"}])";
+    EXPECT_FALSE(
+        HomebrewCatalog::build(QByteArrayView(one), std::nullopt, {14, 6, 1}, true, test::cancelledLimit()).isReadable);
+    const std::optional<CaskIndex> index = CaskIndex::decode(one);
+    ASSERT_TRUE(index);
+    EXPECT_FALSE(HomebrewCatalog::build(*index, std::nullopt, {14, 6, 1}, true, test::cancelledLimit()).isReadable);
+    EXPECT_TRUE(HomebrewCatalog::build(*index, std::nullopt, {14, 6, 1}, true, test::deadlineIn(1h)).isReadable);
 }
 
 TEST(HomebrewCatalog, SortsRetiredCasksByReason)
