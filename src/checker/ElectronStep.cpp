@@ -1,7 +1,9 @@
 #include "checker/ElectronAnswer.h"
 #include "checker/PlainRecord.h"
 #include "checker/UpdateChecker.h"
+#include "core/Async.h"
 #include "core/HttpClient.h"
+#include "core/ParseLimit.h"
 #include "feeds/ElectronFeed.h"
 #include "feeds/FeedSession.h"
 #include "feeds/GitHubCatalog.h"
@@ -26,15 +28,41 @@ AvailableUpdate electronCandidate(const ElectronFeed::Release &release)
     return candidate;
 }
 
+// What a fetched feed offers this Mac; Unusable when it cannot be read within `limit`.
+UpdateChecker::ElectronAnswer readElectronFeed(const QByteArray &body, const QUrl &feedURL, bool appleSilicon,
+                                               const ParseLimit &limit)
+{
+    using ElectronAnswer = UpdateChecker::ElectronAnswer;
+    const std::optional<QString> text = GitHubCatalog::utf8Text(body);
+    if (!text)
+        return ElectronAnswer{ElectronAnswer::Unusable{}};
+    const QMap<QString, QString> fields = ElectronFeed::topLevelFields(*text, limit);
+    const auto version = fields.constFind(QStringLiteral("version"));
+    if (version == fields.cend())
+        return ElectronAnswer{ElectronAnswer::Unusable{}};
+
+    ElectronAnswer::Answered answered;
+    answered.release = ElectronFeed::release(*text, feedURL, appleSilicon, limit);
+    answered.listed.version = *version;
+    answered.listed.appleSiliconOnly =
+        !answered.release && !appleSilicon && ElectronFeed::release(*text, feedURL, true, limit).has_value();
+    // A release missing because the limit cut its reading short is no answer at all.
+    if (limit.reached())
+        return ElectronAnswer{ElectronAnswer::Unusable{}};
+    return ElectronAnswer{std::move(answered)};
+}
+
 } // namespace
 
-QCoro::Task<UpdateChecker::ElectronAnswer> UpdateChecker::checkElectronFeed(QUrl feedURL) const
+QCoro::Task<UpdateChecker::ElectronAnswer> UpdateChecker::checkElectronFeed(QUrl feedURL, CancelToken cancel) const
 {
     HttpRequest request = metadataSession->get(feedURL);
     // Electron feeds are asked like the apps' own updaters ask them: no identity of ours.
     request.userAgent.clear();
     request.maxBodyBytes = ElectronFeed::maxDocumentBytes;
-    const Result<HttpResponse, HttpError> response = co_await metadataSession->client().fetch(std::move(request));
+    request.cancel = cancel;
+    const ParseLimit limit = ParseLimit::forRequest(request);
+    Result<HttpResponse, HttpError> response = co_await metadataSession->client().fetch(std::move(request));
     if (!response) {
         // A body past the reader's bound did arrive; it is a useless answer, not a lost network.
         if (response.error().kind == HttpError::Kind::BodyTooLarge)
@@ -43,26 +71,20 @@ QCoro::Task<UpdateChecker::ElectronAnswer> UpdateChecker::checkElectronFeed(QUrl
     }
     if (response->status < 200 || response->status > 299)
         co_return ElectronAnswer{ElectronAnswer::Unusable{}};
-    const std::optional<QString> text = GitHubCatalog::utf8Text(response->body);
-    if (!text)
-        co_return ElectronAnswer{ElectronAnswer::Unusable{}};
-    const QMap<QString, QString> fields = ElectronFeed::topLevelFields(*text);
-    const auto version = fields.constFind(QStringLiteral("version"));
-    if (version == fields.cend())
-        co_return ElectronAnswer{ElectronAnswer::Unusable{}};
-
-    const bool appleSilicon = metadataSession->isAppleSilicon();
-    ElectronAnswer::Answered answered;
-    answered.release = ElectronFeed::release(*text, feedURL, appleSilicon);
-    answered.listed.version = *version;
-    answered.listed.appleSiliconOnly =
-        !answered.release && !appleSilicon && ElectronFeed::release(*text, feedURL, true).has_value();
-    co_return ElectronAnswer{std::move(answered)};
+    auto read = [body = std::move(response->body), feedURL, appleSilicon = metadataSession->isAppleSilicon(), limit] {
+        return readElectronFeed(body, feedURL, appleSilicon, limit);
+    };
+    ElectronAnswer answer = co_await runOffMain(std::move(read));
+    // Like a cancelled request: the feed could not be asked.
+    if (limit.isCancelled())
+        co_return ElectronAnswer{ElectronAnswer::Offline{}};
+    co_return answer;
 }
 
-QCoro::Task<std::optional<AppRecord>> UpdateChecker::electronStep(InstalledApp app, QUrl feedURL) const
+QCoro::Task<std::optional<AppRecord>> UpdateChecker::electronStep(InstalledApp app, QUrl feedURL,
+                                                                  CancelToken cancel) const
 {
-    const ElectronAnswer answer = co_await checkElectronFeed(feedURL);
+    const ElectronAnswer answer = co_await checkElectronFeed(feedURL, cancel);
     if (std::holds_alternative<ElectronAnswer::Unusable>(answer.value))
         co_return std::nullopt;
 

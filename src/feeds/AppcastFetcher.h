@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/ParseLimit.h"
 #include "core/RawEnum.h"
 #include "core/Result.h"
 #include "feeds/RawAppcastItem.h"
@@ -52,8 +53,9 @@ struct Selection {
 inline constexpr qint64 maxFeedBytes = 16LL * 1024 * 1024;
 
 // Every item of the document in order; a document that is not XML or breaks off gives the
-// items finished before the fault. Documents with a DTD are refused outright (no items).
-std::vector<RawAppcastItem> parse(const QByteArray &document, const QUrl &feedURL);
+// items finished before the fault. Documents with a DTD are refused outright (no items), and
+// so is a document still being read when `limit` is reached.
+std::vector<RawAppcastItem> parse(const QByteArray &document, const QUrl &feedURL, const ParseLimit &limit = {});
 
 // "15.1.0"
 QString osVersionText(MacOSVersion version);
@@ -64,10 +66,12 @@ bool isNewerItem(const RawAppcastItem &a, const RawAppcastItem &b);
 void sortNewestFirst(std::vector<RawAppcastItem> &items);
 
 // The release this Mac is offered and the newest one it cannot run. `channel` is the app's
-// update channel; `installedBuild` picks a delta. Fails only with notAnAppcast.
+// update channel; `installedBuild` picks a delta. Fails only with notAnAppcast, which is also
+// the answer when `limit` is reached before the choice is made.
 Result<Selection, FetchError> select(const QByteArray &document, const QUrl &feedURL, MacOSVersion os,
                                      const std::optional<QString> &channel,
-                                     const std::optional<QString> &installedBuild, bool isAppleSilicon);
+                                     const std::optional<QString> &installedBuild, bool isAppleSilicon,
+                                     const ParseLimit &limit = {});
 // The same on items already read.
 Selection select(std::vector<RawAppcastItem> items, MacOSVersion os, const std::optional<QString> &channel,
                  const std::optional<QString> &installedBuild, bool isAppleSilicon);
@@ -76,7 +80,9 @@ Selection select(std::vector<RawAppcastItem> items, MacOSVersion os, const std::
 // maxFeedBytes), or why not.
 QCoro::Task<Result<QByteArray, FetchError>> fetchDocument(const FeedSession &session, QUrl feedURL,
                                                           CancelToken cancel = {});
-// fetchDocument, then select with the session's processor kind.
+// fetchDocument, then select with the session's processor kind, off the calling thread and
+// within what is left of the request's whole-request limit. A cancelled task fails with
+// cancelled.
 QCoro::Task<Result<Selection, FetchError>> fetch(const FeedSession &session, QUrl feedURL, MacOSVersion os,
                                                  std::optional<QString> channel, std::optional<QString> installedBuild,
                                                  CancelToken cancel = {});

@@ -59,7 +59,8 @@ QString fileName(const QString &path)
 } // namespace
 
 std::optional<QList<ReleaseCandidate>> releaseCandidates(const QByteArray &feed, const QString &owner,
-                                                         const QString &repo, const QUrl &origin)
+                                                         const QString &repo, const QUrl &origin,
+                                                         const ParseLimit &limit)
 {
     const std::optional<QString> text = utf8Text(feed);
     if (!text)
@@ -72,7 +73,9 @@ std::optional<QList<ReleaseCandidate>> releaseCandidates(const QByteArray &feed,
 
     QList<ReleaseCandidate> candidates;
     qsizetype position = 0;
-    while (true) {
+    for (std::size_t step = 0;; ++step) {
+        if (limit.reachedAt(step))
+            return std::nullopt;
         const qsizetype open = text->indexOf(entryOpen, position);
         if (open < 0)
             break;
@@ -132,7 +135,7 @@ std::optional<QString> tag(const ReleaseCandidate &candidate)
     return path.sliced(at + marker.size());
 }
 
-QStringList assetPaths(const QString &fragment, const QString &repo)
+QStringList assetPaths(const QString &fragment, const QString &repo, const ParseLimit &limit)
 {
     const QRegularExpression pattern(QStringLiteral("href=\"(/[^/]+/") + QRegularExpression::escape(repo)
                                          + QStringLiteral("/releases/download/[^\"]+)\""),
@@ -141,8 +144,11 @@ QStringList assetPaths(const QString &fragment, const QString &repo)
     if (!pattern.isValid())
         return paths;
     auto matches = pattern.globalMatch(fragment);
-    while (matches.hasNext())
+    for (std::size_t step = 0; matches.hasNext(); ++step) {
+        if (limit.reachedAt(step))
+            return {};
         paths.append(matches.next().captured(1));
+    }
     return paths;
 }
 

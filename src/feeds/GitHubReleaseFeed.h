@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParseLimit.h"
 #include "feeds/GitHubCatalog.h"
 
 #include <QByteArray>
@@ -16,16 +17,18 @@ namespace quillmoss::GitHubCatalog {
 // fragment). Both are read with plain searches and patterns, not parsed as documents; nothing
 // here touches the network. Download URLs are formed on `origin`, never on a host the page names.
 
-// The feed's releases in feed order (newest first); nothing when the bytes are not UTF-8.
-// Entries without a title or a version are skipped.
+// The feed's releases in feed order (newest first); nothing when the bytes are not UTF-8 or
+// `limit` is reached before the feed is read. Entries without a title or a version are skipped.
 std::optional<QList<ReleaseCandidate>> releaseCandidates(const QByteArray &feed, const QString &owner,
-                                                         const QString &repo, const QUrl &origin = defaultOrigin());
+                                                         const QString &repo, const QUrl &origin = defaultOrigin(),
+                                                         const ParseLimit &limit = {});
 
 // What follows the first "/releases/tag/" of the release page's path, or nothing.
 std::optional<QString> tag(const ReleaseCandidate &candidate);
 
-// Site-relative download paths of the repository's releases, in document order.
-QStringList assetPaths(const QString &fragment, const QString &repo);
+// Site-relative download paths of the repository's releases, in document order; none when
+// `limit` is reached before the fragment is read.
+QStringList assetPaths(const QString &fragment, const QString &repo, const ParseLimit &limit = {});
 
 // Whether a Mac can install the asset: a disk image, zip or zipped app, and nothing for
 // another system, a server or a command-line tool.

@@ -1,5 +1,6 @@
 #include "feeds/GitHubReleaseLookup.h"
 
+#include "core/Async.h"
 #include "core/HttpClient.h"
 #include "feeds/FeedSession.h"
 #include "feeds/GitHubReleaseFeed.h"
@@ -38,14 +39,46 @@ std::optional<QUrl> pageURL(const QUrl &origin, const QString &owner, const QStr
     return url;
 }
 
-// The body of a 2xx answer; nothing for a transport error or any other status.
-QCoro::Task<Result<HttpResponse, HttpError>> get(const FeedSession &session, QUrl url, std::chrono::seconds timeout)
+// A page's answer, and what bounds reading its body.
+struct Page {
+    Result<HttpResponse, HttpError> response;
+    ParseLimit limit;
+};
+
+QCoro::Task<Page> get(const FeedSession &session, QUrl url, std::chrono::seconds timeout, CancelToken cancel)
 {
     HttpRequest request = session.get(url);
     request.userAgent = QStringLiteral("Quillmoss/1.0");
     request.idleTimeout = timeout;
     request.maxBodyBytes = maxPageBytes;
-    co_return co_await session.client().fetch(std::move(request));
+    request.cancel = std::move(cancel);
+    const ParseLimit limit = ParseLimit::forRequest(request);
+    Result<HttpResponse, HttpError> response = co_await session.client().fetch(std::move(request));
+    co_return Page{std::move(response), limit};
+}
+
+// The download paths an asset list names; nothing when it is not UTF-8 or not read in time.
+std::optional<QStringList> readAssetPaths(const QByteArray &body, const QString &repo, const ParseLimit &limit)
+{
+    const auto fragment = utf8Text(body);
+    if (!fragment)
+        return std::nullopt;
+    QStringList paths = assetPaths(*fragment, repo, limit);
+    if (limit.reached())
+        return std::nullopt;
+    return paths;
+}
+
+// Whether a release page shows the pre-release label; nothing when it cannot be read in time.
+std::optional<bool> readPrereleaseLabel(const QByteArray &body, const ParseLimit &limit)
+{
+    const auto text = utf8Text(body);
+    if (!text)
+        return std::nullopt;
+    const bool marked = text->contains(u">Pre-release<");
+    if (limit.reached())
+        return std::nullopt;
+    return marked;
 }
 
 bool isSuccess(int status)
@@ -89,30 +122,37 @@ QList<ReleaseCandidate> orderedCandidates(QList<ReleaseCandidate> candidates, co
 
 } // namespace
 
-QCoro::Task<Answer> latestRelease(ReleaseQuery query, const FeedSession &session, QUrl origin)
+QCoro::Task<Answer> latestRelease(ReleaseQuery query, const FeedSession &session, QUrl origin, CancelToken cancel)
 {
     const auto url = pageURL(origin, query.owner, query.repo, QByteArrayLiteral("/releases.atom"));
     if (!url)
         co_return None{};
-    const auto response = co_await get(session, *url, feedTimeout);
+    Page feed = co_await get(session, *url, feedTimeout, cancel);
+    const auto &response = feed.response;
     if (!response)
         co_return Unavailable{};
     if (response->status == 404)
         co_return None{};
     if (!isSuccess(response->status))
         co_return Unavailable{};
-    auto release = co_await chooseRelease(response->body, std::move(query), session, std::move(origin));
+    auto release = co_await chooseRelease(response->body, std::move(query), session, std::move(origin), feed.limit);
+    if (cancel.stop_requested())
+        co_return Unavailable{};
     if (!release)
         co_return None{};
     co_return std::move(*release);
 }
 
 QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery query, const FeedSession &session,
-                                                  QUrl origin)
+                                                  QUrl origin, ParseLimit feedLimit)
 {
-    auto read = releaseCandidates(feed, query.owner, query.repo, origin);
+    auto readFeed = [feed = std::move(feed), owner = query.owner, repo = query.repo, origin, feedLimit] {
+        return releaseCandidates(feed, owner, repo, origin, feedLimit);
+    };
+    auto read = co_await runOffMain(std::move(readFeed));
     if (!read)
         co_return std::nullopt;
+    const CancelToken cancel = feedLimit.cancel();
     const QList<ReleaseCandidate> candidates = orderedCandidates(std::move(*read), query);
     const bool prereleasesAllowed =
         query.includeBetas || (query.installedShortVersion && isPrereleaseName(*query.installedShortVersion));
@@ -127,13 +167,18 @@ QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery 
             pageURL(origin, query.owner, query.repo, QByteArrayLiteral("/releases/expanded_assets"), releaseTag);
         if (!assetsURL)
             continue;
-        const auto assets = co_await get(session, *assetsURL, pageTimeout);
-        if (!assets || !isSuccess(assets->status))
+        Page assets = co_await get(session, *assetsURL, pageTimeout, cancel);
+        if (cancel.stop_requested())
+            co_return std::nullopt;
+        if (!assets.response || !isSuccess(assets.response->status))
             continue;
-        const auto fragment = utf8Text(assets->body);
-        if (!fragment)
+        auto readAssets = [body = std::move(assets.response->body), repo = query.repo, limit = assets.limit] {
+            return readAssetPaths(body, repo, limit);
+        };
+        const std::optional<QStringList> listed = co_await runOffMain(std::move(readAssets));
+        if (!listed)
             continue;
-        const QStringList paths = assetPaths(*fragment, query.repo);
+        const QStringList &paths = *listed;
         const auto download = chooseAsset(paths, query.appName, origin);
         if (!download)
             continue;
@@ -151,7 +196,9 @@ QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery 
                 || !VersionComparator::isNewerVersion(candidate.version, std::nullopt, installed, std::nullopt))
                 co_return releaseOf(candidate, *download, delta, false);
         }
-        const auto marked = co_await isMarkedPrerelease(query.owner, query.repo, *releaseTag, session, origin);
+        const auto marked = co_await isMarkedPrerelease(query.owner, query.repo, *releaseTag, session, origin, cancel);
+        if (cancel.stop_requested())
+            co_return std::nullopt;
         if (marked == false)
             co_return releaseOf(candidate, *download, delta, false);
         // Marked, or the page could not be read: only a scan that admits pre-releases takes it.
@@ -162,18 +209,18 @@ QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery 
 }
 
 QCoro::Task<std::optional<bool>> isMarkedPrerelease(QString owner, QString repo, QString tag,
-                                                    const FeedSession &session, QUrl origin)
+                                                    const FeedSession &session, QUrl origin, CancelToken cancel)
 {
     const auto url = pageURL(origin, owner, repo, QByteArrayLiteral("/releases/tag"), tag);
     if (!url)
         co_return std::nullopt;
-    const auto response = co_await get(session, *url, pageTimeout);
-    if (!response || !isSuccess(response->status))
+    Page page = co_await get(session, *url, pageTimeout, std::move(cancel));
+    if (!page.response || !isSuccess(page.response->status))
         co_return std::nullopt;
-    const auto text = utf8Text(response->body);
-    if (!text)
-        co_return std::nullopt;
-    co_return text->contains(u">Pre-release<");
+    auto read = [body = std::move(page.response->body), limit = page.limit] {
+        return readPrereleaseLabel(body, limit);
+    };
+    co_return co_await runOffMain(std::move(read));
 }
 
 } // namespace quillmoss::GitHubCatalog

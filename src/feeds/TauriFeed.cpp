@@ -3,6 +3,7 @@
 #include "core/TextCase.h"
 #include "core/Url.h"
 #include "download/MinisignVerifier.h"
+#include "feeds/FeedSession.h"
 
 #include <chrono>
 
@@ -13,13 +14,16 @@ namespace {
 // The version every template is tried with before any request is made.
 constexpr QStringView probeVersion = u"1.0.0";
 
-HttpRequest endpointRequest(const QUrl &url)
+HttpRequest endpointRequest(const QUrl &url, const CancelToken &cancel)
 {
     HttpRequest request;
     request.url = url;
     request.userAgent = QStringLiteral("Quillmoss");
     request.headers.set("Accept", "application/json");
     request.idleTimeout = std::chrono::seconds(20);
+    // Endpoints are asked as every other feed: no longer in all than the feed session allows.
+    request.totalTimeout = FeedSession::totalTimeout;
+    request.cancel = cancel;
     // A body of exactly the cap is still read.
     request.maxBodyBytes = maxBodyBytes;
     return request;
@@ -80,22 +84,27 @@ std::optional<QUrl> endpointURL(QStringView endpointTemplate, QStringView versio
 }
 
 QCoro::Task<Answer> fetch(Configuration configuration, QString installedVersion, bool appleSilicon, HttpClient &client,
-                          PrereleaseNameTest isPrereleaseName)
+                          PrereleaseNameTest isPrereleaseName, CancelToken cancel)
 {
     if (!configuration.isUsable())
         co_return Unavailable{};
     co_return co_await askEndpoints(configuration.endpoints, installedVersion, appleSilicon,
-                                    configuration.prerelease.value_or(false), client, isPrereleaseName);
+                                    configuration.prerelease.value_or(false), client, isPrereleaseName, cancel);
 }
 
 QCoro::Task<Answer> askEndpoints(QStringList endpoints, QString installedVersion, bool appleSilicon,
-                                 bool configurationPrerelease, HttpClient &client, PrereleaseNameTest isPrereleaseName)
+                                 bool configurationPrerelease, HttpClient &client, PrereleaseNameTest isPrereleaseName,
+                                 CancelToken cancel)
 {
     for (const QString &endpoint : endpoints) {
+        if (cancel.stop_requested())
+            co_return Unavailable{};
         const std::optional<QUrl> url = endpointURL(endpoint, installedVersion, appleSilicon);
         if (!url)
             continue;
-        const Result<HttpResponse, HttpError> response = co_await client.fetch(endpointRequest(*url));
+        HttpRequest request = endpointRequest(*url, cancel);
+        const ParseLimit limit = ParseLimit::forRequest(request);
+        const Result<HttpResponse, HttpError> response = co_await client.fetch(std::move(request));
         if (!response) {
             // An endpoint that answers 2xx with an oversized body has answered; the others
             // that fail to answer pass to the next one.
@@ -110,7 +119,7 @@ QCoro::Task<Answer> askEndpoints(QStringList endpoints, QString installedVersion
         if (response->status < 200 || response->status > 299)
             continue;
         if (std::optional<Release> offered =
-                release(response->body, appleSilicon, configurationPrerelease, isPrereleaseName))
+                release(response->body, appleSilicon, configurationPrerelease, isPrereleaseName, limit))
             co_return *offered;
         co_return Unavailable{};
     }

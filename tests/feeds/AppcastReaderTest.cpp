@@ -1,6 +1,7 @@
 #include "feeds/AppcastFetcher.h"
 #include "feeds/AppcastTestFeeds.h"
 #include "feeds/AppcastXMLParser.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace quillmoss;
+using namespace std::chrono_literals;
 using quillmoss::test::appcastWith;
 
 namespace {
@@ -254,6 +256,27 @@ TEST(AppcastReader, RefusesDocumentsWithADtd)
     const QByteArray undeclared = appcastWith({QStringLiteral("<sparkle:version>1</sparkle:version>"),
                                                QStringLiteral("<sparkle:version>&ext;</sparkle:version>")});
     EXPECT_EQ(AppcastFetcher::parse(undeclared, feedURL).size(), 1u);
+}
+
+TEST(AppcastReader, DocumentStillBeingReadAtItsLimitReadsAsEmpty)
+{
+    const QByteArray document = test::slowAppcast();
+    EXPECT_TRUE(AppcastFetcher::parse(document, feedURL, test::cancelledLimit()).empty());
+
+    std::vector<RawAppcastItem> items;
+    const auto took = test::workTime([&] { items = AppcastFetcher::parse(document, feedURL, test::deadlineIn(50ms)); });
+    EXPECT_TRUE(items.empty());
+    EXPECT_LT(took, 50ms + test::limitSlack);
+
+    // Cancelled from another thread while it reads, as a check is.
+    const auto [read, tookToStop] = test::readCancelledAfter(
+        50ms, [&](const ParseLimit &limit) { return AppcastFetcher::parse(document, feedURL, limit); });
+    EXPECT_TRUE(read.empty());
+    EXPECT_LT(tookToStop, 50ms + test::limitSlack);
+
+    // A limit with time to spare changes nothing.
+    const QByteArray small = appcastWith({QStringLiteral("<sparkle:version>1</sparkle:version>")});
+    EXPECT_EQ(AppcastFetcher::parse(small, feedURL, test::deadlineIn(1h)).size(), 1u);
 }
 
 TEST(AppcastReader, ResolvesLinksAgainstTheFeed)

@@ -1,5 +1,6 @@
 #include "feeds/AppcastFetcher.h"
 #include "feeds/AppcastTestFeeds.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,12 @@ TEST(AppcastSelection, FailsOnlyWhenTheDocumentHasNoItem)
         AppcastFetcher::select(appcastWith({QString()}), feedURL, sonoma, std::nullopt, std::nullopt, true);
     ASSERT_TRUE(emptyItem.isOk());
     EXPECT_FALSE(emptyItem->update || emptyItem->blocked);
+
+    // A feed whose reading the limit cut short is as unreadable as one with no item.
+    const auto cut = AppcastFetcher::select(appcastWith({QString()}), feedURL, sonoma, std::nullopt, std::nullopt, true,
+                                            test::cancelledLimit());
+    ASSERT_FALSE(cut.isOk());
+    EXPECT_EQ(cut.error(), AppcastFetcher::FetchError::notAnAppcast);
 }
 
 TEST(AppcastSelection, WritesTheSystemVersionInFull)
