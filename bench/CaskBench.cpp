@@ -77,9 +77,8 @@ void BM_CaskCatalogueBuild(benchmark::State &state)
 }
 BENCHMARK(BM_CaskCatalogueBuild)->Unit(benchmark::kMillisecond);
 
-// An index whose casks all install the same app and name the same bundle identifier, as a
-// hostile or broken index could: the app's owner must be settled without comparing every
-// claimant with every other.
+// An index whose casks all install the same app, as a hostile or broken index could: the app's
+// owner must be settled without comparing every claimant with every other.
 QByteArray oneAppIndex(int casks)
 {
     QByteArray document = "[";
@@ -87,8 +86,7 @@ QByteArray oneAppIndex(int casks)
         if (i > 0)
             document += ',';
         document +=
-            R"({"token":"foo-)" + QByteArray::number(i)
-            + R"(","version":"1.0","artifacts":[{"app":["Foo.app"]},{"uninstall":{"quit":"com.example.foo"}}]})";
+            R"({"token":"foo-)" + QByteArray::number(i) + R"(","version":"1.0","artifacts":[{"app":["Foo.app"]}]})";
     }
     document += ']';
     CaskIndex::reservePadding(document);

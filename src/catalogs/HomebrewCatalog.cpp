@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -162,8 +164,14 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
                                        MacOSVersion macOS, bool isAppleSilicon, const ParseLimit &limit)
 {
     HomebrewCatalog catalog;
-    // Entries are kept once, in cask order; the claims point into the list.
-    std::vector<Entry> entries;
+    // Each entry is kept once, where the catalogue keeps it by token; the claims point at it.
+    // A token listed again (no real index does) keeps its earlier entry in place until the
+    // claims are settled, and its later one aside.
+    std::map<QString, Entry> tokens;
+    std::deque<Entry> later;
+    std::vector<std::pair<Entry *, const Entry *>> replacements;
+    std::vector<const Entry *> claimed;
+    claimed.reserve(index.casks.size());
     QHash<QString, CaskClaims> fileClaims;
     QHash<QString, CaskClaims> idClaims;
     QMap<QString, QList<HomebrewRetirement>> retiredByID;
@@ -189,9 +197,9 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
 
         if (relevantNames) {
             const bool relevant = relevantNames->contains(tokenKey)
-                                  || std::any_of(apps.begin(), apps.end(),
+                                  || std::any_of(apps.cbegin(), apps.cend(),
                                                  [&](const QString &a) { return relevantNames->contains(a.toLower()); })
-                                  || std::any_of(ids.begin(), ids.end(), [&](const QString &i) {
+                                  || std::any_of(ids.cbegin(), ids.cend(), [&](const QString &i) {
                                          return relevantNames->contains(i.toLower());
                                      });
             if (!relevant)
@@ -204,9 +212,9 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
             if (!reason)
                 continue;
             const HomebrewRetirement retirement{cask.token, reason->toLower()};
-            for (const QString &id : ids)
+            for (const QString &id : std::as_const(ids))
                 retiredByID[id.toLower()].append(retirement);
-            for (const QString &app : apps)
+            for (const QString &app : std::as_const(apps))
                 retiredByFile[app.toLower()].append(retirement);
             if (!keepsCaskLive(retirement.reason))
                 continue;
@@ -262,19 +270,27 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
         entry.placesApp = anyPlaces || !anyInstaller;
         entry.installerScript = caskInstallerFromSudoFlags(scripts);
 
-        catalog.byToken.insert(tokenKey, entry);
-        const qsizetype entryIndex = qsizetype(entries.size());
+        const qsizetype entryIndex = qsizetype(claimed.size());
         const bool sideEdition = isSideEdition(entry.token);
-        for (const QString &app : apps)
+        for (const QString &app : std::as_const(apps))
             fileClaims[app.toLower()].add(tokenKey, sideEdition, entryIndex, entry.installable);
-        for (const QString &id : ids)
+        for (const QString &id : std::as_const(ids))
             idClaims[id.toLower()].add(tokenKey, sideEdition, entryIndex, entry.installable);
-        entries.push_back(std::move(entry));
+        // The index lists its casks by token, which makes each insertion a step at the end.
+        const std::size_t known = tokens.size();
+        const auto kept = tokens.try_emplace(tokens.end(), tokenKey, std::move(entry));
+        if (tokens.size() > known) {
+            claimed.push_back(&kept->second);
+        } else {
+            later.push_back(std::move(entry));
+            replacements.emplace_back(&kept->second, &later.back());
+            claimed.push_back(&later.back());
+        }
     }
 
     for (auto it = fileClaims.cbegin(); it != fileClaims.cend(); ++it) {
         if (const std::optional<qsizetype> owner = it.value().owner()) {
-            catalog.byAppFile.insert(it.key(), entries[std::size_t(*owner)]);
+            catalog.byAppFile.insert(it.key(), *claimed[std::size_t(*owner)]);
             continue;
         }
         catalog.ambiguousAppFiles.insert(it.key());
@@ -283,8 +299,12 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
     }
     for (auto it = idClaims.cbegin(); it != idClaims.cend(); ++it) {
         if (const std::optional<qsizetype> owner = it.value().owner())
-            catalog.byBundleID.insert(it.key(), entries[std::size_t(*owner)]);
+            catalog.byBundleID.insert(it.key(), *claimed[std::size_t(*owner)]);
     }
+    // In cask order, so a token listed twice keeps its later cask.
+    for (const auto &[kept, replacement] : replacements)
+        *kept = *replacement;
+    catalog.byToken = QMap<QString, Entry>(std::move(tokens));
     catalog.retiredByBundleID = settledRetirements(retiredByID);
     catalog.retiredByAppFile = settledRetirements(retiredByFile);
     catalog.isReadable = true;

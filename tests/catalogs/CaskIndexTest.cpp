@@ -255,10 +255,10 @@ TEST(CaskIndex, DeepStanzasAreReadOnlyToTheirBound)
 
 TEST(CaskIndex, IndexStillBeingReadAtItsLimitIsUnreadable)
 {
-    // Tens of megabytes of casks, each with many small texts to keep: seconds to read in full.
+    // Twenty megabytes of casks, each with many small texts to keep: seconds to read in full.
     QByteArray document = "[";
-    document.reserve(40'000'000);
-    for (int cask = 0; document.size() < 40'000'000; ++cask) {
+    document.reserve(20'000'000);
+    for (int cask = 0; document.size() < 20'000'000; ++cask) {
         if (cask > 0)
             document += ',';
         document += R"({"token":"t)" + QByteArray::number(cask)

@@ -236,6 +236,7 @@ TEST(HomebrewCatalog, OwnerOfAClaimedAppDoesNotDependOnTheOrderOfItsClaims)
         EXPECT_EQ(byFile->token.toLower(), QString::fromUtf8(c.owner)) << claimants.constData();
         EXPECT_EQ(byFile->version, QString::fromUtf8(c.version)) << claimants.constData();
         EXPECT_EQ(*byID, *byFile) << claimants.constData();
+        EXPECT_EQ(catalog.byToken.value(QString::fromUtf8(c.owner)), *byFile) << claimants.constData();
         EXPECT_FALSE(catalog.ambiguousAppFiles.contains(QStringLiteral("shared.app"))) << claimants.constData();
     }
 }
