@@ -25,10 +25,11 @@ inline ParseLimit deadlineIn(std::chrono::milliseconds after)
 }
 
 // How much work a reader may do past its limit: a stride of its loop, and whatever pass over
-// the bytes it makes in one go before the loop. Counted in processor time of the reading
-// thread, so a busy machine that keeps the thread waiting does not count against the reader.
-// Reading the slow documents of the tests in full takes several times as long.
-inline constexpr std::chrono::milliseconds limitSlack{500};
+// the bytes it makes in one go before the loop (a sanitizer build makes that pass slow).
+// Counted in processor time of the reading thread, so a busy machine that keeps the thread
+// waiting does not count against the reader. Reading the slow documents of the tests in full
+// takes about twice as long in an optimised build, and far longer in a sanitizer build.
+inline constexpr std::chrono::milliseconds limitSlack{1000};
 
 // How soon a cancelled fetch or check must end, counted on the clock: long enough for a busy
 // machine, far shorter than reading its slow document in full.
