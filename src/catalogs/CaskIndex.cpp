@@ -299,6 +299,17 @@ std::optional<CaskIndex> decodeDocument(od::document &document, const std::optio
     if (relevantNames)
         names.emplace(*relevantNames);
     CaskIndex index;
+    // Room for every cask at once: growing the list step by step would move all the casks read
+    // so far each time, and touch fresh memory for them. Counting passes over the casks
+    // without reading them, and looks at the limit as the reading does.
+    std::size_t count = 0;
+    for (auto element : array) {
+        if (element.error() != simdjson::SUCCESS || limit.reachedAt(count++))
+            return std::nullopt;
+    }
+    if (array.reset().error() != simdjson::SUCCESS)
+        return std::nullopt;
+    index.casks.reserve(count);
     std::size_t step = 0;
     for (auto element : array) {
         if (limit.reachedAt(step++))
