@@ -133,7 +133,7 @@ std::optional<std::vector<RawAppcastItem>> readItems(const QByteArray &document,
     // Bytes that do not decode would stop the XML reader before its first item.
     if (!text)
         return std::vector<RawAppcastItem>{};
-    if (!XmlGuard::attributesWithinLimit(*text))
+    if (!XmlGuard::attributesWithinLimit(*text, limit))
         return std::nullopt;
     AppcastXMLParser handler(feedURL);
     QXmlStreamReader reader(*text);
