@@ -77,6 +77,42 @@ void BM_CaskCatalogueBuild(benchmark::State &state)
 }
 BENCHMARK(BM_CaskCatalogueBuild)->Unit(benchmark::kMillisecond);
 
+// An index whose casks all install the same app, as a hostile or broken index could: the app's
+// owner must be settled without comparing every claimant with every other.
+QByteArray oneAppIndex(int casks)
+{
+    QByteArray document = "[";
+    for (int i = 0; i < casks; ++i) {
+        if (i > 0)
+            document += ',';
+        document +=
+            R"({"token":"foo-)" + QByteArray::number(i) + R"(","version":"1.0","artifacts":[{"app":["Foo.app"]}]})";
+    }
+    document += ']';
+    CaskIndex::reservePadding(document);
+    return document;
+}
+
+// Linear growth shows as the same time per cask (items_per_second) for both counts, and as a
+// good fit of the linear model (the _BigO and _RMS rows).
+void BM_CaskCatalogueOneAppClaimedBy(benchmark::State &state)
+{
+    const int casks = int(state.range(0));
+    const QByteArray bytes = oneAppIndex(casks);
+    const QSet<QString> relevant{QStringLiteral("foo.app")};
+    for (auto _ : state) {
+        const HomebrewCatalog catalog = HomebrewCatalog::build(bytes, relevant, {14, 6, 1}, true);
+        benchmark::DoNotOptimize(catalog.ambiguousAppFiles.size());
+    }
+    state.SetComplexityN(casks);
+    state.SetItemsProcessed(int64_t(state.iterations()) * casks);
+}
+BENCHMARK(BM_CaskCatalogueOneAppClaimedBy)
+    ->Arg(20'000)
+    ->Arg(200'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 // The decoding alone, to tell the reader's share from the builder's.
 void BM_CaskIndexDecode(benchmark::State &state)
 {

@@ -289,7 +289,8 @@ bool readCask(od::object &object, Cask &out)
     return true;
 }
 
-std::optional<CaskIndex> decodeDocument(od::document &document, const std::optional<QSet<QString>> &relevantNames)
+std::optional<CaskIndex> decodeDocument(od::document &document, const std::optional<QSet<QString>> &relevantNames,
+                                        const ParseLimit &limit)
 {
     od::array array;
     if (document.get_array().get(array) != simdjson::SUCCESS)
@@ -298,7 +299,21 @@ std::optional<CaskIndex> decodeDocument(od::document &document, const std::optio
     if (relevantNames)
         names.emplace(*relevantNames);
     CaskIndex index;
+    // Room for every cask at once: growing the list step by step would move all the casks read
+    // so far each time, and touch fresh memory for them. Counting passes over the casks
+    // without reading them, and looks at the limit as the reading does.
+    std::size_t count = 0;
     for (auto element : array) {
+        if (element.error() != simdjson::SUCCESS || limit.reachedAt(count++))
+            return std::nullopt;
+    }
+    if (array.reset().error() != simdjson::SUCCESS)
+        return std::nullopt;
+    index.casks.reserve(count);
+    std::size_t step = 0;
+    for (auto element : array) {
+        if (limit.reachedAt(step++))
+            return std::nullopt;
         od::value item;
         od::object object;
         if (element.get(item) != simdjson::SUCCESS || item.get_object().get(object) != simdjson::SUCCESS)
@@ -328,26 +343,28 @@ std::optional<CaskIndex> decodeDocument(od::document &document, const std::optio
 
 } // namespace
 
-std::optional<CaskIndex> CaskIndex::decode(QByteArrayView bytes, const std::optional<QSet<QString>> &relevantNames)
+std::optional<CaskIndex> CaskIndex::decode(QByteArrayView bytes, const std::optional<QSet<QString>> &relevantNames,
+                                           const ParseLimit &limit)
 {
     const simdjson::padded_string padded(bytes.data(), size_t(bytes.size()));
     od::parser parser;
     od::document document;
     if (parser.iterate(padded).get(document) != simdjson::SUCCESS)
         return std::nullopt;
-    return decodeDocument(document, relevantNames);
+    return decodeDocument(document, relevantNames, limit);
 }
 
-std::optional<CaskIndex> CaskIndex::decode(const QByteArray &bytes, const std::optional<QSet<QString>> &relevantNames)
+std::optional<CaskIndex> CaskIndex::decode(const QByteArray &bytes, const std::optional<QSet<QString>> &relevantNames,
+                                           const ParseLimit &limit)
 {
     if (bytes.capacity() - bytes.size() < paddingBytes)
-        return decode(QByteArrayView(bytes), relevantNames);
+        return decode(QByteArrayView(bytes), relevantNames, limit);
     od::parser parser;
     od::document document;
     const simdjson::padded_string_view view(bytes.constData(), size_t(bytes.size()), size_t(bytes.capacity()));
     if (parser.iterate(view).get(document) != simdjson::SUCCESS)
         return std::nullopt;
-    return decodeDocument(document, relevantNames);
+    return decodeDocument(document, relevantNames, limit);
 }
 
 static_assert(CaskIndex::paddingBytes >= qsizetype(simdjson::SIMDJSON_PADDING));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ParseLimit.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -83,15 +85,17 @@ struct CaskIndex {
 
     std::vector<Cask> casks;
 
-    // Nothing when the bytes are not a readable cask index. With `relevantNames` (lower-cased
-    // tokens, app names as written in "app", bundle identifiers) only the casks that name one
-    // of them are kept; every other cask is still checked for its shape, so the answer to
-    // "readable?" does not depend on the names.
+    // Nothing when the bytes are not a readable cask index, or when `limit` is reached before
+    // they are read. With `relevantNames` (lower-cased tokens, app names as written in "app",
+    // bundle identifiers) only the casks that name one of them are kept; every other cask is
+    // still checked for its shape, so the answer to "readable?" does not depend on the names.
     static std::optional<CaskIndex> decode(QByteArrayView bytes,
-                                           const std::optional<QSet<QString>> &relevantNames = std::nullopt);
+                                           const std::optional<QSet<QString>> &relevantNames = std::nullopt,
+                                           const ParseLimit &limit = {});
     // The same, reading the bytes in place when they have paddingBytes of spare capacity.
     static std::optional<CaskIndex> decode(const QByteArray &bytes,
-                                           const std::optional<QSet<QString>> &relevantNames = std::nullopt);
+                                           const std::optional<QSet<QString>> &relevantNames = std::nullopt,
+                                           const ParseLimit &limit = {});
 
     // The reader looks up to this many bytes past the end of the document.
     static constexpr qsizetype paddingBytes = 64;

@@ -7,7 +7,9 @@
 #include "core/HttpRequest.h"
 #include "core/HttpResponse.h"
 #include "core/Log.h"
+#include "core/ParseLimit.h"
 #include "core/SuccessfulAnswer.h"
+#include "feeds/FeedSession.h"
 #include "platform/RegularFile.h"
 #include "platform/UserFolders.h"
 
@@ -24,18 +26,19 @@ namespace {
 const QString cacheName = QStringLiteral("casks.json");
 
 // The index is a large document: it is read off the calling thread, in place once padded.
-QCoro::Task<std::optional<CaskIndex>> decodeOffThread(QByteArray &bytes, std::optional<QSet<QString>> relevantNames)
+QCoro::Task<std::optional<CaskIndex>> decodeOffThread(QByteArray &bytes, std::optional<QSet<QString>> relevantNames,
+                                                      ParseLimit limit)
 {
     CaskIndex::reservePadding(bytes);
-    co_return co_await runOffMain([&] { return CaskIndex::decode(std::as_const(bytes), relevantNames); });
+    co_return co_await runOffMain([&] { return CaskIndex::decode(std::as_const(bytes), relevantNames, limit); });
 }
 
-// The copy kept from an earlier download; one that no longer reads is said so.
+// The copy kept from an earlier download; one that no longer reads (and was not cancelled) is said so.
 QCoro::Task<std::optional<CaskIndex>> decodeKept(QByteArray &bytes, std::optional<QSet<QString>> relevantNames,
-                                                 QString path)
+                                                 ParseLimit limit, QString path)
 {
-    std::optional<CaskIndex> index = co_await decodeOffThread(bytes, std::move(relevantNames));
-    if (!index)
+    std::optional<CaskIndex> index = co_await decodeOffThread(bytes, std::move(relevantNames), limit);
+    if (!index && !limit.isCancelled())
         qCWarning(lcHomebrew).noquote() << "the kept cask index" << path << "is not readable";
     co_return index;
 }
@@ -61,59 +64,70 @@ QString CaskIndexLoader::cachePath() const
 
 QCoro::Task<std::optional<CaskIndexLoader::IndexData>> CaskIndexLoader::loadIndexData(bool force) const
 {
-    const std::optional<Obtained> obtained = co_await obtain(force, QSet<QString>{});
+    const std::optional<Obtained> obtained = co_await obtain(force, QSet<QString>{}, CancelToken());
     if (!obtained)
         co_return std::nullopt;
     co_return IndexData{obtained->bytes, obtained->isFresh};
 }
 
-QCoro::Task<CaskIndexLoader::LoadedIndex> CaskIndexLoader::load(bool force,
-                                                                std::optional<QSet<QString>> relevantNames) const
+QCoro::Task<CaskIndexLoader::LoadedIndex> CaskIndexLoader::load(bool force, std::optional<QSet<QString>> relevantNames,
+                                                                CancelToken cancel) const
 {
-    std::optional<Obtained> obtained = co_await obtain(force, relevantNames);
+    std::optional<Obtained> obtained = co_await obtain(force, relevantNames, cancel);
     if (!obtained)
         co_return LoadedIndex{};
-    if (obtained->index || force)
+    if (obtained->index || force || cancel.stop_requested())
         co_return LoadedIndex{std::move(obtained->index), obtained->isFresh};
-    std::optional<Obtained> retried = co_await obtain(true, relevantNames);
+    std::optional<Obtained> retried = co_await obtain(true, relevantNames, cancel);
     if (!retried)
         co_return LoadedIndex{std::nullopt, obtained->isFresh};
     co_return LoadedIndex{std::move(retried->index), retried->isFresh};
 }
 
 QCoro::Task<std::optional<CaskIndexLoader::Obtained>>
-CaskIndexLoader::obtain(bool force, std::optional<QSet<QString>> relevantNames) const
+CaskIndexLoader::obtain(bool force, std::optional<QSet<QString>> relevantNames, CancelToken cancel) const
 {
+    // Our own copy was read in full before it was kept: only the task's cancellation bounds it.
+    const ParseLimit cacheLimit(cancel);
     if (!force && cacheIsYoung()) {
         if (std::optional<QByteArray> cached = readCache()) {
-            std::optional<CaskIndex> index = co_await decodeKept(*cached, relevantNames, cachePath());
+            std::optional<CaskIndex> index = co_await decodeKept(*cached, relevantNames, cacheLimit, cachePath());
             co_return Obtained{std::move(*cached), std::move(index), true};
         }
     }
-    if (std::optional<Obtained> downloaded = co_await download(relevantNames))
+    if (std::optional<Obtained> downloaded = co_await download(relevantNames, cancel))
         co_return downloaded;
+    if (cancel.stop_requested())
+        co_return std::nullopt;
     std::optional<QByteArray> cached = readCache();
     if (!cached)
         co_return std::nullopt;
-    std::optional<CaskIndex> index = co_await decodeKept(*cached, relevantNames, cachePath());
+    std::optional<CaskIndex> index = co_await decodeKept(*cached, relevantNames, cacheLimit, cachePath());
     co_return Obtained{std::move(*cached), std::move(index), false};
 }
 
 // Nothing unless the server answered with a readable index; that one is also kept.
 QCoro::Task<std::optional<CaskIndexLoader::Obtained>>
-CaskIndexLoader::download(std::optional<QSet<QString>> relevantNames) const
+CaskIndexLoader::download(std::optional<QSet<QString>> relevantNames, CancelToken cancel) const
 {
     HttpRequest request;
     request.url = m_url;
     request.userAgent = QStringLiteral("Quillmoss/1.0");
+    // The largest document asked for waits longer than a feed for its next byte, but it goes
+    // through the feeds' session and gets no longer than a feed in all.
     request.idleTimeout = std::chrono::seconds(30);
+    request.totalTimeout = FeedSession::totalTimeout;
+    request.cancel = cancel;
+    const ParseLimit limit = ParseLimit::forRequest(request);
     Result<HttpResponse, HttpError> response = co_await m_client->fetch(request);
     if (!isSuccessfulAnswer(response, m_url, lcHomebrew))
         co_return std::nullopt;
     QByteArray body = std::move(response->body);
-    std::optional<CaskIndex> index = co_await decodeOffThread(body, relevantNames);
+    std::optional<CaskIndex> index = co_await decodeOffThread(body, relevantNames, limit);
     if (!index) {
-        qCWarning(lcHomebrew).noquote() << "the cask index from" << loggedUrl(m_url) << "is not readable";
+        // A cancelled check is no fault of the index.
+        if (!cancel.stop_requested())
+            qCWarning(lcHomebrew).noquote() << "the cask index from" << loggedUrl(m_url) << "is not readable";
         co_return std::nullopt;
     }
     // A copy that cannot be kept costs only a download next time.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogs/CaskIndex.h"
+#include "core/CancelToken.h"
 
 #include <QByteArray>
 #include <QString>
@@ -52,8 +53,11 @@ public:
     // The decoded index, with only the casks that name one of `relevantNames` when given (see
     // CaskIndex::decode). When the copy obtained does not read and `force` was not set, one
     // forced attempt follows; its answer wins when it has bytes at all. Decoding runs off the
-    // calling thread.
-    QCoro::Task<LoadedIndex> load(bool force, std::optional<QSet<QString>> relevantNames = std::nullopt) const;
+    // calling thread; a download must be read within what is left of its request's
+    // whole-request limit. Once `cancel` fires nothing more is asked or read, and the answer has
+    // no index.
+    QCoro::Task<LoadedIndex> load(bool force, std::optional<QSet<QString>> relevantNames = std::nullopt,
+                                  CancelToken cancel = {}) const;
 
 private:
     struct Obtained {
@@ -62,8 +66,9 @@ private:
         bool isFresh = false;
     };
 
-    QCoro::Task<std::optional<Obtained>> obtain(bool force, std::optional<QSet<QString>> relevantNames) const;
-    QCoro::Task<std::optional<Obtained>> download(std::optional<QSet<QString>> relevantNames) const;
+    QCoro::Task<std::optional<Obtained>> obtain(bool force, std::optional<QSet<QString>> relevantNames,
+                                                CancelToken cancel) const;
+    QCoro::Task<std::optional<Obtained>> download(std::optional<QSet<QString>> relevantNames, CancelToken cancel) const;
     bool cacheIsYoung() const;
     std::optional<QByteArray> readCache() const;
 

@@ -1,12 +1,18 @@
 #include "catalogs/HomebrewCatalog.h"
 
+#include "catalogs/CaskClaims.h"
 #include "catalogs/CaskIndex.h"
 #include "core/Url.h"
 #include "feeds/VersionComparator.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace quillmoss {
 
@@ -27,6 +33,12 @@ constexpr std::array<std::pair<int, const char16_t *>, 7> macOSNames{{
 bool keepsCaskLive(const QString &reasonKey)
 {
     return reasonKey == u"unsigned" || reasonKey == u"fails_gatekeeper_check";
+}
+
+// A token with "@" is a side edition (a beta, an older major) of the plain cask.
+bool isSideEdition(const QString &token)
+{
+    return token.contains(u'@');
 }
 
 QString lastPathComponent(const QString &path)
@@ -123,59 +135,55 @@ std::optional<QString> HomebrewCatalog::minimumMacOS(const std::optional<QMap<QS
 
 std::optional<HomebrewCatalog::Entry> HomebrewCatalog::pickEntry(const QList<Entry> &candidates)
 {
-    QList<Entry> distinct;
-    for (const Entry &candidate : candidates) {
-        const QString key = candidate.token.toLower();
-        auto same = std::find_if(distinct.begin(), distinct.end(),
-                                 [&](const Entry &entry) { return entry.token.toLower() == key; });
-        if (same != distinct.end())
-            *same = candidate;
-        else
-            distinct.append(candidate);
-    }
-    // A token with "@" is a side edition (a beta, an older major) of the plain cask.
-    QList<Entry> plain;
-    for (const Entry &entry : distinct) {
-        if (!entry.token.contains(u'@'))
-            plain.append(entry);
-    }
-    if (plain.size() == 1)
-        return plain.first();
-    if (distinct.size() == 1)
-        return distinct.first();
+    CaskClaims claims;
+    for (qsizetype i = 0; i < candidates.size(); ++i)
+        claims.add(candidates[i].token.toLower(), isSideEdition(candidates[i].token), i, candidates[i].installable);
+    if (const std::optional<qsizetype> owner = claims.owner())
+        return candidates[*owner];
     return std::nullopt;
 }
 
 HomebrewCatalog HomebrewCatalog::build(QByteArrayView indexBytes, const std::optional<QSet<QString>> &relevantNames,
-                                       MacOSVersion macOS, bool isAppleSilicon)
+                                       MacOSVersion macOS, bool isAppleSilicon, const ParseLimit &limit)
 {
-    const std::optional<CaskIndex> index = CaskIndex::decode(indexBytes, relevantNames);
+    const std::optional<CaskIndex> index = CaskIndex::decode(indexBytes, relevantNames, limit);
     if (!index)
         return {};
-    return build(*index, relevantNames, macOS, isAppleSilicon);
+    return build(*index, relevantNames, macOS, isAppleSilicon, limit);
 }
 
 HomebrewCatalog HomebrewCatalog::build(const QByteArray &indexBytes, const std::optional<QSet<QString>> &relevantNames,
-                                       MacOSVersion macOS, bool isAppleSilicon)
+                                       MacOSVersion macOS, bool isAppleSilicon, const ParseLimit &limit)
 {
-    const std::optional<CaskIndex> index = CaskIndex::decode(indexBytes, relevantNames);
+    const std::optional<CaskIndex> index = CaskIndex::decode(indexBytes, relevantNames, limit);
     if (!index)
         return {};
-    return build(*index, relevantNames, macOS, isAppleSilicon);
+    return build(*index, relevantNames, macOS, isAppleSilicon, limit);
 }
 
 HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::optional<QSet<QString>> &relevantNames,
-                                       MacOSVersion macOS, bool isAppleSilicon)
+                                       MacOSVersion macOS, bool isAppleSilicon, const ParseLimit &limit)
 {
     HomebrewCatalog catalog;
-    QMap<QString, QList<Entry>> fileCandidates;
-    QMap<QString, QList<Entry>> idCandidates;
+    // Each entry is kept once, where the catalogue keeps it by token; the claims point at it.
+    // A token listed again (no real index does) keeps its earlier entry in place until the
+    // claims are settled, and its later one aside.
+    std::map<QString, Entry> tokens;
+    std::deque<Entry> later;
+    std::vector<std::pair<Entry *, const Entry *>> replacements;
+    std::vector<const Entry *> claimed;
+    claimed.reserve(index.casks.size());
+    QHash<QString, CaskClaims> fileClaims;
+    QHash<QString, CaskClaims> idClaims;
     QMap<QString, QList<HomebrewRetirement>> retiredByID;
     QMap<QString, QList<HomebrewRetirement>> retiredByFile;
     const QStringList variationKeyList = variationKeys(macOS.major, isAppleSilicon);
     static const std::vector<CaskIndex::Artifact> noArtifacts;
 
+    std::size_t step = 0;
     for (const CaskIndex::Cask &cask : index.casks) {
+        if (limit.reachedAt(step++))
+            return {};
         const QString tokenKey = cask.token.toLower();
         const std::vector<CaskIndex::Artifact> &artifacts = cask.artifacts ? *cask.artifacts : noArtifacts;
         QStringList apps;
@@ -190,9 +198,9 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
 
         if (relevantNames) {
             const bool relevant = relevantNames->contains(tokenKey)
-                                  || std::any_of(apps.begin(), apps.end(),
+                                  || std::any_of(apps.cbegin(), apps.cend(),
                                                  [&](const QString &a) { return relevantNames->contains(a.toLower()); })
-                                  || std::any_of(ids.begin(), ids.end(), [&](const QString &i) {
+                                  || std::any_of(ids.cbegin(), ids.cend(), [&](const QString &i) {
                                          return relevantNames->contains(i.toLower());
                                      });
             if (!relevant)
@@ -205,9 +213,9 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
             if (!reason)
                 continue;
             const HomebrewRetirement retirement{cask.token, reason->toLower()};
-            for (const QString &id : ids)
+            for (const QString &id : std::as_const(ids))
                 retiredByID[id.toLower()].append(retirement);
-            for (const QString &app : apps)
+            for (const QString &app : std::as_const(apps))
                 retiredByFile[app.toLower()].append(retirement);
             if (!keepsCaskLive(retirement.reason))
                 continue;
@@ -269,26 +277,41 @@ HomebrewCatalog HomebrewCatalog::build(const CaskIndex &index, const std::option
         entry.placesApp = anyPlaces || !anyInstaller;
         entry.installerScript = caskInstallerFromSudoFlags(scripts);
 
-        catalog.byToken.insert(tokenKey, entry);
-        for (const QString &app : apps)
-            fileCandidates[app.toLower()].append(entry);
-        for (const QString &id : ids)
-            idCandidates[id.toLower()].append(entry);
+        const qsizetype entryIndex = qsizetype(claimed.size());
+        const bool sideEdition = isSideEdition(entry.token);
+        for (const QString &app : std::as_const(apps))
+            fileClaims[app.toLower()].add(tokenKey, sideEdition, entryIndex, entry.installable);
+        for (const QString &id : std::as_const(ids))
+            idClaims[id.toLower()].add(tokenKey, sideEdition, entryIndex, entry.installable);
+        // The index lists its casks by token, which makes each insertion a step at the end.
+        const std::size_t known = tokens.size();
+        const auto kept = tokens.try_emplace(tokens.end(), tokenKey, std::move(entry));
+        if (tokens.size() > known) {
+            claimed.push_back(&kept->second);
+        } else {
+            later.push_back(std::move(entry));
+            replacements.emplace_back(&kept->second, &later.back());
+            claimed.push_back(&later.back());
+        }
     }
 
-    for (auto it = fileCandidates.begin(); it != fileCandidates.end(); ++it) {
-        if (std::optional<Entry> entry = pickEntry(it.value())) {
-            catalog.byAppFile.insert(it.key(), std::move(*entry));
+    for (auto it = fileClaims.cbegin(); it != fileClaims.cend(); ++it) {
+        if (const std::optional<qsizetype> owner = it.value().owner()) {
+            catalog.byAppFile.insert(it.key(), *claimed[std::size_t(*owner)]);
             continue;
         }
         catalog.ambiguousAppFiles.insert(it.key());
-        if (std::any_of(it.value().begin(), it.value().end(), [](const Entry &e) { return e.installable; }))
+        if (it.value().anyInstallable())
             catalog.liveAmbiguousAppFiles.insert(it.key());
     }
-    for (auto it = idCandidates.begin(); it != idCandidates.end(); ++it) {
-        if (std::optional<Entry> entry = pickEntry(it.value()))
-            catalog.byBundleID.insert(it.key(), std::move(*entry));
+    for (auto it = idClaims.cbegin(); it != idClaims.cend(); ++it) {
+        if (const std::optional<qsizetype> owner = it.value().owner())
+            catalog.byBundleID.insert(it.key(), *claimed[std::size_t(*owner)]);
     }
+    // In cask order, so a token listed twice keeps its later cask.
+    for (const auto &[kept, replacement] : replacements)
+        *kept = *replacement;
+    catalog.byToken = QMap<QString, Entry>(std::move(tokens));
     catalog.retiredByBundleID = settledRetirements(retiredByID);
     catalog.retiredByAppFile = settledRetirements(retiredByFile);
     catalog.isReadable = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CancelToken.h"
+#include "core/ParseLimit.h"
 #include "platform/SystemFacts.h"
 #include "records/AvailableUpdate.h"
 #include "records/BlockedUpdate.h"
@@ -87,19 +89,21 @@ struct HomebrewCatalog {
 
     // The catalogue of an index document for this Mac. `relevantNames` (lower-cased tokens,
     // app file names and bundle identifiers) keeps only the casks that may concern the
-    // installed apps; absent keeps every cask. A document that does not decode gives the empty
-    // catalogue with isReadable false.
+    // installed apps; absent keeps every cask. A document that does not decode, or is not read
+    // and sorted before `limit` is reached, gives the empty catalogue with isReadable false.
     static HomebrewCatalog build(QByteArrayView indexBytes, const std::optional<QSet<QString>> &relevantNames,
-                                 MacOSVersion macOS, bool isAppleSilicon);
+                                 MacOSVersion macOS, bool isAppleSilicon, const ParseLimit &limit = {});
     // Reads the bytes in place when they carry the reader's padding (CaskIndex::reservePadding).
     static HomebrewCatalog build(const QByteArray &indexBytes, const std::optional<QSet<QString>> &relevantNames,
-                                 MacOSVersion macOS, bool isAppleSilicon);
+                                 MacOSVersion macOS, bool isAppleSilicon, const ParseLimit &limit = {});
     static HomebrewCatalog build(const CaskIndex &index, const std::optional<QSet<QString>> &relevantNames,
-                                 MacOSVersion macOS, bool isAppleSilicon);
+                                 MacOSVersion macOS, bool isAppleSilicon, const ParseLimit &limit = {});
     // The catalogue of this scan from the cached or downloaded index; when no index can be
-    // read, the empty catalogue with isFresh and isReadable false. Never fails.
+    // read, the empty catalogue with isFresh and isReadable false, as once `cancel` fires.
+    // Never fails.
     static QCoro::Task<HomebrewCatalog> load(const CaskIndexLoader &loader, std::optional<QSet<QString>> relevantNames,
-                                             bool force, MacOSVersion macOS, bool isAppleSilicon);
+                                             bool force, MacOSVersion macOS, bool isAppleSilicon,
+                                             CancelToken cancel = {});
 
     static std::optional<QString> macOSName(int major);
     static QStringList variationKeys(int major, bool isAppleSilicon);

@@ -24,11 +24,12 @@ QString countryCode(const Settings &settings)
 }
 
 // The store's services answer whoever asks; they are sent no User-Agent of ours.
-HttpRequest storeRequest(const FeedSession &session, const QUrl &url)
+HttpRequest storeRequest(const FeedSession &session, const QUrl &url, const CancelToken &cancel)
 {
     HttpRequest request = session.get(url);
     request.userAgent.clear();
     request.idleTimeout = requestTimeout;
+    request.cancel = cancel;
     return request;
 }
 
@@ -82,34 +83,37 @@ Settings defaultSettings()
 }
 
 QCoro::Task<Outcome> lookup(QString bundleID, const FeedSession &session, Settings settings,
-                            std::optional<QString> entity)
+                            std::optional<QString> entity, CancelToken cancel)
 {
     const std::optional<QUrl> url = lookupURL(settings, bundleID, entity);
     if (!url)
         co_return Failed{};
+    HttpRequest request = storeRequest(session, *url, cancel);
+    const ParseLimit limit = ParseLimit::forRequest(request);
     // The status is not looked at: an error page is not the service's JSON and reads as failed.
-    const auto answer = co_await session.client().fetch(storeRequest(session, *url));
+    auto answer = co_await session.client().fetch(std::move(request));
     if (!answer)
         co_return Failed{};
-    co_return readLookup(answer->body, bundleID);
+    auto read = [body = std::move(answer->body), bundleID, limit] { return readLookup(body, bundleID, limit); };
+    co_return co_await runOffMain(std::move(read));
 }
 
-QCoro::Task<Outcome> entry(QString bundleID, const FeedSession &session, Settings settings)
+QCoro::Task<Outcome> entry(QString bundleID, const FeedSession &session, Settings settings, CancelToken cancel)
 {
-    Outcome macListing = co_await lookup(bundleID, session, settings, QStringLiteral("macSoftware"));
-    if (supportsMac(macListing))
+    Outcome macListing = co_await lookup(bundleID, session, settings, QStringLiteral("macSoftware"), cancel);
+    if (supportsMac(macListing) || cancel.stop_requested())
         co_return macListing;
-    co_return co_await lookup(std::move(bundleID), session, std::move(settings));
+    co_return co_await lookup(std::move(bundleID), session, std::move(settings), std::nullopt, std::move(cancel));
 }
 
-QCoro::Task<Lookups> lookupAll(QStringList bundleIDs, const FeedSession &session, Settings settings)
+QCoro::Task<Lookups> lookupAll(QStringList bundleIDs, const FeedSession &session, Settings settings, CancelToken cancel)
 {
     Lookups lookups;
     if (bundleIDs.isEmpty())
         co_return lookups;
     // Each answer is filed as it arrives, so a repeated identifier keeps its last finisher.
-    auto file = [&lookups, &session, settings](QString bundleID) -> QCoro::Task<void> {
-        Outcome outcome = co_await entry(bundleID, session, settings);
+    auto file = [&lookups, &session, settings, cancel](QString bundleID) -> QCoro::Task<void> {
+        Outcome outcome = co_await entry(bundleID, session, settings, cancel);
         if (Entry *found = std::get_if<Entry>(&outcome))
             lookups.entries.insert(bundleID, std::move(*found));
         else if (std::holds_alternative<Failed>(outcome))
@@ -119,16 +123,21 @@ QCoro::Task<Lookups> lookupAll(QStringList bundleIDs, const FeedSession &session
     co_return lookups;
 }
 
-QCoro::Task<std::optional<QString>> pageVersion(qint64 trackID, const FeedSession &session, Settings settings)
+QCoro::Task<std::optional<QString>> pageVersion(qint64 trackID, const FeedSession &session, Settings settings,
+                                                CancelToken cancel)
 {
     const std::optional<QUrl> url = pageURL(settings, trackID);
     if (!url)
         co_return std::nullopt;
-    const auto answer = co_await session.client().fetch(storeRequest(session, *url));
+    HttpRequest request = storeRequest(session, *url, cancel);
+    const ParseLimit limit = ParseLimit::forRequest(request);
+    auto answer = co_await session.client().fetch(std::move(request));
     if (!isSuccessfulAnswer(answer, *url, lcCatalogs))
         co_return std::nullopt;
-    std::optional<QString> version = readPageVersion(answer->body);
-    if (!version)
+    auto read = [page = std::move(answer->body), limit] { return readPageVersion(page, limit); };
+    std::optional<QString> version = co_await runOffMain(std::move(read));
+    // A page left unread because the check was cancelled says nothing of the store.
+    if (!version && !cancel.stop_requested())
         qCWarning(lcCatalogs).noquote() << loggedUrl(*url) << "shows no version";
     co_return version;
 }

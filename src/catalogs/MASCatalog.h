@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/CancelToken.h"
+#include "core/ParseLimit.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -71,25 +74,31 @@ struct Settings {
 Settings defaultSettings();
 
 // Reads the lookup service's answer for `bundleID`: the first result naming that identifier
-// (in any case) with a version.
-Outcome readLookup(const QByteArray &body, const QString &bundleID);
+// (in any case) with a version. An answer not read before `limit` is reached is Failed.
+Outcome readLookup(const QByteArray &body, const QString &bundleID, const ParseLimit &limit = {});
 
-// The version a store web page shows next to its release date, or nothing.
-std::optional<QString> readPageVersion(const QByteArray &page);
+// The version a store web page shows next to its release date, or nothing (as for a page not
+// read before `limit` is reached).
+std::optional<QString> readPageVersion(const QByteArray &page, const ParseLimit &limit = {});
+
+// Each answer below is read off the calling thread, within what is left of its request's
+// whole-request limit; a cancelled task's requests fail.
 
 // One request to the lookup service; `entity` narrows the kind of listing (e.g. "macSoftware").
 QCoro::Task<Outcome> lookup(QString bundleID, const FeedSession &session, Settings settings,
-                            std::optional<QString> entity = std::nullopt);
+                            std::optional<QString> entity = std::nullopt, CancelToken cancel = {});
 
 // The app's Mac listing, else whatever listing the store has for it: an iPad app that runs on
 // a Mac is found only without the Mac filter.
-QCoro::Task<Outcome> entry(QString bundleID, const FeedSession &session, Settings settings);
+QCoro::Task<Outcome> entry(QString bundleID, const FeedSession &session, Settings settings, CancelToken cancel = {});
 
 // entry() for every identifier, at most lookupWidth at once.
-QCoro::Task<Lookups> lookupAll(QStringList bundleIDs, const FeedSession &session, Settings settings);
+QCoro::Task<Lookups> lookupAll(QStringList bundleIDs, const FeedSession &session, Settings settings,
+                               CancelToken cancel = {});
 
 // The version shown on the app's store web page, or nothing.
-QCoro::Task<std::optional<QString>> pageVersion(qint64 trackID, const FeedSession &session, Settings settings);
+QCoro::Task<std::optional<QString>> pageVersion(qint64 trackID, const FeedSession &session, Settings settings,
+                                                CancelToken cancel = {});
 
 } // namespace MASCatalog
 

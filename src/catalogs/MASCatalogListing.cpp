@@ -122,11 +122,14 @@ Entry makeEntry(const QJsonObject &result, QString version)
 
 } // namespace
 
-Outcome readLookup(const QByteArray &body, const QString &bundleID)
+Outcome readLookup(const QByteArray &body, const QString &bundleID, const ParseLimit &limit)
 {
+    // The JSON reader takes the answer in one go; the limit is looked at on either side of it.
+    if (limit.reached())
+        return Failed{};
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (error.error != QJsonParseError::NoError || !document.isObject() || limit.reached())
         return Failed{};
     const QJsonObject top = document.object();
     const QJsonValue results = top.value(QLatin1StringView("results"));
@@ -150,16 +153,16 @@ Outcome readLookup(const QByteArray &body, const QString &bundleID)
     return NoListing{};
 }
 
-std::optional<QString> readPageVersion(const QByteArray &page)
+std::optional<QString> readPageVersion(const QByteArray &page, const ParseLimit &limit)
 {
     const std::optional<QString> decoded = utf8Text(page);
-    if (!decoded)
+    if (!decoded || limit.reached())
         return std::nullopt;
     static const QRegularExpression version =
         compileRegex(QStringLiteral(R"((?:>|Version )(\d+(?:\.\d+)+)</span>\s*<time datetime=")"),
                      QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch match = version.match(*decoded);
-    if (!match.hasMatch())
+    if (!match.hasMatch() || limit.reached())
         return std::nullopt;
     return match.captured(1);
 }

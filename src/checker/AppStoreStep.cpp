@@ -6,7 +6,7 @@
 namespace quillmoss {
 
 QCoro::Task<AppRecord> UpdateChecker::appStoreStep(InstalledApp app, std::optional<MASCatalog::Entry> entry,
-                                                   bool lookupFailed, bool isWrappedIOSApp) const
+                                                   bool lookupFailed, bool isWrappedIOSApp, CancelToken cancel) const
 {
     // An iPhone or iPad listing that does not run on a Mac says nothing about a Mac app.
     if (!entry || (!entry->isMacListing && !entry->supportsMac && !isWrappedIOSApp))
@@ -19,7 +19,7 @@ QCoro::Task<AppRecord> UpdateChecker::appStoreStep(InstalledApp app, std::option
         // listing's guess.
         std::optional<QString> pageVersion;
         if (metadataSession)
-            pageVersion = co_await MASCatalog::pageVersion(*entry->trackID, *metadataSession, appStore);
+            pageVersion = co_await MASCatalog::pageVersion(*entry->trackID, *metadataSession, appStore, cancel);
         if (!pageVersion)
             co_return plainRecord(std::move(app));
         version = *pageVersion;

@@ -25,8 +25,8 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::appcastStep(InstalledApp ap
     if (!app.feedURL || !metadataSession || !context)
         co_return std::nullopt;
 
-    const auto answer =
-        co_await AppcastFetcher::fetch(*metadataSession, *app.feedURL, context->macOS, app.channel, app.buildVersion);
+    const auto answer = co_await AppcastFetcher::fetch(*metadataSession, *app.feedURL, context->macOS, app.channel,
+                                                       app.buildVersion, context->cancel);
     if (!answer) {
         switch (answer.error()) {
         case AppcastFetcher::FetchError::offline:

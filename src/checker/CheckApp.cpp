@@ -91,7 +91,8 @@ QCoro::Task<AppRecord> UpdateChecker::checkApp(InstalledApp app, CheckContextPtr
             entry = *found;
         const bool lookupFailed = store.failed.contains(app.bundleIdentifier);
         const bool isWrappedIOSApp = AppScanner::wrappedBundleURL(app.path).has_value();
-        co_return co_await appStoreStep(std::move(app), std::move(entry), lookupFailed, isWrappedIOSApp);
+        co_return co_await appStoreStep(std::move(app), std::move(entry), lookupFailed, isWrappedIOSApp,
+                                        context->cancel);
     }
 
     const auto localCask = matchInstalledCask(app, context->installedCasks, context->catalog);
@@ -109,7 +110,7 @@ QCoro::Task<AppRecord> UpdateChecker::checkApp(InstalledApp app, CheckContextPtr
             co_return std::move(*record);
     } else if (ownFeed) {
         if (const auto feed = electronFeedURL(app)) {
-            if (auto record = co_await electronStep(app, *feed))
+            if (auto record = co_await electronStep(app, *feed, context->cancel))
                 co_return std::move(*record);
         }
     }
@@ -122,7 +123,7 @@ QCoro::Task<AppRecord> UpdateChecker::checkApp(InstalledApp app, CheckContextPtr
     if (ownFeed && !app.feedURL) {
         if (auto configuration = context->sources->tauriConfiguration(app.bundleIdentifier)) {
             app.source = UpdateSource::tauriFeed;
-            co_return co_await tauriStep(std::move(app), std::move(*configuration));
+            co_return co_await tauriStep(std::move(app), std::move(*configuration), context->cancel);
         }
     }
 

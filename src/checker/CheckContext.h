@@ -3,6 +3,7 @@
 #include "catalogs/HomebrewCatalog.h"
 #include "catalogs/LocalBrewScanner.h"
 #include "catalogs/MASCatalog.h"
+#include "core/CancelToken.h"
 #include "feeds/SourcesList.h"
 #include "platform/SystemFacts.h"
 #include "records/PackageReceipts.h"
@@ -29,6 +30,9 @@ struct CheckContext {
     std::shared_ptr<const SourcesList> sources;
     // A brew was found where a Mac keeps it, so Homebrew can install any cask.
     bool brewInstalled = false;
+    // The full check's cancellation: every request and every reading of a fetched document
+    // of the per-app checks ends early once it fires.
+    CancelToken cancel;
 };
 
 using CheckContextPtr = std::shared_ptr<const CheckContext>;

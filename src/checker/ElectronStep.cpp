@@ -1,8 +1,11 @@
 #include "checker/ElectronAnswer.h"
 #include "checker/PlainRecord.h"
 #include "checker/UpdateChecker.h"
+#include "core/Async.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
+#include "core/ParseLimit.h"
+#include "core/Result.h"
 #include "core/Utf8Text.h"
 #include "feeds/ElectronFeed.h"
 #include "feeds/FeedSession.h"
@@ -27,15 +30,42 @@ AvailableUpdate electronCandidate(const ElectronFeed::Release &release)
     return candidate;
 }
 
+// What a fetched feed offers this Mac, or why it is unusable (as when it cannot be read
+// within `limit`).
+Result<UpdateChecker::ElectronAnswer::Answered, QString> readElectronFeed(const QByteArray &body, const QUrl &feedURL,
+                                                                          bool appleSilicon, const ParseLimit &limit)
+{
+    const std::optional<QString> text = utf8Text(body);
+    if (!text)
+        return fail(QStringLiteral("is not UTF-8 text"));
+    // A field or release missing because the limit cut its reading short is no answer at all.
+    const QString notReadInTime = QStringLiteral("was not read within its time");
+    const QMap<QString, QString> fields = ElectronFeed::topLevelFields(*text, limit);
+    const auto version = fields.constFind(QStringLiteral("version"));
+    if (version == fields.cend())
+        return fail(limit.reached() ? notReadInTime : QStringLiteral("names no version"));
+
+    UpdateChecker::ElectronAnswer::Answered answered;
+    answered.release = ElectronFeed::release(*text, feedURL, appleSilicon, limit);
+    answered.listed.version = *version;
+    answered.listed.appleSiliconOnly =
+        !answered.release && !appleSilicon && ElectronFeed::release(*text, feedURL, true, limit).has_value();
+    if (limit.reached())
+        return fail(notReadInTime);
+    return answered;
+}
+
 } // namespace
 
-QCoro::Task<UpdateChecker::ElectronAnswer> UpdateChecker::checkElectronFeed(QUrl feedURL) const
+QCoro::Task<UpdateChecker::ElectronAnswer> UpdateChecker::checkElectronFeed(QUrl feedURL, CancelToken cancel) const
 {
     HttpRequest request = metadataSession->get(feedURL);
     // Electron feeds are asked like the apps' own updaters ask them: no identity of ours.
     request.userAgent.clear();
     request.maxBodyBytes = ElectronFeed::maxDocumentBytes;
-    const Result<HttpResponse, HttpError> response = co_await metadataSession->client().fetch(std::move(request));
+    request.cancel = cancel;
+    const ParseLimit limit = ParseLimit::forRequest(request);
+    Result<HttpResponse, HttpError> response = co_await metadataSession->client().fetch(std::move(request));
     // An unusable answer lets the other sources speak: the reason is said here, once.
     const auto unusable = [&feedURL](const QString &reason) {
         qCWarning(lcUpdater).noquote() << "the Electron feed" << loggedUrl(feedURL) << reason;
@@ -49,26 +79,22 @@ QCoro::Task<UpdateChecker::ElectronAnswer> UpdateChecker::checkElectronFeed(QUrl
     }
     if (response->status < 200 || response->status > 299)
         co_return unusable(QStringLiteral("answered with status %1").arg(response->status));
-    const std::optional<QString> text = utf8Text(response->body);
-    if (!text)
-        co_return unusable(QStringLiteral("is not UTF-8 text"));
-    const QMap<QString, QString> fields = ElectronFeed::topLevelFields(*text);
-    const auto version = fields.constFind(QStringLiteral("version"));
-    if (version == fields.cend())
-        co_return unusable(QStringLiteral("names no version"));
-
-    const bool appleSilicon = metadataSession->isAppleSilicon();
-    ElectronAnswer::Answered answered;
-    answered.release = ElectronFeed::release(*text, feedURL, appleSilicon);
-    answered.listed.version = *version;
-    answered.listed.appleSiliconOnly =
-        !answered.release && !appleSilicon && ElectronFeed::release(*text, feedURL, true).has_value();
-    co_return ElectronAnswer{std::move(answered)};
+    auto read = [body = std::move(response->body), feedURL, appleSilicon = metadataSession->isAppleSilicon(), limit] {
+        return readElectronFeed(body, feedURL, appleSilicon, limit);
+    };
+    Result<ElectronAnswer::Answered, QString> answered = co_await runOffMain(std::move(read));
+    // Like a cancelled request: the feed could not be asked.
+    if (limit.isCancelled())
+        co_return ElectronAnswer{ElectronAnswer::Offline{}};
+    if (!answered)
+        co_return unusable(answered.error());
+    co_return ElectronAnswer{std::move(answered).value()};
 }
 
-QCoro::Task<std::optional<AppRecord>> UpdateChecker::electronStep(InstalledApp app, QUrl feedURL) const
+QCoro::Task<std::optional<AppRecord>> UpdateChecker::electronStep(InstalledApp app, QUrl feedURL,
+                                                                  CancelToken cancel) const
 {
-    const ElectronAnswer answer = co_await checkElectronFeed(feedURL);
+    const ElectronAnswer answer = co_await checkElectronFeed(feedURL, cancel);
     if (std::holds_alternative<ElectronAnswer::Unusable>(answer.value))
         co_return std::nullopt;
 

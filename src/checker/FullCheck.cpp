@@ -25,11 +25,12 @@ namespace {
 constexpr std::size_t checkWidth = 8;
 
 QCoro::Task<HomebrewCatalog> loadCatalog(bool wanted, const CaskIndexLoader *loader, QSet<QString> names, bool fresh,
-                                         MacOSVersion macOS, bool isAppleSilicon)
+                                         MacOSVersion macOS, bool isAppleSilicon, CancelToken cancel)
 {
     if (!wanted || !loader)
         co_return HomebrewCatalog{};
-    co_return co_await HomebrewCatalog::load(*loader, std::move(names), fresh, macOS, isAppleSilicon);
+    co_return co_await HomebrewCatalog::load(*loader, std::move(names), fresh, macOS, isAppleSilicon,
+                                             std::move(cancel));
 }
 
 QCoro::Task<LocalBrewScanner::OutdatedCasks> outdatedCasks(std::optional<QString> brew, CancelToken cancel)
@@ -47,17 +48,17 @@ QCoro::Task<LocalBrewScanner::InstalledCasks> installedCasks(std::optional<QStri
 }
 
 QCoro::Task<MASCatalog::Lookups> lookUpStoreApps(QStringList bundleIDs, const FeedSession *session,
-                                                 MASCatalog::Settings settings)
+                                                 MASCatalog::Settings settings, CancelToken cancel)
 {
     if (bundleIDs.isEmpty())
         co_return MASCatalog::Lookups{};
-    co_return co_await MASCatalog::lookupAll(std::move(bundleIDs), *session, std::move(settings));
+    co_return co_await MASCatalog::lookupAll(std::move(bundleIDs), *session, std::move(settings), std::move(cancel));
 }
 
 // The per-app checks share one list, so each gets a copy taken after the load.
-QCoro::Task<std::shared_ptr<const SourcesList>> loadSources(SourcesList *sources, bool fresh)
+QCoro::Task<std::shared_ptr<const SourcesList>> loadSources(SourcesList *sources, bool fresh, CancelToken cancel)
 {
-    co_await sources->load(fresh);
+    co_await sources->load(fresh, std::move(cancel));
     co_return std::make_shared<const SourcesList>(*sources);
 }
 
@@ -136,11 +137,12 @@ QCoro::Task<UpdateChecker::FullCheck> UpdateChecker::checkAll(Progress progress,
                 storeApps.append(app.bundleIdentifier);
         }
     }
-    auto catalogJob = loadCatalog(checkHomebrew, mac.caskIndex, std::move(names), freshCatalog, macOS, isAppleSilicon);
+    auto catalogJob =
+        loadCatalog(checkHomebrew, mac.caskIndex, std::move(names), freshCatalog, macOS, isAppleSilicon, cancel);
     auto outdatedJob = outdatedCasks(brew, cancel);
     auto installedJob = installedCasks(brew, cancel);
-    auto storeJob = lookUpStoreApps(std::move(storeApps), metadataSession, appStore);
-    auto sourcesJob = loadSources(mac.sources, freshCatalog);
+    auto storeJob = lookUpStoreApps(std::move(storeApps), metadataSession, appStore, cancel);
+    auto sourcesJob = loadSources(mac.sources, freshCatalog, cancel);
 
     auto context = std::make_shared<CheckContext>();
     context->macOS = macOS;
@@ -151,6 +153,7 @@ QCoro::Task<UpdateChecker::FullCheck> UpdateChecker::checkAll(Progress progress,
     context->receipts = std::move(receipts);
     context->sources = co_await sourcesJob;
     context->brewInstalled = brew.has_value();
+    context->cancel = cancel;
     const CheckContextPtr shared = std::move(context);
 
     // Each lane takes the next app when its check ends, so a finished check starts at most one

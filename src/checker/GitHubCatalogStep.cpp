@@ -47,7 +47,8 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::gitHubCatalogStep(Installed
     query.includeBetas = includeBetas;
     query.betaTagsAreStable = entry && entry->betaTagsAreStable.value_or(false);
     query.javaPackaged = GitHubCatalog::isJavaPackagedApp(app.path);
-    const GitHubCatalog::Answer answer = co_await GitHubCatalog::latestRelease(query, *metadataSession, gitHubOrigin);
+    const GitHubCatalog::Answer answer =
+        co_await GitHubCatalog::latestRelease(query, *metadataSession, gitHubOrigin, context->cancel);
 
     if (std::holds_alternative<GitHubCatalog::Unavailable>(answer)) {
         // Only for an app that has nowhere else to go is a silent GitHub a failed check.

@@ -29,7 +29,8 @@ std::optional<GitHubCatalog::Repository> releasesRepository(const QUrl &url, con
 
 QCoro::Task<std::optional<AppRecord>> UpdateChecker::checkGitHubReleases(std::optional<QUrl> releasesURL,
                                                                          std::optional<QString> caskVersion,
-                                                                         InstalledApp app, bool prereleaseOnly) const
+                                                                         InstalledApp app, bool prereleaseOnly,
+                                                                         CancelToken cancel) const
 {
     if (!releasesURL)
         co_return std::nullopt;
@@ -44,7 +45,8 @@ QCoro::Task<std::optional<AppRecord>> UpdateChecker::checkGitHubReleases(std::op
     query.installedShortVersion = app.shortVersion;
     query.installedBuild = app.buildVersion;
     query.includeBetas = includeBetas;
-    const GitHubCatalog::Answer answer = co_await GitHubCatalog::latestRelease(query, *metadataSession, gitHubOrigin);
+    const GitHubCatalog::Answer answer =
+        co_await GitHubCatalog::latestRelease(query, *metadataSession, gitHubOrigin, cancel);
     const auto *release = std::get_if<GitHubCatalog::Release>(&answer);
     if (!release || !release->downloadURL)
         co_return std::nullopt;

@@ -147,7 +147,8 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::installedCask()
         std::optional<QString> floor;
         if (isNewer)
             floor = reported;
-        std::optional<AppRecord> beta = co_await m_checker.checkGitHubReleases(downloadURL, floor, m_app, true);
+        std::optional<AppRecord> beta =
+            co_await m_checker.checkGitHubReleases(downloadURL, floor, m_app, true, m_context->cancel);
         if (beta)
             co_return beta;
     }
@@ -210,7 +211,7 @@ QCoro::Task<std::optional<AppRecord>> HomebrewBranches::catalogueCask()
     if (isHeld != true && entry->installable) {
         const std::optional<QString> caskVersion = entry->version;
         std::optional<AppRecord> release =
-            co_await m_checker.checkGitHubReleases(entry->downloadURL, caskVersion, m_app, false);
+            co_await m_checker.checkGitHubReleases(entry->downloadURL, caskVersion, m_app, false, m_context->cancel);
         if (release)
             co_return release;
         isHeld = false;

@@ -35,12 +35,13 @@ std::optional<AvailableUpdate> UpdateChecker::tauriCandidate(const InstalledApp 
     return candidate;
 }
 
-QCoro::Task<AppRecord> UpdateChecker::tauriStep(InstalledApp app, TauriFeed::Configuration configuration) const
+QCoro::Task<AppRecord> UpdateChecker::tauriStep(InstalledApp app, TauriFeed::Configuration configuration,
+                                                CancelToken cancel) const
 {
     app.source = UpdateSource::tauriFeed;
     const TauriFeed::Answer answer =
         co_await TauriFeed::fetch(configuration, app.shortVersion, metadataSession->isAppleSilicon(),
-                                  metadataSession->client(), GitHubCatalog::isPrereleaseName);
+                                  metadataSession->client(), GitHubCatalog::isPrereleaseName, cancel);
     if (std::holds_alternative<TauriFeed::Unavailable>(answer))
         co_return plainRecord(std::move(app), true);
     const auto *release = std::get_if<TauriFeed::Release>(&answer);

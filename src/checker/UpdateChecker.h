@@ -82,20 +82,21 @@ struct UpdateChecker {
     // ---- the per-app check and its steps
     QCoro::Task<AppRecord> checkApp(InstalledApp app, CheckContextPtr context) const;
 
-    // Always settles.
+    // Always settles. Steps take the full check's cancellation (CheckContext::cancel).
     QCoro::Task<AppRecord> appStoreStep(InstalledApp app, std::optional<MASCatalog::Entry> entry, bool lookupFailed,
-                                        bool isWrappedIOSApp) const;
+                                        bool isWrappedIOSApp, CancelToken cancel = {}) const;
     // Nothing: the check goes on with the next source.
     QCoro::Task<std::optional<AppRecord>> appcastStep(InstalledApp app, CheckContextPtr context) const;
     static bool isNewerAppcastVersion(const QString &shortVersion, const std::optional<QString> &build,
                                       const InstalledApp &app);
 
     struct ElectronAnswer; // defined in checker/ElectronAnswer.h
-    QCoro::Task<ElectronAnswer> checkElectronFeed(QUrl feedURL) const;
-    QCoro::Task<std::optional<AppRecord>> electronStep(InstalledApp app, QUrl feedURL) const;
+    QCoro::Task<ElectronAnswer> checkElectronFeed(QUrl feedURL, CancelToken cancel = {}) const;
+    QCoro::Task<std::optional<AppRecord>> electronStep(InstalledApp app, QUrl feedURL, CancelToken cancel = {}) const;
 
     // Always settles.
-    QCoro::Task<AppRecord> tauriStep(InstalledApp app, TauriFeed::Configuration configuration) const;
+    QCoro::Task<AppRecord> tauriStep(InstalledApp app, TauriFeed::Configuration configuration,
+                                     CancelToken cancel = {}) const;
     // What an endpoint's release offers `app` before the candidate is finished, or nothing when
     // the app does not take it (a pre-release it does not follow, or not newer).
     std::optional<AvailableUpdate> tauriCandidate(const InstalledApp &app, const TauriFeed::Release &release,
@@ -113,7 +114,7 @@ struct UpdateChecker {
                                           const std::optional<InstalledApp> &app, bool brewInstalled);
     QCoro::Task<std::optional<AppRecord>> checkGitHubReleases(std::optional<QUrl> releasesURL,
                                                               std::optional<QString> caskVersion, InstalledApp app,
-                                                              bool prereleaseOnly) const;
+                                                              bool prereleaseOnly, CancelToken cancel = {}) const;
 
     QCoro::Task<AppRecord> finishCandidate(InstalledApp app, AvailableUpdate candidate) const;
 

@@ -7,6 +7,8 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 
+#include <cstddef>
+
 namespace quillmoss::XmlGuard {
 
 namespace {
@@ -107,10 +109,12 @@ std::optional<QString> decodedText(QByteArrayView document)
     return text;
 }
 
-bool attributesWithinLimit(QStringView text)
+bool attributesWithinLimit(QStringView text, const ParseLimit &limit)
 {
     qsizetype at = 0;
-    while ((at = text.indexOf(u'<', at)) >= 0) {
+    for (std::size_t step = 0; (at = text.indexOf(u'<', at)) >= 0; ++step) {
+        if (limit.reachedAt(step))
+            return false;
         const QStringView rest = text.sliced(at);
         if (rest.startsWith(u"<!--")) {
             at = pastTerminator(text, at + 4, u"-->");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ParseLimit.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -18,8 +20,10 @@ inline constexpr int maxAttributesPerElement = 256;
 // DOCTYPE has an internal subset (where attribute declarations cost as much and none of our
 // documents has one). One linear scan that builds nothing. Run it on exactly the text the
 // reader is given: a scan of the bytes could be fooled by an encoding such as UTF-7, where
-// quotes and equals signs can be spelled in other bytes.
-bool attributesWithinLimit(QStringView text);
+// quotes and equals signs can be spelled in other bytes. The scan is a pass over a downloaded
+// document like any reader's: once `limit` is reached it stops and answers false, as the text
+// was not checked.
+bool attributesWithinLimit(QStringView text, const ParseLimit &limit = {});
 
 // The document decoded as Qt's reader would decode it (a byte-order mark or the UTF-16/32
 // layout of its first "<", else the encoding its declaration names, else UTF-8); nothing when

@@ -1,5 +1,6 @@
 #include "feeds/AppcastFetcher.h"
 
+#include "core/Async.h"
 #include "core/HttpClient.h"
 #include "core/TextCase.h"
 #include "core/XmlGuard.h"
@@ -84,19 +85,62 @@ AvailableUpdate offered(const RawAppcastItem &item, const std::optional<QString>
     return update;
 }
 
-// The items of a document XmlGuard lets through; nothing when it refuses the document.
-std::optional<std::vector<RawAppcastItem>> readItems(const QByteArray &document, const QUrl &feedURL)
+HttpRequest feedRequest(const FeedSession &session, const QUrl &feedURL, const CancelToken &cancel)
+{
+    HttpRequest request = session.get(feedURL);
+    request.userAgent = QStringLiteral("Quillmoss/1.0");
+    request.maxBodyBytes = maxFeedBytes;
+    request.cancel = cancel;
+    return request;
+}
+
+QCoro::Task<Result<QByteArray, FetchError>> send(const FeedSession &session, HttpRequest request)
+{
+    // Feeds may come over plain http (their items are signed), but never from a file or any
+    // other scheme.
+    if (!HttpClient::isSupportedScheme(request.url))
+        co_return fail(FetchError::badResponse);
+    const CancelToken cancel = request.cancel;
+    auto answer = co_await session.client().fetch(std::move(request));
+    if (!answer) {
+        if (answer.error().kind == HttpError::Kind::Cancelled || cancel.stop_requested())
+            co_return fail(FetchError::cancelled);
+        switch (answer.error().kind) {
+        case HttpError::Kind::TimedOut:
+        case HttpError::Kind::Transport:
+            co_return fail(FetchError::offline);
+        default:
+            // A refused scheme or redirect, or a body past the cap: the server's fault, not the network's.
+            co_return fail(FetchError::badResponse);
+        }
+    }
+    if (cancel.stop_requested())
+        co_return fail(FetchError::cancelled);
+    const int status = answer->status;
+    if (status >= 200 && status <= 299)
+        co_return std::move(answer->body);
+    if (status == 429 || (status >= 500 && status <= 599))
+        co_return fail(FetchError::serverTrouble);
+    co_return fail(FetchError::badResponse);
+}
+
+// The items of a document XmlGuard lets through; nothing when it refuses the document or
+// `limit` is reached while it is read.
+std::optional<std::vector<RawAppcastItem>> readItems(const QByteArray &document, const QUrl &feedURL,
+                                                     const ParseLimit &limit)
 {
     const auto text = XmlGuard::decodedText(document);
     // Bytes that do not decode would stop the XML reader before its first item.
     if (!text)
         return std::vector<RawAppcastItem>{};
-    if (!XmlGuard::attributesWithinLimit(*text))
+    if (!XmlGuard::attributesWithinLimit(*text, limit))
         return std::nullopt;
     AppcastXMLParser handler(feedURL);
     QXmlStreamReader reader(*text);
     reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
+    for (std::size_t step = 0; !reader.atEnd(); ++step) {
+        if (limit.reachedAt(step))
+            return std::nullopt;
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             handler.startElement(reader.qualifiedName(), reader.attributes());
@@ -120,9 +164,9 @@ std::optional<std::vector<RawAppcastItem>> readItems(const QByteArray &document,
 
 } // namespace
 
-std::vector<RawAppcastItem> parse(const QByteArray &document, const QUrl &feedURL)
+std::vector<RawAppcastItem> parse(const QByteArray &document, const QUrl &feedURL, const ParseLimit &limit)
 {
-    return readItems(document, feedURL).value_or(std::vector<RawAppcastItem>{});
+    return readItems(document, feedURL, limit).value_or(std::vector<RawAppcastItem>{});
 }
 
 QString osVersionText(MacOSVersion version)
@@ -174,57 +218,44 @@ Selection select(std::vector<RawAppcastItem> items, MacOSVersion os, const std::
 
 Result<Selection, FetchError> select(const QByteArray &document, const QUrl &feedURL, MacOSVersion os,
                                      const std::optional<QString> &channel,
-                                     const std::optional<QString> &installedBuild, bool isAppleSilicon)
+                                     const std::optional<QString> &installedBuild, bool isAppleSilicon,
+                                     const ParseLimit &limit)
 {
-    auto items = readItems(document, feedURL);
+    auto items = readItems(document, feedURL, limit);
     if (!items)
         return fail(FetchError::unreadable);
     if (items->empty())
         return fail(FetchError::notAnAppcast);
-    return select(std::move(*items), os, channel, installedBuild, isAppleSilicon);
+    Selection selection = select(std::move(*items), os, channel, installedBuild, isAppleSilicon);
+    // Ordering a long feed takes time too; a choice made after the limit comes too late.
+    if (limit.reached())
+        return fail(FetchError::unreadable);
+    return selection;
 }
 
 QCoro::Task<Result<QByteArray, FetchError>> fetchDocument(const FeedSession &session, QUrl feedURL, CancelToken cancel)
 {
-    // Feeds may come over plain http (their items are signed), but never from a file or any
-    // other scheme.
-    if (!HttpClient::isSupportedScheme(feedURL))
-        co_return fail(FetchError::badResponse);
-    HttpRequest request = session.get(feedURL);
-    request.userAgent = QStringLiteral("Quillmoss/1.0");
-    request.maxBodyBytes = maxFeedBytes;
-    request.cancel = cancel;
-    auto answer = co_await session.client().fetch(std::move(request));
-    if (!answer) {
-        if (answer.error().kind == HttpError::Kind::Cancelled || cancel.stop_requested())
-            co_return fail(FetchError::cancelled);
-        switch (answer.error().kind) {
-        case HttpError::Kind::TimedOut:
-        case HttpError::Kind::Transport:
-            co_return fail(FetchError::offline);
-        default:
-            // A refused scheme or redirect, or a body past the cap: the server's fault, not the network's.
-            co_return fail(FetchError::badResponse);
-        }
-    }
-    if (cancel.stop_requested())
-        co_return fail(FetchError::cancelled);
-    const int status = answer->status;
-    if (status >= 200 && status <= 299)
-        co_return std::move(answer->body);
-    if (status == 429 || (status >= 500 && status <= 599))
-        co_return fail(FetchError::serverTrouble);
-    co_return fail(FetchError::badResponse);
+    HttpRequest request = feedRequest(session, feedURL, cancel);
+    co_return co_await send(session, std::move(request));
 }
 
 QCoro::Task<Result<Selection, FetchError>> fetch(const FeedSession &session, QUrl feedURL, MacOSVersion os,
                                                  std::optional<QString> channel, std::optional<QString> installedBuild,
                                                  CancelToken cancel)
 {
-    auto document = co_await fetchDocument(session, feedURL, cancel);
+    HttpRequest request = feedRequest(session, feedURL, cancel);
+    const ParseLimit limit = ParseLimit::forRequest(request);
+    auto document = co_await send(session, std::move(request));
     if (!document)
         co_return fail(document.error());
-    co_return select(document.value(), feedURL, os, channel, installedBuild, session.isAppleSilicon());
+    // A feed may be large: it is read off the calling thread, which may be the window's.
+    auto choose = [document = std::move(document).value(), feedURL, os, channel, installedBuild,
+                   isAppleSilicon = session.isAppleSilicon(),
+                   limit] { return select(document, feedURL, os, channel, installedBuild, isAppleSilicon, limit); };
+    Result<Selection, FetchError> selection = co_await runOffMain(std::move(choose));
+    if (limit.isCancelled())
+        co_return fail(FetchError::cancelled);
+    co_return selection;
 }
 
 } // namespace quillmoss::AppcastFetcher

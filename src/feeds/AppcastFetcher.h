@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/ParseLimit.h"
 #include "core/RawEnum.h"
 #include "core/Result.h"
 #include "feeds/RawAppcastItem.h"
@@ -37,6 +38,7 @@ enum class FetchError {
     notAnAppcast,
     // The document is refused before it is read: an element carries more attributes than
     // XmlGuard allows (or it declares an internal DTD subset), so reading it could take minutes.
+    // Also a document not read before its request's whole-request limit ran out.
     unreadable,
     // The selection offers no update (raised by callers that need one).
     noUsableItem,
@@ -56,8 +58,8 @@ inline constexpr qint64 maxFeedBytes = 16LL * 1024 * 1024;
 
 // Every item of the document in order; a document that is not XML or breaks off gives the
 // items finished before the fault. Documents with a DTD, and those XmlGuard refuses, are
-// refused outright (no items).
-std::vector<RawAppcastItem> parse(const QByteArray &document, const QUrl &feedURL);
+// refused outright (no items), and so is a document still being read when `limit` is reached.
+std::vector<RawAppcastItem> parse(const QByteArray &document, const QUrl &feedURL, const ParseLimit &limit = {});
 
 // "15.1.0"
 QString osVersionText(MacOSVersion version);
@@ -68,10 +70,12 @@ bool isNewerItem(const RawAppcastItem &a, const RawAppcastItem &b);
 void sortNewestFirst(std::vector<RawAppcastItem> &items);
 
 // The release this Mac is offered and the newest one it cannot run. `channel` is the app's
-// update channel; `installedBuild` picks a delta. Fails only with notAnAppcast or unreadable.
+// update channel; `installedBuild` picks a delta. Fails only with notAnAppcast or unreadable,
+// which is also the answer when `limit` is reached before the choice is made.
 Result<Selection, FetchError> select(const QByteArray &document, const QUrl &feedURL, MacOSVersion os,
                                      const std::optional<QString> &channel,
-                                     const std::optional<QString> &installedBuild, bool isAppleSilicon);
+                                     const std::optional<QString> &installedBuild, bool isAppleSilicon,
+                                     const ParseLimit &limit = {});
 // The same on items already read.
 Selection select(std::vector<RawAppcastItem> items, MacOSVersion os, const std::optional<QString> &channel,
                  const std::optional<QString> &installedBuild, bool isAppleSilicon);
@@ -80,7 +84,9 @@ Selection select(std::vector<RawAppcastItem> items, MacOSVersion os, const std::
 // maxFeedBytes), or why not.
 QCoro::Task<Result<QByteArray, FetchError>> fetchDocument(const FeedSession &session, QUrl feedURL,
                                                           CancelToken cancel = {});
-// fetchDocument, then select with the session's processor kind.
+// fetchDocument, then select with the session's processor kind, off the calling thread and
+// within what is left of the request's whole-request limit. A cancelled task fails with
+// cancelled.
 QCoro::Task<Result<Selection, FetchError>> fetch(const FeedSession &session, QUrl feedURL, MacOSVersion os,
                                                  std::optional<QString> channel, std::optional<QString> installedBuild,
                                                  CancelToken cancel = {});

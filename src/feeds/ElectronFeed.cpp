@@ -224,11 +224,13 @@ ScalarValue scalarValue(QStringView afterColon, const QList<QStringView> &lines,
     return {trimmed(foldBlock(collected, *header), isLineBreakOrWhiteSpace).toString(), linesTaken};
 }
 
-QMap<QString, QString> topLevelFields(QStringView text)
+QMap<QString, QString> topLevelFields(QStringView text, const ParseLimit &limit)
 {
     const QList<QStringView> lines = documentLines(text);
     QMap<QString, QString> fields;
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (limit.reachedAt(std::size_t(i)))
+            return {};
         const QStringView line = lines[i];
         if (opensIndented(line))
             continue;
@@ -243,13 +245,15 @@ QMap<QString, QString> topLevelFields(QStringView text)
     return fields;
 }
 
-QList<FileEntry> fileEntries(QStringView text)
+QList<FileEntry> fileEntries(QStringView text, const ParseLimit &limit)
 {
     const QList<QStringView> lines = documentLines(text);
     QList<FileEntry> entries;
     bool inFiles = false;
     qsizetype skipUntil = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (limit.reachedAt(std::size_t(i)))
+            return {};
         const QStringView line = lines[i];
         if (i <= skipUntil || isBlank(line))
             continue;

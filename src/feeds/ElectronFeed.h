@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParseLimit.h"
 #include "core/Timestamp.h"
 
 #include <QList>
@@ -55,10 +56,11 @@ struct ScalarValue {
 // so line numbers match the text. The views point into `text`.
 QList<QStringView> splitLines(QStringView text);
 
-QMap<QString, QString> topLevelFields(QStringView text);
+// The readers below read a document still being read when `limit` is reached as empty.
+QMap<QString, QString> topLevelFields(QStringView text, const ParseLimit &limit = {});
 
 // The entries of the "files:" list that name a url, in document order.
-QList<FileEntry> fileEntries(QStringView text);
+QList<FileEntry> fileEntries(QStringView text, const ParseLimit &limit = {});
 
 // The value of a key whose line is lines[keyLine], given the text after its colon. A block
 // value takes the following lines indented deeper than `minIndent`.
@@ -99,7 +101,8 @@ std::optional<QUrl> joinURL(QStringView base, std::optional<QStringView> path, Q
 
 // The release of the feed document fetched from `feedURL` that fits an Apple silicon or an
 // Intel Mac, or nothing.
-std::optional<Release> release(QStringView feedText, const QUrl &feedURL, bool appleSilicon);
+std::optional<Release> release(QStringView feedText, const QUrl &feedURL, bool appleSilicon,
+                               const ParseLimit &limit = {});
 
 ArchTags archTags(QStringView fileURL);
 

@@ -194,9 +194,9 @@ std::optional<Timestamp> parseDate(QStringView text)
     return Timestamp::fromIso8601(text);
 }
 
-std::optional<Release> release(QStringView feedText, const QUrl &feedURL, bool appleSilicon)
+std::optional<Release> release(QStringView feedText, const QUrl &feedURL, bool appleSilicon, const ParseLimit &limit)
 {
-    const QMap<QString, QString> fields = topLevelFields(feedText);
+    const QMap<QString, QString> fields = topLevelFields(feedText, limit);
     const QString version = fields.value(QStringLiteral("version"));
     if (version.isEmpty())
         return std::nullopt;
@@ -205,7 +205,7 @@ std::optional<Release> release(QStringView feedText, const QUrl &feedURL, bool a
     // architecture beats universal, which beats an untagged file.
     const FileEntry *best = nullptr;
     int bestScore = 0;
-    const QList<FileEntry> entries = fileEntries(feedText);
+    const QList<FileEntry> entries = fileEntries(feedText, limit);
     for (const FileEntry &entry : entries) {
         const QString lowered = lowercased(entry.url);
         const bool zip = lowered.endsWith(u".zip");

@@ -88,7 +88,8 @@ QString fileName(const QString &path)
 } // namespace
 
 std::optional<QList<ReleaseCandidate>> releaseCandidates(const QByteArray &feed, const QString &owner,
-                                                         const QString &repo, const QUrl &origin)
+                                                         const QString &repo, const QUrl &origin,
+                                                         const ParseLimit &limit)
 {
     const std::optional<QString> text = utf8Text(feed);
     if (!text)
@@ -101,7 +102,9 @@ std::optional<QList<ReleaseCandidate>> releaseCandidates(const QByteArray &feed,
 
     QList<ReleaseCandidate> candidates;
     qsizetype position = 0;
-    while (true) {
+    for (std::size_t step = 0;; ++step) {
+        if (limit.reachedAt(step))
+            return std::nullopt;
         const qsizetype open = text->indexOf(entryOpen, position);
         if (open < 0)
             break;
@@ -179,12 +182,14 @@ bool isAssetPath(QStringView path, const Repository &project)
            && segments[3] == u"download";
 }
 
-QStringList assetPaths(const QString &fragment, const Repository &project)
+QStringList assetPaths(const QString &fragment, const Repository &project, const ParseLimit &limit)
 {
     static const QRegularExpression href = compileRegex(QStringLiteral("(?i)href=\"([^\"]*)\""));
     QStringList paths;
     auto matches = href.globalMatch(fragment);
-    while (matches.hasNext()) {
+    for (std::size_t step = 0; matches.hasNext(); ++step) {
+        if (limit.reachedAt(step))
+            return {};
         const QString path = matches.next().captured(1);
         if (isAssetPath(path, project))
             paths.append(path);

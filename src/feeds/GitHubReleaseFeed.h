@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParseLimit.h"
 #include "feeds/GitHubCatalog.h"
 
 #include <QByteArray>
@@ -17,12 +18,14 @@ namespace quillmoss::GitHubCatalog {
 // fragment). Both are read with plain searches and patterns, not parsed as documents; nothing
 // here touches the network. Download URLs are formed on `origin`, never on a host the page names.
 
-// The feed's releases in feed order (newest first); nothing when the bytes are not UTF-8.
-// Entries without a title or a version are skipped. An entry's link is its release page only
-// when it is an https page of `origin`; otherwise the repository's releases page on `origin`
-// stands in. Titles and links are read with their XML references decoded.
+// The feed's releases in feed order (newest first); nothing when the bytes are not UTF-8 or
+// `limit` is reached before the feed is read. Entries without a title or a version are skipped.
+// An entry's link is its release page only when it is an https page of `origin`; otherwise the
+// repository's releases page on `origin` stands in. Titles and links are read with their XML
+// references decoded.
 std::optional<QList<ReleaseCandidate>> releaseCandidates(const QByteArray &feed, const QString &owner,
-                                                         const QString &repo, const QUrl &origin = defaultOrigin());
+                                                         const QString &repo, const QUrl &origin = defaultOrigin(),
+                                                         const ParseLimit &limit = {});
 
 // What follows the first "/releases/tag/" of the release page's path, or nothing.
 std::optional<QString> tag(const ReleaseCandidate &candidate);
@@ -32,8 +35,9 @@ std::optional<QString> tag(const ReleaseCandidate &candidate);
 // case), with no empty segment and no "." or ".." segment, as written or once decoded.
 bool isAssetPath(QStringView path, const Repository &project);
 
-// The fragment's links that are the project's release downloads, in document order.
-QStringList assetPaths(const QString &fragment, const Repository &project);
+// The fragment's links that are the project's release downloads, in document order; none when
+// `limit` is reached before the fragment is read.
+QStringList assetPaths(const QString &fragment, const Repository &project, const ParseLimit &limit = {});
 
 // Whether a Mac can install the asset: a disk image, zip or zipped app, and nothing for
 // another system, a server or a command-line tool.

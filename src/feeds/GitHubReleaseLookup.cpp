@@ -1,5 +1,6 @@
 #include "feeds/GitHubReleaseLookup.h"
 
+#include "core/Async.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
 #include "core/SuccessfulAnswer.h"
@@ -41,26 +42,62 @@ std::optional<QUrl> pageURL(const QUrl &origin, const QString &owner, const QStr
     return url;
 }
 
-// The body of a 2xx answer; nothing for a transport error or any other status.
-QCoro::Task<Result<HttpResponse, HttpError>> get(const FeedSession &session, QUrl url, std::chrono::seconds timeout)
+// A page's answer, and what bounds reading its body.
+struct Page {
+    Result<HttpResponse, HttpError> response;
+    ParseLimit limit;
+};
+
+QCoro::Task<Page> get(const FeedSession &session, QUrl url, std::chrono::seconds timeout, CancelToken cancel)
 {
     HttpRequest request = session.get(url);
     request.userAgent = QStringLiteral("Quillmoss/1.0");
     request.idleTimeout = timeout;
     request.maxBodyBytes = maxPageBytes;
-    co_return co_await session.client().fetch(std::move(request));
+    request.cancel = std::move(cancel);
+    const ParseLimit limit = ParseLimit::forRequest(request);
+    Result<HttpResponse, HttpError> response = co_await session.client().fetch(std::move(request));
+    co_return Page{std::move(response), limit};
 }
 
-// The text of a page that answered with success; nothing, after saying why, for any other
-// answer.
-std::optional<QString> pageText(const Result<HttpResponse, HttpError> &response, const QUrl &url)
+// Why a page that answered says nothing.
+const QString notUtf8 = QStringLiteral("answered with text that is not UTF-8");
+const QString notReadInTime = QStringLiteral("was not read within its time");
+
+// The project's download paths an asset list names, or why it names none.
+Result<QStringList, QString> readAssetPaths(const QByteArray &body, const Repository &project, const ParseLimit &limit)
 {
-    if (!isSuccessfulAnswer(response, url, lcFeeds))
-        return std::nullopt;
-    std::optional<QString> text = utf8Text(response->body);
+    const auto fragment = utf8Text(body);
+    if (!fragment)
+        return fail(notUtf8);
+    QStringList paths = assetPaths(*fragment, project, limit);
+    if (limit.reached())
+        return fail(notReadInTime);
+    return paths;
+}
+
+// Whether a release page shows the pre-release label, or why that cannot be told.
+Result<bool, QString> readPrereleaseLabel(const QByteArray &body, const ParseLimit &limit)
+{
+    const auto text = utf8Text(body);
     if (!text)
-        qCWarning(lcFeeds).noquote() << loggedUrl(url) << "answered with text that is not UTF-8";
-    return text;
+        return fail(notUtf8);
+    const bool marked = text->contains(u">Pre-release<");
+    if (limit.reached())
+        return fail(notReadInTime);
+    return marked;
+}
+
+// What a page's reader found; nothing, after saying why, when it found nothing. A page left
+// unread because its task was cancelled says nothing of the page.
+template <typename T>
+std::optional<T> readOrSay(Result<T, QString> read, const QUrl &url, const ParseLimit &limit)
+{
+    if (read)
+        return std::move(read).value();
+    if (!limit.isCancelled())
+        qCWarning(lcFeeds).noquote() << loggedUrl(url) << read.error();
+    return std::nullopt;
 }
 
 bool isPrereleaseVersionOrTag(const ReleaseCandidate &candidate)
@@ -99,30 +136,42 @@ QList<ReleaseCandidate> orderedCandidates(QList<ReleaseCandidate> candidates, co
 
 } // namespace
 
-QCoro::Task<Answer> latestRelease(ReleaseQuery query, const FeedSession &session, QUrl origin)
+QCoro::Task<Answer> latestRelease(ReleaseQuery query, const FeedSession &session, QUrl origin, CancelToken cancel)
 {
     const auto url = pageURL(origin, query.owner, query.repo, QByteArrayLiteral("/releases.atom"));
     if (!url)
         co_return None{};
-    const auto response = co_await get(session, *url, feedTimeout);
+    Page feed = co_await get(session, *url, feedTimeout, cancel);
+    const auto &response = feed.response;
     if (response && response->status == 404)
         co_return None{};
     if (!isSuccessfulAnswer(response, *url, lcFeeds))
         co_return Unavailable{};
-    auto release = co_await chooseRelease(response->body, std::move(query), session, std::move(origin));
+    auto release = co_await chooseRelease(response->body, std::move(query), session, std::move(origin), feed.limit);
+    if (cancel.stop_requested())
+        co_return Unavailable{};
     if (!release)
         co_return None{};
     co_return std::move(*release);
 }
 
 QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery query, const FeedSession &session,
-                                                  QUrl origin)
+                                                  QUrl origin, ParseLimit feedLimit)
 {
-    auto read = releaseCandidates(feed, query.owner, query.repo, origin);
+    auto readFeed = [feed = std::move(feed), owner = query.owner, repo = query.repo, origin,
+                     feedLimit]() -> Result<QList<ReleaseCandidate>, QString> {
+        std::optional<QList<ReleaseCandidate>> candidates = releaseCandidates(feed, owner, repo, origin, feedLimit);
+        if (!candidates)
+            return fail(feedLimit.reached() ? notReadInTime : QStringLiteral("is not UTF-8 text"));
+        return std::move(*candidates);
+    };
+    Result<QList<ReleaseCandidate>, QString> read = co_await runOffMain(std::move(readFeed));
     if (!read) {
-        qCWarning(lcFeeds).noquote() << "the release feed of" << query.owner + u'/' + query.repo << "is not UTF-8 text";
+        if (!feedLimit.isCancelled())
+            qCWarning(lcFeeds).noquote() << "the release feed of" << query.owner + u'/' + query.repo << read.error();
         co_return std::nullopt;
     }
+    const CancelToken cancel = feedLimit.cancel();
     const QList<ReleaseCandidate> candidates = orderedCandidates(std::move(*read), query);
     const bool prereleasesAllowed =
         query.includeBetas || (query.installedShortVersion && isPrereleaseName(*query.installedShortVersion));
@@ -137,13 +186,21 @@ QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery 
             pageURL(origin, query.owner, query.repo, QByteArrayLiteral("/releases/expanded_assets"), releaseTag);
         if (!assetsURL)
             continue;
-        const auto assets = co_await get(session, *assetsURL, pageTimeout);
+        Page assets = co_await get(session, *assetsURL, pageTimeout, cancel);
+        if (cancel.stop_requested())
+            co_return std::nullopt;
         // Without its assets the release cannot be judged; the next candidate may be.
-        const auto fragment = pageText(assets, *assetsURL);
-        if (!fragment)
+        if (!isSuccessfulAnswer(assets.response, *assetsURL, lcFeeds))
             continue;
         const Repository project{query.owner, query.repo};
-        const QStringList paths = assetPaths(*fragment, project);
+        auto readAssets = [body = std::move(assets.response->body), project, limit = assets.limit] {
+            return readAssetPaths(body, project, limit);
+        };
+        const std::optional<QStringList> listed =
+            readOrSay(co_await runOffMain(std::move(readAssets)), *assetsURL, assets.limit);
+        if (!listed)
+            continue;
+        const QStringList &paths = *listed;
         const auto download = chooseAsset(paths, project, query.appName, origin);
         if (!download)
             continue;
@@ -161,7 +218,9 @@ QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery 
                 || !VersionComparator::isNewerVersion(candidate.version, std::nullopt, installed, std::nullopt))
                 co_return releaseOf(candidate, *download, delta, false);
         }
-        const auto marked = co_await isMarkedPrerelease(query.owner, query.repo, *releaseTag, session, origin);
+        const auto marked = co_await isMarkedPrerelease(query.owner, query.repo, *releaseTag, session, origin, cancel);
+        if (cancel.stop_requested())
+            co_return std::nullopt;
         if (marked == false)
             co_return releaseOf(candidate, *download, delta, false);
         // Marked, or the page could not be read: only a scan that admits pre-releases takes it.
@@ -172,16 +231,18 @@ QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery 
 }
 
 QCoro::Task<std::optional<bool>> isMarkedPrerelease(QString owner, QString repo, QString tag,
-                                                    const FeedSession &session, QUrl origin)
+                                                    const FeedSession &session, QUrl origin, CancelToken cancel)
 {
     const auto url = pageURL(origin, owner, repo, QByteArrayLiteral("/releases/tag"), tag);
     if (!url)
         co_return std::nullopt;
-    const auto response = co_await get(session, *url, pageTimeout);
-    const auto text = pageText(response, *url);
-    if (!text)
+    Page page = co_await get(session, *url, pageTimeout, std::move(cancel));
+    if (!isSuccessfulAnswer(page.response, *url, lcFeeds))
         co_return std::nullopt;
-    co_return text->contains(u">Pre-release<");
+    auto read = [body = std::move(page.response->body), limit = page.limit] {
+        return readPrereleaseLabel(body, limit);
+    };
+    co_return readOrSay(co_await runOffMain(std::move(read)), *url, page.limit);
 }
 
 } // namespace quillmoss::GitHubCatalog

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CancelToken.h"
+#include "core/ParseLimit.h"
 #include "feeds/GitHubCatalog.h"
 
 #include <QByteArray>
@@ -38,17 +40,22 @@ struct ReleaseQuery {
 // The latest release of the repository this Mac can install: the release feed, then per
 // candidate its asset list and, for a stable-looking newer release, its page. Requests go one
 // after the other through `session`, to `origin` only, and stop at the first decisive answer.
-// A 404 feed answers None; no network or another failing status answers Unavailable.
-QCoro::Task<Answer> latestRelease(ReleaseQuery query, const FeedSession &session, QUrl origin = defaultOrigin());
+// A 404 feed answers None; no network or another failing status answers Unavailable, and so
+// does a cancelled task. Every document is read off the calling thread within what is left of
+// its request's whole-request limit: one not read by then counts as unreadable.
+QCoro::Task<Answer> latestRelease(ReleaseQuery query, const FeedSession &session, QUrl origin = defaultOrigin(),
+                                  CancelToken cancel = {});
 
-// The choice made from feed bytes the caller already has.
+// The choice made from feed bytes the caller already has. `feedLimit` bounds the reading of
+// the feed, and its cancellation ends the requests that follow.
 QCoro::Task<std::optional<Release>> chooseRelease(QByteArray feed, ReleaseQuery query, const FeedSession &session,
-                                                  QUrl origin = defaultOrigin());
+                                                  QUrl origin = defaultOrigin(), ParseLimit feedLimit = {});
 
 // Whether the release page carries GitHub's pre-release label; nothing when the page could not
 // be read, which callers must not take for "stable".
 QCoro::Task<std::optional<bool>> isMarkedPrerelease(QString owner, QString repo, QString tag,
-                                                    const FeedSession &session, QUrl origin = defaultOrigin());
+                                                    const FeedSession &session, QUrl origin = defaultOrigin(),
+                                                    CancelToken cancel = {});
 
 } // namespace GitHubCatalog
 

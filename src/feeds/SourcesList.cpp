@@ -1,14 +1,17 @@
 #include "feeds/SourcesList.h"
 
+#include "core/Async.h"
 #include "core/Base64.h"
 #include "core/JsonObjectMap.h"
 #include "core/KeptFile.h"
 #include "core/Log.h"
+#include "core/ParseLimit.h"
 #include "core/Regex.h"
 #include "core/SuccessfulAnswer.h"
 #include "core/TextCase.h"
 #include "core/Url.h"
 #include "core/Utf8Text.h"
+#include "feeds/FeedSession.h"
 #include "feeds/FileGroup.h"
 
 #include <QDateTime>
@@ -61,17 +64,55 @@ QMap<QString, SourcesList::Entry> decodeApps(JsonDecoder &in)
     return in.required(u"apps", jsonRead::objectMap(jsonRead::record(SourcesList::decodeEntry)));
 }
 
-std::optional<SourcesList::Entries> decode(const QByteArray &document)
+// Whether `limit` ended the reading of a downloaded list; said once, unless the check was
+// cancelled.
+bool stoppedBy(const ParseLimit &limit)
 {
+    if (!limit.reached())
+        return false;
+    if (!limit.isCancelled())
+        qCWarning(lcFeeds) << "the sources list was not read within its time";
+    return true;
+}
+
+std::optional<SourcesList::Entries> decode(const QByteArray &document, const ParseLimit &limit)
+{
+    // The JSON reader takes the document in one go; the limit is looked at once it is done.
     Result<QMap<QString, SourcesList::Entry>, DecodeError> apps = decodeRecord(document, decodeApps);
     if (!apps) {
         qCWarning(lcFeeds).noquote() << "the sources list is signed but not readable:" << apps.error().message();
         return std::nullopt;
     }
+    if (stoppedBy(limit))
+        return std::nullopt;
     SourcesList::Entries entries;
     for (auto app = apps->cbegin(); app != apps->cend(); ++app)
         entries.insert(lowercased(app.key()), app.value());
     return entries;
+}
+
+// The entries of a document whose signature verifies, read within `limit`.
+std::optional<SourcesList::Entries> verifiedEntries(const QByteArray &document, const QByteArray &signature,
+                                                    const QString &publicKey, const ParseLimit &limit = {})
+{
+    if (!verifies(document, signature, publicKey)) {
+        qCWarning(lcFeeds) << "the sources list does not match its signature and is not used";
+        return std::nullopt;
+    }
+    if (stoppedBy(limit))
+        return std::nullopt;
+    return decode(document, limit);
+}
+
+HttpRequest listRequest(const QUrl &url, const CancelToken &cancel)
+{
+    HttpRequest request;
+    request.url = url;
+    request.userAgent = QStringLiteral("Quillmoss/1.0");
+    request.idleTimeout = std::chrono::seconds(15);
+    request.totalTimeout = FeedSession::totalTimeout;
+    request.cancel = cancel;
+    return request;
 }
 
 } // namespace
@@ -95,7 +136,7 @@ SourcesList::SourcesList(HttpClient &client, const Clock &clock, const UserFolde
     , m_documentUrl(std::move(documentUrl))
 {}
 
-QCoro::Task<void> SourcesList::load(bool force)
+QCoro::Task<void> SourcesList::load(bool force, CancelToken cancel)
 {
     if (!force && isFresh()) {
         if (std::optional<Entries> local = readVerified()) {
@@ -105,19 +146,27 @@ QCoro::Task<void> SourcesList::load(bool force)
     }
     const auto fallBack = [this] { m_entries = readVerified().value_or(Entries()); };
 
-    const std::optional<QByteArray> document = co_await fetch(m_documentUrl);
+    HttpRequest documentRequest = listRequest(m_documentUrl, cancel);
+    const std::optional<QByteArray> document = co_await fetch(std::move(documentRequest));
     if (!document) {
         fallBack();
         co_return;
     }
     QUrl signatureUrl = m_documentUrl;
     signatureUrl.setPath(m_documentUrl.path() + QStringLiteral(".sig"));
-    const std::optional<QByteArray> signature = co_await fetch(signatureUrl);
+    HttpRequest signatureRequest = listRequest(signatureUrl, cancel);
+    // The pair is read once both have come, within what the later request still allows.
+    const ParseLimit limit = ParseLimit::forRequest(signatureRequest);
+    const std::optional<QByteArray> signature = co_await fetch(std::move(signatureRequest));
     if (!signature) {
         fallBack();
         co_return;
     }
-    std::optional<Entries> downloaded = verifiedEntries(*document, *signature);
+    // A signed list can still be large: checking and reading it is kept off the calling thread.
+    auto read = [document = *document, signature = *signature, publicKey = m_publicKey, limit] {
+        return verifiedEntries(document, signature, publicKey, limit);
+    };
+    std::optional<Entries> downloaded = co_await runOffMain(std::move(read));
     if (!downloaded) {
         fallBack();
         co_return;
@@ -185,13 +234,10 @@ void SourcesList::encodeEntry(JsonEncoder &out, const Entry &e)
     out.record(u"tauri", e.tauri, TauriFeed::encodeConfiguration);
 }
 
-QCoro::Task<std::optional<QByteArray>> SourcesList::fetch(QUrl url) const
+QCoro::Task<std::optional<QByteArray>> SourcesList::fetch(HttpRequest request) const
 {
-    HttpRequest request;
-    request.url = url;
-    request.userAgent = QStringLiteral("Quillmoss/1.0");
-    request.idleTimeout = std::chrono::seconds(15);
-    const Result<HttpResponse, HttpError> response = co_await m_client->fetch(request);
+    const QUrl url = request.url;
+    const Result<HttpResponse, HttpError> response = co_await m_client->fetch(std::move(request));
     if (!isSuccessfulAnswer(response, url, lcFeeds))
         co_return std::nullopt;
     co_return response->body;
@@ -205,17 +251,7 @@ std::optional<SourcesList::Entries> SourcesList::readVerified() const
     const std::optional<QByteArray> signature = readKeptFile(m_folder + u'/' + signatureName, lcFeeds);
     if (!document || !signature)
         return std::nullopt;
-    return verifiedEntries(*document, *signature);
-}
-
-std::optional<SourcesList::Entries> SourcesList::verifiedEntries(const QByteArray &document,
-                                                                 const QByteArray &signature) const
-{
-    if (!verifies(document, signature, m_publicKey)) {
-        qCWarning(lcFeeds) << "the sources list does not match its signature and is not used";
-        return std::nullopt;
-    }
-    return decode(document);
+    return verifiedEntries(*document, *signature, m_publicKey);
 }
 
 bool SourcesList::isFresh() const

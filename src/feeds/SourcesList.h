@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CancelToken.h"
 #include "core/Clock.h"
 #include "core/HttpClient.h"
 #include "core/JsonDecoder.h"
@@ -51,8 +52,10 @@ public:
                 QString publicKey = builtInPublicKey(), QUrl documentUrl = defaultDocumentUrl());
 
     // Replaces the entries with the verified list, fetching it unless a verified local copy is
-    // younger than a day (and `force` is false). Never fails: the worst outcome is empty.
-    QCoro::Task<void> load(bool force);
+    // younger than a day (and `force` is false). Never fails: the worst outcome is empty. A
+    // download is read off the calling thread, within what is left of its request's
+    // whole-request limit and until `cancel` fires; one not read by then counts as unreadable.
+    QCoro::Task<void> load(bool force, CancelToken cancel = {});
 
     const Entries &entries() const { return m_entries; }
 
@@ -69,9 +72,8 @@ public:
     static void encodeEntry(JsonEncoder &out, const Entry &entry);
 
 private:
-    QCoro::Task<std::optional<QByteArray>> fetch(QUrl url) const;
+    QCoro::Task<std::optional<QByteArray>> fetch(HttpRequest request) const;
     std::optional<Entries> readVerified() const;
-    std::optional<Entries> verifiedEntries(const QByteArray &document, const QByteArray &signature) const;
     bool isFresh() const;
     void store(const QByteArray &document, const QByteArray &signature) const;
 

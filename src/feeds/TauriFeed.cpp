@@ -4,6 +4,7 @@
 #include "core/TextCase.h"
 #include "core/Url.h"
 #include "download/MinisignVerifier.h"
+#include "feeds/FeedSession.h"
 
 #include <chrono>
 
@@ -14,13 +15,16 @@ namespace {
 // The version every template is tried with before any request is made.
 constexpr QStringView probeVersion = u"1.0.0";
 
-HttpRequest endpointRequest(const QUrl &url)
+HttpRequest endpointRequest(const QUrl &url, const CancelToken &cancel)
 {
     HttpRequest request;
     request.url = url;
     request.userAgent = QStringLiteral("Quillmoss");
     request.headers.set("Accept", "application/json");
     request.idleTimeout = std::chrono::seconds(20);
+    // Endpoints are asked as every other feed: no longer in all than the feed session allows.
+    request.totalTimeout = FeedSession::totalTimeout;
+    request.cancel = cancel;
     // A body of exactly the cap is still read.
     request.maxBodyBytes = maxBodyBytes;
     return request;
@@ -80,24 +84,29 @@ std::optional<QUrl> endpointURL(QStringView endpointTemplate, QStringView versio
 }
 
 QCoro::Task<Answer> fetch(Configuration configuration, QString installedVersion, bool appleSilicon, HttpClient &client,
-                          PrereleaseNameTest isPrereleaseName)
+                          PrereleaseNameTest isPrereleaseName, CancelToken cancel)
 {
     if (!configuration.isUsable())
         co_return Unavailable{};
     co_return co_await askEndpoints(configuration.endpoints, installedVersion, appleSilicon,
-                                    configuration.prerelease.value_or(false), client, isPrereleaseName);
+                                    configuration.prerelease.value_or(false), client, isPrereleaseName, cancel);
 }
 
 QCoro::Task<Answer> askEndpoints(QStringList endpoints, QString installedVersion, bool appleSilicon,
-                                 bool configurationPrerelease, HttpClient &client, PrereleaseNameTest isPrereleaseName)
+                                 bool configurationPrerelease, HttpClient &client, PrereleaseNameTest isPrereleaseName,
+                                 CancelToken cancel)
 {
     for (const QString &endpoint : endpoints) {
+        if (cancel.stop_requested())
+            co_return Unavailable{};
         const std::optional<QUrl> url = endpointURL(endpoint, installedVersion, appleSilicon);
         if (!url) {
             qCWarning(lcFeeds).noquote() << "passed over a Tauri endpoint that makes no acceptable URL";
             continue;
         }
-        const Result<HttpResponse, HttpError> response = co_await client.fetch(endpointRequest(*url));
+        HttpRequest request = endpointRequest(*url, cancel);
+        const ParseLimit limit = ParseLimit::forRequest(request);
+        const Result<HttpResponse, HttpError> response = co_await client.fetch(std::move(request));
         if (!response) {
             qCWarning(lcFeeds).noquote() << "could not ask" << loggedUrl(*url) << ":" << response.error().message;
             // An endpoint that answers 2xx with an oversized body has answered; the others
@@ -117,9 +126,14 @@ QCoro::Task<Answer> askEndpoints(QStringList endpoints, QString installedVersion
             continue;
         }
         if (std::optional<Release> offered =
-                release(response->body, appleSilicon, configurationPrerelease, isPrereleaseName))
+                release(response->body, appleSilicon, configurationPrerelease, isPrereleaseName, limit))
             co_return *offered;
-        qCWarning(lcFeeds).noquote() << loggedUrl(*url) << "answered with no usable signed release";
+        // A cancelled check says nothing of the endpoint.
+        if (!limit.isCancelled()) {
+            const char *why =
+                limit.reached() ? "was not read within its time" : "answered with no usable signed release";
+            qCWarning(lcFeeds).noquote() << loggedUrl(*url) << why;
+        }
         co_return Unavailable{};
     }
     co_return Unavailable{};

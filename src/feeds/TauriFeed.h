@@ -3,6 +3,7 @@
 #include "core/HttpClient.h"
 #include "core/JsonDecoder.h"
 #include "core/JsonEncoder.h"
+#include "core/ParseLimit.h"
 #include "core/Timestamp.h"
 
 #include <QByteArray>
@@ -75,20 +76,23 @@ bool isAcceptableURL(const QUrl &url);
 std::optional<QUrl> endpointURL(QStringView endpointTemplate, QStringView version, bool appleSilicon);
 
 // The release an endpoint's 2xx body describes for this machine, or nothing when the body is
-// too large, unreadable, names a malformed version, or lacks a usable asset or signature.
+// too large, unreadable (or not read before `limit` is reached), names a malformed version, or
+// lacks a usable asset or signature.
 std::optional<Release> release(const QByteArray &body, bool appleSilicon, bool configurationPrerelease,
-                               PrereleaseNameTest isPrereleaseName);
+                               PrereleaseNameTest isPrereleaseName, const ParseLimit &limit = {});
 
 // Asks the configuration's endpoints in order until one answers; an unusable configuration
-// answers Unavailable without a request. `client` must outlive the task.
+// answers Unavailable without a request. `client` must outlive the task. A cancelled task
+// answers Unavailable.
 QCoro::Task<Answer> fetch(Configuration configuration, QString installedVersion, bool appleSilicon, HttpClient &client,
-                          PrereleaseNameTest isPrereleaseName);
+                          PrereleaseNameTest isPrereleaseName, CancelToken cancel = {});
 
 // The walk itself, without judging the configuration first: each template that makes no usable
 // address, each failed request, redirect to an unacceptable address or non-2xx status passes
 // to the next endpoint; 204 answers Current; the first other 2xx answer decides.
 QCoro::Task<Answer> askEndpoints(QStringList endpoints, QString installedVersion, bool appleSilicon,
-                                 bool configurationPrerelease, HttpClient &client, PrereleaseNameTest isPrereleaseName);
+                                 bool configurationPrerelease, HttpClient &client, PrereleaseNameTest isPrereleaseName,
+                                 CancelToken cancel = {});
 
 } // namespace TauriFeed
 

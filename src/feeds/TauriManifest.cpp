@@ -75,12 +75,13 @@ std::optional<Asset> chosenAsset(const Manifest &manifest, bool appleSilicon)
 } // namespace
 
 std::optional<Release> release(const QByteArray &body, bool appleSilicon, bool configurationPrerelease,
-                               PrereleaseNameTest isPrereleaseName)
+                               PrereleaseNameTest isPrereleaseName, const ParseLimit &limit)
 {
-    if (body.size() > maxBodyBytes)
+    // The body is small enough to be read in one go; the limit is looked at on either side.
+    if (body.size() > maxBodyBytes || limit.reached())
         return std::nullopt;
     Result<Manifest, DecodeError> manifest = decodeRecord(body, decodeManifest);
-    if (!manifest || !isReleaseVersion(manifest->version))
+    if (!manifest || limit.reached() || !isReleaseVersion(manifest->version))
         return std::nullopt;
     const std::optional<Asset> asset = chosenAsset(*manifest, appleSilicon);
     if (!asset || !isAcceptableURL(asset->url) || !MinisignVerifier::parseSignature(asset->signature))

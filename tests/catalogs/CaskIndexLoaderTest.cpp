@@ -3,8 +3,10 @@
 
 #include "core/Log.h"
 #include "core/NetworkHttpClient.h"
+#include "feeds/FeedSession.h"
 #include "platform/UserFolders.h"
 #include "support/FakeClock.h"
+#include "support/FakeHttpClient.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
@@ -19,6 +21,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <stop_token>
 
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
@@ -82,6 +85,45 @@ TEST(CaskIndexLoader, AsksForTheIndexPathOnTheConfiguredHost)
     EXPECT_EQ(CaskIndexLoader(client, clock, folders, u"mirror.test:8443"_s).caskIndexUrl(),
               QUrl(u"https://mirror.test:8443/api/cask.json"_s));
     EXPECT_TRUE(CaskIndexLoader(client, clock, folders).cachePath().endsWith(u"/Quillmoss/casks.json"_s));
+}
+
+TEST(CaskIndexLoader, DownloadIsBoundedLikeAFeedAndCarriesTheCancellation)
+{
+    test::FakeClock clock;
+    test::FakeHttpClient client;
+    client.routePrefix(u"https://"_s, test::FakeHttpResponse(200, remoteIndex));
+    UserFolders folders;
+    const CaskIndexLoader loader(client, clock, folders);
+    std::stop_source stop;
+
+    EXPECT_TRUE(QCoro::waitFor(loader.load(true, std::nullopt, stop.get_token())).index);
+    ASSERT_EQ(client.requests().size(), 1);
+    const HttpRequest &sent = client.requests()[0];
+    // A byte at least every 30 s, as the largest document asked for needs, but no longer in all
+    // than any feed.
+    EXPECT_EQ(sent.idleTimeout, 30s);
+    EXPECT_EQ(sent.totalTimeout, FeedSession::totalTimeout);
+    stop.request_stop();
+    EXPECT_TRUE(sent.cancel.stop_requested());
+}
+
+TEST_F(CaskIndexLoaderTest, CancelledLoadAsksNothingAndReadsNothing)
+{
+    writeCache(cachedIndex, 1h);
+    serve(200, remoteIndex);
+    std::stop_source stop;
+    stop.request_stop();
+    const CaskIndexLoader loader(m_client, m_clock, m_folders, u"127.0.0.1:%1"_s.arg(m_server.port()));
+
+    // Neither the young copy nor a second, forced attempt is read once the check is cancelled.
+    EXPECT_FALSE(QCoro::waitFor(loader.load(false, std::nullopt, stop.get_token())).index);
+    EXPECT_FALSE(QCoro::waitFor(loader.load(true, std::nullopt, stop.get_token())).index);
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_EQ(readCache(), cachedIndex);
+
+    const HomebrewCatalog catalog =
+        QCoro::waitFor(HomebrewCatalog::load(loader, std::nullopt, false, {14, 6, 1}, true, stop.get_token()));
+    EXPECT_FALSE(catalog.isReadable);
 }
 
 TEST_F(CaskIndexLoaderTest, CacheIsFreshJustUnderSixHours)

@@ -1,5 +1,6 @@
 #include "catalogs/CaskIndex.h"
 
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace quillmoss {
 
@@ -249,4 +251,36 @@ TEST(CaskIndex, DeepStanzasAreReadOnlyToTheirBound)
         CaskIndex::decode(R"([{"token":"a","artifacts":[{"zap":[)" + bounded + R"(, "top"]}]}])");
     ASSERT_TRUE(withinLimit);
     EXPECT_EQ(withinLimit->casks[0].artifacts->front().ownedStrings, QStringList{u"top"_s});
+}
+
+TEST(CaskIndex, IndexStillBeingReadAtItsLimitIsUnreadable)
+{
+    // Twenty megabytes of casks, each with many small texts to keep: seconds to read in full.
+    QByteArray document = "[";
+    document.reserve(20'000'000);
+    for (int cask = 0; document.size() < 20'000'000; ++cask) {
+        if (cask > 0)
+            document += ',';
+        document += R"({"token":"t)" + QByteArray::number(cask)
+                    + R"(","artifacts":[{"uninstall":{"delete":["a","b","c","d","e","f","g","h","i","j","k","l"]}}]})";
+    }
+    document += ']';
+    CaskIndex::reservePadding(document);
+
+    EXPECT_FALSE(CaskIndex::decode(document, std::nullopt, test::cancelledLimit()));
+
+    std::optional<CaskIndex> index;
+    const auto took =
+        test::workTime([&] { index = CaskIndex::decode(document, std::nullopt, test::deadlineIn(50ms)); });
+    EXPECT_FALSE(index);
+    EXPECT_LT(took, 50ms + test::limitSlack);
+
+    // Cancelled from another thread while it reads, as a check is.
+    const auto [read, tookToStop] = test::readCancelledAfter(
+        50ms, [&](const ParseLimit &limit) { return CaskIndex::decode(document, std::nullopt, limit); });
+    EXPECT_FALSE(read);
+    EXPECT_LT(tookToStop, 50ms + test::limitSlack);
+
+    // A limit with time to spare changes nothing.
+    EXPECT_TRUE(CaskIndex::decode(QByteArray(R"([{"token":"a"}])"), std::nullopt, test::deadlineIn(1h)));
 }

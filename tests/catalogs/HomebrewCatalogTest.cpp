@@ -1,9 +1,15 @@
 #include "catalogs/HomebrewCatalog.h"
+#include "catalogs/CaskIndex.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 using namespace quillmoss;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -113,6 +119,15 @@ TEST(HomebrewCatalog, UnreadableDocumentGivesEmptyCatalogue)
         EXPECT_TRUE(catalog.byToken.isEmpty()) << bytes;
     }
     EXPECT_TRUE(buildFrom("[]").isReadable);
+
+    // A document, or a decoded index, whose reading the limit cut short is as unreadable.
+    const QByteArray one = R"([{"token":"a","version":"1"}])";
+    EXPECT_FALSE(
+        HomebrewCatalog::build(QByteArrayView(one), std::nullopt, {14, 6, 1}, true, test::cancelledLimit()).isReadable);
+    const std::optional<CaskIndex> index = CaskIndex::decode(one);
+    ASSERT_TRUE(index);
+    EXPECT_FALSE(HomebrewCatalog::build(*index, std::nullopt, {14, 6, 1}, true, test::cancelledLimit()).isReadable);
+    EXPECT_TRUE(HomebrewCatalog::build(*index, std::nullopt, {14, 6, 1}, true, test::deadlineIn(1h)).isReadable);
 }
 
 TEST(HomebrewCatalog, SortsRetiredCasksByReason)
@@ -220,6 +235,67 @@ TEST(HomebrewCatalog, PicksOneEntryPerKey)
     EXPECT_EQ(HomebrewCatalog::pickEntry({entry("a@1"), entry("a@2")}), std::nullopt);
     EXPECT_EQ(HomebrewCatalog::pickEntry({entry("a"), entry("b"), entry("c@1")}), std::nullopt);
     EXPECT_EQ(HomebrewCatalog::pickEntry({}), std::nullopt);
+}
+
+TEST(HomebrewCatalog, OwnerOfAClaimedAppDoesNotDependOnTheOrderOfItsClaims)
+{
+    struct Claim {
+        const char *token;
+        const char *version;
+        bool disabled = false;
+    };
+    struct Case {
+        std::vector<Claim> claims;
+        // Token and version of the owner of both the app and the identifier; none when ambiguous.
+        const char *owner;
+        const char *version;
+        bool liveAmbiguous = false;
+    } const cases[] = {
+        {{{"tool", "1"}}, "tool", "1"},
+        {{{"tool@beta", "2"}, {"tool", "1"}}, "tool", "1"},
+        {{{"tool", "1"}, {"tool@beta", "2"}}, "tool", "1"},
+        {{{"tool@beta", "2"}}, "tool@beta", "2"},
+        // A token claiming again counts once, with its later entry, whatever its letter case.
+        {{{"Tool", "1"}, {"tool@beta", "2"}, {"tool", "3"}}, "tool", "3"},
+        {{{"tool", "1"}, {"other", "2"}}, nullptr, nullptr, true},
+        {{{"tool", "1"}, {"other", "2"}, {"tool", "3"}}, nullptr, nullptr, true},
+        {{{"tool@1", "1"}, {"tool@2", "2"}}, nullptr, nullptr, true},
+        {{{"old", "1", true}, {"older", "1", true}}, nullptr, nullptr, false},
+        {{{"old", "1", true}, {"tool", "1"}}, nullptr, nullptr, true},
+    };
+    for (const Case &c : cases) {
+        QByteArray index = "[";
+        QByteArray claimants;
+        for (const Claim &claim : c.claims) {
+            if (index.size() > 1)
+                index += ',';
+            index += R"({"token":")" + QByteArray(claim.token) + R"(","version":")" + claim.version + '"';
+            if (claim.disabled)
+                index += R"(,"disabled":true,"disable_reason":"unsigned")";
+            index += R"(,"artifacts":[{"app":["Shared.app"]},{"uninstall":{"quit":"com.shared.app"}}]})";
+            claimants += QByteArray(claim.token) + ' ';
+        }
+        index += ']';
+        const HomebrewCatalog catalog = HomebrewCatalog::build(QByteArrayView(index), std::nullopt, {14, 6, 1}, true);
+        ASSERT_TRUE(catalog.isReadable) << claimants.constData();
+        const auto byFile = catalog.byAppFile.constFind(QStringLiteral("shared.app"));
+        const auto byID = catalog.byBundleID.constFind(QStringLiteral("com.shared.app"));
+        if (!c.owner) {
+            EXPECT_EQ(byFile, catalog.byAppFile.cend()) << claimants.constData();
+            EXPECT_EQ(byID, catalog.byBundleID.cend()) << claimants.constData();
+            EXPECT_TRUE(catalog.ambiguousAppFiles.contains(QStringLiteral("shared.app"))) << claimants.constData();
+            EXPECT_EQ(catalog.liveAmbiguousAppFiles.contains(QStringLiteral("shared.app")), c.liveAmbiguous)
+                << claimants.constData();
+            continue;
+        }
+        ASSERT_NE(byFile, catalog.byAppFile.cend()) << claimants.constData();
+        ASSERT_NE(byID, catalog.byBundleID.cend()) << claimants.constData();
+        EXPECT_EQ(byFile->token.toLower(), QString::fromUtf8(c.owner)) << claimants.constData();
+        EXPECT_EQ(byFile->version, QString::fromUtf8(c.version)) << claimants.constData();
+        EXPECT_EQ(*byID, *byFile) << claimants.constData();
+        EXPECT_EQ(catalog.byToken.value(QString::fromUtf8(c.owner)), *byFile) << claimants.constData();
+        EXPECT_FALSE(catalog.ambiguousAppFiles.contains(QStringLiteral("shared.app"))) << claimants.constData();
+    }
 }
 
 TEST(HomebrewCatalog, DropsRetirementClaimedByTwoTokens)

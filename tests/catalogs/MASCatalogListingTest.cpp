@@ -1,6 +1,7 @@
 #include "catalogs/MASCatalog.h"
 
 #include "MASCatalogPrinters.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 
 #include <QJsonArray>
@@ -9,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -227,6 +231,20 @@ TEST(MASPageReader, VersionBesideTheReleaseDate)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(MASCatalog::readPageVersion(c.page), c.expected);
     }
+}
+
+TEST(MASReaders, AnswerReadOnceItsLimitIsReachedIsUnreadable)
+{
+    const QByteArray lookup = answer({listing(asked, u"2.0"_s)});
+    const QByteArray page = "<p>Version 5.4</span> <time datetime=\"2024-05-01\">";
+    for (const ParseLimit &reached : {test::cancelledLimit(), test::deadlineIn(-1ms)}) {
+        // Failed, not NoListing: the store may well list the app.
+        EXPECT_EQ(MASCatalog::readLookup(lookup, asked, reached), MASCatalog::Outcome(MASCatalog::Failed{}));
+        EXPECT_EQ(MASCatalog::readPageVersion(page, reached), std::nullopt);
+    }
+    EXPECT_EQ(MASCatalog::readLookup(lookup, asked, test::deadlineIn(1h)),
+              MASCatalog::Outcome(entryWithVersion(u"2.0"_s)));
+    EXPECT_EQ(MASCatalog::readPageVersion(page, test::deadlineIn(1h)), u"5.4"_s);
 }
 
 } // namespace

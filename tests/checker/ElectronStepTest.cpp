@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stop_token>
 
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
@@ -157,6 +158,20 @@ TEST(ElectronFeedCheck, SendsNoUserAgentOfItsOwn)
     test::settle(harness.checker.checkElectronFeed(harness.server.url(feedPath)));
     ASSERT_EQ(harness.server.requests().size(), 1);
     EXPECT_FALSE(harness.server.requests().first().headers.value("User-Agent").contains("Quillmoss"));
+}
+
+TEST(ElectronFeedCheck, CancelledCheckReadsNoAnswerFromTheFeed)
+{
+    test::CheckerHarness harness;
+    std::stop_source stop;
+    // Cancelled while the feed answers: whether the request or the reading is cut short, the
+    // feed could not be asked.
+    harness.server.route(feedPath, [&stop](const test::LoopbackRequest &) {
+        stop.request_stop();
+        return test::LoopbackResponse(200, feedText(u"2.0.0"_s, {u"App.zip"_s}));
+    });
+    EXPECT_EQ(test::settle(harness.checker.checkElectronFeed(harness.server.url(feedPath), stop.get_token())),
+              Answer{Answer::Offline{}});
 }
 
 TEST(ElectronStep, UnreachableFeedFailsTheCheckAsAnElectronApp)

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/NetworkHttpClient.h"
 #include "feeds/AppcastFetcher.h"
+#include "feeds/AppcastTestFeeds.h"
 #include "feeds/FeedSession.h"
 #include "feeds/SourcesList.h"
 #include "platform/SystemFacts.h"
@@ -15,6 +16,7 @@
 #include "support/Eventually.h"
 #include "support/FakeTools.h"
 #include "support/LoopbackHttpsServer.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -35,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace quillmoss {
@@ -294,6 +297,34 @@ TEST_F(FullCheck, CancelledCheckStartsNoFurtherAppAndSaysSo)
     EXPECT_EQ(check.records.size(), 8);
     EXPECT_EQ(progress->size(), 9);
     EXPECT_EQ(progress->constLast(), std::pair(8, 12));
+}
+
+TEST_F(FullCheck, CancellingStopsReadingAFeedThatIsSlowToRead)
+{
+    checker.checkHomebrew = false;
+    // Plain http: the reading is the point here, not the encryption of 16 MiB.
+    test::LoopbackHttpsServer plain(test::LoopbackHttpsServer::Scheme::Http);
+    plain.route(u"/slow.xml"_s, test::LoopbackResponse(200, test::slowAppcast()));
+    test::AppBundleBuilder(u"Slow"_s)
+        .shortVersion(u"1.0"_s)
+        .version(u"1.0"_s)
+        .set(u"SUFeedURL"_s, plain.url(u"/slow.xml"_s).toString())
+        .build(applications());
+    auto progress = std::make_shared<Progress>();
+    CancelSource cancel;
+
+    auto task = start(progress, cancel.get_token());
+    ASSERT_TRUE(test::eventually([&] { return requestsTo(plain, u"/slow.xml"_s) == 1; })) << "feed requests";
+    // Time for the feed to arrive and its reading to begin.
+    QTest::qWait(300);
+    std::optional<UpdateChecker::FullCheck> check;
+    const auto took = test::timed([&] {
+        cancel.request_stop();
+        check.emplace(QCoro::waitFor(std::move(task)));
+    });
+
+    EXPECT_TRUE(check->cancelled);
+    EXPECT_LT(took, test::promptly);
 }
 
 TEST_F(FullCheck, NoAppsReportsNothingToDoOnceAndAnEmptySummary)

@@ -1,10 +1,12 @@
 #include "core/XmlGuard.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 using namespace quillmoss;
@@ -56,6 +58,13 @@ TEST(XmlGuard, CountsTheAttributesOfEachTagAndNothingElse)
     };
     for (const auto &c : cases)
         EXPECT_EQ(XmlGuard::attributesWithinLimit(c.text), c.allowed) << c.name;
+}
+
+TEST(XmlGuard, TextNotScannedBeforeItsLimitIsNotLetThrough)
+{
+    const QString text = QStringLiteral("<r>") + element(limit).repeated(20) + QStringLiteral("</r>");
+    EXPECT_FALSE(XmlGuard::attributesWithinLimit(text, test::cancelledLimit()));
+    EXPECT_TRUE(XmlGuard::attributesWithinLimit(text, test::deadlineIn(std::chrono::hours(1))));
 }
 
 TEST(XmlGuard, DecodesAsTheXmlReaderDoes)

@@ -3,14 +3,18 @@
 #include "feeds/AppcastTestFeeds.h"
 #include "feeds/FeedSession.h"
 #include "support/Await.h"
+#include "support/Eventually.h"
 #include "support/FakeHttpClient.h"
 #include "support/LoopbackHttpsServer.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 
 #include <QTcpServer>
+#include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stop_token>
 
 using namespace quillmoss;
@@ -148,6 +152,28 @@ TEST_F(AppcastFetch, TransportFailureIsOfflineAndCancellationIsNot)
     const auto cancelled = fetch(server.url(QStringLiteral("/appcast.xml")), std::nullopt, stop.get_token());
     ASSERT_FALSE(cancelled.isOk());
     EXPECT_EQ(cancelled.error(), FetchError::cancelled);
+}
+
+TEST_F(AppcastFetch, CancellingWhileAFeedIsReadEndsTheFetchAtOnce)
+{
+    // Plain http: the reading is the point here, not the encryption of 16 MiB.
+    LoopbackHttpsServer plain(LoopbackHttpsServer::Scheme::Http);
+    plain.route(QStringLiteral("/slow.xml"), LoopbackResponse(200, slowAppcast()));
+    std::stop_source stop;
+    auto fetching = AppcastFetcher::fetch(session, plain.url(QStringLiteral("/slow.xml")), sonoma, std::nullopt,
+                                          std::nullopt, stop.get_token());
+    ASSERT_TRUE(test::eventually([&] { return !plain.requests().isEmpty(); })) << "feed requests";
+    // Time for the body to arrive and its reading to begin, on another thread: this one stays free.
+    QTest::qWait(300);
+
+    std::optional<Result<AppcastFetcher::Selection, FetchError>> answer;
+    const auto took = timed([&] {
+        stop.request_stop();
+        answer.emplace(settle(std::move(fetching)));
+    });
+    ASSERT_FALSE(answer->isOk());
+    EXPECT_EQ(answer->error(), FetchError::cancelled);
+    EXPECT_LT(took, promptly);
 }
 
 TEST_F(AppcastFetch, AsksTheProcessorKindOnce)

@@ -1,6 +1,7 @@
 #include "feeds/AppcastFetcher.h"
 #include "feeds/AppcastTestFeeds.h"
 #include "feeds/AppcastXMLParser.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace quillmoss;
+using namespace std::chrono_literals;
 using quillmoss::test::appcastWith;
 
 namespace {
@@ -284,6 +286,27 @@ TEST(AppcastReader, ReadsTheEncodingsTheXmlReaderKnows)
         ASSERT_EQ(items.size(), 1u) << c.name;
         EXPECT_EQ(items[0].version, QString::fromUtf8("1é")) << c.name;
     }
+}
+
+TEST(AppcastReader, DocumentStillBeingReadAtItsLimitReadsAsEmpty)
+{
+    const QByteArray document = test::slowAppcast();
+    EXPECT_TRUE(AppcastFetcher::parse(document, feedURL, test::cancelledLimit()).empty());
+
+    std::vector<RawAppcastItem> items;
+    const auto took = test::workTime([&] { items = AppcastFetcher::parse(document, feedURL, test::deadlineIn(50ms)); });
+    EXPECT_TRUE(items.empty());
+    EXPECT_LT(took, 50ms + test::limitSlack);
+
+    // Cancelled from another thread while it reads, as a check is.
+    const auto [read, tookToStop] = test::readCancelledAfter(
+        50ms, [&](const ParseLimit &limit) { return AppcastFetcher::parse(document, feedURL, limit); });
+    EXPECT_TRUE(read.empty());
+    EXPECT_LT(tookToStop, 50ms + test::limitSlack);
+
+    // A limit with time to spare changes nothing.
+    const QByteArray small = appcastWith({QStringLiteral("<sparkle:version>1</sparkle:version>")});
+    EXPECT_EQ(AppcastFetcher::parse(small, feedURL, test::deadlineIn(1h)).size(), 1u);
 }
 
 TEST(AppcastReader, ResolvesLinksAgainstTheFeed)

@@ -1,6 +1,7 @@
 #include "core/XmlGuard.h"
 #include "feeds/AppcastFetcher.h"
 #include "feeds/AppcastTestFeeds.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 #include "support/ThreadCpuTime.h"
 
@@ -245,6 +246,12 @@ TEST(AppcastSelection, RefusesDocumentsTooCostlyToRead)
             EXPECT_EQ(answer.error(), AppcastFetcher::FetchError::unreadable) << c.name;
         }
     }
+
+    // A feed whose reading its limit cut short is as unreadable, however small.
+    const auto cut = AppcastFetcher::select(appcastWith({item("2")}), feedURL, sonoma, std::nullopt, std::nullopt, true,
+                                            test::cancelledLimit());
+    ASSERT_FALSE(cut.isOk());
+    EXPECT_EQ(cut.error(), AppcastFetcher::FetchError::unreadable);
 }
 
 TEST(AppcastSelection, WritesTheSystemVersionInFull)

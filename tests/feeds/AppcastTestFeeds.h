@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feeds/AppcastFetcher.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,18 @@ inline QByteArray appcastWith(const QStringList &items)
         text += QStringLiteral("<item>") + item + QStringLiteral("</item>\n");
     text += QStringLiteral("</channel></rss>\n");
     return text.toUtf8();
+}
+
+// An appcast just under the feed size cap, of small items that each name a version and resolve
+// a download address: well over a second to read in full.
+inline QByteArray slowAppcast()
+{
+    static const QByteArray item = "<item><sparkle:version>1</sparkle:version><enclosure url=\"a/b.zip\"/></item>\n";
+    QByteArray document = "<rss><channel>\n";
+    document.reserve(AppcastFetcher::maxFeedBytes);
+    while (document.size() < AppcastFetcher::maxFeedBytes - 2 * item.size())
+        document += item;
+    return document + "</channel></rss>\n";
 }
 
 } // namespace quillmoss::test

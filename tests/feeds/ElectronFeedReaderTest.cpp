@@ -1,13 +1,16 @@
 #include "feeds/ElectronFeed.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 
 using namespace quillmoss;
 using namespace quillmoss::ElectronFeed;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -125,6 +128,21 @@ files: again
 TEST(ElectronFeedReader, KeysBeforeFirstItemAreIgnored)
 {
     EXPECT_TRUE(fileEntries(u"files:\n  url: a.zip\n  -\n    url: b.zip\n"_s).isEmpty());
+}
+
+TEST(ElectronFeedReader, DocumentReadOnceItsLimitIsReachedReadsAsEmpty)
+{
+    const QString feed = u"version: 1.2.0\nfiles:\n  - url: App.zip\n"_s;
+    const QUrl address(u"https://updates.example/latest-mac.yml"_s);
+    for (const ParseLimit &reached : {test::cancelledLimit(), test::deadlineIn(-1ms)}) {
+        EXPECT_TRUE(topLevelFields(feed, reached).isEmpty());
+        EXPECT_TRUE(fileEntries(feed, reached).isEmpty());
+        EXPECT_EQ(release(feed, address, true, reached), std::nullopt);
+    }
+    const ParseLimit roomy = test::deadlineIn(1h);
+    EXPECT_EQ(topLevelFields(feed, roomy).value(u"version"_s), u"1.2.0"_s);
+    EXPECT_EQ(fileEntries(feed, roomy).size(), 1);
+    EXPECT_TRUE(release(feed, address, true, roomy));
 }
 
 TEST(ElectronFeedReader, OversizedDocumentsReadAsEmpty)

@@ -1,10 +1,12 @@
 #include "feeds/GitHubReleaseFeed.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -162,6 +164,36 @@ TEST(GitHubReleaseFeed, BytesThatAreNotUtf8GiveNothing)
 }
 
 const GitHubCatalog::Repository acmeTool{u"acme"_s, u"tool"_s};
+
+TEST(GitHubReleaseFeed, FeedStillBeingReadAtItsLimitGivesNothing)
+{
+    // Sixteen megabytes of small entries, each one a release to make: seconds to read in full.
+    const QByteArray oneEntry = "<entry><title>Tool 1.0</title></entry>\n";
+    QByteArray feed = "<feed>\n";
+    feed.reserve(16 * 1024 * 1024);
+    while (feed.size() < 16 * 1024 * 1024 - 2 * oneEntry.size())
+        feed += oneEntry;
+    feed += "</feed>\n";
+    const auto read = [&](const ParseLimit &limit) {
+        return GitHubCatalog::releaseCandidates(feed, u"acme"_s, u"tool"_s, GitHubCatalog::defaultOrigin(), limit);
+    };
+
+    EXPECT_EQ(read(test::cancelledLimit()), std::nullopt);
+
+    std::optional<QList<GitHubCatalog::ReleaseCandidate>> candidates;
+    const auto took = test::workTime([&] { candidates = read(test::deadlineIn(50ms)); });
+    EXPECT_EQ(candidates, std::nullopt);
+    EXPECT_LT(took, 50ms + test::limitSlack);
+
+    const auto [cancelled, tookToStop] = test::readCancelledAfter(50ms, read);
+    EXPECT_EQ(cancelled, std::nullopt);
+    EXPECT_LT(tookToStop, 50ms + test::limitSlack);
+
+    // An asset list is as unreadable once its limit is reached.
+    const QString assets = u"<a href=\"/acme/tool/releases/download/v1.0/Tool.dmg\">Tool.dmg</a>"_s;
+    EXPECT_TRUE(GitHubCatalog::assetPaths(assets, acmeTool, test::cancelledLimit()).isEmpty());
+    EXPECT_EQ(GitHubCatalog::assetPaths(assets, acmeTool, test::deadlineIn(1h)).size(), 1);
+}
 
 TEST(GitHubAssetPaths, TakesOnlyThisRepositorysReleaseDownloads)
 {

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <ostream>
+#include <stop_token>
 #include <variant>
 
 using namespace quillmoss;
@@ -173,6 +174,28 @@ TEST_F(GitHubLookupTest, StableNewerReleaseIsCheckedOnItsPageThenOffered)
                                           false};
     EXPECT_EQ(release(answer), expected);
     EXPECT_EQ(asked(), (QStringList{u".atom"_s, u"/expanded_assets/v2.0"_s, u"/tag/v2.0"_s}));
+}
+
+TEST_F(GitHubLookupTest, CancelledLookupAsksNoFurtherPageAndIsUnavailable)
+{
+    feed({{u"v2.0"_s, u"Tool 2.0"_s}, {u"v1.9"_s, u"Tool 1.9"_s}});
+    page(u"v2.0"_s, false);
+    std::stop_source stop;
+    // The check is cancelled while the first asset list is on its way.
+    m_server.route(u"/acme/tool/releases/expanded_assets/v2.0"_s, [&stop](const test::LoopbackRequest &) {
+        stop.request_stop();
+        return test::LoopbackResponse(200, assetsOf(u"v2.0"_s, {u"Tool.dmg"_s}));
+    });
+    assets(u"v1.9"_s, {u"Tool.dmg"_s});
+
+    GitHubCatalog::ReleaseQuery query = installed(u"1.0"_s);
+    query.owner = u"acme"_s;
+    query.repo = u"tool"_s;
+    query.appName = u"Tool"_s;
+    const auto answer =
+        QCoro::waitFor(GitHubCatalog::latestRelease(query, m_session, m_server.url(u"/"_s), stop.get_token()));
+    EXPECT_TRUE(std::holds_alternative<GitHubCatalog::Unavailable>(answer));
+    EXPECT_EQ(asked(), (QStringList{u".atom"_s, u"/expanded_assets/v2.0"_s}));
 }
 
 TEST_F(GitHubLookupTest, BetasAreFilteredUnlessAdmitted)

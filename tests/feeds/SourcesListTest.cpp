@@ -1,7 +1,9 @@
 #include "feeds/SourcesList.h"
 #include "core/NetworkHttpClient.h"
+#include "feeds/FeedSession.h"
 #include "platform/UserFolders.h"
 #include "support/FakeClock.h"
+#include "support/FakeHttpClient.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Printers.h"
 #include "support/SigningKey.h"
@@ -19,6 +21,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <stop_token>
 
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
@@ -99,6 +102,45 @@ TEST_F(SourcesListTest, ForcedLoadDownloadsAndReplacesTheYoungPair)
     EXPECT_EQ(m_server.requests()[0].headers.value("User-Agent"), "Quillmoss/1.0");
     EXPECT_EQ(readFile(documentPath()), remoteDocument);
     EXPECT_EQ(readFile(signaturePath()), signatureOf(remoteDocument));
+}
+
+TEST_F(SourcesListTest, CancelledLoadKeepsTheLocalPair)
+{
+    writeLocalPair(localDocument, signatureOf(localDocument), 2 * 86'400s);
+    std::stop_source stop;
+    // Cancelled while the signature answers: whether its request or the reading of the pair is
+    // cut short, the download counts as failed.
+    m_server.route(u"/sources.json"_s, test::LoopbackResponse(200, remoteDocument));
+    m_server.route(u"/sources.json.sig"_s,
+                   [&stop, signature = signatureOf(remoteDocument)](const test::LoopbackRequest &) {
+                       stop.request_stop();
+                       return test::LoopbackResponse(200, signature);
+                   });
+
+    SourcesList list(m_client, m_clock, m_folders, m_key.publicKeyBase64(), m_server.url(u"/sources.json"_s));
+    QCoro::waitFor(list.load(false, stop.get_token()));
+
+    EXPECT_TRUE(list.entryForBundleID(u"local.app"));
+    EXPECT_FALSE(list.entryForBundleID(u"remote.app"));
+    EXPECT_EQ(readFile(documentPath()), localDocument);
+}
+
+TEST(SourcesList, RequestsAreBoundedLikeEveryFeed)
+{
+    test::FakeClock clock;
+    test::FakeHttpClient client;
+    client.routePrefix(u"https://"_s, test::FakeHttpResponse(404));
+    UserFolders folders;
+    std::stop_source stop;
+    SourcesList list(client, clock, folders);
+
+    QCoro::waitFor(list.load(true, stop.get_token()));
+    ASSERT_EQ(client.requests().size(), 1);
+    const HttpRequest &sent = client.requests()[0];
+    EXPECT_EQ(sent.idleTimeout, 15s);
+    EXPECT_EQ(sent.totalTimeout, FeedSession::totalTimeout);
+    stop.request_stop();
+    EXPECT_TRUE(sent.cancel.stop_requested());
 }
 
 TEST_F(SourcesListTest, PairOlderThanADayIsRefreshedIntoAFolderMadeOnDemand)

@@ -1,6 +1,7 @@
 #include "feeds/TauriFeed.h"
 #include "core/NetworkHttpClient.h"
 #include "support/LoopbackHttpsServer.h"
+#include "support/ParseLimits.h"
 #include "support/Printers.h"
 #include "support/SigningKey.h"
 
@@ -11,8 +12,12 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
+#include <stop_token>
+
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -240,6 +245,14 @@ TEST(TauriRelease, BodyIsReadUpToTwoMebibytes)
     EXPECT_FALSE(read(body));
 }
 
+TEST(TauriRelease, ManifestReadOnceItsLimitIsReachedGivesNothing)
+{
+    const QByteArray body = manifest(u"1.2.3"_s);
+    EXPECT_FALSE(TauriFeed::release(body, true, false, namedLikeBeta, test::cancelledLimit()));
+    EXPECT_FALSE(TauriFeed::release(body, true, false, namedLikeBeta, test::deadlineIn(-1ms)));
+    EXPECT_TRUE(TauriFeed::release(body, true, false, namedLikeBeta, test::deadlineIn(1h)));
+}
+
 class TauriFetchTest : public ::testing::Test
 {
 protected:
@@ -351,6 +364,23 @@ TEST_F(TauriFetchTest, EveryEndpointFailingIsUnavailable)
 
     EXPECT_TRUE(std::holds_alternative<TauriFeed::Unavailable>(fetch(configuration({u"/a"_s, u"/b"_s}))));
     EXPECT_EQ(m_server.requests().size(), 2);
+}
+
+TEST_F(TauriFetchTest, CancelledWalkAsksNoFurtherEndpoint)
+{
+    std::stop_source stop;
+    // The check is cancelled while the first endpoint answers; the walk would otherwise go on.
+    m_server.route(u"/first"_s, [&stop](const test::LoopbackRequest &) {
+        stop.request_stop();
+        return test::LoopbackResponse(500);
+    });
+    m_server.route(u"/second"_s, test::LoopbackResponse(204));
+
+    const TauriFeed::Answer answer = QCoro::waitFor(TauriFeed::fetch(
+        configuration({u"/first"_s, u"/second"_s}), u"1.0.0"_s, true, m_client, namedLikeBeta, stop.get_token()));
+    EXPECT_TRUE(std::holds_alternative<TauriFeed::Unavailable>(answer));
+    ASSERT_EQ(m_server.requests().size(), 1);
+    EXPECT_EQ(m_server.requests().first().path, u"/first"_s);
 }
 
 } // namespace
