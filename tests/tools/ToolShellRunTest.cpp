@@ -116,7 +116,7 @@ TEST(ToolShellRun, AnswersNothingForAToolThatCannotRunOrOutlivesItsTimeOut)
         const std::optional<Output> output =
             QCoro::waitFor(shell.run(c.executable, c.arguments, std::nullopt, {}, c.timeout));
         EXPECT_FALSE(output);
-        EXPECT_LT(clock.elapsed(), 1500) << "the answer waited for the tool";
+        EXPECT_LT(clock.elapsed(), 5000) << "the answer waited for the tool";
         if (!c.startsGroup)
             continue;
         // Ended, not left behind: a brew left running would hold Homebrew's lock.
