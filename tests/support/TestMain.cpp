@@ -1,3 +1,4 @@
+#include "support/ChildMode.h"
 #include "support/FixtureFailure.h"
 #include "support/TestEnvironment.h"
 
@@ -18,6 +19,7 @@ class FolderListener : public testing::EmptyTestEventListener
 
 int main(int argc, char **argv)
 {
+    quillmoss::test::enterChildModes(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     quillmoss::test::setFixtureFailureHandler([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
     // Folders are set before the application exists so Qt never caches the real ones.

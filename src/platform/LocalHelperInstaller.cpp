@@ -1,0 +1,69 @@
+#include "platform/HelperInstaller.h"
+
+#include "core/AtomicFile.h"
+#include "platform/RegularFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace quillmoss {
+
+namespace {
+
+// A helper tool is a few megabytes; a larger file is not one.
+constexpr qsizetype maxHelperBytes = 256 * 1024 * 1024;
+
+// The folder the helper goes in, or the nearest existing one above it, which the install
+// would create it in.
+QString nearestExistingFolder(const QString &installed)
+{
+    QString folder = QFileInfo(installed).absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            return {};
+        folder = parent;
+    }
+    return folder;
+}
+
+class LocalHelperInstaller final : public HelperInstaller
+{
+public:
+    QCoro::Task<qint32> authorize(QString installed) override
+    {
+        const QString folder = nearestExistingFolder(installed);
+        if (folder.isEmpty() || ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+            co_return denied;
+        co_return approved;
+    }
+
+    QCoro::Task<Blessing> bless(QString bundled, QString installed) override
+    {
+        const std::optional<QByteArray> bytes = readRegularFilePrefix(bundled, maxHelperBytes + 1);
+        if (!bytes)
+            co_return Blessing{false, QStringLiteral("The helper inside the app could not be read.")};
+        if (bytes->size() > maxHelperBytes)
+            co_return Blessing{false, QStringLiteral("The helper inside the app is too large.")};
+        const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                 | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                 | QFileDevice::ExeOther;
+        const Result<void, FileError> written =
+            AtomicFile::write(installed, *bytes, AtomicFile::Folder::Create, permissions);
+        if (!written)
+            co_return Blessing{false, written.error().message()};
+        co_return Blessing{true, std::nullopt};
+    }
+};
+
+} // namespace
+
+std::unique_ptr<HelperInstaller> HelperInstaller::system()
+{
+    return std::make_unique<LocalHelperInstaller>();
+}
+
+} // namespace quillmoss

@@ -1,0 +1,84 @@
+#include "platform/PeerCheck.h"
+
+#include "platform/ProcessEntry.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace quillmoss {
+
+namespace {
+
+std::optional<ucred> peerCredentials(int socket)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
+        return std::nullopt;
+    if (credentials.pid <= 0)
+        return std::nullopt;
+    return credentials;
+}
+
+// The peer's process folder is opened after the kernel named its number. Had the peer ended
+// before that, the number could already belong to another process; but then its end of the
+// connection is closed, which this tells.
+bool stillConnected(int socket)
+{
+    pollfd entry{socket, POLLRDHUP, 0};
+    if (::poll(&entry, 1, 0) < 0)
+        return false;
+    return (entry.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
+bool descends(const ProcessEntry &peer, pid_t parent, pid_t ancestor, int generations)
+{
+    // The peer and each of its `generations` nearest ancestors are compared; a chain still open
+    // after that is refused.
+    pid_t pid = peer.pid();
+    std::optional<pid_t> next = parent;
+    for (int step = 0; step <= generations; ++step) {
+        if (pid == ancestor)
+            return true;
+        if (pid < 2)
+            return false;
+        if (step > 0) {
+            const std::optional<ProcessEntry> entry = ProcessEntry::open(pid);
+            next = entry ? entry->parent() : std::nullopt;
+        }
+        if (!next || *next < 1)
+            return false;
+        pid = *next;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<CheckedPeer> PeerCheck::verify(int socket, const PeerRequirement &requirement)
+{
+    const std::optional<ucred> credentials = peerCredentials(socket);
+    if (!credentials || credentials->uid != requirement.uid)
+        return std::nullopt;
+
+    const std::optional<ProcessEntry> peer = ProcessEntry::open(credentials->pid);
+    if (!peer || !stillConnected(socket))
+        return std::nullopt;
+
+    const std::optional<QByteArray> executable = peer->executablePath();
+    if (!executable || requirement.executable.isEmpty() || *executable != requirement.executable
+        || !QFileInfo::exists(QFile::decodeName(requirement.executable)))
+        return std::nullopt;
+
+    const std::optional<pid_t> parent = peer->parent();
+    if (!parent || *parent <= 0)
+        return std::nullopt;
+    if (requirement.ancestor && !descends(*peer, *parent, *requirement.ancestor, requirement.generations))
+        return std::nullopt;
+    return CheckedPeer{peer->pid(), *parent};
+}
+
+} // namespace quillmoss

@@ -1,0 +1,76 @@
+#include "platform/ProcessEntry.h"
+
+#include <QList>
+
+#include <array>
+#include <charconv>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quillmoss {
+
+namespace {
+
+// The longest executable path the kernel reports.
+constexpr std::size_t maxPathBytes = 4096;
+
+// The stat line is "pid (name) state ppid ...": the name is the process's own choice and may
+// hold spaces and parentheses, so the fields are counted from the last ')'.
+std::optional<pid_t> parentFromStat(const QByteArray &stat)
+{
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QByteArray rest = stat.mid(close + 1).trimmed();
+    const QList<QByteArray> fields = rest.split(' ');
+    if (fields.size() < 2)
+        return std::nullopt;
+    const QByteArray &field = fields.at(1);
+    pid_t parent = 0;
+    const auto [end, error] = std::from_chars(field.constData(), field.constData() + field.size(), parent);
+    if (error != std::errc() || end != field.constData() + field.size())
+        return std::nullopt;
+    return parent;
+}
+
+} // namespace
+
+ProcessEntry::ProcessEntry(pid_t pid, FileDescriptor folder)
+    : m_pid(pid)
+    , m_folder(std::move(folder))
+{}
+
+std::optional<ProcessEntry> ProcessEntry::open(pid_t pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    FileDescriptor folder = FileDescriptor::open(QStringLiteral("/proc/%1").arg(pid), O_RDONLY | O_DIRECTORY);
+    if (!folder.isOpen())
+        return std::nullopt;
+    return ProcessEntry(pid, std::move(folder));
+}
+
+std::optional<QByteArray> ProcessEntry::executablePath() const
+{
+    std::array<char, maxPathBytes> buffer{};
+    const ssize_t length = ::readlinkat(m_folder.get(), "exe", buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size())
+        return std::nullopt;
+    return QByteArray(buffer.data(), length);
+}
+
+std::optional<pid_t> ProcessEntry::parent() const
+{
+    const FileDescriptor stat = FileDescriptor::openAt(m_folder, "stat", O_RDONLY);
+    if (!stat.isOpen())
+        return std::nullopt;
+    // One read: the line is short (the name is at most 16 bytes) and the kernel builds it whole.
+    std::array<char, 1024> buffer{};
+    const ssize_t length = ::read(stat.get(), buffer.data(), buffer.size());
+    if (length <= 0)
+        return std::nullopt;
+    return parentFromStat(QByteArray(buffer.data(), length));
+}
+
+} // namespace quillmoss

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace quillmoss::test {
+
+// A test program can stand in for the app in one of the app's own modes (its askpass client,
+// say), so that tests run it as a real child process: a test file registers the mode, and
+// main() offers it the arguments before anything else. A mode that recognises them does not
+// return; otherwise it returns and the tests run.
+using ChildMode = void (*)(int argc, char **argv);
+
+struct ChildModeRegistration {
+    explicit ChildModeRegistration(ChildMode mode);
+};
+
+void enterChildModes(int argc, char **argv);
+
+// The file this test program runs, as the kernel names it: what a child started in one of
+// the modes runs.
+QString ownExecutable();
+
+} // namespace quillmoss::test
