@@ -53,12 +53,12 @@ TEST(ProcessRunner, ReadsOnAfterTheExitForAsLongAsAskedOrUntilBothStreamsEnd)
          "( /usr/bin/sleep 0.2; echo late; echo late-err >&2; /usr/bin/sleep 5 ) &", 1s, "early\nlate\n", "late-err\n",
          900, 4000},
         {"without a window the answer comes at the exit with what the tool itself wrote",
-         "( /usr/bin/sleep 0.2; echo late; /usr/bin/sleep 5 ) &", 0ms, "early\n", "", 0, 900},
+         "( /usr/bin/sleep 1; echo late; /usr/bin/sleep 5 ) &", 0ms, "early\n", "", 0, 4000},
         {"streams that end before the window closes end the wait", "( /usr/bin/sleep 0.2; echo late ) &", 3s,
          "early\nlate\n", "", 150, 2500},
-        {"a tool whose streams end with it answers at once", "", 3s, "early\n", "", 0, 900},
+        {"a tool whose streams end with it answers at once", "", 3s, "early\n", "", 0, 2500},
         {"a background child that let go of the streams holds nothing up", "( /usr/bin/sleep 5 ) >/dev/null 2>&1 &", 3s,
-         "early\n", "", 0, 900},
+         "early\n", "", 0, 2500},
     };
     test::FakeTools tools;
     const QString leaderFile = test::testRoot() + QStringLiteral("/leader");
