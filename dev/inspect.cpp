@@ -5,6 +5,7 @@
 #include "InspectElectron.h"
 #include "InspectGitHub.h"
 #include "InspectMinisign.h"
+#include "InspectModelScan.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectStrings.h"
@@ -148,6 +149,7 @@ const Subcommand subcommands[] = {
     {"sample-mac", inspectSampleMacUsage, inspectSampleMac},
     {"casks", inspectCasksUsage, inspectCasks},
     {"check", inspectCheckUsage, inspectCheck},
+    {"model-scan", inspectModelScanUsage, inspectModelScan},
 };
 
 void printHelp(QTextStream &out)
