@@ -114,7 +114,9 @@ QCoro::Task<UpdateChecker::FullCheck> QuillmossModel::checkWithProgress(bool fre
     UpdateChecker checker = checkerOptions();
     UpdateChecker::FullCheck check;
     if (m_runCheck) {
-        check = co_await m_runCheck(std::move(checker), std::move(progress), freshCatalog);
+        // Held by the frame: the check must not lose its code if the model goes meanwhile.
+        const ScanCheck run = m_runCheck;
+        check = co_await run(std::move(checker), std::move(progress), freshCatalog);
     } else {
         check = co_await checker.checkAll(std::move(progress), freshCatalog);
     }

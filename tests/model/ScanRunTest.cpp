@@ -153,6 +153,19 @@ TEST_F(ScanRun, EveryProgressValueArrivesBeforeTheMerge)
     EXPECT_EQ(model->scanProgress(), (ProgressPair{3, 3}));
 }
 
+TEST_F(ScanRun, AModelGoneDuringTheCheckEndsTheScanQuietly)
+{
+    auto model = makeModel();
+    checkRecords = {makeRecord(QStringLiteral("a"), QStringLiteral("2.0"))};
+    QCoro::Task<void> running = startHeldScan(*model, true, false, false);
+    model.reset();
+    releaseChecks();
+    QCoro::waitFor(running);
+    EXPECT_EQ(checks.size(), 1u);
+    EXPECT_EQ(autoUpdatePasses, 0);
+    EXPECT_TRUE(notificationCenter.requests.isEmpty());
+}
+
 TEST_F(ScanRun, TheCheckIsBuiltFromTheScanSettings)
 {
     defaults.setBool(QStringLiteral("checkHomebrew"), false);
