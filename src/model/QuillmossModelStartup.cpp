@@ -129,7 +129,7 @@ void QuillmossModel::recoverRestoreIfIdle()
         return;
     TaskHandle::start(
         [flight = m_restoreRecovery, recover = m_services.recoverRestoreAtLaunch](CancelToken) -> QCoro::Task<void> {
-            auto job = [recover]() -> QCoro::Task<bool> {
+            std::function<QCoro::Task<bool>()> job = [recover]() -> QCoro::Task<bool> {
                 co_await recover();
                 co_return true;
             };
