@@ -1,24 +1,11 @@
 #include "InspectCheck.h"
 
 #include "InspectMacOptions.h"
+#include "InspectSample.h"
 
-#include "catalogs/CaskIndexLoader.h"
-#include "checker/CheckerServices.h"
-#include "checker/UpdateChecker.h"
-#include "core/Clock.h"
 #include "core/JsonEncoder.h"
-#include "core/NetworkHttpClient.h"
-#include "feeds/FeedSession.h"
-#include "feeds/SourcesList.h"
-#include "platform/Platform.h"
-#include "records/AppScanner.h"
 #include "records/RecordCodec.h"
-#include "support/LoopbackHttpsServer.h"
-#include "support/SampleFeeds.h"
-#include "support/SampleMac.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,12 +29,6 @@ const char inspectCheckUsage[] =
 
 namespace {
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
-
 Result<MacOptions, WrongArguments> parseCheckOptions(const QStringList &arguments)
 {
     auto options = parseMacOptions(arguments, {QStringLiteral("--sample")});
@@ -61,44 +42,11 @@ Result<MacOptions, WrongArguments> parseCheckOptions(const QStringList &argument
     return options;
 }
 
-// Where the public services are, or the sample's feed server standing in for all of them.
-struct Services {
-    QList<QSslCertificate> extraAuthorities;
-    QString caskIndexHost = CaskIndexLoader::defaultHost();
-    QString sourcesKey = SourcesList::builtInPublicKey();
-    QUrl sourcesUrl = SourcesList::defaultDocumentUrl();
-    QUrl gitHubOrigin = GitHubCatalog::defaultOrigin();
-    MASCatalog::Settings appStore = MASCatalog::defaultSettings();
-};
-
-Services sampleServices(const test::SampleFeeds &feeds)
+QJsonObject runCheck(const SystemPaths &paths, const QString &home, const SystemFacts &facts,
+                     const CheckServices &where)
 {
-    Services services;
-    services.extraAuthorities = {test::LoopbackHttpsServer::authority()};
-    services.caskIndexHost = feeds.caskIndexHost();
-    services.sourcesKey = feeds.sourcesPublicKey();
-    services.sourcesUrl = feeds.sourcesListUrl();
-    services.gitHubOrigin = feeds.gitHubOrigin();
-    services.appStore = {feeds.appStoreLookupUrl(), feeds.appStorePageOrigin(), std::nullopt};
-    return services;
-}
-
-QJsonObject runCheck(const SystemPaths &paths, const QString &home, const SystemFacts &facts, const Services &where)
-{
-    const Platform platform = Platform::createDefault();
-    NetworkHttpClient client(where.extraAuthorities);
-    const FeedSession session(client, facts);
-    const CaskIndexLoader caskIndex(client, platform.clock, platform.folders, where.caskIndexHost);
-    SourcesList sources(client, platform.clock, platform.folders, where.sourcesKey, where.sourcesUrl);
-    const AppScanner::Scanner scanner(paths, home, platform.openDomain);
-    const CheckerServices services{&scanner, paths, &facts, &caskIndex, &sources};
-
-    UpdateChecker checker;
-    checker.metadataSession = &session;
-    checker.gitHubOrigin = where.gitHubOrigin;
-    checker.appStore = where.appStore;
-    checker.services = &services;
-    const UpdateChecker::FullCheck result = QCoro::waitFor(checker.checkAll([](int, int) {}, false));
+    const MacChecker mac(paths, home, facts, where);
+    const UpdateChecker::FullCheck result = QCoro::waitFor(mac.checker().checkAll([](int, int) {}, false));
 
     QJsonArray records;
     for (const AppRecord &record : result.records)
@@ -107,41 +55,14 @@ QJsonObject runCheck(const SystemPaths &paths, const QString &home, const System
             {QStringLiteral("summary"), encodeRecord(result.summary, encodeScanSummary)}};
 }
 
-// The sample's caches and preferences live in its own folder: a check of it must neither read
-// nor replace what the user's own checks keep.
-bool keepFoldersIn(const QString &folder)
-{
-    const struct {
-        const char *variable;
-        const char *below;
-    } folders[] = {{"XDG_DATA_HOME", "/data"}, {"XDG_CACHE_HOME", "/cache"}, {"XDG_CONFIG_HOME", "/config"}};
-    for (const auto &f : folders) {
-        const QString path = folder + QString::fromLatin1(f.below);
-        if (!QDir().mkpath(path) || !qputenv(f.variable, QFile::encodeName(path)))
-            return false;
-    }
-    return true;
-}
-
 int checkSample(const SystemFacts &facts)
 {
     const QTemporaryDir folder;
-    if (!folder.isValid() || !keepFoldersIn(folder.path() + QStringLiteral("/user"))) {
-        err() << "quillmoss-inspect: cannot make a temporary folder for the sample Mac\n";
-        return 1;
-    }
     const test::SampleFeeds feeds;
-    const auto mac = test::SampleMac::write(folder.path() + QStringLiteral("/mac"), feeds.origin());
-    if (!mac) {
-        err() << "quillmoss-inspect: cannot write the sample Mac under " << folder.path() << '\n';
+    const auto mac = prepareSampleMac(folder, feeds);
+    if (!mac)
         return 1;
-    }
-    // The apps' seals count only where their developer key is trusted.
-    if (!qputenv("QUILLMOSS_TRUST_STORE", QFile::encodeName(mac->trustStore))) {
-        err() << "quillmoss-inspect: cannot point the check at the sample Mac's trust store\n";
-        return 1;
-    }
-    const QJsonObject printed = runCheck(SystemPaths(mac->systemRoot), mac->home, facts, sampleServices(feeds));
+    const QJsonObject printed = runCheck(SystemPaths(mac->systemRoot), mac->home, facts, CheckServices::sample(feeds));
     QTextStream(stdout) << QJsonDocument(printed).toJson(QJsonDocument::Indented);
     return 0;
 }
@@ -155,7 +76,8 @@ CommandOutcome inspectCheck(const QStringList &arguments)
         return options.error();
     if (options->flags.contains(QStringLiteral("--sample")))
         return checkSample(options->facts);
-    const QJsonObject printed = runCheck(SystemPaths(*options->systemRoot), *options->home, options->facts, Services{});
+    const QJsonObject printed =
+        runCheck(SystemPaths(*options->systemRoot), *options->home, options->facts, CheckServices{});
     QTextStream(stdout) << QJsonDocument(printed).toJson(QJsonDocument::Indented);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "InspectElectron.h"
 #include "InspectGitHub.h"
 #include "InspectMinisign.h"
+#include "InspectModelScan.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectStrings.h"
@@ -152,6 +153,7 @@ const Subcommand subcommands[] = {
     {"check", inspectCheckUsage, inspectCheck},
     {"tool-output", inspectToolOutputUsage, inspectToolOutput},
     {"backups", inspectBackupsUsage, inspectBackups},
+    {"model-scan", inspectModelScanUsage, inspectModelScan},
 };
 
 void printHelp(QTextStream &out)

@@ -27,6 +27,15 @@ QuillmossModel::QuillmossModel(ModelEnvironment environment, ModelServices servi
     , m_loginItem(environment.loginItem)
     , m_urlOpener(environment.urlOpener)
     , m_globalDefaults(environment.globalDefaults)
+    , m_scanCache(environment.scanCache)
+    , m_scanner(environment.scanner)
+    , m_notifier(environment.notifier)
+    , m_notificationHandler(environment.notificationHandler)
+    , m_installConditions(environment.installConditions)
+    , m_runningApps(environment.runningApps)
+    , m_activation(environment.activation)
+    , m_checker(std::move(environment.checker))
+    , m_runCheck(std::move(environment.runCheck))
     , m_services(std::move(services))
 {
     m_phase = Phase::firstScan;
@@ -36,15 +45,13 @@ QuillmossModel::QuillmossModel(ModelEnvironment environment, ModelServices servi
     loadMemories();
     readSettings();
     m_defaults.remove(QStringLiteral("acknowledgedUpdateVersions"));
-
-    // The scheduler holds the model weakly: a firing after the model is gone does nothing.
-    QPointer<QuillmossModel> self(this);
-    m_scheduler->setOnFire([self]() -> QCoro::Task<void> {
-        if (self && self->m_services.scan)
-            co_await self->m_services.scan({.force = true, .freshCatalog = false, .fromInstallTask = false});
-    });
-    m_scheduler->schedule(m_scanInterval);
     connectAnswers();
+    showLastScan();
+    connectOutsideEvents();
+    recoverRestoreIfIdle();
+    if (m_services.pruneBackupStore)
+        TaskHandle::start(
+            [prune = m_services.pruneBackupStore](CancelToken) -> QCoro::Task<void> { co_await prune(); });
 
     currentModel() = this;
 }
@@ -122,22 +129,6 @@ bool QuillmossModel::shouldAskToShareResults() const
     const QDateTime now = m_clock.now();
     const QDateTime firstUse = m_defaults.dateValue(QStringLiteral("firstUseDate")).value_or(now);
     return firstUse.secsTo(now) >= askToShareAfterSeconds;
-}
-
-void QuillmossModel::requestFreshScan()
-{
-    m_defaults.remove(QStringLiteral("acknowledgedUpdateVersions"));
-    if (m_installTask) {
-        // The scan that ends the install run takes the request over.
-        setScanRequested(true);
-        setScanRequestedFreshCatalog(true);
-        return;
-    }
-    if (!m_services.scan)
-        return;
-    TaskHandle::start([scan = m_services.scan](CancelToken) -> QCoro::Task<void> {
-        co_await scan({.force = true, .freshCatalog = true, .fromInstallTask = false});
-    });
 }
 
 } // namespace quillmoss

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "backups/DataBackupSettings.h"
+#include "checker/UpdateChecker.h"
+#include "core/SingleFlight.h"
 #include "core/TaskHandle.h"
 #include "history/HistoryEntry.h"
 #include "installer/UpdateFailure.h"
@@ -22,6 +24,7 @@
 #include "records/SettingsEnums.h"
 #include "records/StoreFallbacks.h"
 #include "scan/InstallConditions.h"
+#include "scan/Notifier.h"
 #include "scan/ScanScheduler.h"
 
 #include <QCollator>
@@ -39,16 +42,29 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace quillmoss {
 
 class ActivityScheduler;
+class AppActivation;
 class AskpassSession;
 class Clock;
 class HistoryStore;
 class LoginItem;
+class NotificationHandler;
+class RunningApps;
+class ScanCache;
 class UrlOpener;
 class UserDefaults;
+
+namespace AppScanner {
+class Scanner;
+}
+
+// Runs the update check of one scan with the checker the model built.
+using ScanCheck = std::function<QCoro::Task<UpdateChecker::FullCheck>(
+    UpdateChecker checker, UpdateChecker::Progress progress, bool freshCatalog)>;
 
 // What the model is handed at start; everything must outlive it.
 struct ModelEnvironment {
@@ -58,6 +74,23 @@ struct ModelEnvironment {
     ActivityScheduler &activities;
     LoginItem &loginItem;
     UrlOpener &urlOpener;
+    // lastscan.json, and the scanner that reads a listed bundle again.
+    ScanCache &scanCache;
+    const AppScanner::Scanner &scanner;
+    Notifier &notifier;
+    // The shared handler of the user's answers to notifications, and the shared conditions
+    // of automatic installs: the model gives each its action at start.
+    NotificationHandler &notificationHandler;
+    InstallConditions &installConditions;
+    // Other apps quitting, and this one becoming active.
+    RunningApps &runningApps;
+    AppActivation &activation;
+    // The checker's fixed parts: its session and services and where the public services are;
+    // the model adds the settings (checkerOptions). The session and the services must be set
+    // unless `runCheck` is.
+    UpdateChecker checker;
+    // None: UpdateChecker::checkAll.
+    ScanCheck runCheck;
     // The global domain, for the app language's fallback ("AppleLanguages"); none reads as an
     // empty domain.
     const UserDefaults *globalDefaults = nullptr;
@@ -316,7 +349,51 @@ public:
     void cancelAllUpdates();
     bool shouldAskToShareResults() const;
     void applyAppearance();
+
+    // The scan run: checks every app, merges the result, tells the user and lets the automatic
+    // passes act. Only one runs at a time; a call while one runs, or during an install run
+    // (unless it ends that run), is remembered and run afterwards as one forced scan. An
+    // unforced call within a minute of the last scan does nothing. Never fails.
+    QCoro::Task<void> scan(bool force, bool freshCatalog, bool fromInstallTask);
+
+    // Applying scan results: the one way a scan result enters the model.
+    void applyScanResults(Records records, const ScanSummary &summary);
+    // The summary counted again without Setapp's apps, when its count of apps behind differs.
+    ScanSummary summaryWithoutSetapp(const Records &records, const ScanSummary &summary) const;
+    // Forgets the Homebrew updates handed to a terminal that are no longer pending, then reads
+    // the terminal's result.
+    void settleTerminalRecoveries();
+    // Lookups of the fresh records by which the scan prunes its memories.
+    bool keepsUpdatedMark(const QString &id) const;
+    bool isMarkedUpdated(const QString &id) const;
+    OptionalText offeredReleaseKey(const QString &id) const;
+    std::pair<OptionalText, std::optional<InstalledApp>> offeredReleaseAndApp(const QString &id,
+                                                                              const RecordMap &merged) const;
+    // Whether the app's record offers an update, and that update's release key.
+    std::pair<bool, OptionalText> pendingReleaseKey(const QString &id) const;
+    // Ends a scan, and starts the scan asked for meanwhile unless the install run's final scan
+    // ended (the install run starts it then).
+    void endScan(bool fromInstallTask);
     void requestFreshScan();
+    // Reads again the bundles of apps offering an update (`only` those, when given) that no job
+    // holds, and drops each update the installed version has reached.
+    void refreshInstalledVersions(const std::optional<IdSet> &only = std::nullopt);
+    // The checker a scan runs: the fixed parts with the scan settings.
+    UpdateChecker checkerOptions() const;
+
+    // Start-up and the outside events.
+    // A cached record as the bundle on disk now stands; nothing when the app is gone.
+    OptionalRecord refreshCachedRecord(const AppRecord &cached) const;
+    void appDidTerminate(const QString &bundleID);
+    // Starts the recovery of an interrupted data restore unless a restore runs, the journal's
+    // app still runs, or a recovery runs already.
+    void recoverRestoreIfIdle();
+    QCoro::Task<void> refreshWaitingReturns(ModelServices::ListedApps apps);
+    // The delayed reactions to an app quitting: enqueue its waiting update, read it again, or
+    // run the automatic pass for it.
+    static QCoro::Task<void> enqueueAfterDelay(QPointer<QuillmossModel> model, QString id);
+    static QCoro::Task<void> recheckAfterDelay(QPointer<QuillmossModel> model, QString id);
+    static QCoro::Task<void> autoPassAfterDelay(QPointer<QuillmossModel> model, QString id);
 
     // The user's lists. Every change writes the whole list under its key.
     void toggleManualOnly(bool currentlyManual, const QString &id);
@@ -394,15 +471,41 @@ private:
     QCollator appCollator(bool numeric) const;
     Records sortedByDisplayName(Records records) const;
 
+    // The scan run's parts.
+    bool admitScan(bool force, bool freshCatalog, bool fromInstallTask);
+    void deferScan(bool freshCatalog);
+    QCoro::Task<UpdateChecker::FullCheck> checkWithProgress(bool freshCatalog);
+    void mergeScan(Records fresh, const ScanSummary &checked);
+    void pruneMemories();
+    QCoro::Task<void> postNotifications();
+    QList<Notifier::SecurityFix> notified(const Records &records) const;
+    void startScan(bool force, bool freshCatalog, bool fromInstallTask);
+
+    // Start-up.
+    static QCoro::Task<bool> sleepThen(QPointer<QuillmossModel> model, std::chrono::milliseconds delay);
+    void showLastScan();
+    void connectOutsideEvents();
+
     UserDefaults &m_defaults;
     Clock &m_clock;
     HistoryStore &m_history;
     LoginItem &m_loginItem;
     UrlOpener &m_urlOpener;
     const UserDefaults *m_globalDefaults;
+    ScanCache &m_scanCache;
+    const AppScanner::Scanner &m_scanner;
+    Notifier &m_notifier;
+    NotificationHandler &m_notificationHandler;
+    InstallConditions &m_installConditions;
+    RunningApps &m_runningApps;
+    AppActivation &m_activation;
+    UpdateChecker m_checker;
+    ScanCheck m_runCheck;
     ModelServices m_services;
     UpdateInstaller m_installer;
     std::unique_ptr<ScanScheduler> m_scheduler;
+    // Shared with the running recovery, which may outlive the model.
+    std::shared_ptr<SingleFlight<bool>> m_restoreRecovery = std::make_shared<SingleFlight<bool>>();
 };
 
 template <>

@@ -33,4 +33,23 @@ AppRecord carryOverFailedCheck(const AppRecord &fresh, const QMap<QString, AppRe
     return carried;
 }
 
+bool offersUpdate(const AppRecord &record)
+{
+    return record.update && !record.app.isSetappManaged();
+}
+
+PendingCount countPending(const QList<AppRecord> &records)
+{
+    PendingCount count;
+    for (const AppRecord &record : records) {
+        if (!offersUpdate(record))
+            continue;
+        ++count.behind;
+        if (record.update->isSecurityFix)
+            ++count.securityFixes;
+        count.downloadBytes += record.update->downloadSize.value_or(0);
+    }
+    return count;
+}
+
 } // namespace quillmoss

@@ -1,17 +1,27 @@
 #pragma once
 
+#include "core/Trigger.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
+#include "platform/AppActivation.h"
 #include "platform/NetworkUp.h"
 #include "platform/UserFolders.h"
+#include "records/AppScanner.h"
+#include "records/ScanCache.h"
+#include "scan/NotificationHandler.h"
 #include "support/FakeActivityScheduler.h"
 #include "support/FakeClock.h"
 #include "support/FakeDesktop.h"
 #include "support/FakeNetworkPath.h"
+#include "support/FakePowerSource.h"
+#include "support/FakeRunningApps.h"
 #include "support/InMemoryUserDefaults.h"
+#include "support/RecordingNotificationCenter.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
 
 #include <memory>
 #include <optional>
@@ -21,7 +31,9 @@
 namespace quillmoss::test {
 
 // A model over in-memory defaults, a fake clock and recording doubles of the desktop; the
-// services count the calls the model makes.
+// services count the calls the model makes. Its scans run a scripted check that answers
+// `checkRecords`; the real scanner reads bundles in the test's system root, and lastscan.json
+// lives in the test's own folders.
 class ModelFixture : public ::testing::Test
 {
 protected:
@@ -53,14 +65,45 @@ protected:
         return r;
     }
 
-    std::unique_ptr<QuillmossModel> makeModel()
+    // One run of the scripted check.
+    struct CheckRun {
+        bool freshCatalog = false;
+        UpdateChecker checker;
+    };
+
+    // Reports (0, n), waits while `checkGate` is set, reports each app done and answers
+    // `checkRecords` with their summary at the clock's time.
+    ScanCheck scriptedCheck()
     {
-        history = std::make_unique<HistoryStore>(folders, defaults, clock);
-        ModelServices services;
-        services.scan = [this](ModelServices::ScanRequest request) -> QCoro::Task<void> {
-            scans.push_back(request);
-            co_return;
+        return [this](UpdateChecker checker, UpdateChecker::Progress progress,
+                      bool freshCatalog) -> QCoro::Task<UpdateChecker::FullCheck> {
+            checks.push_back({freshCatalog, std::move(checker)});
+            const QList<AppRecord> records = checkRecords;
+            const int total = static_cast<int>(records.size());
+            progress(0, total);
+            if (const std::shared_ptr<Trigger> gate = checkGate)
+                co_await qCoro(gate.get(), &Trigger::fired);
+            for (int done = 1; done <= total; ++done)
+                progress(done, total);
+            UpdateChecker::FullCheck check;
+            check.records = records;
+            check.summary = UpdateChecker::summarize(records, Timestamp::fromDateTime(clock.now()));
+            co_return check;
         };
+    }
+
+    // Lets the checks waiting at the gate go on; later checks do not wait.
+    void releaseChecks()
+    {
+        const std::shared_ptr<Trigger> gate = std::move(checkGate);
+        if (gate)
+            gate->fire();
+        drainEvents();
+    }
+
+    ModelServices makeServices()
+    {
+        ModelServices services;
         services.applyAppearance = [this](Appearance appearance) { appearances.push_back(appearance); };
         services.canCancel = [this](const QString &id) { return cancellable.contains(id); };
         services.cancelUpdate = [this](const QString &id) { cancelled.append(id); };
@@ -83,9 +126,60 @@ protected:
             plannedFor.push_back({settings, apps, now});
             return macUpdaterPlan;
         };
-        return std::make_unique<QuillmossModel>(
-            ModelEnvironment{defaults, clock, *history, activities, loginItem, urlOpener, &globalDefaults},
-            std::move(services));
+        services.autoUpdatePass = [this] {
+            ++autoUpdatePasses;
+            if (onAutoUpdatePass)
+                onAutoUpdatePass();
+        };
+        services.runSnapshotPass = [this] { ++snapshotPasses; };
+        services.applyTerminalResult = [this] { ++terminalResults; };
+        services.enqueueIfEligible = [this](const QString &id) { enqueued.append(id); };
+        services.updateFromNotification = [this](QStringList ids) -> QCoro::Task<void> {
+            notificationUpdates.append(ids);
+            co_return;
+        };
+        services.readRestoreJournal = [this] { return restoreJournal; };
+        services.recoverRestoreAtLaunch = [this]() -> QCoro::Task<void> {
+            ++recoveries;
+            if (const std::shared_ptr<Trigger> gate = recoveryGate)
+                co_await qCoro(gate.get(), &Trigger::fired);
+        };
+        services.refreshKeptApps = [this](ModelServices::ListedApps apps) -> QCoro::Task<QSet<QString>> {
+            keptAppRefreshes.push_back(apps);
+            QSet<QString> returned = returnedIDs;
+            co_return returned;
+        };
+        services.pruneBackupStore = [this]() -> QCoro::Task<void> {
+            ++storePrunes;
+            co_return;
+        };
+        return services;
+    }
+
+    ModelEnvironment environment(UserDefaults &store, ActivityScheduler &scheduler)
+    {
+        return ModelEnvironment{.defaults = store,
+                                .clock = clock,
+                                .history = *history,
+                                .activities = scheduler,
+                                .loginItem = loginItem,
+                                .urlOpener = urlOpener,
+                                .scanCache = scanCache,
+                                .scanner = scanner,
+                                .notifier = notifier,
+                                .notificationHandler = notificationHandler,
+                                .installConditions = installConditions,
+                                .runningApps = runningApps,
+                                .activation = activation,
+                                .checker = {},
+                                .runCheck = scriptedCheck(),
+                                .globalDefaults = &globalDefaults};
+    }
+
+    std::unique_ptr<QuillmossModel> makeModel()
+    {
+        history = std::make_unique<HistoryStore>(folders, defaults, clock);
+        return std::make_unique<QuillmossModel>(environment(defaults, activities), makeServices());
     }
 
     struct PlanRequest {
@@ -103,7 +197,26 @@ protected:
     FakeLoginItem loginItem;
     RecordingUrlOpener urlOpener;
     FakeNetworkPath networkPath;
-    std::vector<ModelServices::ScanRequest> scans;
+    // The install conditions follow a path of their own, so tests of the network check count
+    // only the monitors that check makes.
+    FakeNetworkPath conditionsPath;
+    FakePowerSource powerSource;
+    InstallConditions installConditions{conditionsPath, powerSource};
+    ScanCache scanCache{folders};
+    AppScanner::Scanner scanner{SystemPaths(systemRoot()), testHome(),
+                                [](const QString &) { return std::make_unique<InMemoryUserDefaults>(); }};
+    RecordingNotificationCenter notificationCenter;
+    Notifier notifier{notificationCenter, defaults, globalDefaults, clock};
+    NotificationHandler notificationHandler;
+    FakeRunningApps runningApps;
+    AppActivation activation;
+
+    // The scripted check.
+    QList<AppRecord> checkRecords;
+    std::shared_ptr<Trigger> checkGate;
+    std::vector<CheckRun> checks;
+
+    // What the services were asked.
     std::vector<Appearance> appearances;
     QSet<QString> cancellable;
     QStringList cancelled;
@@ -113,6 +226,18 @@ protected:
     std::optional<PropertyValue::Dictionary> macUpdaterSettings;
     MacUpdaterImport::Plan macUpdaterPlan;
     std::vector<PlanRequest> plannedFor;
+    int autoUpdatePasses = 0;
+    std::function<void()> onAutoUpdatePass;
+    int snapshotPasses = 0;
+    int terminalResults = 0;
+    QStringList enqueued;
+    QList<QStringList> notificationUpdates;
+    std::optional<ModelServices::RestoreJournal> restoreJournal;
+    std::shared_ptr<Trigger> recoveryGate;
+    int recoveries = 0;
+    std::vector<ModelServices::ListedApps> keptAppRefreshes;
+    QSet<QString> returnedIDs;
+    int storePrunes = 0;
 };
 
 } // namespace quillmoss::test

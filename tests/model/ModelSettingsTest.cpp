@@ -231,17 +231,19 @@ TEST_F(ModelSettings, SideEffectsFollowTheirRules)
     model->setFollowBetaChannels(true);
     model->setIncludeBetas(false);
     drainEvents();
-    EXPECT_TRUE(scans.empty());
+    EXPECT_TRUE(checks.empty());
     EXPECT_EQ(defaults.boolValue(QStringLiteral("followBetaChannels")), true);
     model->setFollowBetaChannels(false);
     drainEvents();
-    ASSERT_EQ(scans.size(), 1u);
-    EXPECT_TRUE(scans[0].force && scans[0].freshCatalog && !scans[0].fromInstallTask);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].freshCatalog);
+    EXPECT_FALSE(checks[0].checker.followBetaChannels);
 
     // During an install run the run's final scan takes the request over.
     model->setInstallTask(TaskHandle::start([](CancelToken) -> QCoro::Task<void> { co_return; }));
     model->setCheckHomebrew(false);
-    EXPECT_EQ(scans.size(), 1u);
+    drainEvents();
+    EXPECT_EQ(checks.size(), 1u);
     EXPECT_TRUE(model->scanRequested());
     EXPECT_TRUE(model->scanRequestedFreshCatalog());
 

@@ -75,8 +75,7 @@ TEST_F(ModelState, CurrentIsSetLast)
 {
     ProbingScheduler probe;
     history = std::make_unique<HistoryStore>(folders, defaults, clock);
-    auto model = std::make_unique<QuillmossModel>(
-        ModelEnvironment{defaults, clock, *history, probe, loginItem, urlOpener}, ModelServices{});
+    auto model = std::make_unique<QuillmossModel>(environment(defaults, probe), ModelServices{});
     EXPECT_EQ(probe.seenDuringConstruction, nullptr);
     EXPECT_EQ(QuillmossModel::current(), model.get());
     model.reset();
@@ -89,10 +88,13 @@ TEST_F(ModelState, SchedulerFiresAForcedScanWithoutFreshCatalogues)
     ASSERT_NE(activities.live(), nullptr);
     EXPECT_EQ(activities.live()->parameters.identifier, QStringLiteral("com.tidalsparrow.quillmoss.scan"));
     EXPECT_EQ(activities.live()->parameters.interval, std::chrono::seconds(21600));
+    // A scan that nobody forced would be skipped this soon after the last one.
+    model->setRecords({record(QStringLiteral("a"))});
+    model->setLastScan(clock.now());
     const auto results = activities.fire();
     drainEvents();
-    ASSERT_EQ(scans.size(), 1u);
-    EXPECT_TRUE(scans[0].force && !scans[0].freshCatalog && !scans[0].fromInstallTask);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_FALSE(checks[0].freshCatalog);
     EXPECT_EQ(*results, std::vector{RepeatingActivity::Result::finished});
 }
 
@@ -218,14 +220,14 @@ TEST_F(ModelState, ReportedFailuresReadBackTheSameInstantInANewModel)
     {
         auto stored = PlistUserDefaults::open(folder, UserDefaults::standardDomain());
         history = std::make_unique<HistoryStore>(folders, *stored, clock);
-        QuillmossModel model(ModelEnvironment{*stored, clock, *history, activities, loginItem, urlOpener}, {});
+        QuillmossModel model(environment(*stored, activities), {});
         model.reportedFailures.entries.insert(QStringLiteral("k"), reported);
         model.saveReportedFailures();
         history.reset();
     }
     auto reopened = PlistUserDefaults::open(folder, UserDefaults::standardDomain());
     history = std::make_unique<HistoryStore>(folders, *reopened, clock);
-    QuillmossModel model(ModelEnvironment{*reopened, clock, *history, activities, loginItem, urlOpener}, {});
+    QuillmossModel model(environment(*reopened, activities), {});
     EXPECT_EQ(model.reportedFailures.entries.value(QStringLiteral("k")), reported);
 }
 

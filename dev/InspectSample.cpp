@@ -1,0 +1,78 @@
+#include "InspectSample.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+using namespace quillmoss;
+
+namespace {
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+bool keepFoldersIn(const QString &folder)
+{
+    const struct {
+        const char *variable;
+        const char *below;
+    } folders[] = {{"XDG_DATA_HOME", "/data"}, {"XDG_CACHE_HOME", "/cache"}, {"XDG_CONFIG_HOME", "/config"}};
+    for (const auto &f : folders) {
+        const QString path = folder + QString::fromLatin1(f.below);
+        if (!QDir().mkpath(path) || !qputenv(f.variable, QFile::encodeName(path)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CheckServices CheckServices::sample(const test::SampleFeeds &feeds)
+{
+    CheckServices services;
+    services.extraAuthorities = {test::LoopbackHttpsServer::authority()};
+    services.caskIndexHost = feeds.caskIndexHost();
+    services.sourcesKey = feeds.sourcesPublicKey();
+    services.sourcesUrl = feeds.sourcesListUrl();
+    services.gitHubOrigin = feeds.gitHubOrigin();
+    services.appStore = {feeds.appStoreLookupUrl(), feeds.appStorePageOrigin(), std::nullopt};
+    return services;
+}
+
+MacChecker::MacChecker(const SystemPaths &paths, const QString &home, const SystemFacts &facts,
+                       const CheckServices &where)
+    : m_platform(Platform::createDefault())
+    , m_client(where.extraAuthorities)
+    , m_session(m_client, facts)
+    , m_caskIndex(m_client, m_platform.clock, m_platform.folders, where.caskIndexHost)
+    , m_sources(m_client, m_platform.clock, m_platform.folders, where.sourcesKey, where.sourcesUrl)
+    , m_scanner(paths, home, m_platform.openDomain)
+    , m_services{&m_scanner, paths, &facts, &m_caskIndex, &m_sources}
+{
+    m_checker.metadataSession = &m_session;
+    m_checker.gitHubOrigin = where.gitHubOrigin;
+    m_checker.appStore = where.appStore;
+    m_checker.services = &m_services;
+}
+
+std::optional<test::SampleMac> prepareSampleMac(const QTemporaryDir &folder, const test::SampleFeeds &feeds)
+{
+    if (!folder.isValid() || !keepFoldersIn(folder.path() + QStringLiteral("/user"))) {
+        err() << "quillmoss-inspect: cannot make a temporary folder for the sample Mac\n";
+        return std::nullopt;
+    }
+    auto mac = test::SampleMac::write(folder.path() + QStringLiteral("/mac"), feeds.origin());
+    if (!mac) {
+        err() << "quillmoss-inspect: cannot write the sample Mac under " << folder.path() << '\n';
+        return std::nullopt;
+    }
+    // The apps' seals count only where their developer key is trusted.
+    if (!qputenv("QUILLMOSS_TRUST_STORE", QFile::encodeName(mac->trustStore))) {
+        err() << "quillmoss-inspect: cannot point the check at the sample Mac's trust store\n";
+        return std::nullopt;
+    }
+    return mac;
+}

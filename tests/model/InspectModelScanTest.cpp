@@ -1,0 +1,108 @@
+#include "core/RawEnum.h"
+#include "support/Inspector.h"
+#include "support/SampleFeeds.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The objects printed one after another.
+QList<QJsonObject> objectsIn(QByteArray text)
+{
+    QList<QJsonObject> objects;
+    while (!text.trimmed().isEmpty()) {
+        QJsonParseError error;
+        QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        if (error.error == QJsonParseError::GarbageAtEnd)
+            document = QJsonDocument::fromJson(text.left(error.offset), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject()) {
+            ADD_FAILURE() << "not a JSON object: " << text.left(200).toStdString();
+            break;
+        }
+        objects.append(document.object());
+        const qsizetype used = QJsonDocument(document).toJson(QJsonDocument::Indented).size();
+        text = text.mid(used);
+    }
+    return objects;
+}
+
+QStringList idsOf(const QJsonArray &array, const QString &member = {})
+{
+    QStringList ids;
+    for (const QJsonValue &value : array)
+        ids.append(member.isEmpty() ? value.toString() : value[member].toString());
+    ids.sort();
+    return ids;
+}
+
+} // namespace
+
+TEST(InspectModelScan, TheSampleScanShowsUpdatesFromEverySourceAndAnnouncesThemOnce)
+{
+    const test::InspectorRun run = test::runInspector({u"model-scan"_s, u"--sample"_s, u"--twice"_s}, 120000);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QJsonObject> scans = objectsIn(run.out);
+    ASSERT_EQ(scans.size(), 2);
+
+    QStringList expectedIDs;
+    QSet<QString> sources;
+    for (const QJsonObject &scan : scans) {
+        EXPECT_EQ(scan.keys(), (QStringList{u"notice"_s, u"notifications"_s, u"pending"_s, u"phase"_s,
+                                            u"scanProgress"_s, u"summary"_s}));
+        EXPECT_EQ(scan[u"phase"_s].toString(), u"ready"_s);
+        EXPECT_TRUE(scan[u"notice"_s].isNull());
+        const QJsonArray pending = scan[u"pending"_s].toArray();
+        ASSERT_EQ(pending.size(), test::SampleFeeds::expectedUpdates().size());
+        for (const test::SampleUpdate &expected : test::SampleFeeds::expectedUpdates()) {
+            const auto found = std::find_if(pending.begin(), pending.end(), [&](const QJsonValue &row) {
+                return row[u"id"_s].toString() == expected.bundleIdentifier;
+            });
+            ASSERT_NE(found, pending.end()) << expected.bundleIdentifier.toStdString();
+            EXPECT_EQ((*found)[u"via"_s].toString(), rawValue(expected.via));
+            EXPECT_EQ((*found)[u"version"_s].toString(), expected.version);
+            sources.insert(rawValue(expected.via));
+        }
+        const qint64 scanned = scan[u"summary"_s][u"totalScanned"_s].toInteger();
+        EXPECT_GT(scanned, 20);
+        EXPECT_EQ(scan[u"summary"_s][u"behind"_s].toInteger(), pending.size());
+        EXPECT_EQ(scan[u"scanProgress"_s].toArray(), (QJsonArray{scanned, scanned}));
+        expectedIDs = idsOf(pending, u"id"_s);
+    }
+    EXPECT_EQ(sources, (QSet<QString>{u"sparkle"_s, u"macAppStore"_s, u"electronFeed"_s, u"tauriFeed"_s, u"github"_s,
+                                      u"homebrew"_s}));
+
+    // The first scan names every ready update in one notification; the second names none again.
+    const QJsonArray first = scans[0][u"notifications"_s].toArray();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(idsOf(first[0][u"ids"_s].toArray()), expectedIDs);
+    EXPECT_EQ(first[0][u"title"_s].toString(), u"%1 updates ready"_s.arg(expectedIDs.size()));
+    EXPECT_FALSE(first[0][u"identifier"_s].toString().isEmpty());
+    EXPECT_TRUE(first[0][u"body"_s].toString().startsWith(u"Ready for "_s));
+    EXPECT_TRUE(scans[1][u"notifications"_s].toArray().isEmpty());
+}
+
+TEST(InspectModelScan, ScansOnceUnlessToldTwiceAndOnlyTheSample)
+{
+    const test::InspectorRun once = test::runInspector({u"model-scan"_s, u"--sample"_s}, 120000);
+    ASSERT_EQ(once.exitCode, 0) << once.err.toStdString();
+    EXPECT_EQ(objectsIn(once.out).size(), 1);
+
+    const QStringList wrong[] = {
+        {u"model-scan"_s},
+        {u"model-scan"_s, u"--twice"_s},
+        {u"model-scan"_s, u"--sample"_s, u"--system-root"_s, u"/tmp"_s},
+        {u"model-scan"_s, u"--sample"_s, u"--thrice"_s},
+    };
+    for (const QStringList &arguments : wrong) {
+        const test::InspectorRun run = test::runInspector(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << arguments.join(u' ').toStdString();
+    }
+}
