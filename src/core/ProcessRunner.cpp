@@ -79,6 +79,8 @@ public:
         if (!request.workingDirectory.isEmpty())
             setWorkingDirectory(request.workingDirectory);
         setStandardInputFile(QProcess::nullDevice());
+        if (request.mergeStreams)
+            setProcessChannelMode(QProcess::MergedChannels);
         setChildProcessModifier([] { ::setpgid(0, 0); });
 
         connect(this, &QProcess::readyReadStandardOutput, this,
