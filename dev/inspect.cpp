@@ -9,6 +9,7 @@
 #include "InspectSeal.h"
 #include "InspectStrings.h"
 #include "InspectTauri.h"
+#include "InspectUnpack.h"
 #include "InspectVersion.h"
 #include "platform/PropertyList.h"
 
@@ -148,6 +149,7 @@ const Subcommand subcommands[] = {
     {"sample-mac", inspectSampleMacUsage, inspectSampleMac},
     {"casks", inspectCasksUsage, inspectCasks},
     {"check", inspectCheckUsage, inspectCheck},
+    {"unpack", inspectUnpackUsage, inspectUnpack},
 };
 
 void printHelp(QTextStream &out)
@@ -174,7 +176,9 @@ int main(int argc, char **argv)
     // The inspector says itself, in one line, why it could not read something; the program's
     // own diagnostics stay quiet unless QT_LOGGING_RULES asks for them.
     if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
-        QLoggingCategory::setFilterRules(QStringLiteral("com.tidalsparrow.quillmoss.*.warning=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("com.tidalsparrow.quillmoss.*.info=false\n"
+                                                        "com.tidalsparrow.quillmoss.*.warning=false\n"
+                                                        "com.tidalsparrow.quillmoss.*.critical=false"));
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         printHelp(err());

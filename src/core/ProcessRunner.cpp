@@ -85,8 +85,9 @@ public:
 
         connect(this, &QProcess::readyReadStandardOutput, this,
                 [this] { keep(m_output, m_outputTruncated, readAllStandardOutput()); });
-        connect(this, &QProcess::readyReadStandardError, this,
-                [this] { keep(m_error, m_errorTruncated, readAllStandardError()); });
+        if (!request.mergeStreams)
+            connect(this, &QProcess::readyReadStandardError, this,
+                    [this] { keep(m_error, m_errorTruncated, readAllStandardError()); });
         connect(this, &QProcess::finished, this, &Child::onFinished);
         connect(this, &QProcess::errorOccurred, this, &Child::onError);
 
@@ -146,7 +147,8 @@ private:
     void onFinished(int exitCode, QProcess::ExitStatus status)
     {
         keep(m_output, m_outputTruncated, readAllStandardOutput());
-        keep(m_error, m_errorTruncated, readAllStandardError());
+        if (processChannelMode() != QProcess::MergedChannels)
+            keep(m_error, m_errorTruncated, readAllStandardError());
         m_ended = true;
         ProcessResult result;
         // On a crash QProcess reports the terminating signal as the exit code.

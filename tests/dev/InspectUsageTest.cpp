@@ -14,9 +14,10 @@ using quillmoss::test::runInspector;
 
 namespace {
 
-const QStringList commands{u"plist"_s,         u"strings"_s,  u"appcast"_s,    u"version"_s,    u"seal"_s,
-                           u"minisign"_s,      u"electron"_s, u"tauri"_s,      u"tauri-file"_s, u"github-feed"_s,
-                           u"github-assets"_s, u"scan"_s,     u"sample-mac"_s, u"casks"_s,      u"check"_s};
+const QStringList commands{u"plist"_s,      u"strings"_s,     u"appcast"_s,       u"version"_s,
+                           u"seal"_s,       u"minisign"_s,    u"electron"_s,      u"tauri"_s,
+                           u"tauri-file"_s, u"github-feed"_s, u"github-assets"_s, u"scan"_s,
+                           u"sample-mac"_s, u"casks"_s,       u"check"_s,         u"unpack"_s};
 
 QStringList lines(const QByteArray &text)
 {
@@ -146,6 +147,9 @@ TEST(InspectUsage, WrongArgumentsSayWhatIsWrongAndShowThatCommandsUsage)
         {{u"scan"_s, u"--home"_s}, u"--home needs a value"_s},
         {{u"seal"_s, u"sign"_s, u"--ad-hoc"_s, u"--identifier"_s, u"com.example.x"_s}, u"missing argument PATH"_s},
         {{u"check"_s}, u"give either --sample or both --system-root and --home"_s},
+        {{u"unpack"_s, u"Notes.zip"_s}, u"missing option --bundle-id ID"_s},
+        {{u"unpack"_s, u"Notes.zip"_s, u"--bundle-id"_s, u"x"_s, u"--installed-name"_s, u"Notes.app"_s},
+         u"missing option --installed-version V"_s},
     };
     for (const Case &c : cases) {
         const QString command = c.arguments.first();
