@@ -12,8 +12,8 @@ namespace quillmoss {
 // Archives are outside input. An entry with an absolute name or a ".." component, a hard link
 // to anything but a file already extracted, a symbolic link that leads out of the folder, or
 // an entry that would be written through a symbolic link ends the whole extraction, naming
-// the entry; nothing is ever written outside the folder. Set-id bits are dropped, and so are
-// devices, FIFOs and sockets.
+// the entry; nothing is ever written outside the folder. Set-id bits and write access for
+// others are dropped, and so are devices, FIFOs and sockets.
 class ArchiveExtractor
 {
 public:

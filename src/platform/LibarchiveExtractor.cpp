@@ -1,14 +1,18 @@
 #include "platform/LibarchiveExtractor.h"
 
+#include "platform/ExtractionFolder.h"
+
 #include <QByteArrayList>
 #include <QFile>
-#include <QFileInfo>
-#include <QSet>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillmoss {
 
@@ -51,7 +55,7 @@ EntryPath entryPath(const QByteArray &name)
 // the extraction folder, read as written: other links on the way are not followed.
 bool leadsOut(const QByteArrayList &components, const QByteArray &target)
 {
-    if (target.startsWith('/'))
+    if (target.isEmpty() || target.startsWith('/'))
         return true;
     qsizetype depth = components.size() - 1;
     for (const QByteArray &part : target.split('/')) {
@@ -65,12 +69,15 @@ bool leadsOut(const QByteArrayList &components, const QByteArray &target)
     return false;
 }
 
-// One extraction: the reader, the writer and what is known of the folder so far.
+// One extraction: the reader and the folder written into. libarchive only reads here; its
+// disk writer is not used because it clears the process's umask around every item it
+// creates, which would let files made meanwhile by other threads go unmasked.
 class Extraction
 {
 public:
-    Extraction(QByteArray root, qint64 keepFreeBytes)
-        : m_root(std::move(root))
+    Extraction(ExtractionFolder folder, QString rootPath, qint64 keepFreeBytes)
+        : m_folder(std::move(folder))
+        , m_rootPath(std::move(rootPath))
         , m_keepFreeBytes(keepFreeBytes)
     {
         archive_read_support_format_tar(m_in);
@@ -80,16 +87,8 @@ public:
         archive_read_support_filter_xz(m_in);
         archive_read_support_filter_lzma(m_in);
         archive_read_support_filter_zstd(m_in);
-        // Names are checked here before anything is written; the library's own guards stay
-        // on behind them. No owner, no set-id bits, no extended attributes from the archive.
-        archive_write_disk_set_options(m_out, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS
-                                                  | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
     }
-    ~Extraction()
-    {
-        archive_read_free(m_in);
-        archive_write_free(m_out);
-    }
+    ~Extraction() { archive_read_free(m_in); }
     Extraction(const Extraction &) = delete;
     Extraction &operator=(const Extraction &) = delete;
 
@@ -101,15 +100,12 @@ public:
             archive_entry *entry = nullptr;
             const int status = archive_read_next_header(m_in, &entry);
             if (status == ARCHIVE_EOF)
-                break;
+                return {};
             if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
                 return fail(messageOf(m_in, "damaged archive"));
             if (auto written = writeEntry(entry); !written)
                 return written;
         }
-        if (archive_write_close(m_out) != ARCHIVE_OK)
-            return fail(messageOf(m_out, "cannot finish writing"));
-        return {};
     }
 
 private:
@@ -122,104 +118,91 @@ private:
             return fail(QStringLiteral("%1: the name is an absolute path").arg(text(name)));
         if (path.climbs)
             return fail(QStringLiteral("%1: the name climbs out of the folder").arg(text(name)));
-        const mode_t type = archive_entry_filetype(entry);
-        const char *hardlink = archive_entry_hardlink(entry);
-        // The folder itself, and what is no file, folder or link (devices, FIFOs, sockets). A
-        // hard link may come without a type of its own.
-        if (path.components.isEmpty() || (!hardlink && type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK))
-            return skipData();
-        if (auto through = checkParents(name, path.components); !through)
-            return through;
+        // The folder itself needs nothing.
+        if (path.components.isEmpty())
+            return {};
 
-        if (hardlink) {
+        const mode_t mode = archive_entry_perm(entry);
+        if (const char *hardlink = archive_entry_hardlink(entry)) {
             const EntryPath target = entryPath(hardlink);
             if (target.absolute || target.climbs || target.components.isEmpty())
                 return fail(QStringLiteral("%1: hard link to %2, outside the folder").arg(text(name), text(hardlink)));
-            if (auto through = checkParents(name, target.components); !through)
-                return through;
-            const QByteArray targetPath = m_root + '/' + target.components.join('/');
-            struct stat status = {};
-            if (::lstat(targetPath.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-                return fail(QStringLiteral("%1: hard link to %2, which is no file extracted before it")
-                                .arg(text(name), text(hardlink)));
-            archive_entry_copy_hardlink(entry, targetPath.constData());
+            return m_folder.makeHardLink(name, path.components, target.components);
         }
-        if (type == AE_IFLNK) {
+        switch (archive_entry_filetype(entry)) {
+        case AE_IFDIR:
+            return m_folder.makeFolder(name, path.components, mode);
+        case AE_IFLNK: {
             const char *target = archive_entry_symlink(entry);
             if (!target || leadsOut(path.components, target))
                 return fail(QStringLiteral("%1: symbolic link to %2, which leads out of the folder")
                                 .arg(text(name), text(target ? target : "")));
-            // A link may now stand where a folder was seen before.
-            m_realFolders.clear();
+            return m_folder.makeLink(name, path.components, target);
         }
-        archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
-        archive_entry_copy_pathname(entry, (m_root + '/' + path.components.join('/')).constData());
-
-        if (archive_write_header(m_out, entry) < ARCHIVE_WARN)
-            return fail(QStringLiteral("%1: %2").arg(text(name), messageOf(m_out, "cannot write")));
-        if (auto copied = copyData(name); !copied)
-            return copied;
-        if (archive_write_finish_entry(m_out) < ARCHIVE_WARN)
-            return fail(QStringLiteral("%1: %2").arg(text(name), messageOf(m_out, "cannot write")));
-        return {};
+        case AE_IFREG:
+            return writeFile(entry, name, path.components, mode);
+        default:
+            // Devices, FIFOs and sockets have no place in an app.
+            return {};
+        }
     }
 
-    // No folder on the way to the entry may be a symbolic link.
-    Result<void, QString> checkParents(const QByteArray &name, const QByteArrayList &components)
+    Result<void, QString> writeFile(archive_entry *entry, const QByteArray &name, const QByteArrayList &path,
+                                    mode_t mode)
     {
-        QByteArray relative;
-        for (qsizetype i = 0; i + 1 < components.size(); ++i) {
-            relative += (i ? "/" : "") + components[i];
-            if (m_realFolders.contains(relative))
-                continue;
-            struct stat status = {};
-            if (::lstat((m_root + '/' + relative).constData(), &status) != 0)
-                return {}; // not there yet: the writer makes real folders from here on
-            if (S_ISLNK(status.st_mode))
-                return fail(QStringLiteral("%1: would be written through the symbolic link %2")
-                                .arg(text(name), text(relative)));
-            m_realFolders.insert(relative);
-        }
-        return {};
-    }
-
-    Result<void, QString> copyData(const QByteArray &name)
-    {
+        auto created = m_folder.createFile(name, path, mode);
+        if (!created)
+            return fail(created.error());
+        const FileDescriptor file = std::move(created).value();
         const void *block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
+        la_int64_t end = 0;
         for (;;) {
             const int status = archive_read_data_block(m_in, &block, &size, &offset);
             if (status == ARCHIVE_EOF)
-                return {};
+                break;
             if (status < ARCHIVE_WARN)
                 return fail(QStringLiteral("%1: %2").arg(text(name), messageOf(m_in, "damaged data")));
-            if (archive_write_data_block(m_out, block, size, offset) < ARCHIVE_WARN)
-                return fail(QStringLiteral("%1: %2").arg(text(name), messageOf(m_out, "cannot write")));
-            m_bytesSinceCheck += qint64(size);
-            if (m_bytesSinceCheck >= LibarchiveExtractor::spaceCheckInterval) {
-                m_bytesSinceCheck = 0;
-                const auto free = availableBytes(text(m_root));
-                if (free && *free < m_keepFreeBytes)
-                    return fail(lowSpaceReason());
-            }
+            if (auto written = writeBlock(file, name, static_cast<const char *>(block), size, offset); !written)
+                return written;
+            end = offset + la_int64_t(size);
         }
+        // A sparse file may end in a hole.
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > end
+            && ::ftruncate(file.get(), archive_entry_size(entry)) != 0)
+            return fail(QStringLiteral("%1: %2").arg(text(name), QString::fromLocal8Bit(std::strerror(errno))));
+        if (archive_entry_mtime_is_set(entry))
+            ExtractionFolder::setModified(file, archive_entry_mtime(entry), archive_entry_mtime_nsec(entry));
+        return {};
     }
 
-    Result<void, QString> skipData()
+    Result<void, QString> writeBlock(const FileDescriptor &file, const QByteArray &name, const char *bytes, size_t size,
+                                     la_int64_t offset)
     {
-        if (archive_read_data_skip(m_in) < ARCHIVE_WARN)
-            return fail(messageOf(m_in, "damaged archive"));
+        for (size_t done = 0; done < size;) {
+            const ssize_t written = ::pwrite(file.get(), bytes + done, size - done, off_t(offset + la_int64_t(done)));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return fail(QStringLiteral("%1: %2").arg(text(name), QString::fromLocal8Bit(std::strerror(errno))));
+            done += size_t(written);
+        }
+        m_bytesSinceCheck += qint64(size);
+        if (m_bytesSinceCheck >= LibarchiveExtractor::spaceCheckInterval) {
+            m_bytesSinceCheck = 0;
+            const auto free = availableBytes(m_rootPath);
+            if (free && *free < m_keepFreeBytes)
+                return fail(lowSpaceReason());
+        }
         return {};
     }
 
     archive *m_in = archive_read_new();
-    archive *m_out = archive_write_disk_new();
-    QByteArray m_root;
+    ExtractionFolder m_folder;
+    QString m_rootPath;
     qint64 m_keepFreeBytes;
     qint64 m_bytesSinceCheck = 0;
-    // Folders below the root already seen to be folders, not links.
-    QSet<QByteArray> m_realFolders;
 };
 
 } // namespace
@@ -230,12 +213,10 @@ LibarchiveExtractor::LibarchiveExtractor(qint64 keepFreeBytes)
 
 Result<void, QString> LibarchiveExtractor::extract(const QString &archive, const QString &destination) const
 {
-    // Every path written is absolute below the folder's real path, so no link above it counts
-    // as one to write through.
-    const QString root = QFileInfo(destination).canonicalFilePath();
-    if (root.isEmpty() || !QFileInfo(root).isDir())
+    auto folder = ExtractionFolder::open(destination);
+    if (!folder)
         return fail(QStringLiteral("%1: no such folder").arg(destination));
-    Extraction extraction(QFile::encodeName(root), m_keepFreeBytes);
+    Extraction extraction(std::move(*folder), destination, m_keepFreeBytes);
     return extraction.run(archive);
 }
 

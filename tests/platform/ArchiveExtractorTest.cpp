@@ -73,6 +73,9 @@ TEST(ArchiveExtractor, ExtractsFilesFoldersAndLinksAsTheyWere)
             .file(QStringLiteral("Notes.app/Contents/MacOS/Notes"), "binary", 0755)
             .file(QStringLiteral("Notes.app/Contents/Info.plist"), "<plist/>")
             .file(QStringLiteral("Notes.app/Contents/Helper"), "setuid", 04755)
+            .file(QStringLiteral("Notes.app/Contents/Shared"), "anyone may write", 0666)
+            .folder(QStringLiteral("Notes.app/Contents/Locked"), 0555)
+            .file(QStringLiteral("Notes.app/Contents/Locked/inside"), "filled all the same")
             .symlink(QStringLiteral("Notes.app/Contents/Current"), QStringLiteral("MacOS/Notes"))
             .symlink(QStringLiteral("Notes.app/Contents/Up"), QStringLiteral("../../Notes.app"))
             .write(f.archive, format);
@@ -82,7 +85,10 @@ TEST(ArchiveExtractor, ExtractsFilesFoldersAndLinksAsTheyWere)
         EXPECT_EQ(modeOf(app + QStringLiteral("/MacOS/Notes")) & 0111, 0111u);
         EXPECT_EQ(test::readFile(app + QStringLiteral("/Info.plist")), "<plist/>");
         // Set-id bits never come out of a download.
-        EXPECT_EQ(modeOf(app + QStringLiteral("/Helper")) & 07000, 0u);
+        EXPECT_EQ(modeOf(app + QStringLiteral("/Helper")) & 07777, 0755u);
+        // Nor write access for others.
+        EXPECT_EQ(modeOf(app + QStringLiteral("/Shared")) & 07777, 0644u);
+        EXPECT_EQ(test::readFile(app + QStringLiteral("/Locked/inside")), "filled all the same");
         EXPECT_EQ(QFileInfo(app + QStringLiteral("/Current")).symLinkTarget(), app + QStringLiteral("/MacOS/Notes"));
         EXPECT_TRUE(S_ISLNK(modeOf(app + QStringLiteral("/Up"))));
     }
