@@ -1,5 +1,7 @@
 #include "platform/SevenZipDiskImageMounter.h"
 
+#include "core/Async.h"
+#include "core/Clock.h"
 #include "core/FileTree.h"
 #include "core/ProcessRunner.h"
 #include "core/Utf8Text.h"
@@ -55,7 +57,8 @@ QCoro::Task<Result<void, ToolFailure>> SevenZipDiskImageMounter::attach(QString 
         co_return fail(ToolFailure{ToolFailure::Kind::notStarted, rawValue(Tool::SevenZip),
                                    QStringLiteral("7zz is not installed"), 0});
     const QString staging = stagingFolder(mountPoint);
-    FileTree::removeItem(staging);
+    const auto clearStaging = [staging] { FileTree::removeItem(staging); };
+    co_await runOffMain(clearStaging);
     if (!QDir().mkdir(staging))
         co_return fail(failed(tool, QStringLiteral("cannot create %1").arg(staging)));
 
@@ -66,6 +69,7 @@ QCoro::Task<Result<void, ToolFailure>> SevenZipDiskImageMounter::attach(QString 
                          QStringLiteral("--"), image};
     request.environment = ProcessRunner::inheritedEnvironment();
     request.mergeStreams = true;
+    request.killGrace = stopGrace;
     CancelSource stop;
     request.cancel = stop.get_token();
     bool lowSpace = false;
@@ -83,7 +87,14 @@ QCoro::Task<Result<void, ToolFailure>> SevenZipDiskImageMounter::attach(QString 
     watch.stop();
 
     if (!result.succeeded() || lowSpace) {
-        FileTree::removeItem(staging);
+        // A stopped 7-Zip is answered for at once; what it writes until it is gone is
+        // removed with the rest once it surely is.
+        if (lowSpace) {
+            const std::chrono::milliseconds gone = stopGrace * 2;
+            const CancelToken uninterrupted;
+            co_await Clock::system().sleepFor(gone, uninterrupted);
+        }
+        co_await runOffMain(clearStaging);
         if (lowSpace)
             co_return fail(failed(tool, lowSpaceReason()));
         if (result.outcome == ProcessResult::Outcome::failedToStart)
@@ -98,7 +109,7 @@ QCoro::Task<Result<void, ToolFailure>> SevenZipDiskImageMounter::attach(QString 
     if ((::rmdir(target.constData()) != 0 && errno != ENOENT)
         || ::rename(QFile::encodeName(volume).constData(), target.constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        FileTree::removeItem(staging);
+        co_await runOffMain(clearStaging);
         QDir().mkdir(mountPoint);
         co_return fail(failed(tool, QStringLiteral("cannot move the volume to %1: %2").arg(mountPoint, reason)));
     }

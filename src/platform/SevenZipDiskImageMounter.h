@@ -18,6 +18,8 @@ class SevenZipDiskImageMounter final : public DiskImageMounter
 {
 public:
     static constexpr std::chrono::milliseconds spaceCheckInterval{200};
+    // Between asking a stopped 7-Zip to end and ending it.
+    static constexpr std::chrono::milliseconds stopGrace{250};
 
     explicit SevenZipDiskImageMounter(SystemPaths paths, qint64 keepFreeBytes = unpackKeepFreeBytes);
 
