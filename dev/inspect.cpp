@@ -12,6 +12,7 @@
 #include "InspectStrings.h"
 #include "InspectTauri.h"
 #include "InspectToolOutput.h"
+#include "InspectUnpack.h"
 #include "InspectVersion.h"
 #include "platform/PropertyList.h"
 
@@ -154,6 +155,7 @@ const Subcommand subcommands[] = {
     {"tool-output", inspectToolOutputUsage, inspectToolOutput},
     {"backups", inspectBackupsUsage, inspectBackups},
     {"model-scan", inspectModelScanUsage, inspectModelScan},
+    {"unpack", inspectUnpackUsage, inspectUnpack},
 };
 
 void printHelp(QTextStream &out)
@@ -180,7 +182,9 @@ int main(int argc, char **argv)
     // The inspector says itself, in one line, why it could not read something; the program's
     // own diagnostics stay quiet unless QT_LOGGING_RULES asks for them.
     if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
-        QLoggingCategory::setFilterRules(QStringLiteral("com.tidalsparrow.quillmoss.*.warning=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("com.tidalsparrow.quillmoss.*.info=false\n"
+                                                        "com.tidalsparrow.quillmoss.*.warning=false\n"
+                                                        "com.tidalsparrow.quillmoss.*.critical=false"));
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         printHelp(err());

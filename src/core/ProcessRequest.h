@@ -29,6 +29,9 @@ struct ProcessRequest {
     CancelToken cancel = {};
     // Per stream; bytes past it are read and dropped.
     qsizetype outputCap = defaultOutputCap;
+    // Standard error joins standard output on one pipe, so the two keep the order the child
+    // wrote them in; the result's standardError stays empty.
+    bool mergeStreams = false;
     // Between SIGTERM and SIGKILL when a time-out or cancellation ends the child.
     std::chrono::milliseconds killGrace = std::chrono::seconds(2);
     // After the child exits, how long to go on reading what something it started still

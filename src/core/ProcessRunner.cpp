@@ -94,8 +94,10 @@ public:
         // channels, in the child, so only async-signal-safe calls.
         setStandardOutputFile(QProcess::nullDevice());
         setStandardErrorFile(QProcess::nullDevice());
+        // Merged streams share one pipe, in the order the child writes them; the error pipe
+        // then has no writer and ends at once.
         const int outputEnd = m_output.childEnd();
-        const int errorEnd = m_error.childEnd();
+        const int errorEnd = request.mergeStreams ? outputEnd : m_error.childEnd();
         setChildProcessModifier([outputEnd, errorEnd] {
             ::setpgid(0, 0);
             ::dup2(outputEnd, STDOUT_FILENO);

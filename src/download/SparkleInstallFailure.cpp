@@ -1,6 +1,7 @@
 #include "download/SparkleInstallFailure.h"
 
 #include "core/Sentences.h"
+#include "records/AppLocale.h"
 
 #include <QCoreApplication>
 
@@ -164,6 +165,11 @@ QString Failure::errorDescription(const QLocale &locale) const
         return tr("No developer signature, so Quillmoss can’t check the download. Download it yourself.");
     }
     return {};
+}
+
+QString Failure::errorDescription(const UserDefaults &appDefaults, const UserDefaults &globalDefaults) const
+{
+    return errorDescription(currentAppLocale(appDefaults, globalDefaults));
 }
 
 } // namespace quillmoss::SparkleInstall

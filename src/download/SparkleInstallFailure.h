@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace quillmoss {
+class UserDefaults;
+}
+
 namespace quillmoss::SparkleInstall {
 
 // Why a direct-download install (or a step it shares with the Homebrew and move routes) did
@@ -59,6 +63,9 @@ struct Failure {
 
     // The user's text in the app language `locale`; never empty.
     QString errorDescription(const QLocale &locale) const;
+    // The same in the app language of this moment: "appLanguage" is read at every call, so a
+    // changed setting applies to a failure that already exists.
+    QString errorDescription(const UserDefaults &appDefaults, const UserDefaults &globalDefaults) const;
 
     Case kind;
     // The detail, path, name or version of the cases that carry one text.

@@ -1,6 +1,7 @@
 #include "installer/InstallError.h"
 
 #include "core/Sentences.h"
+#include "records/AppLocale.h"
 #include "records/ByteCountText.h"
 
 #include <QCoreApplication>
@@ -152,6 +153,12 @@ std::optional<QString> InstallError::errorDescription(const QLocale &locale) con
         return tr("It asks for your Mac password, so it updates only when you start it.");
     }
     return std::nullopt;
+}
+
+std::optional<QString> InstallError::errorDescription(const UserDefaults &appDefaults,
+                                                      const UserDefaults &globalDefaults) const
+{
+    return errorDescription(currentAppLocale(appDefaults, globalDefaults));
 }
 
 } // namespace quillmoss

@@ -10,6 +10,8 @@
 
 namespace quillmoss {
 
+class UserDefaults;
+
 // Why the update router, one of its routes or the queue around it did not install an update.
 // Each case carries what its text needs; the text is what the user reads in the completion
 // notice and the history, and the queue sorts the cases into report categories.
@@ -54,6 +56,9 @@ struct InstallError {
     // The user's text in the app language `locale`; nothing for sameAsInstalled, which has
     // no text of its own.
     std::optional<QString> errorDescription(const QLocale &locale) const;
+    // The same in the app language of this moment: "appLanguage" is read at every call, so a
+    // changed setting applies to an error that already exists.
+    std::optional<QString> errorDescription(const UserDefaults &appDefaults, const UserDefaults &globalDefaults) const;
 
     Case kind;
     // brewFailed: the message; unsupportedHomebrewArtifact: the cask token;

@@ -3,8 +3,13 @@
 #include "records/AvailableUpdate.h"
 #include "records/InstalledApp.h"
 
+#include <QMap>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
 
 namespace quillmoss {
 
@@ -25,6 +30,18 @@ struct UpdateInstaller {
     static bool needsPassword(const QString &output);
     // Whether a text is macOS refusing the change for lack of App Management permission.
     static bool isAppManagementDenial(const QString &output);
+
+    // An item's identity at one moment, to tell whether an install touched it: its file
+    // number under "NSFileSystemFileNumber" and its modification time (nanoseconds since
+    // 1970) under "NSFileModificationDate"; a link is stamped as itself. Empty when the item
+    // cannot be read, so two missing items have equal stamps.
+    using FileStamp = QMap<QString, QVariant>;
+    static FileStamp fileStamp(const QString &path);
+    // Whether the bundle carries a developer's signature (a team) or Apple's at all; fails
+    // closed. Reads the bundle off the main thread.
+    static QCoro::Task<bool> hasDeveloperSignature(QUrl bundle);
+    // This program's executable, links resolved; nothing when the system cannot say.
+    static std::optional<QString> ownExecutablePath();
 };
 
 } // namespace quillmoss

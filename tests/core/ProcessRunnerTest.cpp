@@ -226,6 +226,20 @@ TEST(ProcessRunner, CapsEachStreamAndFlagsWhatWasDropped)
     }
 }
 
+TEST(ProcessRunner, MergedStreamsKeepTheOrderTheChildWroteIn)
+{
+    test::FakeTools tools;
+    const QString tool = tools.add(QStringLiteral("chatty"),
+                                   {.exitCode = 3, .script = "echo one; echo two >&2; echo three; echo four >&2"});
+    ProcessRequest r = request(tool);
+    r.mergeStreams = true;
+    const ProcessResult result = run(r);
+    EXPECT_EQ(result.outcome, Outcome::exited);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.standardOutput, "one\ntwo\nthree\nfour\n");
+    EXPECT_TRUE(result.standardError.isEmpty());
+}
+
 TEST(ProcessRunner, LaunchFailureIsReportedApartFromExitStatus)
 {
     test::FakeTools tools;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/FileError.h"
+#include "core/Result.h"
+
+#include <QString>
+
+namespace quillmoss {
+
+// Copying and removing whole items (a file, a link, a folder with everything in it), as a
+// file manager does. Symbolic links are copied and removed as links, never followed.
+// Blocking file-system work: call it off the main thread.
+namespace FileTree {
+
+// Copies `from` to `to`, which must not exist yet; files keep their permission bits (set-id
+// bits aside) and modification times. Only files, folders and links are copied: anything else
+// (a FIFO, a device) fails the copy, as does the first item that cannot be read or written.
+// What was copied before a failure is left for the caller to remove.
+Result<void, FileError> copyItem(const QString &from, const QString &to);
+
+// Removes the item and everything in it, making read-only folders writable on the way. True
+// when nothing is left at `path` (also when nothing was there).
+bool removeItem(const QString &path);
+
+} // namespace FileTree
+
+} // namespace quillmoss

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/FileDescriptor.h"
+#include "core/Result.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+
+#include <ctime>
+#include <optional>
+
+namespace quillmoss {
+
+// The folder an archive is extracted into. Every item is made below it by a path of
+// components (no "..", no empty parts: the caller checks names), each folder on the way opened
+// relative to the one before with links refused, so nothing is ever written through a link or
+// outside the folder. Items get the archive's permission bits without set-id bits and without
+// write access for others; folders stay open to their owner so they can be filled.
+//
+// Nothing here changes the process's umask (which other threads rely on while this runs).
+// Failures are reasons naming the entry as the archive names it.
+class ExtractionFolder
+{
+public:
+    static std::optional<ExtractionFolder> open(const QString &path);
+
+    Result<void, QString> makeFolder(const QByteArray &name, const QByteArrayList &path, mode_t mode);
+    // An empty file, ready for its data; an item of another kind already there is replaced,
+    // a folder is not.
+    Result<FileDescriptor, QString> createFile(const QByteArray &name, const QByteArrayList &path, mode_t mode);
+    Result<void, QString> makeLink(const QByteArray &name, const QByteArrayList &path, const QByteArray &target);
+    // A hard link to a file made before it.
+    Result<void, QString> makeHardLink(const QByteArray &name, const QByteArrayList &path,
+                                       const QByteArrayList &target);
+
+    // Sets a file's modification time once its data is written; failures are ignored.
+    static void setModified(const FileDescriptor &file, std::time_t seconds, long nanoseconds);
+
+    static constexpr mode_t keptModeBits = 0755;
+
+private:
+    explicit ExtractionFolder(FileDescriptor root);
+
+    // The folder that holds the item at `path`, made where missing.
+    Result<int, QString> parentOf(const QByteArray &name, const QByteArrayList &path);
+    // Clears the way for a new item that is no folder; a folder in the way is refused.
+    Result<void, QString> clearForItem(const QByteArray &name, int parent, const QByteArray &item);
+
+    FileDescriptor m_root;
+    // The last parent looked up, which the next entry usually shares.
+    QByteArray m_parentPath;
+    FileDescriptor m_parent;
+};
+
+} // namespace quillmoss

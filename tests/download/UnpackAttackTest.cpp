@@ -1,0 +1,114 @@
+#include "UnpackFixture.h"
+
+#include "support/ArchiveBuilder.h"
+#include "support/Printers.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+using namespace quillmoss;
+using namespace quillmoss::test;
+using Format = ArchiveBuilder::Format;
+
+namespace {
+
+const QString foo = QStringLiteral("com.example.foo");
+
+// Every item below `folder` with its kind, mode and bytes or link target.
+QStringList snapshot(const QString &folder)
+{
+    QStringList seen;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status = {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        const QFileInfo info(path);
+        seen.append(QStringLiteral("%1 %2 %3")
+                        .arg(path, QString::number(status.st_mode, 8),
+                             info.isSymLink() ? info.symLinkTarget() : QString::fromLatin1(readFile(path).toHex())));
+    }
+    seen.sort();
+    return seen;
+}
+
+// One hostile download, in each form that can carry it.
+struct Attack {
+    const char *name;
+    // Adds the hostile entries to an archive; `sentinel` is the folder they aim at.
+    std::function<void(ArchiveBuilder &, const QString &sentinel)> archive;
+    // Puts the nearest a disk image's volume can hold into a folder.
+    std::function<void(const QString &volume, const QString &sentinel)> volume;
+};
+
+} // namespace
+
+using UnpackAttack = UnpackFixture;
+
+TEST_F(UnpackAttack, NothingOutsideChangesAndNoAppIsFound)
+{
+    // The sentinel holds the installed app, so an attack on either shows in its snapshot.
+    const QString sentinel = testRoot() + QStringLiteral("/sentinel");
+    const QString installed = app(sentinel, QStringLiteral("Foo"), foo);
+    writeFile(sentinel + QStringLiteral("/secret"), "keep me");
+    const QStringList before = snapshot(sentinel);
+
+    const Attack attacks[] = {
+        {"climbing name", [](ArchiveBuilder &a, const QString &) { a.file(QStringLiteral("../../sentinel/x"), "x"); },
+         [](const QString &v, const QString &) { writeFile(v + QStringLiteral("/..:..:sentinel:x"), "x"); }},
+        {"absolute name", [](ArchiveBuilder &a, const QString &s) { a.file(s + QStringLiteral("/abs-x"), "x"); },
+         [](const QString &v, const QString &s) {
+             writeFile(v + u'/' + QString(s + QStringLiteral("/abs-x")).replace(u'/', u':'), "x");
+         }},
+        {"write through a link to outside",
+         [](ArchiveBuilder &a, const QString &s) {
+             a.symlink(QStringLiteral("lnk"), s).file(QStringLiteral("lnk/x"), "x");
+         },
+         [](const QString &v, const QString &s) {
+             QFile::link(s, v + QStringLiteral("/lnk"));
+             writeFile(v + QStringLiteral("/lnk:x"), "x");
+         }},
+        {"hard link to a file outside",
+         [](ArchiveBuilder &a, const QString &s) { a.hardlink(QStringLiteral("h"), s + QStringLiteral("/secret")); },
+         [](const QString &v, const QString &s) {
+             QFile::link(s + QStringLiteral("/secret"), v + QStringLiteral("/h"));
+         }},
+        {"the app as a link to the installed app",
+         [&](ArchiveBuilder &a, const QString &) { a.symlink(QStringLiteral("Foo.app"), installed); },
+         [&](const QString &v, const QString &) { QFile::link(installed, v + QStringLiteral("/Foo.app")); }},
+    };
+
+    int index = 0;
+    for (const Attack &attack : attacks) {
+        for (const char *form : {"zip", "tar.gz", "dmg"}) {
+            SCOPED_TRACE(std::string(attack.name) + " in " + form);
+            const QString name = QStringLiteral("attack%1").arg(++index);
+            QString file;
+            if (QByteArray(form) == "dmg") {
+                file = diskImage(name, [&](const QString &volume) { attack.volume(volume, sentinel); });
+            } else {
+                file = testRoot() + QStringLiteral("/downloads/") + name + u'.' + QString::fromLatin1(form);
+                ArchiveBuilder archive;
+                archive.file(QStringLiteral("Read Me.txt"), "hello");
+                attack.archive(archive, sentinel);
+                archive.write(file, QByteArray(form) == "zip" ? Format::zip : Format::tarGz);
+            }
+            const auto answer = unpack(file, foo);
+            EXPECT_FALSE(answer.isOk()) << describe(answer).toStdString();
+            EXPECT_EQ(snapshot(sentinel), before);
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        }
+    }
+}
