@@ -11,6 +11,7 @@
 #include "InspectStrings.h"
 #include "InspectTauri.h"
 #include "InspectToolOutput.h"
+#include "InspectTools.h"
 #include "InspectVersion.h"
 #include "platform/PropertyList.h"
 
@@ -151,6 +152,7 @@ const Subcommand subcommands[] = {
     {"casks", inspectCasksUsage, inspectCasks},
     {"check", inspectCheckUsage, inspectCheck},
     {"tool-output", inspectToolOutputUsage, inspectToolOutput},
+    {"tools", inspectToolsUsage, inspectTools},
     {"backups", inspectBackupsUsage, inspectBackups},
 };
 
