@@ -12,6 +12,7 @@
 #include "InspectStrings.h"
 #include "InspectTauri.h"
 #include "InspectToolOutput.h"
+#include "InspectTools.h"
 #include "InspectUnpack.h"
 #include "InspectVersion.h"
 #include "platform/PropertyList.h"
@@ -153,6 +154,7 @@ const Subcommand subcommands[] = {
     {"casks", inspectCasksUsage, inspectCasks},
     {"check", inspectCheckUsage, inspectCheck},
     {"tool-output", inspectToolOutputUsage, inspectToolOutput},
+    {"tools", inspectToolsUsage, inspectTools},
     {"backups", inspectBackupsUsage, inspectBackups},
     {"model-scan", inspectModelScanUsage, inspectModelScan},
     {"unpack", inspectUnpackUsage, inspectUnpack},
