@@ -14,10 +14,10 @@ using quillmoss::test::runInspector;
 
 namespace {
 
-const QStringList commands{u"plist"_s,         u"strings"_s,  u"appcast"_s,    u"version"_s,    u"seal"_s,
-                           u"minisign"_s,      u"electron"_s, u"tauri"_s,      u"tauri-file"_s, u"github-feed"_s,
-                           u"github-assets"_s, u"scan"_s,     u"sample-mac"_s, u"casks"_s,      u"check"_s,
-                           u"tool-output"_s,   u"backups"_s,  u"model-scan"_s, u"unpack"_s,     u"tools"_s};
+const QStringList commands{
+    u"plist"_s, u"strings"_s,     u"appcast"_s,     u"version"_s,       u"seal"_s,   u"minisign"_s,   u"electron"_s,
+    u"tauri"_s, u"tauri-file"_s,  u"github-feed"_s, u"github-assets"_s, u"scan"_s,   u"sample-mac"_s, u"casks"_s,
+    u"check"_s, u"tool-output"_s, u"backups"_s,     u"model-scan"_s,    u"unpack"_s, u"tools"_s,      u"ui-gallery"_s};
 
 QStringList lines(const QByteArray &text)
 {
@@ -45,11 +45,11 @@ QString commandOf(const QString &synopsis)
 }
 
 // A synopsis is the command's name, perhaps a word naming what it does, then options and
-// placeholders in capitals, one space apart: what follows a synopsis on its own line is a
-// description run into it.
+// placeholders in capitals or choices of numbers (1|2), one space apart: what follows a
+// synopsis on its own line is a description run into it.
 bool readsAsSynopsis(const QString &line, const QString &command)
 {
-    static const QRegularExpression placeholder(u"^[A-Z][A-Z0-9_|.]*$"_s);
+    static const QRegularExpression placeholder(u"^([A-Z][A-Z0-9_|.]*|[0-9]+(\\|[0-9]+)+)$"_s);
     static const QRegularExpression word(u"^[a-z][a-z0-9|-]*$"_s);
     const QString rest = line.mid(2 + command.size());
     if (rest.isEmpty())
