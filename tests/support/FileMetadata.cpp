@@ -16,9 +16,17 @@ qint64 nanoseconds(const timespec &time)
     return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
+// Whole seconds rounded down, so a time before 1970 keeps a fraction between 0 and 1.
 timespec timeOf(qint64 nanoseconds)
 {
-    return timespec{static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
+    constexpr qint64 perSecond = 1'000'000'000;
+    qint64 seconds = nanoseconds / perSecond;
+    qint64 fraction = nanoseconds % perSecond;
+    if (fraction < 0) {
+        seconds -= 1;
+        fraction += perSecond;
+    }
+    return timespec{static_cast<time_t>(seconds), static_cast<long>(fraction)};
 }
 
 void appendLittleEndian(QByteArray &bytes, quint32 value, int size)
