@@ -3,6 +3,7 @@
 #include "InspectBackups.h"
 #include "InspectCasks.h"
 #include "InspectCheck.h"
+#include "InspectData.h"
 #include "InspectElectron.h"
 #include "InspectGitHub.h"
 #include "InspectMinisign.h"
@@ -152,6 +153,7 @@ const Subcommand subcommands[] = {
     {"check", inspectCheckUsage, inspectCheck},
     {"tool-output", inspectToolOutputUsage, inspectToolOutput},
     {"backups", inspectBackupsUsage, inspectBackups},
+    {"data", inspectDataUsage, inspectData},
 };
 
 void printHelp(QTextStream &out)

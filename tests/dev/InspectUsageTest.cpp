@@ -17,7 +17,7 @@ namespace {
 const QStringList commands{u"plist"_s,         u"strings"_s,  u"appcast"_s,    u"version"_s,    u"seal"_s,
                            u"minisign"_s,      u"electron"_s, u"tauri"_s,      u"tauri-file"_s, u"github-feed"_s,
                            u"github-assets"_s, u"scan"_s,     u"sample-mac"_s, u"casks"_s,      u"check"_s,
-                           u"tool-output"_s,   u"backups"_s};
+                           u"tool-output"_s,   u"backups"_s,  u"data"_s};
 
 QStringList lines(const QByteArray &text)
 {
@@ -147,6 +147,7 @@ TEST(InspectUsage, WrongArgumentsSayWhatIsWrongAndShowThatCommandsUsage)
         {{u"scan"_s, u"--home"_s}, u"--home needs a value"_s},
         {{u"seal"_s, u"sign"_s, u"--ad-hoc"_s, u"--identifier"_s, u"com.example.x"_s}, u"missing argument PATH"_s},
         {{u"check"_s}, u"give either --sample or both --system-root and --home"_s},
+        {{u"data"_s, u"fingerprint"_s}, u"missing argument DIR (data fingerprint DIR...)"_s},
     };
     for (const Case &c : cases) {
         const QString command = c.arguments.first();
