@@ -6,14 +6,10 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
 
 #include <algorithm>
-
-#include <climits>
-#include <unistd.h>
 
 namespace quillmoss::DataBackup {
 
@@ -26,34 +22,35 @@ qint64 roundedMilliseconds(qint64 nanoseconds)
     return nanoseconds >= 0 ? (nanoseconds + half) / perMillisecond : -((-nanoseconds + half) / perMillisecond);
 }
 
-QString linkText(const QString &path)
+bool isAscii(QByteArrayView bytes)
 {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
-    return length > 0 ? QFile::decodeName(QByteArray(buffer, length)) : QString();
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-void walk(const QString &folder, const QString &prefix, QStringList &lines)
+// The lines are built as UTF-8 (the names' own bytes, which a readable entry has in UTF-8), and
+// only a line outside ASCII needs normalizing.
+void walk(const DataFolder &folder, const QByteArray &prefix, QList<QByteArray> &lines, Measure &measured)
 {
-    const std::optional<QList<ListedEntry>> entries = listFolder(folder);
+    const std::optional<QList<ListedEntry>> entries = folder.entries();
     if (!entries)
         return;
     for (const ListedEntry &entry : *entries) {
-        if (isSkippedName(entry.name) || !entry.readable)
+        if (!entry.readable || isSkippedName(entry.name))
             continue;
-        const QString relative = prefix + u'/' + entry.name;
-        const QString path = childPath(folder, entry.name);
+        const QByteArray relative = prefix + '/' + entry.rawName;
         switch (entry.kind) {
         case ListedEntry::Kind::link:
-            lines.append(QStringLiteral("L\t") + relative + u'\t' + linkText(path));
+            lines.append("L\t" + relative + '\t' + folder.linkText(entry));
             break;
         case ListedEntry::Kind::directory:
-            lines.append(QStringLiteral("D\t") + relative);
-            walk(path, relative, lines);
+            lines.append("D\t" + relative);
+            walk(folder.child(entry), relative, lines, measured);
             break;
         case ListedEntry::Kind::regular:
-            lines.append(QStringLiteral("F\t") + relative + u'\t' + QString::number(entry.size) + u'\t'
-                         + QString::number(roundedMilliseconds(entry.modified)));
+            lines.append("F\t" + relative + '\t' + QByteArray::number(entry.size) + '\t'
+                         + QByteArray::number(roundedMilliseconds(entry.modified)));
+            measured.bytes += entry.size;
+            measured.files += 1;
             break;
         case ListedEntry::Kind::other:
             break;
@@ -62,17 +59,17 @@ void walk(const QString &folder, const QString &prefix, QStringList &lines)
 }
 
 // UTF-8 sorts as the code points do; UTF-16 would not, above the surrogates.
-QList<QByteArray> sortedLines(const QStringList &folders)
+QList<QByteArray> sortedLines(const QStringList &folders, Measure &measured)
 {
-    QStringList lines;
+    QList<QByteArray> lines;
     for (const QString &folder : folders)
-        walk(folder, QFileInfo(QDir::cleanPath(folder)).fileName(), lines);
-    QList<QByteArray> encoded;
-    encoded.reserve(lines.size());
-    for (const QString &line : std::as_const(lines))
-        encoded.append(line.normalized(QString::NormalizationForm_C).toUtf8());
-    std::sort(encoded.begin(), encoded.end());
-    return encoded;
+        walk(DataFolder::open(folder), QFileInfo(QDir::cleanPath(folder)).fileName().toUtf8(), lines, measured);
+    for (QByteArray &line : lines) {
+        if (!isAscii(line))
+            line = QString::fromUtf8(line).normalized(QString::NormalizationForm_C).toUtf8();
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 } // namespace
@@ -80,15 +77,19 @@ QList<QByteArray> sortedLines(const QStringList &folders)
 QStringList fingerprintLines(const QStringList &folders)
 {
     QStringList lines;
-    for (const QByteArray &line : sortedLines(folders))
+    Measure measured;
+    for (const QByteArray &line : sortedLines(folders, measured))
         lines.append(QString::fromUtf8(line));
     return lines;
 }
 
-QString fingerprint(const QStringList &folders)
+QString fingerprint(const QStringList &folders, Measure *measured)
 {
+    Measure walked;
     const std::optional<QByteArray> digest =
-        Digest::ofBytes(Digest::Algorithm::sha256, sortedLines(folders).join('\n'));
+        Digest::ofBytes(Digest::Algorithm::sha256, sortedLines(folders, walked).join('\n'));
+    if (measured)
+        *measured = walked;
     return digest ? QString::fromLatin1(digest->toHex()) : QString();
 }
 

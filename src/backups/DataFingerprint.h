@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backups/DataMeasure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +15,8 @@ namespace quillmoss::DataBackup {
 QStringList fingerprintLines(const QStringList &folders);
 
 // SHA-256 of the lines joined by "\n", as 64 lowercase hexadecimal digits. A file's contents
-// changed without touching its size and time go unseen; everything else changes it.
-QString fingerprint(const QStringList &folders);
+// changed without touching its size and time go unseen; everything else changes it. The same
+// walk measures the folders as measureItems does, into `measured` when given.
+QString fingerprint(const QStringList &folders, Measure *measured = nullptr);
 
 } // namespace quillmoss::DataBackup

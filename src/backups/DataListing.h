@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/FileDescriptor.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -12,6 +15,8 @@ struct ListedEntry {
     enum class Kind { directory, link, regular, other };
 
     QString name;
+    // The name as the file system stores it: UTF-8 wherever the entry is readable.
+    QByteArray rawName;
     // False when the entry could not be looked at, or its name cannot be spelled as a path;
     // nothing below is known then.
     bool readable = false;
@@ -22,8 +27,31 @@ struct ListedEntry {
     qint64 modified = 0;
 };
 
-// The entries of `folder`, hidden ones included, in the order the file system gives them; links
-// are described, not followed. Nothing when the folder cannot be listed whole, or is a link.
+// A folder held open for listing, so that the folders below it are reached from it rather than
+// by their paths again. Never a link: a link where a folder was expected is not opened.
+class DataFolder
+{
+public:
+    static DataFolder open(const QString &path);
+
+    bool isOpen() const { return m_descriptor.isOpen(); }
+    // A directory entry of this folder.
+    DataFolder child(const ListedEntry &entry) const;
+    // The entries, hidden ones included, in the order the file system gives them; nothing when
+    // the folder is not open or cannot be listed whole.
+    std::optional<QList<ListedEntry>> entries() const;
+    // The text of a link entry as stored; empty when it cannot be read.
+    QByteArray linkText(const ListedEntry &entry) const;
+
+private:
+    explicit DataFolder(FileDescriptor descriptor)
+        : m_descriptor(std::move(descriptor))
+    {}
+
+    FileDescriptor m_descriptor;
+};
+
+// DataFolder::open(folder).entries().
 std::optional<QList<ListedEntry>> listFolder(const QString &folder);
 
 // `folder` + "/" + `name`.

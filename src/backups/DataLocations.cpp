@@ -20,9 +20,9 @@ const QSet<QString> &skippedNames()
     return names;
 }
 
-bool isSkippedName(QStringView name)
+bool isSkippedName(const QString &name)
 {
-    return skippedNames().contains(name.toString());
+    return skippedNames().contains(name);
 }
 
 bool isRealDirectory(const QString &path)

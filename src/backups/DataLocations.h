@@ -3,7 +3,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 #include <optional>
 
@@ -13,7 +12,7 @@ namespace quillmoss::DataBackup {
 // data folder, compared exactly: caches, logs, crash reports and saved window state, which an
 // app makes again. Other hidden entries are data.
 const QSet<QString> &skippedNames();
-bool isSkippedName(QStringView name);
+bool isSkippedName(const QString &name);
 
 // A folder, and not a link to one; false when it cannot be looked at.
 bool isRealDirectory(const QString &path);

@@ -7,17 +7,19 @@
 
 namespace quillmoss::DataBackup {
 
-Measure measureItem(const QString &folder)
+namespace {
+
+Measure measure(const DataFolder &folder)
 {
     Measure total;
-    const std::optional<QList<ListedEntry>> entries = listFolder(folder);
+    const std::optional<QList<ListedEntry>> entries = folder.entries();
     if (!entries)
         return total;
     for (const ListedEntry &entry : *entries) {
         if (isSkippedName(entry.name) || !entry.readable)
             continue;
         if (entry.kind == ListedEntry::Kind::directory) {
-            const Measure inner = measureItem(childPath(folder, entry.name));
+            const Measure inner = measure(folder.child(entry));
             total.bytes += inner.bytes;
             total.files += inner.files;
         } else if (entry.kind == ListedEntry::Kind::regular) {
@@ -26,6 +28,13 @@ Measure measureItem(const QString &folder)
         }
     }
     return total;
+}
+
+} // namespace
+
+Measure measureItem(const QString &folder)
+{
+    return measure(DataFolder::open(folder));
 }
 
 Measure measureItems(const QStringList &folders)

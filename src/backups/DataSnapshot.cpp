@@ -62,10 +62,12 @@ public:
     {
         if (m_request.folders.isEmpty())
             return Outcome::nothing();
-        const Measure measured = measureItems(m_request.folders);
+        // One walk measures and fingerprints; the size is looked at first, as a snapshot too
+        // large is not compared with anything.
+        Measure measured;
+        const QString print = fingerprint(m_request.folders, &measured);
         if (measured.bytes > m_request.limit)
             return Outcome::tooLarge(measured.bytes);
-        const QString print = fingerprint(m_request.folders);
         if (const std::optional<Timestamp> kept = newestWithFingerprint(m_request.existing, print))
             return Outcome::unchanged(*kept);
 

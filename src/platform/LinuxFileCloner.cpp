@@ -7,6 +7,8 @@
 #include <QList>
 
 #include <cerrno>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -94,8 +96,10 @@ public:
         if (auto opened = open(); !opened)
             return opened;
         if (cloneOnly) {
-            if (::ioctl(m_target.get(), FICLONE, m_source.get()) != 0)
+            if (::ioctl(m_target.get(), FICLONE, m_source.get()) != 0) {
+                m_cloneError = errno;
                 return fail(failure(m_targetPath, errno));
+            }
         } else if (!copyData()) {
             return fail(failure(m_targetPath, errno));
         }
@@ -106,6 +110,9 @@ public:
         m_finished = true;
         return {};
     }
+
+    // Why the volume would not clone, when that is why the clone failed.
+    int cloneError() const { return m_cloneError; }
 
 private:
     Result<void, FileError> open()
@@ -131,6 +138,7 @@ private:
     {
         const off_t size = m_status.st_size;
         off_t offset = 0;
+        off_t copiedUpTo = 0;
         while (offset < size) {
             off_t data = ::lseek(m_source.get(), offset, SEEK_DATA);
             off_t hole = size;
@@ -147,9 +155,10 @@ private:
             }
             if (!copyRange(data, hole - data))
                 return false;
-            offset = hole;
+            offset = copiedUpTo = hole;
         }
-        return ::ftruncate(m_target.get(), size) == 0;
+        // Only a file that ends in a hole (or is empty) still needs its length.
+        return copiedUpTo == size || ::ftruncate(m_target.get(), size) == 0;
     }
 
     bool copyRange(off_t offset, off_t length)
@@ -223,20 +232,45 @@ private:
     bool m_created = false;
     bool m_finished = false;
     bool m_kernelCopy = true;
+    int m_cloneError = 0;
 };
+
+QString parentOf(const QString &path)
+{
+    return path.left(path.lastIndexOf(u'/'));
+}
 
 class LinuxFileCloner final : public FileCloner
 {
 public:
     Result<void, FileError> clone(const QString &source, const QString &target) const override
     {
-        return FileCopy(source, target).run(true);
+        // Files of one folder are copied into one folder one after the other: once those two
+        // folders proved to lie on volumes that cannot share blocks, the next file of the pair
+        // fails at once instead of making and removing a target first.
+        const std::pair<QString, QString> folders{parentOf(source), parentOf(target)};
+        {
+            std::lock_guard guard(m_mutex);
+            if (m_refused == folders)
+                return fail(failure(target, EOPNOTSUPP));
+        }
+        FileCopy attempt(source, target);
+        Result<void, FileError> cloned = attempt.run(true);
+        if (attempt.cloneError() == EOPNOTSUPP || attempt.cloneError() == EXDEV) {
+            std::lock_guard guard(m_mutex);
+            m_refused = folders;
+        }
+        return cloned;
     }
 
     Result<void, FileError> copy(const QString &source, const QString &target) const override
     {
         return FileCopy(source, target).run(false);
     }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::optional<std::pair<QString, QString>> m_refused;
 };
 
 } // namespace

@@ -126,12 +126,19 @@ TEST(FileCloner, ClonesWhereTheVolumeShares)
     ASSERT_TRUE(test::setFileTimes(source, accessedAt, modifiedAt));
     const std::optional<test::FileMetadata> original = test::fileMetadata(source);
     const QString target = test::testRoot() + "/clone.bin";
-    const Result<void, FileError> cloned = FileCloner::system()->clone(source, target);
+    const auto cloner = FileCloner::system();
+    const Result<void, FileError> cloned = cloner->clone(source, target);
 
     if (!PrivateSize::system()->clonesFiles(test::testRoot())) {
-        // Clone or fail: nothing is left behind for a full copy to trip over.
+        // Clone or fail: nothing is left behind for a full copy to trip over, the next file
+        // between the same folders fails alike, and the full copy then goes through.
         EXPECT_FALSE(cloned);
         EXPECT_FALSE(exists(target));
+        ASSERT_TRUE(writeFile(test::testRoot() + "/second.bin", "second"));
+        EXPECT_FALSE(cloner->clone(test::testRoot() + "/second.bin", target));
+        EXPECT_FALSE(exists(target));
+        EXPECT_TRUE(cloner->copy(test::testRoot() + "/second.bin", target));
+        EXPECT_EQ(readFile(target), "second");
         GTEST_SKIP() << "the temporary folder's file system cannot clone files";
     }
     ASSERT_TRUE(cloned) << cloned.error().message().toStdString();
