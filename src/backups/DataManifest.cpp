@@ -4,6 +4,7 @@
 #include "core/AtomicFile.h"
 #include "core/JsonDecoder.h"
 #include "core/JsonEncoder.h"
+#include "core/Log.h"
 #include "core/SwiftJsonWriter.h"
 #include "platform/RegularFile.h"
 
@@ -76,9 +77,18 @@ QByteArray encodeManifest(const Manifest &manifest)
     return SwiftJsonWriter::write(object, SwiftJsonOptions{.pretty = true, .escapeSlashes = true});
 }
 
+namespace {
+
+Result<Manifest, DecodeError> decodeWithReason(const QByteArray &json)
+{
+    return decodeRecord(json, decode, JsonDateForm::Iso8601);
+}
+
+} // namespace
+
 std::optional<Manifest> decodeManifest(const QByteArray &json)
 {
-    Result<Manifest, DecodeError> decoded = decodeRecord(json, decode, JsonDateForm::Iso8601);
+    Result<Manifest, DecodeError> decoded = decodeWithReason(json);
     if (!decoded)
         return std::nullopt;
     return std::move(decoded).value();
@@ -98,13 +108,23 @@ std::optional<Manifest> readCompleteManifest(const QString &folder)
     if (!path)
         return std::nullopt;
     // One byte more than allowed tells an oversized file from one that just fits.
+    // A folder without a manifest is a copy that did not finish: nothing to say about it.
     const std::optional<QByteArray> bytes = readRegularFilePrefix(*path, maxManifestBytes + 1);
-    if (!bytes || bytes->size() > maxManifestBytes)
+    if (!bytes)
         return std::nullopt;
-    std::optional<Manifest> manifest = decodeManifest(*bytes);
-    if (!manifest || !manifest->complete)
+    if (bytes->size() > maxManifestBytes) {
+        qCWarning(lcRollback).noquote() << "not a snapshot:" << *path << "is larger than any manifest";
         return std::nullopt;
-    return manifest;
+    }
+    Result<Manifest, DecodeError> manifest = decodeWithReason(*bytes);
+    if (!manifest) {
+        qCWarning(lcRollback).noquote() << "not a snapshot:" << *path
+                                        << "cannot be read:" << manifest.error().message();
+        return std::nullopt;
+    }
+    if (!manifest->complete)
+        return std::nullopt;
+    return std::move(manifest).value();
 }
 
 } // namespace quillmoss::DataBackup
