@@ -3,6 +3,7 @@
 #include "InspectBackups.h"
 #include "InspectCasks.h"
 #include "InspectCheck.h"
+#include "InspectData.h"
 #include "InspectElectron.h"
 #include "InspectGallery.h"
 #include "InspectGitHub.h"
@@ -164,6 +165,7 @@ const Subcommand subcommands[] = {
     {"model-scan", inspectModelScanUsage, inspectModelScan},
     {"unpack", inspectUnpackUsage, inspectUnpack},
     {"ui-gallery", inspectGalleryUsage, inspectGallery, prepareGallery},
+    {"data", inspectDataUsage, inspectData},
 };
 
 void printHelp(QTextStream &out)
