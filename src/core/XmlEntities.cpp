@@ -20,19 +20,6 @@ bool isXmlChar(char32_t c)
            || (c >= 0x10000 && c <= maxCodePoint);
 }
 
-int digitValue(QChar c, int base)
-{
-    const char16_t u = c.unicode();
-    int value = -1;
-    if (u >= u'0' && u <= u'9')
-        value = u - u'0';
-    else if (u >= u'a' && u <= u'f')
-        value = u - u'a' + 10;
-    else if (u >= u'A' && u <= u'F')
-        value = u - u'A' + 10;
-    return value < base ? value : -1;
-}
-
 // The character of a numeric reference's body ("#38", "#x26"), when it names one.
 std::optional<char32_t> numericReference(QStringView body)
 {
@@ -45,7 +32,7 @@ std::optional<char32_t> numericReference(QStringView body)
     const int base = hex ? 16 : 10;
     char32_t value = 0;
     for (const QChar c : digits) {
-        const int digit = digitValue(c, base);
+        const int digit = xmlDigitValue(c, base);
         if (digit < 0)
             return std::nullopt;
         value = value * base + char32_t(digit);
@@ -74,6 +61,19 @@ std::optional<char32_t> namedReference(QStringView body)
 }
 
 } // namespace
+
+int xmlDigitValue(QChar c, int base)
+{
+    const char16_t u = c.unicode();
+    int value = -1;
+    if (u >= u'0' && u <= u'9')
+        value = u - u'0';
+    else if (u >= u'a' && u <= u'f')
+        value = u - u'a' + 10;
+    else if (u >= u'A' && u <= u'F')
+        value = u - u'A' + 10;
+    return value < base ? value : -1;
+}
 
 QString decodeXmlEntities(QStringView text)
 {

@@ -12,4 +12,7 @@ namespace quillmoss {
 // characters, a missing ";") is kept as written.
 QString decodeXmlEntities(QStringView text);
 
+// The value of `c` as a digit of a character reference in `base` (10 or 16), or -1.
+int xmlDigitValue(QChar c, int base);
+
 } // namespace quillmoss

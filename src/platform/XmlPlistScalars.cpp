@@ -2,6 +2,7 @@
 
 #include "core/Base64.h"
 #include "core/Regex.h"
+#include "core/XmlEntities.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -55,19 +56,6 @@ QString reference(QStringView name)
     if (name == u"apos")
         return QStringLiteral("'");
     return QString();
-}
-
-int digitValue(QChar c, int base)
-{
-    const char16_t u = c.unicode();
-    int value = -1;
-    if (u >= u'0' && u <= u'9')
-        value = u - u'0';
-    else if (u >= u'a' && u <= u'f')
-        value = u - u'a' + 10;
-    else if (u >= u'A' && u <= u'F')
-        value = u - u'A' + 10;
-    return value < base ? value : -1;
 }
 
 } // namespace
@@ -126,7 +114,7 @@ std::optional<PropertyValue> integer(QStringView text)
     constexpr uint64_t most = std::numeric_limits<uint64_t>::max();
     uint64_t magnitude = 0;
     for (const QChar c : digits) {
-        const int digit = digitValue(c, base);
+        const int digit = xmlDigitValue(c, base);
         if (digit < 0 || magnitude > (most - uint64_t(digit)) / uint64_t(base))
             return std::nullopt;
         magnitude = magnitude * uint64_t(base) + uint64_t(digit);
