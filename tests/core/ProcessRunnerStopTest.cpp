@@ -94,7 +94,8 @@ TEST(ProcessRunner, TimeOutOrCancellationAnswersAtOnceWithoutOutput)
         if (c.cancel) {
             request.cancel = source.get_token();
             QObject::connect(&cancelWhenStarted, &QTimer::timeout, [&] {
-                if (QFile::exists(leaderFile))
+                // The shell makes the file before it writes the pid into it.
+                if (recordedPid(leaderFile) > 0)
                     source.request_stop();
             });
             cancelWhenStarted.start(50ms);
