@@ -190,10 +190,17 @@ uv_list() {
     return script;
 }
 
+QByteArray sleepLine(std::chrono::milliseconds delay)
+{
+    return "  " + FakeTools::utility("sleep") + " " + QByteArray::number(delay.count() / 1000.0, 'f', 3) + "\n";
+}
+
 // One branch of the tool's `case "$*"`.
-QByteArray branch(const CommandLine &line, const std::optional<ToolAnswer> &given)
+QByteArray branch(const CommandLine &line, const std::optional<ToolAnswer> &given, std::chrono::milliseconds delay)
 {
     QByteArray script = QByteArray(line.pattern) + ")\n";
+    if (delay.count() > 0)
+        script += sleepLine(delay);
     if (!given)
         return script + line.work + "\n  ;;\n";
     const ToolAnswer &answer = *given;
@@ -205,8 +212,7 @@ QByteArray branch(const CommandLine &line, const std::optional<ToolAnswer> &give
     if (!answer.standardError.isEmpty())
         script += "  " + FakeTools::utility("cat") + " " + quoted(answer.standardError) + " >&2\n";
     if (answer.delay.count() > 0)
-        script +=
-            "  " + FakeTools::utility("sleep") + " " + QByteArray::number(answer.delay.count() / 1000.0, 'f', 3) + "\n";
+        script += sleepLine(answer.delay);
     return script + "  exit " + QByteArray::number(answer.exitCode) + "\n  ;;\n";
 }
 
@@ -275,6 +281,12 @@ void FakeToolManagers::resetAnswer(ToolCommand command)
         m_answers.insert(command, recordedAnswer(command));
     else
         m_answers.remove(command);
+    write(QString::fromLatin1(commandLine(command).tool));
+}
+
+void FakeToolManagers::slowDown(ToolCommand command, std::chrono::milliseconds delay)
+{
+    m_delays.insert(command, delay);
     write(QString::fromLatin1(commandLine(command).tool));
 }
 
@@ -357,7 +369,8 @@ void FakeToolManagers::write(const QString &tool)
     for (const CommandLine &line : commandLines()) {
         if (tool == QLatin1String(line.tool)) {
             const auto given = m_answers.constFind(line.command);
-            script += branch(line, given == m_answers.cend() ? std::nullopt : std::optional(*given));
+            script += branch(line, given == m_answers.cend() ? std::nullopt : std::optional(*given),
+                             m_delays.value(line.command, std::chrono::milliseconds(0)));
         }
     }
     script += "*)\n  unknown \"$@\"\n  ;;\nesac\n";

@@ -90,6 +90,8 @@ public:
     void answer(ToolCommand command, const ToolAnswer &answer);
     // Answers `command` as at the start again.
     void resetAnswer(ToolCommand command);
+    // `command` waits this long before it does its usual work (or prints a test's own answer).
+    void slowDown(ToolCommand command, std::chrono::milliseconds delay);
 
     // Puts `name` on the shelf at `installed` (replacing what was there), with `available`
     // as what its upgrade installs.
@@ -134,6 +136,7 @@ private:
     QString m_systemRoot;
     QString m_loginShell;
     QMap<ToolCommand, ToolAnswer> m_answers;
+    QMap<ToolCommand, std::chrono::milliseconds> m_delays;
 };
 
 } // namespace quillmoss::test
