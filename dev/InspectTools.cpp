@@ -4,8 +4,10 @@
 
 #include "core/Clock.h"
 #include "core/RawEnum.h"
+#include "history/HistoryStore.h"
 #include "platform/PlistUserDefaults.h"
 #include "platform/SystemPaths.h"
+#include "platform/UserFolders.h"
 #include "support/FakeToolManagers.h"
 #include "support/SampleMac.h"
 #include "tools/ToolCenter.h"
@@ -122,7 +124,10 @@ QJsonObject centerJson(const ToolCenter &center)
 QJsonObject check(const SystemPaths &paths, UserDefaults &defaults, const QList<ToolManagerID> &managers)
 {
     ToolShell shell(paths);
-    ToolCenter center(shell, defaults, Clock::system(), paths);
+    // A check records nothing: the history is only read.
+    const UserFolders folders;
+    HistoryStore history(folders, defaults, Clock::system());
+    ToolCenter center(shell, defaults, Clock::system(), history, paths);
     for (const ToolManagerID manager : managers)
         center.enable(manager);
     QCoro::waitFor(center.refresh());

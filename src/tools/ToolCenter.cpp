@@ -11,12 +11,13 @@
 
 namespace quillmoss {
 
-ToolCenter::ToolCenter(ToolShell &shell, UserDefaults &defaults, Clock &clock, SystemPaths paths, ToolTimeouts timeouts,
-                       QObject *parent)
+ToolCenter::ToolCenter(ToolShell &shell, UserDefaults &defaults, Clock &clock, HistoryStore &history, SystemPaths paths,
+                       ToolTimeouts timeouts, QObject *parent)
     : QObject(parent)
     , m_shell(shell)
     , m_defaults(defaults)
     , m_clock(clock)
+    , m_history(history)
     , m_paths(std::move(paths))
     , m_timeouts(timeouts)
 {
@@ -135,6 +136,11 @@ void ToolCenter::advanceCheck(ToolManagerID manager)
 int ToolCenter::currentYear() const
 {
     return m_clock.now().toLocalTime().date().year();
+}
+
+ToolCenter::RunContext ToolCenter::runContext() const
+{
+    return {&m_shell, m_paths, m_timeouts};
 }
 
 const ToolShell::Environment &ToolCenter::brewEnvironment()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TaskHandle.h"
+#include "history/HistoryEntry.h"
 #include "model/ObservedProperty.h"
 #include "platform/SystemPaths.h"
 #include "tools/ToolManagerID.h"
@@ -18,11 +19,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace quillmoss {
 
 class Clock;
+class HistoryStore;
 class UserDefaults;
 
 // The shared state of the command-line tools: which managers the user turned on, what each
@@ -98,10 +101,22 @@ public:
     // tags that keep risky rows unticked.
     static constexpr qsizetype installedListingLimit = 64 * 1024 * 1024;
 
+    // What the update and repair runs take from a center: the shell that starts the programs,
+    // where brew is looked for, and how long each run may take; none of its state. Each run
+    // keeps its own copy, so it never reaches back into a center that has gone.
+    struct RunContext {
+        ToolShell *shell = nullptr;
+        SystemPaths paths;
+        ToolTimeouts timeouts;
+    };
+
+    // How long updated rows stay listed after a run ends.
+    static constexpr std::chrono::milliseconds updatedRowsShown{2500};
+
     // Reads the enabled managers from `defaults`; writes nothing and starts no check. All of
-    // these must outlive the center.
-    ToolCenter(ToolShell &shell, UserDefaults &defaults, Clock &clock, SystemPaths paths, ToolTimeouts timeouts = {},
-               QObject *parent = nullptr);
+    // these must outlive the center; the shell and the clock also outlive its runs.
+    ToolCenter(ToolShell &shell, UserDefaults &defaults, Clock &clock, HistoryStore &history, SystemPaths paths,
+               ToolTimeouts timeouts = {}, QObject *parent = nullptr);
 
     // Every manager has an entry from the start.
     QUILLMOSS_COMPARED(States, states, setStates)
@@ -160,6 +175,25 @@ public:
     // analytics notice.
     static const ToolShell::Environment &brewEnvironment();
 
+    // Queues the rows that are not queued, updating or updated already, and starts the worker
+    // unless it runs; a running worker takes them in the same run. Ignored during a repair.
+    void enqueue(const Rows &rows);
+    // Takes a row that is still waiting out of the queue; a running or finished one stays.
+    void cancelQueued(const QString &id);
+    // Repairs the formulae in `brokenTools`, one after another, unless none is broken or an
+    // update run or repair is going.
+    void repairBroken();
+
+    RunContext runContext() const;
+
+    // Updates one tool and reads its version back: nothing when the tool is now at the row's
+    // latest version as far as the listing tells, else the text to show. Never fails; touches
+    // nothing of any center.
+    static QCoro::Task<std::optional<QString>> runUpdate(RunContext context, ToolUpdate update);
+    // The formulae brew's linkage test finds broken; nothing when Homebrew is missing or the
+    // test did not answer.
+    static QCoro::Task<std::optional<QStringList>> findBrokenTools(RunContext context);
+
     // The listers: what the manager lists as outdated. They never fail and count their steps
     // with advanceCheck.
     QCoro::Task<CheckResult> listHomebrew();
@@ -168,17 +202,51 @@ public:
     QCoro::Task<CheckResult> listUv();
 
 private:
+    // What repairing one formula came to: its versions before and after (empty when none was
+    // read) and the outcome its history entry records.
+    struct RepairResult {
+        QString from;
+        QString to;
+        HistoryEntry::Outcome outcome;
+    };
+
     QCoro::Task<CheckResult> listerOf(ToolManagerID manager);
     QCoro::Task<CheckResult> listGlobalPackages(ToolManagerID manager);
-    QCoro::Task<std::optional<ToolShell::Output>> runBrew(QString brew, QStringList arguments, QString searchPath,
-                                                          qsizetype streamLimit);
+    // One brew run with brewEnvironment over the login shell's variables.
+    static QCoro::Task<std::optional<ToolShell::Output>> runBrew(RunContext context, QString brew,
+                                                                 QStringList arguments, QString searchPath,
+                                                                 double timeout,
+                                                                 qsizetype streamLimit = ToolShell::outputLimit);
     void land(ToolManagerID manager, const CheckResult &result);
     // The year in which majors are judged.
     int currentYear() const;
 
+    static QCoro::Task<std::optional<QString>> updateFormula(RunContext context, ToolUpdate update, QString brew,
+                                                             QString searchPath);
+    static QCoro::Task<std::optional<QString>> updateCask(RunContext context, ToolUpdate update, QString fullToken,
+                                                          bool autoUpdates, QString brew, QString searchPath);
+    // The npm, pnpm and uv updates.
+    static QCoro::Task<std::optional<QString>> updatePackage(RunContext context, ToolUpdate update, QString searchPath);
+
+    // The worker runs `body` as a task of its own that starts once the caller is done.
+    void startWorker(std::function<QCoro::Task<void>(ToolCenter &)> body);
+    QCoro::Task<void> runQueue();
+    void setRowState(const QString &id, const RowState &state);
+    void recordUpdate(const ToolUpdate &update, const std::optional<QString> &failure);
+    // Clears the updated rows once they have been shown long enough, unless the center is
+    // gone by then.
+    void scheduleClearUpdatedRows();
+    void clearUpdatedRows();
+
+    QCoro::Task<void> runRepair(QStringList names);
+    static QCoro::Task<RepairResult> repairFormula(RunContext context, QString name);
+    static QCoro::Task<QString> installedFormulaVersion(RunContext context, QString brew, QString searchPath,
+                                                        QString name);
+
     ToolShell &m_shell;
     UserDefaults &m_defaults;
     Clock &m_clock;
+    HistoryStore &m_history;
     SystemPaths m_paths;
     ToolTimeouts m_timeouts;
 };

@@ -148,19 +148,21 @@ QCoro::Task<ToolCenter::CheckResult> ToolCenter::listHomebrew()
 
     auto runs = std::make_shared<BrewRuns>();
     for (const BrewRun run : brewRuns)
-        runs->tasks[static_cast<std::size_t>(run)] = runBrew(*brew, argumentsOf(run), searchPath, streamLimitOf(run));
+        runs->tasks[static_cast<std::size_t>(run)] =
+            runBrew(runContext(), *brew, argumentsOf(run), searchPath, m_timeouts.homebrew, streamLimitOf(run));
     CheckResult answer = co_await readListing(this, runs, currentYear());
     co_await awaitTheRest(runs);
     co_return answer;
 }
 
-QCoro::Task<std::optional<ToolShell::Output>> ToolCenter::runBrew(QString brew, QStringList arguments,
-                                                                  QString searchPath, qsizetype streamLimit)
+QCoro::Task<std::optional<ToolShell::Output>> ToolCenter::runBrew(RunContext context, QString brew,
+                                                                  QStringList arguments, QString searchPath,
+                                                                  double timeout, qsizetype streamLimit)
 {
     ToolShell::Environment environment = brewEnvironment();
     std::optional<QString> path = std::move(searchPath);
-    std::optional<Output> output = co_await m_shell.run(std::move(brew), std::move(arguments), std::move(path),
-                                                        std::move(environment), m_timeouts.homebrew, streamLimit);
+    std::optional<Output> output = co_await context.shell->run(std::move(brew), std::move(arguments), std::move(path),
+                                                               std::move(environment), timeout, streamLimit);
     co_return output;
 }
 

@@ -91,8 +91,13 @@ QString FakeTools::add(const QString &name, const FakeTool &tool)
     // The kernel's own copies are exact whatever bytes the arguments or variables hold.
     script += utility("cat") + " /proc/$$/cmdline > \"$calls/$n/cmdline\"\n";
     script += utility("cat") + " /proc/$$/environ > \"$calls/$n/environ\"\n";
+    // One short write to a file opened for appending lands whole, whichever tools run at once.
+    const QByteArray timeline = quoted(filePath(QStringLiteral("timeline")));
+    const QByteArray call = shellQuoted(name.toUtf8()) + " $n";
+    script += "echo start " + call + " >> " + timeline + "\n";
     // Left when the script exits by itself, whatever way it takes; a signal leaves nothing.
-    script += "trap " + shellQuoted(utility("touch") + " \"$calls/$n/ended\"") + " EXIT\n";
+    script += "trap " + shellQuoted(utility("touch") + " \"$calls/$n/ended\"; echo end " + call + " >> " + timeline)
+              + " EXIT\n";
     if (tool.ignoreTerm)
         script += "trap '' TERM\n";
     script += tool.script + "\n";
@@ -152,6 +157,11 @@ int FakeTools::endedCalls(const QString &name) const
             ++ended;
     }
     return ended;
+}
+
+QStringList FakeTools::timeline() const
+{
+    return QString::fromUtf8(readFile(filePath(QStringLiteral("timeline")))).split(u'\n', Qt::SkipEmptyParts);
 }
 
 void FakeTools::remove(const QString &name)

@@ -54,6 +54,14 @@ public:
     QProcessEnvironment environment(const QString &name, int call) const;
     // How many calls of the tool have ended by their own exit (not by a signal) so far.
     int endedCalls(const QString &name) const;
+    // The starts and ends of every call of every tool in this folder, in the order they
+    // happened: "start brew 1", "end brew 1", "start npm 1", ... (calls counted from 1 per
+    // tool). A call ended by a signal has no end.
+    QStringList timeline() const;
+
+    // The folder the tools and their records are kept in; a tool's script may keep files of
+    // its own below it.
+    QString root() const { return m_root; }
 
     // Removes the tool; its calls so far stay recorded.
     void remove(const QString &name);

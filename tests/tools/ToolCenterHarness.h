@@ -1,7 +1,9 @@
 #pragma once
 
+#include "history/HistoryStore.h"
 #include "platform/PropertyValue.h"
 #include "platform/SystemPaths.h"
+#include "platform/UserFolders.h"
 #include "support/Await.h"
 #include "support/Eventually.h"
 #include "support/FakeClock.h"
@@ -9,6 +11,7 @@
 #include "support/InMemoryUserDefaults.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "tools/ToolCenter.h"
 #include "tools/ToolShell.h"
 
@@ -28,15 +31,15 @@ inline PropertyValue::Dictionary enabledManagers(std::initializer_list<const cha
 }
 
 // A tool center over the stand-in managers of this test's system root: SHELL is their login
-// shell, whose PATH holds them, and brew is where Homebrew installs it. The time-outs are
-// shorter than the real ones, but long enough for a loaded machine; tests of a time-out set
-// short ones.
+// shell, whose PATH holds them, and brew is where Homebrew installs it. The history is a real
+// store in the test's own folders. The time-outs of the checks are shorter than the real ones,
+// but long enough for a loaded machine; tests of a time-out set short ones.
 struct ToolCenterHarness {
     static constexpr ToolTimeouts testTimeouts{.homebrew = 10, .npm = 10, .pnpm = 10, .uv = 10};
 
     explicit ToolCenterHarness(PropertyValue::Dictionary stored = {}, ToolTimeouts timeouts = testTimeouts)
         : defaults(std::move(stored))
-        , center(shell, defaults, clock, SystemPaths(systemRoot()), timeouts)
+        , center(shell, defaults, clock, history, SystemPaths(systemRoot()), timeouts)
     {}
 
     // Waits until no manager is being checked.
@@ -50,6 +53,8 @@ struct ToolCenterHarness {
     FakeClock clock;
     InMemoryUserDefaults defaults;
     ToolShell shell{SystemPaths(systemRoot())};
+    UserFolders folders;
+    HistoryStore history{folders, defaults, clock};
     ToolCenter center;
 };
 
@@ -61,6 +66,34 @@ inline bool settled(QCoro::Task<void> task)
         co_return true;
     };
     return settleWithin(finish(std::move(task))).has_value();
+}
+
+// A row of an outdated formula, package or uv tool.
+inline ToolUpdate toolRow(ToolManagerID manager, const char *name, const char *installed, const char *latest)
+{
+    ToolUpdate row;
+    row.manager = manager;
+    row.name = QString::fromUtf8(name);
+    row.installed = QString::fromUtf8(installed);
+    row.latest = QString::fromUtf8(latest);
+    return row;
+}
+
+// A row of an outdated command-line cask.
+inline ToolUpdate caskRow(const char *name, const char *fullToken, bool autoUpdates, const char *installed,
+                          const char *latest)
+{
+    ToolUpdate row = toolRow(ToolManagerID::homebrew, name, installed, latest);
+    row.cask = ToolUpdate::CaskTarget{QString::fromUtf8(fullToken), autoUpdates};
+    return row;
+}
+
+// A file of the test's own for a stand-in to print.
+inline QString printedFile(const char *name, const QByteArray &bytes)
+{
+    const QString path = testRoot() + QStringLiteral("/printed/") + QString::fromLatin1(name);
+    writeFile(path, bytes);
+    return path;
 }
 
 inline QStringList namesOf(const QList<ToolUpdate> &rows)
