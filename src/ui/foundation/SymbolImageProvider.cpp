@@ -60,7 +60,7 @@ void SymbolImageProvider::warnOnce(const QString &name)
     if (m_warned.contains(name))
         return;
     m_warned.insert(name);
-    qCWarning(lcUi).noquote() << "no symbol" << name << "; it draws as nothing";
+    qCWarning(lcUi).noquote() << QStringLiteral("no symbol \"%1\"; it draws as nothing").arg(name);
 }
 
 } // namespace quillmoss

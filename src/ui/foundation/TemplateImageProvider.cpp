@@ -62,7 +62,7 @@ void TemplateImageProvider::warnOnce(const QString &name)
     if (m_warned.contains(name))
         return;
     m_warned.insert(name);
-    qCWarning(lcUi).noquote() << "no picture" << name << "; it draws as nothing";
+    qCWarning(lcUi).noquote() << QStringLiteral("no picture \"%1\"; it draws as nothing").arg(name);
 }
 
 } // namespace quillmoss
