@@ -13,7 +13,10 @@ Item {
     opacity: pressed ? 0.72 : 1
     scale: pressed ? 0.985 : 1
 
+    // Off under Reduce Motion: an animation of no length would still land a frame late.
     Behavior on opacity {
+        enabled: !Motion.reduceMotion
+
         NumberAnimation {
             duration: {
                 Motion.reduceMotion;
@@ -24,6 +27,8 @@ Item {
         }
     }
     Behavior on scale {
+        enabled: !Motion.reduceMotion
+
         NumberAnimation {
             duration: {
                 Motion.reduceMotion;

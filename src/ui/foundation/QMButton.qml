@@ -80,6 +80,8 @@ T.AbstractButton {
                 visible: look.hasProgress && shown > 0
 
                 Behavior on shown {
+                    enabled: !Motion.reduceMotion
+
                     NumberAnimation {
                         duration: {
                             Motion.reduceMotion;
@@ -202,7 +204,12 @@ T.AbstractButton {
                         crossFade.stop();
                         leavingText.text = previousTitle;
                         previousTitle = shownTitle;
-                        crossFade.start();
+                        if (Motion.reduceMotion) {
+                            leavingText.opacity = 0;
+                            titleText.opacity = 1;
+                        } else {
+                            crossFade.start();
+                        }
                     }
                 }
                 SymbolImage {

@@ -25,7 +25,10 @@ T.TextField {
     implicitWidth: Math.max(contentWidth, placeholder.implicitWidth) + leftPadding + rightPadding
     implicitHeight: Math.max(contentHeight, placeholder.implicitHeight)
 
+    // Off under Reduce Motion: an animation of no length would still land a frame late.
     Behavior on focusLine {
+        enabled: !Motion.reduceMotion
+
         NumberAnimation {
             duration: {
                 Motion.reduceMotion;

@@ -19,7 +19,12 @@ Item {
 
     function drawIn() {
         drawing.stop();
-        if (drawsIn)
+        if (!drawsIn)
+            return;
+        // Under Reduce Motion the stroke is simply there.
+        if (Motion.reduceMotion)
+            elapsed = stroke.drawInSeconds;
+        else
             drawing.start();
     }
 

@@ -25,6 +25,8 @@ Item {
         if (!group || !shown)
             return;
         const start = group.claim(face, highlight);
+        if (Motion.reduceMotion)
+            return;
         dx = start.x;
         dy = start.y;
         dw = start.width - width;

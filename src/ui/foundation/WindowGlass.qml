@@ -17,12 +17,17 @@ Item {
     property color startColor: presenter.startColor
     property color endColor: presenter.endColor
 
+    // Off for an instant change: an animation of no length would still land a frame late.
     Behavior on startColor {
+        enabled: presenter.transition > 0
+
         ColorAnimation {
             duration: presenter.transition
         }
     }
     Behavior on endColor {
+        enabled: presenter.transition > 0
+
         ColorAnimation {
             duration: presenter.transition
         }
