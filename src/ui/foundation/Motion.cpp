@@ -14,8 +14,14 @@ namespace quillmoss {
 
 namespace {
 
-// Enough that the curve keeps within a thousandth of the spring everywhere.
-constexpr int springSegments = 12;
+// Qt 6.4 keeps room for ten pieces of a spline and writes past it with more. Ten pieces, closer
+// together where the spring bends most, keep within a thousandth of it everywhere.
+constexpr int springSegments = 10;
+
+double springKnot(int i)
+{
+    return std::pow(double(i) / springSegments, 1.5);
+}
 
 double springSlope(double response, double seconds)
 {
@@ -36,8 +42,8 @@ std::vector<Segment> springSegmentsOf(double response)
     const double run = Motion::springSeconds(response);
     std::vector<Segment> segments;
     for (int i = 0; i < springSegments; ++i) {
-        const double u0 = double(i) / springSegments;
-        const double u1 = double(i + 1) / springSegments;
+        const double u0 = springKnot(i);
+        const double u1 = springKnot(i + 1);
         const double third = (u1 - u0) / 3;
         const double y0 = Motion::springValue(response, u0 * run);
         // The last point is the end itself; the thousandth left over closes within that piece.

@@ -35,6 +35,8 @@ TEST(Motion, TheSplineFollowsTheSpringOverItsRun)
         // What QML takes: control, control, end, ..., ending at (1, 1).
         const QVariantList spline = Motion::springSpline(response);
         ASSERT_EQ(spline.size() % 6, 0);
+        // Qt 6.4 writes past its room for a spline of more than ten pieces.
+        EXPECT_LE(spline.size(), 60);
         EXPECT_EQ(spline.at(spline.size() - 2).toDouble(), 1);
         EXPECT_EQ(spline.last().toDouble(), 1);
     }
