@@ -255,3 +255,20 @@ TEST(EscapeShortcut, EscapeRunsItOncePerPressAndItTakesNoRoom)
     EXPECT_EQ(root->property("runs"), 2);
     EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
 }
+
+TEST(FlatButtonStyle, PressingDimsAndShrinksTheFaceEasingUnlessMotionIsReduced)
+{
+    test::FoundationHarness harness;
+    const auto style = harness.create(R"(FlatButtonStyle { width: 100; height: 30 })");
+    ASSERT_TRUE(style) << test::describe(harness.warnings).toStdString();
+    style->setProperty("pressed", true);
+    EXPECT_EQ(style->property("opacity").toDouble(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return style->property("opacity").toDouble() == 0.72; }, 2000));
+    EXPECT_NEAR(style->property("scale").toDouble(), 0.985, 1e-9);
+
+    harness.desktop.set({.reduceMotion = true});
+    style->setProperty("pressed", false);
+    EXPECT_EQ(style->property("opacity").toDouble(), 1);
+    EXPECT_EQ(style->property("scale").toDouble(), 1);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+}
