@@ -195,15 +195,15 @@ T.AbstractButton {
                     }
 
                     Component.onCompleted: {
-                        previousTitle = shownTitle;
-                        ready = true;
+                        titleBox.previousTitle = titleBox.shownTitle;
+                        titleBox.ready = true;
                     }
                     onShownTitleChanged: {
-                        if (!ready)
+                        if (!titleBox.ready)
                             return;
                         crossFade.stop();
-                        leavingText.text = previousTitle;
-                        previousTitle = shownTitle;
+                        leavingText.text = titleBox.previousTitle;
+                        titleBox.previousTitle = titleBox.shownTitle;
                         if (Motion.reduceMotion) {
                             leavingText.opacity = 0;
                             titleText.opacity = 1;

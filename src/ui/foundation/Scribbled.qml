@@ -19,21 +19,21 @@ Item {
 
     function drawIn() {
         drawing.stop();
-        if (!drawsIn)
+        if (!scribbled.drawsIn)
             return;
         // Under Reduce Motion the stroke is simply there.
         if (Motion.reduceMotion)
-            elapsed = stroke.drawInSeconds;
+            scribbled.elapsed = stroke.drawInSeconds;
         else
             drawing.start();
     }
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
-    Component.onCompleted: drawIn()
+    Component.onCompleted: scribbled.drawIn()
     onVisibleChanged: {
-        if (visible)
-            drawIn();
+        if (scribbled.visible)
+            scribbled.drawIn();
     }
 
     Scribble {

@@ -21,23 +21,23 @@ Item {
 
     function arrive() {
         travel.stop();
-        dx = dy = dw = dh = 0;
-        if (!group || !shown)
+        highlight.dx = highlight.dy = highlight.dw = highlight.dh = 0;
+        if (!highlight.group || !highlight.shown)
             return;
-        const start = group.claim(face, highlight);
+        const start = highlight.group.claim(face, highlight);
         if (Motion.reduceMotion)
             return;
-        dx = start.x;
-        dy = start.y;
-        dw = start.width - width;
-        dh = start.height - height;
+        highlight.dx = start.x;
+        highlight.dy = start.y;
+        highlight.dw = start.width - highlight.width;
+        highlight.dh = start.height - highlight.height;
         travel.start();
     }
 
-    Component.onCompleted: arrive()
+    Component.onCompleted: highlight.arrive()
     onShownChanged: {
-        if (shown)
-            arrive();
+        if (highlight.shown)
+            highlight.arrive();
     }
 
     Item {
