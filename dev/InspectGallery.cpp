@@ -31,7 +31,8 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       renders each sheet of the UI gallery as DIR/<sheet>-light.png and DIR/<sheet>-dark.png,
       with "appTheme" set to RAW (default grey; a value that names no theme draws as grey) and
       1 or 2 pixels per point (default 1): {"files": [paths], "theme": RAW, "scale": 1 or 2};
-      the sheets: foundation (themes, palette, type, caption, rule)
+      the sheets: foundation (themes, palette, type, caption, rule), controls (buttons, close
+      buttons, glass, field, window glass of each theme, scribble, title bar)
 )";
 
 namespace {
@@ -82,6 +83,7 @@ struct Sheet {
 
 const Sheet sheets[] = {
     {"foundation", "qrc:/gallery/FoundationSheet.qml"},
+    {"controls", "qrc:/gallery/ControlsSheet.qml"},
 };
 
 } // namespace

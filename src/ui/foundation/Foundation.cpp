@@ -2,6 +2,8 @@
 
 #include "platform/UserDefaults.h"
 #include "records/AppTranslator.h"
+#include "ui/foundation/SymbolImageProvider.h"
+#include "ui/foundation/TemplateImageProvider.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -18,6 +20,7 @@ Foundation::Foundation(UserDefaults &defaults, const AppTranslator &translator, 
     , m_defaults(defaults)
     , m_appearance(desktop)
     , m_language(translator)
+    , m_motion(m_appearance)
     , m_palette(defaults, m_appearance)
 {}
 
@@ -25,6 +28,9 @@ void Foundation::attach(QQmlEngine &engine)
 {
     engine.setProperty(foundationProperty, QVariant::fromValue<QObject *>(this));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The engine owns its providers.
+    engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+    engine.addImageProvider(QStringLiteral("template"), new TemplateImageProvider);
     connect(&m_language, &AppLanguage::changed, &engine, &QQmlEngine::retranslate);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/AppAppearance.h"
 #include "ui/foundation/AppLanguage.h"
+#include "ui/foundation/Motion.h"
 #include "ui/foundation/Palette.h"
 #include "ui/foundation/ThemeCatalogue.h"
 #include "ui/foundation/Typography.h"
@@ -18,9 +19,10 @@ class DesktopAppearance;
 class UserDefaults;
 
 // What the views of Quillmoss.Foundation stand on, made once by the app: the appearance, the
-// app language, the palette, the themes and the type. An engine it is attached to gets these
-// as the module's singletons, its AppStorage reads `defaults`, and its texts are translated
-// again whenever the app language switches.
+// app language, the palette, the themes, the type and the motion. An engine it is attached to
+// gets these as the module's singletons and the symbol and template image providers, its
+// AppStorage reads `defaults`, and its texts are translated again whenever the app language
+// switches.
 class Foundation final : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,7 @@ public:
     UserDefaults &defaults() { return m_defaults; }
     AppAppearance &appearance() { return m_appearance; }
     AppLanguage &language() { return m_language; }
+    Motion &motion() { return m_motion; }
     Palette &palette() { return m_palette; }
     ThemeCatalogue &themes() { return m_themes; }
     Typography &typography() { return m_typography; }
@@ -59,6 +62,7 @@ private:
     UserDefaults &m_defaults;
     AppAppearance m_appearance;
     AppLanguage m_language;
+    Motion m_motion;
     Palette m_palette;
     ThemeCatalogue m_themes;
     Typography m_typography;

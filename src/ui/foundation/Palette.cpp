@@ -24,6 +24,13 @@ QColor Palette::color(PaletteName name) const
     return paletteColor(name, m_appearance.isDark(), m_theme).toQColor();
 }
 
+QColor Palette::material() const
+{
+    QColor surface = color(PaletteName::surface);
+    surface.setAlphaF(float(surface.alphaF() * materialOpacity));
+    return surface;
+}
+
 Palette *Palette::create(QQmlEngine *engine, QJSEngine *)
 {
     return Foundation::singleton(engine, &Foundation::palette);

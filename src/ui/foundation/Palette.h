@@ -59,11 +59,17 @@ class Palette final : public QObject
     QUILLMOSS_PALETTE_COLOR(hairline)
     QUILLMOSS_PALETTE_COLOR(border)
     QUILLMOSS_PALETTE_COLOR(hover)
+    // What stands for the system's regular material where glass falls back to it: the surface,
+    // faint enough that a label on any glass stays readable.
+    Q_PROPERTY(QColor material READ material NOTIFY changed)
 public:
+    static constexpr double materialOpacity = 0.3;
+
     // `defaults` and `appearance` must outlive it.
     Palette(const UserDefaults &defaults, const AppAppearance &appearance, QObject *parent = nullptr);
 
     QColor color(PaletteName name) const;
+    QColor material() const;
     // The theme the colours are tinted by; none for a stored value that names no theme.
     std::optional<AppTheme> theme() const { return m_theme; }
 

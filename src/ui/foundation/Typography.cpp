@@ -68,6 +68,13 @@ QFont Typography::font(Face face, double size, int weight, double tracking) cons
     return font(face, size, weight, tracking, m_logicalDpi);
 }
 
+QFont Typography::withTracking(const QFont &font, double tracking) const
+{
+    QFont tracked = font;
+    tracked.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    return tracked;
+}
+
 QFont Typography::smallCaps() const
 {
     return font(SystemMonospaced, smallCapsSize, QFont::Normal, smallCapsTracking);

@@ -38,6 +38,8 @@ public:
 
     // At the primary screen's logical DPI.
     Q_INVOKABLE QFont font(Face face, double size, int weight = QFont::Normal, double tracking = 0) const;
+    // `font` with the letter spacing `tracking`, for views given a face and a tracking apart.
+    Q_INVOKABLE QFont withTracking(const QFont &font, double tracking) const;
     QFont smallCaps() const;
     // 70 % of 11 is 7.7; text sizes step by whole pixels, so the caption stops at 8.
     int smallCapsMinimumPixelSize() const;

@@ -12,14 +12,15 @@
 using namespace quillmoss;
 
 // Writes the gallery next to the tests, in <build>/ui-gallery, for people to look at.
-TEST(Gallery, TheFoundationSheetInBothAppearances)
+TEST(Gallery, EverySheetInBothAppearances)
 {
     const QString folder = QCoreApplication::applicationDirPath() + "/ui-gallery";
     const test::InspectorRun run = test::runInspector({"ui-gallery", folder});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject printed = QJsonDocument::fromJson(run.out).object();
     EXPECT_EQ(printed,
-              (QJsonObject{{"files", QJsonArray{folder + "/foundation-light.png", folder + "/foundation-dark.png"}},
+              (QJsonObject{{"files", QJsonArray{folder + "/foundation-light.png", folder + "/foundation-dark.png",
+                                                folder + "/controls-light.png", folder + "/controls-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 
@@ -32,6 +33,10 @@ TEST(Gallery, TheFoundationSheetInBothAppearances)
     EXPECT_EQ(light.pixelColor(2, 2), QColor(0xEF, 0xEE, 0xEC));
     EXPECT_EQ(dark.pixelColor(2, 2), QColor(0x15, 0x15, 0x15));
     EXPECT_EQ(dark.pixelColor(dark.width() - 3, dark.height() - 3), QColor(0x15, 0x15, 0x15));
+
+    const QImage controls(folder + "/controls-dark.png");
+    EXPECT_EQ(controls.width(), 760);
+    EXPECT_EQ(controls.pixelColor(2, 2), QColor(0x15, 0x15, 0x15));
 }
 
 TEST(Gallery, TwiceThePixelsAtScaleTwoAndAThemeOfChoice)

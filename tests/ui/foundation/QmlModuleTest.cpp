@@ -13,7 +13,13 @@ using namespace quillmoss;
 TEST(QmlModule, EveryFileLoadsWithoutAWarning)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/Foundation");
-    const QStringList known = {"Rule.qml", "SmallCapsLabel.qml"};
+    const QStringList known = {"ChevronCircle.qml",  "CloseButton.qml",    "CloseDiscStyle.qml",
+                               "DismissButton.qml",  "EscapeShortcut.qml", "FlatButtonStyle.qml",
+                               "FocusRing.qml",      "FooterLink.qml",     "GlassFace.qml",
+                               "QMButton.qml",       "QMGlass.qml",        "QMTextField.qml",
+                               "Rule.qml",           "Scribbled.qml",      "SlidingHighlight.qml",
+                               "SmallCapsLabel.qml", "SymbolImage.qml",    "TextLinkButtonStyle.qml",
+                               "TitleBar.qml",       "WindowGlass.qml"};
     const QStringList files = QDir(module).entryList({"*.qml"}, QDir::Files, QDir::Name);
     EXPECT_EQ(files, known);
 

@@ -1,0 +1,21 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// A symbol by name, in one colour, at a point size and weight (regular, medium, semibold, bold,
+// heavy): a square of its size, drawn at the screen's pixels.
+Image {
+    id: symbol
+
+    property string name
+    property real size: 13
+    property string weight: "regular"
+    property color color: Palette.ink
+
+    width: size
+    height: size
+    sourceSize: Qt.size(Math.ceil(size), Math.ceil(size))
+    smooth: true
+    source: name === "" ? "" : "image://symbol/" + name + "?size=" + size + "&weight=" + weight + "&color="
+                              + encodeURIComponent(color)
+}

@@ -1,0 +1,23 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The style of a button whose label is a glyph or a line of text that only changes colour: the
+// label takes `color`, `hover` under the pointer and `rest` otherwise, with the keyboard focus
+// ring 3 points outside and the pressed feedback of FlatButtonStyle.
+FlatButtonStyle {
+    id: style
+
+    property color rest: Palette.inkSecondary
+    property color hover: Palette.ink
+    property real ringRadius: 4
+    property bool hovering: false
+    property bool focused: false
+    readonly property color color: hovering ? hover : rest
+
+    FocusRing {
+        focused: style.focused
+        inset: -3
+        radius: style.ringRadius
+    }
+}
