@@ -222,8 +222,10 @@ TEST_F(PrivilegedHelper, AHelperThatEndsMidCallInterruptsIt)
     // No reply has no time-out of its own: the call waits until the connection breaks.
     ASSERT_TRUE(helper.process.start());
     helper.process.setScript({.action = TestHelperScript::Action::silent});
+    // The log goes on from the first run, whose frame is already in it.
+    const qint64 framesBefore = helper.process.frames().size();
     QCoro::Task<Outcome> waiting = PrivilegedCommand::installPackage(coordinator, u"/Users/me/A.pkg"_s);
-    ASSERT_TRUE(countReaches([&] { return qint64(helper.process.frames().size()); }, 1));
+    ASSERT_TRUE(countReaches([&] { return qint64(helper.process.frames().size()); }, framesBefore + 1));
     EXPECT_FALSE(eventually([&] { return waiting.isReady(); }, std::chrono::milliseconds(300)));
     helper.process.stop();
     const std::optional<Outcome> outcome = settleWithin(std::move(waiting));
