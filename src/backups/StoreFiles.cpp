@@ -42,8 +42,10 @@ QStringList StoreFiles::backupItemsToMove(const QString &root)
     QStringList items;
     const QStringList names = entryNames(root);
     for (const QString &name : names) {
-        // Hidden entries (".staging" among them) and names no store path is built from stay.
-        if (!StorePath::isSafeName(name) || name == StorePath::restoreJournal.name)
+        // Hidden entries (".staging" among them), names no store path is built from, and the
+        // restore journal with the unreadable ones kept beside it stay.
+        if (!StorePath::isSafeName(name) || name == StorePath::restoreJournal.name
+            || name.startsWith(StorePath::unreadableJournal.name))
             continue;
         items.append(QDir(root).filePath(name));
     }
