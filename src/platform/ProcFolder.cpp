@@ -57,7 +57,7 @@ std::optional<QString> ProcFolder::executable(pid_t pid) const
 {
     if (pid <= 0)
         return std::nullopt;
-    const QByteArray link = QFile::encodeName(QStringLiteral("%1/%2/exe").arg(m_path).arg(pid));
+    const QByteArray link = QFile::encodeName(QStringLiteral("%1/%2/exe").arg(m_path, QString::number(pid)));
     std::array<char, maxPathBytes> buffer{};
     const ssize_t length = ::readlink(link.constData(), buffer.data(), buffer.size());
     if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size())

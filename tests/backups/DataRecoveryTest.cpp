@@ -1,8 +1,10 @@
 #include "backups/DataRecovery.h"
+#include "backups/BackupState.h"
 #include "backups/DataJournal.h"
 
 #include "RestoreFixture.h"
 #include "support/ChildMode.h"
+#include "support/Eventually.h"
 #include "support/LogCapture.h"
 
 #include "core/Log.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -107,8 +110,11 @@ TEST_F(DataRecovery, AFinishedSwapIsCompletedIntoTheAsidesFolderOrTheTrash)
         makeAll();
         ASSERT_NO_FATAL_FAILURE(crashRestore(c.moving, "swapped", 3, c.asidesFolder));
         const qsizetype trashedBefore = trash.trashed().size();
+        QSignalSpy state(&BackupState::shared(), &BackupState::revisionChanged);
 
         EXPECT_TRUE(recoverInterruptedDataRestore(journal(), places(), cloner).isEmpty());
+        // The backup views read the store again.
+        EXPECT_TRUE(countReaches([&] { return state.count(); }, 1));
         QStringList expectedTrash;
         for (const QString &name : names) {
             EXPECT_EQ(said(data(name)), "saved " + name.toUtf8()) << name.toStdString();
@@ -157,4 +163,21 @@ TEST_F(DataRecovery, AnUnreadableJournalIsSetAsideAndNothingElseIsTouched)
     for (const QString &name : names)
         EXPECT_EQ(said(data(name)), "current " + name.toUtf8());
     EXPECT_TRUE(trash.trashed().isEmpty());
+}
+
+TEST_F(DataRecovery, UndoingAFolderTheAppDidNotHaveTrashesWhatWasCopiedThere)
+{
+    // The restore had copied com.acme.one into a place where the app kept nothing, and died.
+    makeCopy(QStringLiteral("com.acme.one"));
+    writeFile(data("com.acme.one") + "/data.txt", "partial");
+    DataBackup::Journal interrupted;
+    interrupted.entries = {{data("com.acme.one"), copy("com.acme.one"), false}};
+    interrupted.bundleID = QStringLiteral("com.acme.one");
+    ASSERT_TRUE(DataBackup::writeJournal(interrupted, journal()));
+
+    EXPECT_TRUE(recoverInterruptedDataRestore(journal(), places(), cloner).isEmpty());
+    EXPECT_FALSE(QFile::exists(data("com.acme.one")));
+    EXPECT_EQ(trash.trashed(), QStringList{data("com.acme.one")});
+    EXPECT_EQ(said(copy("com.acme.one")), "saved com.acme.one");
+    EXPECT_FALSE(QFile::exists(journal()));
 }
