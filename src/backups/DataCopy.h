@@ -28,6 +28,11 @@ Result<void, FileError> cloneOrCopyFile(const QString &source, const QString &ta
 Result<Measure, FileError> copyTree(const QString &source, const QString &target, QSet<QString> &skipped,
                                     CopyProgress *progress, const FileCloner &cloner);
 
+// Moves the file, link or folder at `from` to `to`, where nothing may be yet: a rename, or
+// across volumes a full copy (nothing skipped, links recreated) and then the removal of `from`.
+// A copy that fails leaves `from` as it was and nothing at `to`.
+Result<void, FileError> moveItem(const QString &from, const QString &to, const FileCloner &cloner);
+
 } // namespace DataBackup
 
 } // namespace quillmoss

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace quillmoss {
 
 namespace fs = std::filesystem;
@@ -39,8 +42,10 @@ QStringList StoreFiles::backupItemsToMove(const QString &root)
     QStringList items;
     const QStringList names = entryNames(root);
     for (const QString &name : names) {
-        // Hidden entries (".staging" among them) and names no store path is built from stay.
-        if (!StorePath::isSafeName(name) || name == StorePath::restoreJournal.name)
+        // Hidden entries (".staging" among them), names no store path is built from, and the
+        // restore journal with the unreadable ones kept beside it stay.
+        if (!StorePath::isSafeName(name) || name == StorePath::restoreJournal.name
+            || name.startsWith(StorePath::unreadableJournal.name))
             continue;
         items.append(QDir(root).filePath(name));
     }
@@ -71,6 +76,12 @@ qint64 StoreFiles::regularFileBytes(const QString &path)
             total += static_cast<qint64>(size);
     }
     return total;
+}
+
+bool StoreFiles::somethingAt(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
 }
 
 bool StoreFiles::removeItem(const QString &path)

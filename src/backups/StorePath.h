@@ -54,6 +54,8 @@ public:
     static constexpr Fixed defaultStoreFolder{u"Rollback.noindex"};
     // The entries the layout names.
     static constexpr Fixed restoreJournal{u"restore.journal"};
+    // A journal that could not be read, kept for a look under this name (with "-N" when taken).
+    static constexpr Fixed unreadableJournal{u"restore.journal.unreadable"};
     static constexpr Fixed staging{u".staging"};
     static constexpr Fixed appSidecar{u".quillmoss-app.json"};
     static constexpr Fixed appIcon{u".quillmoss-icon.png"};

@@ -44,6 +44,8 @@ protected:
             ASSERT_TRUE(test::writeFile(root + "/" + app + "/.quillmoss-app.json", "{}"));
         }
         ASSERT_TRUE(test::writeFile(root + "/restore.journal", "journal"));
+        ASSERT_TRUE(test::writeFile(root + "/restore.journal.unreadable", "broken"));
+        ASSERT_TRUE(test::writeFile(root + "/restore.journal.unreadable-1", "broken too"));
         ASSERT_TRUE(test::writeFile(root + "/.staging/0B1C/1.0.zip", "staged"));
         ASSERT_TRUE(test::writeFile(root + "/.DS_Store", "finder"));
     }
@@ -80,6 +82,10 @@ TEST_F(BackupMoveTest, MovesEveryAppFolderAndReportsEach)
     EXPECT_EQ(test::readFile(defaultRoot() + "/restore.journal"), "journal");
     EXPECT_EQ(test::readFile(defaultRoot() + "/.staging/0B1C/1.0.zip"), "staged");
     EXPECT_FALSE(exists(driveRoot() + "/restore.journal"));
+    // Unreadable journals kept for a look are no app folders.
+    EXPECT_EQ(test::readFile(defaultRoot() + "/restore.journal.unreadable"), "broken");
+    EXPECT_EQ(test::readFile(defaultRoot() + "/restore.journal.unreadable-1"), "broken too");
+    EXPECT_FALSE(exists(driveRoot() + "/restore.journal.unreadable"));
     EXPECT_FALSE(exists(driveRoot() + "/.staging"));
     EXPECT_FALSE(RollbackStore::isMovingBackupStore());
 }

@@ -37,6 +37,8 @@ Result<void, FileError> FakeFileCloner::copy(const QString &source, const QStrin
     {
         std::lock_guard guard(m_mutex);
         m_copied.append(source);
+        if (failCopyAt == m_copied.size() - 1)
+            return fail(FileError{target, QStringLiteral("No space left on device")});
     }
     return m_real->copy(source, target);
 }

@@ -6,17 +6,23 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace quillmoss::test {
 
 // The system's copier on a volume whose clone support the test decides: with `clones` off
 // (the default) every clone fails as on a volume that cannot share blocks, so callers take the
-// full copy. Records the source of every call, from whatever thread made it.
+// full copy. Records the source of every call, from whatever thread made it. With `failCopyAt`
+// the full copy numbered so (0 = the first) fails and leaves nothing, as a disk that filled up
+// would.
 class FakeFileCloner final : public FileCloner
 {
 public:
     explicit FakeFileCloner(bool clones = false);
     ~FakeFileCloner() override;
+
+    // Set before the cloner is handed out.
+    std::optional<int> failCopyAt;
 
     QStringList cloned() const;
     QStringList copied() const;
