@@ -57,6 +57,7 @@ private:
     bool m_begun = false;
     std::optional<HttpError> m_error;
     HttpResponse m_response;
+    QByteArray m_chunk;
 };
 
 } // namespace quillmoss
