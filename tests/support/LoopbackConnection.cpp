@@ -13,7 +13,7 @@ namespace {
 constexpr qsizetype maxHeadBytes = 64 * 1024;
 // A streamed body is made no further ahead of the client than this.
 constexpr qint64 streamAhead = 4 * 1024 * 1024;
-constexpr qsizetype streamPiece = 1024 * 1024;
+constexpr qsizetype streamPiece = 64 * 1024;
 
 QByteArray reasonPhrase(int status)
 {
