@@ -1,6 +1,7 @@
 #include "download/UpdateSpace.h"
 
 #include "core/Async.h"
+#include "core/Log.h"
 #include "platform/VolumeInfo.h"
 #include "platform/VolumeSpace.h"
 #include "records/AppLocale.h"
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -113,8 +115,10 @@ std::optional<qint64> UpdateSpace::allocatedSize(const QString &path)
 {
     qint64 total = 0;
     std::vector<QByteArray> pending;
-    if (!addFolder(QFile::encodeName(path), total, pending))
+    if (!addFolder(QFile::encodeName(path), total, pending)) {
+        qCWarning(lcUpdater).noquote() << "Cannot measure" << path << ":" << qt_error_string(errno);
         return std::nullopt;
+    }
     while (!pending.empty()) {
         const QByteArray folder = std::move(pending.back());
         pending.pop_back();
@@ -125,7 +129,11 @@ std::optional<qint64> UpdateSpace::allocatedSize(const QString &path)
 
 std::optional<qint64> UpdateSpace::availableCapacity(const QString &path)
 {
-    return availableBytes(nearestExisting(path));
+    const QString existing = nearestExisting(path);
+    const std::optional<qint64> capacity = availableBytes(existing);
+    if (!capacity)
+        qCWarning(lcUpdater).noquote() << "Cannot read the free space of the volume holding" << existing;
+    return capacity;
 }
 
 QString UpdateSpace::volumePath(const QString &path)

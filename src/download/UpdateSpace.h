@@ -39,7 +39,7 @@ public:
         // The same in the app language of this moment.
         QString message(const UserDefaults &appDefaults, const UserDefaults &globalDefaults) const;
 
-        Case kind;
+        Case kind = Case::lowSpace;
         // For tooLarge: the app's allocated size.
         qint64 bytes = 0;
 
