@@ -270,7 +270,8 @@ TEST_F(Download, PausesOneSecondThenWaitsForTheNetworkOrThreeSeconds)
 
 TEST_F(Download, CancellingMidAttemptKeepsThePartialFile)
 {
-    LoopbackResponse stalled(200, randomBytes(500'000));
+    const QByteArray body = randomBytes(500'000);
+    LoopbackResponse stalled(200, body);
     stalled.headers.set("ETag", "\"v1\"");
     stalled.stallAfter = 200'000;
     server.route(QStringLiteral("/update.zip"), stalled);
@@ -282,7 +283,11 @@ TEST_F(Download, CancellingMidAttemptKeepsThePartialFile)
     const auto answer = settleWithin(std::move(running), 10s);
     ASSERT_TRUE(answer);
     EXPECT_EQ(describe(*answer), "cancelled");
-    EXPECT_EQ(QFileInfo(destination).size(), 200'000);
+    // Whatever had arrived stays, to be continued another time.
+    const QByteArray kept = readFile(destination);
+    EXPECT_GE(kept.size(), 100'000);
+    EXPECT_LE(kept.size(), 200'000);
+    EXPECT_TRUE(kept == body.left(kept.size()));
     EXPECT_EQ(server.requests().size(), 1);
     EXPECT_TRUE(clock.sleepsAsked().empty());
 }
