@@ -36,10 +36,11 @@ SparkleInstall::DownloadServices DownloadFixture::services()
 }
 
 Result<void, SparkleInstall::DownloadError> DownloadFixture::download(const QUrl &url, HttpProgress progress,
-                                                                      CancelToken cancel)
+                                                                      CancelToken cancel,
+                                                                      std::optional<qint64> expectedSize)
 {
     auto answer = settleWithin(
-        SparkleInstall::download(services(), url, destination, std::nullopt, std::move(progress), std::move(cancel)),
+        SparkleInstall::download(services(), url, destination, expectedSize, std::move(progress), std::move(cancel)),
         60s);
     if (!answer)
         throw std::runtime_error("the download did not end");

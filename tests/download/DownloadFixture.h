@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillmoss::test {
@@ -29,7 +30,8 @@ protected:
     SparkleInstall::DownloadServices services();
     // Runs a download to its end (within a limit) and answers it.
     Result<void, SparkleInstall::DownloadError> download(const QUrl &url, HttpProgress progress = {},
-                                                         CancelToken cancel = {});
+                                                         CancelToken cancel = {},
+                                                         std::optional<qint64> expectedSize = std::nullopt);
     // The answer as one line: "ok", "failure <case> <text>", "file error <reason>",
     // "http <kind> <code>" (idle or total for a time-out) or "cancelled".
     static QString describe(const Result<void, SparkleInstall::DownloadError> &answer);

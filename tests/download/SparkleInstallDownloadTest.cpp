@@ -70,26 +70,35 @@ TEST_F(Download, AnswersByStatusAndEmptiness)
         const char *name;
         int status;
         QByteArray body;
+        std::optional<qint64> expected;
         QString answer;
     } cases[] = {
-        {"a 404 fails at once", 404, "missing",
+        {"a 404 fails at once", 404, "missing", std::nullopt,
          failureLine(Case::httpStatus, QStringLiteral("The download failed (server error 404). Try again later."))},
-        {"a 500 too", 500, "broken",
+        {"a 500 too", 500, "broken", std::nullopt,
          failureLine(Case::httpStatus, QStringLiteral("The download failed (server error 500). Try again later."))},
-        {"299 is a success", 299, "zip bytes", QStringLiteral("ok")},
-        {"an empty 200 is no download", 200, "", failureLine(Case::download, notFinished)},
+        {"299 is a success", 299, "zip bytes", std::nullopt, QStringLiteral("ok")},
+        // The expected size is only told in the log, never held against the file.
+        {"another size than expected is a success", 200, "zip bytes", 5, QStringLiteral("ok")},
+        {"an empty 200 is no download", 200, "", std::nullopt, failureLine(Case::download, notFinished)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(destination);
+        log.clear();
         const qsizetype before = server.requests().size();
         server.route(QStringLiteral("/update.zip"), LoopbackResponse(c.status, c.body));
-        EXPECT_EQ(describe(download(server.url(QStringLiteral("/update.zip")))), c.answer);
+        EXPECT_EQ(describe(download(server.url(QStringLiteral("/update.zip")), {}, {}, c.expected)), c.answer);
         ASSERT_EQ(server.requests().size(), before + 1) << "one attempt";
         EXPECT_EQ(server.requests().constLast().headers.value("User-Agent"), "Quillmoss/1.0");
         EXPECT_TRUE(clock.sleepsAsked().empty());
         if (c.answer == u"ok") {
             EXPECT_EQ(readFile(destination), c.body);
+            EXPECT_EQ(logLines(QStringLiteral("Final download file size=")),
+                      QStringList{QStringLiteral("Final download file size=%1 expected=%2 path=%3")
+                                      .arg(c.body.size())
+                                      .arg(c.expected.value_or(-1))
+                                      .arg(destination)});
         } else if (c.status != 200) {
             EXPECT_FALSE(QFileInfo::exists(destination)) << "an error page never lands in the file";
         }
