@@ -61,12 +61,14 @@ TEST_F(Unpack, ADownloadedPackageIsCopiedAsTheUpdatesPackage)
         {"Notes Setup.pkg", "package /work/unpacked/update.pkg"},
         {"Notes Suite.MPKG", "package /work/unpacked/update.mpkg"},
     };
+    // Built once: the package records when it was made, so two builds can differ.
+    const QByteArray package = packageBytes();
     for (const auto &c : cases) {
         const QString file = downloadPath(QString::fromLatin1(c.name));
-        writeFile(file, packageBytes());
+        writeFile(file, package);
         EXPECT_EQ(describe(unpack(file)), QString::fromLatin1(c.answer)) << c.name;
     }
-    EXPECT_EQ(readFile(folder + QStringLiteral("/update.pkg")), packageBytes());
+    EXPECT_EQ(readFile(folder + QStringLiteral("/update.pkg")), package);
 }
 
 TEST_F(Unpack, AZipHoldingOnlyAPackageHandsItOnWhereItLies)
