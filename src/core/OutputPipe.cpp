@@ -65,10 +65,22 @@ void OutputPipe::readAvailable()
     readOnce();
 }
 
+void OutputPipe::splitLines(qsizetype lineCap, LineSplitter::Sink line)
+{
+    m_lines = std::make_unique<LineSplitter>(lineCap, std::move(line));
+}
+
+void OutputPipe::finishLines()
+{
+    if (auto lines = std::exchange(m_lines, nullptr))
+        lines->finish();
+}
+
 void OutputPipe::discard()
 {
     m_discarding = true;
     m_bytes.clear();
+    m_lines.reset();
 }
 
 bool OutputPipe::readOnce()
@@ -95,6 +107,10 @@ void OutputPipe::keep(const char *data, qsizetype size)
 {
     if (m_discarding)
         return;
+    if (m_lines) {
+        m_lines->feed(data, size);
+        return;
+    }
     const qsizetype room = m_cap - m_bytes.size();
     if (size > room) {
         m_truncated = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileDescriptor.h"
+#include "core/LineSplitter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,7 +42,13 @@ public:
     void readAvailable();
     bool atEnd() const { return m_atEnd; }
 
-    // Drops what was kept and keeps nothing from here on; reading goes on.
+    // Hands what arrives to `line` one line at a time (see LineSplitter) instead of keeping it.
+    void splitLines(qsizetype lineCap, LineSplitter::Sink line);
+    // Hands over a last line without its newline, then lets go of the receiver: nothing more
+    // reaches it.
+    void finishLines();
+
+    // Drops what was kept and keeps nothing from here on, lines included; reading goes on.
     void discard();
     QByteArray takeBytes() { return std::move(m_bytes); }
     bool truncated() const { return m_truncated; }
@@ -57,6 +64,7 @@ private:
     FileDescriptor m_childEnd;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::function<void()> m_ended;
+    std::unique_ptr<LineSplitter> m_lines;
     QByteArray m_bytes;
     bool m_truncated = false;
     bool m_discarding = false;

@@ -63,6 +63,7 @@ public:
     ~Child() override
     {
         m_cancelHook.reset();
+        m_terminateHook.reset();
         QObject::disconnect(this, nullptr, this, nullptr);
         if (state() != QProcess::NotRunning || (m_stopping && !m_swept))
             signalGroup(SIGKILL);
@@ -104,6 +105,8 @@ public:
             ::dup2(errorEnd, STDERR_FILENO);
         });
 
+        if (request.onLine)
+            m_output.splitLines(request.lineCap, request.onLine);
         m_output.watch([this] { onStreamEnded(); });
         m_error.watch([this] { onStreamEnded(); });
         connect(this, &QProcess::finished, this, &Child::onFinished);
@@ -137,6 +140,9 @@ public:
         if (request.timeout)
             m_deadline.start(*request.timeout);
         m_cancelHook = std::make_unique<CancelHook>(request.cancel, this, [this] { stop(Outcome::cancelled); });
+        m_terminateHook = std::make_unique<CancelHook>(request.terminate, this, [this] { terminate(); });
+        if (m_pid > 0 && request.onStarted)
+            request.onStarted(m_pid);
     }
 
     // Answers `outcome` at once and ends the group: SIGTERM now, SIGKILL after the grace.
@@ -155,6 +161,16 @@ public:
     }
 
 private:
+    // Ends the group without answering: the child's exit gives the answer.
+    void terminate()
+    {
+        if (m_ended || m_stopping)
+            return;
+        m_stopping = true;
+        signalGroup(SIGTERM);
+        m_graceTimer.start(m_killGrace);
+    }
+
     void onFinished(int exitCode, QProcess::ExitStatus status)
     {
         m_ended = true;
@@ -162,6 +178,7 @@ private:
         // number must not be signalled again. What it left running may still write.
         m_deadline.stop();
         m_cancelHook.reset();
+        m_terminateHook.reset();
         m_output.readAvailable();
         m_error.readAvailable();
         // On a crash QProcess reports the terminating signal as the exit code.
@@ -192,6 +209,8 @@ private:
         m_afterExitTimer.stop();
         m_output.readAvailable();
         m_error.readAvailable();
+        // The caller may be gone once answered, and with it whatever its line receiver holds.
+        m_output.finishLines();
         ProcessResult result = std::move(m_exit);
         result.standardOutput = m_output.takeBytes();
         result.standardError = m_error.takeBytes();
@@ -257,6 +276,7 @@ private:
     QTimer m_graceTimer;
     QTimer m_afterExitTimer;
     std::unique_ptr<CancelHook> m_cancelHook;
+    std::unique_ptr<CancelHook> m_terminateHook;
 };
 
 } // namespace

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "core/CancelToken.h"
+#include "core/Result.h"
+#include "installer/BrewCommand.h"
+#include "installer/BrewRunResult.h"
+#include "installer/UpdateFailure.h"
 #include "records/AvailableUpdate.h"
 #include "records/InstalledApp.h"
 
+#include <QDateTime>
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <qcoro/qcorotask.h>
@@ -13,8 +21,10 @@
 
 namespace quillmoss {
 
-// The installer: routes an update by its source and tells from versions and tool output what
-// happened. The tests here are pure and need none of its state.
+class Clock;
+
+// The installer: routes an update by its source, runs brew for it, and tells from versions and
+// tool output what happened. The tests here are pure and need none of its state.
 struct UpdateInstaller {
     // Whether the installer can fetch and open this download itself: an https disk image or
     // zip archive. Anything else is left to the user's browser or to brew.
@@ -42,6 +52,29 @@ struct UpdateInstaller {
     static QCoro::Task<bool> hasDeveloperSignature(QUrl bundle);
     // This program's executable, links resolved; nothing when the system cannot say.
     static std::optional<QString> ownExecutablePath();
+
+    // Runs one brew command of an update: serves sudo's password questions through the
+    // command's askpass session, reports progress from brew's output and its partial download,
+    // and ends a brew that has shown no sign of life for twenty minutes. A non-zero status is
+    // an answer, not an error; the errors are a password service that cannot start, the
+    // cancellation (brew and what it started are ended) and a brew that cannot be started.
+    // Timers run on `clock`, which outlives the run.
+    static QCoro::Task<Result<BrewRunResult, UpdateFailure>> runBrew(BrewCommand command, Clock &clock,
+                                                                     CancelToken cancel = {});
+
+    // Small questions to brew about one cask. A failed or refused query gives the empty answer.
+    // Whether the download brew has cached for the cask is an installer package.
+    static QCoro::Task<bool> cachedDownloadIsPackage(QString brewPath, QString token, Clock &clock);
+    // The installer packages the cask names, in its order.
+    static QCoro::Task<QStringList> caskPackages(QString brewPath, QString token, Clock &clock);
+    // The cask's version as brew knows it.
+    static QCoro::Task<std::optional<QString>> caskVersion(QString brewPath, QString token, Clock &clock);
+
+    // Where brew keeps its downloads, for brew run with `environment`.
+    static QString homebrewCacheFolder(const QProcessEnvironment &environment);
+    // The size of the newest partial download (a ".incomplete" file) in `folder` changed at or
+    // after two seconds before `start`; nothing when there is none or the folder can't be read.
+    static std::optional<qint64> newestPartialDownloadSize(const QString &folder, const QDateTime &start);
 };
 
 } // namespace quillmoss

@@ -35,6 +35,51 @@ QByteArray utility(const char *name)
     return quoted(found);
 }
 
+QByteArray argumentKey(const QStringList &arguments)
+{
+    QByteArray key;
+    for (const QString &argument : arguments)
+        key += argument.toUtf8() + '\x1f';
+    return key;
+}
+
+QByteArray replyCase(const FakeBrewReply &reply, const QString &folder, const QString &askpassAnswers)
+{
+    const QByteArray sleep = utility("sleep");
+    QByteArray body = reply.script + "\n";
+    if (reply.sudo) {
+        body += "if [ -z \"$SUDO_ASKPASS\" ]; then\n"
+                "  echo 'sudo: a terminal is required to read the password; either use the -S option to read from "
+                "standard input or configure an askpass helper' >&2\n"
+                "  echo 'sudo: a password is required' >&2\n"
+                "  exit 1\n"
+                "fi\n";
+        body += "answer=$(\"$SUDO_ASKPASS\" 'Password:')\n";
+        body += "printf '%s\\n' \"$answer\" >> " + quoted(askpassAnswers) + "\n";
+        body += "[ -n \"$answer\" ] || { echo 'sudo: no password was provided' >&2; exit 1; }\n";
+    }
+    if (!reply.output.isEmpty()) {
+        const QString file = folder + QStringLiteral("/output");
+        replaceFile(file, reply.output);
+        body += utility("cat") + " " + quoted(file) + "\n";
+    }
+    if (!reply.downloadSizes.isEmpty()) {
+        body += "cache=${HOMEBREW_CACHE:-$HOME/Library/Caches/Homebrew}\n";
+        body += utility("mkdir") + " -p \"$cache/downloads\"\n";
+        for (const qint64 size : reply.downloadSizes) {
+            // One call sets the size, so a watcher never sees a file half written.
+            body += "await_cue; " + utility("truncate") + " -s " + QByteArray::number(size) + " \"$cache/downloads\"/"
+                    + quoted(reply.downloadName) + "\n";
+        }
+    }
+    if (reply.holdUntilCued)
+        body += "await_cue\n";
+    if (reply.delay.count() > 0)
+        body += sleep + " " + QByteArray::number(reply.delay.count() / 1000.0, 'f', 3) + "\n";
+    body += "exit " + QByteArray::number(reply.status) + "\n";
+    return "  " + quoted(argumentKey(reply.arguments)) + ")\n" + body + "  ;;\n";
+}
+
 } // namespace
 
 FakeBrew::FakeBrew(const FakeBrewAnswers &answers)
@@ -65,6 +110,25 @@ void FakeBrew::answer(const FakeBrewAnswers &answers)
     const QByteArray running = quoted(m_data.filePath(QStringLiteral("running")));
     const QByteArray peaks = quoted(m_data.filePath(QStringLiteral("peaks")));
     QByteArray script;
+    // Each cue lets one waiting step go on; whichever file is found is taken.
+    const QByteArray cues = quoted(m_data.filePath(QStringLiteral("cues")));
+    QDir().mkpath(m_data.filePath(QStringLiteral("cues")));
+    script += "await_cue() {\n"
+              "  while :; do\n"
+              "    for cue in "
+              + cues + "/*; do [ -e \"$cue\" ] && " + utility("rm") + " \"$cue\" 2>/dev/null && return; done\n" + "    "
+              + utility("sleep") + " 0.02\n"
+              + "  done\n"
+                "}\n";
+    if (!answers.replies.isEmpty()) {
+        script += "case \"$(printf '%s\\037' \"$@\")\" in\n";
+        for (qsizetype i = 0; i < answers.replies.size(); ++i) {
+            const QString replyFolder = folder + QStringLiteral("/reply-%1").arg(i);
+            QDir().mkpath(replyFolder);
+            script += replyCase(answers.replies[i], replyFolder, m_data.filePath(QStringLiteral("askpass-answers")));
+        }
+        script += "esac\n";
+    }
     script += "case \"$1\" in\n";
     script += "outdated)\n  " + cat + " " + quoted(folder + QStringLiteral("/outdated")) + "\n  exit "
               + QByteArray::number(answers.outdatedExitCode) + " ;;\n";
@@ -110,6 +174,18 @@ QList<QStringList> FakeBrew::calls() const
 QProcessEnvironment FakeBrew::environment(int call) const
 {
     return m_tools.environment(QStringLiteral("brew"), call);
+}
+
+void FakeBrew::cue()
+{
+    writeFile(m_data.filePath(QStringLiteral("cues/%1").arg(++m_cues)), {});
+}
+
+QList<QByteArray> FakeBrew::askpassAnswers() const
+{
+    QList<QByteArray> answers = readFile(m_data.filePath(QStringLiteral("askpass-answers"))).split('\n');
+    answers.removeLast();
+    return answers;
 }
 
 int FakeBrew::peakConcurrentInfo() const

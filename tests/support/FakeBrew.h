@@ -14,8 +14,32 @@
 
 namespace quillmoss::test {
 
-// What the fake brew answers to the three queries the program makes.
+// What the fake brew does when called with exactly `arguments`, in this order: runs the
+// test's own lines, asks for a password as sudo would, prints its output, grows a partial
+// download, waits, exits with `status`.
+struct FakeBrewReply {
+    QStringList arguments;
+    QByteArray script = {};
+    // Runs "$SUDO_ASKPASS" once and keeps what it printed (FakeBrew::askpassAnswers); without
+    // an askpass, or when it gives nothing, prints sudo's complaint and exits 1.
+    bool sudo = false;
+    // Printed to standard output.
+    QByteArray output = {};
+    // Sizes a partial download takes in turn, each after one FakeBrew::cue(): the file
+    // `downloadName` in "downloads" of brew's cache ($HOMEBREW_CACHE, else
+    // ~/Library/Caches/Homebrew).
+    QList<qint64> downloadSizes = {};
+    QString downloadName = QStringLiteral("example--2.0.zip.incomplete");
+    // Then waits for one more cue before it goes on.
+    bool holdUntilCued = false;
+    std::chrono::milliseconds delay{0};
+    int status = 0;
+};
+
+// What the fake brew answers: the replies to exact argument lists first, then the three
+// queries the program makes.
 struct FakeBrewAnswers {
+    QList<FakeBrewReply> replies = {};
     // `brew outdated ...`: printed as is.
     QByteArray outdated = R"({"formulae":[],"casks":[]})";
     int outdatedExitCode = 0;
@@ -47,12 +71,17 @@ public:
     QProcessEnvironment environment(int call) const;
     // The most info queries seen running together; 0 before the first.
     int peakConcurrentInfo() const;
+    // Lets a waiting reply take its next step.
+    void cue();
+    // What "$SUDO_ASKPASS" printed to each reply that asked, oldest first.
+    QList<QByteArray> askpassAnswers() const;
 
 private:
     FakeTools m_tools;
     QTemporaryDir m_data;
     QString m_path;
     int m_generation = 0;
+    int m_cues = 0;
 };
 
 } // namespace quillmoss::test

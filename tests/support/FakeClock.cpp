@@ -38,6 +38,12 @@ QCoro::Task<bool> FakeClock::sleepFor(std::chrono::milliseconds duration, Cancel
     co_return sleeper->elapsed && !cancel.stop_requested();
 }
 
+int FakeClock::waiting() const
+{
+    return int(
+        std::count_if(m_sleepers.begin(), m_sleepers.end(), [](const auto &sleeper) { return !sleeper->elapsed; }));
+}
+
 void FakeClock::advance(std::chrono::milliseconds step)
 {
     m_monotonic += step;

@@ -19,6 +19,9 @@ public:
     std::chrono::nanoseconds monotonicNow() const override;
     QCoro::Task<bool> sleepFor(std::chrono::milliseconds duration, CancelToken cancel = {}) override;
 
+    // Sleepers whose time has not come yet. One woken by advance() resumes on a later turn of
+    // the event loop, so this tells when a woken loop has gone back to sleep.
+    int waiting() const;
     void advance(std::chrono::milliseconds step);
     void setNow(const QDateTime &wall);
     int sleepers() const { return static_cast<int>(m_sleepers.size()); }

@@ -1,0 +1,102 @@
+#include "installer/UpdateInstaller.h"
+
+#include "catalogs/BrewInfo.h"
+#include "catalogs/LocalBrewScanner.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "installer/InstallerPackageCheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quillmoss {
+
+namespace {
+
+// One quiet query: no password, no progress. Nothing when brew could not answer with status 0.
+QCoro::Task<std::optional<QString>> query(QString brewPath, QStringList arguments, QString token, Clock &clock)
+{
+    // A token brew would read as an option is never passed on.
+    if (!LocalBrewScanner::isAcceptableToken(token)) {
+        qCWarning(lcInstaller).noquote() << "Refused to ask brew about the cask token" << token;
+        co_return std::nullopt;
+    }
+    BrewCommand command;
+    command.brewPath = std::move(brewPath);
+    arguments << token;
+    command.arguments = std::move(arguments);
+    const Result<BrewRunResult, UpdateFailure> run = co_await UpdateInstaller::runBrew(std::move(command), clock);
+    if (!run) {
+        qCWarning(lcInstaller).noquote() << "brew could not answer about" << token;
+        co_return std::nullopt;
+    }
+    if (run->status != 0)
+        co_return std::nullopt;
+    co_return run->output;
+}
+
+} // namespace
+
+QCoro::Task<bool> UpdateInstaller::cachedDownloadIsPackage(QString brewPath, QString token, Clock &clock)
+{
+    QStringList arguments = {QStringLiteral("--cache"), QStringLiteral("--cask")};
+    const std::optional<QString> output =
+        co_await query(std::move(brewPath), std::move(arguments), std::move(token), clock);
+    if (!output)
+        co_return false;
+    for (const QString &line : output->split(u'\n')) {
+        const QString path = line.trimmed();
+        if (!path.isEmpty() && isInstallerPackage(path))
+            co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<QStringList> UpdateInstaller::caskPackages(QString brewPath, QString token, Clock &clock)
+{
+    QStringList arguments = {QStringLiteral("info"), QStringLiteral("--cask"), QStringLiteral("--json=v2")};
+    const std::optional<QString> output =
+        co_await query(std::move(brewPath), std::move(arguments), std::move(token), clock);
+    co_return output ? LocalBrewScanner::caskPackagesFromInfo(*output) : QStringList();
+}
+
+QCoro::Task<std::optional<QString>> UpdateInstaller::caskVersion(QString brewPath, QString token, Clock &clock)
+{
+    QStringList arguments = {QStringLiteral("info"), QStringLiteral("--cask"), QStringLiteral("--json=v2")};
+    const std::optional<QString> output =
+        co_await query(std::move(brewPath), std::move(arguments), std::move(token), clock);
+    co_return output ? LocalBrewScanner::caskVersionFromInfo(*output) : std::nullopt;
+}
+
+QString UpdateInstaller::homebrewCacheFolder(const QProcessEnvironment &environment)
+{
+    const QString cache = environment.value(QStringLiteral("HOMEBREW_CACHE"));
+    if (!cache.isEmpty())
+        return QDir::cleanPath(cache);
+    return QDir::homePath() + QStringLiteral("/Library/Caches/Homebrew");
+}
+
+std::optional<qint64> UpdateInstaller::newestPartialDownloadSize(const QString &folder, const QDateTime &start)
+{
+    QDir listing(folder);
+    if (!listing.exists())
+        return std::nullopt;
+    const QDateTime oldest = start.addSecs(-2);
+    std::optional<QFileInfo> newest;
+    const QFileInfoList entries =
+        listing.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo &entry : entries) {
+        if (entry.suffix() != u"incomplete")
+            continue;
+        const QDateTime modified = entry.lastModified();
+        if (!modified.isValid() || modified < oldest)
+            continue;
+        if (!newest || modified > newest->lastModified())
+            newest = entry;
+    }
+    if (!newest)
+        return std::nullopt;
+    return newest->size();
+}
+
+} // namespace quillmoss
