@@ -10,7 +10,8 @@
 namespace quillmoss {
 
 // Bytes held in the destination file so far and the full size, -1 while unknown. Called on
-// the caller's thread as bytes are written.
+// the caller's thread: once when a 2xx body begins, with the bytes already held (those of a
+// partial file being continued, else 0), then as bytes are written.
 using HttpProgress = std::function<void(qint64 received, qint64 total)>;
 
 enum class DownloadStart {
@@ -34,6 +35,11 @@ struct HttpDownloadResult {
 struct HttpDownloadError {
     HttpError error;
     qint64 bytesOnDisk = 0;
+    // The answer that was being received, when one had come: its status (0 when none),
+    // address after redirects and headers, which tell whether the kept bytes can be continued.
+    int status = 0;
+    QUrl finalUrl = {};
+    HttpHeaders headers = {};
 };
 
 } // namespace quillmoss

@@ -49,4 +49,10 @@ std::optional<UrlError> HttpError::urlError() const
     return UrlError{code, message, nullptr};
 }
 
+bool isOfflineError(const HttpError &error, bool strict)
+{
+    const std::optional<UrlError> url = error.urlError();
+    return url && isOfflineError(*url, strict);
+}
+
 } // namespace quillmoss

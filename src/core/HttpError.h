@@ -50,4 +50,7 @@ struct HttpError {
     std::optional<UrlError> urlError() const;
 };
 
+// isOfflineError of the failure as a URL-loading error; other kinds never mean offline.
+bool isOfflineError(const HttpError &error, bool strict);
+
 } // namespace quillmoss

@@ -166,8 +166,16 @@ bool HttpTransfer::beginBody()
 
 std::optional<HttpError> HttpTransfer::drain()
 {
+    // One buffer serves every read: taking each burst whole would allocate fresh memory for
+    // it, and faulting that in costs a fast download more than the copy.
+    constexpr qsizetype chunkBytes = 256 * 1024;
+    if (m_chunk.isEmpty())
+        m_chunk.resize(chunkBytes);
     while (m_reply->bytesAvailable() > 0) {
-        if (auto error = m_sink->write(m_reply->readAll()))
+        const qint64 read = m_reply->read(m_chunk.data(), m_chunk.size());
+        if (read <= 0)
+            break;
+        if (auto error = m_sink->write(QByteArrayView(m_chunk.constData(), read)))
             return error;
     }
     return std::nullopt;

@@ -33,6 +33,8 @@ public:
     QCoro::Task<void> wait();
     // After the end: the response without its body (the sink has that), or why there is none.
     Result<HttpResponse, HttpError> outcome() const;
+    // After the end, failed or not: the status, address and headers that had arrived.
+    const HttpResponse &answered() const { return m_response; }
 
 signals:
     void ended();
@@ -55,6 +57,7 @@ private:
     bool m_begun = false;
     std::optional<HttpError> m_error;
     HttpResponse m_response;
+    QByteArray m_chunk;
 };
 
 } // namespace quillmoss

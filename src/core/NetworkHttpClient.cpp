@@ -111,7 +111,8 @@ NetworkHttpClient::download(HttpRequest request, QString destinationPath, HttpPr
                                             std::chrono::milliseconds(1));
         }
         HttpFileSink sink(destinationPath, offset, request.maxBodyBytes, progress);
-        auto outcome = co_await exchange(attempt, &sink);
+        HttpResponse answered;
+        auto outcome = co_await exchange(attempt, &sink, &answered);
         sink.close();
 
         if (sink.wantsRestart() && firstTry) {
@@ -120,13 +121,16 @@ NetworkHttpClient::download(HttpRequest request, QString destinationPath, HttpPr
             continue;
         }
         const qint64 onDisk = fileSize(destinationPath);
-        if (!outcome)
-            co_return fail(HttpDownloadError{outcome.error(), onDisk});
+        if (!outcome) {
+            co_return fail(
+                HttpDownloadError{outcome.error(), onDisk, answered.status, answered.finalUrl, answered.headers});
+        }
         co_return HttpDownloadResult{outcome->status, outcome->finalUrl, outcome->headers, onDisk, sink.appended()};
     }
 }
 
-QCoro::Task<Result<HttpResponse, HttpError>> NetworkHttpClient::exchange(HttpRequest request, HttpBodySink *sink)
+QCoro::Task<Result<HttpResponse, HttpError>> NetworkHttpClient::exchange(HttpRequest request, HttpBodySink *sink,
+                                                                         HttpResponse *answered)
 {
     if (!isSupportedScheme(request.url))
         co_return fail(HttpError::unsupportedScheme(request.url));
@@ -148,6 +152,8 @@ QCoro::Task<Result<HttpResponse, HttpError>> NetworkHttpClient::exchange(HttpReq
     }
     HttpTransfer transfer(reply, request, sink);
     co_await transfer.wait();
+    if (answered)
+        *answered = transfer.answered();
     co_return transfer.outcome();
 }
 

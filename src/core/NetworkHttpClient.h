@@ -29,8 +29,10 @@ public:
              DownloadStart start = DownloadStart::Fresh) override;
 
 private:
-    // One exchange: the response without its body, which went to the sink.
-    QCoro::Task<Result<HttpResponse, HttpError>> exchange(HttpRequest request, HttpBodySink *sink);
+    // One exchange: the response without its body, which went to the sink. On failure
+    // `answered`, when given, gets what had arrived of the response.
+    QCoro::Task<Result<HttpResponse, HttpError>> exchange(HttpRequest request, HttpBodySink *sink,
+                                                          HttpResponse *answered = nullptr);
 
     std::unique_ptr<QNetworkAccessManager> m_manager;
     QSslConfiguration m_tls;

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <array>
@@ -49,6 +51,60 @@ bool holds(const QString &mountPoint, const QString &path)
     return path == mountPoint || (path.startsWith(mountPoint) && path.at(mountPoint.size()) == u'/');
 }
 
+struct MountLine {
+    QByteArray device;
+    QString mountPoint;
+    QString type;
+};
+
+// The well-formed lines of a mountinfo table, in order.
+QList<MountLine> mountLines(QByteArrayView mountinfo)
+{
+    QList<MountLine> mounts;
+    const QList<QByteArray> lines = mountinfo.toByteArray().split('\n');
+    for (const QByteArray &line : lines) {
+        // id, parent, device, root, mount point, options, optional fields ..., "-", type, ...
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 7)
+            continue;
+        qsizetype separator = 6;
+        while (separator < fields.size() && fields[separator] != "-")
+            ++separator;
+        if (separator + 1 >= fields.size() || fields[separator + 1].isEmpty())
+            continue;
+        const QString mountPoint = QFile::decodeName(unescaped(fields[4]));
+        if (!mountPoint.startsWith(u'/'))
+            continue;
+        mounts.append({fields[2], mountPoint, QString::fromUtf8(fields[separator + 1])});
+    }
+    return mounts;
+}
+
+// The longest mount point holding `path` among `mounts` that pass `accept`; of two for one
+// mount point the later, as it is mounted over the earlier.
+template <typename Accept>
+const MountLine *holdingMount(const QList<MountLine> &mounts, const QString &path, Accept accept)
+{
+    const MountLine *found = nullptr;
+    for (const MountLine &mount : mounts) {
+        if (!accept(mount) || !holds(mount.mountPoint, path))
+            continue;
+        if (!found || mount.mountPoint.size() >= found->mountPoint.size())
+            found = &mount;
+    }
+    return found;
+}
+
+QByteArray readMountTable()
+{
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly)) {
+        qCWarning(lcPlatform).noquote() << "cannot read the mount table:" << table.errorString();
+        return {};
+    }
+    return table.read(maxMountinfoBytes);
+}
+
 std::int64_t bytes(fsblkcnt_t blocks, unsigned long blockSize)
 {
     const auto limit = static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max());
@@ -71,12 +127,10 @@ public:
             qCWarning(lcPlatform).noquote() << "cannot read the volume of" << resolved << ":" << qt_error_string(errno);
             return std::nullopt;
         }
-        QFile table(QStringLiteral("/proc/self/mountinfo"));
-        if (!table.open(QIODevice::ReadOnly)) {
-            qCWarning(lcPlatform).noquote() << "cannot read the mount table:" << table.errorString();
+        const QByteArray table = readMountTable();
+        if (table.isEmpty())
             return std::nullopt;
-        }
-        const QString type = fileSystemType(table.read(maxMountinfoBytes), resolved);
+        const QString type = fileSystemType(table, resolved);
         if (type.isEmpty()) {
             qCWarning(lcPlatform).noquote() << "no mount holds" << resolved;
             return std::nullopt;
@@ -110,26 +164,31 @@ bool VolumeInfo::isNetworkFileSystem(QStringView type)
 
 QString VolumeInfo::fileSystemType(QByteArrayView mountinfo, const QString &path)
 {
-    QString found;
-    qsizetype foundLength = -1;
-    const QList<QByteArray> lines = mountinfo.toByteArray().split('\n');
-    for (const QByteArray &line : lines) {
-        // id, parent, device, root, mount point, options, optional fields ..., "-", type, ...
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 7)
-            continue;
-        qsizetype separator = 6;
-        while (separator < fields.size() && fields[separator] != "-")
-            ++separator;
-        if (separator + 1 >= fields.size() || fields[separator + 1].isEmpty())
-            continue;
-        const QString mountPoint = QFile::decodeName(unescaped(fields[4]));
-        if (!mountPoint.startsWith(u'/') || !holds(mountPoint, path) || mountPoint.size() < foundLength)
-            continue;
-        found = QString::fromUtf8(fields[separator + 1]);
-        foundLength = mountPoint.size();
-    }
-    return found;
+    const QList<MountLine> mounts = mountLines(mountinfo);
+    const MountLine *found = holdingMount(mounts, path, [](const MountLine &) { return true; });
+    return found ? found->type : QString();
+}
+
+QString VolumeInfo::mountPoint(QByteArrayView mountinfo, const QString &path, QByteArrayView device)
+{
+    const QList<MountLine> mounts = mountLines(mountinfo);
+    const MountLine *found = nullptr;
+    if (!device.isEmpty())
+        found = holdingMount(mounts, path, [device](const MountLine &mount) { return mount.device == device; });
+    if (!found)
+        found = holdingMount(mounts, path, [](const MountLine &) { return true; });
+    return found ? found->mountPoint : QString();
+}
+
+QString VolumeInfo::mountPointOf(const QString &path)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    struct stat item {};
+    if (resolved.isEmpty() || ::stat(QFile::encodeName(resolved).constData(), &item) != 0)
+        return {};
+    const QByteArray device = QByteArray::number(major(item.st_dev)) + ':' + QByteArray::number(minor(item.st_dev));
+    const QByteArray table = readMountTable();
+    return table.isEmpty() ? QString() : mountPoint(table, resolved, device);
 }
 
 std::unique_ptr<VolumeInfo> VolumeInfo::system()

@@ -42,6 +42,13 @@ public:
     // above it; of two lines for one mount point the later wins, as it is mounted over the
     // earlier. Empty when no well-formed line fits.
     static QString fileSystemType(QByteArrayView mountinfo, const QString &path);
+    // The mount point of the mount holding `path` (absolute, links already resolved) in a
+    // mountinfo table: as fileSystemType chooses it, among the lines of `device`
+    // ("major:minor") when any of them holds the path, else among all. Empty when none fits.
+    static QString mountPoint(QByteArrayView mountinfo, const QString &path, QByteArrayView device = {});
+    // mountPoint of `path`, an existing item, with its links resolved, from this process's
+    // mount table and the device the item is on. Empty when either cannot be read.
+    static QString mountPointOf(const QString &path);
 
     // statvfs for the flags and the room, /proc/self/mountinfo for the type, access(2) for
     // writing; links in the path are resolved first.

@@ -79,6 +79,10 @@ TEST_F(HttpDownload, ResumesInterruptedDownloadWithRange)
     const auto interrupted = download(get(QStringLiteral("/app.zip")), DownloadStart::Fresh);
     ASSERT_FALSE(interrupted);
     EXPECT_EQ(interrupted.error().error.kind, HttpError::Kind::Transport);
+    // What had arrived of the answer comes with the failure, to tell whether to continue it.
+    EXPECT_EQ(interrupted.error().status, 200);
+    EXPECT_EQ(interrupted.error().finalUrl, server.url(QStringLiteral("/app.zip")));
+    EXPECT_EQ(interrupted.error().headers.value("Content-Length"), QByteArray::number(body.size()));
     const qint64 kept = interrupted.error().bytesOnDisk;
     EXPECT_GT(kept, 0);
     EXPECT_LE(kept, 80000);

@@ -1,4 +1,5 @@
 #include "core/UrlError.h"
+#include "core/HttpError.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +61,32 @@ TEST(OfflineMessage, NamesAnUnreachableNetworkInAnyLetterCase)
     };
     for (const auto &c : cases)
         EXPECT_EQ(isOfflineMessage(QString::fromUtf8(c.text)), c.offline) << c.text;
+}
+
+TEST(OfflineError, TheClientsFailuresReadAsUrlErrors)
+{
+    using Code = UrlError::Code;
+    const struct {
+        const char *name;
+        HttpError error;
+        bool strict;
+        bool lenient;
+    } cases[] = {
+        {"no network", HttpError::transport(QStringLiteral("down"), Code::notConnectedToInternet), true, true},
+        {"refused", HttpError::transport(QStringLiteral("refused"), Code::cannotConnectToHost), false, true},
+        {"unknown host", HttpError::transport(QStringLiteral("dns"), Code::cannotFindHost), false, true},
+        {"lost", HttpError::transport(QStringLiteral("lost"), Code::networkConnectionLost), false, true},
+        {"idle time-out", HttpError::timedOut(true), false, true},
+        {"whole time-out", HttpError::timedOut(false), false, true},
+        {"another transport failure", HttpError::transport(QStringLiteral("tls")), false, false},
+        {"cancelled", HttpError::cancelled(), false, false},
+        {"too large", HttpError::bodyTooLarge(10), false, false},
+        {"file", HttpError::file(QStringLiteral("disk full")), false, false},
+        {"insecure redirect", HttpError::insecureRedirect(QUrl(QStringLiteral("http://x"))), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isOfflineError(c.error, true), c.strict);
+        EXPECT_EQ(isOfflineError(c.error, false), c.lenient);
+    }
 }

@@ -46,6 +46,40 @@ TEST(VolumeInfo, TypeComesFromTheLongestMountPointAboveThePath)
     EXPECT_EQ(VolumeInfo::fileSystemType("41 27 0:41 / /mnt rw - nfs x rw\n", "/home"), "");
 }
 
+TEST(VolumeInfo, MountPointPrefersTheMountsOfThePathsDevice)
+{
+    // A bind mount of the root device at /data, tmpfs mounted twice at /dev/shm, and a mount
+    // of another device (/data/usb) whose line comes before the bind mount it sits in.
+    const QByteArray table = "27 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                             "30 29 8:17 / /data/usb rw - vfat /dev/sdb1 rw\n"
+                             "29 27 254:0 /srv /data rw - ext4 /dev/vda rw\n"
+                             "25 23 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
+                             "31 25 0:27 / /dev/shm rw - tmpfs tmpfs rw\n"
+                             "32 27 0:50 / /mnt/odd\\040name rw - ext4 /dev/vdb rw\n";
+    const struct Case {
+        const char *path;
+        const char *device;
+        const char *mountPoint;
+    } cases[] = {
+        {"/home/ann", "254:0", "/"},
+        {"/data/x", "254:0", "/data"},
+        {"/data/usb/photo.jpg", "8:17", "/data/usb"},
+        // The device says the item is not on the mount its path runs through.
+        {"/data/usb/photo.jpg", "254:0", "/data"},
+        {"/dev/shm/x", "0:27", "/dev/shm"},
+        {"/mnt/odd name/y", "0:50", "/mnt/odd name"},
+        // No line of that device holds it: the longest mount point above it.
+        {"/data/usb/z", "9:9", "/data/usb"},
+        {"/data/usb/z", "", "/data/usb"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(VolumeInfo::mountPoint(table, QString::fromUtf8(c.path), c.device), QString::fromUtf8(c.mountPoint))
+            << c.path << " on " << c.device;
+    }
+    EXPECT_EQ(VolumeInfo::mountPoint("", "/home", "254:0"), "");
+    EXPECT_EQ(VolumeInfo::mountPoint("41 27 0:41 / /mnt rw - nfs x rw\n", "/home"), "");
+}
+
 TEST(VolumeInfo, NetworkFileSystemsAreKnownByName)
 {
     for (const char *type : {"nfs", "nfs4", "cifs", "smb3", "9p", "ceph", "fuse.sshfs", "davfs"})

@@ -25,6 +25,7 @@ QCoro::Task<bool> FakeClock::sleepFor(std::chrono::milliseconds duration, Cancel
 {
     if (cancel.stop_requested())
         co_return false;
+    m_asked.push_back(duration);
     if (duration.count() <= 0)
         co_return true;
     auto sleeper = std::make_shared<Sleeper>(Sleeper{m_monotonic + duration, std::make_shared<Trigger>()});

@@ -22,6 +22,8 @@ public:
     void advance(std::chrono::milliseconds step);
     void setNow(const QDateTime &wall);
     int sleepers() const { return static_cast<int>(m_sleepers.size()); }
+    // Every duration a sleep asked for, in the order asked, ended or not.
+    const std::vector<std::chrono::milliseconds> &sleepsAsked() const { return m_asked; }
 
 private:
     struct Sleeper {
@@ -32,6 +34,7 @@ private:
     QDateTime m_wall;
     std::chrono::nanoseconds m_monotonic{0};
     std::vector<std::shared_ptr<Sleeper>> m_sleepers;
+    std::vector<std::chrono::milliseconds> m_asked;
 };
 
 } // namespace quillmoss::test

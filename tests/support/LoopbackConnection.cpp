@@ -2,6 +2,7 @@
 
 #include "support/LoopbackHttpsServer.h"
 
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -10,6 +11,9 @@ namespace quillmoss::test {
 namespace {
 
 constexpr qsizetype maxHeadBytes = 64 * 1024;
+// A streamed body is made no further ahead of the client than this.
+constexpr qint64 streamAhead = 4 * 1024 * 1024;
+constexpr qsizetype streamPiece = 64 * 1024;
 
 QByteArray reasonPhrase(int status)
 {
@@ -110,11 +114,56 @@ void LoopbackConnection::sendHead()
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     for (const auto &[name, value] : response.headers.fields())
         head += name + ": " + value + "\r\n";
-    if (response.sendLength && !response.headers.contains("Content-Length"))
+    const bool streamed = bool(response.stream) && !m_headOnly;
+    if (streamed && response.streamBytes < 0)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (streamed)
+        head += "Content-Length: " + QByteArray::number(response.streamBytes) + "\r\n";
+    else if (response.sendLength && !response.headers.contains("Content-Length"))
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     m_socket->write(head);
-    sendBody();
+    if (!streamed) {
+        sendBody();
+        return;
+    }
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &LoopbackConnection::sendStream);
+    if (auto *tls = qobject_cast<QSslSocket *>(m_socket))
+        connect(tls, &QSslSocket::encryptedBytesWritten, this, &LoopbackConnection::sendStream);
+    sendStream();
+}
+
+qint64 LoopbackConnection::unsent() const
+{
+    // A TLS socket hands what it has encrypted on to a buffer of its own.
+    const auto *tls = qobject_cast<const QSslSocket *>(m_socket);
+    return m_socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+}
+
+void LoopbackConnection::sendStream()
+{
+    const LoopbackResponse &response = m_response;
+    const bool chunked = response.streamBytes < 0;
+    while (m_socket->state() == QAbstractSocket::ConnectedState && unsent() < streamAhead) {
+        if (!chunked && m_sent >= response.streamBytes) {
+            m_socket->disconnectFromHost();
+            return;
+        }
+        const qsizetype size =
+            chunked ? streamPiece : qsizetype(std::min<qint64>(streamPiece, response.streamBytes - m_sent));
+        const QByteArray piece = response.stream(m_sent, size);
+        if (piece.isEmpty()) {
+            if (chunked)
+                m_socket->write("0\r\n\r\n");
+            m_socket->disconnectFromHost();
+            return;
+        }
+        if (chunked)
+            m_socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+        else
+            m_socket->write(piece);
+        m_sent += piece.size();
+    }
 }
 
 void LoopbackConnection::sendBody()

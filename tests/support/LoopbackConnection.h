@@ -26,6 +26,8 @@ private:
     std::optional<LoopbackRequest> takeRequest();
     void sendHead();
     void sendBody();
+    void sendStream();
+    qint64 unsent() const;
     void later(std::chrono::milliseconds delay, void (LoopbackConnection::*step)());
 
     QTcpSocket *m_socket;

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 
 namespace quillmoss::test {
 
@@ -43,9 +44,15 @@ struct LoopbackResponse {
     // After this many body bytes the connection is closed.
     qsizetype dropAfter = -1;
     // "Range: bytes=N-" (or N-M) over the body answers 206 with Content-Range, or 416 past its end.
+    // An If-Range that is not this answer's ETag or Last-Modified asks for the whole body.
     bool honourRange = false;
     // Without Content-Length the body ends where the connection does.
     bool sendLength = true;
+    // A body made while it is sent, for sizes not worth holding: `streamBytes` bytes, or
+    // without end when -1 (then sent chunked), each piece asked of `stream` as the client
+    // takes the earlier ones. It replaces `body`; ranges, pacing, stalls and drops ignore it.
+    std::function<QByteArray(qint64 offset, qsizetype size)> stream;
+    qint64 streamBytes = -1;
 };
 
 } // namespace quillmoss::test

@@ -22,6 +22,13 @@ void applyRange(const LoopbackRequest &request, LoopbackResponse &response)
     const QByteArray range = request.headers.value("Range").trimmed();
     if (!response.honourRange || response.status != 200 || !range.startsWith("bytes="))
         return;
+    if (request.headers.contains("If-Range")) {
+        const QByteArray validator = request.headers.value("If-Range").trimmed();
+        const QByteArray etag = response.headers.value("ETag");
+        const QByteArray modified = response.headers.value("Last-Modified");
+        if (validator.isEmpty() || (validator != etag && validator != modified))
+            return;
+    }
     const QList<QByteArray> bounds = range.mid(6).split('-');
     bool startOk = false;
     const qint64 start = bounds.value(0).toLongLong(&startOk);
