@@ -1,11 +1,15 @@
 #include "InspectBackups.h"
 
+#include "InspectData.h"
+#include "backups/KeptVersions.h"
 #include "backups/RollbackStore.h"
 #include "platform/Platform.h"
+#include "platform/PrivateSize.h"
 #include "platform/TreeCopier.h"
 #include "platform/VolumeInfo.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -19,6 +23,11 @@ const char inspectBackupsUsage[] = R"(  backups location DIR
       whether DIR can take the backup store, as this user's store stands:
       {"check": case, "fsType": type or null, "volumeName": name or null},
       with "format" for the case unsupportedFormat
+  backups list [--root DIR]
+      the kept versions, newest first, and each app's newest data-only snapshot, of the store
+      in DIR (default: this user's store): {"kept": [{"bundleID", "version", "url", "date",
+      "size", "isForward", "data"}], "snapshots": [{"bundleID", "data"}]}, each "data" a data
+      summary as `data snapshots` prints it, or null
 )";
 
 namespace {
@@ -28,12 +37,64 @@ QJsonValue orNull(const std::optional<QString> &text)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
+QString absolute(const QString &given)
+{
+    return QDir::isAbsolutePath(given) ? given : QDir::current().absoluteFilePath(given);
+}
+
+CommandOutcome list(const QStringList &arguments)
+{
+    std::optional<QString> root;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) != u"--root")
+            return unexpectedArgument(arguments.at(i));
+        if (i + 1 >= arguments.size())
+            return missingValue(arguments.at(i));
+        root = absolute(arguments.at(++i));
+    }
+    if (!root) {
+        const Platform platform = Platform::createDefault();
+        const std::unique_ptr<VolumeInfo> volumes = VolumeInfo::system();
+        const std::unique_ptr<TreeCopier> copier = TreeCopier::system(platform.paths);
+        const RollbackStore store(*platform.defaults, platform.folders, *volumes, *copier);
+        root = store.availableBackupsRoot().value_or(store.backupsRoot());
+    }
+
+    const std::unique_ptr<PrivateSize> sizes = PrivateSize::system();
+    QJsonArray kept;
+    const QList<Backup> backups = allKeptVersions(*root, *sizes);
+    for (const Backup &backup : backups) {
+        kept.append(QJsonObject{
+            {QStringLiteral("bundleID"), backup.bundleID},
+            {QStringLiteral("version"), backup.version},
+            {QStringLiteral("url"), backup.url},
+            {QStringLiteral("date"), backup.date.toIso8601()},
+            {QStringLiteral("size"), backup.size},
+            {QStringLiteral("isForward"), backup.isForward},
+            {QStringLiteral("data"), backup.data ? QJsonValue(dataSummaryJson(*backup.data)) : QJsonValue()},
+        });
+    }
+    QJsonArray snapshots;
+    const QList<Snapshot> found = allDataSnapshots(*root, *sizes);
+    for (const Snapshot &snapshot : found) {
+        snapshots.append(QJsonObject{
+            {QStringLiteral("bundleID"), snapshot.bundleID},
+            {QStringLiteral("data"), dataSummaryJson(snapshot.data)},
+        });
+    }
+    const QJsonObject answer{{QStringLiteral("kept"), kept}, {QStringLiteral("snapshots"), snapshots}};
+    QTextStream(stdout) << QJsonDocument(answer).toJson(QJsonDocument::Indented);
+    return 0;
+}
+
 } // namespace
 
 CommandOutcome inspectBackups(const QStringList &arguments)
 {
     if (arguments.isEmpty())
         return missingArgument(QStringLiteral("COMMAND"));
+    if (arguments.first() == u"list")
+        return list(arguments.mid(1));
     if (arguments.first() != u"location")
         return WrongArguments{QStringLiteral("unknown backups command %1").arg(arguments.first())};
     const QStringList args = arguments.mid(1);

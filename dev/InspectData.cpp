@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QTextStream>
 
 using namespace quillmoss;
@@ -61,20 +62,26 @@ CommandOutcome snapshots(const QStringList &arguments)
         const std::optional<DataBackup::Summary> summary = DataBackup::summary(snapshot.url, *sizes);
         if (!summary)
             continue; // gone, or changed, since it was listed
-        answer.append(QJsonObject{
-            {QStringLiteral("url"), summary->url},
-            {QStringLiteral("date"), summary->date.toIso8601()},
-            {QStringLiteral("logicalBytes"), summary->logicalBytes},
-            {QStringLiteral("realBytes"), summary->realBytes},
-            {QStringLiteral("manifest"),
-             QJsonDocument::fromJson(DataBackup::encodeManifest(*summary->manifest)).object()},
-        });
+        answer.append(dataSummaryJson(*summary));
     }
     print(QJsonDocument(answer));
     return 0;
 }
 
 } // namespace
+
+QJsonObject dataSummaryJson(const DataBackup::Summary &summary)
+{
+    return QJsonObject{
+        {QStringLiteral("url"), summary.url},
+        {QStringLiteral("date"), summary.date.toIso8601()},
+        {QStringLiteral("logicalBytes"), summary.logicalBytes},
+        {QStringLiteral("realBytes"), summary.realBytes},
+        {QStringLiteral("manifest"),
+         summary.manifest ? QJsonValue(QJsonDocument::fromJson(DataBackup::encodeManifest(*summary.manifest)).object())
+                          : QJsonValue(QJsonValue::Null)},
+    };
+}
 
 CommandOutcome inspectData(const QStringList &arguments)
 {

@@ -4,6 +4,7 @@
 #include "InspectCasks.h"
 #include "InspectCheck.h"
 #include "InspectData.h"
+#include "InspectDefaults.h"
 #include "InspectElectron.h"
 #include "InspectGallery.h"
 #include "InspectGitHub.h"
@@ -166,6 +167,7 @@ const Subcommand subcommands[] = {
     {"unpack", inspectUnpackUsage, inspectUnpack},
     {"ui-gallery", inspectGalleryUsage, inspectGallery, prepareGallery},
     {"data", inspectDataUsage, inspectData},
+    {"defaults", inspectDefaultsUsage, inspectDefaults},
 };
 
 void printHelp(QTextStream &out)

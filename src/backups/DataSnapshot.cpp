@@ -72,7 +72,8 @@ public:
             return Outcome::unchanged(*kept);
 
         const Timestamp date{std::floor(m_request.date.secondsSinceReferenceDate)};
-        const std::optional<QString> target = StorePath::of(m_request.directory, {folderName(m_request.label, date)});
+        const QString name = m_request.name.value_or(folderName(m_request.label, date));
+        const std::optional<QString> target = StorePath::of(m_request.directory, {name});
         const std::optional<QStringList> copies = target ? copyPaths(*target, m_request.folders) : std::nullopt;
         if (!copies)
             return failed(m_request.directory, QStringLiteral("a snapshot folder cannot be named from the label "

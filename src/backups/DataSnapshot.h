@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace quillmoss {
 
@@ -29,6 +30,9 @@ struct SnapshotRequest {
     QStringList folders;
     // Where the snapshot goes; after a new one it holds no other ".data" entry.
     QString directory;
+    // The snapshot folder's name in the directory, when it is not to be named from the label
+    // and the date (folderName).
+    std::optional<QString> name;
     // The manifests of the snapshots kept so far: data they already hold is not copied again.
     QList<Manifest> existing;
     // The most bytes the copy may move.

@@ -136,6 +136,17 @@ std::optional<qint64> UpdateSpace::availableCapacity(const QString &path)
     return capacity;
 }
 
+std::optional<qint64> UpdateSpace::availableCapacity(const QString &path, const VolumeInfo &volumes)
+{
+    const QString existing = nearestExisting(path);
+    const std::optional<VolumeInfo::Facts> facts = volumes.facts(existing);
+    if (!facts) {
+        qCWarning(lcUpdater).noquote() << "Cannot read the free space of the volume holding" << existing;
+        return std::nullopt;
+    }
+    return facts->availableBytes;
+}
+
 QString UpdateSpace::volumePath(const QString &path)
 {
     const QString existing = nearestExisting(path);
@@ -205,10 +216,8 @@ QCoro::Task<UpdateSpace::SpaceCheck> UpdateSpace::spaceCheck(QString appPath, QS
 {
     auto check = [this, appPath, bundleIdentifier, expectedDownloadBytes] {
         const std::optional<qint64> measured = allocatedSize(appPath);
-        if (measured) {
-            const std::lock_guard lock(m_appSizesLock);
-            m_appSizes[bundleIdentifier] = AppSize{appPath, *measured};
-        }
+        if (measured)
+            rememberAppSize(bundleIdentifier, appPath, *measured);
         const qint64 appBytes = measured.value_or(0);
 
         const QString appFolder = QFileInfo(appPath).absolutePath();
@@ -240,6 +249,12 @@ std::optional<qint64> UpdateSpace::cachedAppSize(const QString &appPath, const Q
             return cached->second.bytes;
     }
     return allocatedSize(appPath);
+}
+
+void UpdateSpace::rememberAppSize(const QString &bundleIdentifier, const QString &appPath, qint64 bytes)
+{
+    const std::lock_guard lock(m_appSizesLock);
+    m_appSizes.insert_or_assign(bundleIdentifier, AppSize{appPath, bytes});
 }
 
 void UpdateSpace::releaseReservation(const QString &bundleIdentifier)

@@ -11,6 +11,7 @@
 namespace quillmoss {
 
 class UserDefaults;
+class VolumeInfo;
 
 // Whether an update has room to run, and whether the previous version of an app may be kept.
 // Updates run side by side, so each one that passes the space check reserves what it needs on
@@ -72,6 +73,8 @@ public:
     // The bytes an unprivileged writer may use on the volume of the nearest existing item at or
     // above `path`; nothing when it cannot be asked.
     static std::optional<qint64> availableCapacity(const QString &path);
+    // The same, asked of `volumes`.
+    static std::optional<qint64> availableCapacity(const QString &path, const VolumeInfo &volumes);
     // The mount point of the volume holding the nearest existing item at or above `path`, or
     // that item's own path when the volume cannot be told.
     static QString volumePath(const QString &path);
@@ -97,6 +100,8 @@ public:
                                        std::optional<qint64> expectedDownloadBytes);
     // The size the space check measured for this app at this path, else a new measurement.
     std::optional<qint64> cachedAppSize(const QString &appPath, const QString &bundleIdentifier) const;
+    // Keeps a measured size for cachedAppSize, replacing the app's earlier one.
+    void rememberAppSize(const QString &bundleIdentifier, const QString &appPath, qint64 bytes);
     // Ends the app's reservation and forgets its measured size.
     void releaseReservation(const QString &bundleIdentifier);
     // The app's reservation, while it holds one.

@@ -21,7 +21,7 @@ struct ToolEntry {
     const char *macPath;
 };
 
-constexpr std::array<ToolEntry, 17> kTools{{
+constexpr std::array<ToolEntry, 18> kTools{{
     {Tool::Brew, "brew", nullptr},
     {Tool::Pkgutil, "pkgutil", "/usr/sbin/pkgutil"},
     {Tool::Ditto, "ditto", "/usr/bin/ditto"},
@@ -41,6 +41,7 @@ constexpr std::array<ToolEntry, 17> kTools{{
      "/System/Library/Frameworks/CoreServices.framework/Versions/A/Frameworks/"
      "LaunchServices.framework/Versions/A/Support/lsregister"},
     {Tool::Cp, "cp", nullptr},
+    {Tool::Bsdtar, "bsdtar", nullptr},
 }};
 
 const ToolEntry &entry(Tool tool)

@@ -9,7 +9,7 @@
 namespace quillmoss {
 
 // The system tools the program runs. macOS tools live at their macOS paths under the
-// system root; the Linux helpers (7zz, tar, cp) are found on PATH.
+// system root; the Linux helpers (7zz, tar, cp, bsdtar) are found on PATH.
 enum class Tool {
     Brew,
     Pkgutil,
@@ -28,6 +28,7 @@ enum class Tool {
     Ps,
     Lsregister,
     Cp,
+    Bsdtar,
 };
 
 // The tool's command name ("brew", "7zz", "lsregister", ...).
@@ -63,7 +64,7 @@ public:
     // Where to run `tool` from: its override when one is set, otherwise its default. The
     // default of a macOS tool is its macOS path under the root, answered whether or not a file
     // is there (running a missing tool fails like on a Mac); brew's default is brewLookup();
-    // 7zz, tar and cp are looked up on PATH. Empty when nothing is found.
+    // 7zz, tar, cp and bsdtar are looked up on PATH. Empty when nothing is found.
     QString toolPath(Tool tool) const;
 
     // Makes `tool` run from `path` (absolute). Answers false and changes nothing for a

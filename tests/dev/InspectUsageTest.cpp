@@ -18,7 +18,7 @@ const QStringList commands{u"plist"_s,         u"strings"_s,  u"appcast"_s,    u
                            u"minisign"_s,      u"electron"_s, u"tauri"_s,      u"tauri-file"_s, u"github-feed"_s,
                            u"github-assets"_s, u"scan"_s,     u"sample-mac"_s, u"casks"_s,      u"check"_s,
                            u"tool-output"_s,   u"backups"_s,  u"model-scan"_s, u"unpack"_s,     u"tools"_s,
-                           u"ui-gallery"_s,    u"data"_s};
+                           u"ui-gallery"_s,    u"data"_s,     u"defaults"_s};
 
 QStringList lines(const QByteArray &text)
 {
@@ -154,6 +154,9 @@ TEST(InspectUsage, WrongArgumentsSayWhatIsWrongAndShowThatCommandsUsage)
         {{u"tools"_s, u"check"_s, u"yarn"_s}, u"unknown manager yarn"_s},
         {{u"tools"_s, u"check"_s, u"--sample"_s}, u"--sample needs a value"_s},
         {{u"data"_s, u"fingerprint"_s}, u"missing argument DIR (data fingerprint DIR...)"_s},
+        {{u"backups"_s, u"list"_s, u"--root"_s}, u"--root needs a value"_s},
+        {{u"defaults"_s, u"export"_s, u"com.acme.editor"_s}, u"missing argument FILE"_s},
+        {{u"defaults"_s, u"delete"_s}, u"unknown defaults command delete"_s},
     };
     for (const Case &c : cases) {
         const QString command = c.arguments.first();

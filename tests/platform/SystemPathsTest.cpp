@@ -109,17 +109,20 @@ TEST(SystemPaths, LinuxHelpersAreFoundOnPath)
     writeScript(bin + "/7zz");
     writeScript(bin + "/tar");
     writeScript(bin + "/cp");
+    writeScript(bin + "/bsdtar");
     const SystemPaths paths = SystemPaths::fromEnvironment();
     {
         test::ScopedEnv path("PATH", bin);
         EXPECT_EQ(paths.toolPath(Tool::SevenZip), bin + "/7zz");
         EXPECT_EQ(paths.toolPath(Tool::Tar), bin + "/tar");
         EXPECT_EQ(paths.toolPath(Tool::Cp), bin + "/cp");
+        EXPECT_EQ(paths.toolPath(Tool::Bsdtar), bin + "/bsdtar");
     }
     test::ScopedEnv empty("PATH", test::testRoot() + "/nothing-here");
     EXPECT_EQ(paths.toolPath(Tool::SevenZip), "");
     EXPECT_EQ(paths.toolPath(Tool::Tar), "");
     EXPECT_EQ(paths.toolPath(Tool::Cp), "");
+    EXPECT_EQ(paths.toolPath(Tool::Bsdtar), "");
 }
 
 TEST(SystemPaths, ToolOverridesComeFromEnvironmentAndSetter)
@@ -188,14 +191,14 @@ TEST(SystemPaths, ToolNamesRoundTrip)
     const Tool all[] = {Tool::Brew,       Tool::Pkgutil,  Tool::Ditto,     Tool::SevenZip, Tool::Tar,
                         Tool::Installer,  Tool::Hdiutil,  Tool::Spctl,     Tool::Defaults, Tool::Xattr,
                         Tool::Osascript,  Tool::Pkgbuild, Tool::Launchctl, Tool::Aa,       Tool::Ps,
-                        Tool::Lsregister, Tool::Cp};
+                        Tool::Lsregister, Tool::Cp,       Tool::Bsdtar};
     QStringList names;
     for (const Tool tool : all) {
         names.append(rawValue(tool));
         EXPECT_EQ(toolFromRawValue(rawValue(tool)), tool) << rawValue(tool).toStdString();
     }
     EXPECT_EQ(names.join(' '), "brew pkgutil ditto 7zz tar installer hdiutil spctl defaults xattr osascript "
-                               "pkgbuild launchctl aa ps lsregister cp");
+                               "pkgbuild launchctl aa ps lsregister cp bsdtar");
     EXPECT_EQ(toolFromRawValue(u"bash"), std::nullopt);
     EXPECT_EQ(toolFromRawValue(u"Brew"), std::nullopt);
 }

@@ -1,0 +1,71 @@
+#include "backups/KeptVersionDeletion.h"
+
+#include "backups/DataListing.h"
+#include "backups/DataUpkeep.h"
+#include "backups/StoreFiles.h"
+#include "backups/StorePath.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace quillmoss {
+
+namespace {
+
+// "<folder>/<label>" of an archive "<folder>/<label>.zip", to which a companion's suffix is added.
+QString companionStem(const QString &archive)
+{
+    const QFileInfo info(archive);
+    return info.path() + u'/' + info.completeBaseName();
+}
+
+bool isForwardFolder(const QString &folder)
+{
+    return QFileInfo(folder).fileName() == StorePath::forward.name;
+}
+
+} // namespace
+
+void deleteKeptVersion(const Backup &backup)
+{
+    StoreFiles::removeItem(backup.url);
+    StoreFiles::removeItem(companionStem(backup.url) + QStringLiteral(".settings"));
+    disposeArchiveData(backup.url);
+    const QString parent = QFileInfo(backup.url).path();
+    removeFolderIfNoVisibleItems(parent);
+    if (isForwardFolder(parent))
+        removeFolderIfNoVisibleItems(QFileInfo(parent).path());
+}
+
+void disposeArchiveData(const QString &archive)
+{
+    const QString data = companionStem(archive) + QStringLiteral(".data");
+    if (isForwardFolder(QFileInfo(archive).path()))
+        StoreFiles::removeItem(data);
+    else
+        DataBackup::removeSnapshot(data);
+}
+
+void deleteDataSnapshot(const QString &folder)
+{
+    StoreFiles::removeItem(folder);
+    const QString directory = QFileInfo(folder).path();
+    DataBackup::removeIfEmpty(directory);
+    removeFolderIfNoVisibleItems(QFileInfo(directory).path());
+}
+
+void removeFolderIfNoVisibleItems(const QString &folder)
+{
+    const std::optional<QList<DataBackup::ListedEntry>> entries = DataBackup::listFolder(folder);
+    if (!entries)
+        return;
+    const bool onlyHidden = std::all_of(entries->cbegin(), entries->cend(), [](const DataBackup::ListedEntry &entry) {
+        return entry.name.startsWith(u'.');
+    });
+    if (onlyHidden)
+        StoreFiles::removeItem(folder);
+}
+
+} // namespace quillmoss
