@@ -49,6 +49,8 @@ Item {
         rightPadding: tip.horizontalPadding
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
+        // Kept inside the window, moved rather than squeezed near its edges.
+        margins: 4
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
         focus: false
 
@@ -77,6 +79,17 @@ Item {
         }
 
         background: Item {
+            id: face
+
+            // Where the control's middle is: the popup may have been moved to stay inside the
+            // window, and the arrow still points at the control.
+            readonly property real target: {
+                popup.opened;
+                popup.x;
+                popup.width;
+                return face.mapFromItem(tip, tip.width / 2, 0).x;
+            }
+
             Rectangle {
                 id: box
 
@@ -91,7 +104,7 @@ Item {
             // The arrow: the upper half of a turned square, one point into the box so that it
             // covers the box's edge where they meet.
             Item {
-                x: Math.round((parent.width - width) / 2)
+                x: Math.round(Math.max(8, Math.min(face.width - 8 - width, face.target - width / 2)))
                 width: popup.arrow * 2 + 2
                 height: popup.arrow + 1
                 clip: true

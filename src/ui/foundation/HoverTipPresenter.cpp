@@ -20,6 +20,8 @@ HoverTipPresenter::HoverTipPresenter(Clock &clock, QObject *parent)
 
 HoverTipPresenter::~HoverTipPresenter()
 {
+    // A wait that the cancellation resumes at once must find its entry over.
+    ++m_entries;
     m_wait.cancel();
 }
 
