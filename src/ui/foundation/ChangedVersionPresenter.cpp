@@ -4,6 +4,17 @@
 
 namespace quillmoss {
 
+namespace {
+
+// A part as styled text that shows it character for character: markup escaped, and spaces
+// kept, which styled text would otherwise fold into one.
+QString literal(const QString &part)
+{
+    return part.toHtmlEscaped().replace(u' ', QLatin1String("&nbsp;"));
+}
+
+} // namespace
+
 void ChangedVersionPresenter::setInstalled(const QString &installed)
 {
     if (installed == m_installed)
@@ -31,10 +42,10 @@ void ChangedVersionPresenter::setAccent(const QColor &accent)
 QString ChangedVersionPresenter::styledText() const
 {
     const VersionChange split = splitVersionChange(m_installed, m_offered);
-    QString text = split.unchanged.toHtmlEscaped();
+    QString text = literal(split.unchanged);
     if (!split.changed.isEmpty())
-        text += QStringLiteral("<font color=\"%1\">%2</font>")
-                    .arg(m_accent.name(QColor::HexArgb), split.changed.toHtmlEscaped());
+        text +=
+            QStringLiteral("<font color=\"%1\">%2</font>").arg(m_accent.name(QColor::HexArgb), literal(split.changed));
     return text;
 }
 

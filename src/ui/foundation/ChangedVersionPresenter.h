@@ -9,7 +9,8 @@ namespace quillmoss {
 
 // The text of an offered version beside the installed one: the part they share without a
 // colour of its own, then the part that changed in `accent`, as one styled text. Versions come
-// from outside, so both parts are escaped: markup in them shows as the characters it is.
+// from outside, so both parts are escaped: markup in them shows as the characters it is, and
+// runs of spaces stay.
 class ChangedVersionPresenter : public QObject
 {
     Q_OBJECT
