@@ -6,7 +6,7 @@ import QtQuick.Templates as T
 // The hover tip of the control it is put in (it fills its parent, whose whole rectangle is the
 // hover area): once the pointer has rested there 0.35 s, a popup under the control with its
 // arrow on top shows `text` as plain text, at its ideal size or wrapped to `tipWidth`; leaving
-// hides it at once, and Escape or a click elsewhere closes it.
+// hides it at once, and Escape or a click elsewhere closes it. A disabled tip never shows.
 Item {
     id: tip
 
@@ -27,10 +27,12 @@ Item {
     HoverTipPresenter {
         id: presenter
 
-        hovering: hover.hovered
+        hovering: hover.hovered && tip.enabled
     }
     HoverHandler {
         id: hover
+
+        enabled: tip.enabled
     }
 
     T.Popup {

@@ -7,7 +7,8 @@ import QtQuick.Templates as T
 // The selection box at the start of a list row: 16 × 16, ink with a check mark when `checked`,
 // an outline otherwise (secondary ink under the pointer, faint ink at rest). Clicks within 6
 // points around the box count; a click runs `clicked`, and the host toggles the selection.
-// Assistive technology hears "Select <name>" and whether it is selected, or only that.
+// Assistive technology hears "Select <name>", a toggle, and whether it is selected, or only
+// whether it is.
 T.AbstractButton {
     id: box
 
@@ -28,11 +29,13 @@ T.AbstractButton {
                    && point.y <= box.height + box.reach;
         }
     }
-    Accessible.role: name !== "" ? Accessible.CheckBox : Accessible.Button
+    // A button either way: with a name it is a toggle whose value is its state; without one
+    // its label is its state, and it is selected while checked.
+    Accessible.role: Accessible.Button
     Accessible.name: name !== "" ? qsTranslate("Quillmoss", "Select %1").arg(name) : stateText
     Accessible.description: name !== "" ? stateText : ""
     Accessible.checkable: name !== ""
-    Accessible.checked: checked
+    Accessible.checked: name !== "" && checked
     Accessible.selected: name === "" && checked
 
     FlatButtonStyle {
