@@ -40,7 +40,7 @@ Item {
 
         readonly property real arrow: 6
         // A popup opens in the window of its parent, so it waits for one.
-        readonly property bool wanted: tip.showing && tip.Window.window !== null
+        readonly property bool wanted: tip.showing && !!tip.Window.window
 
         parent: tip
         x: Math.round((tip.width - width) / 2)
@@ -56,9 +56,16 @@ Item {
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
         focus: false
 
-        onWantedChanged: {
+        // Opened a moment later: the popup learns of a window its control came into after the
+        // control does. Closing is at once.
+        function openIfWanted() {
             if (popup.wanted)
                 popup.open();
+        }
+
+        onWantedChanged: {
+            if (popup.wanted)
+                Qt.callLater(popup.openIfWanted);
             else
                 popup.close();
         }
