@@ -12,21 +12,27 @@ namespace {
 
 constexpr double largestIconSize = 1024;
 
-// The workspace's icon in a bitmap of `pixels` on a side, or null when none can be made.
-QImage drawnIcon(const QImage &icon, int pixels)
-{
-    QImage drawn = icon.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (drawn.isNull() || drawn.size() != QSize(pixels, pixels))
-        return {};
-    drawn.setDevicePixelRatio(2);
-    return drawn;
-}
-
+// An icon drawn for the cache, or the workspace's own icon when no bitmap could be made.
 struct Rendered {
-    QImage workspaceIcon;
-    QImage drawn;
+    QImage image;
+    bool drawn = false;
 };
+
+// The workspace's icon drawn in a bitmap of `pixels` on a side. The icon is brought to the
+// bitmap's format in place first, and let go on this thread: many large icons decoded at once
+// would otherwise each take a converted copy, and wait for the main thread to free them.
+Rendered drawnIcon(QImage icon, int pixels)
+{
+    icon.convertTo(QImage::Format_ARGB32_Premultiplied);
+    QImage drawn = icon.size() == QSize(pixels, pixels)
+                       ? icon.copy()
+                       : icon.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (drawn.size() != QSize(pixels, pixels))
+        return {std::move(icon), false};
+    drawn.convertTo(QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(2);
+    return {std::move(drawn), true};
+}
 
 } // namespace
 
@@ -107,15 +113,12 @@ QCoro::Task<QImage> appIconImage(std::shared_ptr<AppIconImages> icons, QString p
         co_return *cached;
 
     const int pixels = int(2 * size);
-    auto render = [workspace, path, pixels] {
-        const QImage icon = workspace->icon(path, pixels);
-        return Rendered{icon, drawnIcon(icon, pixels)};
-    };
+    auto render = [workspace, path, pixels] { return drawnIcon(workspace->icon(path, pixels), pixels); };
     Rendered rendered = co_await runOffMain(std::move(render));
-    if (rendered.drawn.isNull())
-        co_return rendered.workspaceIcon;
-    icons->cache().insert(key, rendered.drawn, qint64(pixels) * pixels * 4);
-    co_return rendered.drawn;
+    if (!rendered.drawn)
+        co_return rendered.image;
+    icons->cache().insert(key, rendered.image, qint64(pixels) * pixels * 4);
+    co_return rendered.image;
 }
 
 } // namespace quillmoss

@@ -47,13 +47,25 @@ int sideOfIcnsType(const QByteArray &type)
     return 0;
 }
 
-// Which of the reader's images to decode: the smallest that is at least `pixels` on a side,
-// else the largest; the first when the sizes are unknown.
-int chooseImage(QImageReader &reader, int pixels)
+// The format of the pictures icons come in, told by their first bytes. Leaving it to the
+// image reader asks every image plugin whether it reads the bytes, under a lock they share,
+// which many icons decoded at once would queue on. Other formats are left to the reader.
+QByteArray formatOf(const QByteArray &bytes)
+{
+    if (bytes.startsWith("icns"))
+        return QByteArrayLiteral("icns");
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    return {};
+}
+
+// Moves the reader to the image to decode: the smallest that is at least `pixels` on a side,
+// else the largest. A reader whose images' sizes it cannot tell stays on its first.
+void chooseImage(QImageReader &reader, int pixels)
 {
     const int count = reader.imageCount();
     if (count <= 1 || !reader.supportsOption(QImageIOHandler::SubType))
-        return 0;
+        return;
     int best = -1;
     int bestSide = 0;
     for (int index = 0; index < count; ++index) {
@@ -71,7 +83,7 @@ int chooseImage(QImageReader &reader, int pixels)
             bestSide = side;
         }
     }
-    return std::max(best, 0);
+    reader.jumpToImage(std::max(best, 0));
 }
 
 // The file Contents/Resources/<name> of the bundle, for the icon name its Info.plist gives.
@@ -143,18 +155,11 @@ QImage BundleWorkspaceIcons::decode(const QByteArray &bytes, int pixels)
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const int index = chooseImage(reader, pixels);
-    // Choosing moved the reader; start over at the image chosen.
-    buffer.seek(0);
-    QImageReader chosen(&buffer);
-    chosen.setDecideFormatFromContent(true);
-    if (index > 0 && !chosen.jumpToImage(index))
-        return {};
-    if (pixels > 0 && chosen.supportsOption(QImageIOHandler::ScaledSize))
-        chosen.setScaledSize(QSize(pixels, pixels));
-    return chosen.read();
+    QImageReader reader(&buffer, formatOf(bytes));
+    chooseImage(reader, pixels);
+    if (pixels > 0 && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(QSize(pixels, pixels));
+    return reader.read();
 }
 
 } // namespace quillmoss
