@@ -7,7 +7,6 @@
 #include "StallProbe.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImageReader>
@@ -19,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
