@@ -13,11 +13,12 @@
 #include "support/LoopbackHttpsServer.h"
 #include "support/SampleFeeds.h"
 
+#include "StallProbe.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <qcoro/qcorotask.h>
 
 #include <benchmark/benchmark.h>
@@ -83,29 +84,6 @@ struct GeneratedMac {
             count += server->requests().size();
         return count;
     }
-};
-
-// The longest time the main thread's event loop went without serving a 1 ms timer.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
-            m_sinceTick.restart();
-        });
-        m_sinceTick.start();
-        m_timer.start();
-    }
-    double longestMilliseconds() const { return double(m_longest) / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
 };
 
 // Keeps the sources list's copy away from the user's folders; the list is asked afresh each

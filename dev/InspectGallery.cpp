@@ -1,16 +1,25 @@
 #include "InspectGallery.h"
 
 #include "platform/PlistUserDefaults.h"
+#include "records/AppRecord.h"
 #include "records/AppTranslator.h"
+#include "support/AppBundleBuilder.h"
+#include "tools/MajorUpgrade.h"
+#include "ui/foundation/AppFactTags.h"
 #include "ui/foundation/BundledFonts.h"
 #include "ui/foundation/Foundation.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -32,7 +41,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       with "appTheme" set to RAW (default grey; a value that names no theme draws as grey) and
       1 or 2 pixels per point (default 1): {"files": [paths], "theme": RAW, "scale": 1 or 2};
       the sheets: foundation (themes, palette, type, caption, rule), controls (buttons, close
-      buttons, glass, field, window glass of each theme, scribble, title bar)
+      buttons, glass, field, window glass of each theme, scribble, title bar), lists (badges and
+      their tips, the cancel button, tags, changed versions, app icons, the search field, the
+      row checkbox, sidebar items)
 )";
 
 namespace {
@@ -79,12 +90,87 @@ QTextStream &err()
 struct Sheet {
     const char *name;
     const char *source;
+    // What the sheet is handed when it is made.
+    bool takesSamples = false;
 };
 
 const Sheet sheets[] = {
     {"foundation", "qrc:/gallery/FoundationSheet.qml"},
     {"controls", "qrc:/gallery/ControlsSheet.qml"},
+    {"lists", "qrc:/gallery/ListsSheet.qml", true},
 };
+
+QVariantList tagsOf(const AppRecord &record, bool showsMajor)
+{
+    QVariantList tags;
+    for (const AppFactTag &tag : appFactTags(record, showsMajor, currentCalendarYear()))
+        tags.append(tag.toVariant());
+    return tags;
+}
+
+// The ICNS of a made-up app: a rounded square in two greens with a light disc.
+QByteArray sampleIcon()
+{
+    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 0, 256);
+    gradient.setColorAt(0, QColor(0x8F, 0xC9, 0x5A));
+    gradient.setColorAt(1, QColor(0x2F, 0x7D, 0x4A));
+    painter.setBrush(gradient);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(20, 20, 216, 216), 48, 48);
+    painter.setBrush(QColor(0xF4, 0xF1, 0xE8));
+    painter.drawEllipse(QRectF(78, 78, 100, 100));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "icns").write(image);
+    return bytes;
+}
+
+// The tags of a record with every fact and of one with a major update, and a bundle with an
+// icon of its own in `folder`.
+QVariantMap samples(const QString &folder)
+{
+    AppRecord everything;
+    everything.app.shortVersion = QStringLiteral("1.0");
+    AvailableUpdate update;
+    update.shortVersion = QStringLiteral("2.0");
+    update.prerelease = true;
+    update.manualReason = ManualReason::newMajorApp;
+    everything.update = update;
+    everything.unsignedDownload = true;
+    everything.needsRosetta = true;
+    everything.retirement = HomebrewRetirement{QStringLiteral("notes"), QStringLiteral("discontinued")};
+
+    AppRecord major;
+    major.app.shortVersion = QStringLiteral("3.2");
+    update = AvailableUpdate();
+    update.shortVersion = QStringLiteral("4.0");
+    major.update = update;
+
+    const QString bundle = test::AppBundleBuilder(QStringLiteral("Notes"))
+                               .set(QStringLiteral("CFBundleIconFile"), PropertyValue("AppIcon"))
+                               .resource(QStringLiteral("AppIcon.icns"), sampleIcon())
+                               .build(folder);
+    return {{QStringLiteral("everyFact"), tagsOf(everything, false)},
+            {QStringLiteral("majorFact"), tagsOf(major, true)},
+            {QStringLiteral("iconBundle"), bundle}};
+}
+
+// Turns the event loop until the sheet says everything in it is drawn, for at most a few
+// seconds; a sheet that says nothing is ready at once.
+void waitUntilReady(const QQuickItem &sheet)
+{
+    if (!sheet.property("ready").isValid())
+        return;
+    const QDeadlineTimer deadline(10'000);
+    while (!sheet.property("ready").toBool() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
 
 } // namespace
 
@@ -132,7 +218,9 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     QJsonArray files;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
-        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.create()));
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(
+            sheet.takesSamples ? component.createWithInitialProperties(samples(preferences.path()))
+                               : component.create()));
         if (!item) {
             problems += component.errors();
             break;
@@ -143,6 +231,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             foundation.appearance().apply(appearance);
             window.resize(int(item->width()), int(item->height()));
             window.show();
+            waitUntilReady(*item);
             const QString path = QDir(options.folder)
                                      .filePath(QStringLiteral("%1-%2.png")
                                                    .arg(QString::fromLatin1(sheet.name),

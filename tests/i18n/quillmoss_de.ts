@@ -12,5 +12,13 @@
         <source>Green</source>
         <translation>Grün</translation>
     </message>
+    <message>
+        <source>Major</source>
+        <translation>Hauptversion</translation>
+    </message>
+    <message>
+        <source>Dependency</source>
+        <translation>Abhängigkeitsbeziehung</translation>
+    </message>
 </context>
 </TS>

@@ -1,7 +1,10 @@
 #include "ui/foundation/Foundation.h"
 
+#include "core/Clock.h"
 #include "platform/UserDefaults.h"
 #include "records/AppTranslator.h"
+#include "ui/foundation/AppIconProvider.h"
+#include "ui/foundation/BundleWorkspaceIcons.h"
 #include "ui/foundation/SymbolImageProvider.h"
 #include "ui/foundation/TemplateImageProvider.h"
 
@@ -18,6 +21,9 @@ Foundation::Foundation(UserDefaults &defaults, const AppTranslator &translator, 
                        QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_translator(translator)
+    , m_clock(&Clock::system())
+    , m_appIcons(std::make_shared<AppIconImages>(std::make_shared<BundleWorkspaceIcons>()))
     , m_appearance(desktop)
     , m_language(translator)
     , m_motion(m_appearance)
@@ -31,6 +37,7 @@ void Foundation::attach(QQmlEngine &engine)
     // The engine owns its providers.
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     engine.addImageProvider(QStringLiteral("template"), new TemplateImageProvider);
+    engine.addImageProvider(QStringLiteral("appicon"), new AppIconProvider(m_appIcons));
     connect(&m_language, &AppLanguage::changed, &engine, &QQmlEngine::retranslate);
 }
 

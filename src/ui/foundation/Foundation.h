@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ui/foundation/AppAppearance.h"
+#include "ui/foundation/AppIconImages.h"
 #include "ui/foundation/AppLanguage.h"
+#include "ui/foundation/LabelWidthCache.h"
 #include "ui/foundation/Motion.h"
 #include "ui/foundation/Palette.h"
 #include "ui/foundation/ThemeCatalogue.h"
@@ -10,17 +12,21 @@
 #include <QJSEngine>
 #include <QObject>
 
+#include <memory>
+
 class QQmlEngine;
 
 namespace quillmoss {
 
 class AppTranslator;
+class Clock;
 class DesktopAppearance;
 class UserDefaults;
 
 // What the views of Quillmoss.Foundation stand on, made once by the app: the appearance, the
-// app language, the palette, the themes, the type and the motion. An engine it is attached to
-// gets these as the module's singletons and the symbol and template image providers, its
+// app language, the palette, the themes, the type and the motion, the clock hover tips wait
+// on, the app icons and the label widths measured so far. An engine it is attached to gets
+// these as the module's singletons and the symbol, template and app icon image providers, its
 // AppStorage reads `defaults`, and its texts are translated again whenever the app language
 // switches.
 class Foundation final : public QObject
@@ -43,6 +49,13 @@ public:
     Palette &palette() { return m_palette; }
     ThemeCatalogue &themes() { return m_themes; }
     Typography &typography() { return m_typography; }
+    const AppTranslator &translator() const { return m_translator; }
+    // The system clock unless a test sets another, before views use it; `clock` must outlive it.
+    Clock &clock() { return *m_clock; }
+    void setClock(Clock &clock) { m_clock = &clock; }
+    // Drawn from this desktop's icons unless a test sets other workspace icons.
+    std::shared_ptr<AppIconImages> appIcons() { return m_appIcons; }
+    LabelWidthCache &labelWidths() { return m_labelWidths; }
 
     // The part of `engine`'s foundation that serves as a singleton, kept by C++.
     template <typename T>
@@ -60,6 +73,10 @@ public:
 
 private:
     UserDefaults &m_defaults;
+    const AppTranslator &m_translator;
+    Clock *m_clock;
+    std::shared_ptr<AppIconImages> m_appIcons;
+    LabelWidthCache m_labelWidths;
     AppAppearance m_appearance;
     AppLanguage m_language;
     Motion m_motion;

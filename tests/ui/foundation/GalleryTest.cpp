@@ -20,7 +20,8 @@ TEST(Gallery, EverySheetInBothAppearances)
     const QJsonObject printed = QJsonDocument::fromJson(run.out).object();
     EXPECT_EQ(printed,
               (QJsonObject{{"files", QJsonArray{folder + "/foundation-light.png", folder + "/foundation-dark.png",
-                                                folder + "/controls-light.png", folder + "/controls-dark.png"}},
+                                                folder + "/controls-light.png", folder + "/controls-dark.png",
+                                                folder + "/lists-light.png", folder + "/lists-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 
@@ -34,9 +35,11 @@ TEST(Gallery, EverySheetInBothAppearances)
     EXPECT_EQ(dark.pixelColor(2, 2), QColor(0x15, 0x15, 0x15));
     EXPECT_EQ(dark.pixelColor(dark.width() - 3, dark.height() - 3), QColor(0x15, 0x15, 0x15));
 
-    const QImage controls(folder + "/controls-dark.png");
-    EXPECT_EQ(controls.width(), 760);
-    EXPECT_EQ(controls.pixelColor(2, 2), QColor(0x15, 0x15, 0x15));
+    for (const char *sheet : {"/controls-dark.png", "/lists-dark.png"}) {
+        const QImage image(folder + sheet);
+        EXPECT_EQ(image.width(), 760) << sheet;
+        EXPECT_EQ(image.pixelColor(2, 2), QColor(0x15, 0x15, 0x15)) << sheet;
+    }
 }
 
 TEST(Gallery, TwiceThePixelsAtScaleTwoAndAThemeOfChoice)

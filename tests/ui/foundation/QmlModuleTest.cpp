@@ -13,13 +13,38 @@ using namespace quillmoss;
 TEST(QmlModule, EveryFileLoadsWithoutAWarning)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/Foundation");
-    const QStringList known = {"ChevronCircle.qml",  "CloseButton.qml",    "CloseDiscStyle.qml",
-                               "DismissButton.qml",  "EscapeShortcut.qml", "FlatButtonStyle.qml",
-                               "FocusRing.qml",      "FooterLink.qml",     "GlassFace.qml",
-                               "QMButton.qml",       "QMGlass.qml",        "QMTextField.qml",
-                               "Rule.qml",           "Scribbled.qml",      "SlidingHighlight.qml",
-                               "SmallCapsLabel.qml", "SymbolImage.qml",    "TextLinkButtonStyle.qml",
-                               "TitleBar.qml",       "WindowGlass.qml"};
+    const QStringList known = {"AppIcon.qml",
+                               "CancelButton.qml",
+                               "ChangedVersion.qml",
+                               "ChevronCircle.qml",
+                               "CloseButton.qml",
+                               "CloseDiscStyle.qml",
+                               "CompactTip.qml",
+                               "DismissButton.qml",
+                               "EscapeShortcut.qml",
+                               "FailureBadge.qml",
+                               "FlatButtonStyle.qml",
+                               "FocusRing.qml",
+                               "FooterLink.qml",
+                               "GlassFace.qml",
+                               "HoverTip.qml",
+                               "PasswordHint.qml",
+                               "QMButton.qml",
+                               "QMGlass.qml",
+                               "QMTextField.qml",
+                               "RowCheckbox.qml",
+                               "Rule.qml",
+                               "Scribbled.qml",
+                               "SearchField.qml",
+                               "SidebarItem.qml",
+                               "SlidingHighlight.qml",
+                               "SmallCapsLabel.qml",
+                               "SymbolImage.qml",
+                               "TagCapsule.qml",
+                               "TextLinkButtonStyle.qml",
+                               "TitleBar.qml",
+                               "WaitBadge.qml",
+                               "WindowGlass.qml"};
     const QStringList files = QDir(module).entryList({"*.qml"}, QDir::Files, QDir::Name);
     EXPECT_EQ(files, known);
 

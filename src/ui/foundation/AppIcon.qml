@@ -1,0 +1,37 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The icon of the application bundle at `path`, `size` points square: drawn at once when the
+// app icons hold it, else a neutral rounded square until it has been rendered.
+Item {
+    id: icon
+
+    property string path
+    property real size: 24
+    readonly property bool loaded: presenter.loaded
+
+    implicitWidth: size
+    implicitHeight: size
+
+    AppIconPresenter {
+        id: presenter
+
+        path: icon.path
+        size: icon.size
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 9
+        color: Palette.control
+        visible: !presenter.loaded
+    }
+    Image {
+        anchors.fill: parent
+        source: presenter.source
+        visible: presenter.loaded
+        fillMode: Image.Stretch
+        smooth: true
+    }
+}

@@ -1,0 +1,37 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// A fact about an update as a capsule: `text` in capitals of the app language, in the
+// monospaced system face, accent on the accent wash, always at its full size. Assistive
+// technology reads `help`, the sentence that explains the tag.
+Rectangle {
+    id: capsule
+
+    property string text
+    property string help
+
+    implicitWidth: label.implicitWidth + 12
+    implicitHeight: label.implicitHeight + 4
+    // Never narrower or lower than the tag: a container cannot squeeze it.
+    width: implicitWidth
+    height: implicitHeight
+    radius: height / 2
+    color: Palette.accentWash
+    Accessible.role: Accessible.StaticText
+    Accessible.name: help
+
+    Text {
+        id: label
+
+        anchors.centerIn: parent
+        text: {
+            AppLanguage.code; // capitals follow a switch of language
+            return AppLanguage.upper(capsule.text);
+        }
+        textFormat: Text.PlainText
+        font: Typography.font(Typography.SystemMonospaced, 10, Font.Medium, 0.4)
+        color: Palette.accent
+        wrapMode: Text.NoWrap
+    }
+}
