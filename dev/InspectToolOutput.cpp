@@ -8,6 +8,8 @@
 #include "tools/BrewLinkage.h"
 #include "tools/GlobalPackageParser.h"
 #include "tools/MajorUpgrade.h"
+#include "tools/OutdatedRows.h"
+#include "tools/ToolCenter.h"
 #include "tools/ToolFailureText.h"
 #include "tools/ToolShell.h"
 #include "tools/UvToolParser.h"
@@ -27,8 +29,13 @@ const char inspectToolOutputUsage[] =
       reads FILE, a recorded output, as the tools feature reads that tool's output; KIND is
       brew-outdated, brew-list, npm-outdated, pnpm-outdated, uv-list or brew-linkage. Prints
       {"formulae": [...], "casks": [...]}, {"formulae": {NAME: {...}}, "casks": {TOKEN: {...}}},
-      {"rows": [...]}, {"tools": [...]} or {"broken": [NAME]}; an absent value is null, and so is
-      an output that cannot be read. Y (default this year) is the year majors are judged in.
+      {"rows": [...]}, {"tools": [...], "rows": [...]} or {"broken": [NAME]}; an absent value is
+      null, and so is an output that cannot be read. Y (default this year) is the year majors are
+      judged in.
+  tool-output brew-rows FORMULA_OUTDATED FORMULA_INFO [CASK_OUTDATED CASK_INFO] [--year Y]
+      the Homebrew rows a check builds from brew's outdated and installed listings of formulae
+      (and of casks), printed as {"rows": [...]}; rows is null when the formula listings cannot
+      be read, and casks that cannot be read leave the formulae alone.
   tool-output failure MANAGER FILE [--subject S]
       the text shown when a run of MANAGER (homebrew, npm, pnpm or uv) fails with FILE as its
       combined output; S is what it failed at (default "global packages" for npm and pnpm,
@@ -94,7 +101,9 @@ QJsonObject brewList(const QByteArray &output)
     return {{QStringLiteral("formulae"), formulae}, {QStringLiteral("casks"), casks}};
 }
 
-QJsonObject rowJson(const ToolUpdate &row)
+} // namespace
+
+QJsonObject toolRowJson(const ToolUpdate &row)
 {
     QJsonValue cask(QJsonValue::Null);
     if (row.cask) {
@@ -112,7 +121,9 @@ QJsonObject rowJson(const ToolUpdate &row)
             {QStringLiteral("cask"), cask}};
 }
 
-QJsonObject uvList(const QByteArray &output)
+namespace {
+
+QJsonObject uvList(const QByteArray &output, int year)
 {
     const auto tool = [](const UvToolParser::Tool &entry) {
         return QJsonObject{{QStringLiteral("name"), entry.name},
@@ -120,8 +131,54 @@ QJsonObject uvList(const QByteArray &output)
                            {QStringLiteral("latest"), optionalText(entry.latest)},
                            {QStringLiteral("requirement"), optionalText(entry.requirement)}};
     };
-    const std::optional<QList<UvToolParser::Tool>> tools = UvToolParser::parse(QString::fromUtf8(output));
-    return {{QStringLiteral("tools"), listOrNull(tools, tool)}};
+    const QString text = QString::fromUtf8(output);
+    const std::optional<QList<UvToolParser::Tool>> tools = UvToolParser::parse(text);
+    const std::optional<QList<ToolUpdate>> rows = uvToolUpdates(text, year);
+    return {{QStringLiteral("tools"), listOrNull(tools, tool)},
+            {QStringLiteral("rows"), listOrNull(rows, toolRowJson)}};
+}
+
+// An installed listing, which may be longer than other outputs; a check reads none that goes
+// past that length.
+struct Listing {
+    QByteArray bytes;
+    bool cut = false;
+};
+
+std::optional<Listing> readListing(const QString &path)
+{
+    std::optional<QByteArray> bytes = readInputFile(path, ToolCenter::installedListingLimit + 1);
+    if (!bytes)
+        return std::nullopt;
+    const bool cut = bytes->size() > ToolCenter::installedListingLimit;
+    return Listing{cut ? QByteArray() : *bytes, cut};
+}
+
+// What the Homebrew check builds from the listings: null rows when the formulae cannot be
+// read, formula rows alone when the casks cannot.
+std::optional<QJsonObject> brewRows(const QStringList &files, int year)
+{
+    const std::optional<QByteArray> outdated = readInputFile(files.at(0), ToolShell::outputLimit);
+    const std::optional<Listing> installed = readListing(files.at(1));
+    if (!outdated || !installed)
+        return std::nullopt;
+    const std::optional<QList<BrewFormulaParser::Outdated>> formulae = BrewFormulaParser::parseOutdated(*outdated);
+    if (!formulae || installed->cut)
+        return QJsonObject{{QStringLiteral("rows"), QJsonValue(QJsonValue::Null)}};
+
+    QList<ToolUpdate> casks;
+    if (files.size() == 4) {
+        const std::optional<QByteArray> outdatedCasks = readInputFile(files.at(2), ToolShell::outputLimit);
+        const std::optional<Listing> installedCasks = readListing(files.at(3));
+        if (!outdatedCasks || !installedCasks)
+            return std::nullopt;
+        const std::optional<QList<BrewCaskParser::Outdated>> listed = BrewCaskParser::parseOutdated(*outdatedCasks);
+        if (listed && !installedCasks->cut)
+            casks = caskUpdates(*listed, BrewCaskParser::parseInfo(installedCasks->bytes), year);
+    }
+    const std::optional<QList<ToolUpdate>> rows =
+        homebrewUpdates(*formulae, BrewFormulaParser::parseInfo(installed->bytes), casks, year);
+    return QJsonObject{{QStringLiteral("rows"), listOrNull(rows, toolRowJson)}};
 }
 
 struct Options {
@@ -156,7 +213,8 @@ std::optional<WrongArguments> readOptions(const QStringList &arguments, Options 
 }
 
 const QStringList kinds{QStringLiteral("brew-outdated"), QStringLiteral("brew-list"), QStringLiteral("npm-outdated"),
-                        QStringLiteral("pnpm-outdated"), QStringLiteral("uv-list"),   QStringLiteral("brew-linkage")};
+                        QStringLiteral("pnpm-outdated"), QStringLiteral("uv-list"),   QStringLiteral("brew-linkage"),
+                        QStringLiteral("brew-rows")};
 
 QJsonObject readingOf(const QString &kind, const QByteArray &output, int year)
 {
@@ -166,10 +224,11 @@ QJsonObject readingOf(const QString &kind, const QByteArray &output, int year)
         return brewList(output);
     if (kind == u"npm-outdated" || kind == u"pnpm-outdated") {
         const ToolManagerID manager = kind == u"npm-outdated" ? ToolManagerID::npm : ToolManagerID::pnpm;
-        return QJsonObject{{QStringLiteral("rows"), listOrNull(globalPackageUpdates(output, manager, year), rowJson)}};
+        return QJsonObject{
+            {QStringLiteral("rows"), listOrNull(globalPackageUpdates(output, manager, year), toolRowJson)}};
     }
     if (kind == u"uv-list")
-        return uvList(output);
+        return uvList(output, year);
     return {{QStringLiteral("broken"), QJsonArray::fromStringList(brokenLinkageFormulae(QString::fromUtf8(output)))}};
 }
 
@@ -180,8 +239,13 @@ CommandOutcome inspectToolOutput(const QStringList &arguments)
     Options options;
     if (auto wrong = readOptions(arguments, options))
         return *wrong;
-    const bool failure = options.positionals.value(0) == u"failure";
-    if (auto wrong = checkPositionals(options.positionals, failure ? u"failure MANAGER FILE" : u"KIND FILE"))
+    const QString first = options.positionals.value(0);
+    const bool failure = first == u"failure";
+    const QStringView synopsis = failure ? u"failure MANAGER FILE"
+                                 : first == u"brew-rows"
+                                     ? u"brew-rows FORMULA_OUTDATED FORMULA_INFO [CASK_OUTDATED CASK_INFO]"
+                                     : u"KIND FILE";
+    if (auto wrong = checkPositionals(options.positionals, synopsis))
         return *wrong;
     if (failure && options.year)
         return unexpectedArgument(QStringLiteral("--year"));
@@ -197,6 +261,15 @@ CommandOutcome inspectToolOutput(const QStringList &arguments)
         return WrongArguments{QStringLiteral("unknown kind %1").arg(options.positionals.at(0))};
     }
 
+    const int year = options.year.value_or(currentCalendarYear());
+    if (first == u"brew-rows") {
+        const std::optional<QJsonObject> rows = brewRows(options.positionals.mid(1), year);
+        if (!rows)
+            return 1;
+        QTextStream(stdout) << QJsonDocument(*rows).toJson(QJsonDocument::Indented);
+        return 0;
+    }
+
     // The tools feature never sees more of a stream than the shell keeps.
     const std::optional<QByteArray> output = readInputFile(options.positionals.last(), ToolShell::outputLimit);
     if (!output)
@@ -209,7 +282,7 @@ CommandOutcome inspectToolOutput(const QStringList &arguments)
             options.subject.value_or(packages ? QStringLiteral("global packages") : QStringLiteral("tools"));
         printed = {{QStringLiteral("text"), failureText(QString::fromUtf8(*output), *manager, subject)}};
     } else {
-        printed = readingOf(options.positionals.at(0), *output, options.year.value_or(currentCalendarYear()));
+        printed = readingOf(options.positionals.at(0), *output, year);
     }
     QTextStream(stdout) << QJsonDocument(printed).toJson(QJsonDocument::Indented);
     return 0;

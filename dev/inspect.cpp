@@ -3,7 +3,9 @@
 #include "InspectBackups.h"
 #include "InspectCasks.h"
 #include "InspectCheck.h"
+#include "InspectData.h"
 #include "InspectElectron.h"
+#include "InspectGallery.h"
 #include "InspectGitHub.h"
 #include "InspectMinisign.h"
 #include "InspectModelScan.h"
@@ -12,12 +14,14 @@
 #include "InspectStrings.h"
 #include "InspectTauri.h"
 #include "InspectToolOutput.h"
+#include "InspectTools.h"
 #include "InspectUnpack.h"
 #include "InspectVersion.h"
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +31,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <memory>
 #include <variant>
 
 // Developer inspector: runs the program's readers on files and folders and prints JSON.
@@ -134,6 +139,8 @@ struct Subcommand {
     // Its synopsis lines at two spaces, what they do at six below each.
     const char *usage;
     CommandOutcome (*run)(const QStringList &arguments);
+    // A command that draws views: run before the GUI application it needs is made.
+    void (*prepareGui)(const QStringList &arguments) = nullptr;
 };
 
 const Subcommand subcommands[] = {
@@ -153,9 +160,12 @@ const Subcommand subcommands[] = {
     {"casks", inspectCasksUsage, inspectCasks},
     {"check", inspectCheckUsage, inspectCheck},
     {"tool-output", inspectToolOutputUsage, inspectToolOutput},
+    {"tools", inspectToolsUsage, inspectTools},
     {"backups", inspectBackupsUsage, inspectBackups},
     {"model-scan", inspectModelScanUsage, inspectModelScan},
     {"unpack", inspectUnpackUsage, inspectUnpack},
+    {"ui-gallery", inspectGalleryUsage, inspectGallery, prepareGallery},
+    {"data", inspectDataUsage, inspectData},
 };
 
 void printHelp(QTextStream &out)
@@ -174,11 +184,34 @@ int wrongArguments(const Subcommand &command, const WrongArguments &wrong)
     return 2;
 }
 
+const Subcommand *findCommand(int argc, char **argv)
+{
+    if (argc < 2)
+        return nullptr;
+    for (const Subcommand &command : subcommands) {
+        if (qstrcmp(argv[1], command.name) == 0)
+            return &command;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const Subcommand *gui = findCommand(argc, argv);
+    if (gui && !gui->prepareGui)
+        gui = nullptr;
+    std::unique_ptr<QCoreApplication> app;
+    if (gui) {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        gui->prepareGui(arguments);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     // The inspector says itself, in one line, why it could not read something; the program's
     // own diagnostics stay quiet unless QT_LOGGING_RULES asks for them.
     if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))

@@ -85,10 +85,10 @@ DataBackup::RunDates loadSnapshotRuns(const UserDefaults &defaults, const char16
     return runs;
 }
 
-void recordSnapshotRun(DataBackup::Outcome outcome, const QString &bundleID, const QDateTime &date,
+void recordSnapshotRun(DataBackup::OutcomeCase outcome, const QString &bundleID, const QDateTime &date,
                        UserDefaults &defaults)
 {
-    using DataBackup::Outcome;
+    using Outcome = DataBackup::OutcomeCase;
     DataBackup::RunDates unchanged = loadSnapshotRuns(defaults, DataBackup::unchangedKey);
     switch (outcome) {
     case Outcome::saved:

@@ -26,8 +26,9 @@ std::optional<Retention> retentionFromDays(qint64 days);
 // None for untilDeleted.
 std::optional<std::chrono::seconds> interval(Retention retention);
 
-// The result of one data backup of one app.
-enum class Outcome { saved, tooLarge, unchanged, nothing, appOpen, lowSpace, driveMissing, failed };
+// How one data backup of one app ended; the outcome with what each case carries is
+// DataBackup::Outcome, whose `value` this is.
+enum class OutcomeCase { saved, tooLarge, unchanged, nothing, appOpen, lowSpace, driveMissing, failed };
 
 // When each app's data snapshot last ran, by bundle id.
 using RunDates = QMap<QString, QDateTime>;
@@ -60,7 +61,7 @@ DataBackup::RunDates loadSnapshotRuns(const UserDefaults &defaults, const char16
 // Notes a snapshot run the program started, dated `date` (now, not the date an outcome carries).
 // Runs that could not look at the data (the app open, low space, a missing drive, a failure)
 // change nothing, so the app stays due.
-void recordSnapshotRun(DataBackup::Outcome outcome, const QString &bundleID, const QDateTime &date,
+void recordSnapshotRun(DataBackup::OutcomeCase outcome, const QString &bundleID, const QDateTime &date,
                        UserDefaults &defaults);
 
 template <>
@@ -69,6 +70,20 @@ struct EnumCases<DataBackup::Schedule> {
         {DataBackup::Schedule::never, u"never"},
         {DataBackup::Schedule::daily, u"daily"},
         {DataBackup::Schedule::weekly, u"weekly"},
+    }};
+};
+
+template <>
+struct EnumCases<DataBackup::OutcomeCase> {
+    static constexpr std::array<std::pair<DataBackup::OutcomeCase, const char16_t *>, 8> table{{
+        {DataBackup::OutcomeCase::saved, u"saved"},
+        {DataBackup::OutcomeCase::tooLarge, u"tooLarge"},
+        {DataBackup::OutcomeCase::unchanged, u"unchanged"},
+        {DataBackup::OutcomeCase::nothing, u"nothing"},
+        {DataBackup::OutcomeCase::appOpen, u"appOpen"},
+        {DataBackup::OutcomeCase::lowSpace, u"lowSpace"},
+        {DataBackup::OutcomeCase::driveMissing, u"driveMissing"},
+        {DataBackup::OutcomeCase::failed, u"failed"},
     }};
 };
 

@@ -161,6 +161,24 @@ std::optional<QString> RollbackStore::availableBackupsRoot() const
     return StorePath::of(*location, {StorePath::chosenStoreFolder});
 }
 
+QStringList RollbackStore::storeRoots() const
+{
+    QStringList roots;
+    for (const QString &root : {backupsRoot(), defaultRoot()}) {
+        if (!root.isEmpty() && !roots.contains(root))
+            roots.append(root);
+    }
+    return roots;
+}
+
+QString RollbackStore::restoreJournalURL() const
+{
+    const QString root = defaultRoot();
+    if (root.isEmpty())
+        return {};
+    return StorePath::of(root, {StorePath::restoreJournal}).value_or(QString());
+}
+
 bool RollbackStore::backupLocationMissing() const
 {
     const std::optional<QString> location = backupLocation();

@@ -4,6 +4,7 @@
 #include "backups/BackupMoveResult.h"
 
 #include <QString>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -45,6 +46,14 @@ public:
     // The root to use now: nothing while the store is being moved, while the chosen folder is
     // missing (its drive is not connected) or when no root is known.
     std::optional<QString> availableBackupsRoot() const;
+    // availableBackupsRoot gives a root.
+    bool isBackupStoreAvailable() const { return availableBackupsRoot().has_value(); }
+    // The roots the store's files may lie in: the root in force and the default root (once
+    // when they are one); empty when no root is known.
+    QStringList storeRoots() const;
+    // Always in the default root, wherever the store lives, so an interrupted restore is found
+    // while the chosen drive is missing; empty when Application Support is unknown.
+    QString restoreJournalURL() const;
     // A folder is chosen and nothing but a folder is there.
     bool backupLocationMissing() const;
     // True exactly while a move copies entries; process-wide.

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace quillmoss {
 
 namespace fs = std::filesystem;
@@ -71,6 +74,12 @@ qint64 StoreFiles::regularFileBytes(const QString &path)
             total += static_cast<qint64>(size);
     }
     return total;
+}
+
+bool StoreFiles::somethingAt(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
 }
 
 bool StoreFiles::removeItem(const QString &path)

@@ -14,6 +14,10 @@ QStringList backupItemsToMove(const QString &root);
 // followed and what cannot be read counts as nothing.
 qint64 regularFileBytes(const QString &path);
 
+// Whether anything is at `path`, a dangling link included; a path that cannot be looked at for
+// another reason than its absence counts as taken.
+bool somethingAt(const QString &path);
+
 // Removes a file, a link (never what it points to) or a folder tree. Answers whether nothing is
 // left at `path`.
 bool removeItem(const QString &path);

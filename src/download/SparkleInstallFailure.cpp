@@ -1,6 +1,5 @@
 #include "download/SparkleInstallFailure.h"
 
-#include "core/Sentences.h"
 #include "records/AppLocale.h"
 
 #include <QCoreApplication>

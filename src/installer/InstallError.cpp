@@ -1,6 +1,5 @@
 #include "installer/InstallError.h"
 
-#include "core/Sentences.h"
 #include "records/AppLocale.h"
 #include "records/ByteCountText.h"
 

@@ -165,7 +165,7 @@ QStringList PlistUserDefaults::keys() const
     return keys;
 }
 
-bool PlistUserDefaults::setValue(const QString &key, const PropertyValue &value)
+bool PlistUserDefaults::storeValue(const QString &key, const PropertyValue &value)
 {
     if (!m_writable)
         return false;
@@ -177,7 +177,7 @@ bool PlistUserDefaults::setValue(const QString &key, const PropertyValue &value)
     return true;
 }
 
-bool PlistUserDefaults::remove(const QString &key)
+bool PlistUserDefaults::removeValue(const QString &key)
 {
     if (!m_writable)
         return false;

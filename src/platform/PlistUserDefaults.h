@@ -42,11 +42,12 @@ public:
 
     std::optional<PropertyValue> value(const QString &key) const override;
     QStringList keys() const override;
-    bool setValue(const QString &key, const PropertyValue &value) override;
-    bool remove(const QString &key) override;
     bool isReadOnly() const override { return !m_writable; }
 
 private:
+    bool storeValue(const QString &key, const PropertyValue &value) override;
+    bool removeValue(const QString &key) override;
+
     PlistUserDefaults(QString domain, QString filePath, bool writable);
 
     void load(Access access);

@@ -1,47 +1,21 @@
 #include "platform/RunningApps.h"
 
 #include "core/Log.h"
+#include "platform/ProcFolder.h"
 #include "platform/PropertyList.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <optional>
 
 namespace quillmoss {
 
 namespace {
-
-bool isProcessID(const QString &name)
-{
-    return !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.isDigit(); });
-}
-
-// The executable of a process; nothing for a process that is not ours to look at. An executable
-// replaced while it runs (an app updated in place) still names its bundle.
-std::optional<QString> executableOf(const QString &processFolder)
-{
-    const QByteArray link = QFile::encodeName(processFolder + QStringLiteral("/exe"));
-    QByteArray target(4096, Qt::Uninitialized);
-    const ssize_t length = ::readlink(link.constData(), target.data(), static_cast<size_t>(target.size()));
-    if (length <= 0 || length >= target.size())
-        return std::nullopt;
-    target.truncate(length);
-    QString path = QFile::decodeName(target);
-    static const QString deleted = QStringLiteral(" (deleted)");
-    if (path.endsWith(deleted))
-        path.chop(deleted.size());
-    return path;
-}
 
 // The outermost bundle whose Contents folder holds `executable`.
 std::optional<QString> bundleOf(const QString &executable)
@@ -59,7 +33,7 @@ class ProcessTableApps final : public RunningApps
 {
 public:
     ProcessTableApps(QString procFolder, std::chrono::milliseconds interval)
-        : m_procFolder(std::move(procFolder))
+        : m_folder(std::move(procFolder))
     {
         m_last = readTable();
         m_timer.setInterval(interval);
@@ -100,20 +74,17 @@ private:
 
     std::optional<QSet<QString>> readTable() const
     {
-        const QFileInfo folder(m_procFolder);
-        if (!folder.isDir() || !folder.isReadable()) {
+        const std::optional<QList<pid_t>> ids = m_folder.processIDs();
+        if (!ids) {
             if (!m_warned)
                 qCWarning(lcPlatform).noquote()
-                    << "Cannot read the process table" << m_procFolder << "- every application counts as running";
+                    << "Cannot read the process table" << m_folder.path() << "- every application counts as running";
             m_warned = true;
             return std::nullopt;
         }
         QSet<QString> running;
-        const QStringList entries = QDir(m_procFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString &entry : entries) {
-            if (!isProcessID(entry))
-                continue;
-            const std::optional<QString> executable = executableOf(m_procFolder + u'/' + entry);
+        for (const pid_t pid : *ids) {
+            const std::optional<QString> executable = m_folder.executable(pid);
             const std::optional<QString> bundle = executable ? bundleOf(*executable) : std::nullopt;
             const QString identifier = bundle ? identifierOf(*bundle) : QString();
             if (!identifier.isEmpty())
@@ -142,7 +113,7 @@ private:
         return identifier;
     }
 
-    const QString m_procFolder;
+    const ProcFolder m_folder;
     QTimer m_timer;
     std::optional<QSet<QString>> m_last;
     mutable QHash<QString, KnownBundle> m_bundles;

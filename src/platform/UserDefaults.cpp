@@ -7,6 +7,22 @@ QString UserDefaults::standardDomain()
     return QStringLiteral("com.tidalsparrow.quillmoss");
 }
 
+bool UserDefaults::setValue(const QString &key, const PropertyValue &value)
+{
+    if (!storeValue(key, value))
+        return false;
+    Q_EMIT changed(key);
+    return true;
+}
+
+bool UserDefaults::remove(const QString &key)
+{
+    if (!removeValue(key))
+        return false;
+    Q_EMIT changed(key);
+    return true;
+}
+
 std::optional<bool> UserDefaults::boolValue(const QString &key) const
 {
     const auto stored = value(key);

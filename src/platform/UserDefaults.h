@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +24,13 @@ namespace quillmoss {
 // Changes answer false when the store refuses them (a read-only store) or cannot keep them;
 // the store then holds exactly what it held before.
 //
+// Every change the store accepts is announced by `changed` with its key, once the store holds
+// it, so views and caches that show a setting follow it wherever it was written from.
+//
 // Stores are used from the main thread only and do no locking.
-class UserDefaults
+class UserDefaults : public QObject
 {
+    Q_OBJECT
 public:
     enum class Access { ReadWrite, ReadOnly };
 
@@ -37,9 +42,9 @@ public:
     virtual std::optional<PropertyValue> value(const QString &key) const = 0;
     // Sorted.
     virtual QStringList keys() const = 0;
-    virtual bool setValue(const QString &key, const PropertyValue &value) = 0;
+    bool setValue(const QString &key, const PropertyValue &value);
     // Answers true when the key is gone afterwards, including when it was never there.
-    virtual bool remove(const QString &key) = 0;
+    bool remove(const QString &key);
     virtual bool isReadOnly() const = 0;
 
     std::optional<bool> boolValue(const QString &key) const;
@@ -61,6 +66,15 @@ public:
     bool setData(const QString &key, const QByteArray &value);
     bool setArray(const QString &key, const PropertyValue::Array &value);
     bool setDictionary(const QString &key, const PropertyValue::Dictionary &value);
+
+Q_SIGNALS:
+    // A set or remove of `key` was accepted.
+    void changed(const QString &key);
+
+protected:
+    // What a store does to keep a change; answering true announces it.
+    virtual bool storeValue(const QString &key, const PropertyValue &value) = 0;
+    virtual bool removeValue(const QString &key) = 0;
 };
 
 } // namespace quillmoss

@@ -21,7 +21,8 @@ QString below(QStandardPaths::StandardLocation location, const QString &rest)
 } // namespace
 
 UserFolders::UserFolders()
-    : m_applicationSupport(below(QStandardPaths::GenericDataLocation, kAppFolder))
+    : m_userApplicationSupport(below(QStandardPaths::GenericDataLocation, QString()))
+    , m_applicationSupport(below(QStandardPaths::GenericDataLocation, kAppFolder))
     , m_caches(below(QStandardPaths::GenericCacheLocation, kAppFolder))
     , m_preferences(below(QStandardPaths::GenericConfigLocation, kAppFolder + QStringLiteral("/Preferences")))
 {}

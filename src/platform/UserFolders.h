@@ -7,6 +7,7 @@ namespace quillmoss {
 // The per-user folders the program keeps its files in, as QStandardPaths gives them (the XDG
 // folders here, ~/Library/... on a Mac):
 //   applicationSupport  <GenericDataLocation>/Quillmoss
+//   userApplicationSupport  <GenericDataLocation>, where every app keeps its data folder
 //   caches              <GenericCacheLocation>/Quillmoss
 //   preferences         <GenericConfigLocation>/Quillmoss/Preferences
 // The preferences folder stands in for ~/Library/Preferences: it holds one property list per
@@ -28,10 +29,12 @@ public:
     QString applicationSupport(Create create = Create::No) const;
     QString caches(Create create = Create::No) const;
     QString preferences(Create create = Create::No) const;
+    QString userApplicationSupport() const { return m_userApplicationSupport; }
 
 private:
     static QString prepared(const QString &folder, Create create);
 
+    QString m_userApplicationSupport;
     QString m_applicationSupport;
     QString m_caches;
     QString m_preferences;

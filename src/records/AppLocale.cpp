@@ -25,4 +25,15 @@ QLocale currentAppLocale(const UserDefaults &appDefaults, const UserDefaults &gl
     return appLocale(appDefaults.stringValue(QStringLiteral("appLanguage")).value_or(QString()), globalDefaults);
 }
 
+QString joinSentences(const QStringList &sentences, const QLocale &locale)
+{
+    QStringList kept;
+    for (const QString &sentence : sentences) {
+        if (!sentence.isEmpty())
+            kept.append(sentence);
+    }
+    const bool closeUp = locale.language() == QLocale::Japanese || locale.language() == QLocale::Chinese;
+    return kept.join(closeUp ? QString() : QStringLiteral(" "));
+}
+
 } // namespace quillmoss

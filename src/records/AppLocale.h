@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 namespace quillmoss {
 
@@ -19,5 +20,11 @@ QLocale appLocale(const QString &code, const UserDefaults &globalDefaults);
 // appLocale of "appLanguage" in the app's own defaults (missing or not a text counts as the
 // empty code). Read afresh at every call, so a change in Settings applies to the next text.
 QLocale currentAppLocale(const UserDefaults &appDefaults, const UserDefaults &globalDefaults);
+
+// Sentences resolved one by one, joined into one text in `locale`, the app locale they were
+// resolved in: a space between them, or nothing in Japanese and Chinese (any script or
+// region), whose sentences end in a full-width stop. Empty parts are left out; nothing is
+// trimmed.
+QString joinSentences(const QStringList &sentences, const QLocale &locale);
 
 } // namespace quillmoss

@@ -2,6 +2,7 @@
 
 #include "core/RawEnum.h"
 
+#include <QHashFunctions>
 #include <QString>
 
 namespace quillmoss {
@@ -19,6 +20,12 @@ struct EnumCases<ToolManagerID> {
         {ToolManagerID::uv, u"uv"},
     }};
 };
+
+// Lets a set of managers be a QSet.
+inline size_t qHash(ToolManagerID manager, size_t seed = 0) noexcept
+{
+    return ::qHash(static_cast<int>(manager), seed);
+}
 
 // The manager's name as the user knows it: "Homebrew", "npm", "pnpm", "uv". A product name,
 // never translated.

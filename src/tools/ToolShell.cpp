@@ -34,9 +34,14 @@ std::optional<ToolShell::Output> outputOf(ProcessResult result)
 {
     switch (result.outcome) {
     case ProcessResult::Outcome::exited:
-        return ToolShell::Output{result.exitCode, std::move(result.standardOutput), std::move(result.standardError)};
     case ProcessResult::Outcome::crashed:
-        return ToolShell::Output{result.signal, std::move(result.standardOutput), std::move(result.standardError)};
+        return ToolShell::Output{
+            result.outcome == ProcessResult::Outcome::exited ? result.exitCode : result.signal,
+            std::move(result.standardOutput),
+            std::move(result.standardError),
+            result.standardOutputTruncated,
+            result.standardErrorTruncated,
+        };
     case ProcessResult::Outcome::failedToStart:
     case ProcessResult::Outcome::timedOut:
     case ProcessResult::Outcome::cancelled:
@@ -63,7 +68,7 @@ ToolShell::ToolShell(SystemPaths paths)
 
 QCoro::Task<std::optional<ToolShell::Output>> ToolShell::run(QString executable, QStringList arguments,
                                                              std::optional<QString> searchPath, Environment environment,
-                                                             double timeout)
+                                                             double timeout, qsizetype streamLimit)
 {
     QProcessEnvironment childEnvironment = ProcessRunner::inheritedEnvironment();
     if (searchPath) {
@@ -80,7 +85,7 @@ QCoro::Task<std::optional<ToolShell::Output>> ToolShell::run(QString executable,
     request.arguments = std::move(arguments);
     request.environment = std::move(childEnvironment);
     request.timeout = timeoutOf(timeout);
-    request.outputCap = outputLimit;
+    request.outputCap = streamLimit;
     request.outputAfterExit = outputAfterExit;
     ProcessResult result = co_await ProcessRunner::run(std::move(request));
     co_return outputOf(std::move(result));

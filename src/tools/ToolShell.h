@@ -30,6 +30,9 @@ public:
         int status = 0;
         QByteArray standardOutput;
         QByteArray standardError;
+        // The stream went past the run's limit: what is kept is only its start.
+        bool standardOutputTruncated = false;
+        bool standardErrorTruncated = false;
 
         // Standard output, a line feed, standard error, each read as UTF-8 with every invalid
         // sequence replaced. The line feed is always there.
@@ -37,7 +40,7 @@ public:
     };
     using Environment = LoginEnvironment::Environment;
 
-    // Kept of each stream; the rest is read and dropped.
+    // Kept of each stream unless a run asks for more; the rest is read and dropped.
     static constexpr qsizetype outputLimit = 8 * 1024 * 1024;
     // How long a program's streams are read after it exits, for what it left running.
     static constexpr std::chrono::milliseconds outputAfterExit{1000};
@@ -52,9 +55,11 @@ public:
     // input the null device. Its environment is ours at the time of the call; with a
     // `searchPath`, the login shell's variables over it and PATH set to `searchPath`; then
     // `environment` over all of it. `timeout` in seconds; when it passes, the answer is nothing
-    // at once and the program's process group is ended.
+    // at once and the program's process group is ended. Each stream keeps up to `streamLimit`
+    // bytes.
     QCoro::Task<std::optional<Output>> run(QString executable, QStringList arguments, std::optional<QString> searchPath,
-                                           Environment environment, double timeout);
+                                           Environment environment, double timeout,
+                                           qsizetype streamLimit = outputLimit);
 
     // The environment of the user's login shell ("SHELL", else zsh), learnt on first use and
     // kept; empty when the shell could not tell it. Callers arriving during that first run

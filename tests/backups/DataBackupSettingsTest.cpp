@@ -11,7 +11,7 @@
 #include <optional>
 
 using namespace quillmoss;
-using DataBackup::Outcome;
+using Outcome = DataBackup::OutcomeCase;
 using DataBackup::Retention;
 using DataBackup::Schedule;
 

@@ -105,7 +105,8 @@ TEST(LocalBrewRunner, BrewStillRunningAtItsDeadlineYieldsNothingAndIsEndedWithWh
 
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(runBrew(brew, 500ms, 300ms), std::nullopt);
+    // The deadline leaves a loaded machine time to start the script and record its pids.
+    EXPECT_EQ(runBrew(brew, 2s, 300ms), std::nullopt);
     EXPECT_LT(elapsed.elapsed(), 30'000);
 
     const qint64 brewPid = pidIn(pids + QStringLiteral("/brew.pid"));

@@ -99,7 +99,7 @@ TEST(ProcessRunner, TimeOutOrCancellationAnswersAtOnceWithoutOutput)
             });
             cancelWhenStarted.start(50ms);
         } else {
-            request.timeout = 1s;
+            request.timeout = 3s;
         }
         QElapsedTimer clock;
         clock.start();

@@ -1,5 +1,4 @@
 #include "core/Regex.h"
-#include "core/Sentences.h"
 #include "core/TextCase.h"
 #include "core/Utf8Text.h"
 #include "support/Printers.h"
@@ -108,21 +107,4 @@ TEST(RegexDeathTest, InvalidPatternStopsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(compileRegex(u"([unclosed"_s), "Invalid regular expression");
-}
-
-TEST(JoinSentences, SpaceBetweenExceptInJapaneseAndChineseAndEmptyPartsDropped)
-{
-    const struct {
-        QLocale locale;
-        QStringList parts;
-        const char *joined;
-    } cases[] = {
-        {QLocale(QLocale::English), {QStringLiteral("One."), QStringLiteral("Two.")}, "One. Two."},
-        {QLocale(QLocale::German), {QStringLiteral("Eins."), QString(), QStringLiteral("Zwei.")}, "Eins. Zwei."},
-        {QLocale(QLocale::English), {QStringLiteral("Alone."), QString()}, "Alone."},
-        {QLocale(QLocale::Japanese), {QStringLiteral("一。"), QStringLiteral("二。")}, "一。二。"},
-        {QLocale(QLocale::Chinese, QLocale::Taiwan), {QStringLiteral("一。"), QStringLiteral("二。")}, "一。二。"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(joinSentences(c.parts, c.locale), QString::fromUtf8(c.joined)) << c.joined;
 }

@@ -17,7 +17,8 @@ namespace {
 const QStringList commands{u"plist"_s,         u"strings"_s,  u"appcast"_s,    u"version"_s,    u"seal"_s,
                            u"minisign"_s,      u"electron"_s, u"tauri"_s,      u"tauri-file"_s, u"github-feed"_s,
                            u"github-assets"_s, u"scan"_s,     u"sample-mac"_s, u"casks"_s,      u"check"_s,
-                           u"tool-output"_s,   u"backups"_s,  u"model-scan"_s, u"unpack"_s};
+                           u"tool-output"_s,   u"backups"_s,  u"model-scan"_s, u"unpack"_s,     u"tools"_s,
+                           u"ui-gallery"_s,    u"data"_s};
 
 QStringList lines(const QByteArray &text)
 {
@@ -45,11 +46,11 @@ QString commandOf(const QString &synopsis)
 }
 
 // A synopsis is the command's name, perhaps a word naming what it does, then options and
-// placeholders in capitals, one space apart: what follows a synopsis on its own line is a
-// description run into it.
+// placeholders in capitals or choices of numbers (1|2), one space apart: what follows a
+// synopsis on its own line is a description run into it.
 bool readsAsSynopsis(const QString &line, const QString &command)
 {
-    static const QRegularExpression placeholder(u"^[A-Z][A-Z0-9_|.]*$"_s);
+    static const QRegularExpression placeholder(u"^([A-Z][A-Z0-9_|.]*|[0-9]+(\\|[0-9]+)+)$"_s);
     static const QRegularExpression word(u"^[a-z][a-z0-9|-]*$"_s);
     const QString rest = line.mid(2 + command.size());
     if (rest.isEmpty())
@@ -148,6 +149,11 @@ TEST(InspectUsage, WrongArgumentsSayWhatIsWrongAndShowThatCommandsUsage)
         {{u"seal"_s, u"sign"_s, u"--ad-hoc"_s, u"--identifier"_s, u"com.example.x"_s}, u"missing argument PATH"_s},
         {{u"check"_s}, u"give either --sample or both --system-root and --home"_s},
         {{u"model-scan"_s, u"--twice"_s}, u"only the sample Mac is scanned: give --sample"_s},
+        {{u"tools"_s}, u"missing argument COMMAND"_s},
+        {{u"tools"_s, u"list"_s}, u"unknown tools command list"_s},
+        {{u"tools"_s, u"check"_s, u"yarn"_s}, u"unknown manager yarn"_s},
+        {{u"tools"_s, u"check"_s, u"--sample"_s}, u"--sample needs a value"_s},
+        {{u"data"_s, u"fingerprint"_s}, u"missing argument DIR (data fingerprint DIR...)"_s},
     };
     for (const Case &c : cases) {
         const QString command = c.arguments.first();

@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -324,4 +325,26 @@ TEST(PlistUserDefaults, AnotherAppsDomainIsReadOnly)
     auto missing = openStore(UserDefaults::Access::ReadOnly, "com.example.missing");
     EXPECT_TRUE(missing->keys().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(domainFile("com.example.missing")));
+}
+
+TEST(PlistUserDefaults, EachAcceptedChangeNamesItsKeyOnceItIsKept)
+{
+    auto store = openStore();
+    QStringList keysOnDisk;
+    QObject::connect(store.get(), &UserDefaults::changed, [&](const QString &key) {
+        // Whoever hears the notice reads what was just written.
+        keysOnDisk.append(key + "=" + openStore()->stringValue(key).value_or("-"));
+    });
+
+    ASSERT_TRUE(store->setString("appTheme", "green"));
+    ASSERT_TRUE(store->setString("appLanguage", "de"));
+    ASSERT_TRUE(store->remove("appTheme"));
+    EXPECT_FALSE(store->setString("bad", QStringLiteral("a") + QChar(0)));
+    EXPECT_EQ(keysOnDisk, (QStringList{"appTheme=green", "appLanguage=de", "appTheme=-"}));
+
+    auto readOnly = openStore(UserDefaults::Access::ReadOnly, "com.example.app");
+    QSignalSpy refused(readOnly.get(), &UserDefaults::changed);
+    EXPECT_FALSE(readOnly->setString("key", "value"));
+    EXPECT_FALSE(readOnly->remove("key"));
+    EXPECT_EQ(refused.count(), 0);
 }

@@ -13,30 +13,9 @@ namespace quillmoss::test {
 
 namespace {
 
-// Quotes a value for /bin/sh: inside single quotes only the quote itself needs care.
-QByteArray quoted(const QByteArray &value)
-{
-    QByteArray out = "'";
-    for (const char c : value) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
 QByteArray quoted(const QString &path)
 {
-    return quoted(QFile::encodeName(path));
-}
-
-QByteArray utility(const char *name)
-{
-    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (found.isEmpty())
-        throw std::runtime_error(std::string("fake tools need ") + name);
-    return quoted(found);
+    return FakeTools::shellQuoted(QFile::encodeName(path));
 }
 
 // /proc's NUL-terminated lists: a trailing NUL ends the last entry and starts none.
@@ -50,15 +29,45 @@ QList<QByteArray> nulList(QByteArray bytes)
 } // namespace
 
 FakeTools::FakeTools()
-    : m_root((testRoot().isEmpty() ? QDir::tempPath() : testRoot()) + QStringLiteral("/fake-tools-XXXXXX"))
+    : m_temporary(std::make_unique<QTemporaryDir>((testRoot().isEmpty() ? QDir::tempPath() : testRoot())
+                                                  + QStringLiteral("/fake-tools-XXXXXX")))
 {
-    if (!m_root.isValid() || !QDir(m_root.path()).mkpath(QStringLiteral("bin")))
+    if (!m_temporary->isValid() || !QDir(m_temporary->path()).mkpath(QStringLiteral("bin")))
         throw std::runtime_error("cannot create the fake tools folder");
+    m_root = m_temporary->path();
+}
+
+FakeTools::FakeTools(const QString &folder)
+    : m_root(QDir(folder).absolutePath())
+{
+    if (!QDir(m_root).mkpath(QStringLiteral("bin")))
+        throw std::runtime_error("cannot create the fake tools folder");
+}
+
+QByteArray FakeTools::shellQuoted(const QByteArray &value)
+{
+    // Inside single quotes only the quote itself needs care.
+    QByteArray out = "'";
+    for (const char c : value) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+QByteArray FakeTools::utility(const char *name)
+{
+    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (found.isEmpty())
+        throw std::runtime_error(std::string("fake tools need ") + name);
+    return quoted(found);
 }
 
 QString FakeTools::binPath() const
 {
-    return m_root.filePath(QStringLiteral("bin"));
+    return filePath(QStringLiteral("bin"));
 }
 
 QString FakeTools::path(const QString &name) const
@@ -68,7 +77,7 @@ QString FakeTools::path(const QString &name) const
 
 QString FakeTools::add(const QString &name, const FakeTool &tool)
 {
-    const QString data = m_root.filePath(QStringLiteral("data/") + name);
+    const QString data = filePath(QStringLiteral("data/") + name);
     QDir().mkpath(data);
     QDir().mkpath(callsFolder(name));
 
@@ -82,6 +91,8 @@ QString FakeTools::add(const QString &name, const FakeTool &tool)
     // The kernel's own copies are exact whatever bytes the arguments or variables hold.
     script += utility("cat") + " /proc/$$/cmdline > \"$calls/$n/cmdline\"\n";
     script += utility("cat") + " /proc/$$/environ > \"$calls/$n/environ\"\n";
+    // Left when the script exits by itself, whatever way it takes; a signal leaves nothing.
+    script += "trap " + shellQuoted(utility("touch") + " \"$calls/$n/ended\"") + " EXIT\n";
     if (tool.ignoreTerm)
         script += "trap '' TERM\n";
     script += tool.script + "\n";
@@ -133,9 +144,29 @@ QProcessEnvironment FakeTools::environment(const QString &name, int call) const
     return environment;
 }
 
+int FakeTools::endedCalls(const QString &name) const
+{
+    int ended = 0;
+    for (int call = 0; QFile::exists(callFolder(name, call)); ++call) {
+        if (QFile::exists(callFolder(name, call) + QStringLiteral("/ended")))
+            ++ended;
+    }
+    return ended;
+}
+
+void FakeTools::remove(const QString &name)
+{
+    QFile::remove(path(name));
+}
+
 QString FakeTools::callsFolder(const QString &name) const
 {
-    return m_root.filePath(QStringLiteral("calls/") + name);
+    return filePath(QStringLiteral("calls/") + name);
+}
+
+QString FakeTools::filePath(const QString &relative) const
+{
+    return m_root + QLatin1Char('/') + relative;
 }
 
 QString FakeTools::callFolder(const QString &name, int call) const

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <memory>
 
 namespace quillmoss::test {
 
@@ -34,7 +35,10 @@ struct FakeTool {
 class FakeTools
 {
 public:
+    // In a temporary folder, removed with the object.
     FakeTools();
+    // In `folder`, which is made if need be and kept: the tools work after the object is gone.
+    explicit FakeTools(const QString &folder);
 
     // The folder holding the tools: prepend it to PATH, or join a tool's name to it.
     QString binPath() const;
@@ -48,12 +52,24 @@ public:
     QList<QStringList> calls(const QString &name) const;
     // The whole environment the tool received on call `call` (0 = first); empty if none.
     QProcessEnvironment environment(const QString &name, int call) const;
+    // How many calls of the tool have ended by their own exit (not by a signal) so far.
+    int endedCalls(const QString &name) const;
+
+    // Removes the tool; its calls so far stay recorded.
+    void remove(const QString &name);
+
+    // For scripts of a test's own: `value` quoted for /bin/sh, and the absolute path of a
+    // utility, quoted (a missing utility throws).
+    static QByteArray shellQuoted(const QByteArray &value);
+    static QByteArray utility(const char *name);
 
 private:
     QString callsFolder(const QString &name) const;
     QString callFolder(const QString &name, int call) const;
+    QString filePath(const QString &relative) const;
 
-    QTemporaryDir m_root;
+    std::unique_ptr<QTemporaryDir> m_temporary;
+    QString m_root;
 };
 
 } // namespace quillmoss::test

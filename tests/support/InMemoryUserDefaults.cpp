@@ -7,6 +7,19 @@ InMemoryUserDefaults::InMemoryUserDefaults(PropertyValue::Dictionary contents, A
     , m_access(access)
 {}
 
+InMemoryUserDefaults::InMemoryUserDefaults(const InMemoryUserDefaults &other)
+    : UserDefaults()
+    , m_contents(other.m_contents)
+    , m_access(other.m_access)
+{}
+
+InMemoryUserDefaults &InMemoryUserDefaults::operator=(const InMemoryUserDefaults &other)
+{
+    m_contents = other.m_contents;
+    m_access = other.m_access;
+    return *this;
+}
+
 std::optional<PropertyValue> InMemoryUserDefaults::value(const QString &key) const
 {
     const auto it = m_contents.constFind(key);
@@ -20,7 +33,7 @@ QStringList InMemoryUserDefaults::keys() const
     return m_contents.keys();
 }
 
-bool InMemoryUserDefaults::setValue(const QString &key, const PropertyValue &value)
+bool InMemoryUserDefaults::storeValue(const QString &key, const PropertyValue &value)
 {
     if (isReadOnly())
         return false;
@@ -28,7 +41,7 @@ bool InMemoryUserDefaults::setValue(const QString &key, const PropertyValue &val
     return true;
 }
 
-bool InMemoryUserDefaults::remove(const QString &key)
+bool InMemoryUserDefaults::removeValue(const QString &key)
 {
     if (isReadOnly())
         return false;

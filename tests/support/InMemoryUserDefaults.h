@@ -11,16 +11,21 @@ class InMemoryUserDefaults final : public UserDefaults
 {
 public:
     explicit InMemoryUserDefaults(PropertyValue::Dictionary contents = {}, Access access = Access::ReadWrite);
+    // A copy holds the same settings; it is a store of its own, heard by nobody yet. Assigning
+    // replaces the settings without a change notice, as a fresh start of a test would.
+    InMemoryUserDefaults(const InMemoryUserDefaults &other);
+    InMemoryUserDefaults &operator=(const InMemoryUserDefaults &other);
 
     std::optional<PropertyValue> value(const QString &key) const override;
     QStringList keys() const override;
-    bool setValue(const QString &key, const PropertyValue &value) override;
-    bool remove(const QString &key) override;
     bool isReadOnly() const override { return m_access == Access::ReadOnly; }
 
     const PropertyValue::Dictionary &contents() const { return m_contents; }
 
 private:
+    bool storeValue(const QString &key, const PropertyValue &value) override;
+    bool removeValue(const QString &key) override;
+
     PropertyValue::Dictionary m_contents;
     Access m_access;
 };

@@ -54,6 +54,11 @@ TEST(ToolOutputFixtures, EveryRecordedOutputReadsAsCommittedBesideIt)
         {{QStringLiteral("brew-list"), in("brew/info-postgresql@16.json")}},
         {{QStringLiteral("brew-list"), in("brew/info-cask-everything.json")}},
         {{QStringLiteral("brew-linkage"), in("brew/linkage-clazy.txt")}},
+        {{QStringLiteral("brew-rows"), in("brew/outdated-formula.json"), QStringLiteral("--year"), year,
+          in("brew/info-wget.json")}},
+        // The outdated cask is an app, so only the formula gives a row.
+        {{QStringLiteral("brew-rows"), in("brew/outdated.json"), in("brew/info-postgresql@16.json"),
+          in("brew/outdated.json"), QStringLiteral("--year"), year, in("brew/info-cask-everything.json")}},
         {{QStringLiteral("npm-outdated"), QStringLiteral("--year"), year, in("npm/outdated.json")}},
         {{QStringLiteral("npm-outdated"), QStringLiteral("--year"), year, in("npm/outdated-workspaces.json")}},
         {{QStringLiteral("npm-outdated"), QStringLiteral("--year"), year, in("npm/eacces-npm-error.txt")}},

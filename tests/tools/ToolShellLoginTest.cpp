@@ -1,5 +1,5 @@
-#include "FakeLoginShell.h"
 #include "platform/SystemPaths.h"
+#include "support/FakeLoginShell.h"
 #include "support/FakeTools.h"
 #include "support/Printers.h"
 #include "support/ScopedEnv.h"

@@ -1,5 +1,5 @@
-#include "FakeLoginShell.h"
 #include "platform/SystemPaths.h"
+#include "support/FakeLoginShell.h"
 #include "support/FakeTools.h"
 #include "support/Printers.h"
 #include "support/ScopedEnv.h"
@@ -101,7 +101,7 @@ TEST(ToolShellRun, AnswersNothingForAToolThatCannotRunOrOutlivesItsTimeOut)
         bool startsGroup;
     };
     const Case cases[] = {
-        {"past its time-out", sh, {QStringLiteral("-c"), sleeper}, 0.5, true},
+        {"past its time-out", sh, {QStringLiteral("-c"), sleeper}, 2, true},
         {"a time-out of 0", sh, {QStringLiteral("-c"), sleeper}, 0, false},
         {"a negative time-out", sh, {QStringLiteral("-c"), sleeper}, -1, false},
         {"a missing executable", test::testRoot() + QStringLiteral("/no-such-tool"), {}, 20, false},

@@ -3,6 +3,7 @@
 #include "support/FakeTools.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <initializer_list>
@@ -16,13 +17,22 @@ inline QString fakeShell(FakeTools &tools, const QByteArray &printed, const QStr
     return tools.add(name, {.standardOutput = printed});
 }
 
-// One whose environment is `variables`, printed between the markers as the real shell would.
-inline QString fakeLoginShell(FakeTools &tools, std::initializer_list<const char *> variables)
+// One whose environment is `variables` ("NAME=value"), printed between the markers as the real
+// shell would.
+inline QString fakeLoginShell(FakeTools &tools, const QList<QByteArray> &variables)
 {
     QByteArray printed = "__QUILLMOSS_ENV__";
-    for (const char *variable : variables)
+    for (const QByteArray &variable : variables)
         printed.append(variable).append('\0');
     return fakeShell(tools, printed + "__QUILLMOSS_ENV__");
+}
+
+inline QString fakeLoginShell(FakeTools &tools, std::initializer_list<const char *> variables)
+{
+    QList<QByteArray> list;
+    for (const char *variable : variables)
+        list.append(variable);
+    return fakeLoginShell(tools, list);
 }
 
 } // namespace quillmoss::test

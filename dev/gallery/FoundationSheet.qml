@@ -1,0 +1,157 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The foundation sheet of the gallery: the themes, the palette, the type, the caption and the
+// rule, in the appearance and theme of the run.
+Rectangle {
+    id: sheet
+
+    width: 760
+    height: column.implicitHeight + 48
+    color: Palette.canvas
+
+    Column {
+        id: column
+
+        x: 24
+        y: 24
+        width: sheet.width - 48
+        spacing: 18
+
+        SmallCapsLabel { caption: "Themes" }
+        Row {
+            spacing: 8
+            Repeater {
+                model: AppTheme.all
+                delegate: Column {
+                    required property string modelData
+                    spacing: 4
+                    Rectangle {
+                        width: 80
+                        height: 36
+                        radius: 8
+                        color: AppTheme.background(parent.modelData, Appearance.dark)
+                        border.color: Palette.border
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 18
+                            height: 18
+                            radius: 9
+                            color: AppTheme.swatch(parent.parent.modelData)
+                        }
+                    }
+                    Text {
+                        text: {
+                            AppLanguage.code;
+                            return AppTheme.displayName(parent.modelData);
+                        }
+                        font: Typography.font(Typography.ArchivoRegular, 12)
+                        color: Palette.inkSecondary
+                    }
+                }
+            }
+        }
+
+        Rule { weight: 1 }
+
+        SmallCapsLabel { caption: "Palette" }
+        Grid {
+            columns: 5
+            spacing: 8
+            Repeater {
+                model: ["canvas", "canvasEdge", "surface", "control", "controlStrong", "ink", "inkSoft",
+                    "inkSecondary", "inkBody", "inkFaint", "accent", "accentFill", "onAccent", "accentWash",
+                    "alert", "onAlert", "hairline", "border", "hover"]
+                delegate: Row {
+                    required property string modelData
+                    spacing: 6
+                    width: 136
+                    Rectangle {
+                        width: 28
+                        height: 20
+                        radius: 5
+                        color: Palette[parent.modelData]
+                        border.color: Palette.border
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: parent.modelData
+                        font: Typography.font(Typography.SystemMonospaced, 10)
+                        color: Palette.ink
+                    }
+                }
+            }
+        }
+
+        Rule { weight: 1 }
+
+        SmallCapsLabel { caption: "Type" }
+        Column {
+            spacing: 6
+            Text {
+                text: "Archivo ExtraBold 28"
+                font: Typography.font(Typography.ArchivoExtraBold, 28)
+                color: Palette.ink
+            }
+            Text {
+                text: "Archivo Medium 17"
+                font: Typography.font(Typography.ArchivoMedium, 17)
+                color: Palette.ink
+            }
+            Text {
+                text: "Archivo Regular 13.5, a half size"
+                font: Typography.font(Typography.ArchivoRegular, 13.5)
+                color: Palette.inkBody
+            }
+            Text {
+                text: "System 13 semibold"
+                font: Typography.font(Typography.System, 13, Font.DemiBold)
+                color: Palette.ink
+            }
+            Text {
+                text: "System monospaced 12 · 1.2.3 → 1.2.4"
+                font: Typography.font(Typography.SystemMonospaced, 12)
+                color: Palette.accent
+            }
+        }
+
+        Rule { weight: 1 }
+
+        SmallCapsLabel { caption: "Caption" }
+        Row {
+            spacing: 24
+            SmallCapsLabel { caption: "Version" }
+            SmallCapsLabel {
+                width: 160
+                caption: "A caption too long for its column"
+                color: Palette.ink
+            }
+            SmallCapsLabel {
+                width: 90
+                caption: "A caption far too long for its column"
+                color: Palette.alert
+            }
+        }
+
+        Rule { weight: 1 }
+
+        SmallCapsLabel { caption: "Rule" }
+        Item {
+            width: 300
+            height: 12
+            Rule {
+                anchors.verticalCenter: parent.verticalCenter
+                weight: 1
+            }
+        }
+        Item {
+            width: 300
+            height: 12
+            Rule {
+                anchors.verticalCenter: parent.verticalCenter
+                weight: 2
+            }
+        }
+    }
+}

@@ -1,0 +1,23 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- The English catalogue: the keys are the English texts themselves, so it holds only the
+     texts with a count ("%n"), in their singular and plural forms. Add each new one by hand. -->
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>Quillmoss</name>
+    <message numerus="yes">
+        <source>%n critical updates</source>
+        <translation>
+            <numerusform>%n critical update</numerusform>
+            <numerusform>%n critical updates</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n updates ready</source>
+        <translation>
+            <numerusform>%n update ready</numerusform>
+            <numerusform>%n updates ready</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>

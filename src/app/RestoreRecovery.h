@@ -1,0 +1,17 @@
+#pragma once
+
+namespace quillmoss {
+
+class FileCloner;
+class RollbackStore;
+class UserFolders;
+struct ModelServices;
+
+// Fills the model's hooks for a data restore that was cut short: reading the restore journal
+// for the launch check (one that cannot be read is set aside, so restores work again, and
+// counts as none), and the recovery, run on the thread pool, which logs every set-aside folder
+// it left in place. Everything handed in must outlive the model.
+void installRestoreRecovery(ModelServices &services, const RollbackStore &store, const UserFolders &folders,
+                            const FileCloner &cloner);
+
+} // namespace quillmoss

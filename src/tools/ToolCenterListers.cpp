@@ -1,0 +1,86 @@
+#include "core/Async.h"
+#include "tools/GlobalPackageParser.h"
+#include "tools/OutdatedRows.h"
+#include "tools/ToolCenter.h"
+#include "tools/ToolFailureText.h"
+
+namespace quillmoss {
+
+QCoro::Task<ToolCenter::CheckResult> ToolCenter::listNpm()
+{
+    return listGlobalPackages(ToolManagerID::npm);
+}
+
+QCoro::Task<ToolCenter::CheckResult> ToolCenter::listPnpm()
+{
+    return listGlobalPackages(ToolManagerID::pnpm);
+}
+
+QCoro::Task<ToolCenter::CheckResult> ToolCenter::listGlobalPackages(ToolManagerID manager)
+{
+    const bool npm = manager == ToolManagerID::npm;
+    // Values handed to awaited calls are named first (core/Async.h).
+    QString name = rawValue(manager);
+    const std::optional<QString> program = co_await m_shell.locate(std::move(name));
+    if (!program)
+        co_return CheckResult::notInstalled();
+    std::optional<QString> searchPath = co_await m_shell.searchPath();
+    advanceCheck(manager);
+
+    QStringList arguments =
+        npm ? QStringList{QStringLiteral("outdated"), QStringLiteral("-g"), QStringLiteral("--json")}
+            : QStringList{QStringLiteral("outdated"), QStringLiteral("-g"), QStringLiteral("--format"),
+                          QStringLiteral("json")};
+    QString executable = *program;
+    ToolShell::Environment noOverrides;
+    const double timeout = npm ? m_timeouts.npm : m_timeouts.pnpm;
+    const std::optional<ToolShell::Output> output = co_await m_shell.run(
+        std::move(executable), std::move(arguments), std::move(searchPath), std::move(noOverrides), timeout);
+    if (!output)
+        co_return CheckResult::failed(npm ? tr("npm didn't answer in time.") : tr("pnpm didn't answer in time."));
+
+    // What the program printed counts whatever its status: npm exits 1 when anything is
+    // outdated. Only a blank listing with a failed status is a failure.
+    auto read = [standardOutput = output->standardOutput, status = output->status, manager,
+                 year = currentYear()]() -> std::optional<QList<ToolUpdate>> {
+        if (QString::fromUtf8(standardOutput).trimmed().isEmpty() && status != 0)
+            return std::nullopt;
+        return globalPackageUpdates(standardOutput, manager, year);
+    };
+    std::optional<QList<ToolUpdate>> rows = co_await runOffMain(std::move(read));
+    if (rows) {
+        advanceCheck(manager);
+        co_return CheckResult::found(std::move(*rows));
+    }
+    co_return CheckResult::failed(failureText(output->combinedText(), manager, tr("global packages")));
+}
+
+QCoro::Task<ToolCenter::CheckResult> ToolCenter::listUv()
+{
+    QString name = QStringLiteral("uv");
+    const std::optional<QString> program = co_await m_shell.locate(std::move(name));
+    if (!program)
+        co_return CheckResult::notInstalled();
+    std::optional<QString> searchPath = co_await m_shell.searchPath();
+    advanceCheck(ToolManagerID::uv);
+
+    QStringList arguments{QStringLiteral("tool"), QStringLiteral("list"), QStringLiteral("--outdated"),
+                          QStringLiteral("--show-version-specifiers")};
+    QString executable = *program;
+    ToolShell::Environment noOverrides;
+    const std::optional<ToolShell::Output> output = co_await m_shell.run(
+        std::move(executable), std::move(arguments), std::move(searchPath), std::move(noOverrides), m_timeouts.uv);
+    if (!output)
+        co_return CheckResult::failed(tr("uv didn't answer in time."));
+    if (output->status != 0)
+        co_return CheckResult::failed(failureText(output->combinedText(), ToolManagerID::uv, tr("tools")));
+    advanceCheck(ToolManagerID::uv);
+
+    auto read = [standardOutput = output->standardOutput, year = currentYear()] {
+        return uvToolUpdates(QString::fromUtf8(standardOutput), year);
+    };
+    QList<ToolUpdate> rows = co_await runOffMain(std::move(read));
+    co_return CheckResult::found(std::move(rows));
+}
+
+} // namespace quillmoss

@@ -1,0 +1,30 @@
+#include "ui/foundation/AppLanguage.h"
+
+#include "records/AppTranslator.h"
+#include "ui/foundation/Foundation.h"
+
+namespace quillmoss {
+
+AppLanguage::AppLanguage(const AppTranslator &translator, QObject *parent)
+    : QObject(parent)
+    , m_translator(translator)
+{
+    connect(&translator, &AppTranslator::languageChanged, this, &AppLanguage::changed);
+}
+
+QString AppLanguage::code() const
+{
+    return m_translator.code();
+}
+
+QString AppLanguage::upper(const QString &text) const
+{
+    return m_translator.locale().toUpper(text);
+}
+
+AppLanguage *AppLanguage::create(QQmlEngine *engine, QJSEngine *)
+{
+    return Foundation::singleton(engine, &Foundation::language);
+}
+
+} // namespace quillmoss

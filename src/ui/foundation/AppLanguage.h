@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace quillmoss {
+
+class AppTranslator;
+
+// The app language as views and presenters see it: the stored choice, a signal after the
+// texts have switched (presenters rebuild the texts they made then), and capitals as the app
+// language writes them.
+class AppLanguage final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString code READ code NOTIFY changed)
+public:
+    // `translator` must outlive it.
+    explicit AppLanguage(const AppTranslator &translator, QObject *parent = nullptr);
+
+    // "" while the app follows the system.
+    QString code() const;
+    Q_INVOKABLE QString upper(const QString &text) const;
+
+    static AppLanguage *create(QQmlEngine *engine, QJSEngine *);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    const AppTranslator &m_translator;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quillmoss {
+
+// The files of the faces the app carries ("Archivo-Regular", "Archivo-Medium",
+// "Archivo-ExtraBold", in this order) under `resources`: each from its "Fonts" folder, else
+// from the top; a face found in neither is left out.
+QStringList bundledFontFiles(const QString &resources = QStringLiteral(":"));
+
+// Registers those faces for this process, once at launch before any window. A missing face or
+// one that cannot be registered is passed over without a word: its text falls back to the
+// system font.
+void registerBundledFonts(const QString &resources = QStringLiteral(":"));
+
+} // namespace quillmoss

@@ -1,0 +1,25 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The small upper-case caption of section heads, column heads and status words: the caption
+// in capitals of the app language, in the monospaced system face with open tracking, on one
+// line, shrinking to 70 % before it is cut short.
+Text {
+    id: label
+
+    // The caption as the catalogue gives it, in any case.
+    property string caption
+
+    text: {
+        AppLanguage.code; // capitals follow a switch of language
+        return AppLanguage.upper(label.caption);
+    }
+    font: Typography.smallCaps
+    color: Palette.inkSecondary
+    wrapMode: Text.NoWrap
+    maximumLineCount: 1
+    elide: Text.ElideRight
+    fontSizeMode: Text.HorizontalFit
+    minimumPixelSize: Typography.smallCapsMinimumPixelSize
+}

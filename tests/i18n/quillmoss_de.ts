@@ -1,0 +1,16 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- A small German catalogue for the tests of the language switch; the program carries none. -->
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>Quillmoss</name>
+    <message>
+        <source>Grey</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+</context>
+</TS>

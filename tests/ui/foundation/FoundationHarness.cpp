@@ -1,0 +1,61 @@
+#include "FoundationHarness.h"
+
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QUrl>
+
+namespace quillmoss::test {
+
+FoundationHarness::FoundationHarness(PropertyValue::Dictionary settings)
+    : defaults(std::move(settings))
+{
+    QCoreApplication::installTranslator(&translator);
+    foundation.attach(engine);
+    engine.setOutputWarningsToStandardError(false);
+    QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) { warnings += list; });
+}
+
+FoundationHarness::~FoundationHarness()
+{
+    m_window.reset();
+    QCoreApplication::removeTranslator(&translator);
+}
+
+std::unique_ptr<QObject> FoundationHarness::create(const QByteArray &qml)
+{
+    QQmlComponent component(&engine);
+    component.setData("import Quillmoss.Foundation\nimport QtQuick\n" + qml, QUrl(QStringLiteral("test.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    if (!object)
+        warnings += component.errors();
+    return object;
+}
+
+std::unique_ptr<QObject> FoundationHarness::createFrom(const QUrl &url)
+{
+    QQmlComponent component(&engine, url);
+    std::unique_ptr<QObject> object(component.create());
+    if (!object)
+        warnings += component.errors();
+    return object;
+}
+
+QImage FoundationHarness::render(QQuickItem &item)
+{
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->setColor(Qt::white);
+    m_window->resize(qMax(1, int(item.width())), qMax(1, int(item.height())));
+    item.setParentItem(m_window->contentItem());
+    m_window->show();
+    return m_window->grabWindow();
+}
+
+QString describe(const QList<QQmlError> &errors)
+{
+    QStringList lines;
+    for (const QQmlError &error : errors)
+        lines.append(error.toString());
+    return lines.join(u'\n');
+}
+
+} // namespace quillmoss::test

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "records/AppTranslator.h"
+#include "support/FakeDesktopAppearance.h"
+#include "support/InMemoryUserDefaults.h"
+#include "ui/foundation/Foundation.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <memory>
+
+namespace quillmoss::test {
+
+// The foundation as the app builds it, over in-memory defaults, a desktop the test sets and an
+// installed translator, with a QML engine attached that records every warning.
+class FoundationHarness
+{
+public:
+    explicit FoundationHarness(PropertyValue::Dictionary settings = {});
+    ~FoundationHarness();
+    FoundationHarness(const FoundationHarness &) = delete;
+    FoundationHarness &operator=(const FoundationHarness &) = delete;
+
+    InMemoryUserDefaults defaults;
+    InMemoryUserDefaults globalDefaults{{}, UserDefaults::Access::ReadOnly};
+    FakeDesktopAppearance desktop;
+    AppTranslator translator{defaults, globalDefaults};
+    Foundation foundation{defaults, translator, &desktop};
+    QQmlEngine engine;
+    QList<QQmlError> warnings;
+
+    // An object made from QML that imports Quillmoss.Foundation and QtQuick, in the order views
+    // do; none, with the errors among the warnings, when it cannot be made.
+    std::unique_ptr<QObject> create(const QByteArray &qml);
+    std::unique_ptr<QObject> createFrom(const QUrl &url);
+
+    // Shows `item` alone in a window of its size and renders it.
+    QImage render(QQuickItem &item);
+
+private:
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+QString describe(const QList<QQmlError> &errors);
+
+} // namespace quillmoss::test

@@ -1,0 +1,66 @@
+#include "support/Inspector.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+
+// Writes the gallery next to the tests, in <build>/ui-gallery, for people to look at.
+TEST(Gallery, TheFoundationSheetInBothAppearances)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + "/ui-gallery";
+    const test::InspectorRun run = test::runInspector({"ui-gallery", folder});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject printed = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(printed,
+              (QJsonObject{{"files", QJsonArray{folder + "/foundation-light.png", folder + "/foundation-dark.png"}},
+                           {"theme", "grey"},
+                           {"scale", 1}}));
+
+    const QImage light(folder + "/foundation-light.png");
+    const QImage dark(folder + "/foundation-dark.png");
+    ASSERT_FALSE(light.isNull());
+    ASSERT_EQ(dark.size(), light.size());
+    EXPECT_EQ(light.width(), 760);
+    // The ground is the canvas.
+    EXPECT_EQ(light.pixelColor(2, 2), QColor(0xEF, 0xEE, 0xEC));
+    EXPECT_EQ(dark.pixelColor(2, 2), QColor(0x15, 0x15, 0x15));
+    EXPECT_EQ(dark.pixelColor(dark.width() - 3, dark.height() - 3), QColor(0x15, 0x15, 0x15));
+}
+
+TEST(Gallery, TwiceThePixelsAtScaleTwoAndAThemeOfChoice)
+{
+    const QString folder = test::testRoot() + "/gallery";
+    const test::InspectorRun run = test::runInspector({"ui-gallery", folder, "--scale", "2", "--theme", "green"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject printed = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(printed["theme"], "green");
+    EXPECT_EQ(printed["scale"], 2);
+    const QImage dark(folder + "/foundation-dark.png");
+    EXPECT_EQ(dark.width(), 1520);
+    EXPECT_EQ(dark.pixelColor(4, 4), QColor(0x15, 0x15, 0x15));
+}
+
+TEST(Gallery, WrongArgumentsAreRefused)
+{
+    const struct {
+        QStringList arguments;
+        const char *problem;
+    } cases[] = {
+        {{"ui-gallery"}, "missing argument DIR"},
+        {{"ui-gallery", "out", "--scale", "3"}, "--scale is 1 or 2, not 3"},
+        {{"ui-gallery", "out", "--theme"}, "--theme needs a value"},
+        {{"ui-gallery", "out", "more"}, "unexpected argument more"},
+    };
+    for (const auto &c : cases) {
+        const test::InspectorRun run = test::runInspector(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(c.problem)) << run.err.toStdString();
+    }
+}
