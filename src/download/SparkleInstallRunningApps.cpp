@@ -62,6 +62,8 @@ QList<RunningApplication> matching(const RunningApps &apps, const QUrl &bundle, 
 bool runningApplicationMatches(const RunningApplication &application, const QUrl &bundle,
                                const QString &bundleIdentifier)
 {
+    if (!bundle.isLocalFile() || bundle.toLocalFile().isEmpty())
+        return application.bundleIdentifier && *application.bundleIdentifier == bundleIdentifier;
     const QString path = resolvedPath(bundle.toLocalFile());
     if (application.bundlePath) {
         const QString bundlePath = resolvedPath(*application.bundlePath);
@@ -143,6 +145,9 @@ QCoro::Task<Result<void, QuitError>> quitApp(AppProcesses processes, QUrl bundle
 
 void killLeftoverProcesses(const QUrl &bundle, RunningApps &apps)
 {
+    // Without a bundle there is nothing to sweep: never the working folder instead.
+    if (!bundle.isLocalFile() || bundle.toLocalFile().isEmpty())
+        return;
     const QString path = resolvedPath(bundle.toLocalFile());
     const std::optional<QList<ProcessExecutable>> listed = apps.processExecutables();
     if (!listed)

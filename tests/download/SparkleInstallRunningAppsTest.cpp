@@ -172,6 +172,11 @@ TEST(RunningApplicationMatch, ABundleItsContentsOrElseItsIdentifierMatch)
          applications() + u"/Sub/../Example.app/"_s,
          true},
         {"through a link", {8, example, std::nullopt, std::nullopt}, link, true},
+        // No bundle path: only the identifier can match, never the working folder.
+        {"no bundle, another identifier",
+         {9, QDir::currentPath() + u"/Tool.app"_s, std::nullopt, u"com.x"_s},
+         QString(),
+         false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(SparkleInstall::runningApplicationMatches(c.application, QUrl::fromLocalFile(c.bundle),
