@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QUrl>
+#include <QUuid>
 
 #include <cstring>
 
@@ -86,6 +87,8 @@ private:
     test::FakeHelperInstaller installer;
     PrivilegedHelperCoordinator helper(paths.resolve(QStringLiteral("/Applications/Quillmoss.app")), paths, installer);
     const StoppingSwap swap(point, marker);
+    // No process anywhere carries it, so only what runs from the bundle counts as the app.
+    const QString identifier = QStringLiteral("com.example.crash.") + QUuid::createUuid().toString(QUuid::Id128);
     SparkleInstall::BeforeSwap hook = [point, marker]() -> QCoro::Task<void> {
         if (point == u"hook")
             stopHere(marker);

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QLocale>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,9 @@ protected:
         ASSERT_TRUE(helper.start());
         ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer));
         ASSERT_TRUE(paths.setToolPath(Tool::Pkgutil, tools.add(u"pkgutil"_s)));
-        app.bundleIdentifier = u"com.example.Example"_s;
+        // No other test's process carries it: tests run side by side, and the quit also matches
+        // an app by its identifier alone.
+        app.bundleIdentifier = u"com.example.package."_s + QUuid::createUuid().toString(QUuid::Id128);
         app.name = u"Example"_s;
         app.shortVersion = u"1.0"_s;
         app.path = QUrl::fromLocalFile(AppBundleBuilder(u"Example"_s).build(systemRoot() + u"/Applications"_s));

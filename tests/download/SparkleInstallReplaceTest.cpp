@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -90,9 +91,8 @@ protected:
     Result<void, ReplaceError> replace(const QString &installedPath, SparkleInstall::BeforeSwap hook = {},
                                        CancelToken cancel = {})
     {
-        return settle(SparkleInstall::replaceApp(services(), QUrl::fromLocalFile(installedPath),
-                                                 u"com.example.Example"_s, QUrl::fromLocalFile(replacement),
-                                                 std::move(hook), cancel));
+        return settle(SparkleInstall::replaceApp(services(), QUrl::fromLocalFile(installedPath), identifier,
+                                                 QUrl::fromLocalFile(replacement), std::move(hook), cancel));
     }
 
     QList<QStringList> registrations() const { return tools.calls(u"lsregister"_s); }
@@ -110,6 +110,9 @@ protected:
     FakeWindowList windows;
     QString installed = systemRoot() + u"/Applications/Example.app"_s;
     QString replacement = testRoot() + u"/work/Example.app"_s;
+    // No other test's process carries it: tests run side by side, and the quit also matches an
+    // app by its identifier alone.
+    QString identifier = u"com.example.replace."_s + QUuid::createUuid().toString(QUuid::Id128);
 };
 
 } // namespace

@@ -45,6 +45,14 @@ QString applications()
     return systemRoot() + u"/Applications"_s;
 }
 
+// An identifier no other test's process carries: tests run side by side, and an app is also
+// matched by its identifier alone.
+QString appId(const QString &name)
+{
+    const QString root = testRoot();
+    return u"com.example.%1.%2"_s.arg(name, root.mid(root.lastIndexOf(u'-') + 1));
+}
+
 // Puts a copy of `sleep` at `executable`, so a process started from it runs from there.
 void placeSleeper(const QString &executable)
 {
@@ -59,6 +67,7 @@ void placeSleeper(const QString &executable)
 QString sleeperBundle(const QString &name, const PropertyValue::Dictionary &keys = {})
 {
     AppBundleBuilder builder(name);
+    builder.identifier(appId(name));
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         builder.set(it.key(), it.value());
     const QString bundle = builder.build(applications());
@@ -191,18 +200,17 @@ TEST_F(RunningAppsTest, AnAppRunningFromItsBundleIsQuitBySigterm)
     const QString bundle = sleeperBundle(u"Example"_s);
     Child app(bundle + u"/Contents/MacOS/Example"_s);
     const QUrl url = QUrl::fromLocalFile(bundle);
-    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, u"com.example.Example"_s, *apps); }));
+    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, appId(u"Example"_s), *apps); }));
 
     const auto quit =
-        settle(SparkleInstall::quitApp(processes(Clock::system()), url, u"com.example.Example"_s, std::nullopt));
+        settle(SparkleInstall::quitApp(processes(Clock::system()), url, appId(u"Example"_s), std::nullopt));
     EXPECT_EQ(describe(quit), u"quit"_s);
     EXPECT_EQ(app.signalled(), SIGTERM);
-    EXPECT_FALSE(SparkleInstall::isAppRunning(url, u"com.example.Example"_s, *apps));
+    EXPECT_FALSE(SparkleInstall::isAppRunning(url, appId(u"Example"_s), *apps));
 
     // Nothing running: the quit answers at once.
-    EXPECT_EQ(
-        describe(settle(SparkleInstall::quitApp(processes(fakeClock), url, u"com.example.Example"_s, std::nullopt))),
-        u"quit"_s);
+    EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(fakeClock), url, appId(u"Example"_s), std::nullopt))),
+              u"quit"_s);
     EXPECT_TRUE(fakeClock.sleepsAsked().empty());
 }
 
@@ -212,13 +220,13 @@ TEST_F(RunningAppsTest, AnAppThatIgnoresTheRequestFailsAtSixtySecondsNotBefore)
     const QUrl url = QUrl::fromLocalFile(bundle);
     for (const bool quitsLate : {false, true}) {
         Child app(bundle + u"/Contents/MacOS/Example"_s, true);
-        ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, u"com.example.Example"_s, *apps); }));
+        ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, appId(u"Example"_s), *apps); }));
         const auto start = fakeClock.monotonicNow();
         auto result = std::make_shared<std::optional<Result<void, QuitError>>>();
         auto waiting = [](QCoro::Task<Result<void, QuitError>> task,
                           std::shared_ptr<std::optional<Result<void, QuitError>>> into) -> QCoro::Task<void> {
             into->emplace(co_await task);
-        }(SparkleInstall::quitApp(processes(fakeClock), url, u"com.example.Example"_s, std::nullopt), result);
+        }(SparkleInstall::quitApp(processes(fakeClock), url, appId(u"Example"_s), std::nullopt), result);
 
         while (!*result && fakeClock.monotonicNow() - start < 61s) {
             fakeClock.advance(50ms);
@@ -244,14 +252,14 @@ TEST_F(RunningAppsTest, ACancelledWaitEndsAtOnceAndSignalsNothingMore)
     const QUrl url = QUrl::fromLocalFile(bundle);
     Child app(bundle + u"/Contents/MacOS/Example"_s, true);
     Child helper(bundle + u"/Contents/Helpers/helper"_s, true);
-    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, u"com.example.Example"_s, *apps); }));
+    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, appId(u"Example"_s), *apps); }));
 
     CancelSource cancel;
     auto result = std::make_shared<std::optional<Result<void, QuitError>>>();
     auto waiting = [](QCoro::Task<Result<void, QuitError>> task,
                       std::shared_ptr<std::optional<Result<void, QuitError>>> into) -> QCoro::Task<void> {
         into->emplace(co_await task);
-    }(SparkleInstall::quitApp(processes(fakeClock), url, u"com.example.Example"_s, std::nullopt, cancel.get_token()),
+    }(SparkleInstall::quitApp(processes(fakeClock), url, appId(u"Example"_s), std::nullopt, cancel.get_token()),
                                                                                     result);
     fakeClock.advance(1s);
     QCoreApplication::processEvents();
@@ -264,7 +272,7 @@ TEST_F(RunningAppsTest, ACancelledWaitEndsAtOnceAndSignalsNothingMore)
 
     // Called off before it began: nobody is asked to quit.
     Child untouched(bundle + u"/Contents/Helpers/helper"_s);
-    EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(fakeClock), url, u"com.example.Example"_s, std::nullopt,
+    EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(fakeClock), url, appId(u"Example"_s), std::nullopt,
                                                       cancel.get_token()))),
               u"cancelled"_s);
     QThread::msleep(100);
@@ -303,8 +311,8 @@ TEST_F(RunningAppsTest, AnAccessoryAppIsQuitButShowsNoWindow)
     Child regularProcess(regular + u"/Contents/MacOS/Regular"_s);
     Child daemonProcess(daemon + u"/Contents/MacOS/Daemon"_s);
     const auto url = [](const QString &path) { return QUrl::fromLocalFile(path); };
-    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url(agent), u"com.example.Agent"_s, *apps); }));
-    EXPECT_FALSE(SparkleInstall::isAppRunning(url(daemon), u"com.example.Daemon"_s, *apps));
+    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url(agent), appId(u"Agent"_s), *apps); }));
+    EXPECT_FALSE(SparkleInstall::isAppRunning(url(daemon), appId(u"Daemon"_s), *apps));
 
     const struct {
         const char *name;
@@ -318,19 +326,19 @@ TEST_F(RunningAppsTest, AnAccessoryAppIsQuitButShowsNoWindow)
     };
     for (const auto &c : windowCases) {
         windows.windows = {c.window};
-        EXPECT_EQ(SparkleInstall::hasVisibleWindow(url(regular), u"com.example.Regular"_s, *apps, windows), c.shows)
+        EXPECT_EQ(SparkleInstall::hasVisibleWindow(url(regular), appId(u"Regular"_s), *apps, windows), c.shows)
             << c.name;
     }
     windows.windows = {{agentProcess.pid(), 0, 800, 800}};
-    EXPECT_FALSE(SparkleInstall::hasVisibleWindow(url(agent), u"com.example.Agent"_s, *apps, windows));
+    EXPECT_FALSE(SparkleInstall::hasVisibleWindow(url(agent), appId(u"Agent"_s), *apps, windows));
     windows.readable = false;
     windows.windows = {{regularProcess.pid(), 0, 800, 800}};
-    EXPECT_FALSE(SparkleInstall::hasVisibleWindow(url(regular), u"com.example.Regular"_s, *apps, windows));
+    EXPECT_FALSE(SparkleInstall::hasVisibleWindow(url(regular), appId(u"Regular"_s), *apps, windows));
     // Here no window list can be read, so every running app is taken to show one.
-    EXPECT_TRUE(SparkleInstall::hasVisibleWindow(url(regular), u"com.example.Regular"_s, *apps, *WindowList::system()));
+    EXPECT_TRUE(SparkleInstall::hasVisibleWindow(url(regular), appId(u"Regular"_s), *apps, *WindowList::system()));
 
     EXPECT_EQ(describe(settle(
-                  SparkleInstall::quitApp(processes(Clock::system()), url(agent), u"com.example.Agent"_s, u"Agent"_s))),
+                  SparkleInstall::quitApp(processes(Clock::system()), url(agent), appId(u"Agent"_s), u"Agent"_s))),
               u"quit"_s);
     EXPECT_EQ(agentProcess.signalled(), SIGTERM);
 }
