@@ -2,8 +2,10 @@
 
 #include "core/CancelToken.h"
 #include "core/Result.h"
+#include "download/SparkleInstallFailure.h"
 #include "installer/BrewCommand.h"
 #include "installer/BrewRunResult.h"
+#include "installer/InstallError.h"
 #include "installer/UpdateFailure.h"
 #include "records/AvailableUpdate.h"
 #include "records/InstalledApp.h"
@@ -21,7 +23,13 @@
 
 namespace quillmoss {
 
+class AskpassSession;
 class Clock;
+class KeptVersions;
+class SystemPaths;
+namespace AppScanner {
+class Scanner;
+}
 
 // The installer: routes an update by its source, runs brew for it, and tells from versions and
 // tool output what happened. The tests here are pure and need none of its state.
@@ -40,6 +48,34 @@ struct UpdateInstaller {
     static bool needsPassword(const QString &output);
     // Whether a text is macOS refusing the change for lack of App Management permission.
     static bool isAppManagementDenial(const QString &output);
+    // Whether brew stopped because the download was not what its cask records: another
+    // checksum, or a download that the server refused or no longer has (404, 403, 410).
+    static bool isDownloadProblem(const QString &output);
+    // Whether brew's record points to an installed copy that is gone.
+    static bool isMissingCopy(const QString &output);
+    // What the user reads when brew failed to update the cask `token`, in the app language:
+    // the known causes in words of our own, else brew's first "Error:" line as it is.
+    static QString brewFailureText(const QString &output, const QString &token);
+    // After a brew run whose output shows sudo at work: what became of the password that the
+    // run's session gave, as an error when it was cancelled, refused or not an administrator's.
+    static Result<void, InstallError> checkPasswordOutcome(const QString &output, AskpassSession &session);
+
+    // The account that owns the Homebrew folder the brew at `brewPath` belongs to
+    // (/opt/homebrew, else /usr/local/Homebrew, under the system root of `paths`).
+    static std::optional<QString> homebrewOwner(const QString &brewPath, const SystemPaths &paths);
+
+    // What a file's first four bytes say it is: a flat installer package ("xar!"), a zip
+    // archive or a file too short or unreadable to tell, or something else (a disk image).
+    enum class PackageProbe { package, other, zipOrUnreadable };
+    static PackageProbe isInstallerPackage(const QString &path);
+
+    // After an installer put something at `app`: fails with differentApp or renamedApp when
+    // another bundle identifier (letter case aside) is there, with teamMismatch when the team
+    // is not `previousTeam` any more (no previous team, no such test), after putting the copy
+    // kept in `keptArchive` back. An unreadable app counts as the same app. Main thread.
+    static QCoro::Task<Result<void, SparkleInstall::Failure>>
+    verifyInstalledIdentity(const AppScanner::Scanner &scanner, KeptVersions &kept, QUrl app, QString bundleIdentifier,
+                            std::optional<QString> previousTeam, std::optional<QUrl> keptArchive);
 
     // An item's identity at one moment, to tell whether an install touched it: its file
     // number under "NSFileSystemFileNumber" and its modification time (nanoseconds since

@@ -4,7 +4,6 @@
 #include "catalogs/LocalBrewScanner.h"
 #include "core/Clock.h"
 #include "core/Log.h"
-#include "installer/InstallerPackageCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,7 +45,7 @@ QCoro::Task<bool> UpdateInstaller::cachedDownloadIsPackage(QString brewPath, QSt
         co_return false;
     for (const QString &line : output->split(u'\n')) {
         const QString path = line.trimmed();
-        if (!path.isEmpty() && isInstallerPackage(path))
+        if (!path.isEmpty() && isInstallerPackage(path) == PackageProbe::package)
             co_return true;
     }
     co_return false;

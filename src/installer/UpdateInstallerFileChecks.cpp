@@ -1,14 +1,19 @@
 #include "installer/UpdateInstaller.h"
 
 #include "core/Async.h"
+#include "core/FileDescriptor.h"
 #include "download/SigningFacts.h"
 #include "platform/CodeRequirement.h"
 #include "platform/StaticCode.h"
+#include "platform/SystemPaths.h"
 
 #include <QFile>
 
 #include <climits>
+#include <vector>
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +43,48 @@ QCoro::Task<bool> UpdateInstaller::hasDeveloperSignature(QUrl bundle)
                && code->checkValidity(CodeSignFlags::doNotValidateResources, &*requirement) == CodeSignStatus::valid;
     };
     co_return co_await runOffMain(std::move(check));
+}
+
+std::optional<QString> UpdateInstaller::homebrewOwner(const QString &brewPath, const SystemPaths &paths)
+{
+    const QString appleSilicon = paths.resolve(QStringLiteral("/opt/homebrew"));
+    const QString folder =
+        brewPath.startsWith(appleSilicon + u'/') ? appleSilicon : paths.resolve(QStringLiteral("/usr/local/Homebrew"));
+    struct stat status = {};
+    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return std::nullopt;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry = {};
+    passwd *found = nullptr;
+    if (::getpwuid_r(status.st_uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
+        return std::nullopt;
+    return QString::fromLocal8Bit(found->pw_name);
+}
+
+UpdateInstaller::PackageProbe UpdateInstaller::isInstallerPackage(const QString &path)
+{
+    // Non-blocking, so a pipe put where the download was cannot hold the probe up.
+    const FileDescriptor file = FileDescriptor::open(path, O_RDONLY | O_NONBLOCK);
+    if (!file.isOpen())
+        return PackageProbe::zipOrUnreadable;
+    char head[4] = {};
+    ssize_t got = 0;
+    while (got < 4) {
+        const ssize_t n = ::read(file.get(), head + got, size_t(4 - got));
+        if (n < 0)
+            return PackageProbe::zipOrUnreadable;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got < 4)
+        return PackageProbe::zipOrUnreadable;
+    if (QByteArrayView(head, 4) == QByteArrayView("xar!"))
+        return PackageProbe::package;
+    if (QByteArrayView(head, 2) == QByteArrayView("PK"))
+        return PackageProbe::zipOrUnreadable;
+    return PackageProbe::other;
 }
 
 std::optional<QString> UpdateInstaller::ownExecutablePath()

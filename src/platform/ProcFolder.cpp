@@ -69,4 +69,23 @@ std::optional<QString> ProcFolder::executable(pid_t pid) const
     return path;
 }
 
+std::optional<char> ProcFolder::state(pid_t pid) const
+{
+    if (pid <= 0)
+        return std::nullopt;
+    const FileDescriptor stat = FileDescriptor::open(QStringLiteral("%1/%2/stat").arg(m_path).arg(pid), O_RDONLY);
+    if (!stat.isOpen())
+        return std::nullopt;
+    std::array<char, 1024> buffer{};
+    const ssize_t length = ::read(stat.get(), buffer.data(), buffer.size());
+    if (length <= 0)
+        return std::nullopt;
+    // "pid (name) state ...": the name may hold anything, so the state follows the last ')'.
+    const QByteArray line(buffer.data(), length);
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return std::nullopt;
+    return line.at(close + 2);
+}
+
 } // namespace quillmoss

@@ -26,6 +26,9 @@ public:
     // ended. An executable replaced while it runs (an app updated in place) reads as its old
     // path, without the kernel's " (deleted)".
     std::optional<QString> executable(pid_t pid) const;
+    // The state letter of the process ('R', 'S', 'Z' for a zombie ...); nothing once it has
+    // been reaped, or when its entry cannot be read.
+    std::optional<char> state(pid_t pid) const;
 
 private:
     QString m_path;

@@ -1,5 +1,4 @@
 #include "BrewRunFixture.h"
-#include "installer/InstallerPackageCheck.h"
 #include "support/Await.h"
 #include "support/TestFiles.h"
 
@@ -47,9 +46,10 @@ TEST_F(BrewQueries, IsInstallerPackageReadsTheFirstFourBytes)
         const QString path = testRoot() + u"/file-"_s + QString::fromUtf8(c.name);
         if (c.bytes)
             writeFile(path, *c.bytes);
-        EXPECT_EQ(isInstallerPackage(path), c.package) << c.name;
+        EXPECT_EQ(UpdateInstaller::isInstallerPackage(path) == UpdateInstaller::PackageProbe::package, c.package)
+            << c.name;
     }
-    EXPECT_FALSE(isInstallerPackage(testRoot())) << "a folder";
+    EXPECT_NE(UpdateInstaller::isInstallerPackage(testRoot()), UpdateInstaller::PackageProbe::package) << "a folder";
 }
 
 TEST_F(BrewQueries, CachedDownloadIsPackageWhenALineOfBrewsAnswerNamesOne)

@@ -1,0 +1,126 @@
+#include "download/SparkleInstallPackage.h"
+
+#include "backups/DataBackupSettings.h"
+#include "core/Async.h"
+#include "core/Log.h"
+#include "download/KeptVersions.h"
+#include "download/SigningFacts.h"
+#include "download/SparkleInstallChecks.h"
+#include "download/SparkleInstallShell.h"
+#include "installer/PrivilegedCommand.h"
+#include "platform/PackageSignature.h"
+#include "platform/SystemPaths.h"
+
+#include <QStringList>
+
+namespace quillmoss::SparkleInstall {
+
+namespace {
+
+const QString developerStatus = QStringLiteral("signed by a developer certificate issued by Apple");
+const QString appleStatus = QStringLiteral("signed Apple Software");
+
+// pkgutil's own verdict, on its "Status:" lines: a certificate chain printed for a package
+// that it does not trust names whoever its maker claims to be.
+bool statusSays(const QString &output, const QString &phrase)
+{
+    for (const QString &line : output.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QStringLiteral("Status:")) && trimmed.contains(phrase))
+            return true;
+    }
+    return false;
+}
+
+// Whether the package comes from the app's developer, by what pkgutil printed.
+Result<void, Failure> checkPackageSigner(const QString &output, const InstalledApp &app,
+                                         const std::optional<QString> &appTeam)
+{
+    if (!appTeam) {
+        if (statusSays(output, appleStatus))
+            return {};
+        return fail(Failure(Failure::Case::missingSignature));
+    }
+    if (!statusSays(output, developerStatus) && !statusSays(output, appleStatus))
+        return fail(Failure::teamMismatch(std::nullopt));
+    if (PackageSignature::packageTeamIdentifier(output) == appTeam)
+        return {};
+    const std::optional<QString> appSigner = SigningFacts::signerName(app.path);
+    if (const auto sameSigner = SigningFacts::packageSameSignerNewTeam(output, appSigner, *appTeam)) {
+        qCCritical(lcUpdater).noquote() << QStringLiteral("Installer signed by %1 under team %2, app team %3")
+                                               .arg(sameSigner->first, sameSigner->second, *appTeam);
+        return fail(Failure::packageFromOtherTeam(sameSigner->first, sameSigner->second, *appTeam));
+    }
+    return fail(Failure::teamMismatch(PackageSignature::packageSignerText(output)));
+}
+
+PackageError fromQuitError(const QuitError &error)
+{
+    if (const auto *failure = std::get_if<Failure>(&error))
+        return *failure;
+    return CancellationError{};
+}
+
+PackageError fromHelperError(const PrivilegedCommand::Error &error)
+{
+    if (const auto *failure = std::get_if<PrivilegedCommand::Failure>(&error))
+        return *failure;
+    return CancellationError{};
+}
+
+} // namespace
+
+QCoro::Task<Result<void, PackageError>> installPackage(PackageServices services, QUrl package, InstalledApp app,
+                                                       bool keepPrevious, CancelToken cancel)
+{
+    const QUrl appPath = app.path;
+    auto readTeam = [appPath] { return teamIdentifier(appPath); };
+    const std::optional<QString> appTeam = co_await runOffMain(std::move(readTeam));
+
+    QString pkgutil = services.paths.toolPath(Tool::Pkgutil);
+    QStringList arguments{QStringLiteral("--check-signature"), package.toLocalFile()};
+    const auto checked = co_await shell(std::move(pkgutil), std::move(arguments));
+    // A pkgutil that fails or cannot run vouches for nothing.
+    const QString output = checked ? checked.value().value_or(QString()) : QString();
+    if (const Result<void, Failure> signer = checkPackageSigner(output, app, appTeam); !signer)
+        co_return fail(PackageError(signer.error()));
+
+    KeptVersions *kept = &services.kept;
+    const QString bundleIdentifier = app.bundleIdentifier;
+    auto archiveWork = [kept, appPath, bundleIdentifier] {
+        return kept->archivePreviousVersion(appPath, bundleIdentifier, 0);
+    };
+    const std::optional<QUrl> archive = co_await runOffMain(std::move(archiveWork));
+
+    if (keepPrevious && archive && isDataBackupEnabled(bundleIdentifier, services.defaults)) {
+        std::optional<QString> name = app.name;
+        const Result<void, QuitError> quit =
+            co_await quitApp(services.processes, appPath, bundleIdentifier, std::move(name), cancel);
+        if (!quit) {
+            kept->removeContainingFolder(archive);
+            co_return fail(fromQuitError(quit.error()));
+        }
+        co_await kept->snapshotDataBeforeUpdate(archive, appPath, bundleIdentifier);
+    }
+
+    QString packagePath = package.toLocalFile();
+    const PrivilegedCommand::Outcome installed =
+        co_await PrivilegedCommand::installPackage(services.helper, std::move(packagePath));
+    if (!installed) {
+        kept->removeContainingFolder(archive);
+        co_return fail(fromHelperError(installed.error()));
+    }
+    const Result<void, Failure> identity =
+        co_await services.verifyInstalledIdentity(appPath, bundleIdentifier, appTeam, archive);
+    if (!identity) {
+        kept->removeContainingFolder(archive);
+        co_return fail(PackageError(identity.error()));
+    }
+    if (keepPrevious)
+        kept->commitArchivedVersion(archive, bundleIdentifier);
+    else
+        kept->removeContainingFolder(archive);
+    co_return {};
+}
+
+} // namespace quillmoss::SparkleInstall

@@ -1,0 +1,143 @@
+#include "download/SparkleInstallReplace.h"
+
+#include "core/Async.h"
+#include "core/Log.h"
+#include "download/SparkleInstallChecks.h"
+#include "download/SparkleInstallShell.h"
+#include "installer/PrivilegedCommand.h"
+#include "platform/BundleSwap.h"
+#include "platform/SystemPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quillmoss::SparkleInstall {
+
+namespace {
+
+QString standardized(const QUrl &url)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(url.toLocalFile()));
+}
+
+ReplaceError fromQuitError(const QuitError &error)
+{
+    if (const auto *failure = std::get_if<Failure>(&error))
+        return *failure;
+    return CancellationError{};
+}
+
+// Launch Services: "-u" forgets the installed copy, "-f" registers what is there now. Neither
+// can stop an install, so their failures are only logged by the runner.
+class Registration
+{
+public:
+    explicit Registration(const SystemPaths &paths)
+        : m_tool(paths.toolPath(Tool::Lsregister))
+    {
+        const QFileInfo tool(m_tool);
+        m_present = !m_tool.isEmpty() && tool.isFile() && tool.isExecutable();
+    }
+
+    QCoro::Task<void> run(QString option, QString path)
+    {
+        if (!m_present)
+            co_return;
+        QStringList arguments{std::move(option), std::move(path)};
+        QString tool = m_tool;
+        const auto ran = co_await shell(std::move(tool), std::move(arguments));
+        Q_UNUSED(ran)
+    }
+
+private:
+    QString m_tool;
+    bool m_present = false;
+};
+
+} // namespace
+
+QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUrl installed, QString bundleIdentifier,
+                                                   QUrl newBundle, BeforeSwap beforeSwap, CancelToken cancel)
+{
+    const QString installedPath = standardized(installed);
+    const QString newPath = standardized(newBundle);
+    const QUrl installedUrl = QUrl::fromLocalFile(installedPath);
+    const QUrl newUrl = QUrl::fromLocalFile(newPath);
+
+    std::optional<QString> noDisplayName;
+    const Result<void, QuitError> quit =
+        co_await quitApp(services.processes, installedUrl, bundleIdentifier, std::move(noDisplayName), cancel);
+    if (!quit)
+        co_return fail(fromQuitError(quit.error()));
+    if (beforeSwap) {
+        QCoro::Task<void> hook = beforeSwap();
+        co_await hook;
+    }
+
+    const BundleSwap *swap = &services.swap;
+    if (!swap->isWritable(QFileInfo(installedPath).absolutePath())) {
+        qCInfo(lcUpdater).noquote() << "Cannot write beside" << installedPath << "- the helper replaces it";
+        co_return co_await replaceWithHelper(services.helper, installedUrl, newUrl);
+    }
+
+    Registration registration(services.paths);
+    const QString forget = QStringLiteral("-u");
+    const QString force = QStringLiteral("-f");
+    co_await registration.run(forget, installedPath);
+
+    auto exchangeWork = [swap, newPath, installedPath] { return swap->exchange(newPath, installedPath); };
+    const Result<QString, SystemError> exchanged = co_await runOffMain(std::move(exchangeWork));
+    if (exchanged) {
+        const QString oldBundle = exchanged.value();
+        auto removeWork = [swap, oldBundle] { return swap->remove(oldBundle); };
+        const Result<void, SystemError> removed = co_await runOffMain(std::move(removeWork));
+        if (!removed)
+            qCWarning(lcUpdater).noquote()
+                << "The previous version stays at" << oldBundle << ":" << removed.error().message();
+    } else {
+        qCCritical(lcUpdater).noquote() << "Replacing" << installedPath << "failed:" << exchanged.error().message();
+        const SystemError error = exchanged.error();
+        auto probeWork = [error, installedUrl] { return checkAppManagement(error, installedUrl); };
+        const Result<bool, Failure> helperMayPass = co_await runOffMain(std::move(probeWork));
+        std::optional<ReplaceError> failure;
+        if (!helperMayPass)
+            failure = helperMayPass.error();
+        else if (!helperMayPass.value())
+            failure = error;
+        if (!failure) {
+            Result<void, ReplaceError> helped = co_await replaceWithHelper(services.helper, installedUrl, newUrl);
+            if (!helped)
+                failure = helped.error();
+        }
+        if (failure) {
+            // The installed copy is still there; it must not stay unregistered.
+            co_await registration.run(force, installedPath);
+            co_return fail(std::move(*failure));
+        }
+    }
+
+    if (const Result<void, SystemError> cleared = swap->removeFinderInfo(installedPath); !cleared)
+        qCWarning(lcUpdater).noquote() << "Could not clear the Finder information of" << installedPath << ":"
+                                       << cleared.error().message();
+    co_await registration.run(force, installedPath);
+    co_return {};
+}
+
+QCoro::Task<Result<void, ReplaceError>> replaceWithHelper(PrivilegedHelperCoordinator &helper, QUrl destination,
+                                                          QUrl source)
+{
+    QString destinationPath = destination.toLocalFile();
+    QString sourcePath = source.toLocalFile();
+    const PrivilegedCommand::Outcome outcome =
+        co_await PrivilegedCommand::replaceBundle(helper, std::move(destinationPath), std::move(sourcePath));
+    if (outcome)
+        co_return {};
+    if (const auto *failure = std::get_if<PrivilegedCommand::Failure>(&outcome.error())) {
+        if (failure->kind == PrivilegedCommand::Failure::Case::failed)
+            co_return fail(ReplaceError(Failure::installFailed(failure->message)));
+        co_return fail(ReplaceError(*failure));
+    }
+    co_return fail(ReplaceError(CancellationError{}));
+}
+
+} // namespace quillmoss::SparkleInstall

@@ -1,0 +1,175 @@
+#include "download/SparkleInstallRunningApps.h"
+
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "platform/RunningApps.h"
+#include "platform/WindowList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace quillmoss::SparkleInstall {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto quitLimit = 60s;
+constexpr auto quitPollInterval = 100ms;
+constexpr double smallestWindow = 100;
+
+// The path made absolute and clean, with the links in the part that exists resolved.
+QString resolvedPath(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    std::error_code error;
+    const std::filesystem::path resolved =
+        std::filesystem::weakly_canonical(std::filesystem::path(QFile::encodeName(clean).toStdString()), error);
+    if (error)
+        return clean;
+    return QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(resolved.native())));
+}
+
+bool isInside(const QString &path, const QString &bundlePath)
+{
+    return path.startsWith(bundlePath + u'/');
+}
+
+bool isGone(const RunningApps &apps, pid_t pid)
+{
+    return apps.isTerminated(pid) || !RunningApps::isAlive(pid);
+}
+
+QList<RunningApplication> matching(const RunningApps &apps, const QUrl &bundle, const QString &bundleIdentifier)
+{
+    QList<RunningApplication> found;
+    for (const RunningApplication &application : apps.runningApplications()) {
+        if (runningApplicationMatches(application, bundle, bundleIdentifier))
+            found.append(application);
+    }
+    return found;
+}
+
+} // namespace
+
+bool runningApplicationMatches(const RunningApplication &application, const QUrl &bundle,
+                               const QString &bundleIdentifier)
+{
+    if (!bundle.isLocalFile() || bundle.toLocalFile().isEmpty())
+        return application.bundleIdentifier && *application.bundleIdentifier == bundleIdentifier;
+    const QString path = resolvedPath(bundle.toLocalFile());
+    if (application.bundlePath) {
+        const QString bundlePath = resolvedPath(*application.bundlePath);
+        if (bundlePath == path || isInside(bundlePath, path))
+            return true;
+    }
+    if (application.executablePath && isInside(resolvedPath(*application.executablePath), path))
+        return true;
+    return application.bundleIdentifier && *application.bundleIdentifier == bundleIdentifier;
+}
+
+bool isAppRunning(const QUrl &bundle, const QString &bundleIdentifier, const RunningApps &apps)
+{
+    for (const RunningApplication &application : matching(apps, bundle, bundleIdentifier)) {
+        if (application.activationPolicy != ActivationPolicy::prohibited
+            && !isGone(apps, application.processIdentifier))
+            return true;
+    }
+    return false;
+}
+
+bool hasVisibleWindow(const QUrl &bundle, const QString &bundleIdentifier, const RunningApps &apps,
+                      const WindowList &windows)
+{
+    QList<pid_t> owners;
+    for (const RunningApplication &application : matching(apps, bundle, bundleIdentifier)) {
+        if (application.activationPolicy == ActivationPolicy::regular && !isGone(apps, application.processIdentifier))
+            owners.append(application.processIdentifier);
+    }
+    if (owners.isEmpty())
+        return false;
+    const std::optional<QList<WindowList::Window>> onScreen = windows.onScreenWindows(owners);
+    if (!onScreen)
+        return false;
+    for (const WindowList::Window &window : *onScreen) {
+        if (owners.contains(window.owner) && window.layer == 0 && window.width >= smallestWindow
+            && window.height >= smallestWindow)
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<Result<void, QuitError>> quitApp(AppProcesses processes, QUrl bundle, QString bundleIdentifier,
+                                             std::optional<QString> displayName, CancelToken cancel)
+{
+    if (cancel.stop_requested())
+        co_return fail(QuitError(CancellationError{}));
+    QList<pid_t> instances;
+    for (const RunningApplication &application : matching(processes.apps, bundle, bundleIdentifier)) {
+        if (application.activationPolicy != ActivationPolicy::prohibited)
+            instances.append(application.processIdentifier);
+    }
+    for (const pid_t pid : std::as_const(instances))
+        processes.apps.terminate(pid);
+
+    auto allGone = [&] {
+        for (const pid_t pid : std::as_const(instances)) {
+            if (!isGone(processes.apps, pid))
+                return false;
+        }
+        return true;
+    };
+    const auto deadline = processes.clock.monotonicNow() + quitLimit;
+    while (processes.clock.monotonicNow() < deadline) {
+        if (allGone())
+            break;
+        const bool slept = co_await processes.clock.sleepFor(quitPollInterval, cancel);
+        // A user who called the update off is not kept waiting, and nothing more is signalled.
+        if (!slept || cancel.stop_requested())
+            co_return fail(QuitError(CancellationError{}));
+    }
+    if (!allGone()) {
+        const QString name = displayName.value_or(QFileInfo(bundle.toLocalFile()).completeBaseName());
+        co_return fail(QuitError(Failure::appStillRunning(name)));
+    }
+    killLeftoverProcesses(bundle, processes.apps);
+    co_return {};
+}
+
+void killLeftoverProcesses(const QUrl &bundle, RunningApps &apps)
+{
+    // Without a bundle there is nothing to sweep: never the working folder instead.
+    if (!bundle.isLocalFile() || bundle.toLocalFile().isEmpty())
+        return;
+    const QString path = resolvedPath(bundle.toLocalFile());
+    const std::optional<QList<ProcessExecutable>> listed = apps.processExecutables();
+    if (!listed)
+        return;
+    const pid_t self = ::getpid();
+    for (const ProcessExecutable &process : *listed) {
+        if (process.processIdentifier != self && isInside(process.executablePath, path))
+            apps.terminate(process.processIdentifier);
+    }
+}
+
+void relaunchApp(const QUrl &bundle, RunningApps &apps)
+{
+    const QString path = bundle.toLocalFile();
+    const QString name = QFileInfo(path).fileName();
+    if (!QFileInfo::exists(path)) {
+        qCCritical(lcUpdater).noquote() << QStringLiteral("Cannot relaunch missing app at %1").arg(path);
+        return;
+    }
+    qCInfo(lcUpdater).noquote() << QStringLiteral("Relaunching updated app %1").arg(name);
+    if (const std::optional<QString> error = apps.openApplication(path))
+        qCCritical(lcUpdater).noquote() << QStringLiteral("Relaunch failed for %1: %2").arg(name, *error);
+}
+
+} // namespace quillmoss::SparkleInstall

@@ -1,0 +1,120 @@
+#include "platform/BundleSwap.h"
+
+#include "core/FileTree.h"
+#include "core/Log.h"
+#include "platform/BundleCopy.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace quillmoss {
+
+namespace {
+
+constexpr char finderInfoAttribute[] = "user.com.apple.FinderInfo";
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Quillmoss", text);
+}
+
+// renameat2's exchange: both names stay taken throughout, each now naming the other's item.
+int exchangeItems(const QString &first, const QString &second)
+{
+    const QByteArray a = QFile::encodeName(first);
+    const QByteArray b = QFile::encodeName(second);
+    return ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
+SystemError exchangeError(const QString &installed, int errorNumber)
+{
+    return SystemError::wrapping(tr("Couldn’t move the new version into place."), installed,
+                                 SystemError::posix(errorNumber, installed));
+}
+
+class LinuxBundleSwap final : public BundleSwap
+{
+public:
+    bool isWritable(const QString &folder) const override
+    {
+        return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+    }
+
+    Result<QString, SystemError> exchange(const QString &replacement, const QString &installed) const override
+    {
+        const int error = exchangeItems(replacement, installed);
+        if (error == 0)
+            return replacement;
+        if (error != EXDEV)
+            return fail(exchangeError(installed, error));
+        return exchangeAcrossVolumes(replacement, installed);
+    }
+
+    Result<void, SystemError> remove(const QString &path) const override
+    {
+        if (FileTree::removeItem(path))
+            return {};
+        // Once more, only to learn why.
+        std::error_code error;
+        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+        if (!error)
+            return {};
+        return fail(SystemError::wrapping(tr("Couldn’t remove the previous version."), path,
+                                          SystemError::posix(error.value(), path)));
+    }
+
+    Result<void, SystemError> removeFinderInfo(const QString &path) const override
+    {
+        if (::lremovexattr(QFile::encodeName(path).constData(), finderInfoAttribute) == 0)
+            return {};
+        // No such attribute, or a volume that keeps none.
+        if (errno == ENODATA || errno == ENOTSUP)
+            return {};
+        return fail(SystemError::posix(errno, path));
+    }
+
+private:
+    // The new bundle is copied beside the installed one first, so that the exchange itself
+    // stays one step on one volume.
+    Result<QString, SystemError> exchangeAcrossVolumes(const QString &replacement, const QString &installed) const
+    {
+        const QString sibling = QFileInfo(installed).absolutePath() + QStringLiteral("/.quillmoss-new-")
+                                + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        if (const auto copied = BundleCopy::copy(replacement, sibling); !copied) {
+            discard(sibling);
+            return fail(SystemError::wrapping(tr("Couldn’t copy the new version beside the installed one."), sibling,
+                                              copied.error()));
+        }
+        if (const int error = exchangeItems(sibling, installed); error != 0) {
+            discard(sibling);
+            return fail(exchangeError(installed, error));
+        }
+        return sibling;
+    }
+
+    static void discard(const QString &path)
+    {
+        if (!FileTree::removeItem(path))
+            qCWarning(lcPlatform).noquote() << "Could not remove the partial copy" << path;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<BundleSwap> BundleSwap::system()
+{
+    return std::make_unique<LinuxBundleSwap>();
+}
+
+} // namespace quillmoss

@@ -1,0 +1,359 @@
+#include "download/SparkleInstallRunningApps.h"
+
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "platform/RunningApps.h"
+#include "support/AppBundleBuilder.h"
+#include "support/Await.h"
+#include "support/ChildMode.h"
+#include "support/Eventually.h"
+#include "support/FakeClock.h"
+#include "support/FakeWindowList.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <signal.h>
+#include <unistd.h>
+
+using namespace quillmoss;
+using namespace quillmoss::test;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using InstallFailure = SparkleInstall::Failure;
+using SparkleInstall::QuitError;
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+QString applications()
+{
+    return systemRoot() + u"/Applications"_s;
+}
+
+// An identifier no other test's process carries: tests run side by side, and an app is also
+// matched by its identifier alone.
+QString appId(const QString &name)
+{
+    const QString root = testRoot();
+    return u"com.example.%1.%2"_s.arg(name, root.mid(root.lastIndexOf(u'-') + 1));
+}
+
+// Puts a copy of `sleep` at `executable`, so a process started from it runs from there.
+void placeSleeper(const QString &executable)
+{
+    const QString sleep = QFileInfo(QStandardPaths::findExecutable(u"sleep"_s)).canonicalFilePath();
+    ASSERT_FALSE(sleep.isEmpty());
+    QDir().mkpath(QFileInfo(executable).absolutePath());
+    QFile::remove(executable);
+    ASSERT_TRUE(QFile::copy(sleep, executable));
+}
+
+// A bundle whose executable is `sleep`, with the Info.plist keys given.
+QString sleeperBundle(const QString &name, const PropertyValue::Dictionary &keys = {})
+{
+    AppBundleBuilder builder(name);
+    builder.identifier(appId(name));
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        builder.set(it.key(), it.value());
+    const QString bundle = builder.build(applications());
+    placeSleeper(bundle + u"/Contents/MacOS/"_s + name);
+    return bundle;
+}
+
+// A process of the test that runs `executable` for a minute, ignoring SIGTERM if asked.
+class Child
+{
+public:
+    explicit Child(const QString &executable, bool ignoreTerm = false)
+    {
+        m_process.setProgram(executable);
+        m_process.setArguments({u"60"_s});
+        if (ignoreTerm)
+            m_process.setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
+        m_process.start();
+        EXPECT_TRUE(m_process.waitForStarted()) << executable.toStdString();
+        m_pid = pid_t(m_process.processId());
+    }
+    ~Child()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    pid_t pid() const { return m_pid; }
+    bool ended() const { return ::kill(pid(), 0) != 0 || isZombie(); }
+    // Ended by a signal, and by which.
+    std::optional<int> signalled()
+    {
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(10'000))
+            return std::nullopt;
+        if (m_process.exitStatus() != QProcess::CrashExit)
+            return std::nullopt;
+        return m_process.exitCode();
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    bool isZombie() const
+    {
+        const QByteArray stat = readFile(u"/proc/%1/stat"_s.arg(pid()));
+        const qsizetype close = stat.lastIndexOf(')');
+        return close >= 0 && stat.mid(close + 2, 1) == "Z";
+    }
+
+    QProcess m_process;
+    pid_t m_pid = 0;
+};
+
+// The running-app operations over the real process table, a window list of the test's, and
+// the system clock or a fake one.
+class RunningAppsTest : public ::testing::Test
+{
+protected:
+    SparkleInstall::AppProcesses processes(Clock &clock) { return {*apps, windows, clock}; }
+
+    std::unique_ptr<RunningApps> apps = RunningApps::processTable();
+    FakeWindowList windows;
+    FakeClock fakeClock;
+};
+
+QString describe(const Result<void, QuitError> &result)
+{
+    if (result)
+        return u"quit"_s;
+    if (const auto *failure = std::get_if<InstallFailure>(&result.error()))
+        return failure->errorDescription(english);
+    return u"cancelled"_s;
+}
+
+} // namespace
+
+TEST(RunningApplicationMatch, ABundleItsContentsOrElseItsIdentifierMatch)
+{
+    const QString example = applications() + u"/Example.app"_s;
+    QDir().mkpath(example + u"/Contents/MacOS"_s);
+    QDir().mkpath(applications() + u"/ExampleX.app/Contents/MacOS"_s);
+    const QString link = testRoot() + u"/Linked.app"_s;
+    ASSERT_TRUE(QFile::link(example, link));
+
+    const struct {
+        const char *name;
+        RunningApplication application;
+        QString bundle;
+        bool matches;
+    } cases[] = {
+        {"the bundle", {1, example, example + u"/Contents/MacOS/Example"_s, u"com.example.app"_s}, example, true},
+        {"a helper bundle inside",
+         {2, example + u"/Contents/Helpers/Tool.app"_s, std::nullopt, u"com.example.tool"_s},
+         example,
+         true},
+        {"a tool under Contents, another identifier",
+         {3, std::nullopt, example + u"/Contents/Helpers/tool"_s, u"com.example.tool"_s},
+         example,
+         true},
+        {"moved while running",
+         {4, testRoot() + u"/Trash/Example.app"_s, std::nullopt, u"com.example.app"_s},
+         example,
+         true},
+        {"a name that extends this one",
+         {5, applications() + u"/ExampleX.app"_s, applications() + u"/ExampleX.app/Contents/MacOS/ExampleX"_s,
+          u"com.example.x"_s},
+         example,
+         false},
+        {"no identifier", {6, testRoot() + u"/Other.app"_s, std::nullopt, std::nullopt}, example, false},
+        {"a path with .. and a trailing slash",
+         {7, example, std::nullopt, std::nullopt},
+         applications() + u"/Sub/../Example.app/"_s,
+         true},
+        {"through a link", {8, example, std::nullopt, std::nullopt}, link, true},
+        // No bundle path: only the identifier can match, never the working folder.
+        {"no bundle, another identifier",
+         {9, QDir::currentPath() + u"/Tool.app"_s, std::nullopt, u"com.x"_s},
+         QString(),
+         false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SparkleInstall::runningApplicationMatches(c.application, QUrl::fromLocalFile(c.bundle),
+                                                            u"com.example.app"_s),
+                  c.matches)
+            << c.name;
+    }
+}
+
+TEST_F(RunningAppsTest, AnAppRunningFromItsBundleIsQuitBySigterm)
+{
+    const QString bundle = sleeperBundle(u"Example"_s);
+    Child app(bundle + u"/Contents/MacOS/Example"_s);
+    const QUrl url = QUrl::fromLocalFile(bundle);
+    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, appId(u"Example"_s), *apps); }));
+
+    const auto quit =
+        settle(SparkleInstall::quitApp(processes(Clock::system()), url, appId(u"Example"_s), std::nullopt));
+    EXPECT_EQ(describe(quit), u"quit"_s);
+    EXPECT_EQ(app.signalled(), SIGTERM);
+    EXPECT_FALSE(SparkleInstall::isAppRunning(url, appId(u"Example"_s), *apps));
+
+    // Nothing running: the quit answers at once.
+    EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(fakeClock), url, appId(u"Example"_s), std::nullopt))),
+              u"quit"_s);
+    EXPECT_TRUE(fakeClock.sleepsAsked().empty());
+}
+
+TEST_F(RunningAppsTest, AnAppThatIgnoresTheRequestFailsAtSixtySecondsNotBefore)
+{
+    const QString bundle = sleeperBundle(u"Example"_s);
+    const QUrl url = QUrl::fromLocalFile(bundle);
+    for (const bool quitsLate : {false, true}) {
+        Child app(bundle + u"/Contents/MacOS/Example"_s, true);
+        ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, appId(u"Example"_s), *apps); }));
+        const auto start = fakeClock.monotonicNow();
+        auto result = std::make_shared<std::optional<Result<void, QuitError>>>();
+        auto waiting = [](QCoro::Task<Result<void, QuitError>> task,
+                          std::shared_ptr<std::optional<Result<void, QuitError>>> into) -> QCoro::Task<void> {
+            into->emplace(co_await task);
+        }(SparkleInstall::quitApp(processes(fakeClock), url, appId(u"Example"_s), std::nullopt), result);
+
+        while (!*result && fakeClock.monotonicNow() - start < 61s) {
+            fakeClock.advance(50ms);
+            QCoreApplication::processEvents();
+            if (quitsLate && fakeClock.monotonicNow() - start == 59'950ms) {
+                app.process().kill();
+                ASSERT_TRUE(eventually([&] { return app.ended(); }));
+            }
+        }
+        ASSERT_TRUE(*result);
+        EXPECT_EQ(fakeClock.monotonicNow() - start, 60s) << quitsLate;
+        EXPECT_EQ(describe(**result),
+                  quitsLate ? u"quit"_s : u"Example didn’t quit in time. Quit it, then update again."_s);
+        // Asked, never forced.
+        EXPECT_EQ(app.ended(), quitsLate);
+    }
+}
+
+TEST_F(RunningAppsTest, ACancelledWaitEndsAtOnceAndSignalsNothingMore)
+{
+    const QString bundle = sleeperBundle(u"Example"_s);
+    placeSleeper(bundle + u"/Contents/Helpers/helper"_s);
+    const QUrl url = QUrl::fromLocalFile(bundle);
+    Child app(bundle + u"/Contents/MacOS/Example"_s, true);
+    Child helper(bundle + u"/Contents/Helpers/helper"_s, true);
+    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, appId(u"Example"_s), *apps); }));
+
+    CancelSource cancel;
+    auto result = std::make_shared<std::optional<Result<void, QuitError>>>();
+    auto waiting = [](QCoro::Task<Result<void, QuitError>> task,
+                      std::shared_ptr<std::optional<Result<void, QuitError>>> into) -> QCoro::Task<void> {
+        into->emplace(co_await task);
+    }(SparkleInstall::quitApp(processes(fakeClock), url, appId(u"Example"_s), std::nullopt, cancel.get_token()),
+                                                                                    result);
+    fakeClock.advance(1s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(*result);
+    cancel.request_stop();
+    ASSERT_TRUE(eventually([&] { return result->has_value(); }));
+    EXPECT_EQ(describe(**result), u"cancelled"_s);
+    EXPECT_FALSE(app.ended());
+    EXPECT_FALSE(helper.ended());
+
+    // Called off before it began: nobody is asked to quit.
+    Child untouched(bundle + u"/Contents/Helpers/helper"_s);
+    EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(fakeClock), url, appId(u"Example"_s), std::nullopt,
+                                                      cancel.get_token()))),
+              u"cancelled"_s);
+    QThread::msleep(100);
+    EXPECT_FALSE(untouched.ended());
+}
+
+TEST_F(RunningAppsTest, TheSweepEndsWhatRunsInsideTheBundleOnly)
+{
+    const QString bundle = sleeperBundle(u"Example"_s);
+    placeSleeper(bundle + u"/Contents/Helpers/helper"_s);
+    const QString neighbour = sleeperBundle(u"ExampleX"_s);
+    Child helper(bundle + u"/Contents/Helpers/helper"_s);
+    Child other(neighbour + u"/Contents/MacOS/ExampleX"_s);
+
+    // The sweep runs in a copy of this program inside the bundle: it must not end itself.
+    const QString self = bundle + u"/Contents/MacOS/Quillmoss"_s;
+    if (::link(QFile::encodeName(ownExecutable()).constData(), QFile::encodeName(self).constData()) != 0) {
+        ASSERT_TRUE(QFile::copy(ownExecutable(), self));
+    }
+    QProcess sweeper;
+    sweeper.start(self, {u"--quillmoss-sweep"_s, bundle});
+    ASSERT_TRUE(sweeper.waitForFinished(30'000));
+    EXPECT_EQ(sweeper.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sweeper.exitCode(), 0);
+
+    EXPECT_EQ(helper.signalled(), SIGTERM);
+    EXPECT_FALSE(other.ended());
+}
+
+TEST_F(RunningAppsTest, AnAccessoryAppIsQuitButShowsNoWindow)
+{
+    const QString agent = sleeperBundle(u"Agent"_s, {{u"LSUIElement"_s, true}});
+    const QString regular = sleeperBundle(u"Regular"_s);
+    const QString daemon = sleeperBundle(u"Daemon"_s, {{u"LSBackgroundOnly"_s, true}});
+    Child agentProcess(agent + u"/Contents/MacOS/Agent"_s);
+    Child regularProcess(regular + u"/Contents/MacOS/Regular"_s);
+    Child daemonProcess(daemon + u"/Contents/MacOS/Daemon"_s);
+    const auto url = [](const QString &path) { return QUrl::fromLocalFile(path); };
+    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url(agent), appId(u"Agent"_s), *apps); }));
+    EXPECT_FALSE(SparkleInstall::isAppRunning(url(daemon), appId(u"Daemon"_s), *apps));
+
+    const struct {
+        const char *name;
+        WindowList::Window window;
+        bool shows;
+    } windowCases[] = {
+        {"large enough", {regularProcess.pid(), 0, 100, 100}, true},
+        {"99 points wide", {regularProcess.pid(), 0, 99, 800}, false},
+        {"not on the ordinary layer", {regularProcess.pid(), 3, 800, 800}, false},
+        {"another process's", {agentProcess.pid() + 100000, 0, 800, 800}, false},
+    };
+    for (const auto &c : windowCases) {
+        windows.windows = {c.window};
+        EXPECT_EQ(SparkleInstall::hasVisibleWindow(url(regular), appId(u"Regular"_s), *apps, windows), c.shows)
+            << c.name;
+    }
+    windows.windows = {{agentProcess.pid(), 0, 800, 800}};
+    EXPECT_FALSE(SparkleInstall::hasVisibleWindow(url(agent), appId(u"Agent"_s), *apps, windows));
+    windows.readable = false;
+    windows.windows = {{regularProcess.pid(), 0, 800, 800}};
+    EXPECT_FALSE(SparkleInstall::hasVisibleWindow(url(regular), appId(u"Regular"_s), *apps, windows));
+    // Here no window list can be read, so every running app is taken to show one.
+    EXPECT_TRUE(SparkleInstall::hasVisibleWindow(url(regular), appId(u"Regular"_s), *apps, *WindowList::system()));
+
+    EXPECT_EQ(describe(settle(
+                  SparkleInstall::quitApp(processes(Clock::system()), url(agent), appId(u"Agent"_s), u"Agent"_s))),
+              u"quit"_s);
+    EXPECT_EQ(agentProcess.signalled(), SIGTERM);
+}
+
+TEST_F(RunningAppsTest, RelaunchStartsTheBundlesExecutable)
+{
+    const QString started = testRoot() + u"/started"_s;
+    const QString app = AppBundleBuilder(u"Example"_s)
+                            .executableBytes("#!/bin/sh\necho started > '" + QFile::encodeName(started) + "'\n")
+                            .build(applications());
+    QFile::setPermissions(app + u"/Contents/MacOS/Example"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SparkleInstall::relaunchApp(QUrl::fromLocalFile(app), *apps);
+    ASSERT_TRUE(eventually([&] { return readFile(started) == "started\n"; }));
+
+    LogCapture log;
+    SparkleInstall::relaunchApp(QUrl::fromLocalFile(applications() + u"/Gone.app"_s), *apps);
+    EXPECT_TRUE(log.contains(lcUpdater(), QtCriticalMsg, u"Cannot relaunch missing app at"));
+}

@@ -1,0 +1,78 @@
+#include "support/FakeKeptVersions.h"
+
+#include "core/FileTree.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quillmoss::test {
+
+namespace {
+
+QString named(const std::optional<QUrl> &archive)
+{
+    return archive ? archive->toLocalFile() : QStringLiteral("none");
+}
+
+} // namespace
+
+FakeKeptVersions::FakeKeptVersions(QString root)
+    : m_root(std::move(root))
+{}
+
+std::optional<QUrl> FakeKeptVersions::archivePreviousVersion(const QUrl &app, const QString &, qint64)
+{
+    record(QStringLiteral("archive ") + app.toLocalFile());
+    if (!keepsCopies)
+        return std::nullopt;
+    int number = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        number = ++m_staged;
+    }
+    const QString staging = QStringLiteral("%1/staging-%2").arg(m_root).arg(number);
+    const QString copy = staging + u'/' + QFileInfo(app.toLocalFile()).fileName();
+    if (!QDir().mkpath(staging) || !FileTree::copyItem(app.toLocalFile(), copy))
+        return std::nullopt;
+    return QUrl::fromLocalFile(copy);
+}
+
+QCoro::Task<void> FakeKeptVersions::snapshotDataBeforeUpdate(std::optional<QUrl> archive, QUrl, QString)
+{
+    record(QStringLiteral("snapshot ") + named(archive));
+    co_return;
+}
+
+void FakeKeptVersions::commitArchivedVersion(const std::optional<QUrl> &archive, const QString &)
+{
+    record(QStringLiteral("commit ") + named(archive));
+}
+
+void FakeKeptVersions::removeContainingFolder(const std::optional<QUrl> &file)
+{
+    record(QStringLiteral("remove ") + named(file));
+    if (file)
+        FileTree::removeItem(QFileInfo(file->toLocalFile()).absolutePath());
+}
+
+QCoro::Task<bool> FakeKeptVersions::restoreAppFromArchive(QUrl archive, QUrl app)
+{
+    record(QStringLiteral("restore %1 %2").arg(archive.toLocalFile(), app.toLocalFile()));
+    const bool restored =
+        FileTree::removeItem(app.toLocalFile()) && FileTree::copyItem(archive.toLocalFile(), app.toLocalFile());
+    co_return restored;
+}
+
+QStringList FakeKeptVersions::calls() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_calls;
+}
+
+void FakeKeptVersions::record(QString call)
+{
+    const std::lock_guard lock(m_mutex);
+    m_calls.append(std::move(call));
+}
+
+} // namespace quillmoss::test
