@@ -1,6 +1,7 @@
 #include "installer/TerminalCommandFile.h"
 
 #include "core/AtomicFile.h"
+#include "installer/CaskToken.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,8 +123,13 @@ QString groupCommand(const QList<HomebrewRequest> &group)
            + commandStatusCheck + QStringLiteral("; fi");
 }
 
-QString commandText(const QList<HomebrewRequest> &requests)
+Result<QString, InstallError> commandText(const QList<HomebrewRequest> &requests)
 {
+    for (const HomebrewRequest &request : requests) {
+        const Result<CaskToken, InstallError> token = CaskToken::parse(request.token);
+        if (!token)
+            return fail(token.error());
+    }
     QList<QList<HomebrewRequest>> groups = groupRequests(requests);
     groupOrder(groups);
     QStringList lines;

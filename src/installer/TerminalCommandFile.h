@@ -2,6 +2,7 @@
 
 #include "core/FileError.h"
 #include "core/Result.h"
+#include "installer/InstallError.h"
 
 #include <QList>
 #include <QString>
@@ -37,7 +38,8 @@ struct Handoff {
 
 // One line per brew and app folder: casks brew already lists are upgraded, the others are
 // installed over the copy that is there. Lines are joined with "\n"; no requests give "".
-QString commandText(const QList<HomebrewRequest> &requests);
+// notActionable, and no line at all, when a request's token is not of Homebrew's form.
+Result<QString, InstallError> commandText(const QList<HomebrewRequest> &requests);
 
 // The script running `commandText`'s lines, in the app language of this moment.
 QString script(const QString &commandText, const std::optional<QUrl> &resultFile, const std::optional<QUrl> &logFile,

@@ -4,6 +4,8 @@
 #include "catalogs/LocalBrewScanner.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "installer/BrewArguments.h"
+#include "installer/CaskToken.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,17 +15,15 @@ namespace quillmoss {
 namespace {
 
 // One quiet query: no password, no progress. Nothing when brew could not answer with status 0.
-QCoro::Task<std::optional<QString>> query(QString brewPath, QStringList arguments, QString token, Clock &clock)
+QCoro::Task<std::optional<QString>> query(QString brewPath, QStringList (*arguments)(const CaskToken &), QString token,
+                                          Clock &clock)
 {
-    // A token brew would read as an option is never passed on.
-    if (!LocalBrewScanner::isAcceptableToken(token)) {
-        qCWarning(lcInstaller).noquote() << "Refused to ask brew about the cask token" << token;
+    const Result<CaskToken, InstallError> cask = CaskToken::parse(token);
+    if (!cask)
         co_return std::nullopt;
-    }
     BrewCommand command;
     command.brewPath = std::move(brewPath);
-    arguments << token;
-    command.arguments = std::move(arguments);
+    command.arguments = arguments(*cask);
     const Result<BrewRunResult, UpdateFailure> run = co_await UpdateInstaller::runBrew(std::move(command), clock);
     if (!run) {
         qCWarning(lcInstaller).noquote() << "brew could not answer about" << token;
@@ -38,9 +38,8 @@ QCoro::Task<std::optional<QString>> query(QString brewPath, QStringList argument
 
 QCoro::Task<bool> UpdateInstaller::cachedDownloadIsPackage(QString brewPath, QString token, Clock &clock)
 {
-    QStringList arguments = {QStringLiteral("--cache"), QStringLiteral("--cask")};
     const std::optional<QString> output =
-        co_await query(std::move(brewPath), std::move(arguments), std::move(token), clock);
+        co_await query(std::move(brewPath), &BrewArguments::cacheLookup, std::move(token), clock);
     if (!output)
         co_return false;
     for (const QString &line : output->split(u'\n')) {
@@ -53,17 +52,15 @@ QCoro::Task<bool> UpdateInstaller::cachedDownloadIsPackage(QString brewPath, QSt
 
 QCoro::Task<QStringList> UpdateInstaller::caskPackages(QString brewPath, QString token, Clock &clock)
 {
-    QStringList arguments = {QStringLiteral("info"), QStringLiteral("--cask"), QStringLiteral("--json=v2")};
     const std::optional<QString> output =
-        co_await query(std::move(brewPath), std::move(arguments), std::move(token), clock);
+        co_await query(std::move(brewPath), &BrewArguments::caskInfo, std::move(token), clock);
     co_return output ? LocalBrewScanner::caskPackagesFromInfo(*output) : QStringList();
 }
 
 QCoro::Task<std::optional<QString>> UpdateInstaller::caskVersion(QString brewPath, QString token, Clock &clock)
 {
-    QStringList arguments = {QStringLiteral("info"), QStringLiteral("--cask"), QStringLiteral("--json=v2")};
     const std::optional<QString> output =
-        co_await query(std::move(brewPath), std::move(arguments), std::move(token), clock);
+        co_await query(std::move(brewPath), &BrewArguments::caskInfo, std::move(token), clock);
     co_return output ? LocalBrewScanner::caskVersionFromInfo(*output) : std::nullopt;
 }
 

@@ -111,7 +111,7 @@ TEST(TerminalCommandFile, ScriptIsTheListingForOneAndTwoGroupsWithAndWithoutAdmi
     for (const bool administrator : {true, false}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(administrator ? "administrator" : "no administrator");
-            const QString text = TerminalCommandFile::commandText(c.requests);
+            const QString text = TerminalCommandFile::commandText(c.requests).valueOr({});
             EXPECT_EQ(text, c.lines.join(u'\n'));
             EXPECT_EQ(TerminalCommandFile::script(text, result, log, administrator),
                       expectedScript(c.lines, administrator));
@@ -141,18 +141,30 @@ TEST(TerminalCommandFile, CommandTextGroupsByBrewAndFolderAndQuotesEveryWord)
 {
     const QList<Request> requests = {
         {u"/opt/homebrew/bin/brew"_s, u"zed"_s, u"/Applications"_s},
-        {u"/opt/homebrew/bin/brew"_s, u"it's"_s, u"/Users/me/My Apps"_s},
+        {u"/opt/homebrew/bin/brew"_s, u"font-x@2+beta_1.0"_s, u"/Users/me/Bob's Apps"_s},
         {u"/opt/homebrew/bin/brew"_s, u"alpha"_s, u"/Applications"_s},
         {u"/opt/homebrew/bin/brew"_s, u"alpha"_s, u"/Applications"_s},
     };
-    EXPECT_EQ(TerminalCommandFile::commandText(requests),
-              groupLine(u"'/opt/homebrew/bin/brew'"_s, u"'/Applications'"_s, u"'alpha' 'alpha' 'zed'"_s) + u'\n'
-                  + groupLine(u"'/opt/homebrew/bin/brew'"_s, u"'/Users/me/My Apps'"_s, uR"('it'\''s')"_s));
-    EXPECT_EQ(TerminalCommandFile::commandText({}), QString());
+    EXPECT_EQ(
+        TerminalCommandFile::commandText(requests).valueOr({}),
+        groupLine(u"'/opt/homebrew/bin/brew'"_s, u"'/Applications'"_s, u"'alpha' 'alpha' 'zed'"_s) + u'\n'
+            + groupLine(u"'/opt/homebrew/bin/brew'"_s, uR"('/Users/me/Bob'\''s Apps')"_s, u"'font-x@2+beta_1.0'"_s));
+    EXPECT_EQ(TerminalCommandFile::commandText({}).valueOr(u"not empty"_s), QString());
     EXPECT_EQ(TerminalCommandFile::groupCommand({}), u"true"_s);
     EXPECT_TRUE(requests[2] == requests[3]);
     EXPECT_EQ(qHash(requests[2]), qHash(requests[3]));
     EXPECT_FALSE(requests[0] == requests[2]);
+}
+
+TEST(TerminalCommandFile, ATokenNotOfHomebrewsFormGivesNoLineAtAll)
+{
+    const Request good = {u"/opt/homebrew/bin/brew"_s, u"example"_s, u"/Applications"_s};
+    for (const QString &token : {u"it's"_s, u"--force"_s, u"Foo;rm"_s, u"a b"_s, u"Example"_s, u"$(id)"_s, QString()}) {
+        SCOPED_TRACE(token.toStdString());
+        const auto text = TerminalCommandFile::commandText({good, {good.brewPath, token, good.appDirectory}});
+        ASSERT_FALSE(text);
+        EXPECT_EQ(text.error().kind, InstallError::Case::notActionable);
+    }
 }
 
 TEST(TerminalCommandFile, WrittenScriptRunsAgainstBrewAndLeavesItsStatusAndLog)
@@ -169,7 +181,8 @@ TEST(TerminalCommandFile, WrittenScriptRunsAgainstBrewAndLeavesItsStatusAndLog)
                         .status = 3},
                    }});
     const QString text =
-        TerminalCommandFile::commandText({{brew.path(), u"unlisted"_s, apps}, {brew.path(), u"listed"_s, apps}});
+        TerminalCommandFile::commandText({{brew.path(), u"unlisted"_s, apps}, {brew.path(), u"listed"_s, apps}})
+            .valueOr({});
     const QString folder = testRoot() + u"/temporary"_s;
     QDir().mkpath(folder);
     const auto written = TerminalCommandFile::write(text, QUrl::fromLocalFile(folder), false);
