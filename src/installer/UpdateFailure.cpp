@@ -27,6 +27,7 @@ struct Describe {
     {
         return failure.description.isEmpty() ? genericDescription() : failure.description;
     }
+    QString operator()(const PrivilegedCommand::Failure &failure) const { return failure.errorDescription(); }
 };
 
 } // namespace

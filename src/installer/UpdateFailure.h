@@ -3,6 +3,7 @@
 #include "core/UrlError.h"
 #include "download/SparkleInstallFailure.h"
 #include "installer/InstallError.h"
+#include "installer/PrivilegedCommandFailure.h"
 
 #include <QLocale>
 #include <QString>
@@ -17,7 +18,8 @@ struct OtherFailure {
 };
 
 // Why an update job failed, as the queue classifies and reports it.
-using UpdateFailure = std::variant<InstallError, SparkleInstall::Failure, UrlError, OtherFailure>;
+using UpdateFailure =
+    std::variant<InstallError, SparkleInstall::Failure, UrlError, OtherFailure, PrivilegedCommand::Failure>;
 
 // The failure's text for the user in the app language `locale`; an error without a text of
 // its own gets the system's generic one.

@@ -5,6 +5,9 @@
 #include "download/SparkleInstallFailure.h"
 #include "installer/BrewCommand.h"
 #include "installer/BrewRunResult.h"
+#include "installer/CaskToken.h"
+#include "installer/HomebrewJob.h"
+#include "installer/HomebrewServices.h"
 #include "installer/InstallError.h"
 #include "installer/UpdateFailure.h"
 #include "records/AvailableUpdate.h"
@@ -32,7 +35,8 @@ class Scanner;
 }
 
 // The installer: routes an update by its source, runs brew for it, and tells from versions and
-// tool output what happened. The tests here are pure and need none of its state.
+// tool output what happened. The model owns the one instance; its only state is the time of
+// the last Homebrew metadata refresh.
 struct UpdateInstaller {
     // Whether the installer can fetch and open this download itself: an https disk image or
     // zip archive. Anything else is left to the user's browser or to brew.
@@ -105,6 +109,61 @@ struct UpdateInstaller {
     static QCoro::Task<QStringList> caskPackages(QString brewPath, QString token, Clock &clock);
     // The cask's version as brew knows it.
     static QCoro::Task<std::optional<QString>> caskVersion(QString brewPath, QString token, Clock &clock);
+
+    // The brew command sequences of one cask update. Main thread; brew runs without blocking
+    // it. Every sequence refuses a token not of Homebrew's form with notActionable before it
+    // builds a single argument.
+
+    // When the last successful refresh of Homebrew's cask metadata ended: one refresh serves
+    // every update for five minutes. Main thread only.
+    std::optional<QDateTime> homebrewMetadataRefreshedAt;
+
+    // `brew update`, unless a refresh succeeded less than 300 s ago. A failure is only logged.
+    QCoro::Task<void> refreshHomebrewMetadata(QString brewPath, Clock &clock, CancelToken cancel = {});
+    // Makes the local Homebrew know the cask version the catalogue offers, refreshing its
+    // metadata once when it lists an older one: homebrewBehind when it still does. No check
+    // when brew cannot tell its version.
+    QCoro::Task<Result<void, UpdateFailure>> ensureHomebrewCurrent(QString brewPath, QString token,
+                                                                   QString catalogVersion, Clock &clock,
+                                                                   CancelToken cancel = {});
+
+    // The file Homebrew downloaded for the cask: the last line of `brew --cache` that names an
+    // existing item by its full path; nothing when none does.
+    static QCoro::Task<Result<std::optional<QString>, UpdateFailure>>
+    homebrewArtifact(QString brewPath, CaskToken token, qint64 expectedBytes, Clock &clock, CancelToken cancel = {});
+
+    // Installs the cask's download inside the app when brew cannot finish: a flat package
+    // through the privileged helper, anything else as an archive or disk image.
+    static QCoro::Task<Result<void, UpdateFailure>> installHomebrewArtifact(HomebrewJob job, HomebrewServices services,
+                                                                            CancelToken cancel = {});
+
+    struct CaskCommandFlags {
+        // Start with the reinstall (the route's second pass).
+        bool reinstall = false;
+        // Start with the install: a copy taken over from outside Homebrew.
+        bool install = false;
+        // Hand the password session to brew from the first command on.
+        bool useAskpass = false;
+    };
+    // Upgrades (or installs or reinstalls) the cask, with brew's known way around a copy it
+    // has no record of or whose record points nowhere, then the in-app install of its download
+    // or one more run with the password session.
+    static QCoro::Task<Result<void, UpdateFailure>> runCaskCommand(HomebrewJob job, CaskCommandFlags flags,
+                                                                   HomebrewServices services, CancelToken cancel = {});
+
+    // Has Homebrew download the cask and looks inside before anything is replaced: refuses
+    // another developer's app, a version not published yet and the installed copy itself;
+    // answers the app found when it is newer than the installed copy but short of `update`,
+    // so the route expects that version; nothing to go on as planned.
+    static QCoro::Task<Result<std::optional<InstalledApp>, UpdateFailure>>
+    checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, HomebrewServices services, CancelToken cancel = {});
+
+    // Whether a Homebrew update left the installed copy exactly as it was: the same versions
+    // read before and after, and the bundle and its Info.plist still the very files stamped
+    // before brew ran.
+    static bool isUntouchedByHomebrew(const InstalledApp &first, const AvailableUpdate &update,
+                                      const InstalledApp &second, const InstalledApp &located,
+                                      const FileStamp &bundleStamp, const FileStamp &plistStamp);
 
     // Where brew keeps its downloads, for brew run with `environment`.
     static QString homebrewCacheFolder(const QProcessEnvironment &environment);
