@@ -1,0 +1,153 @@
+#include "installer/UpdateInstaller.h"
+
+#include "core/Async.h"
+#include "core/Log.h"
+#include "download/KeptVersions.h"
+#include "download/SigningFacts.h"
+#include "installer/BrewArguments.h"
+#include "installer/CaskArtifacts.h"
+#include "installer/PrivilegedCommand.h"
+#include "records/AppScanner.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace quillmoss {
+
+namespace {
+
+using Outcome = Result<void, UpdateFailure>;
+
+// Built outside the coroutines: g++ 12 takes a variant moved into a co_return for one that may
+// be uninitialised.
+Outcome failed(UpdateFailure failure)
+{
+    return fail(std::move(failure));
+}
+
+UpdateFailure helperFailure(const PrivilegedCommand::Error &error)
+{
+    if (const auto *failure = std::get_if<PrivilegedCommand::Failure>(&error))
+        return *failure;
+    return InstallError(InstallError::Case::cancelled);
+}
+
+void report(const HomebrewJob &job, UpdateStage stage)
+{
+    if (job.stage)
+        job.stage(stage);
+}
+
+// What the package install needs to know of the installed copy before the helper replaces it.
+struct BeforePackage {
+    std::optional<QString> team;
+    std::optional<QUrl> kept;
+};
+
+// A flat package goes through the privileged helper. The installed version is archived
+// whatever the job says, so a package that put another app there can be undone.
+QCoro::Task<Outcome> installPackageArtifact(HomebrewJob job, QString package, HomebrewServices services)
+{
+    report(job, UpdateStage::installing);
+    KeptVersions *kept = &services.kept;
+    auto prepare = [kept, app = job.appURL, bundleID = job.bundleID] {
+        BeforePackage before;
+        before.team = SigningFacts::teamIdentifier(app);
+        before.kept = kept->archivePreviousVersion(app, bundleID, 0);
+        return before;
+    };
+    const BeforePackage before = co_await runOffMain(std::move(prepare));
+    if (job.keepPrevious)
+        co_await services.kept.snapshotDataBeforeUpdate(before.kept, job.appURL, job.bundleID);
+
+    const PrivilegedCommand::Outcome installed = co_await PrivilegedCommand::installPackage(services.helper, package);
+    if (!installed) {
+        services.kept.removeContainingFolder(before.kept);
+        co_return failed(helperFailure(installed.error()));
+    }
+    const Result<void, SparkleInstall::Failure> identity = co_await UpdateInstaller::verifyInstalledIdentity(
+        services.scanner, services.kept, job.appURL, job.bundleID, before.team, before.kept);
+    if (!identity) {
+        services.kept.removeContainingFolder(before.kept);
+        co_return failed(identity.error());
+    }
+    if (job.keepPrevious)
+        services.kept.commitArchivedVersion(before.kept, job.bundleID);
+    else
+        services.kept.removeContainingFolder(before.kept);
+    co_return Outcome();
+}
+
+// An archive or disk image is installed as a direct download would be, for the app as it is
+// on disk now.
+QCoro::Task<Outcome> installArchiveArtifact(HomebrewJob job, QString artifact, QStringList packageHints,
+                                            HomebrewServices services)
+{
+    const AppScanner::Scanner *scanner = &services.scanner;
+    auto read = [scanner, url = job.appURL] { return scanner->readApp(url, true); };
+    const std::optional<InstalledApp> current = co_await runOffMain(std::move(read));
+
+    InstalledApp app;
+    app.bundleIdentifier = job.bundleID;
+    app.name = QFileInfo(job.appURL.path()).completeBaseName();
+    app.path = job.appURL;
+    app.shortVersion = current ? current->shortVersion : QStringLiteral("0");
+    app.source = UpdateSource::homebrew;
+    QUrl file = QUrl::fromLocalFile(artifact);
+    std::function<void(UpdateStage)> stage = job.stage;
+    co_return co_await services.artifacts.installArchive(std::move(file), std::move(app), job.keepPrevious,
+                                                         std::move(packageHints), std::move(stage));
+}
+
+} // namespace
+
+QCoro::Task<Result<void, UpdateFailure>>
+UpdateInstaller::installHomebrewArtifact(HomebrewJob job, HomebrewServices services, CancelToken cancel)
+{
+    const Result<CaskToken, InstallError> token = CaskToken::parse(job.token);
+    if (!token)
+        co_return failed(token.error());
+    report(job, UpdateStage::downloading);
+
+    BrewCommand fetch;
+    fetch.brewPath = job.brewPath;
+    fetch.arguments = BrewArguments::forcedFetch(*token);
+    fetch.expectedBytes = job.expectedBytes;
+    fetch.progress = job.progress;
+    fetch.stage = job.stage;
+    const Result<BrewRunResult, UpdateFailure> fetched = co_await runBrew(std::move(fetch), services.clock, cancel);
+    if (!fetched)
+        co_return failed(fetched.error());
+    if (fetched->status != 0)
+        co_return failed(InstallError::brewFailed(brewFailureText(fetched->readerText(), job.token)));
+
+    const Result<std::optional<QString>, UpdateFailure> lookup =
+        co_await homebrewArtifact(job.brewPath, *token, job.expectedBytes, services.clock, cancel);
+    if (!lookup)
+        co_return failed(lookup.error());
+    if (!*lookup) {
+        co_return failed(InstallError::brewFailed(
+            QCoreApplication::translate("Quillmoss",
+                                        "Homebrew downloaded %1, but Quillmoss could not find the installer artifact.")
+                .arg(job.token)));
+    }
+    const QString artifact = **lookup;
+    qCDebug(lcInstaller).noquote() << QStringLiteral("Using Homebrew artifact %1 for %2").arg(artifact, job.token);
+
+    QStringList packageHints = co_await caskPackages(job.brewPath, job.token, services.clock);
+    switch (isInstallerPackage(artifact)) {
+    case PackageProbe::package:
+        co_return co_await installPackageArtifact(std::move(job), artifact, services);
+    case PackageProbe::zipOrUnreadable:
+        // A zip archive tells itself by its name; anything else starting so is no format we
+        // can open.
+        if (QFileInfo(artifact).suffix().toLower() != u"zip")
+            co_return failed(InstallError::unsupportedHomebrewArtifact(job.token));
+        break;
+    case PackageProbe::other:
+        break;
+    }
+    co_return co_await installArchiveArtifact(std::move(job), artifact, std::move(packageHints), services);
+}
+
+} // namespace quillmoss

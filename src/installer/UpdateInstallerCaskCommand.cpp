@@ -1,0 +1,135 @@
+#include "installer/UpdateInstaller.h"
+
+#include "core/Log.h"
+#include "installer/BrewArguments.h"
+
+#include <initializer_list>
+
+namespace quillmoss {
+
+namespace {
+
+using Outcome = Result<void, UpdateFailure>;
+
+// Built outside the coroutine: g++ 12 takes a variant moved into a co_return for one that may
+// be uninitialised.
+Outcome failed(UpdateFailure failure)
+{
+    return fail(std::move(failure));
+}
+
+BrewCommand caskCommand(const HomebrewJob &job, QStringList arguments, std::shared_ptr<AskpassSession> askpass)
+{
+    BrewCommand command;
+    command.brewPath = job.brewPath;
+    command.arguments = std::move(arguments);
+    command.expectedBytes = job.expectedBytes;
+    command.progress = job.progress;
+    command.stage = job.stage;
+    command.askpass = std::move(askpass);
+    command.appName = job.appName;
+    return command;
+}
+
+// brew has no record of the copy it is asked to upgrade, or finds one in the way.
+bool isNotRegistered(const QString &output)
+{
+    for (const char16_t *phrase : {u"not installed", u"already an App at", u"already exists"}) {
+        if (output.contains(QString::fromUtf16(phrase)))
+            return true;
+    }
+    return false;
+}
+
+bool isError(const Outcome &outcome, InstallError::Case kind)
+{
+    if (outcome)
+        return false;
+    const auto *error = std::get_if<InstallError>(&outcome.error());
+    return error && error->kind == kind;
+}
+
+} // namespace
+
+QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(HomebrewJob job, CaskCommandFlags flags,
+                                                                         HomebrewServices services, CancelToken cancel)
+{
+    const Result<CaskToken, InstallError> token = CaskToken::parse(job.token);
+    if (!token)
+        co_return failed(token.error());
+    const QStringList first = flags.reinstall ? BrewArguments::reinstall(job.appDirectory, *token)
+                              : flags.install ? BrewArguments::install(job.appDirectory, *token)
+                                              : BrewArguments::upgrade(job.appDirectory, *token);
+    const std::shared_ptr<AskpassSession> session = flags.useAskpass ? job.askpass : nullptr;
+
+    BrewCommand firstCommand = caskCommand(job, first, session);
+    Result<BrewRunResult, UpdateFailure> latest = co_await runBrew(std::move(firstCommand), services.clock, cancel);
+    if (!latest)
+        co_return failed(latest.error());
+
+    if (latest->status != 0 && !flags.install && isNotRegistered(latest->readerText())) {
+        BrewCommand forced = caskCommand(job, BrewArguments::forcedInstall(job.appDirectory, *token), session);
+        latest = co_await runBrew(std::move(forced), services.clock, cancel);
+        if (!latest)
+            co_return failed(latest.error());
+    }
+    if (latest->status != 0 && !flags.reinstall && isMissingCopy(latest->readerText())) {
+        qCDebug(lcInstaller).noquote() << QStringLiteral(
+                                              "Homebrew's record of %1 points at a missing copy; reinstalling into %2")
+                                              .arg(job.token, job.appDirectory);
+        BrewCommand reinstall = caskCommand(job, BrewArguments::reinstall(job.appDirectory, *token), session);
+        latest = co_await runBrew(std::move(reinstall), services.clock, cancel);
+        if (!latest)
+            co_return failed(latest.error());
+    }
+    if (latest->status == 0)
+        co_return Outcome();
+
+    const QString output = latest->readerText();
+    qCCritical(lcInstaller).noquote()
+        << QStringLiteral("brew exited status=%1 output=%2").arg(latest->status).arg(output);
+    if (cancel.stop_requested())
+        co_return failed(InstallError(InstallError::Case::cancelled));
+    if (flags.useAskpass && job.askpass) {
+        const Result<void, InstallError> password = checkPasswordOutcome(output, *job.askpass);
+        if (!password)
+            co_return failed(password.error());
+    }
+    // With the password at hand brew had every chance: no fallback would do better.
+    if (flags.useAskpass)
+        co_return failed(InstallError::brewFailed(brewFailureText(output, job.token)));
+
+    const bool isPackage = co_await cachedDownloadIsPackage(job.brewPath, job.token, services.clock);
+    if (!needsPassword(output) && !isPackage)
+        co_return failed(InstallError::brewFailed(brewFailureText(output, job.token)));
+
+    qCDebug(lcInstaller).noquote()
+        << QStringLiteral("Homebrew couldn't finish %1 (package: %2); installing the downloaded cask artifact in-app")
+               .arg(job.token)
+               .arg(int(isPackage));
+    HomebrewJob fallbackJob = job;
+    const Outcome fallback = co_await installHomebrewArtifact(std::move(fallbackJob), services, cancel);
+    if (fallback)
+        co_return Outcome();
+    if (!isError(fallback, InstallError::Case::unsupportedHomebrewArtifact) || !job.askpass)
+        co_return fallback;
+
+    // Only brew can install this download, and only with the password.
+    qCDebug(lcInstaller).noquote()
+        << QStringLiteral("%1: asking for the password and running Homebrew again").arg(job.token);
+    BrewCommand again = caskCommand(job, first, job.askpass);
+    const Result<BrewRunResult, UpdateFailure> rerun = co_await runBrew(std::move(again), services.clock, cancel);
+    if (!rerun)
+        co_return failed(rerun.error());
+    if (rerun->status == 0)
+        co_return Outcome();
+    if (cancel.stop_requested())
+        co_return failed(InstallError(InstallError::Case::cancelled));
+    const QString rerunOutput = rerun->readerText();
+    const Result<void, InstallError> password = checkPasswordOutcome(rerunOutput, *job.askpass);
+    if (!password)
+        co_return failed(password.error());
+    co_return failed(InstallError::brewFailed(brewFailureText(rerunOutput, job.token)));
+}
+
+} // namespace quillmoss
