@@ -20,7 +20,9 @@ QCoro::Task<std::optional<SparkleInstall::AppsInFolder>> FakeCaskArtifacts::peek
                                                                                      QString bundleIdentifier)
 {
     peekCalls.append({file, bundleIdentifier});
-    co_return peek;
+    // A copy: co_return of a member would move it out (QCoro takes a non-const lvalue as U&&).
+    std::optional<SparkleInstall::AppsInFolder> answer = peek;
+    co_return answer;
 }
 
 } // namespace quillmoss::test
