@@ -106,7 +106,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
     qCDebug(lcInstaller).noquote()
         << QStringLiteral("Homebrew couldn't finish %1 (package: %2); installing the downloaded cask artifact in-app")
                .arg(job.token)
-               .arg(int(isPackage));
+               .arg(isPackage ? u"true" : u"false");
     HomebrewJob fallbackJob = job;
     const Outcome fallback = co_await installHomebrewArtifact(std::move(fallbackJob), services, cancel);
     if (fallback)
