@@ -19,8 +19,8 @@ public:
 
     // Replaces the item at `installed` with `replacement`, which is used up (moved, or copied
     // when it lies on another volume). The old bundle is removed afterwards. On failure nothing
-    // at `installed` has changed; the error carries the system's error number beneath it (a
-    // refused write is EACCES or EPERM).
+    // at `installed` has changed and the replacement is where it was; the error carries the
+    // system's error number beneath it (a refused write is EACCES or EPERM).
     virtual Result<void, SystemError> replace(const QString &installed, const QString &replacement) const = 0;
 
     // The replacement is staged in a hidden folder of its own beside the installed app, swapped

@@ -49,9 +49,11 @@ public:
             return fail(SystemError::wrapping(tr("Couldn’t prepare the replacement beside the app."), stage,
                                               SystemError::posix(errno, stage)));
         const QString staged = stage + u'/' + QFileInfo(replacement).fileName();
-        if (const int error = renameWith(replacement, staged, RENAME_NOREPLACE); error != 0) {
-            const auto copied = error == EXDEV ? BundleCopy::copy(replacement, staged)
-                                               : Result<void, SystemError>(fail(SystemError::posix(error, staged)));
+        const int moveError = renameWith(replacement, staged, RENAME_NOREPLACE);
+        if (moveError != 0) {
+            const auto copied = moveError == EXDEV
+                                    ? BundleCopy::copy(replacement, staged)
+                                    : Result<void, SystemError>(fail(SystemError::posix(moveError, staged)));
             if (!copied) {
                 discard(stage);
                 return fail(SystemError::wrapping(tr("Couldn’t prepare the replacement beside the app."), staged,
@@ -59,6 +61,9 @@ public:
             }
         }
         if (const int error = renameWith(staged, installed, RENAME_EXCHANGE); error != 0) {
+            // The replacement goes back where it was, so whoever tries next finds it there.
+            if (moveError == 0)
+                renameWith(staged, replacement, RENAME_NOREPLACE);
             discard(stage);
             return fail(SystemError::wrapping(tr("Couldn’t put the earlier version in place."), installed,
                                               SystemError::posix(error, installed)));

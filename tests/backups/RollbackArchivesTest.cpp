@@ -340,4 +340,23 @@ TEST_F(RollbackArchivesTest, DiscardingTakesTheArchiveWithItsCompanions)
     EXPECT_EQ(trash.trashed(), QStringList{appFolder() + "/2.0.data"});
 }
 
+TEST_F(RollbackArchivesTest, TheHelperGetsTheReplacementWhenTheSystemRefusedTheSwapItself)
+{
+    const QString app = installEditor("2.1");
+    keptZip(appFolder(), "2.0", 1 * day);
+    appManagement.verdict = AppManagementCheck::Verdict::helperMayRetry;
+    helper.refuseWith = QStringLiteral("not this time");
+    {
+        // The swap itself is refused, after the replacement was staged beside the app.
+        const ImmutableItem pinned(app);
+        if (!pinned.applied())
+            GTEST_SKIP() << "this file system keeps no immutable flag";
+        EXPECT_FALSE(rollBack(app));
+    }
+    ASSERT_EQ(helper.calls().size(), 1);
+    EXPECT_EQ(helper.calls().first().at(2), editorID);
+    EXPECT_EQ(shortVersion(app), "2.1");
+    EXPECT_TRUE(leftovers(applications()).isEmpty());
+}
+
 } // namespace
