@@ -164,7 +164,11 @@ std::optional<Snapshot> AppDataBackups::latestDataBesideArchives(const QString &
 
 std::optional<Snapshot> AppDataBackups::latestDataBackup(const QString &bundleID) const
 {
-    const QString base = root();
+    return latestDataBackup(root(), bundleID);
+}
+
+std::optional<Snapshot> AppDataBackups::latestDataBackup(const QString &base, const QString &bundleID)
+{
     std::optional<Snapshot> latest = newestSnapshot(base, bundleID);
     std::optional<Snapshot> beside = newestBesideArchives(base, bundleID);
     if (beside && (!latest || beside->manifest.date > latest->manifest.date))

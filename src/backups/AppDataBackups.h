@@ -56,6 +56,8 @@ public:
     std::optional<DataBackup::Snapshot> latestDataBesideArchives(const QString &bundleID) const;
     // The newest complete data backup of either kind; on equal dates the data-only snapshot.
     std::optional<DataBackup::Snapshot> latestDataBackup(const QString &bundleID) const;
+    // The same in a root handed in, for work off the main thread.
+    static std::optional<DataBackup::Snapshot> latestDataBackup(const QString &root, const QString &bundleID);
     std::optional<DataBackup::Manifest> latestDataManifest(const QString &bundleID) const;
     // The restore pairs of a folder that is one of the app's data backups: directly in its
     // snapshot folder, or beside its archives.

@@ -41,4 +41,12 @@ std::optional<QString> readBundleName(const QString &appPath)
     return textOf(*info, QStringLiteral("CFBundleName"));
 }
 
+std::optional<QString> readBundleIdentifier(const QString &appPath)
+{
+    const std::optional<PropertyValue::Dictionary> info = readInfo(appPath);
+    if (!info)
+        return std::nullopt;
+    return textOf(*info, QStringLiteral("CFBundleIdentifier"));
+}
+
 } // namespace quillmoss

@@ -22,4 +22,7 @@ VersionAndBuild readVersionAndBuild(const QString &appPath);
 // CFBundleName of the bundle's Contents/Info.plist, when it is a text.
 std::optional<QString> readBundleName(const QString &appPath);
 
+// CFBundleIdentifier of the bundle's Contents/Info.plist, when it is a text.
+std::optional<QString> readBundleIdentifier(const QString &appPath);
+
 } // namespace quillmoss

@@ -2,6 +2,7 @@
 
 #include "backups/AppDataBackups.h"
 #include "backups/ArchiveLabel.h"
+#include "backups/BackupHousekeeping.h"
 #include "backups/BackupState.h"
 #include "backups/BeforeUpdateOutcomes.h"
 #include "backups/BundleInfo.h"
@@ -14,11 +15,13 @@
 #include "backups/DataSpace.h"
 #include "backups/DataUpkeep.h"
 #include "backups/PreferencesExport.h"
+#include "backups/RollbackSettings.h"
 #include "backups/RollbackStore.h"
 #include "backups/StagedArchive.h"
 #include "backups/StoreFiles.h"
 #include "backups/StoreLock.h"
 #include "backups/StorePath.h"
+#include "backups/StorePruning.h"
 #include "core/Async.h"
 #include "core/Clock.h"
 #include "core/Log.h"
@@ -63,8 +66,7 @@ QString companion(const QString &archive, const char16_t *suffix)
 
 // Moves the staged files into the app folder; false when the archive could not be moved, which
 // leaves everything as it was.
-bool commitFiles(const QString &stagedArchive, const QString &appFolder, const QString &root, const QDateTime &now,
-                 const PrivateSize &sizes)
+bool commitFiles(const QString &stagedArchive, const QString &appFolder, const QDateTime &now, int keep)
 {
     QDir().mkpath(appFolder);
     const std::optional<QString> destination = StorePath::of(appFolder, {QFileInfo(stagedArchive).fileName()});
@@ -82,7 +84,7 @@ bool commitFiles(const QString &stagedArchive, const QString &appFolder, const Q
         if (const std::optional<QString> directory = StorePath::of(appFolder, {StorePath::snapshots}))
             DataBackup::dropDuplicateSnapshots(*directory, *manifest);
     }
-    DataBackup::enforceBudget(root, DataBackup::dataBudget, sizes);
+    trimKeptVersions(appFolder, keep);
     return true;
 }
 
@@ -222,11 +224,15 @@ QCoro::Task<void> PreviousVersionArchive::commitArchivedVersion(std::optional<QS
     const QString root = *available;
     const QString folder = *appFolder;
     const QDateTime now = m_services.clock.now();
-    auto commit = [this, staged, folder, root, now]() {
-        return commitFiles(staged, folder, root, now, m_services.sizes);
-    };
-    if (co_await runOffMain(std::move(commit)))
-        BackupState::shared().postBump();
+    const int keep = rollbackKeepCount(m_services.defaults);
+    auto commit = [staged, folder, now, keep]() { return commitFiles(staged, folder, now, keep); };
+    if (!co_await runOffMain(std::move(commit)))
+        co_return;
+    if (m_services.housekeeping)
+        co_await m_services.housekeeping->pruneBackupStore();
+    auto budget = [this, root]() { DataBackup::enforceBudget(root, DataBackup::dataBudget, m_services.sizes); };
+    co_await runOffMain(std::move(budget));
+    BackupState::shared().postBump();
 }
 
 } // namespace quillmoss

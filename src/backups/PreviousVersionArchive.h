@@ -12,6 +12,7 @@ namespace quillmoss {
 
 class AppDataBackups;
 class Archiver;
+class BackupHousekeeping;
 class Clock;
 class FileCloner;
 class PrivateSize;
@@ -49,6 +50,8 @@ public:
         const FileCloner &cloner;
         const ProcessTable &processes;
         Clock &clock;
+        // The store's housekeeping pass, run after every commit when given.
+        BackupHousekeeping *housekeeping = nullptr;
     };
 
     explicit PreviousVersionArchive(Services services);
@@ -70,8 +73,9 @@ public:
 
     // Moves the staged archive and its companions into the app's folder of the store, each
     // renamed over the one of the same label there in one step, dates them now, drops the
-    // staging folder, removes data-only snapshots the new data duplicates, trims the store's
-    // data to its budget and bumps BackupState. An archive not staged in the store available
+    // staging folder, removes data-only snapshots the new data duplicates, keeps the app's
+    // newest versions up to the kept-version count, runs the housekeeping pass, trims the
+    // store's data to its budget and bumps BackupState. An archive not staged in the store available
     // now is discarded with its staging folder. When the archive cannot be renamed (another
     // volume among others) nothing changes: the earlier kept version stays, and so does the
     // staging folder, for the sweep of old staging folders.

@@ -52,6 +52,8 @@ public:
     // Application Support folder.
     static constexpr Fixed chosenStoreFolder{u"Quillmoss Backups.noindex"};
     static constexpr Fixed defaultStoreFolder{u"Rollback.noindex"};
+    // Where an older layout of the store kept whole bundles, in the same Application Support folder.
+    static constexpr Fixed legacyStoreFolder{u"Rollback"};
     // The entries the layout names.
     static constexpr Fixed restoreJournal{u"restore.journal"};
     // A journal that could not be read, kept for a look under this name (with "-N" when taken).

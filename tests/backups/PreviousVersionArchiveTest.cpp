@@ -3,6 +3,7 @@
 #include "DataFixture.h"
 #include "StoreFixture.h"
 #include "backups/AppDataBackups.h"
+#include "backups/BackupHousekeeping.h"
 #include "backups/BackupState.h"
 #include "backups/BeforeUpdateOutcomes.h"
 #include "backups/DataBackupSettings.h"
@@ -227,6 +228,30 @@ TEST_F(PreviousVersionArchiveTest, ASecondCommitOfOneLabelReplacesWhatItBringsAn
     EXPECT_EQ(QDir(appFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"2.0.data", "2.0.settings", "2.0.zip"}));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(*second).path()));
+}
+
+TEST_F(PreviousVersionArchiveTest, ACommitKeepsTheNewestVersionsUpToTheCountAndRunsTheHousekeeping)
+{
+    const SystemPaths paths(systemRoot());
+    BackupHousekeeping housekeeping(store, defaults, folders, paths, clock);
+    PreviousVersionArchive kept({store, data, defaults, space, zip, testRoot() + "/no-such-defaults", volumes, sizes,
+                                 cloner, processes, clock, &housekeeping});
+    defaults.setInteger("rollbackKeep", 2);
+    const QString crashed = defaultRoot() + "/.staging/CRASHED";
+    writeDataFile(crashed + "/1.0.zip", "left over");
+    ASSERT_TRUE(setModificationDate(crashed, clock.now().addDays(-2)));
+
+    for (const char *version : {"1.0", "1.1", "1.2"}) {
+        const std::optional<QString> staged = archive(kept, example(version));
+        ASSERT_TRUE(staged);
+        writeDataFile(stem(*staged) + ".settings/preferences.plist", version);
+        clock.advance(60s);
+        commit(kept, staged);
+    }
+
+    EXPECT_EQ(QDir(appFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"1.1.settings", "1.1.zip", "1.2.settings", "1.2.zip"}));
+    EXPECT_FALSE(QFileInfo::exists(crashed));
 }
 
 TEST_F(PreviousVersionArchiveTest, AnArchiveThatCannotBeRenamedKeepsTheEarlierVersionAndTheStagingFolder)

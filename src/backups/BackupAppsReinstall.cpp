@@ -1,0 +1,55 @@
+#include "backups/ArchivedApp.h"
+#include "backups/BackupApps.h"
+#include "backups/StoreFiles.h"
+#include "backups/WorkFolder.h"
+#include "core/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+
+namespace quillmoss {
+
+namespace {
+
+Result<QString, RestoreError> installFrom(const QString &work, const QString &archive, const QString &bundleID,
+                                          const QString &destination, const Archiver &archiver)
+{
+    Result<QString, RestoreError> app = unpackArchivedApp(archive, work, archiver);
+    if (!app)
+        return app;
+    if (!hasBundleIdentifier(*app, bundleID))
+        return fail(RestoreError::of(RestoreError::Case::fileNoSuchFile));
+    const QString target = QDir(destination).filePath(QFileInfo(*app).fileName());
+    // Never over an app that is there, however it got there since anyone looked.
+    if (::renameat2(AT_FDCWD, QFile::encodeName(*app).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
+                    RENAME_NOREPLACE)
+        != 0) {
+        if (errno == EEXIST)
+            return fail(RestoreError::of(RestoreError::Case::fileWriteFileExists));
+        return fail(RestoreError::fileOperation(SystemError::posix(errno, target)));
+    }
+    return target;
+}
+
+} // namespace
+
+Result<QString, RestoreError> BackupApps::restoreKeptApp(const QString &archive, const QString &bundleID,
+                                                         const QString &destination, const Archiver &archiver)
+{
+    const Result<QString, SystemError> work = makeWorkFolder(QStringLiteral("quillmoss-ri-"), destination);
+    if (!work)
+        return fail(RestoreError::fileOperation(work.error()));
+    Result<QString, RestoreError> installed = installFrom(*work, archive, bundleID, destination, archiver);
+    StoreFiles::removeItem(*work);
+    if (!installed)
+        qCWarning(lcRollback).noquote() << "cannot reinstall" << bundleID << "from" << archive << ":"
+                                        << installed.error().message();
+    return installed;
+}
+
+} // namespace quillmoss

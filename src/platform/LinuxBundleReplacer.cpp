@@ -1,0 +1,84 @@
+#include "platform/BundleReplacer.h"
+
+#include "core/FileTree.h"
+#include "core/Log.h"
+#include "platform/BundleCopy.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+namespace quillmoss {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Quillmoss", text);
+}
+
+int renameWith(const QString &from, const QString &to, unsigned int flags)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                       flags)
+                   == 0
+               ? 0
+               : errno;
+}
+
+void discard(const QString &folder)
+{
+    if (!FileTree::removeItem(folder))
+        qCWarning(lcPlatform).noquote() << "Could not remove" << folder;
+}
+
+class LinuxBundleReplacer final : public BundleReplacer
+{
+public:
+    Result<void, SystemError> replace(const QString &installed, const QString &replacement) const override
+    {
+        const QString stage = QFileInfo(installed).absolutePath() + QStringLiteral("/.quillmoss-replace-")
+                              + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        if (::mkdir(QFile::encodeName(stage).constData(), 0700) != 0)
+            return fail(SystemError::wrapping(tr("Couldn’t prepare the replacement beside the app."), stage,
+                                              SystemError::posix(errno, stage)));
+        const QString staged = stage + u'/' + QFileInfo(replacement).fileName();
+        const int moveError = renameWith(replacement, staged, RENAME_NOREPLACE);
+        if (moveError != 0) {
+            const auto copied = moveError == EXDEV
+                                    ? BundleCopy::copy(replacement, staged)
+                                    : Result<void, SystemError>(fail(SystemError::posix(moveError, staged)));
+            if (!copied) {
+                discard(stage);
+                return fail(SystemError::wrapping(tr("Couldn’t prepare the replacement beside the app."), staged,
+                                                  copied.error()));
+            }
+        }
+        if (const int error = renameWith(staged, installed, RENAME_EXCHANGE); error != 0) {
+            // The replacement goes back where it was, so whoever tries next finds it there.
+            if (moveError == 0)
+                renameWith(staged, replacement, RENAME_NOREPLACE);
+            discard(stage);
+            return fail(SystemError::wrapping(tr("Couldn’t put the earlier version in place."), installed,
+                                              SystemError::posix(error, installed)));
+        }
+        // The old bundle now lies in the stage folder.
+        discard(stage);
+        return {};
+    }
+};
+
+} // namespace
+
+std::unique_ptr<BundleReplacer> BundleReplacer::system()
+{
+    return std::make_unique<LinuxBundleReplacer>();
+}
+
+} // namespace quillmoss
