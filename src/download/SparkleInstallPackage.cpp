@@ -87,10 +87,8 @@ QCoro::Task<Result<void, PackageError>> installPackage(PackageServices services,
 
     KeptVersions *kept = &services.kept;
     const QString bundleIdentifier = app.bundleIdentifier;
-    auto archiveWork = [kept, appPath, bundleIdentifier] {
-        return kept->archivePreviousVersion(appPath, bundleIdentifier, 0);
-    };
-    const std::optional<QUrl> archive = co_await runOffMain(std::move(archiveWork));
+    const qint64 pendingBytes = 0;
+    const std::optional<QUrl> archive = co_await kept->archivePreviousVersion(appPath, bundleIdentifier, pendingBytes);
 
     if (keepPrevious && archive && isDataBackupEnabled(bundleIdentifier, services.defaults)) {
         std::optional<QString> name = app.name;
@@ -117,7 +115,7 @@ QCoro::Task<Result<void, PackageError>> installPackage(PackageServices services,
         co_return fail(PackageError(identity.error()));
     }
     if (keepPrevious)
-        kept->commitArchivedVersion(archive, bundleIdentifier);
+        co_await kept->commitArchivedVersion(archive, bundleIdentifier);
     else
         kept->removeContainingFolder(archive);
     co_return {};
