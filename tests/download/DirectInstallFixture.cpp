@@ -43,6 +43,8 @@ void DirectInstallFixture::SetUp()
     const QString installed = AppBundleBuilder(QStringLiteral("Example"))
                                   .identifier(identifier)
                                   .shortVersion(QStringLiteral("1.0"))
+                                  .universalExecutable({AppBundleBuilder::MachArchitecture::X86_64,
+                                                        AppBundleBuilder::MachArchitecture::Arm64})
                                   .build(applications);
     writeFile(installed + QStringLiteral("/Contents/Resources/data.txt"), "1.0 data");
     ASSERT_TRUE(CodeSigner::sign(installed,
