@@ -17,31 +17,16 @@ namespace quillmoss::SparkleInstall {
 
 namespace {
 
-const QString developerStatus = QStringLiteral("signed by a developer certificate issued by Apple");
-const QString appleStatus = QStringLiteral("signed Apple Software");
-
-// pkgutil's own verdict, on its "Status:" lines: a certificate chain printed for a package
-// that it does not trust names whoever its maker claims to be.
-bool statusSays(const QString &output, const QString &phrase)
-{
-    for (const QString &line : output.split(u'\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QStringLiteral("Status:")) && trimmed.contains(phrase))
-            return true;
-    }
-    return false;
-}
-
 // Whether the package comes from the app's developer, by what pkgutil printed.
 Result<void, Failure> checkPackageSigner(const QString &output, const InstalledApp &app,
                                          const std::optional<QString> &appTeam)
 {
     if (!appTeam) {
-        if (statusSays(output, appleStatus))
+        if (PackageSignature::signedByApple(output))
             return {};
         return fail(Failure(Failure::Case::missingSignature));
     }
-    if (!statusSays(output, developerStatus) && !statusSays(output, appleStatus))
+    if (!PackageSignature::signedByDeveloper(output) && !PackageSignature::signedByApple(output))
         return fail(Failure::teamMismatch(std::nullopt));
     if (PackageSignature::packageTeamIdentifier(output) == appTeam)
         return {};
