@@ -10,6 +10,7 @@
 #include "InspectGitHub.h"
 #include "InspectMinisign.h"
 #include "InspectModelScan.h"
+#include "InspectPeek.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectStrings.h"
@@ -165,6 +166,7 @@ const Subcommand subcommands[] = {
     {"backups", inspectBackupsUsage, inspectBackups},
     {"model-scan", inspectModelScanUsage, inspectModelScan},
     {"unpack", inspectUnpackUsage, inspectUnpack},
+    {"peek", inspectPeekUsage, inspectPeek},
     {"ui-gallery", inspectGalleryUsage, inspectGallery, prepareGallery},
     {"data", inspectDataUsage, inspectData},
     {"defaults", inspectDefaultsUsage, inspectDefaults},

@@ -17,31 +17,16 @@ namespace quillmoss::SparkleInstall {
 
 namespace {
 
-const QString developerStatus = QStringLiteral("signed by a developer certificate issued by Apple");
-const QString appleStatus = QStringLiteral("signed Apple Software");
-
-// pkgutil's own verdict, on its "Status:" lines: a certificate chain printed for a package
-// that it does not trust names whoever its maker claims to be.
-bool statusSays(const QString &output, const QString &phrase)
-{
-    for (const QString &line : output.split(u'\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QStringLiteral("Status:")) && trimmed.contains(phrase))
-            return true;
-    }
-    return false;
-}
-
 // Whether the package comes from the app's developer, by what pkgutil printed.
 Result<void, Failure> checkPackageSigner(const QString &output, const InstalledApp &app,
                                          const std::optional<QString> &appTeam)
 {
     if (!appTeam) {
-        if (statusSays(output, appleStatus))
+        if (PackageSignature::signedByApple(output))
             return {};
         return fail(Failure(Failure::Case::missingSignature));
     }
-    if (!statusSays(output, developerStatus) && !statusSays(output, appleStatus))
+    if (!PackageSignature::signedByDeveloper(output) && !PackageSignature::signedByApple(output))
         return fail(Failure::teamMismatch(std::nullopt));
     if (PackageSignature::packageTeamIdentifier(output) == appTeam)
         return {};
@@ -87,10 +72,8 @@ QCoro::Task<Result<void, PackageError>> installPackage(PackageServices services,
 
     KeptVersions *kept = &services.kept;
     const QString bundleIdentifier = app.bundleIdentifier;
-    auto archiveWork = [kept, appPath, bundleIdentifier] {
-        return kept->archivePreviousVersion(appPath, bundleIdentifier, 0);
-    };
-    const std::optional<QUrl> archive = co_await runOffMain(std::move(archiveWork));
+    const qint64 pendingBytes = 0;
+    const std::optional<QUrl> archive = co_await kept->archivePreviousVersion(appPath, bundleIdentifier, pendingBytes);
 
     if (keepPrevious && archive && isDataBackupEnabled(bundleIdentifier, services.defaults)) {
         std::optional<QString> name = app.name;
@@ -117,7 +100,7 @@ QCoro::Task<Result<void, PackageError>> installPackage(PackageServices services,
         co_return fail(PackageError(identity.error()));
     }
     if (keepPrevious)
-        kept->commitArchivedVersion(archive, bundleIdentifier);
+        co_await kept->commitArchivedVersion(archive, bundleIdentifier);
     else
         kept->removeContainingFolder(archive);
     co_return {};

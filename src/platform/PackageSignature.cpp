@@ -18,7 +18,27 @@ std::optional<QString> leafLine(const QString &output)
     return std::nullopt;
 }
 
+bool statusSays(const QString &output, const QString &phrase)
+{
+    for (const QString &line : output.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QStringLiteral("Status:")) && trimmed.contains(phrase))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool PackageSignature::signedByDeveloper(const QString &output)
+{
+    return statusSays(output, QStringLiteral("signed by a developer certificate issued by Apple"));
+}
+
+bool PackageSignature::signedByApple(const QString &output)
+{
+    return statusSays(output, QStringLiteral("signed Apple Software"));
+}
 
 std::optional<QString> PackageSignature::packageTeamIdentifier(const QString &output)
 {

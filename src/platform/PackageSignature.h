@@ -13,6 +13,12 @@ namespace quillmoss {
 class PackageSignature
 {
 public:
+    // pkgutil's own verdict on its "Status:" lines: a certificate chain printed for a package
+    // it does not trust names whoever its maker claims to be, so only these vouch for anyone.
+    // Signed with a developer certificate issued by Apple.
+    static bool signedByDeveloper(const QString &output);
+    // Signed as Apple's own software.
+    static bool signedByApple(const QString &output);
     // The team in the leaf line's last parentheses, when it is only letters and digits.
     static std::optional<QString> packageTeamIdentifier(const QString &output);
     // What follows the leaf line's first ":", trimmed of spaces and tabs (may be empty).

@@ -18,7 +18,7 @@ const QStringList commands{u"plist"_s,         u"strings"_s,  u"appcast"_s,    u
                            u"minisign"_s,      u"electron"_s, u"tauri"_s,      u"tauri-file"_s, u"github-feed"_s,
                            u"github-assets"_s, u"scan"_s,     u"sample-mac"_s, u"casks"_s,      u"check"_s,
                            u"tool-output"_s,   u"backups"_s,  u"model-scan"_s, u"unpack"_s,     u"tools"_s,
-                           u"ui-gallery"_s,    u"data"_s,     u"defaults"_s};
+                           u"ui-gallery"_s,    u"data"_s,     u"defaults"_s,   u"peek"_s};
 
 QStringList lines(const QByteArray &text)
 {

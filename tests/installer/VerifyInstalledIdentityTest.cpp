@@ -100,7 +100,7 @@ TEST_F(VerifyInstalledIdentity, TheKeptCopyComesBackWhenAnotherTeamsBundleLanded
 {
     place(u"com.example.Example"_s, u"Example"_s, u"ABCDE12345"_s);
     const std::optional<QUrl> archive =
-        kept.archivePreviousVersion(QUrl::fromLocalFile(app), u"com.example.Example"_s, 0);
+        QCoro::waitFor(kept.archivePreviousVersion(QUrl::fromLocalFile(app), u"com.example.Example"_s, 0));
     ASSERT_TRUE(archive);
     place(u"com.example.Example"_s, u"Example"_s, u"ZYXWV98765"_s, u"Mallory"_s);
 

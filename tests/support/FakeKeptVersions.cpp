@@ -20,11 +20,11 @@ FakeKeptVersions::FakeKeptVersions(QString root)
     : m_root(std::move(root))
 {}
 
-std::optional<QUrl> FakeKeptVersions::archivePreviousVersion(const QUrl &app, const QString &, qint64)
+QCoro::Task<std::optional<QUrl>> FakeKeptVersions::archivePreviousVersion(QUrl app, QString, qint64)
 {
     record(QStringLiteral("archive ") + app.toLocalFile());
     if (!keepsCopies)
-        return std::nullopt;
+        co_return std::nullopt;
     int number = 0;
     {
         const std::lock_guard lock(m_mutex);
@@ -33,8 +33,8 @@ std::optional<QUrl> FakeKeptVersions::archivePreviousVersion(const QUrl &app, co
     const QString staging = QStringLiteral("%1/staging-%2").arg(m_root).arg(number);
     const QString copy = staging + u'/' + QFileInfo(app.toLocalFile()).fileName();
     if (!QDir().mkpath(staging) || !FileTree::copyItem(app.toLocalFile(), copy))
-        return std::nullopt;
-    return QUrl::fromLocalFile(copy);
+        co_return std::nullopt;
+    co_return QUrl::fromLocalFile(copy);
 }
 
 QCoro::Task<void> FakeKeptVersions::snapshotDataBeforeUpdate(std::optional<QUrl> archive, QUrl, QString)
@@ -43,9 +43,10 @@ QCoro::Task<void> FakeKeptVersions::snapshotDataBeforeUpdate(std::optional<QUrl>
     co_return;
 }
 
-void FakeKeptVersions::commitArchivedVersion(const std::optional<QUrl> &archive, const QString &)
+QCoro::Task<void> FakeKeptVersions::commitArchivedVersion(std::optional<QUrl> archive, QString)
 {
     record(QStringLiteral("commit ") + named(archive));
+    co_return;
 }
 
 void FakeKeptVersions::removeContainingFolder(const std::optional<QUrl> &file)

@@ -20,11 +20,11 @@ public:
     // Whether archivePreviousVersion makes a copy at all.
     bool keepsCopies = true;
 
-    std::optional<QUrl> archivePreviousVersion(const QUrl &app, const QString &bundleIdentifier,
-                                               qint64 pendingBytes) override;
+    QCoro::Task<std::optional<QUrl>> archivePreviousVersion(QUrl app, QString bundleIdentifier,
+                                                            qint64 pendingBytes) override;
     QCoro::Task<void> snapshotDataBeforeUpdate(std::optional<QUrl> archive, QUrl app,
                                                QString bundleIdentifier) override;
-    void commitArchivedVersion(const std::optional<QUrl> &archive, const QString &bundleIdentifier) override;
+    QCoro::Task<void> commitArchivedVersion(std::optional<QUrl> archive, QString bundleIdentifier) override;
     void removeContainingFolder(const std::optional<QUrl> &file) override;
     QCoro::Task<bool> restoreAppFromArchive(QUrl archive, QUrl app) override;
 

@@ -1,0 +1,59 @@
+#include "app/BackupKeptVersions.h"
+
+#include "backups/PreviousVersionArchive.h"
+#include "backups/StagedArchive.h"
+#include "core/Log.h"
+
+namespace quillmoss {
+
+namespace {
+
+std::optional<QString> localPath(const std::optional<QUrl> &url)
+{
+    return url ? std::optional(url->toLocalFile()) : std::nullopt;
+}
+
+} // namespace
+
+BackupKeptVersions::BackupKeptVersions(PreviousVersionArchive &archive)
+    : m_archive(archive)
+{}
+
+QCoro::Task<std::optional<QUrl>> BackupKeptVersions::archivePreviousVersion(QUrl app, QString bundleIdentifier,
+                                                                            qint64 pendingBytes)
+{
+    QString appPath = app.toLocalFile();
+    const std::optional<QString> staged =
+        co_await m_archive.archivePreviousVersion(std::move(appPath), std::move(bundleIdentifier), pendingBytes);
+    if (!staged)
+        co_return std::nullopt;
+    co_return QUrl::fromLocalFile(*staged);
+}
+
+QCoro::Task<void> BackupKeptVersions::snapshotDataBeforeUpdate(std::optional<QUrl> archive, QUrl app,
+                                                               QString bundleIdentifier)
+{
+    std::optional<QString> staged = localPath(archive);
+    QString appPath = app.toLocalFile();
+    co_await m_archive.snapshotDataBeforeUpdate(std::move(staged), std::move(appPath), std::move(bundleIdentifier));
+}
+
+QCoro::Task<void> BackupKeptVersions::commitArchivedVersion(std::optional<QUrl> archive, QString bundleIdentifier)
+{
+    std::optional<QString> staged = localPath(archive);
+    co_await m_archive.commitArchivedVersion(std::move(staged), std::move(bundleIdentifier));
+}
+
+void BackupKeptVersions::removeContainingFolder(const std::optional<QUrl> &file)
+{
+    quillmoss::removeContainingFolder(localPath(file));
+}
+
+QCoro::Task<bool> BackupKeptVersions::restoreAppFromArchive(QUrl archive, QUrl app)
+{
+    qCWarning(lcRollback).noquote()
+        << QStringLiteral("Cannot put %1 back from %2 yet").arg(app.toLocalFile(), archive.toLocalFile());
+    co_return false;
+}
+
+} // namespace quillmoss

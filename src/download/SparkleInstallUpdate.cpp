@@ -1,0 +1,135 @@
+#include "download/SparkleInstallUpdate.h"
+
+#include "core/Async.h"
+#include "core/Log.h"
+#include "download/MinisignVerifier.h"
+#include "download/SparkleInstallDelta.h"
+#include "download/SparkleInstallFullDownload.h"
+#include "download/SparkleInstallPlacement.h"
+#include "download/SparkleInstallWorkFolder.h"
+#include "installer/UpdateInstaller.h"
+#include "records/AppScanner.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quillmoss::SparkleInstall {
+
+namespace {
+
+const QString workFolderPrefix = QStringLiteral("quillmoss-");
+
+// How the download must be signed; missingSignature for a Tauri update that cannot be checked
+// at all, before anything is fetched.
+Result<SigningDemands, Failure> signingDemands(const InstalledApp &app, const AvailableUpdate &update)
+{
+    switch (update.via) {
+    case UpdateSource::tauriFeed:
+        // A delta would bypass the minisign check, which covers the full download alone.
+        if (update.deltaURL || !update.tauriPublicKey || !MinisignVerifier::isValidPublicKey(*update.tauriPublicKey)
+            || !update.tauriSignature || !MinisignVerifier::parseSignature(*update.tauriSignature))
+            return fail(Failure(Failure::Case::missingSignature));
+        return SigningDemands{true, false};
+    case UpdateSource::sparkle:
+        return SigningDemands{false, app.publicEDKey.has_value()};
+    default:
+        return SigningDemands{};
+    }
+}
+
+QString loggedURL(const std::optional<QUrl> &url)
+{
+    if (!url)
+        return QStringLiteral("no URL");
+    return url->adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
+
+// Everything after the work folder was made; the caller removes it.
+QCoro::Task<Result<void, InstallFailure>> installIn(InstallServices services, InstalledApp app, AvailableUpdate update,
+                                                    QString folder, bool keepPrevious, HttpProgress progress,
+                                                    StageCallback stage, CancelToken cancel)
+{
+    const Result<SigningDemands, Failure> demands = signingDemands(app, update);
+    if (!demands)
+        co_return fail(InstallFailure(demands.error()));
+
+    std::optional<QString> newBundle;
+    if (update.deltaURL) {
+        const bool expectEdSignature = demands->edSignature;
+        const Result<QString, DeltaError> patched =
+            co_await applyDelta(services, app, update, folder, expectEdSignature, progress, cancel);
+        if (patched)
+            newBundle = *patched;
+        else if (std::holds_alternative<CancellationError>(patched.error()))
+            co_return fail(InstallFailure(CancellationError{}));
+        else
+            qCCritical(lcUpdater).noquote() << QStringLiteral("Delta update failed; falling back to full download: %1")
+                                                   .arg(std::get<QString>(patched.error()));
+    }
+
+    if (!newBundle) {
+        const SigningDemands signing = *demands;
+        const Result<QString, InstallFailure> file =
+            co_await fetchFullDownload(services, app, update, folder, signing, std::move(progress), cancel);
+        if (!file)
+            co_return fail(file.error());
+        const QString unpacked = QDir(folder).filePath(QStringLiteral("unpacked"));
+        if (!QDir().mkpath(unpacked))
+            co_return fail(InstallFailure(FileError{unpacked, QStringLiteral("The folder could not be created.")}));
+        std::optional<NamingTriple> naming =
+            NamingTriple{QFileInfo(app.path.toLocalFile()).fileName(), app.shortVersion, update.shortVersion};
+        QString bundleIdentifier = app.bundleIdentifier;
+        QString downloaded = *file;
+        QStringList noHints;
+        const Result<QString, StepError> found =
+            co_await unpack(services.unpack, std::move(downloaded), unpacked, std::move(bundleIdentifier),
+                            std::move(naming), std::move(noHints));
+        if (!found) {
+            const auto *failure = std::get_if<Failure>(&found.error());
+            if (!failure || failure->kind != Failure::Case::packageInImage)
+                co_return fail(widened(found.error()));
+            if (stage)
+                stage(UpdateStage::installing);
+            const QUrl package = failure->package;
+            const Result<void, PackageError> installed =
+                co_await installPackage(services.package, package, app, keepPrevious, cancel);
+            if (!installed)
+                co_return fail(widened(installed.error()));
+            co_return {};
+        }
+        newBundle = *found;
+    }
+
+    const AppScanner::Scanner *scanner = &services.scanner;
+    const QUrl bundleURL = QUrl::fromLocalFile(*newBundle);
+    auto read = [scanner, bundleURL] { return scanner->readApp(bundleURL, true); };
+    const std::optional<InstalledApp> arrived = co_await runOffMain(std::move(read));
+    if (arrived && !UpdateInstaller::installedVersionReached(update, *arrived))
+        co_return fail(InstallFailure(InstallError::notPublished(update.shortVersion, arrived->shortVersion)));
+    if (stage)
+        stage(UpdateStage::installing);
+    QString bundle = *newBundle;
+    co_return co_await putInPlace(services, std::move(app), std::move(bundle), keepPrevious, true, cancel);
+}
+
+} // namespace
+
+QCoro::Task<Result<void, InstallFailure>> install(InstallServices services, InstalledApp app, AvailableUpdate update,
+                                                  bool keepPrevious, HttpProgress progress, StageCallback stage,
+                                                  CancelToken cancel)
+{
+    qCInfo(lcUpdater).noquote()
+        << QStringLiteral("Starting update for %1 from %2").arg(app.name, loggedURL(update.downloadURL));
+    Result<WorkFolder, FileError> created = WorkFolder::create(services.temporaryFolder, workFolderPrefix);
+    if (!created)
+        co_return fail(InstallFailure(created.error()));
+    WorkFolder folder = std::move(created).value();
+    QString path = folder.path();
+    const Result<void, InstallFailure> installed =
+        co_await installIn(services, std::move(app), std::move(update), std::move(path), keepPrevious,
+                           std::move(progress), std::move(stage), cancel);
+    co_await folder.remove();
+    co_return installed;
+}
+
+} // namespace quillmoss::SparkleInstall

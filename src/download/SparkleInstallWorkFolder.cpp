@@ -1,0 +1,69 @@
+#include "download/SparkleInstallWorkFolder.h"
+
+#include "core/Async.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QUuid>
+
+namespace quillmoss::SparkleInstall {
+
+namespace {
+
+const QString fallbackName = QStringLiteral("download");
+
+} // namespace
+
+Result<WorkFolder, FileError> WorkFolder::create(const QString &temporaryFolder, const QString &prefix)
+{
+    const QString path =
+        QDir(temporaryFolder).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    if (!QDir().mkpath(path))
+        return fail(FileError{path, QStringLiteral("The folder could not be created.")});
+    return WorkFolder(path);
+}
+
+WorkFolder::WorkFolder(QString path)
+    : m_path(std::move(path))
+{}
+
+WorkFolder::WorkFolder(WorkFolder &&other) noexcept
+    : m_path(std::exchange(other.m_path, QString()))
+{}
+
+WorkFolder::~WorkFolder()
+{
+    if (!m_path.isEmpty())
+        QDir(m_path).removeRecursively();
+}
+
+QCoro::Task<void> WorkFolder::remove()
+{
+    QString path = std::exchange(m_path, QString());
+    if (path.isEmpty())
+        co_return;
+    auto removal = [path] { QDir(path).removeRecursively(); };
+    co_await runOffMain(std::move(removal));
+}
+
+QString downloadFileName(const QUrl &url)
+{
+    const QStringList segments = url.path(QUrl::FullyEncoded).split(u'/', Qt::SkipEmptyParts);
+    if (segments.isEmpty())
+        return fallbackName;
+    const QString name = QUrl::fromPercentEncoding(segments.last().toUtf8());
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(QChar(0)))
+        return fallbackName;
+    return name;
+}
+
+QString downloadPath(const QString &folder, const QUrl &url)
+{
+    const QString path = QDir(folder).filePath(downloadFileName(url));
+    // A plain name cannot leave the folder; this holds the line should that ever change.
+    if (QDir::cleanPath(path).section(u'/', 0, -2) != QDir::cleanPath(folder))
+        return QDir(folder).filePath(fallbackName);
+    return path;
+}
+
+} // namespace quillmoss::SparkleInstall

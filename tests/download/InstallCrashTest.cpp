@@ -1,0 +1,104 @@
+#include "platform/StaticCode.h"
+#include "platform/TrustStore.h"
+#include "records/AppScanner.h"
+#include "support/AppBundleBuilder.h"
+#include "support/ArchiveBuilder.h"
+#include "support/ChildMode.h"
+#include "support/CodeSigner.h"
+#include "support/Eventually.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+using namespace quillmoss::test;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// An update run in a child process that is killed at one point of it; afterwards the app's
+// path must hold one whole bundle whose seal verifies.
+class InstallCrashTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer)); }
+
+    // A sealed Example of `version` in `folder`, with enough files that a copy takes a while.
+    QString makeBundle(const QString &folder, const QString &version)
+    {
+        const QString bundle = AppBundleBuilder(u"Example"_s)
+                                   .identifier(u"com.example.crash.install"_s)
+                                   .shortVersion(version)
+                                   .universalExecutable({AppBundleBuilder::MachArchitecture::X86_64,
+                                                         AppBundleBuilder::MachArchitecture::Arm64})
+                                   .build(folder);
+        const QByteArray filler(16 * 1024, 'q');
+        for (int i = 0; i < 200; ++i)
+            writeFile(bundle + u"/Contents/Resources/data/%1"_s.arg(i), version.toUtf8() + filler);
+        EXPECT_TRUE(CodeSigner::sign(bundle,
+                                     {u"com.example.crash.install"_s, u"ABCDE12345"_s,
+                                      u"Developer ID Application: Example Maker (ABCDE12345)"_s, false},
+                                     store, u"maker"_s));
+        return bundle;
+    }
+
+    // What the app's path holds: its version when its seal verifies, else "broken".
+    QString installedVersion() const
+    {
+        const auto code = StaticCode::create(installed, store);
+        if (!code || code->checkValidity() != CodeSignStatus::valid)
+            return u"broken"_s;
+        const AppScanner::Scanner scanner(SystemPaths(systemRoot()), testHome(), {});
+        const std::optional<InstalledApp> app = scanner.readApp(QUrl::fromLocalFile(installed), true);
+        return app ? app->shortVersion : u"unreadable"_s;
+    }
+
+    TrustStore store{TrustStore::defaultFolder()};
+    QString installed = systemRoot() + u"/Applications/Example.app"_s;
+    QString marker = testRoot() + u"/reached"_s;
+};
+
+} // namespace
+
+TEST_F(InstallCrashTest, AKilledInstallLeavesOneWholeAppAtEachPoint)
+{
+    const QString download = testRoot() + u"/Example.zip"_s;
+    ASSERT_TRUE(ArchiveBuilder()
+                    .tree(makeBundle(testRoot() + u"/new"_s, u"2.0"_s), u"Example.app"_s)
+                    .write(download, ArchiveBuilder::Format::zip));
+    const struct {
+        const char *point;
+        QString left;
+    } cases[] = {
+        {"download", u"1.0"_s},
+        {"unpack", u"1.0"_s},
+        {"archive", u"1.0"_s},
+        {"swap", u"2.0"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.point);
+        QDir(installed).removeRecursively();
+        makeBundle(systemRoot() + u"/Applications"_s, u"1.0"_s);
+        QFile::remove(marker);
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(ownExecutable(),
+                    {u"--quillmoss-install-crash"_s, installed, download,
+                     testRoot() + u"/tmp-%1"_s.arg(QLatin1StringView(c.point)), QString::fromLatin1(c.point), marker});
+        ASSERT_TRUE(child.waitForStarted());
+        const bool reached =
+            eventually([&] { return QFile::exists(marker) || child.state() == QProcess::NotRunning; }, 60s);
+        ASSERT_TRUE(reached && QFile::exists(marker)) << "exit code " << child.exitCode();
+        child.kill();
+        child.waitForFinished();
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(installedVersion(), c.left);
+    }
+}
