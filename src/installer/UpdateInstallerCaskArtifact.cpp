@@ -49,14 +49,13 @@ struct BeforePackage {
 QCoro::Task<Outcome> installPackageArtifact(HomebrewJob job, QString package, HomebrewServices services)
 {
     report(job, UpdateStage::installing);
-    KeptVersions *kept = &services.kept;
-    auto prepare = [kept, app = job.appURL, bundleID = job.bundleID] {
-        BeforePackage before;
-        before.team = SigningFacts::teamIdentifier(app);
-        before.kept = kept->archivePreviousVersion(app, bundleID, 0);
-        return before;
-    };
-    const BeforePackage before = co_await runOffMain(std::move(prepare));
+    auto readTeam = [app = job.appURL] { return SigningFacts::teamIdentifier(app); };
+    BeforePackage before;
+    before.team = co_await runOffMain(std::move(readTeam));
+    // The store stages its copy from the main thread; it does its file work off it.
+    QUrl app = job.appURL;
+    QString bundleID = job.bundleID;
+    before.kept = co_await services.kept.archivePreviousVersion(std::move(app), std::move(bundleID), 0);
     if (job.keepPrevious)
         co_await services.kept.snapshotDataBeforeUpdate(before.kept, job.appURL, job.bundleID);
 
@@ -72,7 +71,7 @@ QCoro::Task<Outcome> installPackageArtifact(HomebrewJob job, QString package, Ho
         co_return failed(identity.error());
     }
     if (job.keepPrevious)
-        services.kept.commitArchivedVersion(before.kept, job.bundleID);
+        co_await services.kept.commitArchivedVersion(before.kept, job.bundleID);
     else
         services.kept.removeContainingFolder(before.kept);
     co_return Outcome();
