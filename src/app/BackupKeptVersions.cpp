@@ -1,6 +1,7 @@
 #include "app/BackupKeptVersions.h"
 
 #include "backups/PreviousVersionArchive.h"
+#include "backups/RollbackArchives.h"
 #include "backups/StagedArchive.h"
 #include "core/Log.h"
 
@@ -15,8 +16,9 @@ std::optional<QString> localPath(const std::optional<QUrl> &url)
 
 } // namespace
 
-BackupKeptVersions::BackupKeptVersions(PreviousVersionArchive &archive)
+BackupKeptVersions::BackupKeptVersions(PreviousVersionArchive &archive, RollbackArchives &rollback)
     : m_archive(archive)
+    , m_rollback(rollback)
 {}
 
 QCoro::Task<std::optional<QUrl>> BackupKeptVersions::archivePreviousVersion(QUrl app, QString bundleIdentifier,
@@ -49,11 +51,17 @@ void BackupKeptVersions::removeContainingFolder(const std::optional<QUrl> &file)
     quillmoss::removeContainingFolder(localPath(file));
 }
 
-QCoro::Task<bool> BackupKeptVersions::restoreAppFromArchive(QUrl archive, QUrl app)
+QCoro::Task<bool> BackupKeptVersions::restoreAppFromArchive(QUrl archive, QUrl app, QString bundleIdentifier)
 {
-    qCWarning(lcRollback).noquote()
-        << QStringLiteral("Cannot put %1 back from %2 yet").arg(app.toLocalFile(), archive.toLocalFile());
-    co_return false;
+    QString archivePath = archive.toLocalFile();
+    QString appPath = app.toLocalFile();
+    const Result<void, RestoreError> restored =
+        co_await m_rollback.restoreAppFromArchive(archivePath, appPath, std::move(bundleIdentifier));
+    if (!restored) {
+        qCWarning(lcRollback).noquote() << QStringLiteral("Could not put %1 back from %2 (code %3)")
+                                               .arg(appPath, archivePath, QString::number(restored.error().code()));
+    }
+    co_return bool(restored);
 }
 
 } // namespace quillmoss

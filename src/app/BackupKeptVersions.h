@@ -5,14 +5,14 @@
 namespace quillmoss {
 
 class PreviousVersionArchive;
+class RollbackArchives;
 
 // The install routes' way into the backup store: each call goes to the store's own operation,
-// with the store's paths as file URLs. Putting a kept app back is not part of the store yet, so
-// it fails for now. `archive` outlives the object.
+// with the store's paths as file URLs. `archive` and `rollback` outlive the object.
 class BackupKeptVersions final : public KeptVersions
 {
 public:
-    explicit BackupKeptVersions(PreviousVersionArchive &archive);
+    BackupKeptVersions(PreviousVersionArchive &archive, RollbackArchives &rollback);
 
     QCoro::Task<std::optional<QUrl>> archivePreviousVersion(QUrl app, QString bundleIdentifier,
                                                             qint64 pendingBytes) override;
@@ -20,10 +20,11 @@ public:
                                                QString bundleIdentifier) override;
     QCoro::Task<void> commitArchivedVersion(std::optional<QUrl> archive, QString bundleIdentifier) override;
     void removeContainingFolder(const std::optional<QUrl> &file) override;
-    QCoro::Task<bool> restoreAppFromArchive(QUrl archive, QUrl app) override;
+    QCoro::Task<bool> restoreAppFromArchive(QUrl archive, QUrl app, QString bundleIdentifier) override;
 
 private:
     PreviousVersionArchive &m_archive;
+    RollbackArchives &m_rollback;
 };
 
 } // namespace quillmoss

@@ -30,8 +30,9 @@ public:
     virtual QCoro::Task<void> commitArchivedVersion(std::optional<QUrl> archive, QString bundleIdentifier) = 0;
     // Deletes the folder holding the file (a staged archive's staging folder); never fails.
     virtual void removeContainingFolder(const std::optional<QUrl> &file) = 0;
-    // Puts the app kept in `archive` back at `app`. Main thread. False when that failed.
-    virtual QCoro::Task<bool> restoreAppFromArchive(QUrl archive, QUrl app) = 0;
+    // Puts the app kept in `archive` back at `app`, when the kept app is `bundleIdentifier`'s.
+    // Main thread. False when that failed.
+    virtual QCoro::Task<bool> restoreAppFromArchive(QUrl archive, QUrl app, QString bundleIdentifier) = 0;
 };
 
 } // namespace quillmoss

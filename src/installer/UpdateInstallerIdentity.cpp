@@ -57,8 +57,11 @@ UpdateInstaller::verifyInstalledIdentity(const AppScanner::Scanner &scanner, Kep
     if (keptArchive) {
         QUrl archive = *keptArchive;
         QUrl target = app;
+        // The kept copy is the app that was updated, whatever now stands at its path.
+        QString keptID = bundleIdentifier;
         // Whether or not the copy came back, the install failed for the reason found.
-        const bool restored = co_await kept.restoreAppFromArchive(std::move(archive), std::move(target));
+        const bool restored =
+            co_await kept.restoreAppFromArchive(std::move(archive), std::move(target), std::move(keptID));
         Q_UNUSED(restored)
     }
     co_return fail(*failure);

@@ -1,18 +1,23 @@
 #include "app/BackupKeptVersions.h"
 
 #include "backups/AppDataBackups.h"
+#include "backups/BundleInfo.h"
 #include "backups/KeptVersions.h"
 #include "backups/PreviousVersionArchive.h"
+#include "backups/RollbackArchives.h"
 #include "backups/RollbackStore.h"
 #include "download/UpdateSpace.h"
+#include "platform/Archiver.h"
+#include "platform/SystemPaths.h"
 #include "platform/UserFolders.h"
 #include "support/AppBundleBuilder.h"
 #include "support/Await.h"
-#include "support/FakeArchiver.h"
+#include "support/FakeBundleReplacer.h"
 #include "support/FakeClock.h"
 #include "support/FakeFileCloner.h"
 #include "support/FakePrivateSize.h"
 #include "support/FakeProcessTable.h"
+#include "support/FakeRestoreFallbacks.h"
 #include "support/FakeTreeCopier.h"
 #include "support/FakeVolumeInfo.h"
 #include "support/InMemoryUserDefaults.h"
@@ -41,11 +46,16 @@ TEST(BackupKeptVersions, HandsTheInstallRoutesCallsToTheStore)
     FakeProcessTable processes;
     FakeClock clock;
     UpdateSpace space;
-    FakeArchiver zip;
+    const SystemPaths paths(systemRoot());
+    const std::unique_ptr<Archiver> zip = Archiver::system(paths);
     const AppDataBackups data(store, folders, volumes, sizes, cloner, processes, clock);
     PreviousVersionArchive archive(
-        {store, data, defaults, space, zip, testRoot() + u"/no-defaults"_s, volumes, sizes, cloner, processes, clock});
-    BackupKeptVersions kept(archive);
+        {store, data, defaults, space, *zip, testRoot() + u"/no-defaults"_s, volumes, sizes, cloner, processes, clock});
+    FakeBundleReplacer replacer;
+    FakeAppManagementCheck appManagement;
+    FakeHelperBundleReplace helper;
+    RollbackArchives rollback({store, defaults, *zip, replacer, appManagement, helper, paths, sizes, clock});
+    BackupKeptVersions kept(archive, rollback);
 
     const QString id = u"com.example.kept"_s;
     const QUrl app = QUrl::fromLocalFile(
@@ -65,7 +75,17 @@ TEST(BackupKeptVersions, HandsTheInstallRoutesCallsToTheStore)
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(dropped->toLocalFile()).absolutePath()));
     kept.removeContainingFolder(std::nullopt);
 
-    // Putting a kept copy back is not there yet: it fails and leaves the app as it is.
-    EXPECT_FALSE(QCoro::waitFor(kept.restoreAppFromArchive(QUrl::fromLocalFile(versions.first().url), app)));
-    EXPECT_TRUE(QFileInfo::exists(app.toLocalFile() + u"/Contents/Info.plist"_s));
+    // Another app put where the updated one was gives way to the kept copy, which is the
+    // updated app's own whatever stands at the path.
+    ASSERT_TRUE(QDir(app.toLocalFile()).removeRecursively());
+    AppBundleBuilder(u"Example"_s)
+        .identifier(u"com.example.other"_s)
+        .shortVersion(u"9.0"_s)
+        .build(systemRoot() + u"/Applications"_s);
+    const QUrl keptCopy = QUrl::fromLocalFile(versions.first().url);
+    EXPECT_TRUE(QCoro::waitFor(kept.restoreAppFromArchive(keptCopy, app, id)));
+    EXPECT_EQ(readVersionAndBuild(app.toLocalFile()).version, u"1.0"_s);
+    // A kept copy of another app is refused and the app stays as it is.
+    EXPECT_FALSE(QCoro::waitFor(kept.restoreAppFromArchive(keptCopy, app, u"com.example.else"_s)));
+    EXPECT_EQ(readVersionAndBuild(app.toLocalFile()).version, u"1.0"_s);
 }

@@ -5,6 +5,7 @@
 #include "app/BackupKeptVersions.h"
 #include "backups/AppDataBackups.h"
 #include "backups/PreviousVersionArchive.h"
+#include "backups/RollbackArchives.h"
 #include "backups/RollbackStore.h"
 #include "download/DownloadLedger.h"
 #include "download/SparkleInstallServices.h"
@@ -23,9 +24,11 @@
 #include "records/AppScanner.h"
 #include "records/AvailableUpdate.h"
 #include "records/InstalledApp.h"
+#include "support/FakeBundleReplacer.h"
 #include "support/FakeFileCloner.h"
 #include "support/FakePrivateSize.h"
 #include "support/FakeProcessTable.h"
+#include "support/FakeRestoreFallbacks.h"
 #include "support/FakeTools.h"
 #include "support/FakeTreeCopier.h"
 #include "support/FakeWindowList.h"
@@ -112,7 +115,12 @@ protected:
     PreviousVersionArchive archive{{store, data, defaults, space, *archiver,
                                     testRoot() + QStringLiteral("/no-defaults"), volumes, sizes, cloner, processes,
                                     clock}};
-    BackupKeptVersions kept{archive};
+    FakeBundleReplacer replacer;
+    FakeAppManagementCheck appManagement;
+    FakeHelperBundleReplace helperReplace;
+    RollbackArchives rollback{
+        {store, defaults, *archiver, replacer, appManagement, helperReplace, paths, sizes, clock}};
+    BackupKeptVersions kept{archive, rollback};
 
 private:
     int m_bundles = 0;

@@ -1,6 +1,7 @@
 #include "app/BackupKeptVersions.h"
 #include "backups/AppDataBackups.h"
 #include "backups/PreviousVersionArchive.h"
+#include "backups/RollbackArchives.h"
 #include "backups/RollbackStore.h"
 #include "core/Clock.h"
 #include "core/NetworkHttpClient.h"
@@ -20,11 +21,13 @@
 #include "platform/XattrQuarantineRemover.h"
 #include "records/AppScanner.h"
 #include "support/ChildMode.h"
+#include "support/FakeBundleReplacer.h"
 #include "support/FakeFileCloner.h"
 #include "support/FakeHelperInstaller.h"
 #include "support/FakeNetworkPath.h"
 #include "support/FakePrivateSize.h"
 #include "support/FakeProcessTable.h"
+#include "support/FakeRestoreFallbacks.h"
 #include "support/FakeTreeCopier.h"
 #include "support/FakeVolumeInfo.h"
 #include "support/FakeWindowList.h"
@@ -189,7 +192,12 @@ private:
     const AppDataBackups data(store, folders, volumes, sizes, cloner, processes, Clock::system());
     PreviousVersionArchive archive({store, data, defaults, space, archiver, temporary + QStringLiteral("/no-defaults"),
                                     volumes, sizes, cloner, processes, Clock::system()});
-    BackupKeptVersions kept(archive);
+    test::FakeBundleReplacer replacer;
+    test::FakeAppManagementCheck appManagement;
+    test::FakeHelperBundleReplace helperReplace;
+    RollbackArchives rollback(
+        {store, defaults, archiver, replacer, appManagement, helperReplace, paths, sizes, Clock::system()});
+    BackupKeptVersions kept(archive, rollback);
 
     const SparkleInstall::AppProcesses running{*apps, windows, Clock::system()};
     auto identity = [](QUrl, QString, std::optional<QString>,

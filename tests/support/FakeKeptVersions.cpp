@@ -56,7 +56,7 @@ void FakeKeptVersions::removeContainingFolder(const std::optional<QUrl> &file)
         FileTree::removeItem(QFileInfo(file->toLocalFile()).absolutePath());
 }
 
-QCoro::Task<bool> FakeKeptVersions::restoreAppFromArchive(QUrl archive, QUrl app)
+QCoro::Task<bool> FakeKeptVersions::restoreAppFromArchive(QUrl archive, QUrl app, QString)
 {
     record(QStringLiteral("restore %1 %2").arg(archive.toLocalFile(), app.toLocalFile()));
     const bool restored =

@@ -26,7 +26,7 @@ public:
                                                QString bundleIdentifier) override;
     QCoro::Task<void> commitArchivedVersion(std::optional<QUrl> archive, QString bundleIdentifier) override;
     void removeContainingFolder(const std::optional<QUrl> &file) override;
-    QCoro::Task<bool> restoreAppFromArchive(QUrl archive, QUrl app) override;
+    QCoro::Task<bool> restoreAppFromArchive(QUrl archive, QUrl app, QString bundleIdentifier) override;
 
     QStringList calls() const;
 
