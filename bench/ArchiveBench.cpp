@@ -1,3 +1,4 @@
+#include "Timed.h"
 #include "backups/AppDataBackups.h"
 #include "backups/PreviousVersionArchive.h"
 #include "backups/RollbackStore.h"
@@ -85,13 +86,7 @@ const BenchBundle &benchBundle()
     return made;
 }
 
-template <typename Work>
-double timed(Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using quillmoss::bench::timed;
 
 // The floor: bsdtar writing the same zip, run directly as a child process.
 bool zipWithBsdtar(const QString &program, const QString &archive)

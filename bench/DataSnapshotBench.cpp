@@ -1,3 +1,4 @@
+#include "Timed.h"
 #include "backups/DataFingerprint.h"
 #include "backups/DataSnapshot.h"
 #include "backups/StoreFiles.h"
@@ -68,13 +69,7 @@ const BenchTree &benchTree()
     return made;
 }
 
-template <typename Work>
-double timed(Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using quillmoss::bench::timed;
 
 QString freshTarget(const char *kind, int round)
 {

@@ -1,3 +1,4 @@
+#include "Timed.h"
 #include "download/UpdateVerification.h"
 
 #include <QByteArray>
@@ -49,13 +50,7 @@ const BenchFile &benchFile()
 
 double sha256sumSeconds = 0;
 
-template <typename Work>
-double timed(Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using quillmoss::bench::timed;
 
 void reportThroughput(benchmark::State &state)
 {

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "download/KeptVersions.h"
 #include "download/SparkleInstallChecks.h"
+#include "download/SparkleInstallPackage.h"
 #include "platform/QuarantineRemover.h"
 #include "platform/SystemFacts.h"
 
@@ -47,6 +48,19 @@ QCoro::Task<Result<void, InstallFailure>> putInPlace(InstallServices services, I
         co_return fail(widened(replaced.error()));
     }
     co_await kept->commitArchivedVersion(archive, bundleIdentifier);
+    co_return {};
+}
+
+QCoro::Task<Result<void, InstallFailure>> installFoundPackage(InstallServices services, QUrl package, InstalledApp app,
+                                                              bool keepPrevious, StageCallback stage,
+                                                              CancelToken cancel)
+{
+    if (stage)
+        stage(UpdateStage::installing);
+    const Result<void, PackageError> installed =
+        co_await installPackage(services.package, std::move(package), std::move(app), keepPrevious, cancel);
+    if (!installed)
+        co_return fail(widened(installed.error()));
     co_return {};
 }
 

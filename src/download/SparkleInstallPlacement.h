@@ -19,4 +19,10 @@ QCoro::Task<Result<void, InstallFailure>> putInPlace(InstallServices services, I
                                                      bool keepPrevious, bool logMissingArchive,
                                                      CancelToken cancel = {});
 
+// A download that unpacked to nothing but an installer package: the package route installs it
+// over the app instead.
+QCoro::Task<Result<void, InstallFailure>> installFoundPackage(InstallServices services, QUrl package, InstalledApp app,
+                                                              bool keepPrevious, StageCallback stage,
+                                                              CancelToken cancel);
+
 } // namespace quillmoss::SparkleInstall

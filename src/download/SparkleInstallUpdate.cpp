@@ -88,14 +88,8 @@ QCoro::Task<Result<void, InstallFailure>> installIn(InstallServices services, In
             const auto *failure = std::get_if<Failure>(&found.error());
             if (!failure || failure->kind != Failure::Case::packageInImage)
                 co_return fail(widened(found.error()));
-            if (stage)
-                stage(UpdateStage::installing);
-            const QUrl package = failure->package;
-            const Result<void, PackageError> installed =
-                co_await installPackage(services.package, package, app, keepPrevious, cancel);
-            if (!installed)
-                co_return fail(widened(installed.error()));
-            co_return {};
+            QUrl package = failure->package;
+            co_return co_await installFoundPackage(services, std::move(package), app, keepPrevious, stage, cancel);
         }
         newBundle = *found;
     }

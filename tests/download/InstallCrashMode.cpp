@@ -1,3 +1,4 @@
+#include "CrashPoint.h"
 #include "app/BackupKeptVersions.h"
 #include "backups/AppDataBackups.h"
 #include "backups/PreviousVersionArchive.h"
@@ -56,12 +57,7 @@ using namespace quillmoss;
 // POINT is "download" (some bytes written, the rest held back), "unpack" (the download
 // extracted), "archive" (the previous version zipped into the backup store) or "swap" (right
 // after the exchange); there the marker file is written and the program waits to be killed.
-[[noreturn]] void stopHere(const QString &marker)
-{
-    test::writeFile(marker, "reached");
-    for (;;)
-        ::pause();
-}
+using test::stopHere;
 
 class StoppingExtractor final : public ArchiveExtractor
 {

@@ -1,3 +1,4 @@
+#include "CrashPoint.h"
 #include "core/Clock.h"
 #include "download/SparkleInstallReplace.h"
 #include "installer/PrivilegedHelperCoordinator.h"
@@ -27,12 +28,7 @@ using namespace quillmoss;
 // "removal" (with part of the old bundle removed); at it the marker file is written and the
 // program waits to be killed. "none" runs the swap through (for a copy across volumes, which
 // the test interrupts by itself). Ends with status 0 when the swap succeeded.
-[[noreturn]] void stopHere(const QString &marker)
-{
-    test::writeFile(marker, "reached");
-    for (;;)
-        ::pause();
-}
+using test::stopHere;
 
 class StoppingSwap final : public BundleSwap
 {
