@@ -30,7 +30,29 @@ struct Describe {
     QString operator()(const PrivilegedCommand::Failure &failure) const { return failure.errorDescription(); }
 };
 
+struct Narrow {
+    UpdateFailure operator()(const SparkleInstall::Failure &failure) const { return failure; }
+    UpdateFailure operator()(const InstallError &error) const { return error; }
+    UpdateFailure operator()(const PrivilegedCommand::Failure &failure) const { return failure; }
+    UpdateFailure operator()(const FileError &error) const { return OtherFailure{error.message()}; }
+    UpdateFailure operator()(const SystemError &error) const { return OtherFailure{error.message()}; }
+    UpdateFailure operator()(const CancellationError &) const { return InstallError(InstallError::Case::cancelled); }
+    UpdateFailure operator()(const HttpError &error) const
+    {
+        if (error.kind == HttpError::Kind::Cancelled)
+            return InstallError(InstallError::Case::cancelled);
+        if (std::optional<UrlError> url = error.urlError())
+            return *url;
+        return OtherFailure{error.message};
+    }
+};
+
 } // namespace
+
+UpdateFailure updateFailure(const SparkleInstall::InstallFailure &failure)
+{
+    return std::visit(Narrow{}, failure);
+}
 
 QString localizedDescription(const UpdateFailure &failure, const QLocale &locale)
 {

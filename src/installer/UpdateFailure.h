@@ -2,6 +2,7 @@
 
 #include "core/UrlError.h"
 #include "download/SparkleInstallFailure.h"
+#include "download/SparkleInstallServices.h"
 #include "installer/InstallError.h"
 #include "installer/PrivilegedCommandFailure.h"
 
@@ -24,5 +25,10 @@ using UpdateFailure =
 // The failure's text for the user in the app language `locale`; an error without a text of
 // its own gets the system's generic one.
 QString localizedDescription(const UpdateFailure &failure, const QLocale &locale);
+
+// A direct install's failure as the queue knows failures: a cancellation (the task's or the
+// download's) as the installer's cancelled, a loading failure as the URL error it is, the file
+// system's and the system's errors by their text.
+UpdateFailure updateFailure(const SparkleInstall::InstallFailure &failure);
 
 } // namespace quillmoss
