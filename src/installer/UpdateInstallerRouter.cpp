@@ -58,7 +58,7 @@ std::optional<UpdateFailure> manualRefusal(const AvailableUpdate &update, const 
             return InstallError(InstallError::Case::notActionable);
         }
     }
-    if (update.takesOverCopy && !allowTakeOver)
+    if (update.takesOverCopy.value_or(false) && !allowTakeOver)
         return InstallError(InstallError::Case::notActionable);
     return std::nullopt;
 }
