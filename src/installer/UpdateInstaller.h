@@ -64,11 +64,9 @@ struct UpdateInstaller {
     // and that it changed. Cancellation reaches the helper until the store starts installing.
     // `appBytes`: the installed app's size from the space check (0 when unknown). Never reopens
     // the app. Main thread.
-    static QCoro::Task<Result<void, UpdateFailure>> updateFromAppStore(InstallRoutes routes, qint64 storeID,
-                                                                       AppRecord record, AvailableUpdate update,
-                                                                       bool keepPrevious, qint64 appBytes,
-                                                                       Progress progress, Stage stage,
-                                                                       CancelToken cancel = {});
+    static QCoro::Task<Result<void, UpdateFailure>>
+    updateFromAppStore(InstallRoutes routes, qint64 storeID, AppRecord record, AvailableUpdate update,
+                       bool keepPrevious, qint64 appBytes, Progress progress, Stage stage, CancelToken cancel = {});
 
     // Whether the installer can fetch and open this download itself: an https disk image or
     // zip archive. Anything else is left to the user's browser or to brew.
