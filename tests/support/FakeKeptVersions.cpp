@@ -20,9 +20,13 @@ FakeKeptVersions::FakeKeptVersions(QString root)
     : m_root(std::move(root))
 {}
 
-QCoro::Task<std::optional<QUrl>> FakeKeptVersions::archivePreviousVersion(QUrl app, QString, qint64)
+QCoro::Task<std::optional<QUrl>> FakeKeptVersions::archivePreviousVersion(QUrl app, QString, qint64 pendingBytes)
 {
     record(QStringLiteral("archive ") + app.toLocalFile());
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pendingBytes.append(pendingBytes);
+    }
     if (!keepsCopies)
         co_return std::nullopt;
     int number = 0;
@@ -68,6 +72,12 @@ QStringList FakeKeptVersions::calls() const
 {
     const std::lock_guard lock(m_mutex);
     return m_calls;
+}
+
+QList<qint64> FakeKeptVersions::pendingBytes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pendingBytes;
 }
 
 void FakeKeptVersions::record(QString call)

@@ -2,6 +2,7 @@
 
 #include "download/KeptVersions.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <mutex>
@@ -29,6 +30,8 @@ public:
     QCoro::Task<bool> restoreAppFromArchive(QUrl archive, QUrl app, QString bundleIdentifier) override;
 
     QStringList calls() const;
+    // The pending bytes of each archivePreviousVersion, in order.
+    QList<qint64> pendingBytes() const;
 
 private:
     void record(QString call);
@@ -37,6 +40,7 @@ private:
     int m_staged = 0;
     mutable std::mutex m_mutex;
     QStringList m_calls;
+    QList<qint64> m_pendingBytes;
 };
 
 } // namespace quillmoss::test

@@ -4,7 +4,9 @@
 //   "action":   "ok" | "error" | "crash" | "silent" | "awaitCancel"
 //   "domain", "code", "message": the error of "error"
 //   "progress": [[phase, fraction], ...] sent before the action
-// "awaitCancel" replies only once a cancel for the same store id arrives on another connection.
+// "awaitCancel" replies only once a cancel for the same store id arrives on another connection;
+// as the helper does once the store installs, a run that sent an installing progress (phase 2)
+// refuses the cancel and then finishes without an error.
 // Arguments: --socket PATH --client EXECUTABLE --script FILE --log FILE [--uid UID]
 
 #include "platform/HelperFrameReader.h"
@@ -52,6 +54,8 @@ struct Client {
     int frames = 0;
     // The store id this connection waits to have cancelled.
     std::optional<qint64> awaitingCancel;
+    // Whether that run has told the app that the store installs.
+    bool installing = false;
 };
 
 int logFd = -1;
@@ -102,6 +106,11 @@ void handle(Client &client, const QJsonObject &message, const Options &options, 
         for (auto &[fd, other] : clients) {
             if (other.awaitingCancel == storeID) {
                 other.awaitingCancel.reset();
+                if (other.installing) {
+                    send(client.fd, {{QStringLiteral("value"), false}});
+                    send(fd, {{QStringLiteral("error"), QJsonValue::Null}});
+                    return;
+                }
                 send(fd, errorReply(QStringLiteral("com.tidalsparrow.quillmoss.privileged-helper"), 3,
                                     QStringLiteral("The update was cancelled.")));
                 send(client.fd, {{QStringLiteral("value"), true}});
@@ -115,8 +124,10 @@ void handle(Client &client, const QJsonObject &message, const Options &options, 
     const QJsonObject script = readScript(options.script);
     const bool storeUpdate = selector == QStringLiteral("updateStoreAppWithStoreID:appPath:masPath:reply:");
     const qint64 storeID = storeUpdate ? args.at(0).toInteger() : 0;
+    bool installing = false;
     for (const QJsonValue step : script.value(QStringLiteral("progress")).toArray()) {
         const QJsonArray pair = step.toArray();
+        installing = installing || pair.at(0).toInt() == 2;
         send(client.fd, {{QStringLiteral("selector"), QStringLiteral("storeUpdateProgressWithStoreID:phase:fraction:")},
                          {QStringLiteral("args"), QJsonArray{storeID, pair.at(0), pair.at(1)}}});
     }
@@ -127,6 +138,7 @@ void handle(Client &client, const QJsonObject &message, const Options &options, 
         return;
     } else if (action == QStringLiteral("awaitCancel")) {
         client.awaitingCancel = storeID;
+        client.installing = installing;
     } else if (action == QStringLiteral("error")) {
         send(client.fd,
              errorReply(script.value(QStringLiteral("domain")).toString(), script.value(QStringLiteral("code")).toInt(),
