@@ -5,6 +5,7 @@
 #include "support/AppBundleBuilder.h"
 #include "support/CodeSigner.h"
 #include "support/Printers.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -248,6 +249,27 @@ TEST_F(UpdateRouterTest, AnAppRunningAtTheStartIsReopenedAfterAFailedRoute)
     EXPECT_FALSE(space.reservation(app.bundleIdentifier));
     running->kill();
     running->waitForFinished();
+}
+
+TEST_F(UpdateRouterTest, AStoreUpdateInPlaceGoesThroughTheHelperNotTheStorePage)
+{
+    const QString storeTool = helper.coordinator().appBundle() + u"/Contents/Resources/mas"_s;
+    writeFile(storeTool, "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(storeTool, QFile::ReadOwner | QFile::ExeOwner));
+    AvailableUpdate update;
+    update.shortVersion = u"2.0"_s;
+    update.via = UpdateSource::macAppStore;
+    update.appStoreID = 42;
+    update.storeInPlace = true;
+    update.downloadSize = 5'000'000;
+
+    // The stand-in helper reports success without touching the app.
+    EXPECT_EQ(text(run(record(update))),
+              u"The App Store couldn’t finish this update. Update it in the App Store. It finished without error, but "
+              u"the app didn’t change."_s);
+    EXPECT_TRUE(urls.asked.isEmpty());
+    EXPECT_EQ(keptVersions(), 0);
+    EXPECT_FALSE(space.reservation(app.bundleIdentifier));
 }
 
 } // namespace
