@@ -58,17 +58,33 @@ struct UpdateInstaller {
     install(InstallRoutes routes, AppRecord record, bool keepPrevious, std::shared_ptr<AskpassSession> askpass,
             QString appName, bool allowTakeOver, Progress progress, Stage stage, CancelToken cancel = {});
 
+    // One install's working values, which the routes and the verification share; it lives as
+    // long as the install.
+    struct Install;
+
+    // How an install is checked once its route reported success. The Homebrew route's first
+    // pass (and its direct-download fallback) answers a version not reached with the
+    // reinstall pass; its final pass and every other route fail then.
+    enum class Verification { homebrewFirstPass, homebrewFinal, otherRoutes };
+    // Reads the app from disk again and answers it when the update's version was reached.
+    // The caller ends the install afterwards, whatever the answer. Main thread.
+    QCoro::Task<Result<InstalledApp, UpdateFailure>> verifyInstalledUpdate(Install &install, Verification form);
+
+    // The Homebrew route: brew upgrades (or, in the reinstall pass, reinstalls) the cask with
+    // the app quit and its previous version kept, then the identity check and the
+    // verification. The first pass falls back on the direct download when brew is missing.
+    // Main thread.
+    QCoro::Task<Result<InstalledApp, UpdateFailure>> updateWithHomebrew(Install &install, bool reinstallPass);
+
     // Has the privileged helper update an App Store app in place with the app's own App Store
     // tool: quits the app, keeps the previous version when asked, turns the helper's phases
     // into progress and stage, and checks afterwards that the same developer's app is there
     // and that it changed. Cancellation reaches the helper until the store starts installing.
     // `appBytes`: the installed app's size from the space check (0 when unknown). Never reopens
     // the app. Main thread.
-    static QCoro::Task<Result<void, UpdateFailure>> updateFromAppStore(InstallRoutes routes, qint64 storeID,
-                                                                       AppRecord record, AvailableUpdate update,
-                                                                       bool keepPrevious, qint64 appBytes,
-                                                                       Progress progress, Stage stage,
-                                                                       CancelToken cancel = {});
+    static QCoro::Task<Result<void, UpdateFailure>>
+    updateFromAppStore(InstallRoutes routes, qint64 storeID, AppRecord record, AvailableUpdate update,
+                       bool keepPrevious, qint64 appBytes, Progress progress, Stage stage, CancelToken cancel = {});
 
     // Whether the installer can fetch and open this download itself: an https disk image or
     // zip archive. Anything else is left to the user's browser or to brew.

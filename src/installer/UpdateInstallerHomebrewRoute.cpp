@@ -1,0 +1,170 @@
+#include "catalogs/LocalBrewScanner.h"
+#include "core/Log.h"
+#include "download/KeptVersions.h"
+#include "download/SigningFacts.h"
+#include "download/SparkleInstallRunningApps.h"
+#include "download/SparkleInstallUpdate.h"
+#include "installer/UpdateInstaller.h"
+#include "installer/UpdateInstallerInstall.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <unistd.h>
+
+namespace quillmoss {
+
+namespace {
+
+constexpr qint64 unknownDownloadBytes = 60'000'000;
+
+Result<void, UpdateFailure> stepFailed(UpdateFailure failure)
+{
+    return fail(std::move(failure));
+}
+
+Result<InstalledApp, UpdateFailure> routeFailed(UpdateFailure failure)
+{
+    return fail(std::move(failure));
+}
+
+bool isWritableFolder(const QString &folder)
+{
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+// Steps of one pass up to the verification. The first pass has the update: it makes sure the
+// local Homebrew knows the offered version, looks into Homebrew's download and snapshots the
+// app's data; the reinstall pass does none of that and never commits its archive.
+QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &installer, UpdateInstaller::Install &install,
+                                                         bool reinstallPass)
+{
+    const InstallRoutes &routes = install.routes;
+    const std::optional<AvailableUpdate> &offered = install.record.update;
+    const std::optional<AvailableUpdate> update = reinstallPass ? std::nullopt : offered;
+    const bool usesInstallerScript = offered && offered->caskInstaller.has_value();
+    const QString token = offered ? offered->homebrewToken.value_or(QString()) : QString();
+    if (token.isEmpty())
+        co_return stepFailed(InstallError(InstallError::Case::notActionable));
+    const std::optional<QString> brewPath = LocalBrewScanner::brewPath(routes.direct.package.paths);
+    if (!brewPath)
+        co_return stepFailed(InstallError(InstallError::Case::brewNotFound));
+    const std::optional<QString> owner = UpdateInstaller::homebrewOwner(*brewPath, routes.direct.package.paths);
+    if (owner && *owner != routes.userName)
+        co_return stepFailed(InstallError::homebrewOwnedByAnother(*owner));
+
+    SparkleInstall::AppProcesses processes = routes.direct.package.processes;
+    Clock &clock = processes.clock;
+    co_await installer.refreshHomebrewMetadata(*brewPath, clock, install.cancel);
+    if (install.cancel.stop_requested())
+        co_return stepFailed(InstallError(InstallError::Case::cancelled));
+
+    KeptVersions &kept = routes.direct.package.kept;
+    const HomebrewServices services{clock, routes.direct.scanner, kept, routes.direct.package.helper, routes.artifacts};
+    const QUrl appURL = install.appURL();
+    const QString bundleIdentifier = install.bundleIdentifier;
+    HomebrewJob job;
+    job.brewPath = *brewPath;
+    job.token = token;
+    job.bundleID = bundleIdentifier;
+    job.appURL = appURL;
+    job.appDirectory = QFileInfo(appURL.toLocalFile()).path();
+    job.expectedBytes = offered && offered->downloadSize ? *offered->downloadSize : unknownDownloadBytes;
+    job.progress = install.progress;
+    job.stage = install.stage;
+    job.keepPrevious = install.keepPrevious;
+    job.askpass = install.askpass;
+    job.appName = install.appName;
+
+    if (update) {
+        const Result<void, UpdateFailure> current =
+            co_await installer.ensureHomebrewCurrent(*brewPath, token, update->shortVersion, clock, install.cancel);
+        if (!current)
+            co_return current;
+        const Result<std::optional<InstalledApp>, UpdateFailure> download =
+            co_await UpdateInstaller::checkHomebrewDownload(job, *update, services, install.cancel);
+        if (!download)
+            co_return stepFailed(download.error());
+        install.expectedApp = *download;
+    }
+
+    if (!bundleIdentifier.isEmpty()) {
+        qCInfo(lcInstaller).noquote() << QStringLiteral("%1: quitting the app before Homebrew replaces it").arg(token);
+        const Result<void, SparkleInstall::QuitError> quit =
+            co_await SparkleInstall::quitApp(processes, appURL, bundleIdentifier, std::nullopt, install.cancel);
+        if (!quit) {
+            if (const auto *failure = std::get_if<SparkleInstall::Failure>(&quit.error()))
+                co_return stepFailed(*failure);
+            co_return stepFailed(InstallError(InstallError::Case::cancelled));
+        }
+    }
+
+    if (!usesInstallerScript && !isWritableFolder(job.appDirectory))
+        co_return co_await UpdateInstaller::installHomebrewArtifact(job, services, install.cancel);
+
+    const std::optional<QString> previousTeam = SigningFacts::teamIdentifier(appURL);
+    const std::optional<QUrl> archive = co_await kept.archivePreviousVersion(appURL, bundleIdentifier, 0);
+    if (!archive)
+        qCCritical(lcInstaller).noquote()
+            << QStringLiteral("Could not archive %1 before the Homebrew update; rollback will not be available")
+                   .arg(QFileInfo(appURL.toLocalFile()).fileName());
+    if (install.keepPrevious && !reinstallPass)
+        co_await kept.snapshotDataBeforeUpdate(archive, appURL, bundleIdentifier);
+
+    // Without an archive of its own, brew's in-app fallback keeps the previous version.
+    job.keepPrevious = install.keepPrevious && !archive;
+    UpdateInstaller::CaskCommandFlags flags;
+    flags.reinstall = reinstallPass;
+    flags.install = install.allowTakeOver;
+    flags.useAskpass = usesInstallerScript;
+    const Result<void, UpdateFailure> upgraded =
+        co_await UpdateInstaller::runCaskCommand(job, flags, services, install.cancel);
+    if (!upgraded) {
+        kept.removeContainingFolder(archive);
+        co_return upgraded;
+    }
+    const Result<void, SparkleInstall::Failure> identity = co_await UpdateInstaller::verifyInstalledIdentity(
+        routes.direct.scanner, kept, appURL, bundleIdentifier, previousTeam, archive);
+    if (!identity) {
+        kept.removeContainingFolder(archive);
+        co_return stepFailed(identity.error());
+    }
+    if (install.keepPrevious && !reinstallPass)
+        co_await kept.commitArchivedVersion(archive, bundleIdentifier);
+    else
+        kept.removeContainingFolder(archive);
+    co_return Result<void, UpdateFailure>();
+}
+
+} // namespace
+
+QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::updateWithHomebrew(Install &install,
+                                                                                     bool reinstallPass)
+{
+    const Result<void, UpdateFailure> pass = co_await runHomebrewPass(*this, install, reinstallPass);
+    if (pass)
+        co_return co_await verifyInstalledUpdate(install, reinstallPass ? Verification::homebrewFinal
+                                                                        : Verification::homebrewFirstPass);
+    if (reinstallPass)
+        co_return routeFailed(pass.error());
+
+    const QString name = install.record.app.name;
+    qCCritical(lcInstaller).noquote() << QStringLiteral("Homebrew install failed for %1 error=%2")
+                                             .arg(name, localizedDescription(pass.error(), QLocale(QLocale::English)));
+    const auto *error = std::get_if<InstallError>(&pass.error());
+    const std::optional<QUrl> &download = install.update.downloadURL;
+    if (!error || error->kind != InstallError::Case::brewNotFound || !download || !isDirectDownload(*download))
+        co_return routeFailed(pass.error());
+
+    qCDebug(lcInstaller).noquote() << QStringLiteral("Falling back to direct cask download for %1").arg(name);
+    install.expectedApp.reset();
+    const Result<void, SparkleInstall::InstallFailure> installed =
+        co_await SparkleInstall::install(install.routes.direct, install.record.app, install.update,
+                                         install.keepPrevious, install.progress, install.stage, install.cancel);
+    if (!installed)
+        co_return routeFailed(updateFailure(installed.error()));
+    co_return co_await verifyInstalledUpdate(install, Verification::homebrewFirstPass);
+}
+
+} // namespace quillmoss

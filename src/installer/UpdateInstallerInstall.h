@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/CancelToken.h"
+#include "installer/AskpassSession.h"
+#include "installer/InstallRoutes.h"
+#include "installer/UpdateInstaller.h"
+#include "records/AppRecord.h"
+#include "records/AvailableUpdate.h"
+#include "records/InstalledApp.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace quillmoss {
+
+struct UpdateInstaller::Install {
+    InstallRoutes routes;
+    AppRecord record;
+    bool keepPrevious = false;
+    std::shared_ptr<AskpassSession> askpass;
+    QString appName;
+    bool allowTakeOver = false;
+    Progress progress;
+    Stage stage;
+    CancelToken cancel;
+
+    // The offered update (the record's, which is never empty once the install is routed).
+    AvailableUpdate update;
+    // The app as read from its path when the install began.
+    InstalledApp before;
+    QString bundleIdentifier;
+    // The installed app's size from the space check; 0 when unknown.
+    qint64 appBytes = 0;
+    FileStamp bundleStamp;
+    FileStamp plistStamp;
+    bool wasRunning = false;
+    // The app found in Homebrew's download when it is newer than the installed one but short
+    // of the offered version: the version the verification then expects.
+    std::optional<InstalledApp> expectedApp;
+
+    QUrl appURL() const { return record.app.path; }
+};
+
+} // namespace quillmoss

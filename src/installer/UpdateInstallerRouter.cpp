@@ -1,0 +1,200 @@
+#include "core/Log.h"
+#include "download/SparkleInstallRunningApps.h"
+#include "download/SparkleInstallUpdate.h"
+#include "download/UpdateSpace.h"
+#include "installer/UpdateInstaller.h"
+#include "installer/UpdateInstallerInstall.h"
+#include "platform/UrlOpener.h"
+#include "records/AppScanner.h"
+#include "records/UpdatePolicy.h"
+
+#include <QFileInfo>
+
+namespace quillmoss {
+
+namespace {
+
+using Answer = Result<std::optional<InstalledApp>, UpdateFailure>;
+
+// Built outside the coroutines: g++ 12 takes a variant moved into a co_return for one that may
+// be uninitialised.
+Answer refused(UpdateFailure failure)
+{
+    return fail(std::move(failure));
+}
+
+Result<InstalledApp, UpdateFailure> routeFailed(UpdateFailure failure)
+{
+    return fail(std::move(failure));
+}
+
+QString shownUrl(const std::optional<QUrl> &url)
+{
+    return url ? url->adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() : QString();
+}
+
+// Pages come from feeds and lookups: only https ones are opened, and the store's own links
+// where the store is meant.
+QCoro::Task<void> openPage(UrlOpener &urls, QUrl page, bool storeLink)
+{
+    const QString scheme = page.scheme().toLower();
+    if (!page.isValid() || !(scheme == u"https" || (storeLink && scheme == u"macappstore"))) {
+        qCWarning(lcInstaller).noquote() << "Not opening" << shownUrl(page) << ": not an https page";
+        co_return;
+    }
+    if (!co_await urls.open(page))
+        qCWarning(lcInstaller).noquote() << "Could not open" << shownUrl(page);
+}
+
+std::optional<UpdateFailure> manualRefusal(const AvailableUpdate &update, const InstalledApp &app, bool allowTakeOver)
+{
+    if (update.manualReason) {
+        switch (*update.manualReason) {
+        case ManualReason::newMajorApp:
+            return SparkleInstall::Failure::newMajorApp(QFileInfo(app.path.toLocalFile()).fileName());
+        case ManualReason::noDeveloperSignature:
+            return SparkleInstall::Failure(SparkleInstall::Failure::Case::noDeveloperSignature);
+        case ManualReason::ownInstaller:
+            return InstallError(InstallError::Case::notActionable);
+        }
+    }
+    if (update.takesOverCopy.value_or(false) && !allowTakeOver)
+        return InstallError(InstallError::Case::notActionable);
+    return std::nullopt;
+}
+
+QCoro::Task<Result<InstalledApp, UpdateFailure>> directRoute(UpdateInstaller &installer,
+                                                             UpdateInstaller::Install &state)
+{
+    const Result<void, SparkleInstall::InstallFailure> installed =
+        co_await SparkleInstall::install(state.routes.direct, state.record.app, state.update, state.keepPrevious,
+                                         state.progress, state.stage, state.cancel);
+    if (!installed)
+        co_return routeFailed(updateFailure(installed.error()));
+    co_return co_await installer.verifyInstalledUpdate(state, UpdateInstaller::Verification::otherRoutes);
+}
+
+} // namespace
+
+QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord record, bool keepPrevious,
+                                             std::shared_ptr<AskpassSession> askpass, QString appName,
+                                             bool allowTakeOver, Progress progress, Stage stage, CancelToken cancel)
+{
+    const InstalledApp &app = record.app;
+    if (UpdatePolicy::isManagedBySetapp(app)) {
+        qCInfo(lcInstaller).noquote() << QStringLiteral("Not installing %1: managed by %2").arg(app.name, u"setapp");
+        co_return refused(InstallError::deferred(UpdatePolicy::DeferReason::setapp));
+    }
+    if (!record.update)
+        co_return Answer(std::optional<InstalledApp>());
+    const AvailableUpdate update = *record.update;
+    if (std::optional<UpdateFailure> refusal = manualRefusal(update, app, allowTakeOver))
+        co_return refused(std::move(*refusal));
+    if (update.caskInstaller == CaskInstaller::scriptAsAdmin && !askpass)
+        co_return refused(InstallError(InstallError::Case::needsPassword));
+
+    const AppScanner::Scanner &scanner = routes.direct.scanner;
+    std::optional<InstalledApp> before = scanner.readApp(app.path, true);
+    if (!before) {
+        qCInfo(lcInstaller).noquote()
+            << QStringLiteral("Skipping %1: the app is no longer at %2").arg(app.name, app.path.toLocalFile());
+        co_return refused(InstallError(InstallError::Case::appMissing));
+    }
+
+    const bool fromStore = update.via == UpdateSource::macAppStore;
+    const bool storeInPlace = fromStore && update.installsInPlaceFromStore();
+    const QString bundleIdentifier = app.bundleIdentifier;
+    qint64 appBytes = 0;
+    if (!fromStore && !co_await hasDeveloperSignature(app.path))
+        co_return refused(SparkleInstall::Failure(SparkleInstall::Failure::Case::noDeveloperSignature));
+    if (!fromStore || storeInPlace) {
+        const std::optional<qint64> downloadBytes = update.deltaSize ? update.deltaSize : update.downloadSize;
+        const UpdateSpace::SpaceCheck space =
+            co_await routes.space.spaceCheck(app.path.toLocalFile(), bundleIdentifier, downloadBytes);
+        if (!space.ok) {
+            qCCritical(lcInstaller).noquote() << QStringLiteral("Not enough space to update %1: needs %2, has %3")
+                                                     .arg(app.name)
+                                                     .arg(space.required)
+                                                     .arg(space.available);
+            routes.space.releaseReservation(bundleIdentifier);
+            co_return refused(InstallError::notEnoughSpace(space.required, space.available));
+        }
+        appBytes = space.appBytes;
+    }
+
+    const QString bundle = app.path.toLocalFile();
+    FileStamp bundleStamp = fileStamp(bundle);
+    FileStamp plistStamp = fileStamp(bundle + QStringLiteral("/Contents/Info.plist"));
+    Install state{routes,
+                  record,
+                  keepPrevious,
+                  std::move(askpass),
+                  std::move(appName),
+                  allowTakeOver,
+                  progress,
+                  stage,
+                  cancel,
+                  update,
+                  std::move(*before),
+                  bundleIdentifier,
+                  appBytes,
+                  std::move(bundleStamp),
+                  std::move(plistStamp),
+                  false,
+                  std::nullopt};
+
+    qCInfo(lcInstaller).noquote() << QStringLiteral("Installing %1 via %2 token=%3 url=%4")
+                                         .arg(app.name, rawValue(update.via), update.homebrewToken.value_or(QString()),
+                                              shownUrl(update.downloadURL));
+
+    SparkleInstall::AppProcesses processes = routes.direct.package.processes;
+    state.wasRunning = SparkleInstall::isAppRunning(app.path, bundleIdentifier, processes.apps);
+
+    Result<InstalledApp, UpdateFailure> routed = routeFailed(InstallError(InstallError::Case::notActionable));
+    switch (update.via) {
+    case UpdateSource::sparkle:
+        routed = co_await directRoute(*this, state);
+        break;
+    case UpdateSource::homebrew:
+        routed = co_await updateWithHomebrew(state, false);
+        break;
+    case UpdateSource::github:
+    case UpdateSource::electronFeed:
+    case UpdateSource::tauriFeed:
+        if (update.downloadURL) {
+            routed = co_await directRoute(*this, state);
+        } else if (update.via == UpdateSource::github && update.releaseNotesURL) {
+            co_await openPage(routes.urls, *update.releaseNotesURL, false);
+        }
+        break;
+    case UpdateSource::macAppStore:
+        if (!storeInPlace) {
+            co_await openPage(routes.urls,
+                              update.storeURL.value_or(QUrl(QStringLiteral("macappstore://showUpdatesPage"))), true);
+            routes.space.releaseReservation(bundleIdentifier);
+            co_return Answer(std::optional<InstalledApp>());
+        } else {
+            const Result<void, UpdateFailure> fromAppStore = co_await updateFromAppStore(
+                routes, update.appStoreID.value_or(0), record, update, keepPrevious, appBytes, progress, stage, cancel);
+            if (fromAppStore)
+                routed = co_await verifyInstalledUpdate(state, Verification::otherRoutes);
+            else
+                routed = routeFailed(fromAppStore.error());
+        }
+        break;
+    case UpdateSource::selfUpdating:
+    case UpdateSource::unknown:
+        break;
+    }
+
+    // The one ending of every route, the reinstall pass included: the app back as it was
+    // running, the reservation released exactly once.
+    if (state.wasRunning)
+        SparkleInstall::relaunchApp(app.path, processes.apps);
+    routes.space.releaseReservation(bundleIdentifier);
+    if (!routed)
+        co_return refused(routed.error());
+    co_return Answer(std::optional<InstalledApp>(std::move(*routed)));
+}
+
+} // namespace quillmoss

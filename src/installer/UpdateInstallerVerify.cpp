@@ -1,0 +1,66 @@
+#include "core/Log.h"
+#include "feeds/VersionComparator.h"
+#include "installer/UpdateInstaller.h"
+#include "installer/UpdateInstallerInstall.h"
+#include "records/AppScanner.h"
+
+#include <QCoreApplication>
+
+namespace quillmoss {
+
+namespace {
+
+Result<InstalledApp, UpdateFailure> notVerified(UpdateFailure failure)
+{
+    return fail(std::move(failure));
+}
+
+} // namespace
+
+QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalledUpdate(Install &install,
+                                                                                        Verification form)
+{
+    if (form == Verification::homebrewFirstPass && install.stage)
+        install.stage(UpdateStage::installing);
+    // The offered update as the record holds it: the reinstall pass runs without its own copy.
+    const AvailableUpdate update = install.record.update.value_or(install.update);
+    const QString bundle = install.appURL().toLocalFile();
+    std::optional<InstalledApp> current = install.routes.direct.scanner.readApp(install.appURL(), true);
+    if (!current) {
+        if (form != Verification::homebrewFinal)
+            co_return notVerified(InstallError(InstallError::Case::appMissing));
+        const bool untouched = fileStamp(bundle) == install.bundleStamp
+                               && fileStamp(bundle + QStringLiteral("/Contents/Info.plist")) == install.plistStamp;
+        co_return notVerified(InstallError::verificationFailed(
+            QCoreApplication::translate("Quillmoss", "an unreadable bundle"), update.shortVersion, untouched));
+    }
+
+    const bool reached = install.expectedApp ? VersionComparator::compare(current->shortVersion, current->buildVersion,
+                                                                          install.expectedApp->shortVersion,
+                                                                          install.expectedApp->buildVersion)
+                                                   != VersionOrder::ascending
+                                             : installedVersionReached(update, *current);
+    const QString name = install.record.app.name;
+    if (reached) {
+        qCDebug(lcInstaller) << "Post-install verification passed";
+        qCDebug(lcInstaller).noquote() << QStringLiteral("App name: %1").arg(name);
+        qCDebug(lcInstaller).noquote() << QStringLiteral("Installed version: %1").arg(current->shortVersion);
+        qCDebug(lcInstaller).noquote() << QStringLiteral("Expected version: %1").arg(update.shortVersion);
+        install.expectedApp.reset();
+        co_return std::move(*current);
+    }
+    if (form == Verification::homebrewFirstPass) {
+        qCCritical(lcInstaller)
+            << "Homebrew reported success but the target bundle is still old; retrying with reinstall";
+        co_return co_await updateWithHomebrew(install, true);
+    }
+    qCCritical(lcInstaller) << "Post-install verification failed";
+    qCCritical(lcInstaller).noquote() << QStringLiteral("App name: %1").arg(name);
+    qCCritical(lcInstaller).noquote() << QStringLiteral("Installed version: %1").arg(current->shortVersion);
+    qCCritical(lcInstaller).noquote() << QStringLiteral("Expected version: %1").arg(update.shortVersion);
+    const bool hint = isUntouchedByHomebrew(install.before, update, *current, install.record.app, install.bundleStamp,
+                                            install.plistStamp);
+    co_return notVerified(InstallError::verificationFailed(current->shortVersion, update.shortVersion, hint));
+}
+
+} // namespace quillmoss

@@ -1,0 +1,86 @@
+#include "RouterFixture.h"
+
+#include "support/Await.h"
+
+#include <QLocale>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace quillmoss::test {
+
+using namespace std::chrono_literals;
+
+void RouterFixture::SetUp()
+{
+    DirectInstallFixture::SetUp();
+    const passwd *account = ::getpwuid(::geteuid());
+    ASSERT_NE(account, nullptr);
+    userName = QString::fromLocal8Bit(account->pw_name);
+    ASSERT_TRUE(paths.setToolPath(Tool::Brew, brew.path()));
+}
+
+InstallRoutes RouterFixture::routes()
+{
+    const SparkleInstall::InstallServices direct = services();
+    const SparkleInstall::AppProcesses processes{*apps, windows, routeClock};
+    return {{direct.download,
+             direct.unpack,
+             {processes, *swap, paths, helper.coordinator()},
+             {processes, paths, helper.coordinator(), kept, defaults, direct.package.verifyInstalledIdentity},
+             quarantine,
+             facts,
+             scanner,
+             delta,
+             DownloadLedger::records(),
+             temporary},
+            space,
+            artifacts,
+            urls,
+            userName};
+}
+
+RouterFixture::Answer RouterFixture::run(const AppRecord &record, bool allowTakeOver,
+                                         std::shared_ptr<AskpassSession> askpass)
+{
+    UpdateInstaller::Stage stage = [this](UpdateStage reached) { reported.append(reached); };
+    auto answer = settleWithin(installer.install(routes(), record, true, std::move(askpass), QStringLiteral("Example"),
+                                                 allowTakeOver, {}, stage),
+                               120s);
+    if (!answer)
+        throw std::runtime_error("the install did not end");
+    return std::move(*answer);
+}
+
+QString RouterFixture::text(const UpdateFailure &failure)
+{
+    return localizedDescription(failure, QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+QString RouterFixture::text(const Answer &answer)
+{
+    if (!answer)
+        return text(answer.error());
+    return *answer ? QStringLiteral("installed ") + (*answer)->shortVersion : QStringLiteral("nothing");
+}
+
+AvailableUpdate RouterFixture::servedUpdate(const QString &path, const QString &format, const QString &version)
+{
+    const QByteArray bytes = download(newBundle(version), format);
+    AvailableUpdate update = signedUpdate(serve(path, bytes), bytes);
+    update.shortVersion = version;
+    return update;
+}
+
+QList<QStringList> RouterFixture::brewCommands() const
+{
+    QList<QStringList> commands;
+    for (const QStringList &call : brew.calls()) {
+        const QString verb = call.value(0);
+        if (verb != u"info" && verb != u"--cache" && verb != u"update")
+            commands.append(call);
+    }
+    return commands;
+}
+
+} // namespace quillmoss::test

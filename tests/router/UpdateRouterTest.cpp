@@ -1,0 +1,253 @@
+#include "RouterFixture.h"
+
+#include "core/Log.h"
+#include "download/UpdateSpace.h"
+#include "support/AppBundleBuilder.h"
+#include "support/CodeSigner.h"
+#include "support/Printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+using namespace quillmoss;
+using namespace quillmoss::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class UpdateRouterTest : public RouterFixture
+{
+protected:
+    // The fixture's app, running from a process inside its bundle; resealed so that its
+    // signature still holds.
+    std::unique_ptr<QProcess> startApp()
+    {
+        const QString bundle = app.path.toLocalFile();
+        const QString runner = bundle + u"/Contents/MacOS/runner"_s;
+        const QString sleep = QFileInfo(QStandardPaths::findExecutable(u"sleep"_s)).canonicalFilePath();
+        EXPECT_TRUE(QFile::copy(sleep, runner));
+        EXPECT_TRUE(CodeSigner::sign(bundle,
+                                     {app.bundleIdentifier, QString::fromUtf16(team),
+                                      u"Developer ID Application: Example Maker (ABCDE12345)"_s, false},
+                                     trust, u"maker"_s));
+        auto process = std::make_unique<QProcess>();
+        process->start(runner, {u"60"_s});
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+    bool relaunched() const { return log.contains(lcUpdater(), QtInfoMsg, u"Relaunching updated app Example.app"); }
+};
+
+UpdateFailure notActionable()
+{
+    return InstallError(InstallError::Case::notActionable);
+}
+
+TEST_F(UpdateRouterTest, RefusalsComeInOrderAndLeaveNoReservation)
+{
+    struct Row {
+        const char *name;
+        std::function<void(AppRecord &)> change;
+        bool allowTakeOver = false;
+        QString expected;
+        QString logged = {};
+    };
+    const QUrl gone = QUrl::fromLocalFile(applications + u"/Gone.app"_s);
+    const QString noSignature = text(SparkleInstall::Failure(SparkleInstall::Failure::Case::noDeveloperSignature));
+    const Row rows[] = {
+        {"setapp without an update",
+         [](AppRecord &r) {
+             r.app.updatedBy = u"Setapp"_s;
+             r.update.reset();
+         },
+         false, u"Managed by Setapp. Setapp updates this app."_s, u"Not installing Example: managed by setapp"_s},
+        {"no update", [](AppRecord &r) { r.update.reset(); }, false, u"nothing"_s},
+        {"update by the app's own installer", [](AppRecord &r) { r.update->manualReason = ManualReason::ownInstaller; },
+         false, text(notActionable())},
+        {"unsigned by the feed's word",
+         [](AppRecord &r) { r.update->manualReason = ManualReason::noDeveloperSignature; }, false, noSignature},
+        {"take-over not approved", [](AppRecord &r) { r.update->takesOverCopy = true; }, false, text(notActionable())},
+        {"administrator script without a password session, app already gone",
+         [gone](AppRecord &r) {
+             r.update->caskInstaller = CaskInstaller::scriptAsAdmin;
+             r.app.path = gone;
+         },
+         false, text(InstallError(InstallError::Case::needsPassword))},
+        {"app deleted since the scan", [gone](AppRecord &r) { r.app.path = gone; }, false,
+         u"This app is no longer installed."_s, u"Skipping Example: the app is no longer at "_s + gone.toLocalFile()},
+        {"unsealed app",
+         [](AppRecord &r) {
+             r.app.path = QUrl::fromLocalFile(
+                 AppBundleBuilder(u"Plain"_s).identifier(r.app.bundleIdentifier).build(testRoot() + u"/plain"_s));
+         },
+         false, noSignature},
+        {"download far larger than any disk", [](AppRecord &r) { r.update->downloadSize = INT64_MAX - 10; }, false,
+         u"It needs about"_s, u"Not enough space to update Example: needs "_s},
+        {"source that updates itself",
+         [](AppRecord &r) {
+             r.update->via = UpdateSource::selfUpdating;
+             r.update->downloadURL.reset();
+         },
+         false, text(notActionable()), u"Installing Example via selfUpdating token= url="_s},
+        {"Tauri feed without a download",
+         [](AppRecord &r) {
+             r.update->via = UpdateSource::tauriFeed;
+             r.update->downloadURL.reset();
+         },
+         false, text(notActionable())},
+    };
+    const AvailableUpdate update = servedUpdate(u"/update.zip"_s, u"zip"_s);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        AppRecord r = record(update);
+        row.change(r);
+        log.clear();
+        const Answer answer = run(r, row.allowTakeOver);
+        EXPECT_TRUE(text(answer).startsWith(row.expected)) << text(answer).toStdString();
+        EXPECT_FALSE(space.reservation(app.bundleIdentifier));
+        EXPECT_FALSE(relaunched());
+        if (!row.logged.isEmpty()) {
+            EXPECT_TRUE(log.contains(lcInstaller(), QtInfoMsg, row.logged)
+                        || log.contains(lcInstaller(), QtCriticalMsg, row.logged));
+        }
+        if (std::string(row.name) == "no update") {
+            for (const LogLine &line : log.lines())
+                EXPECT_NE(line.category, QString::fromLatin1(lcInstaller().categoryName())) << line.text.toStdString();
+        }
+        EXPECT_EQ(installedVersion(), u"1.0"_s);
+    }
+}
+
+TEST_F(UpdateRouterTest, ANewMajorVersionNamesTheBundlesFile)
+{
+    AppRecord r = record(servedUpdate(u"/update.zip"_s, u"zip"_s));
+    r.update->manualReason = ManualReason::newMajorApp;
+    const Answer answer = run(r);
+    ASSERT_FALSE(answer);
+    const auto *failure = std::get_if<SparkleInstall::Failure>(&answer.error());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->kind, SparkleInstall::Failure::Case::newMajorApp);
+    EXPECT_EQ(failure->text, u"Example.app"_s);
+}
+
+TEST_F(UpdateRouterTest, DirectRoutesInstallAndVerifyWhateverSizeTheFeedTold)
+{
+    struct Row {
+        const char *name;
+        UpdateSource via;
+        std::optional<qint64> deltaSize;
+        std::optional<qint64> downloadSize;
+        bool allowTakeOver = false;
+        bool takesOver = false;
+    };
+    const Row rows[] = {
+        {"appcast, no size at all", UpdateSource::sparkle, std::nullopt, std::nullopt},
+        {"GitHub, the delta's size counts before the download's", UpdateSource::github, 1000, INT64_MAX - 10},
+        {"Electron feed taking over an approved copy", UpdateSource::electronFeed, std::nullopt, 2000, true, true},
+    };
+    int major = 1;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString version = u"%1.0"_s.arg(++major);
+        AvailableUpdate update = servedUpdate(u"/update-%1.zip"_s.arg(major), u"zip"_s, version);
+        update.via = row.via;
+        update.deltaSize = row.deltaSize;
+        update.downloadSize = row.downloadSize;
+        update.takesOverCopy = row.takesOver;
+        reported.clear();
+        const Answer answer = run(record(update), row.allowTakeOver);
+        EXPECT_EQ(text(answer), u"installed "_s + version);
+        EXPECT_EQ(installedVersion(), version);
+        EXPECT_FALSE(space.reservation(app.bundleIdentifier));
+        EXPECT_TRUE(reported.contains(UpdateStage::installing));
+        EXPECT_TRUE(log.contains(lcInstaller(), QtDebugMsg, u"Post-install verification passed"));
+    }
+}
+
+TEST_F(UpdateRouterTest, PagesOpenOnlyWhenTheyAreHttpsOrTheStoresOwn)
+{
+    struct Row {
+        const char *name;
+        UpdateSource via;
+        std::optional<QUrl> storeURL;
+        std::optional<QUrl> releaseNotesURL;
+        QString expected;
+        QStringList opened;
+    };
+    const QUrl store(u"https://apps.example.com/app/id42?mt=12"_s);
+    const QUrl release(u"https://example.com/example/releases/tag/v2.0"_s);
+    const Row rows[] = {
+        {"store page", UpdateSource::macAppStore, store, std::nullopt, u"nothing"_s, {store.toString()}},
+        {"store's updates page",
+         UpdateSource::macAppStore,
+         std::nullopt,
+         std::nullopt,
+         u"nothing"_s,
+         {QUrl(u"macappstore://showUpdatesPage"_s).toString()}},
+        {"store page that is not https",
+         UpdateSource::macAppStore,
+         QUrl(u"http://apps.example.com/app"_s),
+         std::nullopt,
+         u"nothing"_s,
+         {}},
+        {"GitHub release page",
+         UpdateSource::github,
+         std::nullopt,
+         release,
+         text(notActionable()),
+         {release.toString()}},
+        {"GitHub page on disk",
+         UpdateSource::github,
+         std::nullopt,
+         QUrl(u"file:///etc/passwd"_s),
+         text(notActionable()),
+         {}},
+        {"GitHub page in the store's scheme",
+         UpdateSource::github,
+         std::nullopt,
+         QUrl(u"macappstore://showUpdatesPage"_s),
+         text(notActionable()),
+         {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        AvailableUpdate update;
+        update.shortVersion = u"2.0"_s;
+        update.via = row.via;
+        update.storeURL = row.storeURL;
+        update.releaseNotesURL = row.releaseNotesURL;
+        urls.asked.clear();
+        const Answer answer = run(record(update));
+        EXPECT_EQ(text(answer), row.expected);
+        EXPECT_EQ(urls.asked, row.opened);
+        EXPECT_FALSE(space.reservation(app.bundleIdentifier));
+        EXPECT_EQ(installedVersion(), u"1.0"_s);
+    }
+}
+
+TEST_F(UpdateRouterTest, AnAppRunningAtTheStartIsReopenedAfterAFailedRoute)
+{
+    AvailableUpdate update;
+    update.shortVersion = u"2.0"_s;
+    update.via = UpdateSource::github;
+
+    EXPECT_EQ(text(run(record(update))), text(notActionable()));
+    EXPECT_FALSE(relaunched());
+
+    const std::unique_ptr<QProcess> running = startApp();
+    EXPECT_EQ(text(run(record(update))), text(notActionable()));
+    EXPECT_TRUE(relaunched());
+    EXPECT_FALSE(space.reservation(app.bundleIdentifier));
+    running->kill();
+    running->waitForFinished();
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "RouterFixture.h"
+
+#include "installer/UpdateInstallerInstall.h"
+#include "support/Await.h"
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+using namespace quillmoss::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class VerificationTest : public RouterFixture
+{
+protected:
+    // The install as the router hands it over once a route reported success, with the app
+    // untouched since the stamps were taken.
+    UpdateInstaller::Install handedOver(UpdateSource via, std::optional<InstalledApp> expectedApp)
+    {
+        AvailableUpdate update;
+        update.shortVersion = u"2.0"_s;
+        update.via = via;
+        const QString bundle = app.path.toLocalFile();
+        UpdateInstaller::Stage stage = [this](UpdateStage reached) { reported.append(reached); };
+        return {routes(),
+                record(update),
+                true,
+                nullptr,
+                u"Example"_s,
+                false,
+                {},
+                stage,
+                {},
+                update,
+                app,
+                app.bundleIdentifier,
+                0,
+                UpdateInstaller::fileStamp(bundle),
+                UpdateInstaller::fileStamp(bundle + u"/Contents/Info.plist"_s),
+                false,
+                std::move(expectedApp)};
+    }
+};
+
+TEST_F(VerificationTest, AVersionNotReachedBlamesAppManagementOnlyForAnUntouchedHomebrewBundle)
+{
+    const QString mismatch = u"The installer finished, but the app still reports 1.0 instead of 2.0."_s;
+    const QString blocked =
+        u" macOS blocked this update. Turn on Quillmoss in Privacy & Security → App Management, then try again."_s;
+    struct Row {
+        const char *name;
+        UpdateSource via;
+        UpdateInstaller::Verification form;
+        std::optional<InstalledApp> expected;
+        QString answer;
+        bool stageReported;
+    };
+    InstalledApp older = app;
+    older.shortVersion = u"0.9"_s;
+    InstalledApp newer = app;
+    newer.shortVersion = u"1.1"_s;
+    const Row rows[] = {
+        {"Homebrew, final pass", UpdateSource::homebrew, UpdateInstaller::Verification::homebrewFinal, std::nullopt,
+         mismatch + blocked, false},
+        {"direct download", UpdateSource::sparkle, UpdateInstaller::Verification::otherRoutes, std::nullopt, mismatch,
+         false},
+        {"App Store", UpdateSource::macAppStore, UpdateInstaller::Verification::otherRoutes, std::nullopt, mismatch,
+         false},
+        {"Homebrew's download holds the version on disk", UpdateSource::homebrew,
+         UpdateInstaller::Verification::homebrewFirstPass, app, u"verified 1.0"_s, true},
+        {"Homebrew's download is older than the app on disk", UpdateSource::homebrew,
+         UpdateInstaller::Verification::homebrewFinal, older, u"verified 1.0"_s, false},
+        {"Homebrew's download is newer than the app on disk", UpdateSource::homebrew,
+         UpdateInstaller::Verification::homebrewFinal, newer, mismatch + blocked, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        UpdateInstaller::Install install = handedOver(row.via, row.expected);
+        reported.clear();
+        const Result<InstalledApp, UpdateFailure> answer = settle(installer.verifyInstalledUpdate(install, row.form));
+        EXPECT_EQ(answer ? u"verified "_s + answer->shortVersion : text(answer.error()), row.answer);
+        EXPECT_EQ(reported.contains(UpdateStage::installing), row.stageReported);
+    }
+}
+
+} // namespace
