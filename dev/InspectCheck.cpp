@@ -29,19 +29,6 @@ const char inspectCheckUsage[] =
 
 namespace {
 
-Result<MacOptions, WrongArguments> parseCheckOptions(const QStringList &arguments)
-{
-    auto options = parseMacOptions(arguments, {QStringLiteral("--sample")});
-    if (!options)
-        return options;
-    const bool sample = options->flags.contains(QStringLiteral("--sample"));
-    if (sample == (options->systemRoot || options->home))
-        return fail(WrongArguments{QStringLiteral("give either --sample or both --system-root and --home")});
-    if (!sample && !(options->systemRoot && options->home))
-        return fail(WrongArguments{QStringLiteral("--system-root and --home go together")});
-    return options;
-}
-
 QJsonObject runCheck(const SystemPaths &paths, const QString &home, const SystemFacts &facts,
                      const CheckServices &where)
 {
@@ -71,7 +58,7 @@ int checkSample(const SystemFacts &facts)
 
 CommandOutcome inspectCheck(const QStringList &arguments)
 {
-    const auto options = parseCheckOptions(arguments);
+    const auto options = parseSampleOrMacOptions(arguments);
     if (!options)
         return options.error();
     if (options->flags.contains(QStringLiteral("--sample")))

@@ -36,3 +36,16 @@ Result<MacOptions, WrongArguments> parseMacOptions(const QStringList &arguments,
     }
     return options;
 }
+
+Result<MacOptions, WrongArguments> parseSampleOrMacOptions(const QStringList &arguments)
+{
+    auto options = parseMacOptions(arguments, {QStringLiteral("--sample")});
+    if (!options)
+        return options;
+    const bool sample = options->flags.contains(QStringLiteral("--sample"));
+    if (sample == (options->systemRoot || options->home))
+        return fail(WrongArguments{QStringLiteral("give either --sample or both --system-root and --home")});
+    if (!sample && !(options->systemRoot && options->home))
+        return fail(WrongArguments{QStringLiteral("--system-root and --home go together")});
+    return options;
+}

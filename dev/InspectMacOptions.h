@@ -23,3 +23,7 @@ struct MacOptions {
 // Reads `arguments`, accepting `ownFlags` beside the Mac's options.
 quillmoss::Result<MacOptions, WrongArguments> parseMacOptions(const QStringList &arguments,
                                                               const QStringList &ownFlags = {});
+
+// The options of a command that looks at either the sample Mac (--sample) or the Mac under
+// --system-root and --home, with --mac-version and --arm64 / --intel beside them.
+quillmoss::Result<MacOptions, WrongArguments> parseSampleOrMacOptions(const QStringList &arguments);

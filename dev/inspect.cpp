@@ -8,6 +8,7 @@
 #include "InspectElectron.h"
 #include "InspectGallery.h"
 #include "InspectGitHub.h"
+#include "InspectInstall.h"
 #include "InspectMinisign.h"
 #include "InspectModelScan.h"
 #include "InspectPeek.h"
@@ -161,6 +162,7 @@ const Subcommand subcommands[] = {
     {"sample-mac", inspectSampleMacUsage, inspectSampleMac},
     {"casks", inspectCasksUsage, inspectCasks},
     {"check", inspectCheckUsage, inspectCheck},
+    {"install", inspectInstallUsage, inspectInstall},
     {"tool-output", inspectToolOutputUsage, inspectToolOutput},
     {"tools", inspectToolsUsage, inspectTools},
     {"backups", inspectBackupsUsage, inspectBackups},

@@ -18,7 +18,7 @@ const QStringList commands{u"plist"_s,         u"strings"_s,  u"appcast"_s,    u
                            u"minisign"_s,      u"electron"_s, u"tauri"_s,      u"tauri-file"_s, u"github-feed"_s,
                            u"github-assets"_s, u"scan"_s,     u"sample-mac"_s, u"casks"_s,      u"check"_s,
                            u"tool-output"_s,   u"backups"_s,  u"model-scan"_s, u"unpack"_s,     u"tools"_s,
-                           u"ui-gallery"_s,    u"data"_s,     u"defaults"_s,   u"peek"_s};
+                           u"ui-gallery"_s,    u"data"_s,     u"defaults"_s,   u"peek"_s,       u"install"_s};
 
 QStringList lines(const QByteArray &text)
 {
@@ -148,6 +148,10 @@ TEST(InspectUsage, WrongArgumentsSayWhatIsWrongAndShowThatCommandsUsage)
         {{u"scan"_s, u"--home"_s}, u"--home needs a value"_s},
         {{u"seal"_s, u"sign"_s, u"--ad-hoc"_s, u"--identifier"_s, u"com.example.x"_s}, u"missing argument PATH"_s},
         {{u"check"_s}, u"give either --sample or both --system-root and --home"_s},
+        {{u"install"_s, u"com.example.notes"_s}, u"give either --sample or both --system-root and --home"_s},
+        {{u"install"_s, u"--sample"_s}, u"missing argument ID"_s},
+        {{u"install"_s, u"--sample"_s, u"com.example.notes"_s, u"com.example.other"_s},
+         u"unexpected argument com.example.other"_s},
         {{u"model-scan"_s, u"--twice"_s}, u"only the sample Mac is scanned: give --sample"_s},
         {{u"tools"_s}, u"missing argument COMMAND"_s},
         {{u"tools"_s, u"list"_s}, u"unknown tools command list"_s},

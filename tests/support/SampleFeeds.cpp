@@ -222,6 +222,11 @@ QList<std::pair<QString, qint64>> SampleFeeds::downloadSizes()
     };
 }
 
+void SampleFeeds::serve(const QString &path, const QByteArray &body)
+{
+    m_server.route("GET", path, [body](const LoopbackRequest &) { return LoopbackResponse(200, body); });
+}
+
 QByteArray SampleFeeds::appcast(const QString &version, const QUrl &download)
 {
     const QString item =

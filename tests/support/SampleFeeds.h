@@ -59,6 +59,10 @@ public:
     // The path and size of every download the feeds offer, as a HEAD request answers them.
     static QList<std::pair<QString, qint64>> downloadSizes();
 
+    // Answers a GET of `path` with `body`; a HEAD of a listed download still answers its
+    // listed size.
+    void serve(const QString &path, const QByteArray &body);
+
     // An appcast whose one release is `version`, downloaded from `download`.
     static QByteArray appcast(const QString &version, const QUrl &download);
 

@@ -94,12 +94,8 @@ private:
         const TrustStore store(m_mac.trustStore);
         m_ok = QDir().mkpath(store.folder())
                && (store.entry(developerKey) || store.createKey(developerKey, SealAnchor::developer).isOk());
-        for (const auto &[bundle, identifier] : std::as_const(m_sealed)) {
-            const CodeSigner::Identity maker{identifier, QStringLiteral("SMPL123456"),
-                                             QStringLiteral("Developer ID Application: Sample Maker (SMPL123456)"),
-                                             true};
-            m_ok = m_ok && CodeSigner::sign(bundle, maker, store, developerKey).isOk();
-        }
+        for (const auto &[bundle, identifier] : std::as_const(m_sealed))
+            m_ok = m_ok && sealAsSampleDeveloper(bundle, identifier, m_mac.trustStore);
     }
 
     QString m_root;
@@ -331,6 +327,13 @@ std::optional<SampleMac> SampleMac::write(const QString &folder, const QUrl &fee
     writeFrameworks(writer);
     writeNamesAndHeaders(writer);
     return writer.finish();
+}
+
+bool sealAsSampleDeveloper(const QString &bundle, const QString &identifier, const QString &trustStore)
+{
+    const CodeSigner::Identity maker{identifier, QStringLiteral("SMPL123456"),
+                                     QStringLiteral("Developer ID Application: Sample Maker (SMPL123456)"), true};
+    return CodeSigner::sign(bundle, maker, TrustStore(trustStore), developerKey).isOk();
 }
 
 bool writeBundleFile(const QString &bundle, const QString &relativePath, const QByteArray &bytes)

@@ -49,6 +49,10 @@ struct SampleMac {
     static std::optional<SampleMac> write(const QString &folder, const QUrl &feedOrigin = defaultFeedOrigin());
 };
 
+// Seals `bundle` with the sample developer's key and team; the key must be in the trust store
+// at `trustStore` (SampleMac::write puts it there).
+bool sealAsSampleDeveloper(const QString &bundle, const QString &identifier, const QString &trustStore);
+
 // Writes `bytes` at `relativePath` inside `bundle`, making the folders on the way.
 bool writeBundleFile(const QString &bundle, const QString &relativePath, const QByteArray &bytes = {});
 // Makes a folder at `relativePath` inside `bundle` (a framework, a receipt folder).

@@ -1,0 +1,72 @@
+#include "app/InstallerKit.h"
+
+#include "core/Clock.h"
+#include "core/NetworkHttpClient.h"
+#include "download/DownloadLedger.h"
+#include "download/SparkleInstallUpdate.h"
+#include "feeds/AppcastFetcher.h"
+#include "feeds/FeedSession.h"
+#include "installer/UpdateFailure.h"
+#include "platform/SystemFacts.h"
+#include "records/AppScanner.h"
+#include "support/Await.h"
+#include "support/InMemoryUserDefaults.h"
+#include "support/SampleAppcastUpdate.h"
+#include "support/SampleFeeds.h"
+#include "support/SampleMac.h"
+#include "support/ScopedEnv.h"
+#include "support/TestEnvironment.h"
+
+#include <QCryptographicHash>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+using namespace quillmoss::test;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+TEST(SampleInstall, TheAppcastAppsOfferedUpdateInstallsThroughTheKit)
+{
+    SampleFeeds feeds;
+    const std::optional<SampleMac> mac = SampleMac::write(testRoot() + u"/sample"_s, feeds.origin());
+    ASSERT_TRUE(mac);
+    const ScopedEnv trust("QUILLMOSS_TRUST_STORE", mac->trustStore);
+    const std::optional<SampleDownload> download = sampleAppcastUpdate(*mac, feeds.origin());
+    ASSERT_TRUE(download);
+    feeds.serve(download->path, download->body);
+
+    const SystemFacts facts;
+    NetworkHttpClient client({LoopbackHttpsServer::authority()});
+    const FeedSession session(client, facts);
+    const AppScanner::Scanner scanner(SystemPaths(mac->systemRoot), mac->home, {});
+    const QUrl path = QUrl::fromLocalFile(mac->systemRoot + u"/Applications/Notekeeper.app"_s);
+    const std::optional<InstalledApp> installed = scanner.readApp(path, true);
+    ASSERT_TRUE(installed && installed->feedURL);
+    const auto offered =
+        settle(AppcastFetcher::fetch(session, *installed->feedURL, facts.macOSVersion(), std::nullopt, std::nullopt));
+    ASSERT_TRUE(offered && offered->update);
+
+    InMemoryUserDefaults defaults;
+    InstallerKit kit({.paths = SystemPaths(mac->systemRoot),
+                      .home = mac->home,
+                      .programBundle = mac->systemRoot + u"/Applications/Quillmoss.app"_s,
+                      .defaults = defaults,
+                      .clock = Clock::system(),
+                      .openDomain = {},
+                      .facts = facts,
+                      .extraAuthorities = {LoopbackHttpsServer::authority()}});
+    const auto answer =
+        settleWithin(SparkleInstall::install(kit.routes().direct, *installed, *offered->update, true, {}, {}), 120s);
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(*answer)
+        << localizedDescription(updateFailure(answer->error()), QLocale(QLocale::English)).toStdString();
+
+    EXPECT_EQ(scanner.readApp(path, true)->shortVersion, u"2.1"_s);
+    const std::optional<DownloadLedger::Record> record = kit.ledger().take(u"com.example.notekeeper"_s);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->url, feeds.origin().resolved(QUrl(download->path)));
+    EXPECT_EQ(record->sha256,
+              QString::fromLatin1(QCryptographicHash::hash(download->body, QCryptographicHash::Sha256).toHex()));
+}
