@@ -10,6 +10,7 @@
 #include "download/UpdateSpace.h"
 #include "installer/UpdateInstaller.h"
 #include "platform/Platform.h"
+#include "records/AppDisplayName.h"
 #include "records/RecordCodec.h"
 #include "support/SampleAppcastUpdate.h"
 
@@ -97,9 +98,9 @@ int checkAndInstall(const SystemPaths &paths, const QString &home, const SystemF
                       .helperEndpoint = setting.helper});
     UpdateInstaller installer;
     std::optional<Answer> answer;
+    const QString appName = displayName(record->app, *platform.defaults, *platform.globalDefaults);
     auto install = [&]() -> QCoro::Task<void> {
-        answer.emplace(
-            co_await installer.install(kit.routes(), *record, true, nullptr, record->app.name, false, {}, {}));
+        answer.emplace(co_await installer.install(kit.routes(), *record, true, nullptr, appName, false, {}, {}));
     };
     QCoro::waitFor(install());
     const QJsonObject printed =
