@@ -28,22 +28,17 @@ Result<InstalledApp, UpdateFailure> routeFailed(UpdateFailure failure)
     return fail(std::move(failure));
 }
 
-QString shownUrl(const std::optional<QUrl> &url)
-{
-    return url ? url->adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() : QString();
-}
-
 // Pages come from feeds and lookups: only https ones are opened, and the store's own links
 // where the store is meant.
 QCoro::Task<void> openPage(UrlOpener &urls, QUrl page, bool storeLink)
 {
     const QString scheme = page.scheme().toLower();
     if (!page.isValid() || !(scheme == u"https" || (storeLink && scheme == u"macappstore"))) {
-        qCWarning(lcInstaller).noquote() << "Not opening" << shownUrl(page) << ": not an https page";
+        qCWarning(lcInstaller).noquote() << "Not opening" << loggedUrl(page) << ": not an https page";
         co_return;
     }
     if (!co_await urls.open(page))
-        qCWarning(lcInstaller).noquote() << "Could not open" << shownUrl(page);
+        qCWarning(lcInstaller).noquote() << "Could not open" << loggedUrl(page);
 }
 
 std::optional<UpdateFailure> manualRefusal(const AvailableUpdate &update, const InstalledApp &app, bool allowTakeOver)
@@ -145,7 +140,7 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
 
     qCInfo(lcInstaller).noquote() << QStringLiteral("Installing %1 via %2 token=%3 url=%4")
                                          .arg(app.name, rawValue(update.via), update.homebrewToken.value_or(QString()),
-                                              shownUrl(update.downloadURL));
+                                              update.downloadURL ? loggedUrl(*update.downloadURL) : QString());
 
     SparkleInstall::AppProcesses processes = routes.direct.package.processes;
     state.wasRunning = SparkleInstall::isAppRunning(app.path, bundleIdentifier, processes.apps);

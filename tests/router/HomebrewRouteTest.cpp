@@ -2,12 +2,14 @@
 
 #include "core/Log.h"
 #include "support/CodeSigner.h"
+#include "support/ImmutableItem.h"
 #include "support/Printers.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,9 @@ TEST_F(HomebrewRouteTest, AnUntouchedBundleIsReinstalledOnceThenBlamedOnAppManag
     EXPECT_EQ(runs(reinstall()), 1);
     EXPECT_TRUE(log.contains(lcInstaller(), QtCriticalMsg,
                              u"Homebrew reported success but the target bundle is still old; retrying with reinstall"));
+    // Held across the reinstall pass, released at the end.
+    EXPECT_FALSE(reservedAtStage.isEmpty());
+    EXPECT_FALSE(reservedAtStage.contains(false));
     EXPECT_FALSE(space.reservation(app.bundleIdentifier));
 }
 
@@ -145,15 +150,25 @@ TEST_F(HomebrewRouteTest, AHomebrewFolderOfAnotherAccountStopsBeforeAnyCommand)
 
 TEST_F(HomebrewRouteTest, AnAppFolderTheUserCannotWriteGetsTheArtifactInstalledInApp)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "every folder is writable for root";
     const QString download = testRoot() + u"/cache/example--2.0.zip"_s;
     writeFile(download, "PK\x03\x04 stands for the cask's download");
     brew.answer({.replies = {{.arguments = fetch()},
                              {.arguments = cacheLookup(), .output = download.toUtf8() + '\n'},
                              {.arguments = upgrade()},
                              {.arguments = reinstall()}}});
-    ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
+    // Root may write anywhere but into an immutable folder.
+    std::optional<ImmutableItem> immutable;
+    if (::geteuid() == 0) {
+        immutable.emplace(folder());
+        if (!immutable->applied())
+            GTEST_SKIP() << "this file system keeps no immutable flag";
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const auto writable = qScopeGuard([this, &immutable] {
+        immutable.reset();
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
 
     const Answer withoutScript = run(record(caskUpdate()));
     EXPECT_EQ(runs(upgrade()) + runs(reinstall()), 0);
@@ -168,7 +183,6 @@ TEST_F(HomebrewRouteTest, AnAppFolderTheUserCannotWriteGetsTheArtifactInstalledI
     (void)run(record(scripted));
     EXPECT_EQ(runs(upgrade()), 1);
     EXPECT_TRUE(artifacts.archiveCalls.isEmpty());
-    ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     EXPECT_FALSE(space.reservation(app.bundleIdentifier));
 }
 

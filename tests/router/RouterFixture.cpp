@@ -23,7 +23,7 @@ void RouterFixture::SetUp()
 InstallRoutes RouterFixture::routes()
 {
     const SparkleInstall::InstallServices direct = services();
-    const SparkleInstall::AppProcesses processes{*apps, windows, routeClock};
+    const SparkleInstall::AppProcesses processes{*apps, windows, *processClock};
     return {{direct.download,
              direct.unpack,
              {processes, *swap, paths, helper.coordinator()},
@@ -43,7 +43,10 @@ InstallRoutes RouterFixture::routes()
 RouterFixture::Answer RouterFixture::run(const AppRecord &record, bool allowTakeOver,
                                          std::shared_ptr<AskpassSession> askpass)
 {
-    UpdateInstaller::Stage stage = [this](UpdateStage reached) { reported.append(reached); };
+    UpdateInstaller::Stage stage = [this](UpdateStage reached) {
+        reported.append(reached);
+        reservedAtStage.append(space.reservation(app.bundleIdentifier).has_value());
+    };
     auto answer = settleWithin(installer.install(routes(), record, true, std::move(askpass), QStringLiteral("Example"),
                                                  allowTakeOver, {}, stage),
                                120s);

@@ -51,11 +51,16 @@ protected:
     UpdateInstaller installer;
     // The brew runs' and the quit's clock: never moved on, so no watcher of theirs fires.
     FakeClock routeClock{QDateTime::currentDateTimeUtc()};
+    // The clock the routes quit apps and run brew on; a test that quits a running app needs
+    // one that moves on by itself.
+    Clock *processClock = &routeClock;
     FakeBrew brew;
     FakeCaskArtifacts artifacts;
     RecordingUrlOpener urls;
     QString userName;
     QList<UpdateStage> reported;
+    // Whether the app's space was still reserved each time the install reported a stage.
+    QList<bool> reservedAtStage;
 };
 
 } // namespace quillmoss::test

@@ -1,5 +1,6 @@
 #include "RouterFixture.h"
 
+#include "core/Clock.h"
 #include "core/Log.h"
 #include "download/UpdateSpace.h"
 #include "support/AppBundleBuilder.h"
@@ -44,7 +45,14 @@ protected:
         EXPECT_TRUE(process->waitForStarted());
         return process;
     }
-    bool relaunched() const { return log.contains(lcUpdater(), QtInfoMsg, u"Relaunching updated app Example.app"); }
+    bool relaunched() const { return relaunches() > 0; }
+    qsizetype relaunches() const
+    {
+        qsizetype count = 0;
+        for (const LogLine &line : log.lines())
+            count += line.text.contains(u"Relaunching updated app Example.app"_s);
+        return count;
+    }
 };
 
 UpdateFailure notActionable()
@@ -62,6 +70,8 @@ TEST_F(UpdateRouterTest, RefusalsComeInOrderAndLeaveNoReservation)
         QString logged = {};
     };
     const QUrl gone = QUrl::fromLocalFile(applications + u"/Gone.app"_s);
+    const QUrl unsealed = QUrl::fromLocalFile(
+        AppBundleBuilder(u"Plain"_s).identifier(app.bundleIdentifier).build(testRoot() + u"/plain"_s));
     const QString noSignature = text(SparkleInstall::Failure(SparkleInstall::Failure::Case::noDeveloperSignature));
     const Row rows[] = {
         {"setapp without an update",
@@ -84,10 +94,10 @@ TEST_F(UpdateRouterTest, RefusalsComeInOrderAndLeaveNoReservation)
          false, text(InstallError(InstallError::Case::needsPassword))},
         {"app deleted since the scan", [gone](AppRecord &r) { r.app.path = gone; }, false,
          u"This app is no longer installed."_s, u"Skipping Example: the app is no longer at "_s + gone.toLocalFile()},
-        {"unsealed app",
-         [](AppRecord &r) {
-             r.app.path = QUrl::fromLocalFile(
-                 AppBundleBuilder(u"Plain"_s).identifier(r.app.bundleIdentifier).build(testRoot() + u"/plain"_s));
+        {"unsealed app, refused before its space is checked",
+         [unsealed](AppRecord &r) {
+             r.app.path = unsealed;
+             r.update->downloadSize = INT64_MAX - 10;
          },
          false, noSignature},
         {"download far larger than any disk", [](AppRecord &r) { r.update->downloadSize = INT64_MAX - 10; }, false,
@@ -124,6 +134,9 @@ TEST_F(UpdateRouterTest, RefusalsComeInOrderAndLeaveNoReservation)
                 EXPECT_NE(line.category, QString::fromLatin1(lcInstaller().categoryName())) << line.text.toStdString();
         }
         EXPECT_EQ(installedVersion(), u"1.0"_s);
+        if (r.app.path == unsealed) {
+            EXPECT_FALSE(log.contains(lcInstaller(), QtCriticalMsg, u"Not enough space"));
+        }
     }
 }
 
@@ -164,11 +177,15 @@ TEST_F(UpdateRouterTest, DirectRoutesInstallAndVerifyWhateverSizeTheFeedTold)
         update.downloadSize = row.downloadSize;
         update.takesOverCopy = row.takesOver;
         reported.clear();
+        reservedAtStage.clear();
         const Answer answer = run(record(update), row.allowTakeOver);
         EXPECT_EQ(text(answer), u"installed "_s + version);
         EXPECT_EQ(installedVersion(), version);
         EXPECT_FALSE(space.reservation(app.bundleIdentifier));
         EXPECT_TRUE(reported.contains(UpdateStage::installing));
+        // Held from the space check to the very end.
+        EXPECT_FALSE(reservedAtStage.isEmpty());
+        EXPECT_FALSE(reservedAtStage.contains(false));
         EXPECT_TRUE(log.contains(lcInstaller(), QtDebugMsg, u"Post-install verification passed"));
     }
 }
@@ -234,6 +251,22 @@ TEST_F(UpdateRouterTest, PagesOpenOnlyWhenTheyAreHttpsOrTheStoresOwn)
     }
 }
 
+TEST_F(UpdateRouterTest, TheStorePageIsOpenedWithoutSignatureTestOrSpaceCheck)
+{
+    AppRecord r = record(std::nullopt);
+    r.app.path = QUrl::fromLocalFile(
+        AppBundleBuilder(u"Plain"_s).identifier(app.bundleIdentifier).build(testRoot() + u"/plain"_s));
+    AvailableUpdate update;
+    update.shortVersion = u"2.0"_s;
+    update.via = UpdateSource::macAppStore;
+    update.downloadSize = INT64_MAX - 10;
+    update.storeURL = QUrl(u"https://apps.example.com/app/id42"_s);
+    r.update = update;
+    EXPECT_EQ(text(run(r)), u"nothing"_s);
+    EXPECT_EQ(urls.asked, QStringList{u"https://apps.example.com/app/id42"_s});
+    EXPECT_FALSE(log.contains(lcInstaller(), QtCriticalMsg, u"Not enough space"));
+}
+
 TEST_F(UpdateRouterTest, AnAppRunningAtTheStartIsReopenedAfterAFailedRoute)
 {
     AvailableUpdate update;
@@ -245,9 +278,21 @@ TEST_F(UpdateRouterTest, AnAppRunningAtTheStartIsReopenedAfterAFailedRoute)
 
     const std::unique_ptr<QProcess> running = startApp();
     EXPECT_EQ(text(run(record(update))), text(notActionable()));
-    EXPECT_TRUE(relaunched());
+    EXPECT_EQ(relaunches(), 1);
     EXPECT_FALSE(space.reservation(app.bundleIdentifier));
     running->kill();
+    running->waitForFinished();
+}
+
+TEST_F(UpdateRouterTest, AnAppRunningAtTheStartIsReopenedOnceAfterItsUpdate)
+{
+    // The quit waits for the app's process to end in real time.
+    processClock = &Clock::system();
+    const AvailableUpdate update = servedUpdate(u"/update.zip"_s, u"zip"_s);
+    const std::unique_ptr<QProcess> running = startApp();
+    EXPECT_EQ(text(run(record(update))), u"installed 2.0"_s);
+    EXPECT_EQ(relaunches(), 1);
+    EXPECT_FALSE(space.reservation(app.bundleIdentifier));
     running->waitForFinished();
 }
 

@@ -4,6 +4,11 @@
 #include "support/Await.h"
 #include "support/Printers.h"
 
+#include <QDir>
+
+#include <iterator>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace quillmoss;
@@ -82,6 +87,36 @@ TEST_F(VerificationTest, AVersionNotReachedBlamesAppManagementOnlyForAnUntouched
         const Result<InstalledApp, UpdateFailure> answer = settle(installer.verifyInstalledUpdate(install, row.form));
         EXPECT_EQ(answer ? u"verified "_s + answer->shortVersion : text(answer.error()), row.answer);
         EXPECT_EQ(reported.contains(UpdateStage::installing), row.stageReported);
+    }
+}
+
+TEST_F(VerificationTest, AnAppGoneAfterItsRouteIsMissingUnlessHomebrewReinstalledIt)
+{
+    const struct {
+        const char *name;
+        UpdateSource via;
+        UpdateInstaller::Verification form;
+        QString answer;
+    } rows[] = {
+        {"direct download", UpdateSource::sparkle, UpdateInstaller::Verification::otherRoutes,
+         u"This app is no longer installed."_s},
+        {"Homebrew, first pass", UpdateSource::homebrew, UpdateInstaller::Verification::homebrewFirstPass,
+         u"This app is no longer installed."_s},
+        {"Homebrew, after the reinstall", UpdateSource::homebrew, UpdateInstaller::Verification::homebrewFinal,
+         u"The installer finished, but the app still reports an unreadable bundle instead of 2.0."_s},
+    };
+    // Stamped while the app was there, as the router stamps it before the route.
+    std::vector<UpdateInstaller::Install> installs;
+    installs.reserve(std::size(rows));
+    for (const auto &row : rows)
+        installs.push_back(handedOver(row.via, std::nullopt));
+    ASSERT_TRUE(QDir(app.path.toLocalFile()).removeRecursively());
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const Result<InstalledApp, UpdateFailure> answer =
+            settle(installer.verifyInstalledUpdate(installs[i], rows[i].form));
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(text(answer.error()), rows[i].answer);
     }
 }
 
