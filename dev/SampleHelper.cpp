@@ -1,8 +1,8 @@
 #include "SampleHelper.h"
 
 #include "installer/HelperProtocol.h"
+#include "support/HelperStandIn.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +42,7 @@ SampleHelper::~SampleHelper()
 
 bool SampleHelper::start()
 {
-    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/quillmoss-test-helper");
+    const QString tool = test::helperStandInTool();
     const QString script = m_folder + QStringLiteral("/helper-script.json");
     QFile scriptFile(script);
     if (!install(tool, m_bundled) || !install(tool, m_endpoint.executable)
@@ -51,15 +51,8 @@ bool SampleHelper::start()
         return false;
     scriptFile.close();
     const QString client = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(m_endpoint.executable, {QStringLiteral("--socket"), m_endpoint.socketPath,
-                                            QStringLiteral("--client"), client, QStringLiteral("--script"), script,
-                                            QStringLiteral("--log"), m_folder + QStringLiteral("/helper-log.jsonl")});
-    if (!m_process.waitForStarted(5000))
-        return false;
-    while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(5000))
-            return false;
-    }
-    return m_process.readLine().trimmed() == "ready";
+    return test::startHelperStandIn(m_process, m_endpoint.executable,
+                                    {QStringLiteral("--socket"), m_endpoint.socketPath, QStringLiteral("--client"),
+                                     client, QStringLiteral("--script"), script, QStringLiteral("--log"),
+                                     m_folder + QStringLiteral("/helper-log.jsonl")});
 }

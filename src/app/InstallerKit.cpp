@@ -15,6 +15,7 @@
 #include "installer/HelperProtocol.h"
 #include "installer/PrivilegedHelperCoordinator.h"
 #include "installer/UpdateInstaller.h"
+#include "platform/AccountName.h"
 #include "platform/Archiver.h"
 #include "platform/BundleReplacer.h"
 #include "platform/BundleSwap.h"
@@ -37,9 +38,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <vector>
-
-#include <pwd.h>
 #include <unistd.h>
 
 namespace quillmoss {
@@ -48,15 +46,9 @@ namespace {
 
 // The account this process runs as: Homebrew's folder must be its own. Empty when the system
 // does not know it, which no folder's owner matches.
-QString accountName()
+QString ownAccountName()
 {
-    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
-    passwd entry = {};
-    passwd *found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
-        return {};
-    return QString::fromLocal8Bit(found->pw_name);
+    return accountName(::geteuid()).value_or(QString());
 }
 
 } // namespace
@@ -142,7 +134,7 @@ struct InstallerKit::Parts {
 
     DirectCaskArtifacts artifacts;
     std::unique_ptr<UrlOpener> urls = UrlOpener::desktop();
-    QString userName = accountName();
+    QString userName = ownAccountName();
 };
 
 InstallerKit::InstallerKit(Mac mac)

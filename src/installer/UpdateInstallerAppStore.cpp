@@ -115,16 +115,6 @@ QCoro::Task<PrivilegedCommand::Outcome> updateWithCancelHook(PrivilegedHelperCoo
     co_return outcome;
 }
 
-// The helper's answer as the route's failure, or nothing on success.
-std::optional<UpdateFailure> helperFailure(const PrivilegedCommand::Outcome &outcome)
-{
-    if (outcome)
-        return std::nullopt;
-    if (std::holds_alternative<CancellationError>(outcome.error()))
-        return InstallError(InstallError::Case::cancelled);
-    return std::get<PrivilegedCommand::Failure>(outcome.error());
-}
-
 // Every failure after the quit: a staged copy is never kept for an update that failed, and
 // whatever is not already one of the errors the queue tells apart is the store's failure
 // with the error's own text.
@@ -169,11 +159,8 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
     std::optional<QString> noDisplayName;
     const Result<void, SparkleInstall::QuitError> quit = co_await SparkleInstall::quitApp(
         routes.direct.package.processes, std::move(quitBundle), std::move(quitID), std::move(noDisplayName), cancel);
-    if (!quit) {
-        if (const auto *failure = std::get_if<SparkleInstall::Failure>(&quit.error()))
-            co_return failed(*failure);
-        co_return failed(InstallError(InstallError::Case::cancelled));
-    }
+    if (!quit)
+        co_return failed(updateFailure(SparkleInstall::widened(quit.error())));
 
     auto teamWork = [app] { return SigningFacts::teamIdentifier(app); };
     std::optional<QString> previousTeam = co_await runOffMain(teamWork);
@@ -194,8 +181,8 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
     QString appPath = app.toLocalFile();
     const PrivilegedCommand::Outcome helped = co_await updateWithCancelHook(
         routes.direct.package.helper, storeID, std::move(appPath), std::move(phases), cancel);
-    if (std::optional<UpdateFailure> failure = helperFailure(helped))
-        co_return failed(mapped(std::move(*failure), kept, staged, name));
+    if (!helped)
+        co_return failed(mapped(updateFailure(SparkleInstall::widened(helped.error())), kept, staged, name));
 
     QUrl checked = app;
     QString checkedID = bundleID;

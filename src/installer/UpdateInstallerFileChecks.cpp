@@ -3,6 +3,7 @@
 #include "core/Async.h"
 #include "core/FileDescriptor.h"
 #include "download/SigningFacts.h"
+#include "platform/AccountName.h"
 #include "platform/CodeRequirement.h"
 #include "platform/StaticCode.h"
 #include "platform/SystemPaths.h"
@@ -10,10 +11,8 @@
 #include <QFile>
 
 #include <climits>
-#include <vector>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,13 +52,7 @@ std::optional<QString> UpdateInstaller::homebrewOwner(const QString &brewPath, c
     struct stat status = {};
     if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &status) != 0)
         return std::nullopt;
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
-    passwd entry = {};
-    passwd *found = nullptr;
-    if (::getpwuid_r(status.st_uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
-        return std::nullopt;
-    return QString::fromLocal8Bit(found->pw_name);
+    return accountName(status.st_uid);
 }
 
 UpdateInstaller::PackageProbe UpdateInstaller::isInstallerPackage(const QString &path)

@@ -63,7 +63,7 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
     KeptVersions &kept = routes.direct.package.kept;
     const HomebrewServices services{clock, routes.direct.scanner, kept, routes.direct.package.helper, routes.artifacts};
     const QUrl appURL = install.appURL();
-    const QString bundleIdentifier = install.bundleIdentifier;
+    const QString bundleIdentifier = install.bundleIdentifier();
     HomebrewJob job;
     job.brewPath = *brewPath;
     job.token = token;
@@ -93,11 +93,8 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
         qCInfo(lcInstaller).noquote() << QStringLiteral("%1: quitting the app before Homebrew replaces it").arg(token);
         const Result<void, SparkleInstall::QuitError> quit =
             co_await SparkleInstall::quitApp(processes, appURL, bundleIdentifier, std::nullopt, install.cancel);
-        if (!quit) {
-            if (const auto *failure = std::get_if<SparkleInstall::Failure>(&quit.error()))
-                co_return stepFailed(*failure);
-            co_return stepFailed(InstallError(InstallError::Case::cancelled));
-        }
+        if (!quit)
+            co_return stepFailed(updateFailure(SparkleInstall::widened(quit.error())));
     }
 
     if (!usesInstallerScript && !isWritableFolder(job.appDirectory))
@@ -153,14 +150,14 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::updateWithHome
     qCCritical(lcInstaller).noquote() << QStringLiteral("Homebrew install failed for %1 error=%2")
                                              .arg(name, localizedDescription(pass.error(), QLocale(QLocale::English)));
     const auto *error = std::get_if<InstallError>(&pass.error());
-    const std::optional<QUrl> &download = install.update.downloadURL;
+    const std::optional<QUrl> &download = install.offered().downloadURL;
     if (!error || error->kind != InstallError::Case::brewNotFound || !download || !isDirectDownload(*download))
         co_return routeFailed(pass.error());
 
     qCDebug(lcInstaller).noquote() << QStringLiteral("Falling back to direct cask download for %1").arg(name);
     install.expectedApp.reset();
     const Result<void, SparkleInstall::InstallFailure> installed =
-        co_await SparkleInstall::install(install.routes.direct, install.record.app, install.update,
+        co_await SparkleInstall::install(install.routes.direct, install.record.app, install.offered(),
                                          install.keepPrevious, install.progress, install.stage, install.cancel);
     if (!installed)
         co_return routeFailed(updateFailure(installed.error()));

@@ -26,11 +26,8 @@ struct UpdateInstaller::Install {
     Stage stage;
     CancelToken cancel;
 
-    // The offered update (the record's, which is never empty once the install is routed).
-    AvailableUpdate update;
     // The app as read from its path when the install began.
     InstalledApp before;
-    QString bundleIdentifier;
     // The installed app's size from the space check; 0 when unknown.
     qint64 appBytes = 0;
     FileStamp bundleStamp;
@@ -41,6 +38,10 @@ struct UpdateInstaller::Install {
     std::optional<InstalledApp> expectedApp;
 
     QUrl appURL() const { return record.app.path; }
+    // The key of the space reservation.
+    const QString &bundleIdentifier() const { return record.app.bundleIdentifier; }
+    // The offered update: the record always has one once the install is routed.
+    const AvailableUpdate &offered() const { return *record.update; }
 };
 
 } // namespace quillmoss

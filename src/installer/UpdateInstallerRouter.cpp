@@ -62,7 +62,7 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> directRoute(UpdateInstaller &in
                                                              UpdateInstaller::Install &state)
 {
     const Result<void, SparkleInstall::InstallFailure> installed =
-        co_await SparkleInstall::install(state.routes.direct, state.record.app, state.update, state.keepPrevious,
+        co_await SparkleInstall::install(state.routes.direct, state.record.app, state.offered(), state.keepPrevious,
                                          state.progress, state.stage, state.cancel);
     if (!installed)
         co_return routeFailed(updateFailure(installed.error()));
@@ -129,9 +129,7 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
                   progress,
                   stage,
                   cancel,
-                  update,
                   std::move(*before),
-                  bundleIdentifier,
                   appBytes,
                   std::move(bundleStamp),
                   std::move(plistStamp),

@@ -22,8 +22,7 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalle
 {
     if (form == Verification::homebrewFirstPass && install.stage)
         install.stage(UpdateStage::installing);
-    // The offered update as the record holds it: the reinstall pass runs without its own copy.
-    const AvailableUpdate update = install.record.update.value_or(install.update);
+    const AvailableUpdate &update = install.offered();
     const QString bundle = install.appURL().toLocalFile();
     std::optional<InstalledApp> current = install.routes.direct.scanner.readApp(install.appURL(), true);
     if (!current) {

@@ -12,14 +12,13 @@
 #include "platform/UserFolders.h"
 #include "platform/VolumeInfo.h"
 #include "records/AppScanner.h"
-#include "support/AppBundleBuilder.h"
 #include "support/ArchiveBuilder.h"
 #include "support/Await.h"
-#include "support/CodeSigner.h"
 #include "support/FakeTreeCopier.h"
 #include "support/InMemoryUserDefaults.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/ScopedEnv.h"
+#include "support/SealedExample.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -43,15 +42,7 @@ const QString team = u"ABCDE12345"_s;
 
 QString sealedExample(const QString &version, const QString &folder, const TrustStore &trust)
 {
-    const QString bundle = AppBundleBuilder(u"Example"_s)
-                               .identifier(identifier)
-                               .shortVersion(version)
-                               .universalExecutable({AppBundleBuilder::MachArchitecture::X86_64,
-                                                     AppBundleBuilder::MachArchitecture::Arm64})
-                               .build(folder);
-    EXPECT_TRUE(CodeSigner::sign(
-        bundle, {identifier, team, u"Developer ID Application: Example Maker (%1)"_s.arg(team)}, trust, u"maker"_s));
-    return bundle;
+    return test::sealedExample(folder, identifier, version, team, trust);
 }
 
 } // namespace

@@ -10,10 +10,8 @@
 #include "platform/TrustStore.h"
 #include "platform/XattrQuarantineRemover.h"
 #include "records/AppScanner.h"
-#include "support/AppBundleBuilder.h"
 #include "support/ArchiveBuilder.h"
 #include "support/Await.h"
-#include "support/CodeSigner.h"
 #include "support/FakeClock.h"
 #include "support/FakeHelperInstaller.h"
 #include "support/FakeHttpClient.h"
@@ -23,6 +21,7 @@
 #include "support/FakeVolumeInfo.h"
 #include "support/FakeWindowList.h"
 #include "support/InMemoryUserDefaults.h"
+#include "support/SealedExample.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -53,15 +52,7 @@ protected:
 
     QString bundle(const QString &version, const QString &team, const QString &folder)
     {
-        const QString built = AppBundleBuilder(u"Example"_s)
-                                  .identifier(identifier)
-                                  .shortVersion(version)
-                                  .universalExecutable({AppBundleBuilder::MachArchitecture::X86_64,
-                                                        AppBundleBuilder::MachArchitecture::Arm64})
-                                  .build(folder);
-        EXPECT_TRUE(CodeSigner::sign(
-            built, {identifier, team, u"Developer ID Application: Example Maker (%1)"_s.arg(team)}, trust, u"maker"_s));
-        return built;
+        return sealedExample(folder, identifier, version, team, trust);
     }
 
     // A zip holding "Example.app" of `version` sealed by `team`.

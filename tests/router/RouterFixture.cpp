@@ -1,10 +1,10 @@
 #include "RouterFixture.h"
 
+#include "platform/AccountName.h"
 #include "support/Await.h"
 
 #include <QLocale>
 
-#include <pwd.h>
 #include <unistd.h>
 
 namespace quillmoss::test {
@@ -14,9 +14,9 @@ using namespace std::chrono_literals;
 void RouterFixture::SetUp()
 {
     DirectInstallFixture::SetUp();
-    const passwd *account = ::getpwuid(::geteuid());
-    ASSERT_NE(account, nullptr);
-    userName = QString::fromLocal8Bit(account->pw_name);
+    const std::optional<QString> account = accountName(::geteuid());
+    ASSERT_TRUE(account);
+    userName = *account;
     ASSERT_TRUE(paths.setToolPath(Tool::Brew, brew.path()));
 }
 

@@ -1,10 +1,10 @@
 #include "support/TestHelper.h"
 
 #include "support/ChildMode.h"
+#include "support/HelperStandIn.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,11 +16,6 @@
 namespace quillmoss::test {
 
 namespace {
-
-QString toolPath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/quillmoss-test-helper");
-}
 
 QString actionName(TestHelperScript::Action action)
 {
@@ -57,9 +52,9 @@ TestHelper::~TestHelper()
 
 bool TestHelper::copyTool(const QString &path, bool changed)
 {
-    QFile tool(toolPath());
+    QFile tool(helperStandInTool());
     if (!tool.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "no test helper at " << toolPath().toStdString();
+        ADD_FAILURE() << "no test helper at " << helperStandInTool().toStdString();
         return false;
     }
     QByteArray bytes = tool.readAll();
@@ -93,15 +88,7 @@ bool TestHelper::start(const QString &executable, std::optional<uid_t> runAs)
     if (runAs)
         arguments << QStringLiteral("--uid") << QString::number(*runAs);
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(executable.isEmpty() ? m_endpoint.executable : executable, arguments);
-    if (!m_process->waitForStarted(5000))
-        return false;
-    while (!m_process->canReadLine()) {
-        if (!m_process->waitForReadyRead(5000))
-            return false;
-    }
-    return m_process->readLine().trimmed() == "ready";
+    return startHelperStandIn(*m_process, executable.isEmpty() ? m_endpoint.executable : executable, arguments);
 }
 
 void TestHelper::stop()
