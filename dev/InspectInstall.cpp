@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <qcoro/qcorotask.h>
@@ -111,7 +112,8 @@ int checkAndInstall(const SystemPaths &paths, const QString &home, const SystemF
 
 int installOnSample(const SystemFacts &facts, const QString &bundleIdentifier)
 {
-    const QTemporaryDir folder;
+    // A short name: the helper's socket lies under it, and socket paths are short.
+    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qm-XXXXXX"));
     test::SampleFeeds feeds;
     const auto mac = prepareSampleMac(folder, feeds);
     if (!mac)

@@ -5,11 +5,14 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace quillmoss::test {
 
 namespace {
 std::unique_ptr<QTemporaryDir> g_root;
+std::unique_ptr<QTemporaryDir> g_temporary;
+std::optional<QByteArray> g_sharedTemporary; // TMPDIR as the runner found it, if set
 
 void setFolder(const char *variable, const QString &path)
 {
@@ -36,6 +39,13 @@ QString systemRoot()
 void enterTestFolders()
 {
     g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillmoss-test-XXXXXX"));
+    // Tests run side by side, and some check what is left in the temporary folder, so each
+    // test (and every process it starts) gets one of its own. Its name is short because
+    // sockets are made under it.
+    g_temporary = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qmt-XXXXXX"));
+    if (qEnvironmentVariableIsSet("TMPDIR"))
+        g_sharedTemporary = qgetenv("TMPDIR");
+    setFolder("TMPDIR", g_temporary->path());
     const QString home = testHome();
     setFolder("HOME", home);
     setFolder("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
@@ -47,6 +57,12 @@ void enterTestFolders()
 
 void leaveTestFolders()
 {
+    if (g_sharedTemporary)
+        qputenv("TMPDIR", *g_sharedTemporary);
+    else
+        qunsetenv("TMPDIR");
+    g_sharedTemporary.reset();
+    g_temporary.reset();
     g_root.reset();
 }
 

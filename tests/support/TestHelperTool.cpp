@@ -175,8 +175,10 @@ std::optional<Options> parse(int argc, char **argv)
 int listenAt(const Options &options)
 {
     sockaddr_un address{};
-    if (std::size_t(options.socket.size()) >= sizeof address.sun_path)
+    if (std::size_t(options.socket.size()) >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
         return -1;
+    }
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, options.socket.constData(), options.socket.size());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
