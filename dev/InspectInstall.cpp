@@ -14,10 +14,10 @@
 #include "records/RecordCodec.h"
 #include "support/SampleAppcastUpdate.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <qcoro/qcorotask.h>
