@@ -326,7 +326,8 @@ TEST(HomebrewCheck, AnInstalledListingPastEightMebibytesKeepsItsTagsAndOnePastIt
     // Cut, it would read as no facts at all, and the service would lose its tag.
     h.managers.answer(ToolCommand::brewInstalledFormulae, {.standardOutput = output(QStringLiteral("start.json"), json),
                                                            .fillStandardOutput = ToolCenter::installedListingLimit});
-    ASSERT_TRUE(settled(h.center.refresh()));
+    // Tens of mebibytes go through the pipe, which takes a while on a busy machine.
+    ASSERT_TRUE(settled(h.center.refresh(), std::chrono::minutes(1)));
     EXPECT_EQ(h.center.states().value(ToolManagerID::homebrew),
               ToolCenter::ManagerState::failed(installedFormulaeText));
     EXPECT_EQ(h.center.updates().value(ToolManagerID::homebrew), rows);

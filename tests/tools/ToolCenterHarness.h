@@ -59,13 +59,13 @@ struct ToolCenterHarness {
 };
 
 // Runs a task that answers nothing to its end, within a test's patience.
-inline bool settled(QCoro::Task<void> task)
+inline bool settled(QCoro::Task<void> task, std::chrono::milliseconds limit = patience)
 {
     auto finish = [](QCoro::Task<void> running) -> QCoro::Task<bool> {
         co_await running;
         co_return true;
     };
-    return settleWithin(finish(std::move(task))).has_value();
+    return settleWithin(finish(std::move(task)), limit).has_value();
 }
 
 // A row of an outdated formula, package or uv tool.

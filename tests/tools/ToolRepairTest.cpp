@@ -135,10 +135,12 @@ TEST(ToolRepair, TheVersionsBeforeAndAfterAreTheLastListed)
         {"nothing", {}, ""},
         {"no answer in time", {.delay = 60s}, ""},
     };
-    ToolTimeouts timeouts = ToolCenterHarness::testTimeouts;
-    timeouts.brewVersions = 1;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        // Only the listing that hangs gets a short limit, so a busy machine never cuts the others.
+        ToolTimeouts timeouts = ToolCenterHarness::testTimeouts;
+        if (c.answer.delay > 0s)
+            timeouts.brewVersions = 1;
         ToolCenterHarness h({}, timeouts);
         // The cases share the test's folders, and so its history file.
         h.history.setEntries({});
@@ -156,21 +158,25 @@ TEST(ToolRepair, TheVersionsBeforeAndAfterAreTheLastListed)
 
 TEST(ToolRepair, AFormulaThatCannotBeRepairedIsRecordedAsFailedAndTheRestGoOn)
 {
-    ToolTimeouts timeouts = ToolCenterHarness::testTimeouts;
-    timeouts.brewUpgrade = 1;
-    timeouts.brewOutdatedFormula = 1;
+    // Only the step a case makes hang gets a short limit, so a busy machine never cuts the others.
+    ToolTimeouts reinstallHangs = ToolCenterHarness::testTimeouts;
+    reinstallHangs.brewUpgrade = 1;
+    ToolTimeouts outdatedHangs = ToolCenterHarness::testTimeouts;
+    outdatedHangs.brewOutdatedFormula = 1;
     struct Case {
         const char *what;
         std::function<void(FakeToolManagers &)> prepare;
         QString formula;
         Repaired repaired;
+        ToolTimeouts timeouts = ToolCenterHarness::testTimeouts;
     };
     const Case cases[] = {
         {"the reinstall outlives its time",
          [](FakeToolManagers &m) { m.answer(ToolCommand::brewReinstallFormula, {.delay = 60s}); },
          QStringLiteral("wget"),
          {QStringLiteral("wget"), QStringLiteral("1.25.0"), QStringLiteral("1.25.0"),
-          failed("Homebrew took too long fixing wget.")}},
+          failed("Homebrew took too long fixing wget.")},
+         reinstallHangs},
         {"brew fails with an error line; the version after is read all the same",
          [](FakeToolManagers &m) {
              m.answer(ToolCommand::brewUpgradeFormula,
@@ -182,7 +188,8 @@ TEST(ToolRepair, AFormulaThatCannotBeRepairedIsRecordedAsFailedAndTheRestGoOn)
         {"no word whether it is outdated: reinstalled",
          [](FakeToolManagers &m) { m.answer(ToolCommand::brewOutdatedFormula, {.delay = 60s}); },
          QStringLiteral("testball"),
-         {QStringLiteral("testball"), QStringLiteral("0.0.1"), QStringLiteral("0.0.1"), updated}},
+         {QStringLiteral("testball"), QStringLiteral("0.0.1"), QStringLiteral("0.0.1"), updated},
+         outdatedHangs},
         {"a name brew would read as an option",
          nullptr,
          QStringLiteral("--force"),
@@ -190,7 +197,7 @@ TEST(ToolRepair, AFormulaThatCannotBeRepairedIsRecordedAsFailedAndTheRestGoOn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ToolCenterHarness h({}, timeouts);
+        ToolCenterHarness h({}, c.timeouts);
         h.history.setEntries({});
         if (c.prepare)
             c.prepare(h.managers);
@@ -224,28 +231,34 @@ TEST(ToolRepair, WithHomebrewGoneEveryFormulaFailsTheNamesStayAndHomebrewIsCheck
 
 TEST(ToolRepair, TheLinkageTestNamesTheBrokenFormulaeWhateverItsStatus)
 {
+    const auto linkage = [](const ToolCenterHarness &h) {
+        return test::settle(ToolCenter::findBrokenTools(h.center.runContext()));
+    };
+    {
+        ToolCenterHarness h;
+        EXPECT_EQ(linkage(h), QStringList());
+        // The stand-in, like brew, exits 1 when it finds something broken.
+        h.managers.breakLinkage(QStringLiteral("wget"));
+        EXPECT_EQ(linkage(h), QStringList{QStringLiteral("wget")});
+        h.managers.answer(
+            ToolCommand::brewLinkage,
+            {.standardOutput = FakeToolManagers::fixture(QStringLiteral("brew/linkage-clazy.txt")), .exitCode = 1});
+        EXPECT_EQ(linkage(h), QStringList());
+        h.managers.answer(
+            ToolCommand::brewLinkage,
+            {.standardOutput = printedFile("l.txt", "==> Checking clazy linkage\nBroken dependencies:\n"
+                                                    "  /usr/local/opt/llvm@11/lib/libc++.1.dylib (llvm@11)\n"),
+             .exitCode = 1});
+        EXPECT_EQ(linkage(h), QStringList{QStringLiteral("clazy")});
+    }
+    // A short limit only where the run hangs, so a busy machine never cuts the runs above.
     ToolTimeouts timeouts = ToolCenterHarness::testTimeouts;
     timeouts.brewLinkage = 1;
     ToolCenterHarness h({}, timeouts);
-    const auto linkage = [&] { return test::settle(ToolCenter::findBrokenTools(h.center.runContext())); };
-    EXPECT_EQ(linkage(), QStringList());
-    // The stand-in, like brew, exits 1 when it finds something broken.
-    h.managers.breakLinkage(QStringLiteral("wget"));
-    EXPECT_EQ(linkage(), QStringList{QStringLiteral("wget")});
-    h.managers.answer(
-        ToolCommand::brewLinkage,
-        {.standardOutput = FakeToolManagers::fixture(QStringLiteral("brew/linkage-clazy.txt")), .exitCode = 1});
-    EXPECT_EQ(linkage(), QStringList());
-    h.managers.answer(
-        ToolCommand::brewLinkage,
-        {.standardOutput = printedFile("l.txt", "==> Checking clazy linkage\nBroken dependencies:\n"
-                                                "  /usr/local/opt/llvm@11/lib/libc++.1.dylib (llvm@11)\n"),
-         .exitCode = 1});
-    EXPECT_EQ(linkage(), QStringList{QStringLiteral("clazy")});
     h.managers.answer(ToolCommand::brewLinkage, {.delay = 60s});
-    EXPECT_EQ(linkage(), std::nullopt);
+    EXPECT_EQ(linkage(h), std::nullopt);
     h.managers.uninstall(brew);
-    EXPECT_EQ(linkage(), std::nullopt);
+    EXPECT_EQ(linkage(h), std::nullopt);
 }
 
 TEST(ToolRepair, ARepairAndAnUpdateRunNeverOverlap)

@@ -35,12 +35,17 @@ QStringList words(const char *text)
     return QString::fromUtf8(text).split(u' ');
 }
 
-// Updates and listings give up after a second; a stand-in told to hang outlives that.
-constexpr ToolTimeouts impatient = [] {
+// A stand-in told to hang outlives a second. Only the step that hangs is given that second:
+// the other steps keep their long limits, so a slow machine never makes them time out.
+constexpr ToolTimeouts impatientUpdates = [] {
     ToolTimeouts timeouts = ToolCenterHarness::testTimeouts;
     timeouts.brewUpgrade = 1;
-    timeouts.brewVersions = 1;
     timeouts.packageUpdate = 1;
+    return timeouts;
+}();
+constexpr ToolTimeouts impatientListings = [] {
+    ToolTimeouts timeouts = ToolCenterHarness::testTimeouts;
+    timeouts.brewVersions = 1;
     timeouts.packageListing = 1;
     return timeouts;
 }();
@@ -59,9 +64,10 @@ struct Ran {
     qsizetype runs = 0;
 };
 
-Ran runPrepared(const std::function<void(FakeToolManagers &)> &prepare, const ToolUpdate &row)
+Ran runPrepared(const std::function<void(FakeToolManagers &)> &prepare, const ToolUpdate &row,
+                const ToolTimeouts &timeouts)
 {
-    ToolCenterHarness h({}, impatient);
+    ToolCenterHarness h({}, timeouts);
     if (prepare)
         prepare(h.managers);
     Ran ran{runUpdate(h, row)};
@@ -154,6 +160,7 @@ TEST(ToolUpdates, AManagerThatIsNotThereStartsNothing)
     struct Case {
         ToolUpdate row;
         QString text;
+        ToolTimeouts timeouts = ToolCenterHarness::testTimeouts;
     };
     const Case cases[] = {
         {toolRow(ToolManagerID::npm, "dog", "1.0.1", "2.0.0"), QStringLiteral("npm wasn't found on this Mac.")},
@@ -175,6 +182,7 @@ TEST(ToolUpdates, ANameThatReadsAsAnOptionNeverReachesTheManager)
     struct Case {
         ToolUpdate row;
         QString text;
+        ToolTimeouts timeouts = ToolCenterHarness::testTimeouts;
     };
     const Case cases[] = {
         {toolRow(ToolManagerID::homebrew, "-rf", "1.0", "2.0"), QStringLiteral("Homebrew couldn't update -rf.")},
@@ -199,18 +207,21 @@ TEST(ToolUpdates, AnUpdateThatFailsIsToldInTheManagersWordsAndNothingIsReadBack)
         std::function<void(FakeToolManagers &)> prepare;
         ToolUpdate row;
         QString text;
+        ToolTimeouts timeouts = ToolCenterHarness::testTimeouts;
     };
     const Case cases[] = {
         {"brew outlives its time", [](FakeToolManagers &m) { m.answer(ToolCommand::brewUpgradeFormula, hang); },
          toolRow(ToolManagerID::homebrew, "wget", "1.24.5", "1.25.0"),
-         QStringLiteral("Homebrew took too long updating wget.")},
+         QStringLiteral("Homebrew took too long updating wget."), impatientUpdates},
         {"a cask is named by its name", [](FakeToolManagers &m) { m.answer(ToolCommand::brewUpgradeCask, hang); },
          caskRow("other", "acme/tap/other", true, "1.0", "2.0"),
-         QStringLiteral("Homebrew took too long updating other.")},
+         QStringLiteral("Homebrew took too long updating other."), impatientUpdates},
         {"npm outlives its time", [](FakeToolManagers &m) { m.answer(ToolCommand::npmInstall, hang); },
-         toolRow(ToolManagerID::npm, "eslint", "9.0.0", "9.1.0"), QStringLiteral("npm took too long updating eslint.")},
+         toolRow(ToolManagerID::npm, "eslint", "9.0.0", "9.1.0"), QStringLiteral("npm took too long updating eslint."),
+         impatientUpdates},
         {"uv outlives its time", [](FakeToolManagers &m) { m.answer(ToolCommand::uvUpgrade, hang); },
-         toolRow(ToolManagerID::uv, "black", "24.2.0", "24.3.0"), QStringLiteral("uv took too long updating black.")},
+         toolRow(ToolManagerID::uv, "black", "24.2.0", "24.3.0"), QStringLiteral("uv took too long updating black."),
+         impatientUpdates},
         {"another brew holds the lock",
          [](FakeToolManagers &m) {
              m.answer(ToolCommand::brewUpgradeFormula,
@@ -229,7 +240,7 @@ TEST(ToolUpdates, AnUpdateThatFailsIsToldInTheManagersWordsAndNothingIsReadBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const Ran ran = runPrepared(c.prepare, c.row);
+        const Ran ran = runPrepared(c.prepare, c.row, c.timeouts);
         EXPECT_EQ(ran.answer, c.text);
         EXPECT_EQ(ran.runs, 1);
     }
@@ -242,6 +253,7 @@ TEST(ToolUpdates, TheListingAfterAnUpdateDecides)
         std::function<void(FakeToolManagers &)> prepare;
         ToolUpdate row;
         std::optional<QString> text;
+        ToolTimeouts timeouts = ToolCenterHarness::testTimeouts;
     };
     const Case cases[] = {
         {"brew is already at its newest, which is older than the row says",
@@ -285,7 +297,7 @@ TEST(ToolUpdates, TheListingAfterAnUpdateDecides)
              m.answer(ToolCommand::brewUpgradeFormula, idle);
              m.answer(ToolCommand::brewFormulaVersions, hang);
          },
-         toolRow(ToolManagerID::homebrew, "testball", "0.0.1", "0.1"), std::nullopt},
+         toolRow(ToolManagerID::homebrew, "testball", "0.0.1", "0.1"), std::nullopt, impatientListings},
         {"npm installed nothing",
          [](FakeToolManagers &m) {
              m.install(ToolShelf::npm, QStringLiteral("eslint"), QStringLiteral("9.0.0"), QStringLiteral("9.0.0"));
@@ -305,7 +317,7 @@ TEST(ToolUpdates, TheListingAfterAnUpdateDecides)
              m.answer(ToolCommand::npmInstall, idle);
              m.answer(ToolCommand::npmList, hang);
          },
-         toolRow(ToolManagerID::npm, "dog", "1.0.1", "2.0.0"), std::nullopt},
+         toolRow(ToolManagerID::npm, "dog", "1.0.1", "2.0.0"), std::nullopt, impatientListings},
         {"npm lists nothing",
          [](FakeToolManagers &m) {
              m.answer(ToolCommand::npmInstall, idle);
@@ -342,7 +354,7 @@ TEST(ToolUpdates, TheListingAfterAnUpdateDecides)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const Ran ran = runPrepared(c.prepare, c.row);
+        const Ran ran = runPrepared(c.prepare, c.row, c.timeouts);
         EXPECT_EQ(ran.answer, c.text);
         EXPECT_EQ(ran.runs, 2);
     }
