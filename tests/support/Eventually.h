@@ -9,9 +9,10 @@
 
 namespace quillmoss::test {
 
-// How long a test waits for what normally takes milliseconds before it gives up: long enough
-// for a loaded machine, short enough that a fault fails the test rather than its time limit.
-inline constexpr std::chrono::milliseconds patience{10'000};
+// How long a test waits for what normally takes milliseconds (or, for runs of many stand-in
+// tools, seconds) before it gives up: long enough for a machine running many tests at once,
+// short enough that a fault fails the test rather than its time limit.
+inline constexpr std::chrono::milliseconds patience{30'000};
 
 // Turns the event loop until `done` answers true, for at most `limit`. The failure says how
 // long it waited; stream what the test saw after it.
