@@ -5,12 +5,9 @@
 #include "core/Log.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <stdio.h>
 
 namespace quillmoss {
 
@@ -26,9 +23,7 @@ Result<QString, RestoreError> installFrom(const QString &work, const QString &ar
         return fail(RestoreError::of(RestoreError::Case::fileNoSuchFile));
     const QString target = QDir(destination).filePath(QFileInfo(*app).fileName());
     // Never over an app that is there, however it got there since anyone looked.
-    if (::renameat2(AT_FDCWD, QFile::encodeName(*app).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
-                    RENAME_NOREPLACE)
-        != 0) {
+    if (!StoreFiles::renameWithoutReplacing(*app, target)) {
         if (errno == EEXIST)
             return fail(RestoreError::of(RestoreError::Case::fileWriteFileExists));
         return fail(RestoreError::fileOperation(SystemError::posix(errno, target)));

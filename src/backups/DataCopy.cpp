@@ -15,9 +15,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
-#include <stdio.h>
-
 namespace quillmoss::DataBackup {
 
 namespace {
@@ -129,9 +126,7 @@ Result<Measure, FileError> copyTree(const QString &source, const QString &target
 
 Result<void, FileError> moveItem(const QString &from, const QString &to, const FileCloner &cloner)
 {
-    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                    RENAME_NOREPLACE)
-        == 0)
+    if (StoreFiles::renameWithoutReplacing(from, to))
         return {};
     const int error = errno;
     if (error != EXDEV)

@@ -1,5 +1,6 @@
 #include "backups/DataJournal.h"
 
+#include "backups/StoreFiles.h"
 #include "core/AtomicFile.h"
 #include "core/FileDescriptor.h"
 #include "core/JsonDecoder.h"
@@ -17,7 +18,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,13 +66,6 @@ Journal decode(JsonDecoder &in)
     return journal;
 }
 
-bool renameWithoutReplacing(const QString &from, const QString &to)
-{
-    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                       RENAME_NOREPLACE)
-           == 0;
-}
-
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -118,7 +111,7 @@ Result<bool, FileError> claimJournal(const Journal &journal, const QString &path
         return fail(FileError{path, temporary.errorString()});
     // Linked into place, never over a journal that is there: the claim either wins whole or
     // finds the other restore's journal.
-    if (!renameWithoutReplacing(temporary.fileName(), path)) {
+    if (!StoreFiles::renameWithoutReplacing(temporary.fileName(), path)) {
         const int error = errno;
         if (error == EEXIST)
             return false;
@@ -159,7 +152,7 @@ bool setAsideUnreadableJournal(const QString &path, const QString &reason)
         QString target = path + QStringLiteral(".unreadable");
         if (number > 0)
             target += QStringLiteral("-%1").arg(number);
-        if (renameWithoutReplacing(path, target)) {
+        if (StoreFiles::renameWithoutReplacing(path, target)) {
             qCWarning(lcRollback).noquote()
                 << QStringLiteral("the restore journal %1 cannot be read (%2); it was moved to %3")
                        .arg(path, reason, target);

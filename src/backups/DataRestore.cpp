@@ -16,27 +16,18 @@
 #include <cstring>
 #include <memory>
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
 namespace quillmoss::DataBackup {
 
 namespace {
 
+using StoreFiles::renameWithoutReplacing;
 using StoreFiles::somethingAt;
 
 QString systemReason()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Never over something already there, so a folder is not merged into another.
-bool renameWithoutReplacing(const QString &from, const QString &to)
-{
-    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                       RENAME_NOREPLACE)
-           == 0;
 }
 
 void removeJournal(const QString &path)

@@ -8,17 +8,11 @@
 #include "platform/Trash.h"
 
 #include <QDir>
-#include <QFile>
 #include <QList>
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
 
 namespace quillmoss::DataBackup {
 
@@ -36,20 +30,6 @@ TrashSlot &trashSlot()
 {
     static TrashSlot slot;
     return slot;
-}
-
-bool somethingAt(const QString &path)
-{
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
-}
-
-// Never over something already there, so a folder of the same name is not merged into.
-bool moveWithoutReplacing(const QString &from, const QString &to)
-{
-    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                       RENAME_NOREPLACE)
-           == 0;
 }
 
 // The newest complete snapshot among the ".data" entries of `folder`, the others deleted.
@@ -103,7 +83,7 @@ bool hasContent(const QString &folder)
 
 bool removeSnapshot(const QString &folder)
 {
-    if (!somethingAt(folder))
+    if (!StoreFiles::somethingAt(folder))
         return true;
     if (hasContent(folder))
         return moveToTrash(folder);
@@ -135,7 +115,7 @@ void adoptSnapshot(const QString &folder, const Manifest &manifest, const QStrin
     if (!target)
         return;
     QDir().mkpath(directory);
-    if (!moveWithoutReplacing(folder, *target))
+    if (!StoreFiles::renameWithoutReplacing(folder, *target))
         return;
     const QStringList others = dataFolders(directory);
     for (const QString &other : others) {

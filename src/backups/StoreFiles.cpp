@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 namespace quillmoss {
@@ -82,6 +84,13 @@ bool StoreFiles::somethingAt(const QString &path)
 {
     struct stat status {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
+}
+
+bool StoreFiles::renameWithoutReplacing(const QString &from, const QString &to)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                       RENAME_NOREPLACE)
+           == 0;
 }
 
 bool StoreFiles::removeItem(const QString &path)
