@@ -37,11 +37,6 @@ AppDataBackups::AppDataBackups(const RollbackStore &store, const UserFolders &fo
     , m_clock(clock)
 {}
 
-QString AppDataBackups::root() const
-{
-    return m_store.availableBackupsRoot().value_or(m_store.backupsRoot());
-}
-
 QCoro::Task<Outcome> AppDataBackups::snapshotData(QString appPath, QString bundleID, QString label,
                                                   DataBackup::SnapshotKind kind)
 {
@@ -115,7 +110,7 @@ QStringList AppDataBackups::dataLocations(const QString &appPath, const QString 
 
 QStringList AppDataBackups::dataLocationsToBackUp(const QString &appPath, const QString &bundleID) const
 {
-    return dataLocationsToBackUp(appPath, bundleID, root());
+    return dataLocationsToBackUp(appPath, bundleID, m_store.backupsRoot());
 }
 
 QStringList AppDataBackups::dataLocationsToBackUp(const QString &appPath, const QString &bundleID,
@@ -159,12 +154,12 @@ std::optional<Snapshot> AppDataBackups::newestBesideArchives(const QString &root
 
 std::optional<Snapshot> AppDataBackups::latestDataBesideArchives(const QString &bundleID) const
 {
-    return newestBesideArchives(root(), bundleID);
+    return newestBesideArchives(m_store.backupsRoot(), bundleID);
 }
 
 std::optional<Snapshot> AppDataBackups::latestDataBackup(const QString &bundleID) const
 {
-    return latestDataBackup(root(), bundleID);
+    return latestDataBackup(m_store.backupsRoot(), bundleID);
 }
 
 std::optional<Snapshot> AppDataBackups::latestDataBackup(const QString &base, const QString &bundleID)
@@ -187,7 +182,7 @@ std::optional<DataBackup::Manifest> AppDataBackups::latestDataManifest(const QSt
 std::optional<QList<DataBackup::RestorePair>> AppDataBackups::findDataSnapshot(const QString &snapshot,
                                                                                const QString &bundleID) const
 {
-    const QString base = root();
+    const QString base = m_store.backupsRoot();
     const std::optional<QString> appFolder = StorePath::of(base, {bundleID});
     const std::optional<QString> directory = StorePath::of(base, {bundleID, StorePath::snapshots});
     if (!appFolder || !directory)
@@ -206,7 +201,7 @@ QCoro::Task<std::optional<DataBackup::Space>> AppDataBackups::backupSpace() cons
 
 bool AppDataBackups::hasBackups(const QString &bundleID) const
 {
-    const std::optional<QString> appFolder = StorePath::of(root(), {bundleID});
+    const std::optional<QString> appFolder = StorePath::of(m_store.backupsRoot(), {bundleID});
     return appFolder && QFileInfo(*appFolder).isDir();
 }
 

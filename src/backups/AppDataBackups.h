@@ -26,9 +26,9 @@ class VolumeInfo;
 
 // The backup store's front door for app data outside the install pipeline: a data-only
 // snapshot of one app, and the questions the views and the rollback ask of an app's data
-// backups. The root is the one available now, else the configured one; it is read from the
-// defaults, so every call starts on the main thread. Everything handed in must outlive the
-// object and every snapshot it runs.
+// backups. The root is the one in force (backupsRoot); it is read from the defaults, so every
+// call starts on the main thread. Everything handed in must outlive the object and every
+// snapshot it runs.
 class AppDataBackups
 {
 public:
@@ -72,7 +72,6 @@ public:
     DataBackup::RestorePlaces restorePlaces() const;
 
 private:
-    QString root() const;
     QStringList dataLocationsToBackUp(const QString &appPath, const QString &bundleID, const QString &root) const;
     static std::optional<DataBackup::Snapshot> newestSnapshot(const QString &root, const QString &bundleID);
     static std::optional<DataBackup::Snapshot> newestBesideArchives(const QString &root, const QString &bundleID);

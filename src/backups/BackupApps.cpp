@@ -101,14 +101,9 @@ BackupApps::BackupApps(const RollbackStore &store, const Archiver &archiver, Clo
     , m_clock(clock)
 {}
 
-QString BackupApps::root() const
-{
-    return m_store.availableBackupsRoot().value_or(m_store.backupsRoot());
-}
-
 QCoro::Task<void> BackupApps::updateKeptAppSidecars(InstalledApps installed)
 {
-    const QString base = root();
+    const QString base = m_store.backupsRoot();
     const Timestamp now = Timestamp::fromDateTime(m_clock.now());
     auto reconcile = [installed = std::move(installed), base, now]() {
         // Not while a move carries the store away.
@@ -121,7 +116,7 @@ QCoro::Task<void> BackupApps::updateKeptAppSidecars(InstalledApps installed)
 
 QCoro::Task<QSet<QString>> BackupApps::returnedAppIDs() const
 {
-    const QString base = root();
+    const QString base = m_store.backupsRoot();
     const Timestamp now = Timestamp::fromDateTime(m_clock.now());
     auto find = [base, now]() { return returnedAppIDs(base, now); };
     co_return co_await runOffMain(std::move(find));
@@ -129,7 +124,7 @@ QCoro::Task<QSet<QString>> BackupApps::returnedAppIDs() const
 
 QCoro::Task<void> BackupApps::markReturnHandled(QString bundleID)
 {
-    const QString base = root();
+    const QString base = m_store.backupsRoot();
     auto mark = [bundleID, base]() {
         if (const std::optional<StoreLock::WriteHold> hold = StoreLock::process().holdForWriting())
             markReturnHandled(bundleID, base);

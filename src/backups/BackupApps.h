@@ -27,9 +27,8 @@ class RollbackStore;
 // from a kept archive.
 //
 // The operations that take a root are plain file work for any thread; the others read the root
-// from the defaults on the main thread (the one available now, else the configured one) and do
-// their file work on the thread pool. Writes hold the store's lock, and each change bumps
-// BackupState.
+// in force (backupsRoot) from the defaults on the main thread and do their file work on the
+// thread pool. Writes hold the store's lock, and each change bumps BackupState.
 class BackupApps
 {
 public:
@@ -109,8 +108,6 @@ public:
                                                         const QString &destination, const Archiver &archiver);
 
 private:
-    QString root() const;
-
     const RollbackStore &m_store;
     const Archiver &m_archiver;
     Clock &m_clock;

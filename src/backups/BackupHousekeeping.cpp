@@ -111,11 +111,6 @@ BackupHousekeeping::BackupHousekeeping(const RollbackStore &store, const UserDef
     , m_clock(clock)
 {}
 
-QString BackupHousekeeping::root() const
-{
-    return m_store.availableBackupsRoot().value_or(m_store.backupsRoot());
-}
-
 QCoro::Task<void> BackupHousekeeping::pruneBackupStore()
 {
     std::optional<StoreLock::WriteHold> hold = StoreLock::process().holdForWriting();
@@ -123,7 +118,7 @@ QCoro::Task<void> BackupHousekeeping::pruneBackupStore()
         co_return;
     co_await removeLegacyBackups();
 
-    const QString base = root();
+    const QString base = m_store.backupsRoot();
     if (base.isEmpty())
         co_return;
     const Rules rules{dataRetentionInterval(m_defaults), rollbackWindow(m_defaults),
@@ -150,7 +145,7 @@ QCoro::Task<void> BackupHousekeeping::removeLegacyBackups()
     QStringList roots;
     if (legacy)
         roots.append(*legacy);
-    if (const QString current = root(); !current.isEmpty())
+    if (const QString current = m_store.backupsRoot(); !current.isEmpty())
         roots.append(current);
     for (const QString &base : std::as_const(roots)) {
         auto find = [base]() { return legacyBundles(base); };
@@ -169,7 +164,7 @@ QCoro::Task<void> BackupHousekeeping::removeLegacyBackups()
 
 QCoro::Task<void> BackupHousekeeping::pruneAllKeptVersions()
 {
-    const QString base = root();
+    const QString base = m_store.backupsRoot();
     const int keep = rollbackKeepCount(m_defaults);
     auto trim = [base, keep]() {
         const std::optional<StoreLock::WriteHold> hold = StoreLock::process().holdForWriting();

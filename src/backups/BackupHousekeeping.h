@@ -55,8 +55,6 @@ public:
                            const QSet<QString> &dataOn);
 
 private:
-    QString root() const;
-
     const RollbackStore &m_store;
     const UserDefaults &m_defaults;
     const UserFolders &m_folders;

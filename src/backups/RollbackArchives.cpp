@@ -68,11 +68,6 @@ RollbackArchives::RollbackArchives(Services services)
     : m_services(std::move(services))
 {}
 
-QString RollbackArchives::root() const
-{
-    return m_services.store.availableBackupsRoot().value_or(m_services.store.backupsRoot());
-}
-
 Timestamp RollbackArchives::now() const
 {
     return Timestamp::fromDateTime(m_services.clock.now());
@@ -80,7 +75,7 @@ Timestamp RollbackArchives::now() const
 
 std::optional<QString> RollbackArchives::appFolder(const QString &bundleID) const
 {
-    return StorePath::of(root(), {bundleID});
+    return StorePath::of(m_services.store.backupsRoot(), {bundleID});
 }
 
 std::optional<QString> RollbackArchives::newestArchive(const QString &folder, bool olderBundles,
@@ -120,7 +115,7 @@ std::optional<QString> RollbackArchives::rollbackArchive(const QString &bundleID
 
 std::optional<QString> RollbackArchives::forwardArchive(const QString &bundleID) const
 {
-    const std::optional<QString> folder = StorePath::of(root(), {bundleID, StorePath::forward});
+    const std::optional<QString> folder = StorePath::of(m_services.store.backupsRoot(), {bundleID, StorePath::forward});
     if (!folder)
         return std::nullopt;
     return newestArchive(*folder, false, rollbackWindow(m_services.defaults), now());

@@ -82,7 +82,6 @@ public:
                                                 Timestamp now);
 
 private:
-    QString root() const;
     Timestamp now() const;
     std::optional<QString> appFolder(const QString &bundleID) const;
     QCoro::Task<void> discard(std::optional<QString> archive, QString bundleID, bool isForward);
