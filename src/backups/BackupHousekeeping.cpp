@@ -25,49 +25,25 @@ namespace quillmoss {
 
 namespace {
 
-// The app folders of a root: real folders with safe names, as paths.
-QStringList appFolders(const QString &root)
-{
-    QStringList folders;
-    const std::optional<QList<DataBackup::ListedEntry>> entries = DataBackup::listFolder(root);
-    if (!entries)
-        return folders;
-    for (const DataBackup::ListedEntry &entry : *entries) {
-        if (!entry.readable || entry.kind != DataBackup::ListedEntry::Kind::directory)
-            continue;
-        if (const std::optional<QString> folder = StorePath::of(root, {entry.name}))
-            folders.append(*folder);
-    }
-    return folders;
-}
-
 // Whole bundles of the older layout in the app folders of `root`.
 QStringList legacyBundles(const QString &root)
 {
     QStringList bundles;
-    const QStringList folders = appFolders(root);
-    for (const QString &folder : folders) {
-        const QStringList names = StoreFiles::entryNames(folder);
+    const QStringList folderNames = BackupApps::keptAppFolderNames(root);
+    for (const QString &folderName : folderNames) {
+        const std::optional<QString> folder = StorePath::of(root, {folderName});
+        if (!folder)
+            continue;
+        const QStringList names = StoreFiles::entryNames(*folder);
         for (const QString &name : names) {
             const QString suffix = QFileInfo(name).suffix();
             if (suffix != u"app" && suffix != u"app-backup")
                 continue;
-            if (const std::optional<QString> bundle = StorePath::of(folder, {name}))
+            if (const std::optional<QString> bundle = StorePath::of(*folder, {name}))
                 bundles.append(*bundle);
         }
     }
     return bundles;
-}
-
-// A removed app's items serve a reinstall, a returned app's the user's decision about its data.
-bool isProtected(const QString &bundleID, const QString &root, Timestamp now)
-{
-    const std::optional<BackupApps::Info> info = BackupApps::readKeptAppInfo(bundleID, root);
-    if (!info)
-        return false;
-    if (info->removedAt)
-        return true;
-    return info->returnedAt && ageOf(*info->returnedAt, now) < double(BackupApps::returnWaitLimit.count());
 }
 
 Timestamp latestKeptData(const QString &folder)
@@ -201,7 +177,8 @@ void BackupHousekeeping::pruneStore(const QString &root, const QString &defaultR
         const std::optional<QString> folder = StorePath::of(root, {entry.name});
         if (!folder || !entry.readable || entry.kind != DataBackup::ListedEntry::Kind::directory)
             continue;
-        if (isProtected(entry.name, root, rules.now))
+        // A removed app's items serve a reinstall, a returned app's the user's decision about its data.
+        if (BackupApps::isRecentlyRemovedOrReturned(BackupApps::readKeptAppInfo(entry.name, root), rules.now))
             continue;
         pruneAppFolder(*folder, dataOn.contains(entry.name), rules);
     }
