@@ -63,11 +63,7 @@ QCoro::Task<Outcome> AppDataBackups::snapshotData(QString appPath, QString bundl
     };
     auto prepare = [this, folders, root, bundleID]() {
         Prepared prepared;
-        const DataBackup::Measure measured = DataBackup::measureItems(folders);
-        if (const std::optional<DataBackup::Space> space = DataBackup::volumeSpace(root, m_volumes, m_sizes)) {
-            const qint64 need = space->clones ? measured.files * bytesPerClonedFile : measured.bytes;
-            prepared.lowSpace = space->spare < need;
-        }
+        prepared.lowSpace = lacksRoom(folders, root, m_volumes, m_sizes);
         if (const std::optional<Snapshot> newest = newestSnapshot(root, bundleID))
             prepared.existing.append(newest->manifest);
         if (const std::optional<Snapshot> beside = newestBesideArchives(root, bundleID))
@@ -208,6 +204,17 @@ bool AppDataBackups::hasBackups(const QString &bundleID) const
 DataBackup::RestorePlaces AppDataBackups::restorePlaces() const
 {
     return {m_folders.userApplicationSupport(), m_store.storeRoots()};
+}
+
+bool AppDataBackups::lacksRoom(const QStringList &folders, const QString &root, const VolumeInfo &volumes,
+                               const PrivateSize &sizes)
+{
+    const DataBackup::Measure measured = DataBackup::measureItems(folders);
+    const std::optional<DataBackup::Space> space = DataBackup::volumeSpace(root, volumes, sizes);
+    if (!space)
+        return false;
+    const qint64 need = space->clones ? measured.files * bytesPerClonedFile : measured.bytes;
+    return space->spare < need;
 }
 
 } // namespace quillmoss

@@ -71,6 +71,11 @@ public:
     // Where a data restore may act now.
     DataBackup::RestorePlaces restorePlaces() const;
 
+    // The volume of `root` has too little room for a copy of `folders`; one whose room cannot be
+    // read has enough. Blocking.
+    static bool lacksRoom(const QStringList &folders, const QString &root, const VolumeInfo &volumes,
+                          const PrivateSize &sizes);
+
 private:
     QStringList dataLocationsToBackUp(const QString &appPath, const QString &bundleID, const QString &root) const;
     static std::optional<DataBackup::Snapshot> newestSnapshot(const QString &root, const QString &bundleID);

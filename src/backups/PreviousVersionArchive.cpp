@@ -9,10 +9,8 @@
 #include "backups/BundleProcesses.h"
 #include "backups/DataBackupSettings.h"
 #include "backups/DataEstimate.h"
-#include "backups/DataMeasure.h"
 #include "backups/DataProgress.h"
 #include "backups/DataSnapshot.h"
-#include "backups/DataSpace.h"
 #include "backups/DataUpkeep.h"
 #include "backups/PreferencesExport.h"
 #include "backups/RollbackSettings.h"
@@ -177,13 +175,7 @@ QCoro::Task<Outcome> PreviousVersionArchive::beforeUpdateOutcome(QString stagedA
 
     const QStringList folders = m_services.data.dataLocationsToBackUp(appPath, bundleID);
     auto lacksRoom = [this, folders, root]() {
-        const DataBackup::Measure measured = DataBackup::measureItems(folders);
-        const std::optional<DataBackup::Space> space =
-            DataBackup::volumeSpace(root, m_services.volumes, m_services.sizes);
-        if (!space)
-            return false;
-        const qint64 need = space->clones ? measured.files * AppDataBackups::bytesPerClonedFile : measured.bytes;
-        return space->spare < need;
+        return AppDataBackups::lacksRoom(folders, root, m_services.volumes, m_services.sizes);
     };
     if (co_await runOffMain(std::move(lacksRoom)))
         co_return Outcome::lowSpace();
