@@ -47,6 +47,11 @@ Timestamp modificationDateOrDistantPast(const QString &path)
     return fromUnixNanoseconds(qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec);
 }
 
+Timestamp modificationDateOrDistantPast(const DataBackup::ListedEntry &entry)
+{
+    return entry.readable ? fromUnixNanoseconds(entry.modified) : distantPast;
+}
+
 QList<Backup> keptVersions(const QString &folder, const QString &bundleID, bool isForward, const PrivateSize &sizes)
 {
     QList<Backup> found;
@@ -64,10 +69,9 @@ QList<Backup> keptVersions(const QString &folder, const QString &bundleID, bool 
         backup.version = entry.name.chopped(zipSuffix.size());
         backup.url = *url;
         backup.isForward = isForward;
-        if (entry.readable) {
-            backup.date = fromUnixNanoseconds(entry.modified);
+        backup.date = modificationDateOrDistantPast(entry);
+        if (entry.readable)
             backup.size = entry.allocatedBytes > 0 ? entry.allocatedBytes : entry.size;
-        }
         if (const std::optional<QString> data = StorePath::of(folder, {backup.version + QStringLiteral(".data")}))
             backup.data = DataBackup::summary(*data, sizes);
         found.append(std::move(backup));

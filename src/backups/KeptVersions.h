@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backups/DataListing.h"
 #include "backups/DataSnapshots.h"
 #include "core/Timestamp.h"
 
@@ -51,6 +52,8 @@ struct Snapshot {
 // The content modification date of the item itself (a link is not followed); the distant past
 // when it cannot be read.
 Timestamp modificationDateOrDistantPast(const QString &path);
+// The same as a folder's listing read it, so the item is not looked at again.
+Timestamp modificationDateOrDistantPast(const DataBackup::ListedEntry &entry);
 
 // The archives ("<label>.zip", safe names only) directly in `folder`, in the order the file
 // system lists them; empty when the folder cannot be listed. Reads the disk on every call.

@@ -94,7 +94,7 @@ std::optional<QString> RollbackArchives::newestArchive(const QString &folder, bo
         if (suffix != u"zip" && !(olderBundles && suffix == u"app-backup"))
             continue;
         if (const std::optional<QString> path = StorePath::of(folder, {entry.name}))
-            candidates.append({*path, modificationDateOrDistantPast(*path)});
+            candidates.append({*path, modificationDateOrDistantPast(entry)});
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate &a, const Candidate &b) { return a.date > b.date; });

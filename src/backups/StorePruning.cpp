@@ -125,9 +125,9 @@ void sweepStaleEntries(const QString &folder, Timestamp now, std::chrono::second
     if (!entries)
         return;
     for (const DataBackup::ListedEntry &entry : *entries) {
-        const QString path = DataBackup::childPath(folder, entry.name);
-        if (!exceeds(modificationDateOrDistantPast(path), now, maximumAge))
+        if (!exceeds(modificationDateOrDistantPast(entry), now, maximumAge))
             continue;
+        const QString path = DataBackup::childPath(folder, entry.name);
         bool dataGone = true;
         const QStringList data = DataBackup::dataFolders(path);
         for (const QString &snapshot : data)
@@ -151,7 +151,7 @@ void trimKeptVersions(const QString &folder, int keep)
         if (!entry.name.endsWith(zipSuffix) || entry.name.size() == zipSuffix.size())
             continue;
         if (const std::optional<QString> path = StorePath::of(folder, {entry.name}))
-            archives.append({*path, modificationDateOrDistantPast(*path)});
+            archives.append({*path, modificationDateOrDistantPast(entry)});
     }
     std::stable_sort(archives.begin(), archives.end(),
                      [](const Archive &a, const Archive &b) { return a.date > b.date; });
