@@ -2,10 +2,10 @@
 
 #include "backups/DataListing.h"
 #include "backups/DataUpkeep.h"
+#include "backups/StagedArchive.h"
 #include "backups/StoreFiles.h"
 #include "backups/StorePath.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -13,13 +13,6 @@
 namespace quillmoss {
 
 namespace {
-
-// "<folder>/<label>" of an archive "<folder>/<label>.zip", to which a companion's suffix is added.
-QString companionStem(const QString &archive)
-{
-    const QFileInfo info(archive);
-    return info.path() + u'/' + info.completeBaseName();
-}
 
 bool isForwardFolder(const QString &folder)
 {

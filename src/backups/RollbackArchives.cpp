@@ -26,8 +26,7 @@ namespace {
 
 QString companion(const QString &archive, const char16_t *suffix)
 {
-    const QFileInfo info(archive);
-    return info.path() + u'/' + info.completeBaseName() + QString::fromUtf16(suffix);
+    return companionStem(archive) + QString::fromUtf16(suffix);
 }
 
 // Moves the staged archive into the Forward folder; false, with nothing changed, when it can't.

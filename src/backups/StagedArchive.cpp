@@ -22,13 +22,13 @@ int renameWith(const QByteArray &from, const QByteArray &to, unsigned int flags)
     return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags);
 }
 
+} // namespace
+
 QString companionStem(const QString &archive)
 {
     const QFileInfo info(archive);
     return info.path() + u'/' + info.completeBaseName();
 }
-
-} // namespace
 
 bool replaceItem(const QString &from, const QString &to)
 {

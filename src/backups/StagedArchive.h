@@ -10,6 +10,9 @@ namespace quillmoss {
 // The files of a staged kept version on their way into the store: the archive and its
 // companions "<label>.settings" and "<label>.data" beside it.
 
+// "<folder>/<label>" of an archive "<folder>/<label>.zip", to which a companion's suffix is added.
+QString companionStem(const QString &archive);
+
 // Puts the item at `from` where `to` is in one rename, so at every moment one of the two is
 // there: whatever was at `to` is swapped to `from` and removed only once the swap succeeded.
 // False, with both left as they were, when the rename fails (another volume among others).
