@@ -72,13 +72,6 @@ QCoro::Task<void> watchSilence(std::shared_ptr<RunState> state, QString firstArg
     }
 }
 
-// Built outside the coroutine: g++ 12 takes the variant moved into a co_return for one that
-// may be uninitialised.
-Result<BrewRunResult, UpdateFailure> failed(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
-
 QString askpassFailureText()
 {
     return QCoreApplication::translate("Quillmoss", "Quillmoss couldn’t ask for your password. Try again.");
@@ -94,7 +87,7 @@ QCoro::Task<Result<BrewRunResult, UpdateFailure>> UpdateInstaller::runBrew(BrewC
         auto started = AskpassServer::start(command.askpass, command.appName, ownExecutablePath());
         if (!started) {
             qCCritical(lcInstaller).noquote() << "Askpass couldn't start:" << started.error().description();
-            co_return failed(InstallError::brewFailed(askpassFailureText()));
+            co_return failedWith<BrewRunResult>(InstallError::brewFailed(askpassFailureText()));
         }
         askpass = std::move(*started);
     }
@@ -143,10 +136,10 @@ QCoro::Task<Result<BrewRunResult, UpdateFailure>> UpdateInstaller::runBrew(BrewC
         askpass->stop();
 
     if (ended.outcome == ProcessResult::Outcome::cancelled || cancel.stop_requested())
-        co_return failed(InstallError(InstallError::Case::cancelled));
+        co_return failedWith<BrewRunResult>(InstallError(InstallError::Case::cancelled));
     if (ended.outcome == ProcessResult::Outcome::failedToStart) {
         qCCritical(lcInstaller).noquote() << "brew could not be started:" << ended.failure;
-        co_return failed(OtherFailure{ended.failure});
+        co_return failedWith<BrewRunResult>(OtherFailure{ended.failure});
     }
     BrewRunResult result;
     result.status = ended.outcome == ProcessResult::Outcome::crashed ? ended.signal : ended.exitCode;

@@ -8,15 +8,6 @@
 
 namespace quillmoss {
 
-namespace {
-
-Result<InstalledApp, UpdateFailure> notVerified(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
-
-} // namespace
-
 QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalledUpdate(Install &install,
                                                                                         Verification form)
 {
@@ -27,10 +18,10 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalle
     std::optional<InstalledApp> current = install.routes.direct.scanner.readApp(install.appURL(), true);
     if (!current) {
         if (form != Verification::homebrewFinal)
-            co_return notVerified(InstallError(InstallError::Case::appMissing));
+            co_return failedWith<InstalledApp>(InstallError(InstallError::Case::appMissing));
         const bool untouched = fileStamp(bundle) == install.bundleStamp
                                && fileStamp(bundle + QStringLiteral("/Contents/Info.plist")) == install.plistStamp;
-        co_return notVerified(InstallError::verificationFailed(
+        co_return failedWith<InstalledApp>(InstallError::verificationFailed(
             QCoreApplication::translate("Quillmoss", "an unreadable bundle"), update.shortVersion, untouched));
     }
 
@@ -59,7 +50,8 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalle
     qCCritical(lcInstaller).noquote() << QStringLiteral("Expected version: %1").arg(update.shortVersion);
     const bool hint = isUntouchedByHomebrew(install.before, update, *current, install.record.app, install.bundleStamp,
                                             install.plistStamp);
-    co_return notVerified(InstallError::verificationFailed(current->shortVersion, update.shortVersion, hint));
+    co_return failedWith<InstalledApp>(
+        InstallError::verificationFailed(current->shortVersion, update.shortVersion, hint));
 }
 
 } // namespace quillmoss
