@@ -1,5 +1,6 @@
 #include "installer/UpdateInstaller.h"
 
+#include "core/CancelToken.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/ProcessRunner.h"
@@ -7,7 +8,6 @@
 #include "installer/BrewEnvironment.h"
 #include "installer/BrewOutput.h"
 #include "installer/BrewProgress.h"
-#include "installer/ProcessExit.h"
 
 #include <QCoreApplication>
 
@@ -103,7 +103,8 @@ QCoro::Task<Result<BrewRunResult, UpdateFailure>> UpdateInstaller::runBrew(BrewC
     request.terminate = terminate->get_token();
 
     auto state = std::make_shared<RunState>(command.expectedBytes, command.progress);
-    ProcessExit exit;
+    // Ends the watchers the moment the child has ended.
+    CancelSource childEnded;
     std::optional<QCoro::Task<void>> downloadWatcher;
     std::optional<QCoro::Task<void>> silenceWatchdog;
     const QString downloads = homebrewCacheFolder(request.environment) + QStringLiteral("/downloads");
@@ -113,8 +114,8 @@ QCoro::Task<Result<BrewRunResult, UpdateFailure>> UpdateInstaller::runBrew(BrewC
         if (askpass)
             askpass->setAncestor(pid_t(pid));
         state->lastSignOfLife = clock.monotonicNow();
-        silenceWatchdog.emplace(watchSilence(state, firstArgument, clock, terminate, exit.token()));
-        downloadWatcher.emplace(watchDownloads(state, downloads, clock.now(), clock, exit.token()));
+        silenceWatchdog.emplace(watchSilence(state, firstArgument, clock, terminate, childEnded.get_token()));
+        downloadWatcher.emplace(watchDownloads(state, downloads, clock.now(), clock, childEnded.get_token()));
     };
     request.onLine = [&](const QByteArray &bytes) {
         const QString line = QString::fromUtf8(bytes);
@@ -127,7 +128,7 @@ QCoro::Task<Result<BrewRunResult, UpdateFailure>> UpdateInstaller::runBrew(BrewC
 
     qCInfo(lcInstaller).noquote() << "brew" << command.arguments.join(u' ');
     const ProcessResult ended = co_await ProcessRunner::run(std::move(request));
-    exit.finish();
+    childEnded.request_stop();
     if (silenceWatchdog)
         co_await *silenceWatchdog;
     if (downloadWatcher)

@@ -12,8 +12,6 @@ namespace quillmoss {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr qint64 refreshInterval = 300'000; // milliseconds
 
 } // namespace
