@@ -1,3 +1,4 @@
+#include "core/Async.h"
 #include "core/Log.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "download/SparkleInstallUpdate.h"
@@ -76,8 +77,9 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
     if (update.caskInstaller == CaskInstaller::scriptAsAdmin && !askpass)
         co_return failedWith<std::optional<InstalledApp>>(InstallError(InstallError::Case::needsPassword));
 
-    const AppScanner::Scanner &scanner = routes.direct.scanner;
-    std::optional<InstalledApp> before = scanner.readApp(app.path, true);
+    const AppScanner::Scanner *scanner = &routes.direct.scanner;
+    auto readWork = [scanner, url = app.path] { return scanner->readApp(url, true); };
+    std::optional<InstalledApp> before = co_await runOffMain(std::move(readWork));
     if (!before) {
         qCInfo(lcInstaller).noquote()
             << QStringLiteral("Skipping %1: the app is no longer at %2").arg(app.name, app.path.toLocalFile());

@@ -1,3 +1,4 @@
+#include "core/Async.h"
 #include "core/Log.h"
 #include "feeds/VersionComparator.h"
 #include "installer/UpdateInstaller.h"
@@ -15,7 +16,9 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalle
         install.stage(UpdateStage::installing);
     const AvailableUpdate &update = install.offered();
     const QString bundle = install.appURL().toLocalFile();
-    std::optional<InstalledApp> current = install.routes.direct.scanner.readApp(install.appURL(), true);
+    const AppScanner::Scanner *scanner = &install.routes.direct.scanner;
+    auto readWork = [scanner, url = install.appURL()] { return scanner->readApp(url, true); };
+    std::optional<InstalledApp> current = co_await runOffMain(std::move(readWork));
     if (!current) {
         if (form != Verification::homebrewFinal)
             co_return failedWith<InstalledApp>(InstallError(InstallError::Case::appMissing));
