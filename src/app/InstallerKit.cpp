@@ -36,7 +36,6 @@
 #include "records/AppScanner.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <unistd.h>
 
@@ -110,7 +109,7 @@ struct InstallerKit::Parts {
     std::unique_ptr<BundleSwap> swap = BundleSwap::system();
     XattrQuarantineRemover quarantine;
     AppScanner::Scanner scanner;
-    BinaryDeltaPatcher delta = BinaryDeltaPatcher::ofThisProgram();
+    BinaryDeltaPatcher delta{UpdateInstaller::ownExecutablePath()};
     DownloadLedger ledger;
     UpdateSpace space;
     std::unique_ptr<HelperInstaller> helperInstaller = HelperInstaller::system();

@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <climits>
-
 #include <unistd.h>
 
 namespace quillmoss {
@@ -48,16 +46,6 @@ QString BinaryDeltaPatcher::PatchError::errorDescription(const QLocale &) const
 BinaryDeltaPatcher::BinaryDeltaPatcher(std::optional<QString> ownExecutable)
     : m_ownExecutable(std::move(ownExecutable))
 {}
-
-BinaryDeltaPatcher BinaryDeltaPatcher::ofThisProgram()
-{
-    // The kernel's link names the running executable with every link resolved.
-    char path[PATH_MAX];
-    const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path);
-    if (size <= 0 || size == ssize_t(sizeof path))
-        return BinaryDeltaPatcher(std::nullopt);
-    return BinaryDeltaPatcher(QFile::decodeName(QByteArray(path, size)));
-}
 
 std::optional<QUrl> BinaryDeltaPatcher::toolURL() const
 {

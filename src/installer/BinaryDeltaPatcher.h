@@ -44,8 +44,6 @@ public:
     // Looks for the tool in the bundle around `ownExecutable` (".../Contents/MacOS/<program>",
     // links resolved); no executable, no tool.
     explicit BinaryDeltaPatcher(std::optional<QString> ownExecutable);
-    // The patcher of the running program.
-    static BinaryDeltaPatcher ofThisProgram();
 
     // "Contents/Resources/<tool>" of the program's bundle when an executable file is there.
     // Never relative to the working folder: whoever controls that must not pick the tool.

@@ -19,7 +19,6 @@ public:
 
     // The kept lines, with a note at the end when more came.
     QString text() const;
-    bool truncated() const { return m_truncated; }
     // The last lines dropped after the kept ones, oldest first.
     QStringList linesAfterCut() const;
 

@@ -23,8 +23,6 @@ public:
     // Answers whether it grew.
     bool downloadSeen(qint64 size);
 
-    qint64 reported() const { return m_reported; }
-
 private:
     qint64 ceiling() const { return m_expected - m_expected / 20; }
 

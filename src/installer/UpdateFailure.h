@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Result.h"
 #include "core/UrlError.h"
 #include "download/SparkleInstallFailure.h"
 #include "download/SparkleInstallServices.h"
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <utility>
 #include <variant>
 
 namespace quillmoss {
@@ -25,6 +27,14 @@ using UpdateFailure =
 // The failure's text for the user in the app language `locale`; an error without a text of
 // its own gets the system's generic one.
 QString localizedDescription(const UpdateFailure &failure, const QLocale &locale);
+
+// A failed result, built outside the coroutines that answer it: g++ 12 takes a variant moved
+// into a co_return for one that may be uninitialised.
+template <typename T>
+Result<T, UpdateFailure> failedWith(UpdateFailure failure)
+{
+    return fail(std::move(failure));
+}
 
 // A direct install's failure as the queue knows failures: a cancellation (the task's or the
 // download's) as the installer's cancelled, a loading failure as the URL error it is, the file

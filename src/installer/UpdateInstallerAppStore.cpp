@@ -30,13 +30,6 @@ constexpr qint64 smallestTotal = 1'000'000;
 constexpr qint64 largest = std::numeric_limits<qint64>::max();
 constexpr qint64 smallest = std::numeric_limits<qint64>::min();
 
-// Built outside the coroutines: g++ 12 takes a variant moved into a co_return for one that may
-// be uninitialised.
-Outcome failed(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
-
 // Sizes come from the store's lookup: a sum past the range stands for "more than any disk
 // holds", which the backup's space check then refuses.
 qint64 saturatingAdd(qint64 a, qint64 b)
@@ -151,7 +144,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
         progress(0, total);
     // Nothing has been touched yet: the app keeps running.
     if (cancel.stop_requested())
-        co_return failed(InstallError(InstallError::Case::cancelled));
+        co_return failedWith<void>(InstallError(InstallError::Case::cancelled));
 
     qCInfo(lcInstaller).noquote() << QStringLiteral("%1: quitting the app before the App Store update").arg(name);
     QUrl quitBundle = app;
@@ -160,7 +153,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
     const Result<void, SparkleInstall::QuitError> quit = co_await SparkleInstall::quitApp(
         routes.direct.package.processes, std::move(quitBundle), std::move(quitID), std::move(noDisplayName), cancel);
     if (!quit)
-        co_return failed(updateFailure(SparkleInstall::widened(quit.error())));
+        co_return failedWith<void>(updateFailure(SparkleInstall::widened(quit.error())));
 
     auto teamWork = [app] { return SigningFacts::teamIdentifier(app); };
     std::optional<QString> previousTeam = co_await runOffMain(teamWork);
@@ -175,14 +168,14 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
         co_await kept.snapshotDataBeforeUpdate(staged, app, bundleID);
     }
     if (cancel.stop_requested())
-        co_return failed(mapped(InstallError(InstallError::Case::cancelled), kept, staged, name));
+        co_return failedWith<void>(mapped(InstallError(InstallError::Case::cancelled), kept, staged, name));
 
     std::function<void(StoreUpdatePhase, double)> phases = phaseReporter(total, progress, stage);
     QString appPath = app.toLocalFile();
     const PrivilegedCommand::Outcome helped = co_await updateWithCancelHook(
         routes.direct.package.helper, storeID, std::move(appPath), std::move(phases), cancel);
     if (!helped)
-        co_return failed(mapped(updateFailure(SparkleInstall::widened(helped.error())), kept, staged, name));
+        co_return failedWith<void>(mapped(updateFailure(SparkleInstall::widened(helped.error())), kept, staged, name));
 
     QUrl checked = app;
     QString checkedID = bundleID;
@@ -190,7 +183,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
     const Result<void, SparkleInstall::Failure> identity = co_await verifyInstalledIdentity(
         *scanner, kept, std::move(checked), std::move(checkedID), std::move(previousTeam), std::move(keptArchive));
     if (!identity)
-        co_return failed(mapped(identity.error(), kept, staged, name));
+        co_return failedWith<void>(mapped(identity.error(), kept, staged, name));
 
     const std::optional<InstalledApp> after = co_await runOffMain(readWork);
     if (InstalledApp::sameVersion(before, after)) {
@@ -198,7 +191,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
             << QStringLiteral("App Store update of %1 finished, but the app is unchanged").arg(name);
         const QString unchanged =
             QCoreApplication::translate("Quillmoss", "It finished without error, but the app didn’t change.");
-        co_return failed(mapped(InstallError::appStoreFailed(unchanged), kept, staged, name));
+        co_return failedWith<void>(mapped(InstallError::appStoreFailed(unchanged), kept, staged, name));
     }
 
     if (keepPrevious)

@@ -1,5 +1,6 @@
 #include "installer/UpdateInstaller.h"
 
+#include "core/CancelToken.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/ProcessRunner.h"
@@ -7,7 +8,6 @@
 #include "installer/BrewEnvironment.h"
 #include "installer/BrewOutput.h"
 #include "installer/BrewProgress.h"
-#include "installer/ProcessExit.h"
 
 #include <QCoreApplication>
 
@@ -72,13 +72,6 @@ QCoro::Task<void> watchSilence(std::shared_ptr<RunState> state, QString firstArg
     }
 }
 
-// Built outside the coroutine: g++ 12 takes the variant moved into a co_return for one that
-// may be uninitialised.
-Result<BrewRunResult, UpdateFailure> failed(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
-
 QString askpassFailureText()
 {
     return QCoreApplication::translate("Quillmoss", "Quillmoss couldn’t ask for your password. Try again.");
@@ -94,7 +87,7 @@ QCoro::Task<Result<BrewRunResult, UpdateFailure>> UpdateInstaller::runBrew(BrewC
         auto started = AskpassServer::start(command.askpass, command.appName, ownExecutablePath());
         if (!started) {
             qCCritical(lcInstaller).noquote() << "Askpass couldn't start:" << started.error().description();
-            co_return failed(InstallError::brewFailed(askpassFailureText()));
+            co_return failedWith<BrewRunResult>(InstallError::brewFailed(askpassFailureText()));
         }
         askpass = std::move(*started);
     }
@@ -110,7 +103,8 @@ QCoro::Task<Result<BrewRunResult, UpdateFailure>> UpdateInstaller::runBrew(BrewC
     request.terminate = terminate->get_token();
 
     auto state = std::make_shared<RunState>(command.expectedBytes, command.progress);
-    ProcessExit exit;
+    // Ends the watchers the moment the child has ended.
+    CancelSource childEnded;
     std::optional<QCoro::Task<void>> downloadWatcher;
     std::optional<QCoro::Task<void>> silenceWatchdog;
     const QString downloads = homebrewCacheFolder(request.environment) + QStringLiteral("/downloads");
@@ -120,8 +114,8 @@ QCoro::Task<Result<BrewRunResult, UpdateFailure>> UpdateInstaller::runBrew(BrewC
         if (askpass)
             askpass->setAncestor(pid_t(pid));
         state->lastSignOfLife = clock.monotonicNow();
-        silenceWatchdog.emplace(watchSilence(state, firstArgument, clock, terminate, exit.token()));
-        downloadWatcher.emplace(watchDownloads(state, downloads, clock.now(), clock, exit.token()));
+        silenceWatchdog.emplace(watchSilence(state, firstArgument, clock, terminate, childEnded.get_token()));
+        downloadWatcher.emplace(watchDownloads(state, downloads, clock.now(), clock, childEnded.get_token()));
     };
     request.onLine = [&](const QByteArray &bytes) {
         const QString line = QString::fromUtf8(bytes);
@@ -134,7 +128,7 @@ QCoro::Task<Result<BrewRunResult, UpdateFailure>> UpdateInstaller::runBrew(BrewC
 
     qCInfo(lcInstaller).noquote() << "brew" << command.arguments.join(u' ');
     const ProcessResult ended = co_await ProcessRunner::run(std::move(request));
-    exit.finish();
+    childEnded.request_stop();
     if (silenceWatchdog)
         co_await *silenceWatchdog;
     if (downloadWatcher)
@@ -143,10 +137,10 @@ QCoro::Task<Result<BrewRunResult, UpdateFailure>> UpdateInstaller::runBrew(BrewC
         askpass->stop();
 
     if (ended.outcome == ProcessResult::Outcome::cancelled || cancel.stop_requested())
-        co_return failed(InstallError(InstallError::Case::cancelled));
+        co_return failedWith<BrewRunResult>(InstallError(InstallError::Case::cancelled));
     if (ended.outcome == ProcessResult::Outcome::failedToStart) {
         qCCritical(lcInstaller).noquote() << "brew could not be started:" << ended.failure;
-        co_return failed(OtherFailure{ended.failure});
+        co_return failedWith<BrewRunResult>(OtherFailure{ended.failure});
     }
     BrewRunResult result;
     result.status = ended.outcome == ProcessResult::Outcome::crashed ? ended.signal : ended.exitCode;

@@ -18,13 +18,6 @@ namespace {
 
 using Outcome = Result<void, UpdateFailure>;
 
-// Built outside the coroutines: g++ 12 takes a variant moved into a co_return for one that may
-// be uninitialised.
-Outcome failed(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
-
 UpdateFailure helperFailure(const PrivilegedCommand::Error &error)
 {
     if (const auto *failure = std::get_if<PrivilegedCommand::Failure>(&error))
@@ -62,13 +55,13 @@ QCoro::Task<Outcome> installPackageArtifact(HomebrewJob job, QString package, Ho
     const PrivilegedCommand::Outcome installed = co_await PrivilegedCommand::installPackage(services.helper, package);
     if (!installed) {
         services.kept.removeContainingFolder(before.kept);
-        co_return failed(helperFailure(installed.error()));
+        co_return failedWith<void>(helperFailure(installed.error()));
     }
     const Result<void, SparkleInstall::Failure> identity = co_await UpdateInstaller::verifyInstalledIdentity(
         services.scanner, services.kept, job.appURL, job.bundleID, before.team, before.kept);
     if (!identity) {
         services.kept.removeContainingFolder(before.kept);
-        co_return failed(identity.error());
+        co_return failedWith<void>(identity.error());
     }
     if (job.keepPrevious)
         co_await services.kept.commitArchivedVersion(before.kept, job.bundleID);
@@ -105,7 +98,7 @@ UpdateInstaller::installHomebrewArtifact(HomebrewJob job, HomebrewServices servi
 {
     const Result<CaskToken, InstallError> token = CaskToken::parse(job.token);
     if (!token)
-        co_return failed(token.error());
+        co_return failedWith<void>(token.error());
     report(job, UpdateStage::downloading);
 
     BrewCommand fetch;
@@ -116,16 +109,16 @@ UpdateInstaller::installHomebrewArtifact(HomebrewJob job, HomebrewServices servi
     fetch.stage = job.stage;
     const Result<BrewRunResult, UpdateFailure> fetched = co_await runBrew(std::move(fetch), services.clock, cancel);
     if (!fetched)
-        co_return failed(fetched.error());
+        co_return failedWith<void>(fetched.error());
     if (fetched->status != 0)
-        co_return failed(InstallError::brewFailed(brewFailureText(fetched->readerText(), job.token)));
+        co_return failedWith<void>(InstallError::brewFailed(brewFailureText(fetched->readerText(), job.token)));
 
     const Result<std::optional<QString>, UpdateFailure> lookup =
         co_await homebrewArtifact(job.brewPath, *token, job.expectedBytes, services.clock, cancel);
     if (!lookup)
-        co_return failed(lookup.error());
+        co_return failedWith<void>(lookup.error());
     if (!*lookup) {
-        co_return failed(InstallError::brewFailed(
+        co_return failedWith<void>(InstallError::brewFailed(
             QCoreApplication::translate("Quillmoss",
                                         "Homebrew downloaded %1, but Quillmoss could not find the installer artifact.")
                 .arg(job.token)));
@@ -141,7 +134,7 @@ UpdateInstaller::installHomebrewArtifact(HomebrewJob job, HomebrewServices servi
         // A zip archive tells itself by its name; anything else starting so is no format we
         // can open.
         if (QFileInfo(artifact).suffix().toLower() != u"zip")
-            co_return failed(InstallError::unsupportedHomebrewArtifact(job.token));
+            co_return failedWith<void>(InstallError::unsupportedHomebrewArtifact(job.token));
         break;
     case PackageProbe::other:
         break;

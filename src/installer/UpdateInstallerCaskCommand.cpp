@@ -11,13 +11,6 @@ namespace {
 
 using Outcome = Result<void, UpdateFailure>;
 
-// Built outside the coroutine: g++ 12 takes a variant moved into a co_return for one that may
-// be uninitialised.
-Outcome failed(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
-
 BrewCommand caskCommand(const HomebrewJob &job, QStringList arguments, std::shared_ptr<AskpassSession> askpass)
 {
     BrewCommand command;
@@ -56,7 +49,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
 {
     const Result<CaskToken, InstallError> token = CaskToken::parse(job.token);
     if (!token)
-        co_return failed(token.error());
+        co_return failedWith<void>(token.error());
     const QStringList first = flags.reinstall ? BrewArguments::reinstall(job.appDirectory, *token)
                               : flags.install ? BrewArguments::install(job.appDirectory, *token)
                                               : BrewArguments::upgrade(job.appDirectory, *token);
@@ -65,13 +58,13 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
     BrewCommand firstCommand = caskCommand(job, first, session);
     Result<BrewRunResult, UpdateFailure> latest = co_await runBrew(std::move(firstCommand), services.clock, cancel);
     if (!latest)
-        co_return failed(latest.error());
+        co_return failedWith<void>(latest.error());
 
     if (latest->status != 0 && !flags.install && isNotRegistered(latest->readerText())) {
         BrewCommand forced = caskCommand(job, BrewArguments::forcedInstall(job.appDirectory, *token), session);
         latest = co_await runBrew(std::move(forced), services.clock, cancel);
         if (!latest)
-            co_return failed(latest.error());
+            co_return failedWith<void>(latest.error());
     }
     if (latest->status != 0 && !flags.reinstall && isMissingCopy(latest->readerText())) {
         qCDebug(lcInstaller).noquote() << QStringLiteral(
@@ -80,7 +73,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
         BrewCommand reinstall = caskCommand(job, BrewArguments::reinstall(job.appDirectory, *token), session);
         latest = co_await runBrew(std::move(reinstall), services.clock, cancel);
         if (!latest)
-            co_return failed(latest.error());
+            co_return failedWith<void>(latest.error());
     }
     if (latest->status == 0)
         co_return Outcome();
@@ -89,19 +82,19 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
     qCCritical(lcInstaller).noquote()
         << QStringLiteral("brew exited status=%1 output=%2").arg(latest->status).arg(output);
     if (cancel.stop_requested())
-        co_return failed(InstallError(InstallError::Case::cancelled));
+        co_return failedWith<void>(InstallError(InstallError::Case::cancelled));
     if (flags.useAskpass && job.askpass) {
         const Result<void, InstallError> password = checkPasswordOutcome(output, *job.askpass);
         if (!password)
-            co_return failed(password.error());
+            co_return failedWith<void>(password.error());
     }
     // With the password at hand brew had every chance: no fallback would do better.
     if (flags.useAskpass)
-        co_return failed(InstallError::brewFailed(brewFailureText(output, job.token)));
+        co_return failedWith<void>(InstallError::brewFailed(brewFailureText(output, job.token)));
 
     const bool isPackage = co_await cachedDownloadIsPackage(job.brewPath, job.token, services.clock);
     if (!needsPassword(output) && !isPackage)
-        co_return failed(InstallError::brewFailed(brewFailureText(output, job.token)));
+        co_return failedWith<void>(InstallError::brewFailed(brewFailureText(output, job.token)));
 
     qCDebug(lcInstaller).noquote()
         << QStringLiteral("Homebrew couldn't finish %1 (package: %2); installing the downloaded cask artifact in-app")
@@ -120,16 +113,16 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
     BrewCommand again = caskCommand(job, first, job.askpass);
     const Result<BrewRunResult, UpdateFailure> rerun = co_await runBrew(std::move(again), services.clock, cancel);
     if (!rerun)
-        co_return failed(rerun.error());
+        co_return failedWith<void>(rerun.error());
     if (rerun->status == 0)
         co_return Outcome();
     if (cancel.stop_requested())
-        co_return failed(InstallError(InstallError::Case::cancelled));
+        co_return failedWith<void>(InstallError(InstallError::Case::cancelled));
     const QString rerunOutput = rerun->readerText();
     const Result<void, InstallError> password = checkPasswordOutcome(rerunOutput, *job.askpass);
     if (!password)
-        co_return failed(password.error());
-    co_return failed(InstallError::brewFailed(brewFailureText(rerunOutput, job.token)));
+        co_return failedWith<void>(password.error());
+    co_return failedWith<void>(InstallError::brewFailed(brewFailureText(rerunOutput, job.token)));
 }
 
 } // namespace quillmoss

@@ -16,13 +16,6 @@ namespace {
 
 using Verdict = Result<std::optional<InstalledApp>, UpdateFailure>;
 
-// Built outside the coroutine: g++ 12 takes a variant moved into a co_return for one that may
-// be uninitialised.
-Verdict failed(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
-
 Verdict goOn()
 {
     return std::optional<InstalledApp>();
@@ -69,7 +62,7 @@ UpdateInstaller::checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, 
 {
     const Result<CaskToken, InstallError> token = CaskToken::parse(job.token);
     if (!token)
-        co_return failed(token.error());
+        co_return failedWith<std::optional<InstalledApp>>(token.error());
     if (job.stage)
         job.stage(UpdateStage::downloading);
 
@@ -80,22 +73,23 @@ UpdateInstaller::checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, 
     fetch.progress = job.progress;
     const Result<BrewRunResult, UpdateFailure> fetched = co_await runBrew(std::move(fetch), services.clock, cancel);
     if (!fetched)
-        co_return failed(fetched.error());
+        co_return failedWith<std::optional<InstalledApp>>(fetched.error());
     if (cancel.stop_requested())
-        co_return failed(InstallError(InstallError::Case::cancelled));
+        co_return failedWith<std::optional<InstalledApp>>(InstallError(InstallError::Case::cancelled));
     if (fetched->status != 0) {
         // Only a download that is not what the cask records stops the update here; anything
         // else is left to the brew command that follows.
         const QString output = fetched->readerText();
         if (isDownloadProblem(output))
-            co_return failed(InstallError::brewFailed(brewFailureText(output, job.token)));
+            co_return failedWith<std::optional<InstalledApp>>(
+                InstallError::brewFailed(brewFailureText(output, job.token)));
         co_return goOn();
     }
 
     const Result<std::optional<QString>, UpdateFailure> lookup =
         co_await homebrewArtifact(job.brewPath, *token, job.expectedBytes, services.clock, cancel);
     if (!lookup)
-        co_return failed(lookup.error());
+        co_return failedWith<std::optional<InstalledApp>>(lookup.error());
     if (!*lookup)
         co_return goOn();
     QUrl artifact = QUrl::fromLocalFile(**lookup);
@@ -120,7 +114,7 @@ UpdateInstaller::checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, 
         qCCritical(lcInstaller).noquote()
             << QStringLiteral("%1: the download holds %2 from another developer, not %3; not installing")
                    .arg(job.token, name, job.bundleID);
-        co_return failed(SparkleInstall::Failure::otherAppInDownload(name, true));
+        co_return failedWith<std::optional<InstalledApp>>(SparkleInstall::Failure::otherAppInDownload(name, true));
     }
     if (installedVersionReached(update, *found))
         co_return goOn();
@@ -131,7 +125,7 @@ UpdateInstaller::checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, 
         qCInfo(lcInstaller).noquote()
             << QStringLiteral("%1: Homebrew lists %2; its download is the installed copy, so nothing installs")
                    .arg(job.token, update.shortVersion);
-        co_return failed(InstallError::sameAsInstalled(*current));
+        co_return failedWith<std::optional<InstalledApp>>(InstallError::sameAsInstalled(*current));
     }
     if (current
         && VersionComparator::compare(found->shortVersion, found->buildVersion, current->shortVersion,
@@ -144,7 +138,8 @@ UpdateInstaller::checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, 
     }
     qCDebug(lcInstaller).noquote() << QStringLiteral("%1: Homebrew lists %2 but its download is %3")
                                           .arg(job.token, update.shortVersion, found->shortVersion);
-    co_return failed(InstallError::notPublished(update.shortVersion, found->shortVersion));
+    co_return failedWith<std::optional<InstalledApp>>(
+        InstallError::notPublished(update.shortVersion, found->shortVersion));
 }
 
 } // namespace quillmoss

@@ -12,17 +12,7 @@ namespace quillmoss {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr qint64 refreshInterval = 300'000; // milliseconds
-
-// Built outside the coroutines: g++ 12 takes a variant moved into a co_return for one that may
-// be uninitialised.
-template <typename T>
-Result<T, UpdateFailure> failed(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
 
 } // namespace
 
@@ -56,7 +46,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::ensureHomebrewCurrent(
 {
     const Result<CaskToken, InstallError> cask = CaskToken::parse(token);
     if (!cask)
-        co_return failed<void>(cask.error());
+        co_return failedWith<void>(cask.error());
     std::optional<QString> local = co_await caskVersion(brewPath, token, clock);
     if (!local || !VersionComparator::isNewerCaskVersion(catalogVersion, *local))
         co_return {};
@@ -66,7 +56,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::ensureHomebrewCurrent(
     homebrewMetadataRefreshedAt.reset();
     co_await refreshHomebrewMetadata(brewPath, clock, cancel);
     if (cancel.stop_requested())
-        co_return failed<void>(InstallError(InstallError::Case::cancelled));
+        co_return failedWith<void>(InstallError(InstallError::Case::cancelled));
 
     local = co_await caskVersion(brewPath, token, clock);
     if (!local || !VersionComparator::isNewerCaskVersion(catalogVersion, *local))
@@ -74,7 +64,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::ensureHomebrewCurrent(
     qCInfo(lcInstaller).noquote() << QStringLiteral(
                                          "%1: Homebrew here still has %2, the catalog lists %3; not installing")
                                          .arg(token, *local, catalogVersion);
-    co_return failed<void>(InstallError::homebrewBehind(catalogVersion, *local));
+    co_return failedWith<void>(InstallError::homebrewBehind(catalogVersion, *local));
 }
 
 QCoro::Task<Result<std::optional<QString>, UpdateFailure>>
@@ -88,7 +78,7 @@ UpdateInstaller::homebrewArtifact(QString brewPath, CaskToken token, qint64 expe
     // Whatever the status, brew may still have named its download.
     const Result<BrewRunResult, UpdateFailure> run = co_await runBrew(std::move(command), clock, std::move(cancel));
     if (!run)
-        co_return failed<std::optional<QString>>(run.error());
+        co_return failedWith<std::optional<QString>>(run.error());
     const QStringList lines = run->readerText().split(u'\n', Qt::SkipEmptyParts);
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
         const QString path = line->trimmed();

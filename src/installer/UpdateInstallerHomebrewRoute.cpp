@@ -19,16 +19,6 @@ namespace {
 
 constexpr qint64 unknownDownloadBytes = 60'000'000;
 
-Result<void, UpdateFailure> stepFailed(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
-
-Result<InstalledApp, UpdateFailure> routeFailed(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
-
 bool isWritableFolder(const QString &folder)
 {
     return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
@@ -46,19 +36,19 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
     const bool usesInstallerScript = offered && offered->caskInstaller.has_value();
     const QString token = offered ? offered->homebrewToken.value_or(QString()) : QString();
     if (token.isEmpty())
-        co_return stepFailed(InstallError(InstallError::Case::notActionable));
+        co_return failedWith<void>(InstallError(InstallError::Case::notActionable));
     const std::optional<QString> brewPath = LocalBrewScanner::brewPath(routes.direct.package.paths);
     if (!brewPath)
-        co_return stepFailed(InstallError(InstallError::Case::brewNotFound));
+        co_return failedWith<void>(InstallError(InstallError::Case::brewNotFound));
     const std::optional<QString> owner = UpdateInstaller::homebrewOwner(*brewPath, routes.direct.package.paths);
     if (owner && *owner != routes.userName)
-        co_return stepFailed(InstallError::homebrewOwnedByAnother(*owner));
+        co_return failedWith<void>(InstallError::homebrewOwnedByAnother(*owner));
 
     SparkleInstall::AppProcesses processes = routes.direct.package.processes;
     Clock &clock = processes.clock;
     co_await installer.refreshHomebrewMetadata(*brewPath, clock, install.cancel);
     if (install.cancel.stop_requested())
-        co_return stepFailed(InstallError(InstallError::Case::cancelled));
+        co_return failedWith<void>(InstallError(InstallError::Case::cancelled));
 
     KeptVersions &kept = routes.direct.package.kept;
     const HomebrewServices services{clock, routes.direct.scanner, kept, routes.direct.package.helper, routes.artifacts};
@@ -85,7 +75,7 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
         const Result<std::optional<InstalledApp>, UpdateFailure> download =
             co_await UpdateInstaller::checkHomebrewDownload(job, *update, services, install.cancel);
         if (!download)
-            co_return stepFailed(download.error());
+            co_return failedWith<void>(download.error());
         install.expectedApp = *download;
     }
 
@@ -94,7 +84,7 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
         const Result<void, SparkleInstall::QuitError> quit =
             co_await SparkleInstall::quitApp(processes, appURL, bundleIdentifier, std::nullopt, install.cancel);
         if (!quit)
-            co_return stepFailed(updateFailure(SparkleInstall::widened(quit.error())));
+            co_return failedWith<void>(updateFailure(SparkleInstall::widened(quit.error())));
     }
 
     if (!usesInstallerScript && !isWritableFolder(job.appDirectory))
@@ -125,7 +115,7 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
         routes.direct.scanner, kept, appURL, bundleIdentifier, previousTeam, archive);
     if (!identity) {
         kept.removeContainingFolder(archive);
-        co_return stepFailed(identity.error());
+        co_return failedWith<void>(identity.error());
     }
     if (install.keepPrevious && !reinstallPass)
         co_await kept.commitArchivedVersion(archive, bundleIdentifier);
@@ -144,7 +134,7 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::updateWithHome
         co_return co_await verifyInstalledUpdate(install, reinstallPass ? Verification::homebrewFinal
                                                                         : Verification::homebrewFirstPass);
     if (reinstallPass)
-        co_return routeFailed(pass.error());
+        co_return failedWith<InstalledApp>(pass.error());
 
     const QString name = install.record.app.name;
     qCCritical(lcInstaller).noquote() << QStringLiteral("Homebrew install failed for %1 error=%2")
@@ -152,7 +142,7 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::updateWithHome
     const auto *error = std::get_if<InstallError>(&pass.error());
     const std::optional<QUrl> &download = install.offered().downloadURL;
     if (!error || error->kind != InstallError::Case::brewNotFound || !download || !isDirectDownload(*download))
-        co_return routeFailed(pass.error());
+        co_return failedWith<InstalledApp>(pass.error());
 
     qCDebug(lcInstaller).noquote() << QStringLiteral("Falling back to direct cask download for %1").arg(name);
     install.expectedApp.reset();
@@ -160,7 +150,7 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::updateWithHome
         co_await SparkleInstall::install(install.routes.direct, install.record.app, install.offered(),
                                          install.keepPrevious, install.progress, install.stage, install.cancel);
     if (!installed)
-        co_return routeFailed(updateFailure(installed.error()));
+        co_return failedWith<InstalledApp>(updateFailure(installed.error()));
     co_return co_await verifyInstalledUpdate(install, Verification::homebrewFirstPass);
 }
 

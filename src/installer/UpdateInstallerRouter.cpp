@@ -1,3 +1,4 @@
+#include "core/Async.h"
 #include "core/Log.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "download/SparkleInstallUpdate.h"
@@ -15,18 +16,6 @@ namespace quillmoss {
 namespace {
 
 using Answer = Result<std::optional<InstalledApp>, UpdateFailure>;
-
-// Built outside the coroutines: g++ 12 takes a variant moved into a co_return for one that may
-// be uninitialised.
-Answer refused(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
-
-Result<InstalledApp, UpdateFailure> routeFailed(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
 
 // Pages come from feeds and lookups: only https ones are opened, and the store's own links
 // where the store is meant.
@@ -65,7 +54,7 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> directRoute(UpdateInstaller &in
         co_await SparkleInstall::install(state.routes.direct, state.record.app, state.offered(), state.keepPrevious,
                                          state.progress, state.stage, state.cancel);
     if (!installed)
-        co_return routeFailed(updateFailure(installed.error()));
+        co_return failedWith<InstalledApp>(updateFailure(installed.error()));
     co_return co_await installer.verifyInstalledUpdate(state, UpdateInstaller::Verification::otherRoutes);
 }
 
@@ -78,22 +67,23 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
     const InstalledApp &app = record.app;
     if (UpdatePolicy::isManagedBySetapp(app)) {
         qCInfo(lcInstaller).noquote() << QStringLiteral("Not installing %1: managed by %2").arg(app.name, u"setapp");
-        co_return refused(InstallError::deferred(UpdatePolicy::DeferReason::setapp));
+        co_return failedWith<std::optional<InstalledApp>>(InstallError::deferred(UpdatePolicy::DeferReason::setapp));
     }
     if (!record.update)
         co_return Answer(std::optional<InstalledApp>());
     const AvailableUpdate update = *record.update;
     if (std::optional<UpdateFailure> refusal = manualRefusal(update, app, allowTakeOver))
-        co_return refused(std::move(*refusal));
+        co_return failedWith<std::optional<InstalledApp>>(std::move(*refusal));
     if (update.caskInstaller == CaskInstaller::scriptAsAdmin && !askpass)
-        co_return refused(InstallError(InstallError::Case::needsPassword));
+        co_return failedWith<std::optional<InstalledApp>>(InstallError(InstallError::Case::needsPassword));
 
-    const AppScanner::Scanner &scanner = routes.direct.scanner;
-    std::optional<InstalledApp> before = scanner.readApp(app.path, true);
+    const AppScanner::Scanner *scanner = &routes.direct.scanner;
+    auto readWork = [scanner, url = app.path] { return scanner->readApp(url, true); };
+    std::optional<InstalledApp> before = co_await runOffMain(std::move(readWork));
     if (!before) {
         qCInfo(lcInstaller).noquote()
             << QStringLiteral("Skipping %1: the app is no longer at %2").arg(app.name, app.path.toLocalFile());
-        co_return refused(InstallError(InstallError::Case::appMissing));
+        co_return failedWith<std::optional<InstalledApp>>(InstallError(InstallError::Case::appMissing));
     }
 
     const bool fromStore = update.via == UpdateSource::macAppStore;
@@ -101,7 +91,8 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
     const QString bundleIdentifier = app.bundleIdentifier;
     qint64 appBytes = 0;
     if (!fromStore && !co_await hasDeveloperSignature(app.path))
-        co_return refused(SparkleInstall::Failure(SparkleInstall::Failure::Case::noDeveloperSignature));
+        co_return failedWith<std::optional<InstalledApp>>(
+            SparkleInstall::Failure(SparkleInstall::Failure::Case::noDeveloperSignature));
     if (!fromStore || storeInPlace) {
         const std::optional<qint64> downloadBytes = update.deltaSize ? update.deltaSize : update.downloadSize;
         const UpdateSpace::SpaceCheck space =
@@ -112,7 +103,8 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
                                                      .arg(space.required)
                                                      .arg(space.available);
             routes.space.releaseReservation(bundleIdentifier);
-            co_return refused(InstallError::notEnoughSpace(space.required, space.available));
+            co_return failedWith<std::optional<InstalledApp>>(
+                InstallError::notEnoughSpace(space.required, space.available));
         }
         appBytes = space.appBytes;
     }
@@ -143,7 +135,8 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
     SparkleInstall::AppProcesses processes = routes.direct.package.processes;
     state.wasRunning = SparkleInstall::isAppRunning(app.path, bundleIdentifier, processes.apps);
 
-    Result<InstalledApp, UpdateFailure> routed = routeFailed(InstallError(InstallError::Case::notActionable));
+    Result<InstalledApp, UpdateFailure> routed =
+        failedWith<InstalledApp>(InstallError(InstallError::Case::notActionable));
     switch (update.via) {
     case UpdateSource::sparkle:
         routed = co_await directRoute(*this, state);
@@ -172,7 +165,7 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
             if (fromAppStore)
                 routed = co_await verifyInstalledUpdate(state, Verification::otherRoutes);
             else
-                routed = routeFailed(fromAppStore.error());
+                routed = failedWith<InstalledApp>(fromAppStore.error());
         }
         break;
     case UpdateSource::selfUpdating:
@@ -186,7 +179,7 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
         SparkleInstall::relaunchApp(app.path, processes.apps);
     routes.space.releaseReservation(bundleIdentifier);
     if (!routed)
-        co_return refused(routed.error());
+        co_return failedWith<std::optional<InstalledApp>>(routed.error());
     co_return Answer(std::optional<InstalledApp>(std::move(*routed)));
 }
 

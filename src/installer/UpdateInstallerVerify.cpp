@@ -1,3 +1,4 @@
+#include "core/Async.h"
 #include "core/Log.h"
 #include "feeds/VersionComparator.h"
 #include "installer/UpdateInstaller.h"
@@ -8,15 +9,6 @@
 
 namespace quillmoss {
 
-namespace {
-
-Result<InstalledApp, UpdateFailure> notVerified(UpdateFailure failure)
-{
-    return fail(std::move(failure));
-}
-
-} // namespace
-
 QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalledUpdate(Install &install,
                                                                                         Verification form)
 {
@@ -24,13 +16,15 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalle
         install.stage(UpdateStage::installing);
     const AvailableUpdate &update = install.offered();
     const QString bundle = install.appURL().toLocalFile();
-    std::optional<InstalledApp> current = install.routes.direct.scanner.readApp(install.appURL(), true);
+    const AppScanner::Scanner *scanner = &install.routes.direct.scanner;
+    auto readWork = [scanner, url = install.appURL()] { return scanner->readApp(url, true); };
+    std::optional<InstalledApp> current = co_await runOffMain(std::move(readWork));
     if (!current) {
         if (form != Verification::homebrewFinal)
-            co_return notVerified(InstallError(InstallError::Case::appMissing));
+            co_return failedWith<InstalledApp>(InstallError(InstallError::Case::appMissing));
         const bool untouched = fileStamp(bundle) == install.bundleStamp
                                && fileStamp(bundle + QStringLiteral("/Contents/Info.plist")) == install.plistStamp;
-        co_return notVerified(InstallError::verificationFailed(
+        co_return failedWith<InstalledApp>(InstallError::verificationFailed(
             QCoreApplication::translate("Quillmoss", "an unreadable bundle"), update.shortVersion, untouched));
     }
 
@@ -59,7 +53,8 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalle
     qCCritical(lcInstaller).noquote() << QStringLiteral("Expected version: %1").arg(update.shortVersion);
     const bool hint = isUntouchedByHomebrew(install.before, update, *current, install.record.app, install.bundleStamp,
                                             install.plistStamp);
-    co_return notVerified(InstallError::verificationFailed(current->shortVersion, update.shortVersion, hint));
+    co_return failedWith<InstalledApp>(
+        InstallError::verificationFailed(current->shortVersion, update.shortVersion, hint));
 }
 
 } // namespace quillmoss
