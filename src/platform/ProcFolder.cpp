@@ -1,23 +1,20 @@
 #include "platform/ProcFolder.h"
 
 #include "core/FileDescriptor.h"
+#include "platform/ProcessEntry.h"
 
 #include <QByteArray>
 #include <QFile>
 
-#include <array>
 #include <charconv>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace quillmoss {
 
 namespace {
-
-// The longest executable path the kernel reports.
-constexpr std::size_t maxPathBytes = 4096;
 
 std::optional<pid_t> processID(const char *name)
 {
@@ -55,14 +52,11 @@ std::optional<QList<pid_t>> ProcFolder::processIDs() const
 
 std::optional<QString> ProcFolder::executable(pid_t pid) const
 {
-    if (pid <= 0)
+    const std::optional<ProcessEntry> entry = ProcessEntry::open(pid, m_path);
+    const std::optional<QByteArray> link = entry ? entry->executablePath() : std::nullopt;
+    if (!link)
         return std::nullopt;
-    const QByteArray link = QFile::encodeName(QStringLiteral("%1/%2/exe").arg(m_path, QString::number(pid)));
-    std::array<char, maxPathBytes> buffer{};
-    const ssize_t length = ::readlink(link.constData(), buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size())
-        return std::nullopt;
-    QString path = QFile::decodeName(QByteArray(buffer.data(), length));
+    QString path = QFile::decodeName(*link);
     static const QString deleted = QStringLiteral(" (deleted)");
     if (path.endsWith(deleted))
         path.chop(deleted.size());
@@ -71,21 +65,8 @@ std::optional<QString> ProcFolder::executable(pid_t pid) const
 
 std::optional<char> ProcFolder::state(pid_t pid) const
 {
-    if (pid <= 0)
-        return std::nullopt;
-    const FileDescriptor stat = FileDescriptor::open(QStringLiteral("%1/%2/stat").arg(m_path).arg(pid), O_RDONLY);
-    if (!stat.isOpen())
-        return std::nullopt;
-    std::array<char, 1024> buffer{};
-    const ssize_t length = ::read(stat.get(), buffer.data(), buffer.size());
-    if (length <= 0)
-        return std::nullopt;
-    // "pid (name) state ...": the name may hold anything, so the state follows the last ')'.
-    const QByteArray line(buffer.data(), length);
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0 || close + 2 >= line.size())
-        return std::nullopt;
-    return line.at(close + 2);
+    const std::optional<ProcessEntry> entry = ProcessEntry::open(pid, m_path);
+    return entry ? entry->state() : std::nullopt;
 }
 
 } // namespace quillmoss

@@ -2,22 +2,15 @@
 
 #include "core/Log.h"
 #include "platform/ProcFolder.h"
+#include "platform/RunningApps.h"
 
 #include <atomic>
-#include <cerrno>
 
-#include <signal.h>
 #include <unistd.h>
 
 namespace quillmoss {
 
 namespace {
-
-bool isAlive(pid_t pid)
-{
-    // Another user's process refuses the probe but is there all the same.
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
 
 class ProcProcessTable final : public ProcessTable
 {
@@ -38,7 +31,7 @@ public:
         const pid_t self = ::getpid();
         QList<pid_t> alive;
         for (const pid_t pid : *listed) {
-            if (pid != self && isAlive(pid))
+            if (pid != self && RunningApps::isAlive(pid))
                 alive.append(pid);
         }
         return alive;

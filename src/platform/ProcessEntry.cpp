@@ -15,25 +15,6 @@ namespace {
 // The longest executable path the kernel reports.
 constexpr std::size_t maxPathBytes = 4096;
 
-// The stat line is "pid (name) state ppid ...": the name is the process's own choice and may
-// hold spaces and parentheses, so the fields are counted from the last ')'.
-std::optional<pid_t> parentFromStat(const QByteArray &stat)
-{
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0)
-        return std::nullopt;
-    const QByteArray rest = stat.mid(close + 1).trimmed();
-    const QList<QByteArray> fields = rest.split(' ');
-    if (fields.size() < 2)
-        return std::nullopt;
-    const QByteArray &field = fields.at(1);
-    pid_t parent = 0;
-    const auto [end, error] = std::from_chars(field.constData(), field.constData() + field.size(), parent);
-    if (error != std::errc() || end != field.constData() + field.size())
-        return std::nullopt;
-    return parent;
-}
-
 } // namespace
 
 ProcessEntry::ProcessEntry(pid_t pid, FileDescriptor folder)
@@ -41,11 +22,12 @@ ProcessEntry::ProcessEntry(pid_t pid, FileDescriptor folder)
     , m_folder(std::move(folder))
 {}
 
-std::optional<ProcessEntry> ProcessEntry::open(pid_t pid)
+std::optional<ProcessEntry> ProcessEntry::open(pid_t pid, const QString &procFolder)
 {
     if (pid <= 0)
         return std::nullopt;
-    FileDescriptor folder = FileDescriptor::open(QStringLiteral("/proc/%1").arg(pid), O_RDONLY | O_DIRECTORY);
+    FileDescriptor folder =
+        FileDescriptor::open(QStringLiteral("%1/%2").arg(procFolder, QString::number(pid)), O_RDONLY | O_DIRECTORY);
     if (!folder.isOpen())
         return std::nullopt;
     return ProcessEntry(pid, std::move(folder));
@@ -62,15 +44,42 @@ std::optional<QByteArray> ProcessEntry::executablePath() const
 
 std::optional<pid_t> ProcessEntry::parent() const
 {
+    const QList<QByteArray> fields = statFields();
+    if (fields.size() < 2)
+        return std::nullopt;
+    const QByteArray &field = fields.at(1);
+    pid_t parent = 0;
+    const auto [end, error] = std::from_chars(field.constData(), field.constData() + field.size(), parent);
+    if (error != std::errc() || end != field.constData() + field.size())
+        return std::nullopt;
+    return parent;
+}
+
+std::optional<char> ProcessEntry::state() const
+{
+    const QList<QByteArray> fields = statFields();
+    if (fields.isEmpty() || fields.first().isEmpty())
+        return std::nullopt;
+    return fields.first().front();
+}
+
+QList<QByteArray> ProcessEntry::statFields() const
+{
     const FileDescriptor stat = FileDescriptor::openAt(m_folder, "stat", O_RDONLY);
     if (!stat.isOpen())
-        return std::nullopt;
+        return {};
     // One read: the line is short (the name is at most 16 bytes) and the kernel builds it whole.
     std::array<char, 1024> buffer{};
     const ssize_t length = ::read(stat.get(), buffer.data(), buffer.size());
     if (length <= 0)
-        return std::nullopt;
-    return parentFromStat(QByteArray(buffer.data(), length));
+        return {};
+    // The line is "pid (name) state ppid ...": the name is the process's own choice and may
+    // hold spaces and parentheses, so the fields are counted from the last ')'.
+    const QByteArray line(buffer.data(), length);
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    return line.mid(close + 1).trimmed().split(' ');
 }
 
 } // namespace quillmoss

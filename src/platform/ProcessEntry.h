@@ -3,6 +3,8 @@
 #include "core/FileDescriptor.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 
 #include <optional>
 
@@ -16,8 +18,9 @@ namespace quillmoss {
 class ProcessEntry
 {
 public:
-    // Nothing when there is no such process (or its folder cannot be opened).
-    static std::optional<ProcessEntry> open(pid_t pid);
+    // Nothing when there is no such process (or its folder cannot be opened). `procFolder` is
+    // the kernel's, or a test's own laid out the same way.
+    static std::optional<ProcessEntry> open(pid_t pid, const QString &procFolder = QStringLiteral("/proc"));
 
     pid_t pid() const { return m_pid; }
     // The file the process runs, with links resolved as the kernel records it; a file that has
@@ -25,9 +28,14 @@ public:
     std::optional<QByteArray> executablePath() const;
     // The process that started it (or adopted it since); nothing when the entry can't be read.
     std::optional<pid_t> parent() const;
+    // The state letter ('R', 'S', 'Z' for a zombie ...); nothing when the entry can't be read.
+    std::optional<char> state() const;
 
 private:
     ProcessEntry(pid_t pid, FileDescriptor folder);
+
+    // The fields of the stat line after the process's name: state, parent, ...
+    QList<QByteArray> statFields() const;
 
     pid_t m_pid;
     FileDescriptor m_folder;

@@ -29,12 +29,15 @@ TEST(ProcessEntry, ReadsAChildWhoseNameLooksLikeFields)
     const std::optional<ProcessEntry> entry = ProcessEntry::open(pid_t(child.processId()));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->parent(), ::getpid());
+    const std::optional<char> state = entry->state();
+    EXPECT_TRUE(state == 'S' || state == 'R') << state.value_or('-');
     EXPECT_EQ(entry->executablePath(), QFile::encodeName(QFileInfo(u"/bin/sh"_s).canonicalFilePath()));
 
     // Once the process is gone its entry answers nothing, whoever takes its number.
     child.kill();
     child.waitForFinished();
     EXPECT_FALSE(entry->parent());
+    EXPECT_FALSE(entry->state());
     EXPECT_FALSE(entry->executablePath());
     EXPECT_FALSE(ProcessEntry::open(0));
 }

@@ -1,4 +1,5 @@
 #include "CountingWorkspaceIcons.h"
+#include "SolidPng.h"
 #include "support/AppBundleBuilder.h"
 #include "support/Await.h"
 #include "support/FakeTools.h"
@@ -10,7 +11,6 @@
 #include "ui/foundation/AppStoreIcon.h"
 #include "ui/foundation/BundleWorkspaceIcons.h"
 
-#include <QBuffer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -22,17 +22,6 @@
 using namespace quillmoss;
 
 namespace {
-
-QByteArray pngOf(int side, QColor color)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void appendBigEndian(QByteArray &bytes, quint32 value)
 {
@@ -52,7 +41,7 @@ QByteArray icnsOf(const QList<IcnsImage> &images)
 {
     QByteArray body;
     for (const IcnsImage &image : images) {
-        const QByteArray png = pngOf(image.side, image.color);
+        const QByteArray png = test::solidPng(image.side, image.color);
         body.append(image.type, 4);
         appendBigEndian(body, quint32(8 + png.size()));
         body.append(png);
@@ -182,7 +171,7 @@ TEST(BundleWorkspaceIcons, ABundleShowsTheIconItsInfoPlistNames)
     } cases[] = {
         {"a name without its extension", PropertyValue("AppIcon"), icnsOf(macIcons), medium},
         {"a name with its extension", PropertyValue("AppIcon.icns"), icnsOf(macIcons), medium},
-        {"a PNG under the name of an ICNS", PropertyValue("AppIcon"), pngOf(40, small), small},
+        {"a PNG under the name of an ICNS", PropertyValue("AppIcon"), test::solidPng(40, small), small},
         {"a name that climbs out of the resources", PropertyValue("../AppIcon"), icnsOf(macIcons), {}},
         {"a name in a subfolder", PropertyValue("Sub/AppIcon"), icnsOf(macIcons), {}},
         {"no icon named", {}, icnsOf(macIcons), {}},
@@ -244,8 +233,8 @@ TEST(BundleWorkspaceIcons, ADesktopEntryShowsThePictureItsIconKeyNames)
 {
     const QString data = test::testHome() + "/.local/share";
     const QString picture = test::testRoot() + "/pictures/store.png";
-    test::writeFile(picture, pngOf(48, medium));
-    test::writeFile(data + "/icons/hicolor/256x256/apps/quillmoss-test-store.png", pngOf(256, large));
+    test::writeFile(picture, test::solidPng(48, medium));
+    test::writeFile(data + "/icons/hicolor/256x256/apps/quillmoss-test-store.png", test::solidPng(256, large));
     const struct {
         const char *what;
         QByteArray entry;
@@ -277,7 +266,7 @@ TEST(BundleWorkspaceIcons, ADesktopEntryShowsThePictureItsIconKeyNames)
 TEST(AppStoreAppIcon, TheIconOfTheApplicationThatTakesAppStoreLinks)
 {
     const QString picture = test::testRoot() + "/pictures/store.png";
-    test::writeFile(picture, pngOf(64, medium));
+    test::writeFile(picture, test::solidPng(64, medium));
     const QString entry = test::testHome() + "/.local/share/applications/store.desktop";
     test::writeFile(entry, "[Desktop Entry]\nType=Application\nName=Store\nIcon=" + QFile::encodeName(picture) + "\n");
     const auto icons = std::make_shared<AppIconImages>(std::make_shared<BundleWorkspaceIcons>());
@@ -296,7 +285,7 @@ TEST(AppStoreAppIcon, TheIconOfTheApplicationThatTakesAppStoreLinks)
 TEST(AppStoreAppIcon, TheDesktopsHandlerIsAskedOfXdgMime)
 {
     const QString picture = test::testRoot() + "/pictures/store.png";
-    test::writeFile(picture, pngOf(64, large));
+    test::writeFile(picture, test::solidPng(64, large));
     test::writeFile(test::testHome() + "/.local/share/applications/store.desktop",
                     "[Desktop Entry]\nName=Store\nIcon=" + QFile::encodeName(picture) + "\n");
     test::FakeTools tools;

@@ -1,8 +1,8 @@
+#include "SolidPng.h"
 #include "support/AppBundleBuilder.h"
 #include "support/TestEnvironment.h"
 #include "ui/foundation/KeptAppIconRenderer.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -12,22 +12,11 @@ using namespace quillmoss::test;
 
 namespace {
 
-QByteArray pngOf(int side, QColor color)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 TEST(KeptAppIcon, TheBundlesIconIsDrawnAt128PixelsRgbaElseTheGenericOne)
 {
     const QString painted = AppBundleBuilder("Painted")
                                 .set("CFBundleIconFile", PropertyValue(QStringLiteral("AppIcon")))
-                                .resource("AppIcon.icns", pngOf(512, Qt::red))
+                                .resource("AppIcon.icns", solidPng(512, Qt::red))
                                 .build(testRoot());
     const QString plain = AppBundleBuilder("Plain").build(testRoot());
 
