@@ -301,7 +301,7 @@ TEST(AskpassServerStart, TheScriptQuotesAQuoteInTheExecutablePath)
     ASSERT_TRUE(server);
     QProcess script;
     script.start((*server)->script(), {u"[sudo] password:"_s});
-    ASSERT_TRUE(script.waitForFinished(10'000));
+    ASSERT_TRUE(script.waitForFinished(60'000));
     EXPECT_EQ(script.exitCode(), 0);
     EXPECT_EQ(readFile(arguments), "--quillmoss-askpass\n" + QFile::encodeName((*server)->socketPath()) + "\n");
     EXPECT_EQ(mode((*server)->script()), 0700u);

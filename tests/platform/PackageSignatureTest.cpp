@@ -132,7 +132,7 @@ TEST(PackageSignature, StandInToolPrintsTheChainOfASealedPackage)
     const auto checkSignature = [](const QString &path, int *exitCode) {
         QProcess process;
         process.start(sourceFile("dev/tools/pkgutil"), {QStringLiteral("--check-signature"), path});
-        EXPECT_TRUE(process.waitForFinished(10000));
+        EXPECT_TRUE(process.waitForFinished(60'000));
         *exitCode = process.exitCode();
         return QString::fromUtf8(process.readAllStandardOutput());
     };

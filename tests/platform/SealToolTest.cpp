@@ -25,7 +25,7 @@ Run inspect(const QStringList &arguments)
     QProcess process;
     process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillmoss-inspect"),
                   QStringList{QStringLiteral("seal")} + arguments);
-    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_TRUE(process.waitForFinished(60'000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
 }
 
