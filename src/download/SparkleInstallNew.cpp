@@ -152,9 +152,7 @@ QCoro::Task<Result<void, InstallFailure>> installNew(InstallServices services, Q
                                                      QString fileName, std::optional<QString> expectedTeam)
 {
     if (!isBundleFileName(fileName) || url.scheme().toLower() != u"https") {
-        qCCritical(lcUpdater).noquote()
-            << "Refusing to install" << fileName << "from"
-            << url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+        qCCritical(lcUpdater).noquote() << "Refusing to install" << fileName << "from" << loggedUrl(url);
         co_return fail(InstallFailure(Failure(Failure::Case::download)));
     }
     Result<WorkFolder, FileError> created = WorkFolder::create(services.temporaryFolder, QStringLiteral("quillmoss-"));
