@@ -70,10 +70,9 @@ Result<void, Failure> checkSystemRequirements(const QUrl &bundle, const SystemFa
     return {};
 }
 
-Result<void, Failure> checkSignature(const QUrl &installed, const QUrl &newBundle)
+Result<StaticCode, Failure> checkSeal(const QUrl &bundle)
 {
-    const std::optional<StaticCode> code =
-        newBundle.isLocalFile() ? StaticCode::create(newBundle.toLocalFile()) : std::nullopt;
+    std::optional<StaticCode> code = bundle.isLocalFile() ? StaticCode::create(bundle.toLocalFile()) : std::nullopt;
     if (!code)
         return fail(Failure(Failure::Case::badSignature));
     if (const CodeSignStatus status = code->checkValidity(CodeSignFlags::checkAllArchitectures);
@@ -81,6 +80,14 @@ Result<void, Failure> checkSignature(const QUrl &installed, const QUrl &newBundl
         return fail(
             Failure(status == CodeSignStatus::notSigned ? Failure::Case::unsigned_ : Failure::Case::badSignature));
     }
+    return std::move(*code);
+}
+
+Result<void, Failure> checkSignature(const QUrl &installed, const QUrl &newBundle)
+{
+    const Result<StaticCode, Failure> code = checkSeal(newBundle);
+    if (!code)
+        return fail(code.error());
 
     const std::optional<QString> installedTeam = teamIdentifier(installed);
     if (!installedTeam) {

@@ -26,6 +26,10 @@ namespace quillmoss::SparkleInstall {
 // handed an executable built for Apple silicon alone (needsAppleSilicon).
 Result<void, Failure> checkSystemRequirements(const QUrl &bundle, const SystemFacts &facts);
 
+// The bundle's seal, when it is whole: unsigned for a bundle without one, badSignature for a
+// bundle that cannot be read as code or any other broken seal.
+Result<StaticCode, Failure> checkSeal(const QUrl &bundle);
+
 // Whether the new bundle's seal is whole and comes from the installed app's developer: an
 // installed app with a team wants the same team (teamMismatch otherwise); one without a team
 // must be Apple's own (noDeveloperSignature otherwise), and then so must the new bundle.

@@ -87,10 +87,10 @@ qint64 fileLimit(const VolumeInfo &volumes, const QString &destination, qint64 h
     return held > unlimited - room ? unlimited : held + room;
 }
 
-void logFinalSize(const QString &destination, std::optional<qint64> expectedSize)
+void logFinalSize(const QString &destination, qint64 size, std::optional<qint64> expectedSize)
 {
     qCInfo(lcUpdater).noquote() << QStringLiteral("Final download file size=%1 expected=%2 path=%3")
-                                       .arg(fileSize(destination))
+                                       .arg(size)
                                        .arg(expectedSize.value_or(-1))
                                        .arg(destination);
 }
@@ -169,8 +169,9 @@ QCoro::Task<Result<void, DownloadError>> download(DownloadServices services, QUr
             co_await downloadAttempt(services, attempt, url, destination, std::move(offered), progress, cancel);
         if (outcome) {
             qCInfo(lcUpdater).noquote() << QStringLiteral("Download succeeded for %1").arg(loggedUrl(url));
-            logFinalSize(destination, expectedSize);
-            if (fileSize(destination) > 0)
+            const qint64 size = fileSize(destination);
+            logFinalSize(destination, size, expectedSize);
+            if (size > 0)
                 co_return {};
             co_return fail(DownloadError(Failure(Failure::Case::download)));
         }
@@ -209,7 +210,7 @@ QCoro::Task<Result<void, DownloadError>> download(DownloadServices services, QUr
             }
         }
     }
-    logFinalSize(destination, expectedSize);
+    logFinalSize(destination, fileSize(destination), expectedSize);
     co_return fail(DownloadError(*lastError));
 }
 

@@ -41,16 +41,12 @@ Result<void, Failure> checkPackage(const QString &output, const std::optional<QS
 // The seal of the new app: whole, and from the expected team when there is one.
 Result<void, Failure> checkBundle(const QString &bundle, const std::optional<QString> &expectedTeam)
 {
-    const std::optional<StaticCode> code = StaticCode::create(bundle);
+    const QUrl url = QUrl::fromLocalFile(bundle);
+    const Result<StaticCode, Failure> code = checkSeal(url);
     if (!code)
-        return fail(Failure(Failure::Case::badSignature));
-    if (const CodeSignStatus status = code->checkValidity(CodeSignFlags::checkAllArchitectures);
-        status != CodeSignStatus::valid)
-        return fail(
-            Failure(status == CodeSignStatus::notSigned ? Failure::Case::unsigned_ : Failure::Case::badSignature));
+        return fail(code.error());
     if (!expectedTeam)
         return {};
-    const QUrl url = QUrl::fromLocalFile(bundle);
     const std::optional<QString> team = teamIdentifier(url);
     if (team == expectedTeam && satisfiesTeamRequirement(*code, *expectedTeam))
         return {};
@@ -152,9 +148,7 @@ QCoro::Task<Result<void, InstallFailure>> installNew(InstallServices services, Q
                                                      QString fileName, std::optional<QString> expectedTeam)
 {
     if (!isBundleFileName(fileName) || url.scheme().toLower() != u"https") {
-        qCCritical(lcUpdater).noquote()
-            << "Refusing to install" << fileName << "from"
-            << url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+        qCCritical(lcUpdater).noquote() << "Refusing to install" << fileName << "from" << loggedUrl(url);
         co_return fail(InstallFailure(Failure(Failure::Case::download)));
     }
     Result<WorkFolder, FileError> created = WorkFolder::create(services.temporaryFolder, QStringLiteral("quillmoss-"));

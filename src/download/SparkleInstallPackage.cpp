@@ -7,6 +7,7 @@
 #include "download/SigningFacts.h"
 #include "download/SparkleInstallChecks.h"
 #include "download/SparkleInstallShell.h"
+#include "download/SparkleInstallWidened.h"
 #include "installer/PrivilegedCommand.h"
 #include "platform/PackageSignature.h"
 #include "platform/SystemPaths.h"
@@ -39,20 +40,6 @@ Result<void, Failure> checkPackageSigner(const QString &output, const InstalledA
     return fail(Failure::teamMismatch(PackageSignature::packageSignerText(output)));
 }
 
-PackageError fromQuitError(const QuitError &error)
-{
-    if (const auto *failure = std::get_if<Failure>(&error))
-        return *failure;
-    return CancellationError{};
-}
-
-PackageError fromHelperError(const PrivilegedCommand::Error &error)
-{
-    if (const auto *failure = std::get_if<PrivilegedCommand::Failure>(&error))
-        return *failure;
-    return CancellationError{};
-}
-
 } // namespace
 
 QCoro::Task<Result<void, PackageError>> installPackage(PackageServices services, QUrl package, InstalledApp app,
@@ -81,7 +68,7 @@ QCoro::Task<Result<void, PackageError>> installPackage(PackageServices services,
             co_await quitApp(services.processes, appPath, bundleIdentifier, std::move(name), cancel);
         if (!quit) {
             kept->removeContainingFolder(archive);
-            co_return fail(fromQuitError(quit.error()));
+            co_return fail(widenedTo<PackageError>(quit.error()));
         }
         co_await kept->snapshotDataBeforeUpdate(archive, appPath, bundleIdentifier);
     }
@@ -91,7 +78,7 @@ QCoro::Task<Result<void, PackageError>> installPackage(PackageServices services,
         co_await PrivilegedCommand::installPackage(services.helper, std::move(packagePath));
     if (!installed) {
         kept->removeContainingFolder(archive);
-        co_return fail(fromHelperError(installed.error()));
+        co_return fail(widenedTo<PackageError>(installed.error()));
     }
     const Result<void, Failure> identity =
         co_await services.verifyInstalledIdentity(appPath, bundleIdentifier, appTeam, archive);

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "download/SparkleInstallChecks.h"
 #include "download/SparkleInstallShell.h"
+#include "download/SparkleInstallWidened.h"
 #include "installer/PrivilegedCommand.h"
 #include "platform/BundleSwap.h"
 #include "platform/SystemPaths.h"
@@ -18,13 +19,6 @@ namespace {
 QString standardized(const QUrl &url)
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(url.toLocalFile()));
-}
-
-ReplaceError fromQuitError(const QuitError &error)
-{
-    if (const auto *failure = std::get_if<Failure>(&error))
-        return *failure;
-    return CancellationError{};
 }
 
 // Launch Services: "-u" forgets the installed copy, "-f" registers what is there now. Neither
@@ -68,7 +62,7 @@ QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUr
     const Result<void, QuitError> quit =
         co_await quitApp(services.processes, installedUrl, bundleIdentifier, std::move(noDisplayName), cancel);
     if (!quit)
-        co_return fail(fromQuitError(quit.error()));
+        co_return fail(widenedTo<ReplaceError>(quit.error()));
     if (beforeSwap) {
         QCoro::Task<void> hook = beforeSwap();
         co_await hook;

@@ -42,6 +42,30 @@ bool isInside(const QString &path, const QString &bundlePath)
     return path.startsWith(bundlePath + u'/');
 }
 
+// The bundle's resolved path; empty when `bundle` names no local file.
+QString resolvedBundlePath(const QUrl &bundle)
+{
+    if (!bundle.isLocalFile() || bundle.toLocalFile().isEmpty())
+        return QString();
+    return resolvedPath(bundle.toLocalFile());
+}
+
+// runningApplicationMatches with the bundle's path resolved once by the caller, since resolving
+// walks the file system and a lookup compares it with every running application.
+bool matchesResolved(const RunningApplication &application, const QString &bundlePath, const QString &bundleIdentifier)
+{
+    if (!bundlePath.isEmpty()) {
+        if (application.bundlePath) {
+            const QString applicationBundle = resolvedPath(*application.bundlePath);
+            if (applicationBundle == bundlePath || isInside(applicationBundle, bundlePath))
+                return true;
+        }
+        if (application.executablePath && isInside(resolvedPath(*application.executablePath), bundlePath))
+            return true;
+    }
+    return application.bundleIdentifier && *application.bundleIdentifier == bundleIdentifier;
+}
+
 bool isGone(const RunningApps &apps, pid_t pid)
 {
     return apps.isTerminated(pid) || !RunningApps::isAlive(pid);
@@ -49,9 +73,10 @@ bool isGone(const RunningApps &apps, pid_t pid)
 
 QList<RunningApplication> matching(const RunningApps &apps, const QUrl &bundle, const QString &bundleIdentifier)
 {
+    const QString bundlePath = resolvedBundlePath(bundle);
     QList<RunningApplication> found;
     for (const RunningApplication &application : apps.runningApplications()) {
-        if (runningApplicationMatches(application, bundle, bundleIdentifier))
+        if (matchesResolved(application, bundlePath, bundleIdentifier))
             found.append(application);
     }
     return found;
@@ -62,17 +87,7 @@ QList<RunningApplication> matching(const RunningApps &apps, const QUrl &bundle, 
 bool runningApplicationMatches(const RunningApplication &application, const QUrl &bundle,
                                const QString &bundleIdentifier)
 {
-    if (!bundle.isLocalFile() || bundle.toLocalFile().isEmpty())
-        return application.bundleIdentifier && *application.bundleIdentifier == bundleIdentifier;
-    const QString path = resolvedPath(bundle.toLocalFile());
-    if (application.bundlePath) {
-        const QString bundlePath = resolvedPath(*application.bundlePath);
-        if (bundlePath == path || isInside(bundlePath, path))
-            return true;
-    }
-    if (application.executablePath && isInside(resolvedPath(*application.executablePath), path))
-        return true;
-    return application.bundleIdentifier && *application.bundleIdentifier == bundleIdentifier;
+    return matchesResolved(application, resolvedBundlePath(bundle), bundleIdentifier);
 }
 
 bool isAppRunning(const QUrl &bundle, const QString &bundleIdentifier, const RunningApps &apps)
@@ -146,9 +161,9 @@ QCoro::Task<Result<void, QuitError>> quitApp(AppProcesses processes, QUrl bundle
 void killLeftoverProcesses(const QUrl &bundle, RunningApps &apps)
 {
     // Without a bundle there is nothing to sweep: never the working folder instead.
-    if (!bundle.isLocalFile() || bundle.toLocalFile().isEmpty())
+    const QString path = resolvedBundlePath(bundle);
+    if (path.isEmpty())
         return;
-    const QString path = resolvedPath(bundle.toLocalFile());
     const std::optional<QList<ProcessExecutable>> listed = apps.processExecutables();
     if (!listed)
         return;

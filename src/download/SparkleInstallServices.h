@@ -9,6 +9,7 @@
 #include "download/SparkleInstallPackage.h"
 #include "download/SparkleInstallReplace.h"
 #include "download/SparkleInstallUnpack.h"
+#include "download/SparkleInstallWidened.h"
 #include "installer/InstallError.h"
 #include "installer/PrivilegedCommandFailure.h"
 #include "records/RecordEnums.h"
@@ -61,7 +62,7 @@ using StageCallback = std::function<void(UpdateStage)>;
 template <typename Variant>
 InstallFailure widened(const Variant &error)
 {
-    return std::visit([](const auto &alternative) -> InstallFailure { return alternative; }, error);
+    return widenedTo<InstallFailure>(error);
 }
 
 } // namespace quillmoss::SparkleInstall

@@ -39,9 +39,7 @@ Result<SigningDemands, Failure> signingDemands(const InstalledApp &app, const Av
 
 QString loggedURL(const std::optional<QUrl> &url)
 {
-    if (!url)
-        return QStringLiteral("no URL");
-    return url->adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    return url ? loggedUrl(*url) : QStringLiteral("no URL");
 }
 
 // Everything after the work folder was made; the caller removes it.
