@@ -12,8 +12,8 @@ namespace quillmoss {
 QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalledUpdate(Install &install,
                                                                                         Verification form)
 {
-    if (form == Verification::homebrewFirstPass && install.stage)
-        install.stage(UpdateStage::installing);
+    if (form == Verification::homebrewFirstPass && install.job.stage)
+        install.job.stage(UpdateStage::installing);
     const AvailableUpdate &update = install.offered();
     const QString bundle = install.appURL().toLocalFile();
     const AppScanner::Scanner *scanner = &install.routes.direct.scanner;

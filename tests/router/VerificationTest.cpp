@@ -28,22 +28,16 @@ protected:
         update.shortVersion = u"2.0"_s;
         update.via = via;
         const QString bundle = app.path.toLocalFile();
-        UpdateInstaller::Stage stage = [this](UpdateStage reached) { reported.append(reached); };
-        return {routes(),
-                record(update),
-                true,
-                nullptr,
-                u"Example"_s,
-                false,
-                {},
-                stage,
-                {},
-                app,
-                0,
-                UpdateInstaller::fileStamp(bundle),
-                UpdateInstaller::fileStamp(bundle + u"/Contents/Info.plist"_s),
-                false,
-                std::move(expectedApp)};
+        return {.routes = routes(),
+                .record = record(update),
+                .options = {.keepPrevious = true, .appName = u"Example"_s},
+                .job = {.stage = [this](UpdateStage reached) { reported.append(reached); }},
+                .before = app,
+                .appBytes = 0,
+                .bundleStamp = UpdateInstaller::fileStamp(bundle),
+                .plistStamp = UpdateInstaller::fileStamp(bundle + u"/Contents/Info.plist"_s),
+                .wasRunning = false,
+                .expectedApp = std::move(expectedApp)};
     }
 };
 
