@@ -8,6 +8,8 @@
 #include "core/JsonEncoder.h"
 #include "download/DownloadLedger.h"
 #include "download/UpdateSpace.h"
+#include "installer/InstallJob.h"
+#include "installer/InstallOptions.h"
 #include "installer/UpdateInstaller.h"
 #include "platform/Platform.h"
 #include "records/AppDisplayName.h"
@@ -101,7 +103,9 @@ int checkAndInstall(const SystemPaths &paths, const QString &home, const SystemF
     std::optional<Answer> answer;
     const QString appName = displayName(record->app, *platform.defaults, *platform.globalDefaults);
     auto install = [&]() -> QCoro::Task<void> {
-        answer.emplace(co_await installer.install(kit.routes(), *record, true, nullptr, appName, false, {}, {}));
+        InstallOptions options{.keepPrevious = true, .appName = appName};
+        InstallJob job;
+        answer.emplace(co_await installer.install(kit.routes(), *record, std::move(options), std::move(job)));
     };
     QCoro::waitFor(install());
     const QJsonObject printed =

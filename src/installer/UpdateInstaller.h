@@ -9,6 +9,8 @@
 #include "installer/HomebrewJob.h"
 #include "installer/HomebrewServices.h"
 #include "installer/InstallError.h"
+#include "installer/InstallJob.h"
+#include "installer/InstallOptions.h"
 #include "installer/InstallRoutes.h"
 #include "installer/UpdateFailure.h"
 #include "records/AppRecord.h"
@@ -24,8 +26,6 @@
 #include <QVariant>
 #include <qcoro/qcorotask.h>
 
-#include <functional>
-#include <memory>
 #include <optional>
 
 namespace quillmoss {
@@ -42,21 +42,13 @@ class Scanner;
 // tool output what happened. The model owns the one instance; its only state is the time of
 // the last Homebrew metadata refresh.
 struct UpdateInstaller {
-    // Told of the bytes an install received and the stage it reached; both may be empty and may
-    // be called from any thread.
-    using Progress = std::function<void(qint64 received, qint64 total)>;
-    using Stage = std::function<void(UpdateStage)>;
-
     // Installs the offered update of one app by the route its source calls for, after refusing
     // what must not or cannot be installed and reserving the space it needs. Answers the app
     // as read from disk after a verified update, or nothing when nothing was installed here
     // (no update, or the App Store was opened on it). The app is reopened when it ran at the
-    // start, and the reservation is gone, on every way out. `askpass`: the install run's
-    // password session; `appName`: the name password prompts show; `allowTakeOver`: the user
-    // agreed that the update replaces a copy installed outside its source. Main thread.
-    QCoro::Task<Result<std::optional<InstalledApp>, UpdateFailure>>
-    install(InstallRoutes routes, AppRecord record, bool keepPrevious, std::shared_ptr<AskpassSession> askpass,
-            QString appName, bool allowTakeOver, Progress progress, Stage stage, CancelToken cancel = {});
+    // start, and the reservation is gone, on every way out. Main thread.
+    QCoro::Task<Result<std::optional<InstalledApp>, UpdateFailure>> install(InstallRoutes routes, AppRecord record,
+                                                                            InstallOptions options, InstallJob job);
 
     // One install's working values, which the routes and the verification share; it lives as
     // long as the install.
@@ -81,10 +73,10 @@ struct UpdateInstaller {
     // into progress and stage, and checks afterwards that the same developer's app is there
     // and that it changed. Cancellation reaches the helper until the store starts installing.
     // `appBytes`: the installed app's size from the space check (0 when unknown). Never reopens
-    // the app. Main thread.
+    // the app. The record's update names the app in the store; `options` other than
+    // keepPrevious play no part here. Main thread.
     static QCoro::Task<Result<void, UpdateFailure>>
-    updateFromAppStore(InstallRoutes routes, qint64 storeID, AppRecord record, AvailableUpdate update,
-                       bool keepPrevious, qint64 appBytes, Progress progress, Stage stage, CancelToken cancel = {});
+    updateFromAppStore(InstallRoutes routes, AppRecord record, InstallOptions options, qint64 appBytes, InstallJob job);
 
     // Whether the installer can fetch and open this download itself: an https disk image or
     // zip archive. Anything else is left to the user's browser or to brew.

@@ -61,8 +61,8 @@ qint64 receivedBytes(double fraction, qint64 total)
 
 // Turns the helper's phases into the job's progress and stage. Called on whatever thread
 // delivers the helper's messages, so it touches nothing but its own copies.
-std::function<void(StoreUpdatePhase, double)> phaseReporter(qint64 total, UpdateInstaller::Progress progress,
-                                                            UpdateInstaller::Stage stage)
+std::function<void(StoreUpdatePhase, double)> phaseReporter(qint64 total, InstallJob::Progress progress,
+                                                            InstallJob::Stage stage)
 {
     return [total, progress = std::move(progress), stage = std::move(stage)](StoreUpdatePhase phase, double fraction) {
         switch (phase) {
@@ -125,12 +125,15 @@ UpdateFailure mapped(UpdateFailure failure, KeptVersions &kept, const std::optio
 
 } // namespace
 
-QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(InstallRoutes routes, qint64 storeID,
-                                                                             AppRecord record, AvailableUpdate update,
-                                                                             bool keepPrevious, qint64 appBytes,
-                                                                             Progress progress, Stage stage,
-                                                                             CancelToken cancel)
+QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(InstallRoutes routes, AppRecord record,
+                                                                             InstallOptions options, qint64 appBytes,
+                                                                             InstallJob job)
 {
+    if (!record.update)
+        co_return failedWith<void>(InstallError(InstallError::Case::notActionable));
+    const AvailableUpdate update = *record.update;
+    const qint64 storeID = update.appStoreID.value_or(0);
+    const CancelToken cancel = job.cancel;
     const QUrl app = record.app.path;
     const QString bundleID = record.app.bundleIdentifier;
     const QString name = record.app.name;
@@ -140,8 +143,8 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
 
     auto readWork = [scanner, app] { return scanner->readApp(app, true); };
     const std::optional<InstalledApp> before = co_await runOffMain(readWork);
-    if (progress)
-        progress(0, total);
+    if (job.progress)
+        job.progress(0, total);
     // Nothing has been touched yet: the app keeps running.
     if (cancel.stop_requested())
         co_return failedWith<void>(InstallError(InstallError::Case::cancelled));
@@ -159,7 +162,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
     std::optional<QString> previousTeam = co_await runOffMain(teamWork);
 
     std::optional<QUrl> staged;
-    if (keepPrevious) {
+    if (options.keepPrevious) {
         const qint64 pendingBytes = saturatingAdd(update.downloadSize.value_or(0), appBytes);
         // The store does its file work off the main thread.
         QUrl archived = app;
@@ -170,7 +173,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
     if (cancel.stop_requested())
         co_return failedWith<void>(mapped(InstallError(InstallError::Case::cancelled), kept, staged, name));
 
-    std::function<void(StoreUpdatePhase, double)> phases = phaseReporter(total, progress, stage);
+    std::function<void(StoreUpdatePhase, double)> phases = phaseReporter(total, job.progress, job.stage);
     QString appPath = app.toLocalFile();
     const PrivilegedCommand::Outcome helped = co_await updateWithCancelHook(
         routes.direct.package.helper, storeID, std::move(appPath), std::move(phases), cancel);
@@ -194,7 +197,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
         co_return failedWith<void>(mapped(InstallError::appStoreFailed(unchanged), kept, staged, name));
     }
 
-    if (keepPrevious)
+    if (options.keepPrevious)
         co_await kept.commitArchivedVersion(staged, bundleID);
     else
         kept.removeContainingFolder(staged);

@@ -46,8 +46,8 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
 
     SparkleInstall::AppProcesses processes = routes.direct.package.processes;
     Clock &clock = processes.clock;
-    co_await installer.refreshHomebrewMetadata(*brewPath, clock, install.cancel);
-    if (install.cancel.stop_requested())
+    co_await installer.refreshHomebrewMetadata(*brewPath, clock, install.job.cancel);
+    if (install.job.cancel.stop_requested())
         co_return failedWith<void>(InstallError(InstallError::Case::cancelled));
 
     KeptVersions &kept = routes.direct.package.kept;
@@ -61,19 +61,19 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
     job.appURL = appURL;
     job.appDirectory = QFileInfo(appURL.toLocalFile()).path();
     job.expectedBytes = offered && offered->downloadSize ? *offered->downloadSize : unknownDownloadBytes;
-    job.progress = install.progress;
-    job.stage = install.stage;
-    job.keepPrevious = install.keepPrevious;
-    job.askpass = install.askpass;
-    job.appName = install.appName;
+    job.progress = install.job.progress;
+    job.stage = install.job.stage;
+    job.keepPrevious = install.options.keepPrevious;
+    job.askpass = install.options.askpass;
+    job.appName = install.options.appName;
 
     if (update) {
         const Result<void, UpdateFailure> current =
-            co_await installer.ensureHomebrewCurrent(*brewPath, token, update->shortVersion, clock, install.cancel);
+            co_await installer.ensureHomebrewCurrent(*brewPath, token, update->shortVersion, clock, install.job.cancel);
         if (!current)
             co_return current;
         const Result<std::optional<InstalledApp>, UpdateFailure> download =
-            co_await UpdateInstaller::checkHomebrewDownload(job, *update, services, install.cancel);
+            co_await UpdateInstaller::checkHomebrewDownload(job, *update, services, install.job.cancel);
         if (!download)
             co_return failedWith<void>(download.error());
         install.expectedApp = *download;
@@ -82,13 +82,13 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
     if (!bundleIdentifier.isEmpty()) {
         qCInfo(lcInstaller).noquote() << QStringLiteral("%1: quitting the app before Homebrew replaces it").arg(token);
         const Result<void, SparkleInstall::QuitError> quit =
-            co_await SparkleInstall::quitApp(processes, appURL, bundleIdentifier, std::nullopt, install.cancel);
+            co_await SparkleInstall::quitApp(processes, appURL, bundleIdentifier, std::nullopt, install.job.cancel);
         if (!quit)
             co_return failedWith<void>(updateFailure(SparkleInstall::widened(quit.error())));
     }
 
     if (!usesInstallerScript && !isWritableFolder(job.appDirectory))
-        co_return co_await UpdateInstaller::installHomebrewArtifact(job, services, install.cancel);
+        co_return co_await UpdateInstaller::installHomebrewArtifact(job, services, install.job.cancel);
 
     const std::optional<QString> previousTeam = SigningFacts::teamIdentifier(appURL);
     const std::optional<QUrl> archive = co_await kept.archivePreviousVersion(appURL, bundleIdentifier, 0);
@@ -96,17 +96,17 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
         qCCritical(lcInstaller).noquote()
             << QStringLiteral("Could not archive %1 before the Homebrew update; rollback will not be available")
                    .arg(QFileInfo(appURL.toLocalFile()).fileName());
-    if (install.keepPrevious && !reinstallPass)
+    if (install.options.keepPrevious && !reinstallPass)
         co_await kept.snapshotDataBeforeUpdate(archive, appURL, bundleIdentifier);
 
     // Without an archive of its own, brew's in-app fallback keeps the previous version.
-    job.keepPrevious = install.keepPrevious && !archive;
+    job.keepPrevious = install.options.keepPrevious && !archive;
     UpdateInstaller::CaskCommandFlags flags;
     flags.reinstall = reinstallPass;
-    flags.install = install.allowTakeOver;
+    flags.install = install.options.allowTakeOver;
     flags.useAskpass = usesInstallerScript;
     const Result<void, UpdateFailure> upgraded =
-        co_await UpdateInstaller::runCaskCommand(job, flags, services, install.cancel);
+        co_await UpdateInstaller::runCaskCommand(job, flags, services, install.job.cancel);
     if (!upgraded) {
         kept.removeContainingFolder(archive);
         co_return upgraded;
@@ -117,7 +117,7 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
         kept.removeContainingFolder(archive);
         co_return failedWith<void>(identity.error());
     }
-    if (install.keepPrevious && !reinstallPass)
+    if (install.options.keepPrevious && !reinstallPass)
         co_await kept.commitArchivedVersion(archive, bundleIdentifier);
     else
         kept.removeContainingFolder(archive);
@@ -146,9 +146,9 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::updateWithHome
 
     qCDebug(lcInstaller).noquote() << QStringLiteral("Falling back to direct cask download for %1").arg(name);
     install.expectedApp.reset();
-    const Result<void, SparkleInstall::InstallFailure> installed =
-        co_await SparkleInstall::install(install.routes.direct, install.record.app, install.offered(),
-                                         install.keepPrevious, install.progress, install.stage, install.cancel);
+    const Result<void, SparkleInstall::InstallFailure> installed = co_await SparkleInstall::install(
+        install.routes.direct, install.record.app, install.offered(), install.options.keepPrevious,
+        install.job.progress, install.job.stage, install.job.cancel);
     if (!installed)
         co_return failedWith<InstalledApp>(updateFailure(installed.error()));
     co_return co_await verifyInstalledUpdate(install, Verification::homebrewFirstPass);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CancelToken.h"
-#include "installer/AskpassSession.h"
+#include "installer/InstallJob.h"
+#include "installer/InstallOptions.h"
 #include "installer/InstallRoutes.h"
 #include "installer/UpdateInstaller.h"
 #include "records/AppRecord.h"
@@ -9,8 +9,8 @@
 #include "records/InstalledApp.h"
 
 #include <QString>
+#include <QUrl>
 
-#include <memory>
 #include <optional>
 
 namespace quillmoss {
@@ -18,13 +18,8 @@ namespace quillmoss {
 struct UpdateInstaller::Install {
     InstallRoutes routes;
     AppRecord record;
-    bool keepPrevious = false;
-    std::shared_ptr<AskpassSession> askpass;
-    QString appName;
-    bool allowTakeOver = false;
-    Progress progress;
-    Stage stage;
-    CancelToken cancel;
+    InstallOptions options;
+    InstallJob job;
 
     // The app as read from its path when the install began.
     InstalledApp before;

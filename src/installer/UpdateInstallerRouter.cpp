@@ -50,9 +50,9 @@ std::optional<UpdateFailure> manualRefusal(const AvailableUpdate &update, const 
 QCoro::Task<Result<InstalledApp, UpdateFailure>> directRoute(UpdateInstaller &installer,
                                                              UpdateInstaller::Install &state)
 {
-    const Result<void, SparkleInstall::InstallFailure> installed =
-        co_await SparkleInstall::install(state.routes.direct, state.record.app, state.offered(), state.keepPrevious,
-                                         state.progress, state.stage, state.cancel);
+    const Result<void, SparkleInstall::InstallFailure> installed = co_await SparkleInstall::install(
+        state.routes.direct, state.record.app, state.offered(), state.options.keepPrevious, state.job.progress,
+        state.job.stage, state.job.cancel);
     if (!installed)
         co_return failedWith<InstalledApp>(updateFailure(installed.error()));
     co_return co_await installer.verifyInstalledUpdate(state, UpdateInstaller::Verification::otherRoutes);
@@ -60,9 +60,8 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> directRoute(UpdateInstaller &in
 
 } // namespace
 
-QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord record, bool keepPrevious,
-                                             std::shared_ptr<AskpassSession> askpass, QString appName,
-                                             bool allowTakeOver, Progress progress, Stage stage, CancelToken cancel)
+QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord record, InstallOptions options,
+                                             InstallJob job)
 {
     const InstalledApp &app = record.app;
     if (UpdatePolicy::isManagedBySetapp(app)) {
@@ -72,9 +71,9 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
     if (!record.update)
         co_return Answer(std::optional<InstalledApp>());
     const AvailableUpdate update = *record.update;
-    if (std::optional<UpdateFailure> refusal = manualRefusal(update, app, allowTakeOver))
+    if (std::optional<UpdateFailure> refusal = manualRefusal(update, app, options.allowTakeOver))
         co_return failedWith<std::optional<InstalledApp>>(std::move(*refusal));
-    if (update.caskInstaller == CaskInstaller::scriptAsAdmin && !askpass)
+    if (update.caskInstaller == CaskInstaller::scriptAsAdmin && !options.askpass)
         co_return failedWith<std::optional<InstalledApp>>(InstallError(InstallError::Case::needsPassword));
 
     const AppScanner::Scanner *scanner = &routes.direct.scanner;
@@ -110,23 +109,16 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
     }
 
     const QString bundle = app.path.toLocalFile();
-    FileStamp bundleStamp = fileStamp(bundle);
-    FileStamp plistStamp = fileStamp(bundle + QStringLiteral("/Contents/Info.plist"));
-    Install state{routes,
-                  record,
-                  keepPrevious,
-                  std::move(askpass),
-                  std::move(appName),
-                  allowTakeOver,
-                  progress,
-                  stage,
-                  cancel,
-                  std::move(*before),
-                  appBytes,
-                  std::move(bundleStamp),
-                  std::move(plistStamp),
-                  false,
-                  std::nullopt};
+    Install state{.routes = routes,
+                  .record = record,
+                  .options = options,
+                  .job = job,
+                  .before = std::move(*before),
+                  .appBytes = appBytes,
+                  .bundleStamp = fileStamp(bundle),
+                  .plistStamp = fileStamp(bundle + QStringLiteral("/Contents/Info.plist")),
+                  .wasRunning = false,
+                  .expectedApp = std::nullopt};
 
     qCInfo(lcInstaller).noquote() << QStringLiteral("Installing %1 via %2 token=%3 url=%4")
                                          .arg(app.name, rawValue(update.via), update.homebrewToken.value_or(QString()),
@@ -160,8 +152,8 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
             routes.space.releaseReservation(bundleIdentifier);
             co_return Answer(std::optional<InstalledApp>());
         } else {
-            const Result<void, UpdateFailure> fromAppStore = co_await updateFromAppStore(
-                routes, update.appStoreID.value_or(0), record, update, keepPrevious, appBytes, progress, stage, cancel);
+            const Result<void, UpdateFailure> fromAppStore =
+                co_await updateFromAppStore(routes, record, options, appBytes, job);
             if (fromAppStore)
                 routed = co_await verifyInstalledUpdate(state, Verification::otherRoutes);
             else

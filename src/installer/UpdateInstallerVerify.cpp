@@ -12,14 +12,17 @@ namespace quillmoss {
 QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalledUpdate(Install &install,
                                                                                         Verification form)
 {
-    if (form == Verification::homebrewFirstPass && install.stage)
-        install.stage(UpdateStage::installing);
+    if (form == Verification::homebrewFirstPass && install.job.stage)
+        install.job.stage(UpdateStage::installing);
     const AvailableUpdate &update = install.offered();
     const QString bundle = install.appURL().toLocalFile();
     const AppScanner::Scanner *scanner = &install.routes.direct.scanner;
     auto readWork = [scanner, url = install.appURL()] { return scanner->readApp(url, true); };
     std::optional<InstalledApp> current = co_await runOffMain(std::move(readWork));
+    const QString name = install.record.app.name;
     if (!current) {
+        qCCritical(lcInstaller).noquote()
+            << QStringLiteral("Post-install verification failed for %1: no app readable at %2").arg(name, bundle);
         if (form != Verification::homebrewFinal)
             co_return failedWith<InstalledApp>(InstallError(InstallError::Case::appMissing));
         const bool untouched = fileStamp(bundle) == install.bundleStamp
@@ -33,7 +36,6 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalle
                                                                           install.expectedApp->buildVersion)
                                                    != VersionOrder::ascending
                                              : installedVersionReached(update, *current);
-    const QString name = install.record.app.name;
     if (reached) {
         qCDebug(lcInstaller) << "Post-install verification passed";
         qCDebug(lcInstaller).noquote() << QStringLiteral("App name: %1").arg(name);
@@ -47,10 +49,9 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalle
             << "Homebrew reported success but the target bundle is still old; retrying with reinstall";
         co_return co_await updateWithHomebrew(install, true);
     }
-    qCCritical(lcInstaller) << "Post-install verification failed";
-    qCCritical(lcInstaller).noquote() << QStringLiteral("App name: %1").arg(name);
-    qCCritical(lcInstaller).noquote() << QStringLiteral("Installed version: %1").arg(current->shortVersion);
-    qCCritical(lcInstaller).noquote() << QStringLiteral("Expected version: %1").arg(update.shortVersion);
+    qCCritical(lcInstaller).noquote() << QStringLiteral(
+                                             "Post-install verification failed for %1: installed %2, expected %3")
+                                             .arg(name, current->shortVersion, update.shortVersion);
     const bool hint = isUntouchedByHomebrew(install.before, update, *current, install.record.app, install.bundleStamp,
                                             install.plistStamp);
     co_return failedWith<InstalledApp>(

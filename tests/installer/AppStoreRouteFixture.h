@@ -6,6 +6,8 @@
 #include "download/UpdateSpace.h"
 #include "installer/BinaryDeltaPatcher.h"
 #include "installer/HelperProtocol.h"
+#include "installer/InstallJob.h"
+#include "installer/InstallOptions.h"
 #include "installer/PrivilegedHelperCoordinator.h"
 #include "installer/UpdateInstaller.h"
 #include "platform/LibarchiveExtractor.h"
@@ -139,14 +141,16 @@ protected:
         offered.storeInPlace = true;
         record.update = offered;
 
-        UpdateInstaller::Progress progress = [this](qint64 received, qint64 total) {
+        InstallJob job;
+        job.progress = [this](qint64 received, qint64 total) {
             seen(QStringLiteral("%1/%2").arg(received).arg(total));
         };
-        UpdateInstaller::Stage stage = [this](UpdateStage reached) {
+        job.stage = [this](UpdateStage reached) {
             seen(reached == UpdateStage::installing ? QStringLiteral("installing") : QStringLiteral("downloading"));
         };
-        const std::optional<Result<void, UpdateFailure>> answer = settleWithin(UpdateInstaller::updateFromAppStore(
-            routes(), storeID, record, offered, keepPrevious, appBytes, progress, stage, cancel));
+        job.cancel = cancel;
+        const std::optional<Result<void, UpdateFailure>> answer = settleWithin(
+            UpdateInstaller::updateFromAppStore(routes(), record, {.keepPrevious = keepPrevious}, appBytes, job));
         if (!answer)
             return QStringLiteral("did not end");
         return *answer ? QStringLiteral("updated") : localizedDescription(answer->error(), english);

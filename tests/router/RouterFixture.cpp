@@ -1,5 +1,7 @@
 #include "RouterFixture.h"
 
+#include "installer/InstallJob.h"
+#include "installer/InstallOptions.h"
 #include "platform/AccountName.h"
 #include "support/Await.h"
 
@@ -43,13 +45,16 @@ InstallRoutes RouterFixture::routes()
 RouterFixture::Answer RouterFixture::run(const AppRecord &record, bool allowTakeOver,
                                          std::shared_ptr<AskpassSession> askpass)
 {
-    UpdateInstaller::Stage stage = [this](UpdateStage reached) {
+    InstallJob job;
+    job.stage = [this](UpdateStage reached) {
         reported.append(reached);
         reservedAtStage.append(space.reservation(app.bundleIdentifier).has_value());
     };
-    auto answer = settleWithin(installer.install(routes(), record, true, std::move(askpass), QStringLiteral("Example"),
-                                                 allowTakeOver, {}, stage),
-                               120s);
+    InstallOptions options{.keepPrevious = true,
+                           .askpass = std::move(askpass),
+                           .appName = QStringLiteral("Example"),
+                           .allowTakeOver = allowTakeOver};
+    auto answer = settleWithin(installer.install(routes(), record, std::move(options), std::move(job)), 120s);
     if (!answer)
         throw std::runtime_error("the install did not end");
     return std::move(*answer);

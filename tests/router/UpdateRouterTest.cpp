@@ -86,6 +86,12 @@ TEST_F(UpdateRouterTest, RefusalsComeInOrderAndLeaveNoReservation)
         {"unsigned by the feed's word",
          [](AppRecord &r) { r.update->manualReason = ManualReason::noDeveloperSignature; }, false, noSignature},
         {"take-over not approved", [](AppRecord &r) { r.update->takesOverCopy = true; }, false, text(notActionable())},
+        {"unsigned by the feed's word and a take-over not approved: the feed's reason is the one told",
+         [](AppRecord &r) {
+             r.update->manualReason = ManualReason::noDeveloperSignature;
+             r.update->takesOverCopy = true;
+         },
+         false, noSignature},
         {"administrator script without a password session, app already gone",
          [gone](AppRecord &r) {
              r.update->caskInstaller = CaskInstaller::scriptAsAdmin;

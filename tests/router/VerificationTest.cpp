@@ -1,10 +1,13 @@
 #include "RouterFixture.h"
 
+#include "core/Log.h"
 #include "installer/UpdateInstallerInstall.h"
 #include "support/Await.h"
+#include "support/LogCapture.h"
 #include "support/Printers.h"
 
 #include <QDir>
+#include <QStringList>
 
 #include <iterator>
 #include <vector>
@@ -28,22 +31,27 @@ protected:
         update.shortVersion = u"2.0"_s;
         update.via = via;
         const QString bundle = app.path.toLocalFile();
-        UpdateInstaller::Stage stage = [this](UpdateStage reached) { reported.append(reached); };
-        return {routes(),
-                record(update),
-                true,
-                nullptr,
-                u"Example"_s,
-                false,
-                {},
-                stage,
-                {},
-                app,
-                0,
-                UpdateInstaller::fileStamp(bundle),
-                UpdateInstaller::fileStamp(bundle + u"/Contents/Info.plist"_s),
-                false,
-                std::move(expectedApp)};
+        return {.routes = routes(),
+                .record = record(update),
+                .options = {.keepPrevious = true, .appName = u"Example"_s},
+                .job = {.stage = [this](UpdateStage reached) { reported.append(reached); }},
+                .before = app,
+                .appBytes = 0,
+                .bundleStamp = UpdateInstaller::fileStamp(bundle),
+                .plistStamp = UpdateInstaller::fileStamp(bundle + u"/Contents/Info.plist"_s),
+                .wasRunning = false,
+                .expectedApp = std::move(expectedApp)};
+    }
+    // The lines the installer logged at warning or above.
+    QStringList failureLines() const
+    {
+        QStringList lines;
+        for (const LogLine &line : log.lines()) {
+            if (line.category == QString::fromLatin1(lcInstaller().categoryName())
+                && (line.level == QtWarningMsg || line.level == QtCriticalMsg))
+                lines.append(line.text);
+        }
+        return lines;
     }
 };
 
@@ -82,9 +90,18 @@ TEST_F(VerificationTest, AVersionNotReachedBlamesAppManagementOnlyForAnUntouched
         SCOPED_TRACE(row.name);
         UpdateInstaller::Install install = handedOver(row.via, row.expected);
         reported.clear();
+        log.clear();
         const Result<InstalledApp, UpdateFailure> answer = settle(installer.verifyInstalledUpdate(install, row.form));
         EXPECT_EQ(answer ? u"verified "_s + answer->shortVersion : text(answer.error()), row.answer);
         EXPECT_EQ(reported.contains(UpdateStage::installing), row.stageReported);
+        // A failure is one line that says why, never a line per detail.
+        const QStringList failures = failureLines();
+        if (answer) {
+            EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
+            EXPECT_EQ(failures[0], u"Post-install verification failed for Example: installed 1.0, expected 2.0"_s);
+        }
     }
 }
 
@@ -111,10 +128,13 @@ TEST_F(VerificationTest, AnAppGoneAfterItsRouteIsMissingUnlessHomebrewReinstalle
     ASSERT_TRUE(QDir(app.path.toLocalFile()).removeRecursively());
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].name);
+        log.clear();
         const Result<InstalledApp, UpdateFailure> answer =
             settle(installer.verifyInstalledUpdate(installs[i], rows[i].form));
         ASSERT_FALSE(answer);
         EXPECT_EQ(text(answer.error()), rows[i].answer);
+        EXPECT_EQ(failureLines(), QStringList{u"Post-install verification failed for Example: no app readable at "_s
+                                              + app.path.toLocalFile()});
     }
 }
 
