@@ -89,16 +89,12 @@ int checkAndInstall(const SystemPaths &paths, const QString &home, const SystemF
         return 1;
     }
 
-    const Platform platform = Platform::createDefault();
-    InstallerKit kit({.paths = paths,
-                      .home = home,
-                      .programBundle = setting.programBundle,
-                      .defaults = *platform.defaults,
-                      .clock = platform.clock,
-                      .openDomain = platform.openDomain,
-                      .facts = facts,
-                      .extraAuthorities = setting.services.extraAuthorities,
-                      .helperEndpoint = setting.helper});
+    Platform platform = Platform::createDefault(paths);
+    platform.facts = facts;
+    InstallerKit kit(platform, {.home = home,
+                                .programBundle = setting.programBundle,
+                                .extraAuthorities = setting.services.extraAuthorities,
+                                .helperEndpoint = setting.helper});
     UpdateInstaller installer;
     std::optional<Answer> answer;
     const QString appName = displayName(record->app, *platform.defaults, *platform.globalDefaults);

@@ -10,9 +10,9 @@
 #include "platform/AppActivation.h"
 #include "platform/LoginItem.h"
 #include "platform/NetworkPath.h"
+#include "platform/Platform.h"
 #include "platform/PowerSource.h"
 #include "platform/RepeatingActivity.h"
-#include "platform/RunningApps.h"
 #include "platform/UrlOpener.h"
 #include "records/RecordCodec.h"
 #include "records/ScanCache.h"
@@ -100,7 +100,6 @@ int scanSample(const SystemFacts &facts, int scans)
     const auto network = NetworkPath::routeTable(platform.clock, folder.path() + QStringLiteral("/route"));
     const auto power = PowerSource::system(paths);
     InstallConditions conditions(*network, *power);
-    const auto runningApps = RunningApps::processTable();
     AppActivation activation;
 
     QuillmossModel model(ModelEnvironment{.defaults = *platform.defaults,
@@ -114,7 +113,7 @@ int scanSample(const SystemFacts &facts, int scans)
                                           .notifier = notifier,
                                           .notificationHandler = handler,
                                           .installConditions = conditions,
-                                          .runningApps = *runningApps,
+                                          .runningApps = *platform.runningApps,
                                           .activation = activation,
                                           .checker = mac.checker(),
                                           .runCheck = {},

@@ -16,26 +16,15 @@
 #include "installer/PrivilegedHelperCoordinator.h"
 #include "installer/UpdateInstaller.h"
 #include "platform/AccountName.h"
-#include "platform/Archiver.h"
-#include "platform/BundleReplacer.h"
-#include "platform/BundleSwap.h"
-#include "platform/FileCloner.h"
-#include "platform/HelperInstaller.h"
 #include "platform/LibarchiveExtractor.h"
-#include "platform/NetworkPath.h"
-#include "platform/PrivateSize.h"
-#include "platform/ProcessTable.h"
-#include "platform/RunningApps.h"
+#include "platform/Platform.h"
 #include "platform/SevenZipDiskImageMounter.h"
-#include "platform/TreeCopier.h"
-#include "platform/UrlOpener.h"
-#include "platform/UserFolders.h"
-#include "platform/VolumeInfo.h"
-#include "platform/WindowList.h"
 #include "platform/XattrQuarantineRemover.h"
 #include "records/AppScanner.h"
 
 #include <QDir>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -52,99 +41,88 @@ QString ownAccountName()
 
 } // namespace
 
-// In the order they depend on each other: each part is made from those above it.
+// Every system service comes from the platform, made before the kit; the kit's own parts are
+// made in the order they are declared, each from the platform and those above it.
 struct InstallerKit::Parts {
-    explicit Parts(Mac given)
-        : mac(std::move(given))
+    Parts(Platform &services, const Mac &mac)
+        : platform(services)
         , http(mac.extraAuthorities)
-        , network(NetworkPath::system(mac.clock))
-        , mounter(mac.paths)
-        , scanner(mac.paths, mac.home, mac.openDomain)
-        , helper(mac.programBundle, mac.paths, *helperInstaller)
-        , copier(TreeCopier::system(mac.paths))
-        , store(mac.defaults, folders, *volumes, *copier)
-        , archiver(Archiver::system(mac.paths))
-        , data(store, folders, *volumes, *sizes, *cloner, *processes, mac.clock)
-        , archive({store, data, mac.defaults, space, *archiver, mac.paths.toolPath(Tool::Defaults), *volumes, *sizes,
-                   *cloner, *processes, mac.clock})
+        , mounter(services.paths)
+        , scanner(services.paths, mac.home, services.openDomain)
+        , delta(UpdateInstaller::ownExecutablePath())
+        , helper(mac.programBundle, services.paths, *services.helperInstaller)
+        , store(*services.defaults, services.folders, *services.volumes, *services.copier)
+        , data(store, services.folders, *services.volumes, *services.sizes, *services.cloner,
+               services.runningApps->processes(), services.clock)
+        , archive({store, data, *services.defaults, space, *services.archiver, services.paths.toolPath(Tool::Defaults),
+                   *services.volumes, *services.sizes, *services.cloner, services.runningApps->processes(),
+                   services.clock})
         , helperReplace(helper)
-        , rollback(
-              {store, mac.defaults, *archiver, *replacer, appManagement, helperReplace, mac.paths, *sizes, mac.clock})
+        , rollback({store, *services.defaults, *services.archiver, *services.replacer, appManagement, helperReplace,
+                    services.paths, *services.sizes, services.clock})
         , kept(archive, rollback)
-        , artifacts(direct())
+        , userName(ownAccountName())
     {
-        helper.setEndpoint(mac.helperEndpoint.value_or(HelperProtocol::endpoint(mac.paths)));
+        helper.setEndpoint(mac.helperEndpoint.value_or(HelperProtocol::endpoint(services.paths)));
+        // Runs on every part above, so it is made once they all are.
+        artifacts.emplace(direct());
     }
 
     SparkleInstall::InstallServices direct()
     {
-        const SparkleInstall::AppProcesses running{*runningApps, *windows, mac.clock};
+        const SparkleInstall::AppProcesses running{*platform.runningApps, *platform.windows, platform.clock};
         auto identity = [this](QUrl app, QString bundleIdentifier, std::optional<QString> previousTeam,
                                std::optional<QUrl> keptArchive) {
             return UpdateInstaller::verifyInstalledIdentity(scanner, kept, std::move(app), std::move(bundleIdentifier),
                                                             std::move(previousTeam), std::move(keptArchive));
         };
-        return {{http, mac.clock, *network, *volumes},
-                {mac.paths, extractor, mounter},
-                {running, *swap, mac.paths, helper},
-                {running, mac.paths, helper, kept, mac.defaults, identity},
+        return {{http, platform.clock, *platform.network, *platform.volumes},
+                {platform.paths, extractor, mounter},
+                {running, *platform.swap, platform.paths, helper},
+                {running, platform.paths, helper, kept, *platform.defaults, identity},
                 quarantine,
-                mac.facts,
+                platform.facts,
                 scanner,
                 delta,
                 ledger,
                 QDir::tempPath()};
     }
 
-    Mac mac;
+    Platform &platform;
 
     // The direct installer's own.
     NetworkHttpClient http;
-    std::unique_ptr<NetworkPath> network;
-    std::unique_ptr<VolumeInfo> volumes = VolumeInfo::system();
     LibarchiveExtractor extractor;
     SevenZipDiskImageMounter mounter;
-    std::unique_ptr<RunningApps> runningApps = RunningApps::processTable();
-    std::unique_ptr<WindowList> windows = WindowList::system();
-    std::unique_ptr<BundleSwap> swap = BundleSwap::system();
     XattrQuarantineRemover quarantine;
     AppScanner::Scanner scanner;
-    BinaryDeltaPatcher delta{UpdateInstaller::ownExecutablePath()};
+    BinaryDeltaPatcher delta;
     DownloadLedger ledger;
     UpdateSpace space;
-    std::unique_ptr<HelperInstaller> helperInstaller = HelperInstaller::system();
     PrivilegedHelperCoordinator helper;
 
     // The backup store that keeps the previous version.
-    UserFolders folders;
-    std::unique_ptr<TreeCopier> copier;
     RollbackStore store;
-    std::unique_ptr<PrivateSize> sizes = PrivateSize::system();
-    std::unique_ptr<FileCloner> cloner = FileCloner::system();
-    std::unique_ptr<ProcessTable> processes = ProcessTable::system();
-    std::unique_ptr<Archiver> archiver;
     AppDataBackups data;
     PreviousVersionArchive archive;
-    std::unique_ptr<BundleReplacer> replacer = BundleReplacer::system();
     InstallerAppManagementCheck appManagement;
     HelperClientBundleReplace helperReplace;
     RollbackArchives rollback;
     BackupKeptVersions kept;
 
-    DirectCaskArtifacts artifacts;
-    std::unique_ptr<UrlOpener> urls = UrlOpener::desktop();
-    QString userName = ownAccountName();
+    QString userName;
+    std::optional<DirectCaskArtifacts> artifacts;
 };
 
-InstallerKit::InstallerKit(Mac mac)
-    : m_parts(std::make_unique<Parts>(std::move(mac)))
+InstallerKit::InstallerKit(Platform &platform, const Mac &mac)
+    : m_parts(std::make_unique<Parts>(platform, mac))
 {}
 
 InstallerKit::~InstallerKit() = default;
 
 InstallRoutes InstallerKit::routes()
 {
-    return {m_parts->direct(), m_parts->space, m_parts->artifacts, *m_parts->urls, m_parts->userName};
+    return {m_parts->direct(), m_parts->space, *m_parts->artifacts, *m_parts->platform.urls, m_parts->userName};
 }
 
 DownloadLedger &InstallerKit::ledger()

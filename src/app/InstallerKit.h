@@ -2,9 +2,6 @@
 
 #include "installer/InstallRoutes.h"
 #include "platform/HelperConnection.h"
-#include "platform/Platform.h"
-#include "platform/SystemFacts.h"
-#include "platform/SystemPaths.h"
 
 #include <QList>
 #include <QSslCertificate>
@@ -15,37 +12,33 @@
 
 namespace quillmoss {
 
-class Clock;
 class DownloadLedger;
 class UpdateSpace;
-class UserDefaults;
+struct Platform;
 
-// Everything an install of one Mac's apps runs on, built from the system's own services and
-// owned for as long as installs may run: the direct installer's tools, the running apps, the
-// privileged helper and its client, the backup store that keeps the previous version, the
-// space reservations and the ledger of what was fetched. Main thread: make it there, keep it
-// alive until every install it routed has answered.
+// Everything an install of one Mac's apps runs on, built over the platform's services and
+// owned for as long as installs may run: the direct installer's tools, the privileged helper's
+// client, the backup store that keeps the previous version, the space reservations and the
+// ledger of what was fetched. Main thread: make it there, keep it (and the platform) alive until
+// every install it routed has answered.
 class InstallerKit
 {
 public:
+    // What the platform does not know of the Mac the kit installs on.
     struct Mac {
-        SystemPaths paths;
         QString home;
         // The program's own bundle, which carries the privileged helper and the App Store tool.
         QString programBundle;
-        // The program's settings: where the backup store lives, whose data is kept.
-        UserDefaults &defaults;
-        Clock &clock;
-        // Other apps' preferences, read for their update channels.
-        DomainOpener openDomain;
-        SystemFacts facts = SystemFacts::fromEnvironment();
         // Trusted beside the system's authorities for downloads.
         QList<QSslCertificate> extraAuthorities = {};
-        // Where the helper listens; the helper of `paths` when none is given.
+        // Where the helper listens; the helper of the platform's paths when none is given.
         std::optional<HelperConnection::Endpoint> helperEndpoint = std::nullopt;
     };
 
-    explicit InstallerKit(Mac mac);
+    // The platform's paths, facts, settings (where the backup store lives, whose data is kept),
+    // other apps' preferences (read for their update channels), clock and services are the
+    // kit's; it must outlive the kit.
+    InstallerKit(Platform &platform, const Mac &mac);
     ~InstallerKit();
     InstallerKit(const InstallerKit &) = delete;
     InstallerKit &operator=(const InstallerKit &) = delete;

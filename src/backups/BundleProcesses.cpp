@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace quillmoss {
 
 namespace {
@@ -20,11 +22,14 @@ QList<pid_t> processesInsideBundle(const QString &appPath, const ProcessTable &t
     if (bundle.isEmpty())
         bundle = QDir::cleanPath(appPath);
     const QString prefix = bundle + u'/';
+    const std::optional<QList<ProcessExecutable>> listed = table.processes();
+    if (!listed)
+        return {};
+    const pid_t self = ::getpid();
     QList<pid_t> inside;
-    const QList<pid_t> ids = table.processIDs();
-    for (const pid_t pid : ids) {
-        const std::optional<QString> executable = table.executablePath(pid);
-        if (executable && executable->startsWith(prefix))
+    for (const ProcessExecutable &process : *listed) {
+        const pid_t pid = process.processIdentifier;
+        if (pid > 0 && pid != self && process.executablePath.startsWith(prefix) && table.isAlive(pid))
             inside.append(pid);
     }
     return inside;

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "platform/ProcessTable.h"
 #include "platform/RunningApps.h"
 #include "platform/WindowList.h"
 
@@ -68,7 +69,8 @@ bool matchesResolved(const RunningApplication &application, const QString &bundl
 
 bool isGone(const RunningApps &apps, pid_t pid)
 {
-    return apps.isTerminated(pid) || !RunningApps::isAlive(pid);
+    const ProcessTable &table = apps.processes();
+    return table.isTerminated(pid) || !table.isAlive(pid);
 }
 
 QList<RunningApplication> matching(const RunningApps &apps, const QUrl &bundle, const QString &bundleIdentifier)
@@ -132,7 +134,7 @@ QCoro::Task<Result<void, QuitError>> quitApp(AppProcesses processes, QUrl bundle
             instances.append(application.processIdentifier);
     }
     for (const pid_t pid : std::as_const(instances))
-        processes.apps.terminate(pid);
+        processes.apps.processes().terminate(pid);
 
     auto allGone = [&] {
         for (const pid_t pid : std::as_const(instances)) {
@@ -164,13 +166,14 @@ void killLeftoverProcesses(const QUrl &bundle, RunningApps &apps)
     const QString path = resolvedBundlePath(bundle);
     if (path.isEmpty())
         return;
-    const std::optional<QList<ProcessExecutable>> listed = apps.processExecutables();
+    ProcessTable &table = apps.processes();
+    const std::optional<QList<ProcessExecutable>> listed = table.processes();
     if (!listed)
         return;
     const pid_t self = ::getpid();
     for (const ProcessExecutable &process : *listed) {
         if (process.processIdentifier != self && isInside(process.executablePath, path))
-            apps.terminate(process.processIdentifier);
+            table.terminate(process.processIdentifier);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/AppLocator.h"
 
 #include "core/Log.h"
+#include "platform/BundleExecutable.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
@@ -28,20 +29,16 @@ std::optional<QString> infoText(const PropertyValue::Dictionary &info, const QSt
     return found->asString();
 }
 
-// The executable a bundle names, only when the name is one plain path component and the file
-// it names is an executable inside the bundle (a link out of it is refused).
-std::optional<QString> bundleExecutable(const QString &bundlePath)
+// The executable the bundle names, only when that is an executable file inside the bundle.
+std::optional<QString> executableFile(const QString &bundlePath)
 {
-    const std::optional<PropertyValue::Dictionary> info = infoDictionary(bundlePath);
-    const std::optional<QString> name = info ? infoText(*info, QStringLiteral("CFBundleExecutable")) : std::nullopt;
-    if (!name || name->isEmpty() || name->contains(u'/') || name->contains(QChar(0)) || *name == u"." || *name == u"..")
+    const std::optional<QString> executable = bundleExecutable(bundlePath);
+    if (!executable)
         return std::nullopt;
-    const QFileInfo executable(bundlePath + QStringLiteral("/Contents/MacOS/") + *name);
-    const QString bundle = QFileInfo(bundlePath).canonicalFilePath();
-    if (bundle.isEmpty() || !executable.isFile() || !executable.isExecutable()
-        || !executable.canonicalFilePath().startsWith(bundle + u'/'))
+    const QFileInfo file(*executable);
+    if (!file.isFile() || !file.isExecutable())
         return std::nullopt;
-    return executable.canonicalFilePath();
+    return executable;
 }
 
 class FolderAppLocator final : public AppLocator
@@ -75,7 +72,7 @@ public:
 
     bool openApplication(const QString &bundlePath) override
     {
-        const std::optional<QString> executable = bundleExecutable(bundlePath);
+        const std::optional<QString> executable = executableFile(bundlePath);
         if (!executable) {
             qCWarning(lcUpdater).noquote() << "No executable to open in" << bundlePath;
             return false;

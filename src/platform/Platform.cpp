@@ -4,12 +4,13 @@
 
 namespace quillmoss {
 
-Platform Platform::createDefault()
+Platform Platform::createDefault(SystemPaths paths)
 {
     UserFolders folders;
     const QString preferences = folders.preferences();
+    Clock &clock = Clock::system();
     return Platform{
-        .paths = SystemPaths::fromEnvironment(),
+        .paths = paths,
         .folders = folders,
         .facts = SystemFacts::fromEnvironment(),
         .defaults = PlistUserDefaults::open(preferences, UserDefaults::standardDomain()),
@@ -17,7 +18,19 @@ Platform Platform::createDefault()
         .openDomain = [preferences](const QString &domain) -> std::unique_ptr<UserDefaults> {
             return PlistUserDefaults::open(preferences, domain, UserDefaults::Access::ReadOnly);
         },
-        .clock = Clock::system(),
+        .clock = clock,
+        .network = NetworkPath::system(clock),
+        .volumes = VolumeInfo::system(),
+        .runningApps = RunningApps::processTable(),
+        .windows = WindowList::system(),
+        .urls = UrlOpener::desktop(),
+        .helperInstaller = HelperInstaller::system(),
+        .swap = BundleSwap::system(),
+        .replacer = BundleReplacer::system(),
+        .copier = TreeCopier::system(paths),
+        .cloner = FileCloner::system(),
+        .sizes = PrivateSize::system(),
+        .archiver = Archiver::system(paths),
     };
 }
 

@@ -10,9 +10,8 @@
 namespace quillmoss {
 
 // The kernel's process folder (/proc, or a folder of a test's own laid out the same way: one
-// numbered folder per process with an "exe" link to its executable). The one reader of it for
-// the running applications and the process table; each process's entry is read as a
-// ProcessEntry.
+// numbered folder per process with an "exe" link to its executable). The process table reads it
+// here and nowhere else; each process's entry is read as a ProcessEntry.
 class ProcFolder
 {
 public:

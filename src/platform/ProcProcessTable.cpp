@@ -2,11 +2,11 @@
 
 #include "core/Log.h"
 #include "platform/ProcFolder.h"
-#include "platform/RunningApps.h"
 
 #include <atomic>
+#include <cerrno>
 
-#include <unistd.h>
+#include <signal.h>
 
 namespace quillmoss {
 
@@ -19,25 +19,32 @@ public:
         : m_folder(std::move(procFolder))
     {}
 
-    QList<pid_t> processIDs() const override
+    std::optional<QList<ProcessExecutable>> processes() const override
     {
-        const std::optional<QList<pid_t>> listed = m_folder.processIDs();
-        if (!listed) {
+        const std::optional<QList<pid_t>> ids = m_folder.processIDs();
+        if (!ids) {
+            // Each caller says what not knowing means for it; the cause is told once.
             if (!m_warned.exchange(true))
-                qCWarning(lcPlatform).noquote()
-                    << "Cannot read the process table" << m_folder.path() << "- no app counts as open";
-            return {};
+                qCWarning(lcPlatform).noquote() << "Cannot read the process table" << m_folder.path();
+            return std::nullopt;
         }
-        const pid_t self = ::getpid();
-        QList<pid_t> alive;
-        for (const pid_t pid : *listed) {
-            if (pid != self && RunningApps::isAlive(pid))
-                alive.append(pid);
+        QList<ProcessExecutable> listed;
+        for (const pid_t pid : *ids) {
+            if (std::optional<QString> executable = m_folder.executable(pid))
+                listed.append({pid, std::move(*executable)});
         }
-        return alive;
+        return listed;
     }
 
-    std::optional<QString> executablePath(pid_t pid) const override { return m_folder.executable(pid); }
+    bool isAlive(pid_t pid) const override { return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH); }
+
+    bool isTerminated(pid_t pid) const override
+    {
+        const std::optional<char> state = m_folder.state(pid);
+        return !state || *state == 'Z';
+    }
+
+    bool terminate(pid_t pid) override { return pid > 0 && ::kill(pid, SIGTERM) == 0; }
 
 private:
     const ProcFolder m_folder;

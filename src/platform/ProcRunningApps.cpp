@@ -1,22 +1,15 @@
 #include "platform/RunningApps.h"
 
-#include "core/Log.h"
+#include "platform/BundleExecutable.h"
 #include "platform/BundleInfoCache.h"
-#include "platform/ProcFolder.h"
-#include "platform/PropertyList.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
 
-#include <atomic>
-#include <cerrno>
 #include <optional>
-
-#include <signal.h>
 
 namespace quillmoss {
 
@@ -48,26 +41,11 @@ std::optional<QString> innermostBundle(const QString &executable)
     return ends.isEmpty() ? std::nullopt : std::optional(executable.left(ends.last()));
 }
 
-// Contents/MacOS/<CFBundleExecutable>; nothing when the name is missing or is not a plain
-// file name (one that climbs out of Contents/MacOS would run another program).
-std::optional<QString> bundleExecutable(const QString &bundle)
-{
-    const std::optional<PropertyValue> info = PropertyList::readFile(bundle + QStringLiteral("/Contents/Info.plist"));
-    const auto dictionary = info ? info->asDictionary() : std::nullopt;
-    if (!dictionary)
-        return std::nullopt;
-    const auto found = dictionary->constFind(QStringLiteral("CFBundleExecutable"));
-    const std::optional<QString> name = found == dictionary->cend() ? std::nullopt : found->asString();
-    if (!name || name->isEmpty() || name->contains(u'/') || name->contains(QChar(0)) || *name == u"." || *name == u"..")
-        return std::nullopt;
-    return bundle + QStringLiteral("/Contents/MacOS/") + *name;
-}
-
 class ProcessTableApps final : public RunningApps
 {
 public:
-    ProcessTableApps(QString procFolder, std::chrono::milliseconds interval)
-        : m_folder(std::move(procFolder))
+    ProcessTableApps(std::unique_ptr<ProcessTable> processes, std::chrono::milliseconds interval)
+        : m_processes(std::move(processes))
     {
         m_last = readTable();
         m_timer.setInterval(interval);
@@ -85,10 +63,10 @@ public:
     QList<RunningApplication> runningApplications() const override
     {
         QList<RunningApplication> applications;
-        const std::optional<QList<ProcessExecutable>> processes = processExecutables();
-        if (!processes)
+        const std::optional<QList<ProcessExecutable>> listed = m_processes->processes();
+        if (!listed)
             return applications;
-        for (const ProcessExecutable &process : *processes) {
+        for (const ProcessExecutable &process : *listed) {
             const std::optional<QString> bundle = innermostBundle(process.executablePath);
             if (!bundle)
                 continue;
@@ -98,29 +76,6 @@ public:
                                  info.policy});
         }
         return applications;
-    }
-
-    bool isTerminated(pid_t pid) const override
-    {
-        const std::optional<char> state = m_folder.state(pid);
-        return !state || *state == 'Z';
-    }
-
-    bool terminate(pid_t pid) override { return pid > 0 && ::kill(pid, SIGTERM) == 0; }
-
-    std::optional<QList<ProcessExecutable>> processExecutables() const override
-    {
-        const std::optional<QList<pid_t>> ids = m_folder.processIDs();
-        if (!ids) {
-            warnUnreadable();
-            return std::nullopt;
-        }
-        QList<ProcessExecutable> processes;
-        for (const pid_t pid : *ids) {
-            if (std::optional<QString> executable = m_folder.executable(pid))
-                processes.append({pid, std::move(*executable)});
-        }
-        return processes;
     }
 
     std::optional<QString> openApplication(const QString &bundlePath) override
@@ -140,6 +95,8 @@ public:
             return process.errorString();
         return std::nullopt;
     }
+
+    ProcessTable &processes() const override { return *m_processes; }
 
 private:
     void poll()
@@ -162,11 +119,11 @@ private:
 
     std::optional<QSet<QString>> readTable() const
     {
-        const std::optional<QList<ProcessExecutable>> processes = processExecutables();
-        if (!processes)
+        const std::optional<QList<ProcessExecutable>> listed = m_processes->processes();
+        if (!listed)
             return std::nullopt;
         QSet<QString> running;
-        for (const ProcessExecutable &process : *processes) {
+        for (const ProcessExecutable &process : *listed) {
             const std::optional<QString> bundle = outermostBundle(process.executablePath);
             const QString identifier = bundle ? m_bundles.read(*bundle).identifier : QString();
             if (!identifier.isEmpty())
@@ -175,30 +132,17 @@ private:
         return running;
     }
 
-    void warnUnreadable() const
-    {
-        if (!m_warned.exchange(true))
-            qCWarning(lcPlatform).noquote()
-                << "Cannot read the process table" << m_folder.path() << "- every application counts as running";
-    }
-
-    const ProcFolder m_folder;
+    const std::unique_ptr<ProcessTable> m_processes;
     QTimer m_timer;
     std::optional<QSet<QString>> m_last;
     BundleInfoCache m_bundles;
-    mutable std::atomic<bool> m_warned{false};
 };
 
 } // namespace
 
-bool RunningApps::isAlive(pid_t pid)
-{
-    return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
-}
-
 std::unique_ptr<RunningApps> RunningApps::processTable(QString procFolder, std::chrono::milliseconds interval)
 {
-    return std::make_unique<ProcessTableApps>(std::move(procFolder), interval);
+    return std::make_unique<ProcessTableApps>(ProcessTable::system(std::move(procFolder)), interval);
 }
 
 } // namespace quillmoss

@@ -26,12 +26,4 @@ struct RunningApplication {
     friend bool operator==(const RunningApplication &, const RunningApplication &) = default;
 };
 
-// One process and the file it runs, as a process listing shows it.
-struct ProcessExecutable {
-    pid_t processIdentifier = 0;
-    QString executablePath;
-
-    friend bool operator==(const ProcessExecutable &, const ProcessExecutable &) = default;
-};
-
 } // namespace quillmoss

@@ -10,9 +10,8 @@
 namespace quillmoss::AppScanner {
 
 // Contents/MacOS/<CFBundleExecutable> of the bundle at a file URL, whether or not that file
-// exists. Nothing when Contents/Info.plist cannot be read as a dictionary, or the executable
-// name is missing, not a text, empty, or not a plain file name (a name that climbs out of
-// Contents/MacOS is another app's say over which file we read).
+// exists; nothing when bundleExecutable refuses it (a name or a link that leaves the bundle is
+// another app's say over which file we read).
 std::optional<QUrl> executableURL(const QUrl &bundle);
 
 // machOCPUTypes of the first machHeaderReadLimit bytes of the bundle's executable; empty when

@@ -7,6 +7,7 @@
 #include "download/SparkleInstallUpdate.h"
 #include "download/UpdateSpace.h"
 #include "installer/UpdateFailure.h"
+#include "platform/Platform.h"
 #include "platform/PrivateSize.h"
 #include "platform/TrustStore.h"
 #include "platform/UserFolders.h"
@@ -63,14 +64,11 @@ TEST(InstallerKit, ADirectInstallThroughItsRoutesFetchesChecksKeepsAndSwaps)
     LoopbackHttpsServer server;
     server.route(u"/Example-2.0.zip"_s, LoopbackResponse(200, bytes));
 
-    InMemoryUserDefaults defaults;
-    InstallerKit kit({.paths = SystemPaths(systemRoot()),
-                      .home = testHome(),
-                      .programBundle = systemRoot() + u"/Applications/Quillmoss.app"_s,
-                      .defaults = defaults,
-                      .clock = Clock::system(),
-                      .openDomain = {},
-                      .extraAuthorities = {LoopbackHttpsServer::authority()}});
+    Platform platform = Platform::createDefault(SystemPaths(systemRoot()));
+    platform.defaults = std::make_unique<InMemoryUserDefaults>();
+    InstallerKit kit(platform, {.home = testHome(),
+                                .programBundle = systemRoot() + u"/Applications/Quillmoss.app"_s,
+                                .extraAuthorities = {LoopbackHttpsServer::authority()}});
     const InstallRoutes routes = kit.routes();
     EXPECT_EQ(&routes.space, &kit.space());
     EXPECT_FALSE(routes.userName.isEmpty());
@@ -102,7 +100,7 @@ TEST(InstallerKit, ADirectInstallThroughItsRoutesFetchesChecksKeepsAndSwaps)
     FakeTreeCopier copier;
     const UserFolders folders;
     const std::unique_ptr<VolumeInfo> volumes = VolumeInfo::system();
-    const RollbackStore store(defaults, folders, *volumes, copier);
+    const RollbackStore store(*platform.defaults, folders, *volumes, copier);
     const QList<Backup> kept = allKeptVersions(store.backupsRoot(), *PrivateSize::system());
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept.first().bundleID, identifier);

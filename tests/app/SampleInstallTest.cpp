@@ -7,6 +7,7 @@
 #include "feeds/AppcastFetcher.h"
 #include "feeds/FeedSession.h"
 #include "installer/UpdateFailure.h"
+#include "platform/Platform.h"
 #include "platform/SystemFacts.h"
 #include "records/AppScanner.h"
 #include "support/Await.h"
@@ -48,15 +49,12 @@ TEST(SampleInstall, TheAppcastAppsOfferedUpdateInstallsThroughTheKit)
         settle(AppcastFetcher::fetch(session, *installed->feedURL, facts.macOSVersion(), std::nullopt, std::nullopt));
     ASSERT_TRUE(offered && offered->update);
 
-    InMemoryUserDefaults defaults;
-    InstallerKit kit({.paths = SystemPaths(mac->systemRoot),
-                      .home = mac->home,
-                      .programBundle = mac->systemRoot + u"/Applications/Quillmoss.app"_s,
-                      .defaults = defaults,
-                      .clock = Clock::system(),
-                      .openDomain = {},
-                      .facts = facts,
-                      .extraAuthorities = {LoopbackHttpsServer::authority()}});
+    Platform platform = Platform::createDefault(SystemPaths(mac->systemRoot));
+    platform.defaults = std::make_unique<InMemoryUserDefaults>();
+    platform.facts = facts;
+    InstallerKit kit(platform, {.home = mac->home,
+                                .programBundle = mac->systemRoot + u"/Applications/Quillmoss.app"_s,
+                                .extraAuthorities = {LoopbackHttpsServer::authority()}});
     const auto answer =
         settleWithin(SparkleInstall::install(kit.routes().direct, *installed, *offered->update, true, {}, {}), 120s);
     ASSERT_TRUE(answer);

@@ -1,17 +1,23 @@
 #include "backups/BundleProcesses.h"
 #include "backups/BundleInfo.h"
 
+#include "platform/ProcessTable.h"
 #include "support/AppBundleBuilder.h"
 #include "support/FakeClock.h"
 #include "support/FakeProcessTable.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -61,6 +67,28 @@ TEST(ProcessesInsideBundle, KeepsProcessesRunningAFileInsideTheBundleReachedThro
     EXPECT_EQ(processesInsideBundle(testRoot() + "/Linked.app", table), QList<pid_t>({11, 12}));
     EXPECT_EQ(processesInsideBundle(editor + "/", table), QList<pid_t>({11, 12}));
     EXPECT_TRUE(processesInsideBundle(applications() + "/Other.app", table).isEmpty());
+}
+
+TEST(ProcessesInsideBundle, CountsLiveProcessesOtherThanThisOne)
+{
+    // The kernel's table as a folder of the test's own, whose numbers name real processes: the
+    // init process (alive, whoever may signal it), this one, and one that has ended.
+    const QString editor = AppBundleBuilder("Editor").build(applications());
+    QProcess ended;
+    ended.start(QStandardPaths::findExecutable("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    // Read while it runs: a finished process has no id.
+    const pid_t gone = pid_t(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString proc = testRoot() + "/proc";
+    for (const pid_t pid : {pid_t(1), ::getpid(), gone}) {
+        const QString folder = QStringLiteral("%1/%2").arg(proc).arg(pid);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::link(editor + "/Contents/MacOS/Editor", folder + "/exe"));
+    }
+
+    EXPECT_EQ(processesInsideBundle(editor, *ProcessTable::system(proc)), QList<pid_t>{1});
+    EXPECT_TRUE(processesInsideBundle(editor, *ProcessTable::system(testRoot() + "/no-proc")).isEmpty());
 }
 
 TEST(WaitUntilAppStops, LooksEveryQuarterSecondAndAnswersAsSoonAsTheAppEnds)

@@ -6,13 +6,34 @@
 #include "support/InMemoryUserDefaults.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPlatform.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace quillmoss;
+
+namespace {
+
+// A service left unset would end the program the first time it is asked for.
+void expectEveryServiceSet(const Platform &platform)
+{
+    const bool set[] = {bool(platform.network), bool(platform.volumes),  bool(platform.runningApps),
+                        bool(platform.windows), bool(platform.urls),     bool(platform.helperInstaller),
+                        bool(platform.swap),    bool(platform.replacer), bool(platform.copier),
+                        bool(platform.cloner),  bool(platform.sizes),    bool(platform.archiver)};
+    for (std::size_t i = 0; i < std::size(set); ++i)
+        EXPECT_TRUE(set[i]) << "service " << i;
+}
+
+} // namespace
 
 TEST(Platform, DefaultPlatformKeepsSettingsInThePreferencesFolder)
 {
@@ -47,6 +68,21 @@ TEST(Platform, DefaultPlatformKeepsSettingsInThePreferencesFolder)
     ASSERT_TRUE(hostile);
     EXPECT_TRUE(hostile->keys().isEmpty());
     EXPECT_FALSE(hostile->setBool("automaticChecks", false));
+
+    expectEveryServiceSet(platform);
+    // The running applications are read from the kernel's process table, which holds this test.
+    const auto processes = platform.runningApps->processes().processes();
+    ASSERT_TRUE(processes);
+    EXPECT_TRUE(std::any_of(processes->begin(), processes->end(),
+                            [](const ProcessExecutable &process) { return process.processIdentifier == ::getpid(); }));
+}
+
+TEST(Platform, DefaultPlatformLooksUnderTheGivenRoot)
+{
+    const QString root = test::testRoot() + "/mac";
+    Platform platform = Platform::createDefault(SystemPaths(root));
+    EXPECT_EQ(platform.paths.resolve("/Applications"), root + "/Applications");
+    expectEveryServiceSet(platform);
 }
 
 TEST(Platform, TestPlatformUsesDoublesAndTheGivenClock)
@@ -63,6 +99,9 @@ TEST(Platform, TestPlatformUsesDoublesAndTheGivenClock)
 
     // No file is written by the in-memory stores.
     EXPECT_FALSE(QFileInfo::exists(platform.folders.preferences()));
+
+    expectEveryServiceSet(platform);
+    EXPECT_EQ(platform.runningApps->processes().processes(), QList<ProcessExecutable>());
 
     platform.openDomain = [](const QString &) {
         return std::make_unique<test::InMemoryUserDefaults>(PropertyValue::Dictionary{{"SUChannel", "beta"}},

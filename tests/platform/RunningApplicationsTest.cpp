@@ -14,7 +14,6 @@
 
 #include <algorithm>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quillmoss;
@@ -43,18 +42,6 @@ std::optional<RunningApplication> withPid(const QList<RunningApplication> &appli
     const auto found = std::find_if(applications.begin(), applications.end(),
                                     [pid](const RunningApplication &a) { return a.processIdentifier == pid; });
     return found == applications.end() ? std::nullopt : std::optional(*found);
-}
-
-// A child of the test that has ended but has not been reaped.
-pid_t zombie()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    // Until the kernel has marked it, the child may still look alive.
-    siginfo_t info = {};
-    ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT);
-    return pid;
 }
 
 } // namespace
@@ -92,33 +79,8 @@ TEST(RunningApplications, EachBundledProcessIsAnApplicationOfItsInnermostBundle)
     EXPECT_EQ(withPid(listed, 15)->bundleIdentifier, std::nullopt);
     EXPECT_FALSE(withPid(listed, 16));
 
-    const auto processes = apps->processExecutables();
-    ASSERT_TRUE(processes);
-    EXPECT_EQ(processes->size(), 6);
-    EXPECT_TRUE(processes->contains(ProcessExecutable{16, u"/usr/bin/sleep"_s}));
-
     const auto unreadable = RunningApps::processTable(testRoot() + u"/no-proc"_s, 1h);
     EXPECT_TRUE(unreadable->runningApplications().isEmpty());
-    EXPECT_EQ(unreadable->processExecutables(), std::nullopt);
-}
-
-TEST(RunningApplications, AProcessEndsWhenItIsGoneOrAZombie)
-{
-    const auto apps = RunningApps::processTable();
-    EXPECT_FALSE(apps->isTerminated(::getpid()));
-    EXPECT_TRUE(RunningApps::isAlive(::getpid()));
-
-    const pid_t ended = zombie();
-    EXPECT_TRUE(apps->isTerminated(ended));
-    // A zombie still answers the probe: only its state tells that it has ended.
-    EXPECT_TRUE(RunningApps::isAlive(ended));
-    ::waitpid(ended, nullptr, 0);
-    EXPECT_TRUE(apps->isTerminated(ended));
-    EXPECT_FALSE(RunningApps::isAlive(ended));
-
-    // Another user's process refuses the probe but is there.
-    EXPECT_TRUE(RunningApps::isAlive(1));
-    EXPECT_FALSE(RunningApps::isAlive(0));
 }
 
 TEST(RunningApplications, OpeningStartsTheBundlesExecutableInASessionOfItsOwn)
@@ -139,11 +101,16 @@ TEST(RunningApplications, OpeningStartsTheBundlesExecutableInASessionOfItsOwn)
     EXPECT_GT(session, 0);
     EXPECT_NE(session, ::getsid(0));
 
-    // A name that climbs out of Contents/MacOS, and a bundle without a program, open nothing.
+    // A name that climbs out of Contents/MacOS, a link out of the bundle and a bundle without a
+    // program open nothing.
     const QString climbing = AppBundleBuilder(u"Climbing"_s)
                                  .set(u"CFBundleExecutable"_s, u"../../../../../bin/true"_s)
                                  .build(applications());
     EXPECT_NE(apps->openApplication(climbing), std::nullopt);
+    const QString linked = AppBundleBuilder(u"Linked"_s).build(applications());
+    QFile::remove(linked + u"/Contents/MacOS/Linked"_s);
+    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(u"true"_s), linked + u"/Contents/MacOS/Linked"_s));
+    EXPECT_NE(apps->openApplication(linked), std::nullopt);
     const QString empty = AppBundleBuilder(u"Empty"_s).build(applications());
     QFile::remove(empty + u"/Contents/MacOS/Empty"_s);
     EXPECT_NE(apps->openApplication(empty), std::nullopt);

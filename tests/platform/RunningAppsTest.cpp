@@ -26,10 +26,10 @@ QString bundle(const QString &name, const QString &identifier)
 
 // A process table of the test's own: each process is a folder whose "exe" link names its
 // executable, as the kernel's does.
-class ProcessTable
+class ProcessFolder
 {
 public:
-    ProcessTable()
+    ProcessFolder()
         : m_folder(testRoot() + QStringLiteral("/proc"))
     {
         QDir().mkpath(m_folder);
@@ -61,7 +61,7 @@ TEST(RunningApps, AProcessBelongsToTheOutermostBundleHoldingItsExecutable)
     const QString hidden = systemRoot() + QStringLiteral("/Other/.app");
     QDir().mkpath(hidden + QStringLiteral("/Contents/MacOS"));
 
-    ProcessTable table;
+    ProcessFolder table;
     table.start(QStringLiteral("101"), notes + QStringLiteral("/Contents/MacOS/Notes"));
     table.start(QStringLiteral("102"), helper + QStringLiteral("/Contents/MacOS/Helper"));
     // An app updated while it runs: the kernel marks its old executable as deleted.
@@ -83,7 +83,7 @@ TEST(RunningApps, TerminationIsReportedOnceWhenTheLastProcessOfAnAppEnds)
 {
     const QString notes = bundle(QStringLiteral("Notes"), QStringLiteral("com.example.notes"));
     const QString tool = bundle(QStringLiteral("Tool"), QStringLiteral("com.example.tool"));
-    ProcessTable table;
+    ProcessFolder table;
     table.start(QStringLiteral("201"), notes + QStringLiteral("/Contents/MacOS/Notes"));
     table.start(QStringLiteral("202"), notes + QStringLiteral("/Contents/MacOS/Notes"));
     table.start(QStringLiteral("203"), tool + QStringLiteral("/Contents/MacOS/Tool"));

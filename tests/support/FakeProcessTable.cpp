@@ -20,20 +20,31 @@ int FakeProcessTable::listings() const
     return m_listings;
 }
 
-QList<pid_t> FakeProcessTable::processIDs() const
+std::optional<QList<ProcessExecutable>> FakeProcessTable::processes() const
 {
     std::lock_guard guard(m_mutex);
     ++m_listings;
-    return m_processes.keys();
+    QList<ProcessExecutable> listed;
+    for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it)
+        listed.append({it.key(), it.value()});
+    return listed;
 }
 
-std::optional<QString> FakeProcessTable::executablePath(pid_t pid) const
+bool FakeProcessTable::isAlive(pid_t pid) const
 {
     std::lock_guard guard(m_mutex);
-    const auto found = m_processes.constFind(pid);
-    if (found == m_processes.constEnd())
-        return std::nullopt;
-    return *found;
+    return m_processes.contains(pid);
+}
+
+bool FakeProcessTable::isTerminated(pid_t pid) const
+{
+    return !isAlive(pid);
+}
+
+bool FakeProcessTable::terminate(pid_t pid)
+{
+    std::lock_guard guard(m_mutex);
+    return m_processes.remove(pid) > 0;
 }
 
 } // namespace quillmoss::test

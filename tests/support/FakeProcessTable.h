@@ -8,8 +8,9 @@
 
 namespace quillmoss::test {
 
-// Processes the test starts and ends by id, each with the file it runs. Counts how often the
-// table was listed, from whatever thread listed it.
+// Processes the test starts and ends by id, each with the file it runs. A process is alive
+// from its start to its end, and quits when asked to. Counts how often the table was listed,
+// from whatever thread listed it.
 class FakeProcessTable final : public ProcessTable
 {
 public:
@@ -17,8 +18,10 @@ public:
     void end(pid_t pid);
     int listings() const;
 
-    QList<pid_t> processIDs() const override;
-    std::optional<QString> executablePath(pid_t pid) const override;
+    std::optional<QList<ProcessExecutable>> processes() const override;
+    bool isAlive(pid_t pid) const override;
+    bool isTerminated(pid_t pid) const override;
+    bool terminate(pid_t pid) override;
 
 private:
     mutable std::mutex m_mutex;

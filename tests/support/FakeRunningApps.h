@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RunningApps.h"
+#include "support/FakeProcessTable.h"
 
 #include <QSet>
 
@@ -11,15 +12,15 @@ class FakeRunningApps final : public RunningApps
 {
 public:
     QSet<QString> running;
+    // Empty unless the test starts processes: the applications known by identifier only have
+    // none to list, end or open.
+    mutable FakeProcessTable table;
 
     bool isRunning(const QString &bundleIdentifier) const override { return running.contains(bundleIdentifier); }
 
-    // The applications known by identifier only have no processes to list, end or open.
     QList<RunningApplication> runningApplications() const override { return {}; }
-    bool isTerminated(pid_t) const override { return true; }
-    bool terminate(pid_t) override { return false; }
-    std::optional<QList<ProcessExecutable>> processExecutables() const override { return QList<ProcessExecutable>(); }
     std::optional<QString> openApplication(const QString &) override { return QStringLiteral("not here"); }
+    ProcessTable &processes() const override { return table; }
 
     // Ends the application and reports it, as the last of its processes going away does.
     void quit(const QString &bundleIdentifier)

@@ -49,22 +49,4 @@ bool InMemoryUserDefaults::removeValue(const QString &key)
     return true;
 }
 
-Platform makeTestPlatform(Clock &clock)
-{
-    return Platform{
-        .paths = SystemPaths::fromEnvironment(),
-        .folders = UserFolders(),
-        .facts = SystemFacts::fromEnvironment(),
-        .defaults = std::make_unique<InMemoryUserDefaults>(),
-        .globalDefaults =
-            std::make_unique<InMemoryUserDefaults>(PropertyValue::Dictionary{}, UserDefaults::Access::ReadOnly),
-        .openDomain =
-            [](const QString &) {
-                return std::make_unique<InMemoryUserDefaults>(PropertyValue::Dictionary{},
-                                                              UserDefaults::Access::ReadOnly);
-            },
-        .clock = clock,
-    };
-}
-
 } // namespace quillmoss::test

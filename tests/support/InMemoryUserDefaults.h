@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/Platform.h"
 #include "platform/UserDefaults.h"
 
 namespace quillmoss::test {
@@ -29,10 +28,5 @@ private:
     PropertyValue::Dictionary m_contents;
     Access m_access;
 };
-
-// A platform for tests: paths, folders and facts from the per-test environment, in-memory
-// defaults (the global domain and every other domain empty and read-only until the test
-// replaces them), and `clock`, which must outlive the platform.
-Platform makeTestPlatform(Clock &clock);
 
 } // namespace quillmoss::test
