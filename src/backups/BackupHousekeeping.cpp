@@ -17,6 +17,7 @@
 #include "backups/StorePruning.h"
 #include "core/Async.h"
 #include "core/Clock.h"
+#include "core/FileTree.h"
 #include "platform/UserFolders.h"
 
 #include <QFileInfo>
@@ -72,7 +73,7 @@ void pruneAppFolder(const QString &folder, bool dataOn, const BackupHousekeeping
         pruneKeptFolder(*forward, rules.retention, false, rules.now, rules.window);
         const std::optional<QList<DataBackup::ListedEntry>> left = DataBackup::listFolder(*forward);
         if (!left || left->isEmpty())
-            StoreFiles::removeItem(*forward);
+            FileTree::removeItem(*forward);
     }
 }
 
@@ -128,11 +129,11 @@ QCoro::Task<void> BackupHousekeeping::removeLegacyBackups()
         const QStringList bundles = co_await runOffMain(std::move(find));
         for (const QString &bundle : bundles) {
             co_await tool.unregisterBundle(bundle);
-            auto remove = [bundle]() { StoreFiles::removeItem(bundle); };
+            auto remove = [bundle]() { FileTree::removeItem(bundle); };
             co_await runOffMain(std::move(remove));
         }
         if (legacy && base == *legacy) {
-            auto remove = [base]() { StoreFiles::removeItem(base); };
+            auto remove = [base]() { FileTree::removeItem(base); };
             co_await runOffMain(std::move(remove));
         }
     }

@@ -4,9 +4,9 @@
 #include "backups/HelperBundleReplace.h"
 #include "backups/LaunchServicesTool.h"
 #include "backups/RollbackArchives.h"
-#include "backups/StoreFiles.h"
 #include "backups/WorkFolder.h"
 #include "core/Async.h"
+#include "core/FileTree.h"
 #include "core/Log.h"
 #include "platform/BundleCopy.h"
 #include "platform/BundleReplacer.h"
@@ -91,7 +91,7 @@ QCoro::Task<Result<void, RestoreError>> RollbackArchives::restoreAppFromArchive(
         qCWarning(lcRollback).noquote() << "cannot restore" << installed << "from" << archive << ":"
                                         << outcome.error().message();
     if (unpacked.work) {
-        auto tidy = [folder = *unpacked.work]() { StoreFiles::removeItem(folder); };
+        auto tidy = [folder = *unpacked.work]() { FileTree::removeItem(folder); };
         co_await runOffMain(std::move(tidy));
     }
     co_return outcome;
