@@ -8,7 +8,6 @@
 #include "backups/DataManifest.h"
 #include "backups/DataSnapshots.h"
 #include "backups/KeptVersions.h"
-#include "backups/LaunchServicesTool.h"
 #include "backups/RollbackSettings.h"
 #include "backups/RollbackStore.h"
 #include "backups/StoreFiles.h"
@@ -18,6 +17,7 @@
 #include "core/Async.h"
 #include "core/Clock.h"
 #include "core/FileTree.h"
+#include "platform/LaunchServices.h"
 #include "platform/UserFolders.h"
 
 #include <QFileInfo>
@@ -117,7 +117,7 @@ QCoro::Task<void> BackupHousekeeping::pruneBackupStore()
 
 QCoro::Task<void> BackupHousekeeping::removeLegacyBackups()
 {
-    const LaunchServicesTool tool(m_paths);
+    const LaunchServices launchServices(m_paths);
     const std::optional<QString> legacy = StorePath::of(m_folders.applicationSupport(), {StorePath::legacyStoreFolder});
     QStringList roots;
     if (legacy)
@@ -128,7 +128,7 @@ QCoro::Task<void> BackupHousekeeping::removeLegacyBackups()
         auto find = [base]() { return legacyBundles(base); };
         const QStringList bundles = co_await runOffMain(std::move(find));
         for (const QString &bundle : bundles) {
-            co_await tool.unregisterBundle(bundle);
+            co_await launchServices.unregisterBundle(bundle);
             auto remove = [bundle]() { FileTree::removeItem(bundle); };
             co_await runOffMain(std::move(remove));
         }

@@ -2,7 +2,6 @@
 #include "backups/ArchivedApp.h"
 #include "backups/BundleInfo.h"
 #include "backups/HelperBundleReplace.h"
-#include "backups/LaunchServicesTool.h"
 #include "backups/RollbackArchives.h"
 #include "backups/WorkFolder.h"
 #include "core/Async.h"
@@ -10,6 +9,7 @@
 #include "core/Log.h"
 #include "platform/BundleCopy.h"
 #include "platform/BundleReplacer.h"
+#include "platform/LaunchServices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,7 +86,7 @@ QCoro::Task<Result<void, RestoreError>> RollbackArchives::restoreAppFromArchive(
         outcome = co_await replaceInstalled(std::move(replacement), std::move(target));
     }
     if (outcome)
-        LaunchServicesTool(m_services.paths).registerBundle(installed);
+        LaunchServices(m_services.paths).registerBundleDetached(installed);
     else
         qCWarning(lcRollback).noquote() << "cannot restore" << installed << "from" << archive << ":"
                                         << outcome.error().message();
