@@ -1,8 +1,8 @@
 #include "Timed.h"
 #include "backups/DataFingerprint.h"
 #include "backups/DataSnapshot.h"
-#include "backups/StoreFiles.h"
 #include "core/Clock.h"
+#include "core/FileTree.h"
 #include "platform/FileCloner.h"
 
 #include <QByteArray>
@@ -106,13 +106,13 @@ void BM_TakeSnapshot(benchmark::State &state)
             if (!copyWithCp(cp, copy))
                 state.SkipWithError("cp failed");
         });
-        StoreFiles::removeItem(copy);
+        FileTree::removeItem(copy);
         request.directory = freshTarget("snapshot", round++);
         const double seconds = timed([&] {
             if (DataBackup::takeSnapshot(request, *cloner, Clock::system()).value != DataBackup::OutcomeCase::saved)
                 state.SkipWithError("the snapshot failed");
         });
-        StoreFiles::removeItem(request.directory);
+        FileTree::removeItem(request.directory);
         state.SetIterationTime(seconds);
         snapshotTotal += seconds;
     }

@@ -1,8 +1,9 @@
 #include "backups/ArchivedApp.h"
 #include "backups/BackupApps.h"
-#include "backups/StoreFiles.h"
 #include "backups/WorkFolder.h"
+#include "core/FileTree.h"
 #include "core/Log.h"
+#include "platform/AtomicRename.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ Result<QString, RestoreError> installFrom(const QString &work, const QString &ar
         return fail(RestoreError::of(RestoreError::Case::fileNoSuchFile));
     const QString target = QDir(destination).filePath(QFileInfo(*app).fileName());
     // Never over an app that is there, however it got there since anyone looked.
-    if (!StoreFiles::renameWithoutReplacing(*app, target)) {
+    if (AtomicRename::withoutReplacing(*app, target) != 0) {
         if (errno == EEXIST)
             return fail(RestoreError::of(RestoreError::Case::fileWriteFileExists));
         return fail(RestoreError::fileOperation(SystemError::posix(errno, target)));
@@ -40,7 +41,7 @@ Result<QString, RestoreError> BackupApps::restoreKeptApp(const QString &archive,
     if (!work)
         return fail(RestoreError::fileOperation(work.error()));
     Result<QString, RestoreError> installed = installFrom(*work, archive, bundleID, destination, archiver);
-    StoreFiles::removeItem(*work);
+    FileTree::removeItem(*work);
     if (!installed)
         qCWarning(lcRollback).noquote() << "cannot reinstall" << bundleID << "from" << archive << ":"
                                         << installed.error().message();

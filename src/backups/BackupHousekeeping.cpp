@@ -8,7 +8,6 @@
 #include "backups/DataManifest.h"
 #include "backups/DataSnapshots.h"
 #include "backups/KeptVersions.h"
-#include "backups/LaunchServicesTool.h"
 #include "backups/RollbackSettings.h"
 #include "backups/RollbackStore.h"
 #include "backups/StoreFiles.h"
@@ -17,6 +16,8 @@
 #include "backups/StorePruning.h"
 #include "core/Async.h"
 #include "core/Clock.h"
+#include "core/FileTree.h"
+#include "platform/LaunchServices.h"
 #include "platform/UserFolders.h"
 
 #include <QFileInfo>
@@ -72,7 +73,7 @@ void pruneAppFolder(const QString &folder, bool dataOn, const BackupHousekeeping
         pruneKeptFolder(*forward, rules.retention, false, rules.now, rules.window);
         const std::optional<QList<DataBackup::ListedEntry>> left = DataBackup::listFolder(*forward);
         if (!left || left->isEmpty())
-            StoreFiles::removeItem(*forward);
+            FileTree::removeItem(*forward);
     }
 }
 
@@ -116,7 +117,7 @@ QCoro::Task<void> BackupHousekeeping::pruneBackupStore()
 
 QCoro::Task<void> BackupHousekeeping::removeLegacyBackups()
 {
-    const LaunchServicesTool tool(m_paths);
+    const LaunchServices launchServices(m_paths);
     const std::optional<QString> legacy = StorePath::of(m_folders.applicationSupport(), {StorePath::legacyStoreFolder});
     QStringList roots;
     if (legacy)
@@ -127,12 +128,12 @@ QCoro::Task<void> BackupHousekeeping::removeLegacyBackups()
         auto find = [base]() { return legacyBundles(base); };
         const QStringList bundles = co_await runOffMain(std::move(find));
         for (const QString &bundle : bundles) {
-            co_await tool.unregisterBundle(bundle);
-            auto remove = [bundle]() { StoreFiles::removeItem(bundle); };
+            co_await launchServices.unregisterBundle(bundle);
+            auto remove = [bundle]() { FileTree::removeItem(bundle); };
             co_await runOffMain(std::move(remove));
         }
         if (legacy && base == *legacy) {
-            auto remove = [base]() { StoreFiles::removeItem(base); };
+            auto remove = [base]() { FileTree::removeItem(base); };
             co_await runOffMain(std::move(remove));
         }
     }

@@ -3,8 +3,9 @@
 #include "backups/CopyProgress.h"
 #include "backups/DataListing.h"
 #include "backups/DataLocations.h"
-#include "backups/StoreFiles.h"
+#include "core/FileTree.h"
 #include "core/Log.h"
+#include "platform/AtomicRename.h"
 #include "platform/FileCloner.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ Result<void, FileError> cloneOrCopyFile(const QString &source, const QString &ta
 {
     if (cloner.clone(source, target))
         return {};
-    StoreFiles::removeItem(target);
+    FileTree::removeItem(target);
     return cloner.copy(source, target);
 }
 
@@ -126,7 +127,7 @@ Result<Measure, FileError> copyTree(const QString &source, const QString &target
 
 Result<void, FileError> moveItem(const QString &from, const QString &to, const FileCloner &cloner)
 {
-    if (StoreFiles::renameWithoutReplacing(from, to))
+    if (AtomicRename::withoutReplacing(from, to) == 0)
         return {};
     const int error = errno;
     if (error != EXDEV)
@@ -135,11 +136,11 @@ Result<void, FileError> moveItem(const QString &from, const QString &to, const F
     if (fs::exists(fs::symlink_status(nativePath(to), taken)))
         return fail(FileError{to, QStringLiteral("something is there already")});
     if (auto copied = copyWhole(from, to, cloner); !copied) {
-        StoreFiles::removeItem(to);
+        FileTree::removeItem(to);
         return copied;
     }
     // The copy is whole: what cannot be removed of the original is only a second copy.
-    if (!StoreFiles::removeItem(from))
+    if (!FileTree::removeItem(from))
         qCWarning(lcRollback).noquote() << "moved" << from << "to" << to << "but could not remove all of it";
     return {};
 }

@@ -1,12 +1,12 @@
 #include "backups/DataJournal.h"
 
-#include "backups/StoreFiles.h"
 #include "core/AtomicFile.h"
 #include "core/FileDescriptor.h"
 #include "core/JsonDecoder.h"
 #include "core/JsonEncoder.h"
 #include "core/Log.h"
 #include "core/SwiftJsonWriter.h"
+#include "platform/AtomicRename.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -111,7 +111,7 @@ Result<bool, FileError> claimJournal(const Journal &journal, const QString &path
         return fail(FileError{path, temporary.errorString()});
     // Linked into place, never over a journal that is there: the claim either wins whole or
     // finds the other restore's journal.
-    if (!StoreFiles::renameWithoutReplacing(temporary.fileName(), path)) {
+    if (AtomicRename::withoutReplacing(temporary.fileName(), path) != 0) {
         const int error = errno;
         if (error == EEXIST)
             return false;
@@ -152,7 +152,7 @@ bool setAsideUnreadableJournal(const QString &path, const QString &reason)
         QString target = path + QStringLiteral(".unreadable");
         if (number > 0)
             target += QStringLiteral("-%1").arg(number);
-        if (StoreFiles::renameWithoutReplacing(path, target)) {
+        if (AtomicRename::withoutReplacing(path, target) == 0) {
             qCWarning(lcRollback).noquote()
                 << QStringLiteral("the restore journal %1 cannot be read (%2); it was moved to %3")
                        .arg(path, reason, target);

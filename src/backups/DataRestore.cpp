@@ -6,6 +6,7 @@
 #include "backups/StoreFiles.h"
 #include "backups/StorePath.h"
 #include "core/Log.h"
+#include "platform/AtomicRename.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,6 @@ namespace quillmoss::DataBackup {
 
 namespace {
 
-using StoreFiles::renameWithoutReplacing;
 using StoreFiles::somethingAt;
 
 QString systemReason()
@@ -45,7 +45,7 @@ void logLeftInPlace(const QStringList &left, const char *when)
 std::optional<FileError> swapEntry(const Journal::Entry &entry, bool moving, CopyProgress *progress,
                                    const FileCloner &cloner)
 {
-    if (somethingAt(entry.original) && !renameWithoutReplacing(entry.original, asidePath(entry)))
+    if (somethingAt(entry.original) && AtomicRename::withoutReplacing(entry.original, asidePath(entry)) != 0)
         return FileError{entry.original, systemReason()};
     const QString parent = QFileInfo(entry.original).path();
     if (!QDir().mkpath(parent))
@@ -178,7 +178,7 @@ QStringList reverseRestore(const Journal &journal, const FileCloner &cloner)
                 qCWarning(lcRollback).noquote() << "could not move" << entry->original << "to the Trash";
             }
         }
-        if (asideThere && !somethingAt(entry->original) && !renameWithoutReplacing(aside, entry->original))
+        if (asideThere && !somethingAt(entry->original) && AtomicRename::withoutReplacing(aside, entry->original) != 0)
             qCWarning(lcRollback).noquote() << "could not rename" << aside << "back:" << systemReason();
         if (somethingAt(aside))
             left.append(aside);

@@ -4,8 +4,8 @@
 #include "backups/DataFingerprint.h"
 #include "backups/DataMeasure.h"
 #include "backups/DataSnapshots.h"
-#include "backups/StoreFiles.h"
 #include "backups/StorePath.h"
+#include "core/FileTree.h"
 #include "core/Log.h"
 
 #include <QDir>
@@ -89,7 +89,7 @@ public:
             m_request.progress(0, total.bytes);
         }
         m_target = *target;
-        StoreFiles::removeItem(m_target);
+        FileTree::removeItem(m_target);
         if (!QDir().mkpath(m_target))
             return failed(m_target, QStringLiteral("the folder cannot be made"));
         // Exclusion from the system's own backups has no counterpart here.
@@ -117,7 +117,7 @@ public:
         const QStringList others = dataFolders(m_request.directory);
         for (const QString &other : others) {
             if (other != m_target)
-                StoreFiles::removeItem(other);
+                FileTree::removeItem(other);
         }
         return Outcome::saved(std::move(manifest));
     }
@@ -146,7 +146,7 @@ private:
     Outcome discard(Outcome outcome)
     {
         if (!m_target.isEmpty())
-            StoreFiles::removeItem(m_target);
+            FileTree::removeItem(m_target);
         return outcome;
     }
 

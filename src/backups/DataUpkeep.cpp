@@ -5,6 +5,8 @@
 #include "backups/DataSnapshots.h"
 #include "backups/StoreFiles.h"
 #include "backups/StorePath.h"
+#include "core/FileTree.h"
+#include "platform/AtomicRename.h"
 #include "platform/Trash.h"
 
 #include <QDir>
@@ -45,7 +47,7 @@ std::optional<Summary> keepNewest(const QString &folder, const PrivateSize &size
         return std::nullopt;
     std::stable_sort(found.begin(), found.end(), [](const Summary &a, const Summary &b) { return a.date > b.date; });
     for (qsizetype i = 1; i < found.size(); ++i)
-        StoreFiles::removeItem(found.at(i).url);
+        FileTree::removeItem(found.at(i).url);
     return found.first();
 }
 
@@ -87,7 +89,7 @@ bool removeSnapshot(const QString &folder)
         return true;
     if (hasContent(folder))
         return moveToTrash(folder);
-    return StoreFiles::removeItem(folder);
+    return FileTree::removeItem(folder);
 }
 
 void removeIfEmpty(const QString &folder)
@@ -101,26 +103,26 @@ void removeIfEmpty(const QString &folder)
             return entry.name == QStringView(StorePath::finderInfo.name);
         });
     if (onlyFinderInfo)
-        StoreFiles::removeItem(folder);
+        FileTree::removeItem(folder);
 }
 
 void adoptSnapshot(const QString &folder, const Manifest &manifest, const QString &directory)
 {
     const QList<Snapshot> present = snapshots(directory);
     if (!present.isEmpty() && present.first().manifest.date >= manifest.date) {
-        StoreFiles::removeItem(folder);
+        FileTree::removeItem(folder);
         return;
     }
     const std::optional<QString> target = StorePath::of(directory, {folderName(manifest.version, manifest.date)});
     if (!target)
         return;
     QDir().mkpath(directory);
-    if (!StoreFiles::renameWithoutReplacing(folder, *target))
+    if (AtomicRename::withoutReplacing(folder, *target) != 0)
         return;
     const QStringList others = dataFolders(directory);
     for (const QString &other : others) {
         if (other != *target)
-            StoreFiles::removeItem(other);
+            FileTree::removeItem(other);
     }
 }
 
@@ -131,7 +133,7 @@ void dropDuplicateSnapshots(const QString &directory, const Manifest &manifest)
     const QList<Snapshot> present = snapshots(directory);
     for (const Snapshot &snapshot : present) {
         if (snapshot.manifest.fingerprint == manifest.fingerprint && snapshot.manifest.date <= manifest.date)
-            StoreFiles::removeItem(snapshot.url);
+            FileTree::removeItem(snapshot.url);
     }
     removeIfEmpty(directory);
 }
@@ -161,7 +163,7 @@ void enforceBudget(const QString &root, qint64 budget, const PrivateSize &sizes)
     for (const Summary &survivor : std::as_const(survivors)) {
         if (total <= budget)
             break;
-        StoreFiles::removeItem(survivor.url);
+        FileTree::removeItem(survivor.url);
         total -= survivor.realBytes;
     }
 }

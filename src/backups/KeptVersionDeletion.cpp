@@ -3,8 +3,8 @@
 #include "backups/DataListing.h"
 #include "backups/DataUpkeep.h"
 #include "backups/StagedArchive.h"
-#include "backups/StoreFiles.h"
 #include "backups/StorePath.h"
+#include "core/FileTree.h"
 
 #include <QFileInfo>
 
@@ -23,8 +23,8 @@ bool isForwardFolder(const QString &folder)
 
 void deleteKeptVersion(const Backup &backup)
 {
-    StoreFiles::removeItem(backup.url);
-    StoreFiles::removeItem(companionStem(backup.url) + QStringLiteral(".settings"));
+    FileTree::removeItem(backup.url);
+    FileTree::removeItem(companionStem(backup.url) + QStringLiteral(".settings"));
     disposeArchiveData(backup.url);
     const QString parent = QFileInfo(backup.url).path();
     removeFolderIfNoVisibleItems(parent);
@@ -36,14 +36,14 @@ void disposeArchiveData(const QString &archive)
 {
     const QString data = companionStem(archive) + QStringLiteral(".data");
     if (isForwardFolder(QFileInfo(archive).path()))
-        StoreFiles::removeItem(data);
+        FileTree::removeItem(data);
     else
         DataBackup::removeSnapshot(data);
 }
 
 void deleteDataSnapshot(const QString &folder)
 {
-    StoreFiles::removeItem(folder);
+    FileTree::removeItem(folder);
     const QString directory = QFileInfo(folder).path();
     DataBackup::removeIfEmpty(directory);
     removeFolderIfNoVisibleItems(QFileInfo(directory).path());
@@ -58,7 +58,7 @@ void removeFolderIfNoVisibleItems(const QString &folder)
         return entry.name.startsWith(u'.');
     });
     if (onlyHidden)
-        StoreFiles::removeItem(folder);
+        FileTree::removeItem(folder);
 }
 
 } // namespace quillmoss

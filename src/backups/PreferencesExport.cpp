@@ -1,7 +1,7 @@
 #include "backups/PreferencesExport.h"
 
-#include "backups/StoreFiles.h"
 #include "core/Async.h"
+#include "core/FileTree.h"
 #include "core/Log.h"
 #include "core/ProcessRunner.h"
 #include "platform/PropertyList.h"
@@ -66,7 +66,7 @@ QCoro::Task<bool> exportPreferences(QString domain, QString settingsFolder, QStr
     auto keep = [exported, file, settingsFolder] {
         if (exported && isUsableExport(file))
             return true;
-        StoreFiles::removeItem(settingsFolder);
+        FileTree::removeItem(settingsFolder);
         return false;
     };
     co_return co_await runOffMain(std::move(keep));

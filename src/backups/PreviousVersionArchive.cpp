@@ -16,12 +16,12 @@
 #include "backups/RollbackSettings.h"
 #include "backups/RollbackStore.h"
 #include "backups/StagedArchive.h"
-#include "backups/StoreFiles.h"
 #include "backups/StoreLock.h"
 #include "backups/StorePath.h"
 #include "backups/StorePruning.h"
 #include "core/Async.h"
 #include "core/Clock.h"
+#include "core/FileTree.h"
 #include "core/Log.h"
 #include "download/UpdateSpace.h"
 #include "platform/Archiver.h"
@@ -137,7 +137,7 @@ QCoro::Task<std::optional<QString>> PreviousVersionArchive::archivePreviousVersi
         const QFileInfo written(archive);
         if (zipped && written.isFile() && !written.isSymLink() && written.size() > 0)
             return true;
-        StoreFiles::removeItem(folder);
+        FileTree::removeItem(folder);
         return false;
     };
     if (!co_await runOffMain(std::move(check))) {

@@ -13,6 +13,7 @@
 #include "backups/StorePath.h"
 #include "core/Async.h"
 #include "core/Clock.h"
+#include "core/FileTree.h"
 #include "core/Log.h"
 
 #include <QDir>
@@ -50,7 +51,7 @@ bool fileForwardCopy(const QString &staged, const QString &forward, const QDateT
         if (other.endsWith(QStringLiteral(".data")))
             DataBackup::removeSnapshot(path);
         else
-            StoreFiles::removeItem(path);
+            FileTree::removeItem(path);
     }
     // Data that could not follow the archive goes as a data snapshot goes; while it can't, the
     // staging folder stays with it.

@@ -2,14 +2,14 @@
 #include "backups/ArchivedApp.h"
 #include "backups/BundleInfo.h"
 #include "backups/HelperBundleReplace.h"
-#include "backups/LaunchServicesTool.h"
 #include "backups/RollbackArchives.h"
-#include "backups/StoreFiles.h"
 #include "backups/WorkFolder.h"
 #include "core/Async.h"
+#include "core/FileTree.h"
 #include "core/Log.h"
 #include "platform/BundleCopy.h"
 #include "platform/BundleReplacer.h"
+#include "platform/LaunchServices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,12 +86,12 @@ QCoro::Task<Result<void, RestoreError>> RollbackArchives::restoreAppFromArchive(
         outcome = co_await replaceInstalled(std::move(replacement), std::move(target));
     }
     if (outcome)
-        LaunchServicesTool(m_services.paths).registerBundle(installed);
+        LaunchServices(m_services.paths).registerBundleDetached(installed);
     else
         qCWarning(lcRollback).noquote() << "cannot restore" << installed << "from" << archive << ":"
                                         << outcome.error().message();
     if (unpacked.work) {
-        auto tidy = [folder = *unpacked.work]() { StoreFiles::removeItem(folder); };
+        auto tidy = [folder = *unpacked.work]() { FileTree::removeItem(folder); };
         co_await runOffMain(std::move(tidy));
     }
     co_return outcome;

@@ -5,6 +5,7 @@
 #include "backups/StoreLock.h"
 #include "backups/StorePath.h"
 #include "core/Async.h"
+#include "core/FileTree.h"
 #include "core/Log.h"
 #include "platform/TreeCopier.h"
 #include "platform/UserDefaults.h"
@@ -88,7 +89,7 @@ MovePlan planMove(const QString &source, const QString &target, const VolumeInfo
 void removeAll(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        if (!StoreFiles::removeItem(path))
+        if (!FileTree::removeItem(path))
             qCWarning(lcRollback).noquote() << "could not remove" << path;
     }
 }
@@ -108,7 +109,7 @@ void clearSource(const QStringList &entries, const QString &source, const QStrin
         if (name != StorePath::finderInfo.name)
             return;
     }
-    StoreFiles::removeItem(source);
+    FileTree::removeItem(source);
 }
 
 } // namespace

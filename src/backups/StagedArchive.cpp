@@ -1,7 +1,9 @@
 #include "backups/StagedArchive.h"
 
 #include "backups/StoreFiles.h"
+#include "core/FileTree.h"
 #include "core/Log.h"
+#include "platform/AtomicRename.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,15 +17,6 @@
 
 namespace quillmoss {
 
-namespace {
-
-int renameWith(const QByteArray &from, const QByteArray &to, unsigned int flags)
-{
-    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags);
-}
-
-} // namespace
-
 QString companionStem(const QString &archive)
 {
     const QFileInfo info(archive);
@@ -32,19 +25,19 @@ QString companionStem(const QString &archive)
 
 bool replaceItem(const QString &from, const QString &to)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (renameWith(source, target, RENAME_NOREPLACE) == 0)
+    int error = AtomicRename::withoutReplacing(from, to);
+    if (error == 0)
         return true;
-    if (errno == EEXIST) {
-        // The old item now stands where the new one was.
-        if (renameWith(source, target, RENAME_EXCHANGE) == 0) {
-            StoreFiles::removeItem(from);
+    if (error == EEXIST) {
+        error = AtomicRename::exchange(from, to);
+        if (error == 0) {
+            // The old item now stands where the new one was.
+            FileTree::removeItem(from);
             return true;
         }
     }
     // A file system without the exchange still replaces a file, or an empty folder, in one step.
-    if (errno == EINVAL && ::rename(source.constData(), target.constData()) == 0)
+    if (error == EINVAL && ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     qCWarning(lcRollback).noquote() << "cannot move" << from << "to" << to << ":" << std::strerror(errno);
     return false;
@@ -84,7 +77,7 @@ void removeContainingFolder(const std::optional<QString> &url)
         return;
     const QString folder = QFileInfo(QDir::cleanPath(*url)).path();
     if (folder != u"/")
-        StoreFiles::removeItem(folder);
+        FileTree::removeItem(folder);
 }
 
 } // namespace quillmoss

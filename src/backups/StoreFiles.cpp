@@ -10,8 +10,6 @@
 #include <system_error>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 
 namespace quillmoss {
@@ -84,20 +82,6 @@ bool StoreFiles::somethingAt(const QString &path)
 {
     struct stat status {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
-}
-
-bool StoreFiles::renameWithoutReplacing(const QString &from, const QString &to)
-{
-    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                       RENAME_NOREPLACE)
-           == 0;
-}
-
-bool StoreFiles::removeItem(const QString &path)
-{
-    std::error_code error;
-    fs::remove_all(nativePath(path), error);
-    return !error;
 }
 
 } // namespace quillmoss

@@ -18,14 +18,6 @@ qint64 regularFileBytes(const QString &path);
 // another reason than its absence counts as taken.
 bool somethingAt(const QString &path);
 
-// Renames `from` to `to` in one step, never over something already there (so a folder is not
-// merged into another); false with errno saying why, EEXIST when `to` is taken.
-bool renameWithoutReplacing(const QString &from, const QString &to);
-
-// Removes a file, a link (never what it points to) or a folder tree. Answers whether nothing is
-// left at `path`.
-bool removeItem(const QString &path);
-
 // The names in `folder`, hidden ones included, sorted; empty when it cannot be listed.
 QStringList entryNames(const QString &folder);
 

@@ -8,6 +8,7 @@
 #include "backups/KeptVersions.h"
 #include "backups/StoreFiles.h"
 #include "backups/StorePath.h"
+#include "core/FileTree.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -52,13 +53,13 @@ void pruneKeptData(const QString &data, const QString &folder, std::optional<std
 {
     const std::optional<DataBackup::Manifest> manifest = DataBackup::readCompleteManifest(data);
     if (!manifest) {
-        StoreFiles::removeItem(data);
+        FileTree::removeItem(data);
         return;
     }
     const bool expired = retention && exceeds(manifest->date, now, *retention);
     const QString archive = data.chopped(dataSuffix.size()) + zipSuffix.toString();
     if (expired && !dataOn) {
-        StoreFiles::removeItem(data);
+        FileTree::removeItem(data);
         return;
     }
     if (!expired && StoreFiles::somethingAt(archive))
@@ -84,7 +85,7 @@ void pruneKeptFolder(const QString &folder, std::optional<std::chrono::seconds> 
         if (item.endsWith(dataSuffix))
             data.append(item);
         else if (exceeds(modificationDateOrDistantPast(item), now, window))
-            StoreFiles::removeItem(item);
+            FileTree::removeItem(item);
     }
     const bool forward = isForwardFolder(folder);
     for (const QString &item : std::as_const(data)) {
@@ -109,13 +110,13 @@ void pruneSnapshotFolder(const QString &folder, std::optional<std::chrono::secon
         // A younger one may be a snapshot still being copied.
         if (!DataBackup::readCompleteManifest(candidate)
             && exceeds(modificationDateOrDistantPast(candidate), now, staleAge))
-            StoreFiles::removeItem(candidate);
+            FileTree::removeItem(candidate);
     }
     const QList<DataBackup::Snapshot> complete = DataBackup::snapshots(folder);
     for (qsizetype i = 1; i < complete.size(); ++i)
-        StoreFiles::removeItem(complete.at(i).url);
+        FileTree::removeItem(complete.at(i).url);
     if (!complete.isEmpty() && retention && !keepNewest && exceeds(complete.first().manifest.date, now, *retention))
-        StoreFiles::removeItem(complete.first().url);
+        FileTree::removeItem(complete.first().url);
     DataBackup::removeIfEmpty(folder);
 }
 
@@ -133,7 +134,7 @@ void sweepStaleEntries(const QString &folder, Timestamp now, std::chrono::second
         for (const QString &snapshot : data)
             dataGone = DataBackup::removeSnapshot(snapshot) && dataGone;
         if (dataGone)
-            StoreFiles::removeItem(path);
+            FileTree::removeItem(path);
     }
 }
 
@@ -157,9 +158,9 @@ void trimKeptVersions(const QString &folder, int keep)
                      [](const Archive &a, const Archive &b) { return a.date > b.date; });
     for (qsizetype i = std::max(1, keep); i < archives.size(); ++i) {
         const QString stem = archives.at(i).path.chopped(zipSuffix.size());
-        StoreFiles::removeItem(archives.at(i).path);
-        StoreFiles::removeItem(stem + QStringLiteral(".settings"));
-        StoreFiles::removeItem(stem + dataSuffix.toString());
+        FileTree::removeItem(archives.at(i).path);
+        FileTree::removeItem(stem + QStringLiteral(".settings"));
+        FileTree::removeItem(stem + dataSuffix.toString());
     }
 }
 

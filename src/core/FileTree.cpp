@@ -98,6 +98,11 @@ Result<void, FileError> copyItem(const QString &from, const QString &to)
 
 bool removeItem(const QString &path)
 {
+    return !removeItemWithError(path);
+}
+
+std::error_code removeItemWithError(const QString &path)
+{
     const fs::path item = nativePath(path);
     std::error_code error;
     fs::remove_all(item, error);
@@ -105,7 +110,11 @@ bool removeItem(const QString &path)
         openUp(item);
         fs::remove_all(item, error);
     }
-    return !fs::exists(fs::symlink_status(item, error));
+    std::error_code looked;
+    if (!fs::exists(fs::symlink_status(item, looked)))
+        return {};
+    // Something came back after the removal had seen the tree empty.
+    return error ? error : std::make_error_code(std::errc::directory_not_empty);
 }
 
 } // namespace quillmoss::FileTree

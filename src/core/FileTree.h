@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <system_error>
+
 namespace quillmoss {
 
 // Copying and removing whole items (a file, a link, a folder with everything in it), as a
@@ -21,6 +23,9 @@ Result<void, FileError> copyItem(const QString &from, const QString &to);
 // Removes the item and everything in it, making read-only folders writable on the way. True
 // when nothing is left at `path` (also when nothing was there).
 bool removeItem(const QString &path);
+// removeItem for a caller that tells why it failed: the error of the last step that failed when
+// something is left at `path`, no error when nothing is.
+std::error_code removeItemWithError(const QString &path);
 
 } // namespace FileTree
 

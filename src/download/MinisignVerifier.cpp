@@ -3,11 +3,9 @@
 #include "core/Base64.h"
 #include "core/Log.h"
 #include "platform/Digest.h"
+#include "platform/Ed25519KeyPair.h"
 
-#include <QFile>
 #include <QStringDecoder>
-
-#include <sodium.h>
 
 namespace quillmoss {
 
@@ -18,17 +16,10 @@ constexpr qsizetype maxCarriedBytes = 16383;
 constexpr qsizetype maxCarriedText = (maxCarriedBytes + 2) / 3 * 4;
 constexpr qsizetype keyPacketSize = 42;
 constexpr qsizetype signaturePacketSize = 74;
-constexpr qsizetype ed25519SignatureSize = 64;
 
 const QString untrustedPrefix = QStringLiteral("untrusted comment: ");
 const QString trustedPrefix = QStringLiteral("trusted comment: ");
 const QString versionPrefix = QStringLiteral("version:");
-
-bool sodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
 
 bool startsWithAlgorithm(const QByteArray &packet, char second)
 {
@@ -38,18 +29,6 @@ bool startsWithAlgorithm(const QByteArray &packet, char second)
 QByteArrayView keyId(const QByteArray &packet)
 {
     return QByteArrayView(packet).sliced(2, 8);
-}
-
-bool verifyEd25519(QByteArrayView signature, QByteArrayView message, QByteArrayView publicKey)
-{
-    static_assert(crypto_sign_BYTES == ed25519SignatureSize);
-    if (signature.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES || !sodiumReady())
-        return false;
-    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.data()),
-                                       reinterpret_cast<const unsigned char *>(message.data()),
-                                       static_cast<unsigned long long>(message.size()),
-                                       reinterpret_cast<const unsigned char *>(publicKey.data()))
-           == 0;
 }
 
 QStringView withoutLeadingV(QStringView version)
@@ -72,35 +51,17 @@ bool versionMatches(const QString &comment, QStringView expectedVersion, bool ve
 }
 
 // A prehashed signature is over the file's BLAKE2b-512 digest, read block by block so a
-// large download never sits in memory whole; a plain one is over the file itself, mapped.
+// large download never sits in memory whole; a plain one is over the file itself.
 bool fileSignatureValid(const QString &path, bool prehashed, QByteArrayView signature, QByteArrayView publicKey)
 {
-    if (prehashed) {
-        const std::optional<QByteArray> digest = Digest::ofFile(Digest::Algorithm::blake2b512, path);
-        if (!digest) {
-            qCWarning(lcDownload).noquote() << "could not read" << path << "to check its signature";
-            return false;
-        }
-        return verifyEd25519(signature, *digest, publicKey);
-    }
-    QFile file(path);
-    // The download then counts as unsigned; the log tells it was the reading that failed.
-    const auto unreadable = [&file] {
-        qCWarning(lcDownload).noquote() << "could not read" << file.fileName()
-                                        << "to check its signature:" << file.errorString();
+    if (!prehashed)
+        return Ed25519KeyPair::verifyFile(signature, path, publicKey);
+    const std::optional<QByteArray> digest = Digest::ofFile(Digest::Algorithm::blake2b512, path);
+    if (!digest) {
+        qCWarning(lcDownload).noquote() << "could not read" << path << "to check its signature";
         return false;
-    };
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return unreadable();
-    const qint64 size = file.size();
-    if (size > 0) {
-        if (const uchar *mapped = file.map(0, size))
-            return verifyEd25519(signature, QByteArrayView(mapped, size), publicKey);
     }
-    const QByteArray whole = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return unreadable();
-    return verifyEd25519(signature, whole, publicKey);
+    return Ed25519KeyPair::verify(signature, *digest, publicKey);
 }
 
 } // namespace
@@ -150,7 +111,7 @@ std::optional<MinisignVerifier::Signature> MinisignVerifier::parseSignature(QStr
     if (!lines->at(2).startsWith(trustedPrefix))
         return std::nullopt;
     std::optional<QByteArray> global = decodeBase64(lines->at(3));
-    if (!global || global->size() != ed25519SignatureSize)
+    if (!global || global->size() != Ed25519KeyPair::signatureBytes)
         return std::nullopt;
     for (qsizetype i = 4; i < lines->size(); ++i) {
         if (!lines->at(i).isEmpty())
@@ -178,7 +139,7 @@ bool MinisignVerifier::verify(const QUrl &file, QStringView signatureText, QStri
 
     // The global signature is cheap to check and needs no file, so it goes first.
     const QByteArray commented = fileSignature.toByteArray() + signature->comment.toUtf8();
-    if (!verifyEd25519(signature->global, commented, publicKey))
+    if (!Ed25519KeyPair::verify(signature->global, commented, publicKey))
         return false;
 
     if (!file.isLocalFile())

@@ -3,11 +3,10 @@
 #include "core/Async.h"
 #include "core/Log.h"
 #include "download/SparkleInstallChecks.h"
-#include "download/SparkleInstallShell.h"
 #include "download/SparkleInstallWidened.h"
 #include "installer/PrivilegedCommand.h"
 #include "platform/BundleSwap.h"
-#include "platform/SystemPaths.h"
+#include "platform/LaunchServices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,33 +19,6 @@ QString standardized(const QUrl &url)
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(url.toLocalFile()));
 }
-
-// Launch Services: "-u" forgets the installed copy, "-f" registers what is there now. Neither
-// can stop an install, so their failures are only logged by the runner.
-class Registration
-{
-public:
-    explicit Registration(const SystemPaths &paths)
-        : m_tool(paths.toolPath(Tool::Lsregister))
-    {
-        const QFileInfo tool(m_tool);
-        m_present = !m_tool.isEmpty() && tool.isFile() && tool.isExecutable();
-    }
-
-    QCoro::Task<void> run(QString option, QString path)
-    {
-        if (!m_present)
-            co_return;
-        QStringList arguments{std::move(option), std::move(path)};
-        QString tool = m_tool;
-        const auto ran = co_await shell(std::move(tool), std::move(arguments));
-        Q_UNUSED(ran)
-    }
-
-private:
-    QString m_tool;
-    bool m_present = false;
-};
 
 } // namespace
 
@@ -74,10 +46,10 @@ QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUr
         co_return co_await replaceWithHelper(services.helper, installedUrl, newUrl);
     }
 
-    Registration registration(services.paths);
-    const QString forget = QStringLiteral("-u");
-    const QString force = QStringLiteral("-f");
-    co_await registration.run(forget, installedPath);
+    // Launch Services forgets the installed copy while it is swapped, and reads what is there
+    // afterwards; neither can stop the install.
+    const LaunchServices launchServices(services.paths);
+    co_await launchServices.unregisterBundle(installedPath);
 
     auto exchangeWork = [swap, newPath, installedPath] { return swap->exchange(newPath, installedPath); };
     const Result<QString, SystemError> exchanged = co_await runOffMain(std::move(exchangeWork));
@@ -105,7 +77,7 @@ QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUr
         }
         if (failure) {
             // The installed copy is still there; it must not stay unregistered.
-            co_await registration.run(force, installedPath);
+            co_await launchServices.registerBundle(installedPath);
             co_return fail(std::move(*failure));
         }
     }
@@ -113,7 +85,7 @@ QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUr
     if (const Result<void, SystemError> cleared = swap->removeFinderInfo(installedPath); !cleared)
         qCWarning(lcUpdater).noquote() << "Could not clear the Finder information of" << installedPath << ":"
                                        << cleared.error().message();
-    co_await registration.run(force, installedPath);
+    co_await launchServices.registerBundle(installedPath);
     co_return {};
 }
 

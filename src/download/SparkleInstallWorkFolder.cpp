@@ -1,6 +1,7 @@
 #include "download/SparkleInstallWorkFolder.h"
 
 #include "core/Async.h"
+#include "core/FileTree.h"
 
 #include <QDir>
 #include <QStringList>
@@ -34,7 +35,7 @@ WorkFolder::WorkFolder(WorkFolder &&other) noexcept
 WorkFolder::~WorkFolder()
 {
     if (!m_path.isEmpty())
-        QDir(m_path).removeRecursively();
+        FileTree::removeItem(m_path);
 }
 
 QCoro::Task<void> WorkFolder::remove()
@@ -42,7 +43,7 @@ QCoro::Task<void> WorkFolder::remove()
     QString path = std::exchange(m_path, QString());
     if (path.isEmpty())
         co_return;
-    auto removal = [path] { QDir(path).removeRecursively(); };
+    auto removal = [path] { FileTree::removeItem(path); };
     co_await runOffMain(std::move(removal));
 }
 

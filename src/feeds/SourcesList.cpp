@@ -13,14 +13,13 @@
 #include "core/Utf8Text.h"
 #include "feeds/FeedSession.h"
 #include "feeds/FileGroup.h"
+#include "platform/Ed25519KeyPair.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-
-#include <sodium.h>
 
 #include <chrono>
 
@@ -49,14 +48,7 @@ bool verifies(const QByteArray &document, const QByteArray &signatureText, const
 {
     const std::optional<QByteArray> signature = decodeTrimmedBase64(signatureText);
     const std::optional<QByteArray> publicKey = decodeTrimmedBase64(publicKeyText.toUtf8());
-    if (!signature || signature->size() != crypto_sign_BYTES || !publicKey
-        || publicKey->size() != crypto_sign_PUBLICKEYBYTES || sodium_init() < 0)
-        return false;
-    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature->constData()),
-                                       reinterpret_cast<const unsigned char *>(document.constData()),
-                                       static_cast<unsigned long long>(document.size()),
-                                       reinterpret_cast<const unsigned char *>(publicKey->constData()))
-           == 0;
+    return signature && publicKey && Ed25519KeyPair::verify(*signature, document, *publicKey);
 }
 
 QMap<QString, SourcesList::Entry> decodeApps(JsonDecoder &in)

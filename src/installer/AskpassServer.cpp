@@ -1,6 +1,7 @@
 #include "installer/AskpassServer.h"
 
 #include "core/AtomicFile.h"
+#include "core/FileTree.h"
 #include "core/Log.h"
 #include "platform/PeerCheck.h"
 
@@ -138,7 +139,7 @@ AskpassServer::start(std::shared_ptr<AskpassSession> session, QString appName, s
     if (::mkdtemp(folderTemplate.data()) == nullptr)
         return fail(Failure{Failure::Case::folder});
     const QString folder = QFile::decodeName(folderTemplate);
-    auto removeFolder = [&folder] { QDir(folder).removeRecursively(); };
+    auto removeFolder = [&folder] { FileTree::removeItem(folder); };
     if (::chmod(folderTemplate.constData(), 0700) != 0) {
         removeFolder();
         return fail(Failure{Failure::Case::folder});
@@ -239,7 +240,7 @@ void AskpassServer::stop()
     m_listening.close();
     for (const TaskHandle &task : tasks)
         task.cancel();
-    QDir(m_folder).removeRecursively();
+    FileTree::removeItem(m_folder);
 }
 
 } // namespace quillmoss

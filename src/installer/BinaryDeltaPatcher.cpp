@@ -1,5 +1,6 @@
 #include "installer/BinaryDeltaPatcher.h"
 
+#include "core/FileTree.h"
 #include "core/Log.h"
 #include "core/ProcessRunner.h"
 #include "core/Utf8Text.h"
@@ -18,16 +19,6 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Quillmoss", text);
-}
-
-// Whatever lies at `path`, a link as itself; failures are left to the tool to trip over.
-void removeItem(const QString &path)
-{
-    const QFileInfo item(path);
-    if (item.isDir() && !item.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
 }
 
 } // namespace
@@ -66,7 +57,8 @@ QCoro::Task<Result<void, BinaryDeltaPatcher::Error>> BinaryDeltaPatcher::apply(Q
     const std::optional<QUrl> tool = toolURL();
     if (!tool)
         co_return fail(Error(PatchError{PatchError::Case::binaryDeltaNotFound, {}}));
-    removeItem(output.toLocalFile());
+    // Whatever lies there goes, a link as itself; a failure is left to the tool to trip over.
+    FileTree::removeItem(output.toLocalFile());
 
     ProcessRequest request;
     request.program = tool->toLocalFile();

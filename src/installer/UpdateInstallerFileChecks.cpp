@@ -5,12 +5,11 @@
 #include "download/SigningFacts.h"
 #include "platform/AccountName.h"
 #include "platform/CodeRequirement.h"
+#include "platform/ProcFolder.h"
 #include "platform/StaticCode.h"
 #include "platform/SystemPaths.h"
 
 #include <QFile>
-
-#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,12 +81,7 @@ UpdateInstaller::PackageProbe UpdateInstaller::isInstallerPackage(const QString 
 
 std::optional<QString> UpdateInstaller::ownExecutablePath()
 {
-    // The kernel's own link to the running executable names it with every link resolved.
-    char path[PATH_MAX];
-    const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path);
-    if (size <= 0 || size == ssize_t(sizeof path))
-        return std::nullopt;
-    return QFile::decodeName(QByteArray(path, size));
+    return ProcFolder().executable(::getpid());
 }
 
 } // namespace quillmoss

@@ -56,7 +56,7 @@ public:
                                      .toUtf8();
         const auto written = AtomicFile::write(m_path, entry, AtomicFile::Folder::Create);
         if (!written.isOk())
-            qCWarning(lcUpdater).noquote() << "Could not write the autostart entry" << m_path;
+            qCWarning(lcPlatform).noquote() << "Could not write the autostart entry" << m_path;
         return written.isOk();
     }
 
@@ -64,7 +64,7 @@ public:
     {
         if (!QFile::exists(m_path) || QFile::remove(m_path))
             return true;
-        qCWarning(lcUpdater).noquote() << "Could not remove the autostart entry" << m_path;
+        qCWarning(lcPlatform).noquote() << "Could not remove the autostart entry" << m_path;
         return false;
     }
 

@@ -23,7 +23,7 @@ public:
             co_return false;
         const QString printable = url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment);
         if (m_opener.isEmpty()) {
-            qCWarning(lcUpdater).noquote() << "No program to open" << printable;
+            qCWarning(lcPlatform).noquote() << "No program to open" << printable;
             co_return false;
         }
         ProcessRequest request;
@@ -33,7 +33,7 @@ public:
         request.timeout = std::chrono::seconds(30);
         const ProcessResult result = co_await ProcessRunner::run(std::move(request));
         if (!result.succeeded()) {
-            qCWarning(lcUpdater).noquote() << "Could not open" << printable;
+            qCWarning(lcPlatform).noquote() << "Could not open" << printable;
             co_return false;
         }
         co_return true;

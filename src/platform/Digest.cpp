@@ -1,6 +1,7 @@
 #include "platform/Digest.h"
 
 #include "core/FileDescriptor.h"
+#include "platform/Sodium.h"
 
 #include <openssl/evp.h>
 #include <sodium.h>
@@ -31,8 +32,8 @@ public:
         : m_algorithm(algorithm)
     {
         if (algorithm == Digest::Algorithm::blake2b512) {
-            // Picks the fastest code for this processor; the portable code runs until then.
-            static const int started [[maybe_unused]] = sodium_init();
+            // Not ready only means the portable code, which hashes the same.
+            Sodium::start();
             m_ready = crypto_generichash_init(&m_blake2b, nullptr, 0, crypto_generichash_BYTES_MAX) == 0;
             return;
         }

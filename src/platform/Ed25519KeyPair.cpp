@@ -1,5 +1,10 @@
 #include "platform/Ed25519KeyPair.h"
 
+#include "core/Log.h"
+#include "platform/Sodium.h"
+
+#include <QFile>
+
 #include <sodium.h>
 
 #include <utility>
@@ -12,10 +17,11 @@ static_assert(Ed25519KeyPair::signatureBytes == crypto_sign_BYTES);
 
 namespace {
 
-bool sodiumReady()
+bool unreadable(const QFile &file)
 {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
+    qCWarning(lcPlatform).noquote() << "could not read" << file.fileName()
+                                    << "to check its signature:" << file.errorString();
+    return false;
 }
 
 } // namespace
@@ -41,7 +47,7 @@ Ed25519KeyPair &Ed25519KeyPair::operator=(Ed25519KeyPair other) noexcept
 
 std::optional<Ed25519KeyPair> Ed25519KeyPair::generate()
 {
-    if (!sodiumReady())
+    if (!Sodium::start())
         return std::nullopt;
     QByteArray publicKey(publicKeyBytes, Qt::Uninitialized);
     QByteArray secretKey(secretKeyBytes, Qt::Uninitialized);
@@ -52,7 +58,7 @@ std::optional<Ed25519KeyPair> Ed25519KeyPair::generate()
 
 std::optional<Ed25519KeyPair> Ed25519KeyPair::fromSecretKey(QByteArray secretKey)
 {
-    if (secretKey.size() != secretKeyBytes || !sodiumReady())
+    if (secretKey.size() != secretKeyBytes || !Sodium::start())
         return std::nullopt;
     QByteArray publicKey(secretKey.constData() + (secretKeyBytes - publicKeyBytes), publicKeyBytes);
     return Ed25519KeyPair(std::move(publicKey), std::move(secretKey));
@@ -65,6 +71,36 @@ QByteArray Ed25519KeyPair::sign(QByteArrayView message) const
                          reinterpret_cast<const unsigned char *>(message.data()), quint64(message.size()),
                          reinterpret_cast<const unsigned char *>(m_secretKey.constData()));
     return signature;
+}
+
+bool Ed25519KeyPair::verify(QByteArrayView signature, QByteArrayView message, QByteArrayView publicKey)
+{
+    if (signature.size() != signatureBytes || publicKey.size() != publicKeyBytes || !Sodium::start())
+        return false;
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.data()),
+                                       reinterpret_cast<const unsigned char *>(message.data()), quint64(message.size()),
+                                       reinterpret_cast<const unsigned char *>(publicKey.data()))
+           == 0;
+}
+
+bool Ed25519KeyPair::verifyFile(QByteArrayView signature, const QString &path, QByteArrayView publicKey)
+{
+    // Nothing can pass, so the file is not read.
+    if (signature.size() != signatureBytes || publicKey.size() != publicKeyBytes)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return unreadable(file);
+    const qint64 size = file.size();
+    if (size > 0) {
+        if (const uchar *mapped = file.map(0, size))
+            return verify(signature, QByteArrayView(mapped, size), publicKey);
+    }
+    // Files that cannot be mapped (empty ones among them) are read whole.
+    const QByteArray whole = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return unreadable(file);
+    return verify(signature, whole, publicKey);
 }
 
 } // namespace quillmoss

@@ -2,14 +2,15 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <optional>
 
 namespace quillmoss {
 
 // An Ed25519 key pair in libsodium's form: the 32-byte public key and the 64-byte secret key
-// (seed, then public key). The one place key pairs are made; the secret half is wiped when
-// the last copy of it goes.
+// (seed, then public key). The one place key pairs are made and signatures checked; the
+// secret half is wiped when the last copy of it goes.
 class Ed25519KeyPair
 {
 public:
@@ -34,6 +35,13 @@ public:
 
     // The detached 64-byte signature of `message`.
     QByteArray sign(QByteArrayView message) const;
+
+    // Whether `signature` is the detached signature of `message` by `publicKey`. A signature or
+    // key of the wrong length fails, as does everything when libsodium cannot start.
+    static bool verify(QByteArrayView signature, QByteArrayView message, QByteArrayView publicKey);
+    // verify over the bytes of the file at `path`, mapped rather than copied when it can be. A
+    // file that cannot be read fails; the reason is logged here.
+    static bool verifyFile(QByteArrayView signature, const QString &path, QByteArrayView publicKey);
 
 private:
     Ed25519KeyPair(QByteArray publicKey, QByteArray secretKey);

@@ -90,7 +90,8 @@ public:
         bool numbered = false;
         const uint id = isReply(reply) ? reply.arguments().first().toUInt(&numbered) : 0;
         if (!numbered) {
-            qCWarning(lcUpdater).noquote() << "The notification server refused a notification:" << reply.errorMessage();
+            qCWarning(lcPlatform).noquote()
+                << "The notification server refused a notification:" << reply.errorMessage();
             co_return false;
         }
         m_posted.insert(id, Posted{request.categoryIdentifier, request.ids});

@@ -29,7 +29,7 @@ public:
                               {QStringLiteral("progress-visible"), entry.progressVisible}};
         // Without a session bus there is no launcher to tell.
         if (!m_bus.send(update))
-            qCDebug(lcUpdater) << "No launcher entry update: the session bus is not there";
+            qCDebug(lcPlatform) << "No launcher entry update: the session bus is not there";
     }
 
 private:

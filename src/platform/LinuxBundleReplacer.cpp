@@ -2,6 +2,7 @@
 
 #include "core/FileTree.h"
 #include "core/Log.h"
+#include "platform/AtomicRename.h"
 #include "platform/BundleCopy.h"
 
 #include <QCoreApplication>
@@ -10,8 +11,6 @@
 #include <QUuid>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 
 namespace quillmoss {
@@ -21,15 +20,6 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Quillmoss", text);
-}
-
-int renameWith(const QString &from, const QString &to, unsigned int flags)
-{
-    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                       flags)
-                   == 0
-               ? 0
-               : errno;
 }
 
 void discard(const QString &folder)
@@ -49,7 +39,7 @@ public:
             return fail(SystemError::wrapping(tr("Couldn’t prepare the replacement beside the app."), stage,
                                               SystemError::posix(errno, stage)));
         const QString staged = stage + u'/' + QFileInfo(replacement).fileName();
-        const int moveError = renameWith(replacement, staged, RENAME_NOREPLACE);
+        const int moveError = AtomicRename::withoutReplacing(replacement, staged);
         if (moveError != 0) {
             const auto copied = moveError == EXDEV
                                     ? BundleCopy::copy(replacement, staged)
@@ -60,10 +50,10 @@ public:
                                                   copied.error()));
             }
         }
-        if (const int error = renameWith(staged, installed, RENAME_EXCHANGE); error != 0) {
+        if (const int error = AtomicRename::exchange(staged, installed); error != 0) {
             // The replacement goes back where it was, so whoever tries next finds it there.
             if (moveError == 0)
-                renameWith(staged, replacement, RENAME_NOREPLACE);
+                AtomicRename::withoutReplacing(staged, replacement);
             discard(stage);
             return fail(SystemError::wrapping(tr("Couldn’t put the earlier version in place."), installed,
                                               SystemError::posix(error, installed)));

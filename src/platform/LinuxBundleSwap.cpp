@@ -2,6 +2,7 @@
 
 #include "core/FileTree.h"
 #include "core/Log.h"
+#include "platform/AtomicRename.h"
 #include "platform/BundleCopy.h"
 
 #include <QCoreApplication>
@@ -10,11 +11,8 @@
 #include <QUuid>
 
 #include <cerrno>
-#include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -27,14 +25,6 @@ constexpr char finderInfoAttribute[] = "user.com.apple.FinderInfo";
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Quillmoss", text);
-}
-
-// renameat2's exchange: both names stay taken throughout, each now naming the other's item.
-int exchangeItems(const QString &first, const QString &second)
-{
-    const QByteArray a = QFile::encodeName(first);
-    const QByteArray b = QFile::encodeName(second);
-    return ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0 ? 0 : errno;
 }
 
 SystemError exchangeError(const QString &installed, int errorNumber)
@@ -53,7 +43,7 @@ public:
 
     Result<QString, SystemError> exchange(const QString &replacement, const QString &installed) const override
     {
-        const int error = exchangeItems(replacement, installed);
+        const int error = AtomicRename::exchange(replacement, installed);
         if (error == 0)
             return replacement;
         if (error != EXDEV)
@@ -63,11 +53,7 @@ public:
 
     Result<void, SystemError> remove(const QString &path) const override
     {
-        if (FileTree::removeItem(path))
-            return {};
-        // Once more, only to learn why.
-        std::error_code error;
-        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+        const std::error_code error = FileTree::removeItemWithError(path);
         if (!error)
             return {};
         return fail(SystemError::wrapping(tr("Couldn’t remove the previous version."), path,
@@ -96,7 +82,7 @@ private:
             return fail(SystemError::wrapping(tr("Couldn’t copy the new version beside the installed one."), sibling,
                                               copied.error()));
         }
-        if (const int error = exchangeItems(sibling, installed); error != 0) {
+        if (const int error = AtomicRename::exchange(sibling, installed); error != 0) {
             discard(sibling);
             return fail(exchangeError(installed, error));
         }

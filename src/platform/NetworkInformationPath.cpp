@@ -79,7 +79,7 @@ std::unique_ptr<NetworkPath> NetworkPath::system(Clock &clock)
 {
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return std::make_unique<InformationPath>(QNetworkInformation::instance());
-    qCInfo(lcUpdater) << "No network information backend; following the route table";
+    qCInfo(lcPlatform) << "No network information backend; following the route table";
     return routeTable(clock, kernelRouteTable);
 }
 

@@ -1,11 +1,10 @@
 #include "platform/StaticCode.h"
 
+#include "platform/Ed25519KeyPair.h"
 #include "platform/SealDigest.h"
 #include "platform/SealStorage.h"
 
 #include <QFileInfo>
-
-#include <sodium.h>
 
 namespace quillmoss {
 
@@ -16,14 +15,7 @@ const QString resourcesFolder = QStringLiteral("Contents/Resources");
 // The seal's own signature and the standing of its key; the files are not looked at.
 CodeSignStatus verifySeal(const CodeSeal &seal, const TrustStore &trustStore)
 {
-    if (sodium_init() < 0)
-        return CodeSignStatus::signatureFailed;
-    const QByteArray message = seal.signedBytes();
-    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(seal.signature.constData()),
-                                    reinterpret_cast<const unsigned char *>(message.constData()),
-                                    quint64(message.size()),
-                                    reinterpret_cast<const unsigned char *>(seal.publicKey.constData()))
-        != 0)
+    if (!Ed25519KeyPair::verify(seal.signature, seal.signedBytes(), seal.publicKey))
         return CodeSignStatus::signatureFailed;
     if (seal.anchor == SealAnchor::adHoc)
         return (seal.teamIdentifier || seal.signer) ? CodeSignStatus::signatureFailed : CodeSignStatus::valid;

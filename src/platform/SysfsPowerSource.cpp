@@ -80,7 +80,7 @@ public:
         // The daemon's own object and every device it reports signal their changes.
         if (!m_bus.connect(m_service, QString(), QStringLiteral("org.freedesktop.DBus.Properties"),
                            QStringLiteral("PropertiesChanged"), this, SLOT(sourcesChanged()))) {
-            qCWarning(lcUpdater).noquote() << "Cannot follow power changes from" << m_service;
+            qCWarning(lcPlatform).noquote() << "Cannot follow power changes from" << m_service;
             return false;
         }
         return true;

@@ -8,12 +8,16 @@
 #include <QList>
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace quillmoss {
 
@@ -95,14 +99,68 @@ const MountLine *holdingMount(const QList<MountLine> &mounts, const QString &pat
     return found;
 }
 
-QByteArray readMountTable()
+QByteArray readMountTable(const QString &path)
 {
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    QFile table(path);
     if (!table.open(QIODevice::ReadOnly)) {
         qCWarning(lcPlatform).noquote() << "cannot read the mount table:" << table.errorString();
         return {};
     }
     return table.read(maxMountinfoBytes);
+}
+
+// The names the mount table gives the file systems the program tells apart, by the magic
+// number statfs reports. ext2 and ext3 share ext4's number and its driver.
+QString statfsTypeName(std::uint32_t magic)
+{
+    static constexpr std::pair<std::uint32_t, const char16_t *> names[] = {
+        {0xEF53, u"ext4"},      {0x9123683E, u"btrfs"}, {0x58465342, u"xfs"},     {0xF2F52010, u"f2fs"},
+        {0x2FC12FC1, u"zfs"},   {0x01021994, u"tmpfs"}, {0x794C7630, u"overlay"}, {0x4D44, u"vfat"},
+        {0x2011BAB0, u"exfat"}, {0x6969, u"nfs"},       {0xFF534D42, u"cifs"},    {0xFE534D42, u"smb3"},
+        {0x01021997, u"9p"},    {0x00C36400, u"ceph"},  {0x65735546, u"fuse"},    {0x9FA0, u"proc"},
+    };
+    for (const auto &[number, name] : names) {
+        if (magic == number)
+            return QString::fromUtf16(name);
+    }
+    return QStringLiteral("unknown");
+}
+
+// In a chroot or a container the mount table may name no mount above a path; statfs still
+// knows the file system.
+QString statfsType(const QString &resolved)
+{
+    struct statfs volume {};
+    if (::statfs(QFile::encodeName(resolved).constData(), &volume) != 0) {
+        qCWarning(lcPlatform).noquote() << "cannot read the file system of" << resolved << ":"
+                                        << qt_error_string(errno);
+        return {};
+    }
+    qCDebug(lcPlatform).noquote() << "no mount line holds" << resolved << "- its file system from statfs";
+    // The numbers are 32 bits wide, whatever the width of the field.
+    return statfsTypeName(static_cast<std::uint32_t>(volume.f_type));
+}
+
+QString volumeType(const QString &resolved, const QString &mountTable)
+{
+    const QByteArray table = readMountTable(mountTable);
+    const QString type = table.isEmpty() ? QString() : VolumeInfo::fileSystemType(table, resolved);
+    return type.isEmpty() ? statfsType(resolved) : type;
+}
+
+// The highest folder above `resolved` on `device`: where its volume is mounted, as far as this
+// process can see.
+QString topOfDevice(const QString &resolved, dev_t device)
+{
+    QString top = resolved;
+    while (top != u"/") {
+        const QString parent = QFileInfo(top).path();
+        struct stat status {};
+        if (::stat(QFile::encodeName(parent).constData(), &status) != 0 || status.st_dev != device)
+            break;
+        top = parent;
+    }
+    return top;
 }
 
 std::int64_t bytes(fsblkcnt_t blocks, unsigned long blockSize)
@@ -117,6 +175,10 @@ std::int64_t bytes(fsblkcnt_t blocks, unsigned long blockSize)
 class SystemVolumeInfo final : public VolumeInfo
 {
 public:
+    explicit SystemVolumeInfo(QString mountTable)
+        : m_mountTable(std::move(mountTable))
+    {}
+
     std::optional<Facts> facts(const QString &path) const override
     {
         const QString resolved = QFileInfo(path).canonicalFilePath();
@@ -127,14 +189,9 @@ public:
             qCWarning(lcPlatform).noquote() << "cannot read the volume of" << resolved << ":" << qt_error_string(errno);
             return std::nullopt;
         }
-        const QByteArray table = readMountTable();
-        if (table.isEmpty())
+        const QString type = volumeType(resolved, m_mountTable);
+        if (type.isEmpty())
             return std::nullopt;
-        const QString type = fileSystemType(table, resolved);
-        if (type.isEmpty()) {
-            qCWarning(lcPlatform).noquote() << "no mount holds" << resolved;
-            return std::nullopt;
-        }
         return Facts{
             .fileSystemType = type,
             .readOnly = (volume.f_flag & ST_RDONLY) != 0,
@@ -147,6 +204,9 @@ public:
     {
         return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
     }
+
+private:
+    QString m_mountTable;
 };
 
 } // namespace
@@ -180,20 +240,26 @@ QString VolumeInfo::mountPoint(QByteArrayView mountinfo, const QString &path, QB
     return found ? found->mountPoint : QString();
 }
 
-QString VolumeInfo::mountPointOf(const QString &path)
+QString VolumeInfo::mountPointOf(const QString &path, const QString &mountTable)
 {
     const QString resolved = QFileInfo(path).canonicalFilePath();
     struct stat item {};
     if (resolved.isEmpty() || ::stat(QFile::encodeName(resolved).constData(), &item) != 0)
         return {};
     const QByteArray device = QByteArray::number(major(item.st_dev)) + ':' + QByteArray::number(minor(item.st_dev));
-    const QByteArray table = readMountTable();
-    return table.isEmpty() ? QString() : mountPoint(table, resolved, device);
+    const QByteArray table = readMountTable(mountTable);
+    const QString found = table.isEmpty() ? QString() : mountPoint(table, resolved, device);
+    return found.isEmpty() ? topOfDevice(resolved, item.st_dev) : found;
 }
 
-std::unique_ptr<VolumeInfo> VolumeInfo::system()
+std::unique_ptr<VolumeInfo> VolumeInfo::system(QString mountTable)
 {
-    return std::make_unique<SystemVolumeInfo>();
+    return std::make_unique<SystemVolumeInfo>(std::move(mountTable));
+}
+
+QString VolumeInfo::defaultMountTable()
+{
+    return QStringLiteral("/proc/self/mountinfo");
 }
 
 } // namespace quillmoss

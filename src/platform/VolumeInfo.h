@@ -46,13 +46,19 @@ public:
     // mountinfo table: as fileSystemType chooses it, among the lines of `device`
     // ("major:minor") when any of them holds the path, else among all. Empty when none fits.
     static QString mountPoint(QByteArrayView mountinfo, const QString &path, QByteArrayView device = {});
-    // mountPoint of `path`, an existing item, with its links resolved, from this process's
-    // mount table and the device the item is on. Empty when either cannot be read.
-    static QString mountPointOf(const QString &path);
+    // mountPoint of `path`, an existing item, with its links resolved, from the mount table
+    // (this process's unless a test names another) and the device the item is on. When no
+    // line holds it, as in a chroot or a container, the highest folder above it on the same
+    // device. Empty when the item cannot be read.
+    static QString mountPointOf(const QString &path, const QString &mountTable = defaultMountTable());
 
-    // statvfs for the flags and the room, /proc/self/mountinfo for the type, access(2) for
-    // writing; links in the path are resolved first.
-    static std::unique_ptr<VolumeInfo> system();
+    // statvfs for the flags and the room, the mount table for the type (statfs's own name for
+    // it when no line holds the path), access(2) for writing; links in the path are resolved
+    // first. Tests may name a mount table of their own.
+    static std::unique_ptr<VolumeInfo> system(QString mountTable = defaultMountTable());
+
+    // /proc/self/mountinfo.
+    static QString defaultMountTable();
 };
 
 } // namespace quillmoss

@@ -1,8 +1,8 @@
 #include "backups/RollbackStore.h"
-#include "backups/StoreFiles.h"
 #include "backups/StoreLock.h"
 
 #include "StoreFixture.h"
+#include "core/FileTree.h"
 #include "support/Await.h"
 #include "support/Eventually.h"
 #include "support/Printers.h"
@@ -106,9 +106,9 @@ TEST_F(BackupMoveTest, RemovesAChosenOldRootLeftWithFinderLitterOnly)
         {"default root, nothing left", defaultRoot(), {}, false},
     };
     for (const Row &row : rows) {
-        StoreFiles::removeItem(row.source);
+        FileTree::removeItem(row.source);
         const QString target = test::testRoot() + "/new/Quillmoss Backups.noindex";
-        StoreFiles::removeItem(test::testRoot() + "/new");
+        FileTree::removeItem(test::testRoot() + "/new");
         ASSERT_TRUE(test::writeFile(row.source + "/com.a/1.0.zip", "zip"));
         for (const QString &name : row.hidden)
             ASSERT_TRUE(test::writeFile(row.source + "/" + name, "hidden"));
@@ -130,8 +130,8 @@ TEST_F(BackupMoveTest, AFailedCopyLeavesTheSourceWholeAndUndoesTheRun)
         bool firstAlreadyThere;
     } rows[] = {{"fresh target", false}, {"first entry merged", true}};
     for (const Row &row : rows) {
-        StoreFiles::removeItem(drive());
-        StoreFiles::removeItem(defaultRoot());
+        FileTree::removeItem(drive());
+        FileTree::removeItem(defaultRoot());
         fillStore(defaultRoot());
         if (row.firstAlreadyThere) {
             ASSERT_TRUE(test::writeFile(driveRoot() + "/com.a/0.9.zip", "older"));

@@ -1,6 +1,10 @@
 #include "platform/Ed25519KeyPair.h"
 
 #include "support/Printers.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -48,4 +52,53 @@ TEST(Ed25519KeyPair, StoredSecretKeyGivesBackTheSamePair)
     for (const qsizetype size : {0, 32, 63, 65}) {
         EXPECT_FALSE(Ed25519KeyPair::fromSecretKey(QByteArray(size, 'k'))) << size;
     }
+}
+
+TEST(Ed25519KeyPair, VerifyPassesOnlyTheExactSignatureOfTheExactBytes)
+{
+    const auto pair = Ed25519KeyPair::generate();
+    const auto other = Ed25519KeyPair::generate();
+    ASSERT_TRUE(pair && other);
+    const QByteArray message = "sources list";
+    const QByteArray signature = pair->sign(message);
+    QByteArray flipped = signature;
+    flipped[10] = char(flipped[10] ^ 0x01);
+
+    const struct Case {
+        const char *name;
+        QByteArray signature;
+        QByteArray message;
+        QByteArray key;
+        bool passes;
+    } cases[] = {
+        {"the signer's", signature, message, pair->publicKey(), true},
+        {"the empty message", pair->sign(""), "", pair->publicKey(), true},
+        {"another key", signature, message, other->publicKey(), false},
+        {"another message", signature, "sources lisT", pair->publicKey(), false},
+        {"a changed bit", flipped, message, pair->publicKey(), false},
+        {"a short signature", signature.left(63), message, pair->publicKey(), false},
+        {"a long signature", signature + '\0', message, pair->publicKey(), false},
+        {"a short key", signature, message, pair->publicKey().left(31), false},
+        {"no key", signature, message, QByteArray(), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Ed25519KeyPair::verify(c.signature, c.message, c.key), c.passes) << c.name;
+}
+
+TEST(Ed25519KeyPair, VerifyFileChecksTheWholeFileAndFailsWhatCannotBeRead)
+{
+    const auto pair = Ed25519KeyPair::generate();
+    ASSERT_TRUE(pair);
+    const QByteArray contents(200'000, 'x');
+    const QString file = test::testRoot() + "/download.zip";
+    const QString empty = test::testRoot() + "/empty.zip";
+    ASSERT_TRUE(test::writeFile(file, contents));
+    ASSERT_TRUE(test::writeFile(empty, ""));
+
+    EXPECT_TRUE(Ed25519KeyPair::verifyFile(pair->sign(contents), file, pair->publicKey()));
+    // Nothing to map: the empty file is read instead.
+    EXPECT_TRUE(Ed25519KeyPair::verifyFile(pair->sign(""), empty, pair->publicKey()));
+    EXPECT_FALSE(Ed25519KeyPair::verifyFile(pair->sign(contents.left(199'999)), file, pair->publicKey()));
+    EXPECT_FALSE(Ed25519KeyPair::verifyFile(pair->sign(""), test::testRoot() + "/missing.zip", pair->publicKey()));
+    EXPECT_FALSE(Ed25519KeyPair::verifyFile(pair->sign(""), test::testRoot(), pair->publicKey()));
 }

@@ -2,11 +2,16 @@
 
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace quillmoss;
 
@@ -113,4 +118,63 @@ TEST(VolumeInfo, TheSystemAnswersForRealFoldersOnly)
     const auto proc = volumes->facts("/proc");
     ASSERT_TRUE(proc);
     EXPECT_EQ(proc->fileSystemType, "proc");
+}
+
+namespace {
+
+dev_t deviceOf(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : dev_t(-1);
+}
+
+} // namespace
+
+TEST(VolumeInfo, AFolderNoMountLineHoldsIsAnsweredFromItsOwnVolume)
+{
+    // As in a chroot: the table names mounts, none of them above the folder; or it cannot be read.
+    const QString folder = QFileInfo(test::testRoot()).canonicalFilePath() + "/folder";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString elsewhere = test::testRoot() + "/mountinfo";
+    ASSERT_TRUE(test::writeFile(elsewhere, "41 27 0:41 / /nowhere rw - nfs server:/export rw\n"));
+    const auto real = VolumeInfo::system()->facts(folder);
+    ASSERT_TRUE(real);
+
+    for (const QString &table : {elsewhere, test::testRoot() + "/missing"}) {
+        SCOPED_TRACE(table.toStdString());
+        const auto facts = VolumeInfo::system(table)->facts(folder);
+        ASSERT_TRUE(facts);
+        EXPECT_FALSE(facts->fileSystemType.isEmpty());
+        // The file systems statfs tells apart get the name the table would give them.
+        const QStringList toldApart{"ext4", "btrfs", "xfs", "tmpfs", "overlay"};
+        if (toldApart.contains(real->fileSystemType)) {
+            EXPECT_EQ(facts->fileSystemType, real->fileSystemType);
+        }
+        EXPECT_EQ(facts->readOnly, real->readOnly);
+        EXPECT_EQ(facts->totalBytes, real->totalBytes);
+        EXPECT_GE(facts->availableBytes, 0);
+        EXPECT_LE(facts->availableBytes, facts->totalBytes);
+
+        // The highest folder above it on its device.
+        const QString mountPoint = VolumeInfo::mountPointOf(folder, table);
+        ASSERT_FALSE(mountPoint.isEmpty());
+        EXPECT_TRUE(mountPoint == u"/" || folder == mountPoint || folder.startsWith(mountPoint + u'/'))
+            << mountPoint.toStdString();
+        EXPECT_EQ(deviceOf(mountPoint), deviceOf(folder));
+        if (mountPoint != u"/") {
+            EXPECT_NE(deviceOf(QFileInfo(mountPoint).path()), deviceOf(folder));
+        }
+    }
+    EXPECT_FALSE(VolumeInfo::system(elsewhere)->facts(folder + "/missing"));
+    EXPECT_EQ(VolumeInfo::mountPointOf(folder + "/missing", elsewhere), "");
+}
+
+TEST(VolumeInfo, ALineThatHoldsTheFolderStillNamesItsType)
+{
+    const QString table = test::testRoot() + "/mountinfo";
+    ASSERT_TRUE(test::writeFile(table, "27 1 0:99 / / rw - btrfs /dev/sdz rw\n"));
+    const auto facts = VolumeInfo::system(table)->facts(test::testRoot());
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->fileSystemType, "btrfs");
+    EXPECT_EQ(VolumeInfo::mountPointOf(test::testRoot(), table), "/");
 }
