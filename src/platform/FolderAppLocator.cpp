@@ -74,7 +74,7 @@ public:
     {
         const std::optional<QString> executable = executableFile(bundlePath);
         if (!executable) {
-            qCWarning(lcUpdater).noquote() << "No executable to open in" << bundlePath;
+            qCWarning(lcPlatform).noquote() << "No executable to open in" << bundlePath;
             return false;
         }
         QProcess process;
@@ -84,7 +84,7 @@ public:
         process.setStandardErrorFile(QProcess::nullDevice());
         // Detached: the app outlives the call and is nobody's child to reap.
         if (!process.startDetached()) {
-            qCWarning(lcUpdater).noquote() << "Could not open" << bundlePath << process.errorString();
+            qCWarning(lcPlatform).noquote() << "Could not open" << bundlePath << process.errorString();
             return false;
         }
         return true;
