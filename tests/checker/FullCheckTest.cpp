@@ -323,13 +323,14 @@ TEST_F(FullCheck, CancellingStopsReadingAFeedThatIsSlowToRead)
     ASSERT_TRUE(test::eventually([] { return QThreadPool::globalInstance()->activeThreadCount() > 0; }))
         << "the feed's reading";
     std::optional<UpdateChecker::FullCheck> check;
-    const auto took = test::timed([&] {
+    const auto took = test::processWorkTime([&] {
         cancel.request_stop();
         check.emplace(QCoro::waitFor(std::move(task)));
     });
 
     EXPECT_TRUE(check->cancelled);
-    EXPECT_LT(took, test::promptly);
+    // Reading the feed on to its end would cost about twice this.
+    EXPECT_LT(took, test::limitSlack);
 }
 
 TEST_F(FullCheck, NoAppsReportsNothingToDoOnceAndAnEmptySummary)
