@@ -2,12 +2,15 @@
 #include "backups/DataCopy.h"
 #include "backups/DataJournal.h"
 
+#include "FolderEvents.h"
 #include "RestoreFixture.h"
 #include "platform/FileCloner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -160,6 +163,37 @@ TEST_F(DataRestore, AFailureWhileSwappingIsUndoneAtOnce)
     // The restored copy of the first and the partial one of the second, newest first.
     EXPECT_EQ(trash.trashed(), QStringList({data("com.acme.two"), data("com.acme.one")}));
     EXPECT_FALSE(QFile::exists(journal()));
+}
+
+TEST_F(DataRestore, ItsJournalIsOnDiskBeforeAnyFolderMoves)
+{
+    // A crash between a folder's move and the journal's claim would leave that folder aside
+    // with nothing to tell the next launch where it went.
+    const QStringList names{"com.acme.one", "com.acme.two"};
+    for (const bool moving : {false, true}) {
+        SCOPED_TRACE(moving ? "moving" : "copying");
+        QDir(testRoot()).removeRecursively();
+        for (const QString &name : names) {
+            makeData(name);
+            makeCopy(name);
+        }
+        FolderEvents events({support(), snapshot(), root()});
+
+        const auto result = DataBackup::restore(request(names, moving), cloner, clock);
+        ASSERT_TRUE(result) << describe(result);
+        const QList<FolderEvents::Change> changes = events.changes();
+        QStringList seen;
+        for (const FolderEvents::Change &change : changes)
+            seen.append((change.arrived ? "+ " : "- ") + change.folder + u'/' + change.name);
+        const auto claimed = std::find_if(changes.begin(), changes.end(), [](const FolderEvents::Change &change) {
+            return change.arrived && change.folder + u'/' + change.name == journal();
+        });
+        const auto firstMove = std::find_if(changes.begin(), changes.end(), [](const FolderEvents::Change &change) {
+            return change.folder == support() || change.folder == snapshot();
+        });
+        ASSERT_NE(firstMove, changes.end()) << seen.join(u'\n').toStdString();
+        EXPECT_LT(claimed - changes.begin(), firstMove - changes.begin()) << seen.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(DataRestore, AClaimedJournalIsNotTakenOverAndAnUnreadableOneIsSetAsideByNumber)

@@ -2,6 +2,7 @@
 #include "core/Log.h"
 #include "platform/SystemPaths.h"
 #include "platform/TerminalLauncher.h"
+#include "support/Eventually.h"
 #include "support/FakeTools.h"
 #include "support/LogCapture.h"
 #include "support/Printers.h"
@@ -9,11 +10,9 @@
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +26,7 @@ namespace {
 QList<QByteArray> standardErrors(const QString &folder, qsizetype expected)
 {
     QList<QByteArray> targets;
-    QDeadlineTimer limit(20s);
-    while (!limit.hasExpired()) {
+    const auto written = [&] {
         targets.clear();
         for (const QString &name : QDir(folder).entryList(QDir::Files)) {
             QFile file(folder + u'/' + name);
@@ -37,10 +35,9 @@ QList<QByteArray> standardErrors(const QString &folder, qsizetype expected)
                 targets.append(file.readAll().trimmed());
             }
         }
-        if (targets.size() >= expected)
-            break;
-        QThread::msleep(20);
-    }
+        return targets.size() >= expected;
+    };
+    EXPECT_TRUE(test::eventually(written)) << targets.size() << " of " << expected << " terminals wrote";
     return targets;
 }
 
@@ -88,7 +85,7 @@ TEST(HomebrewInstallerHandoff, OpensATerminalEachTimeOnlyWhileBrewIsMissing)
     tool.standardError = "a complaint nobody reads\n";
     const TerminalLauncher terminal(tools.add(QStringLiteral("terminal"), tool));
     const SystemPaths paths(test::systemRoot());
-    const test::LogCapture log;
+    test::LogCapture log;
 
     LocalBrewScanner::openHomebrewInstaller(paths, terminal);
     LocalBrewScanner::openHomebrewInstaller(paths, terminal);
@@ -99,12 +96,15 @@ TEST(HomebrewInstallerHandoff, OpensATerminalEachTimeOnlyWhileBrewIsMissing)
     EXPECT_EQ(tools.calls(QStringLiteral("terminal")), (QList<QStringList>{expected, expected}));
     EXPECT_TRUE(log.contains(lcHomebrew(), QtInfoMsg, u"Started Homebrew's official installer in Terminal"));
 
+    // Whether to start the terminal is decided, and a start logged, before the call returns:
+    // no line means no terminal, with nothing to wait for.
     for (const char *macPath : {"/usr/local/bin/brew", "/opt/homebrew/bin/brew"}) {
         placeBrew(QString::fromLatin1(macPath));
+        log.clear();
         LocalBrewScanner::openHomebrewInstaller(paths, terminal);
+        EXPECT_FALSE(log.contains(lcHomebrew(), QtInfoMsg, u"Started")) << macPath;
+        EXPECT_FALSE(log.contains(lcHomebrew(), QtCriticalMsg, u"Could not start")) << macPath;
     }
-    QThread::msleep(300);
-    EXPECT_EQ(tools.calls(QStringLiteral("terminal")).size(), 2);
 }
 
 TEST(HomebrewInstallerHandoff, TerminalThatCannotStartIsOnlyLogged)

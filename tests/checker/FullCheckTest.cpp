@@ -22,11 +22,13 @@
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QThread>
+#include <QThreadPool>
 #include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
@@ -246,7 +248,8 @@ TEST_F(FullCheck, StartsEightChecksAndOneMorePerFinishedCheck)
 
     auto task = start(progress);
     ASSERT_TRUE(test::countReaches([&] { return gate.arrived(); }, 8)) << "checks started";
-    // Time for a ninth check to show itself, if one had been started.
+    // A ninth check that should not start has no event to wait for: this looks for one for a
+    // short while, and every held request later counts towards the most held at once.
     QTest::qWait(200);
     ASSERT_EQ(gate.arrived(), 8);
     EXPECT_EQ(*progress, (Progress{{0, 20}}));
@@ -315,16 +318,19 @@ TEST_F(FullCheck, CancellingStopsReadingAFeedThatIsSlowToRead)
 
     auto task = start(progress, cancel.get_token());
     ASSERT_TRUE(test::eventually([&] { return requestsTo(plain, u"/slow.xml"_s) == 1; })) << "feed requests";
-    // Time for the feed to arrive and its reading to begin.
-    QTest::qWait(300);
+    // The whole feed has arrived once its reading takes a thread of the pool; nothing else of
+    // the check runs there by then.
+    ASSERT_TRUE(test::eventually([] { return QThreadPool::globalInstance()->activeThreadCount() > 0; }))
+        << "the feed's reading";
     std::optional<UpdateChecker::FullCheck> check;
-    const auto took = test::timed([&] {
+    const auto took = test::processWorkTime([&] {
         cancel.request_stop();
         check.emplace(QCoro::waitFor(std::move(task)));
     });
 
     EXPECT_TRUE(check->cancelled);
-    EXPECT_LT(took, test::promptly);
+    // Reading the feed on to its end would cost about twice this.
+    EXPECT_LT(took, test::limitSlack);
 }
 
 TEST_F(FullCheck, NoAppsReportsNothingToDoOnceAndAnEmptySummary)
@@ -405,7 +411,8 @@ TEST_F(FullCheck, PreparationJobsRunTogetherBeforeAnyAppIsChecked)
     const QString sourcesSeen = test::testRoot() + u"/sources-seen"_s;
     const QString brewLog = test::testRoot() + u"/brew.log"_s;
     const auto waitFor = [](const std::function<bool()> &seen) {
-        for (int i = 0; i < 250 && !seen(); ++i)
+        const QDeadlineTimer limit(test::patience);
+        while (!seen() && !limit.hasExpired())
             QThread::msleep(20);
         return seen();
     };
@@ -422,7 +429,7 @@ TEST_F(FullCheck, PreparationJobsRunTogetherBeforeAnyAppIsChecked)
     });
     test::FakeTool brew;
     brew.script = "i=0\nwhile [ ! -e '" + QFile::encodeName(sourcesSeen)
-                  + "' ] && [ $i -lt 250 ]; do /bin/sleep 0.02; "
+                  + "' ] && [ $i -lt 1500 ]; do /bin/sleep 0.02; "
                     "i=$((i + 1)); done\n[ -e '"
                   + QFile::encodeName(sourcesSeen) + "' ] && echo seen >> '" + QFile::encodeName(brewLog) + "'\n";
     tools.add(u"brew"_s, brew);

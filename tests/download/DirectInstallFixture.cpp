@@ -86,7 +86,7 @@ SparkleInstall::InstallServices DirectInstallFixture::services()
             facts,
             scanner,
             delta,
-            DownloadLedger::records(),
+            ledger,
             temporary};
 }
 

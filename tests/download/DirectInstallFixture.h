@@ -121,6 +121,9 @@ protected:
     RollbackArchives rollback{
         {store, defaults, *archiver, replacer, appManagement, helperReplace, paths, sizes, clock}};
     BackupKeptVersions kept{archive, rollback};
+    // What the install fetched, as the program's installer keeps it: one ledger per fixture, so
+    // no other test's entry is found in it.
+    DownloadLedger ledger;
 
 private:
     int m_bundles = 0;

@@ -28,7 +28,7 @@ TEST(DownloadLedger, TakeRemovesOnlyThatAppsEntry)
 
 TEST(DownloadLedger, ConcurrentJobsKeepTheirOwnEntries)
 {
-    DownloadLedger &ledger = DownloadLedger::records();
+    DownloadLedger ledger;
     constexpr int jobs = 8;
     constexpr int rounds = 2000;
     std::vector<std::unique_ptr<QThread>> threads;

@@ -194,6 +194,7 @@ private:
     RollbackArchives rollback(
         {store, defaults, archiver, replacer, appManagement, helperReplace, paths, sizes, Clock::system()});
     BackupKeptVersions kept(archive, rollback);
+    DownloadLedger ledger;
 
     const SparkleInstall::AppProcesses running{*apps, windows, Clock::system()};
     auto identity = [](QUrl, QString, std::optional<QString>,
@@ -206,7 +207,7 @@ private:
                                                    facts,
                                                    scanner,
                                                    delta,
-                                                   DownloadLedger::records(),
+                                                   ledger,
                                                    temporary};
 
     const std::optional<InstalledApp> app = scanner.readApp(QUrl::fromLocalFile(appPath), true);

@@ -110,7 +110,7 @@ TEST_F(SparkleInstallNewTest, AFreshInstallPutsTheSealedAppInApplications)
     EXPECT_TRUE(installedSealValid());
     EXPECT_EQ(workFolders(), QStringList());
     // Nothing is recorded for a fresh install.
-    EXPECT_EQ(DownloadLedger::records().take(app.bundleIdentifier), std::nullopt);
+    EXPECT_EQ(ledger.take(app.bundleIdentifier), std::nullopt);
 
     // What is already there stays, and that is success.
     const QUrl newer = serve(u"/Example-3.0.zip"_s, download(newBundle(u"3.0"_s), u"zip"_s));
@@ -220,7 +220,7 @@ TEST_F(SparkleInstallNewTest, ACaskArtifactIsInstalledWithoutAVersionTest)
     EXPECT_TRUE(installedSealValid());
     EXPECT_EQ(stages, QStringList{u"installing"_s});
     EXPECT_EQ(keptVersions(), 1);
-    EXPECT_EQ(DownloadLedger::records().take(app.bundleIdentifier), std::nullopt);
+    EXPECT_EQ(ledger.take(app.bundleIdentifier), std::nullopt);
 
     // Another team's bundle is refused as a download's would be.
     const QString other = onDisk(u"Other.zip"_s, download(newBundle(u"2.0"_s, u"ZZZ999"_s, u"Other Dev"_s), u"zip"_s));

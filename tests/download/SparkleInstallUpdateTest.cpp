@@ -50,7 +50,7 @@ TEST_F(SparkleInstallUpdateTest, ASignedDownloadOfEachFormatIsInstalledAndItsPre
         EXPECT_EQ(installedVersion(), u"2.0"_s);
         EXPECT_TRUE(installedSealValid());
         EXPECT_EQ(stages, QStringList{u"installing"_s});
-        const std::optional<DownloadLedger::Record> record = DownloadLedger::records().take(app.bundleIdentifier);
+        const std::optional<DownloadLedger::Record> record = ledger.take(app.bundleIdentifier);
         ASSERT_TRUE(record);
         EXPECT_EQ(record->url, url);
         EXPECT_EQ(record->sha256,
@@ -179,7 +179,7 @@ TEST_F(SparkleInstallUpdateTest, ADeltaIsTriedFirstAndAFailedOneFallsBackToTheFu
     EXPECT_EQ(fullRequests(), 0);
     EXPECT_EQ(installedVersion(), u"2.0"_s);
     EXPECT_TRUE(installedSealValid());
-    EXPECT_EQ(DownloadLedger::records().take(app.bundleIdentifier)->url, *patched.deltaURL);
+    EXPECT_EQ(ledger.take(app.bundleIdentifier)->url, *patched.deltaURL);
 }
 
 TEST_F(SparkleInstallUpdateTest, ADeltaWithABadSignatureFallsBackToTheFullDownload)
@@ -194,7 +194,7 @@ TEST_F(SparkleInstallUpdateTest, ADeltaWithABadSignatureFallsBackToTheFullDownlo
         logLines(u"Delta update failed; falling back to full download: "_s),
         QStringList{u"Delta update failed; falling back to full download: "_s
                     + SparkleInstall::Failure(SparkleInstall::Failure::Case::badSignature).errorDescription(english)});
-    EXPECT_EQ(DownloadLedger::records().take(app.bundleIdentifier)->url, *update.downloadURL);
+    EXPECT_EQ(ledger.take(app.bundleIdentifier)->url, *update.downloadURL);
     EXPECT_EQ(stages, QStringList{u"installing"_s});
 }
 

@@ -10,7 +10,7 @@
 #include "support/Printers.h"
 
 #include <QTcpServer>
-#include <QtCore/qtestsupport_core.h>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -163,17 +163,19 @@ TEST_F(AppcastFetch, CancellingWhileAFeedIsReadEndsTheFetchAtOnce)
     auto fetching = AppcastFetcher::fetch(session, plain.url(QStringLiteral("/slow.xml")), sonoma, std::nullopt,
                                           std::nullopt, stop.get_token());
     ASSERT_TRUE(test::eventually([&] { return !plain.requests().isEmpty(); })) << "feed requests";
-    // Time for the body to arrive and its reading to begin, on another thread: this one stays free.
-    QTest::qWait(300);
+    // The body has arrived once its reading takes a thread of the pool: this one stays free.
+    ASSERT_TRUE(test::eventually([] { return QThreadPool::globalInstance()->activeThreadCount() > 0; }))
+        << "the feed's reading";
 
     std::optional<Result<AppcastFetcher::Selection, FetchError>> answer;
-    const auto took = timed([&] {
+    const auto took = processWorkTime([&] {
         stop.request_stop();
         answer.emplace(settle(std::move(fetching)));
     });
     ASSERT_FALSE(answer->isOk());
     EXPECT_EQ(answer->error(), FetchError::cancelled);
-    EXPECT_LT(took, promptly);
+    // Reading the feed on to its end would cost about twice this.
+    EXPECT_LT(took, limitSlack);
 }
 
 TEST_F(AppcastFetch, AsksTheProcessorKindOnce)

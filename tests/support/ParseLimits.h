@@ -31,10 +31,6 @@ inline ParseLimit deadlineIn(std::chrono::milliseconds after)
 // takes about twice as long in an optimised build, and far longer in a sanitizer build.
 inline constexpr std::chrono::milliseconds limitSlack{1000};
 
-// How soon a cancelled fetch or check must end, counted on the clock: long enough for a busy
-// machine, far shorter than reading its slow document in full.
-inline constexpr std::chrono::milliseconds promptly{2000};
-
 // The processor time the calling thread has used so far.
 inline std::chrono::nanoseconds threadTime()
 {
@@ -52,13 +48,23 @@ std::chrono::milliseconds workTime(Work &&work)
     return std::chrono::duration_cast<std::chrono::milliseconds>(threadTime() - start);
 }
 
-// How long `work` took on the clock.
-template <typename Work>
-std::chrono::milliseconds timed(Work &&work)
+// The processor time every thread of this process has used so far.
+inline std::chrono::nanoseconds processTime()
 {
-    const auto start = std::chrono::steady_clock::now();
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The processor time this process used while `work` ran, the work it handed to other threads
+// included. A cancelled read is timed by this rather than the clock: on a machine running many
+// tests at once, the clock mostly counts the turns the reading thread waited for.
+template <typename Work>
+std::chrono::milliseconds processWorkTime(Work &&work)
+{
+    const auto start = processTime();
     std::forward<Work>(work)();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(processTime() - start);
 }
 
 // Runs `read` (given a limit) on another thread and cancels its task `after` from the start,

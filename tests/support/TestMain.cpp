@@ -12,7 +12,13 @@ namespace {
 class FolderListener : public testing::EmptyTestEventListener
 {
     void OnTestStart(const testing::TestInfo &) override { quillmoss::test::enterTestFolders(); }
-    void OnTestEnd(const testing::TestInfo &) override { quillmoss::test::leaveTestFolders(); }
+    void OnTestEnd(const testing::TestInfo &) override
+    {
+        // What the test posted but never turned the event loop for is delivered now, while its
+        // folders are still there, and never reaches whichever test turns the loop next.
+        QCoreApplication::sendPostedEvents();
+        quillmoss::test::leaveTestFolders();
+    }
 };
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "ToolCenterHarness.h"
 #include "core/Log.h"
+#include "core/TaskHandle.h"
 #include "support/LogCapture.h"
 #include "support/Printers.h"
 #include "tools/ToolFailureText.h"
 
 #include <QCoreApplication>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -282,12 +282,13 @@ TEST(ToolQueue, ACenterThatGoesDuringARunIsNotTouchedAgain)
         std::make_unique<ToolCenter>(h.shell, h.defaults, h.clock, h.history, SystemPaths(test::systemRoot()));
     center->enqueue({cat});
     ASSERT_TRUE(test::eventually([&] { return h.managers.calls(QStringLiteral("npm")).size() == 1; }));
+    const TaskHandle worker = center->worker();
+    ASSERT_TRUE(worker);
     center.reset();
     // Nothing stops the update: it ends, is read back, and nothing is recorded for a center
     // that is gone.
-    ASSERT_TRUE(test::eventually([&] { return h.managers.endedCalls(QStringLiteral("npm")) == 2; }));
-    // Time for the worker to hear the listing's answer.
-    QTest::qWait(300);
+    ASSERT_TRUE(test::eventually([&] { return worker.isFinished(); }));
+    EXPECT_EQ(h.managers.endedCalls(QStringLiteral("npm")), 2);
     EXPECT_EQ(h.managers.installedVersion(test::ToolShelf::npm, QStringLiteral("cat")), QStringLiteral("1.0.1"));
     EXPECT_TRUE(h.history.entries().isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "LeftOutBySetup.h"
 #include "ui/foundation/SymbolDrawing.h"
 #include "ui/foundation/SymbolImageProvider.h"
 #include "ui/foundation/TemplateImageProvider.h"
@@ -112,7 +113,7 @@ private:
 TEST(Symbols, EveryListedSymbolIsAPictureThatDraws)
 {
     if (!carriesSymbols())
-        GTEST_SKIP() << "setup could not fetch the symbols' icons";
+        return test::leftOutBySetup("symbols");
     const QStringList names = listedSymbols();
     ASSERT_GT(names.size(), 60);
     for (const QString &name : names) {
@@ -129,7 +130,7 @@ TEST(Symbols, EveryListedSymbolIsAPictureThatDraws)
 TEST(Symbols, ASquareOfThePointSizeAtThePixelsAskedFor)
 {
     if (!carriesSymbols())
-        GTEST_SKIP() << "setup could not fetch the symbols' icons";
+        return test::leftOutBySetup("symbols");
     // Qt Quick asks for the source size times the screen's scale: 11 points at scale 2.
     const QImage chevron = symbol(QStringLiteral("chevron.right?size=11&weight=semibold&color=%231b1a19"), {22, 22});
     EXPECT_EQ(chevron.size(), QSize(22, 22));
@@ -175,7 +176,7 @@ TEST(Symbols, HeavierWeightsDrawWiderStrokes)
 TEST(Symbols, AFilledSymbolFillsItsShapeAndCutsItsMarksOut)
 {
     if (!carriesSymbols())
-        GTEST_SKIP() << "setup could not fetch the symbols' icons";
+        return test::leftOutBySetup("symbols");
     // 48 pixels: two per unit of the icons' grid.
     const QImage filled = symbol(QStringLiteral("xmark.circle.fill?size=48"));
     const QImage plain = symbol(QStringLiteral("xmark?size=48"));

@@ -1,4 +1,5 @@
 #include "ui/foundation/Typography.h"
+#include "LeftOutBySetup.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -73,7 +74,7 @@ TEST(Typography, TheSystemFontIsInterAndItsMonospacedDesignDejaVuSansMono)
 TEST(BundledFonts, EachFaceFromTheFontsFolderElseFromTheTop)
 {
     if (!carriesArchivo())
-        GTEST_SKIP() << "setup could not fetch the Archivo faces";
+        return test::leftOutBySetup("fonts");
     const QString root = test::testRoot() + "/Resources";
     QDir().mkpath(root + "/Fonts");
     for (const QString &face : faces) {
@@ -107,7 +108,7 @@ TEST(BundledFonts, MissingOrDamagedFacesArePassedOverInSilence)
 TEST(BundledFonts, ARegisteredMediumFaceIsArchivoAtWeight500)
 {
     if (!carriesArchivo())
-        GTEST_SKIP() << "setup could not fetch the Archivo faces";
+        return test::leftOutBySetup("fonts");
     registerBundledFonts();
     const QFontInfo medium(Typography::font(Typography::ArchivoMedium, 14, QFont::Normal, 0, 96));
     EXPECT_EQ(medium.family(), "Archivo");
