@@ -19,6 +19,8 @@
 
 namespace quillmoss {
 
+Q_LOGGING_CATEGORY(lcProcesses, "com.tidalsparrow.quillmoss.processes", QtInfoMsg)
+
 namespace {
 
 using Outcome = ProcessResult::Outcome;
@@ -37,6 +39,17 @@ ProcessResult outcomeOnly(Outcome outcome, QString failure = {})
     result.outcome = outcome;
     result.failure = std::move(failure);
     return result;
+}
+
+// Callers see only the outcome; the log keeps why. Arguments stay out of it: they may carry
+// what the child is told in confidence.
+void logFailure(const ProcessRequest &request, const ProcessResult &result)
+{
+    if (result.outcome == Outcome::failedToStart)
+        qCWarning(lcProcesses).noquote() << "could not start" << request.program << "-" << result.failure;
+    else if (result.outcome == Outcome::timedOut && request.timeout)
+        qCWarning(lcProcesses).noquote() << request.program << "ran past its time-out of" << request.timeout->count()
+                                         << "ms and was ended";
 }
 
 // Where a child's answer waits for the coroutine that asked. Shared, because a child that
@@ -285,9 +298,12 @@ QCoro::Task<ProcessResult> ProcessRunner::run(ProcessRequest request)
 {
     if (request.cancel.stop_requested())
         co_return outcomeOnly(Outcome::cancelled);
-    if (!QDir::isAbsolutePath(request.program))
-        co_return outcomeOnly(Outcome::failedToStart,
-                              QStringLiteral("not an absolute program path: %1").arg(request.program));
+    if (!QDir::isAbsolutePath(request.program)) {
+        ProcessResult refused = outcomeOnly(Outcome::failedToStart,
+                                            QStringLiteral("not an absolute program path: %1").arg(request.program));
+        logFailure(request, refused);
+        co_return refused;
+    }
 
     auto answer = std::make_shared<Answer>();
     // The child owns itself from here on; see Child.
@@ -295,6 +311,7 @@ QCoro::Task<ProcessResult> ProcessRunner::run(ProcessRequest request)
     child->launch(request);
     if (!answer->given)
         co_await qCoro(&answer->ready, &Trigger::fired);
+    logFailure(request, answer->result);
     co_return std::move(answer->result);
 }
 

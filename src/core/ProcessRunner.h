@@ -3,11 +3,16 @@
 #include "core/ProcessRequest.h"
 #include "core/ProcessResult.h"
 
+#include <QLoggingCategory>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
 namespace quillmoss {
+
+// The runner's own area of the log: a child that could not start or ran past its time-out.
+// Callers log what that means to them.
+Q_DECLARE_LOGGING_CATEGORY(lcProcesses)
 
 // Runs child processes for the main thread. Each child gets the null device as standard
 // input and its own process group, so ending it on a time-out or cancellation reaches

@@ -96,6 +96,10 @@ QCoro::Task<Result<void, InstallFailure>> installIn(InstallServices services, In
     const QUrl bundleURL = QUrl::fromLocalFile(*newBundle);
     auto read = [scanner, bundleURL] { return scanner->readApp(bundleURL, true); };
     const std::optional<InstalledApp> arrived = co_await runOffMain(std::move(read));
+    // The scanner has logged why; what it costs is said here, since the install goes on.
+    if (!arrived)
+        qCWarning(lcUpdater).noquote() << "the unpacked" << *newBundle
+                                       << "could not be read; its version goes unchecked before it is put in place";
     if (arrived && !UpdateInstaller::installedVersionReached(update, *arrived))
         co_return fail(InstallFailure(InstallError::notPublished(update.shortVersion, arrived->shortVersion)));
     if (stage)

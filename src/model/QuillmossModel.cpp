@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "history/HistoryStore.h"
+#include "model/SettingForms.h"
 #include "platform/UserDefaults.h"
 
 #include "core/Clock.h"
@@ -44,19 +45,24 @@ QuillmossModel::QuillmossModel(ModelEnvironment environment, ModelServices servi
         std::make_unique<ScanScheduler>(environment.activities, QStringLiteral("com.tidalsparrow.quillmoss.scan"));
     loadMemories();
     readSettings();
-    m_defaults.remove(QStringLiteral("acknowledgedUpdateVersions"));
+    forgetAcknowledgedVersions();
     connectAnswers();
     showLastScan();
     connectOutsideEvents();
     recoverRestoreIfIdle();
-    if (m_services.pruneBackupStore)
-        TaskHandle::start(
-            [prune = m_services.pruneBackupStore](CancelToken) -> QCoro::Task<void> { co_await prune(); });
+    TaskHandle::start([prune = m_services.pruneBackupStore](CancelToken) -> QCoro::Task<void> { co_await prune(); });
 
     currentModel() = this;
 }
 
 QuillmossModel::~QuillmossModel() = default;
+
+void QuillmossModel::forgetAcknowledgedVersions()
+{
+    const QString key = QStringLiteral("acknowledgedUpdateVersions");
+    if (!m_defaults.remove(key))
+        SettingForms::reportUnsaved(m_defaults, key);
+}
 
 QuillmossModel *QuillmossModel::current()
 {
@@ -111,7 +117,7 @@ void QuillmossModel::cancelAllUpdates()
     for (const UpdateJob &job : m_jobs)
         ids.append(job.id);
     for (const QString &id : ids) {
-        if (m_services.canCancel && m_services.canCancel(id) && m_services.cancelUpdate)
+        if (m_services.canCancel(id))
             m_services.cancelUpdate(id);
     }
 }

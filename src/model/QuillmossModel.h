@@ -182,29 +182,22 @@ public:
     QUILLMOSS_COMPARED(UrlList, installedPathsInBatch, setInstalledPathsInBatch)
     QUILLMOSS_COMPARED(bool, permissionRecoveryRequested, setPermissionRecoveryRequested)
     QUILLMOSS_COMPARED(bool, installsPaused, setInstallsPaused)
-    QUILLMOSS_COMPARED(TaskHandle, installTask, setInstallTask)
     QUILLMOSS_COMPARED(OptionalDate, autoPausedUntil, setAutoPausedUntil)
-    QUILLMOSS_COMPARED(TaskHandle, autoResumeTask, setAutoResumeTask)
     QUILLMOSS_COMPARED(OptionalWait, conditionWait, setConditionWait)
     QUILLMOSS_COMPARED(IdSet, waitingForQuitIDs, setWaitingForQuitIDs)
     QUILLMOSS_COMPARED(IdSet, installOnQuitIDs, setInstallOnQuitIDs)
-    QUILLMOSS_COMPARED(TaskMap, jobWork, setJobWork)
-    QUILLMOSS_ALWAYS(ActionMap, cancelWaits, setCancelWaits)
     QUILLMOSS_COMPARED(IdSet, cancelledByUser, setCancelledByUser)
     QUILLMOSS_ALWAYS(Records, quitQuestion, setQuitQuestion)
     QUILLMOSS_ALWAYS(OptionalRecord, takeOverQuestion, setTakeOverQuestion)
     QUILLMOSS_COMPARED(IdSet, takeOverIDs, setTakeOverIDs)
     QUILLMOSS_COMPARED(IdSet, attendedIDs, setAttendedIDs)
-    QUILLMOSS_COMPARED(AskpassHandle, askpassSession, setAskpassSession)
     QUILLMOSS_COMPARED(IdSet, justQuitIDs, setJustQuitIDs)
     QUILLMOSS_COMPARED(TriggerMap, triggers, setTriggers)
     QUILLMOSS_COMPARED(QStringList, unverifiedInBatch, setUnverifiedInBatch)
-    QUILLMOSS_COMPARED(TaskHandle, quietWake, setQuietWake)
 
     // Homebrew runs handed to a terminal.
     QUILLMOSS_COMPARED(OptionalText, lastTerminalCommand, setLastTerminalCommand)
     QUILLMOSS_COMPARED(RecoveryMap, terminalRecoveriesByID, setTerminalRecoveriesByID)
-    QUILLMOSS_COMPARED(TaskHandle, terminalMonitorTask, setTerminalMonitorTask)
     QUILLMOSS_COMPARED(OptionalInt, terminalLastStatus, setTerminalLastStatus)
     QUILLMOSS_COMPARED(OptionalUrl, terminalLastLogURL, setTerminalLastLogURL)
     QUILLMOSS_COMPARED(int, terminalLastResolvedCount, setTerminalLastResolvedCount)
@@ -213,7 +206,6 @@ public:
     QUILLMOSS_COMPARED(OptionalText, completionNotice, setCompletionNotice)
     QUILLMOSS_COMPARED(UrlList, completionIcons, setCompletionIcons)
     QUILLMOSS_ALWAYS(AsyncAction, completionUndo, setCompletionUndo)
-    QUILLMOSS_COMPARED(TaskHandle, completionNoticeTask, setCompletionNoticeTask)
     QUILLMOSS_COMPARED(bool, completionNoticeHovered, setCompletionNoticeHovered)
 
     // Rollback, data backups and the backup store.
@@ -221,7 +213,6 @@ public:
     QUILLMOSS_COMPARED(IdSet, dataBusyIDs, setDataBusyIDs)
     QUILLMOSS_COMPARED(bool, restoringData, setRestoringData)
     QUILLMOSS_ALWAYS(OptionalProgress, backUpAllProgress, setBackUpAllProgress)
-    QUILLMOSS_COMPARED(TaskHandle, snapshotPass, setSnapshotPass)
     QUILLMOSS_ALWAYS(OptionalProgress, backupMove, setBackupMove)
     QUILLMOSS_COMPARED(IdSet, waitingReturnIDs, setWaitingReturnIDs)
     QUILLMOSS_COMPARED(IdSet, reinstallingIDs, setReinstallingIDs)
@@ -234,10 +225,6 @@ public:
     QUILLMOSS_COMPARED(IdSet, revealedIDs, setRevealedIDs)
     QUILLMOSS_COMPARED(OptionalText, revealScrollID, setRevealScrollID)
     QUILLMOSS_COMPARED(OptionalPlan, macUpdaterOffer, setMacUpdaterOffer)
-
-    // Workspace observers.
-    QUILLMOSS_ALWAYS(QMetaObject::Connection, quitObserver, setQuitObserver)
-    QUILLMOSS_ALWAYS(QMetaObject::Connection, activeObserver, setActiveObserver)
 
     // Settings, kept in the user defaults (see QuillmossModelSettings.cpp for keys and effects).
     QUILLMOSS_PERSISTED(bool, askBeforeQuitting, setAskBeforeQuitting)
@@ -297,6 +284,9 @@ public:
     ReportedFailures reportedFailures;
     UpdateInstaller &installer() { return m_installer; }
     ScanScheduler &scheduler() { return *m_scheduler; }
+    // The install run's task while one runs; the queue sets it and clears it when the run ends.
+    const TaskHandle &installTask() const { return m_installTask; }
+    void setInstallTask(TaskHandle task) { m_installTask = std::move(task); }
 
     // Edits in place: `change` edits the stored value, then one signal follows, and for a
     // memory its save.
@@ -460,7 +450,10 @@ private:
     void readEarlySettings();
     void readSettings();
     void loadMemories();
-    void settingWritten(const QString &key);
+    // Deletes "acknowledgedUpdateVersions", as every start and every fresh scan do.
+    void forgetAcknowledgedVersions();
+    // After a setting's key is written: logs a write the store refused, then signals.
+    void settingWritten(const QString &key, bool stored);
     void connectAnswers();
     // Edits of a list in place: one signal, then the list written under its key.
     void editIgnored(const std::function<void(IdSet &)> &change);
@@ -506,6 +499,20 @@ private:
     std::unique_ptr<ScanScheduler> m_scheduler;
     // Shared with the running recovery, which may outlive the model.
     std::shared_ptr<SingleFlight<bool>> m_restoreRecovery = std::make_shared<SingleFlight<bool>>();
+
+    // Plumbing: the tasks, callbacks and connections the model holds so that it can end them.
+    // Nothing observes them, so they are no properties.
+    TaskHandle m_installTask;
+    TaskHandle m_autoResumeTask;
+    TaskMap m_jobWork;
+    ActionMap m_cancelWaits;
+    AskpassHandle m_askpassSession;
+    TaskHandle m_quietWake;
+    TaskHandle m_terminalMonitorTask;
+    TaskHandle m_completionNoticeTask;
+    TaskHandle m_snapshotPass;
+    QMetaObject::Connection m_quitObserver;
+    QMetaObject::Connection m_activeObserver;
 };
 
 template <>

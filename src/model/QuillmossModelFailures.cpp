@@ -202,8 +202,6 @@ QCoro::Task<bool> QuillmossModel::isOfflineFailure(UpdateFailure failure)
 
     // Only a sign so far: the network path decides. Without a way to ask, nothing confirms it.
     const auto isUp = m_services.isNetworkUp;
-    if (!isUp)
-        co_return false;
     co_return !co_await isUp(std::chrono::seconds(0));
 }
 

@@ -1,6 +1,7 @@
 #include "model/QuillmossModel.h"
 
 #include "core/Clock.h"
+#include "model/SettingForms.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -25,24 +26,21 @@ void QuillmossModel::editIgnored(const std::function<void(IdSet &)> &change)
 {
     change(m_ignoredIDs);
     Q_EMIT ignoredIDsChanged();
-    SettingForms::storeIdSet(m_defaults, ignoredKey, m_ignoredIDs);
-    settingWritten(ignoredKey);
+    settingWritten(ignoredKey, SettingForms::storeIdSet(m_defaults, ignoredKey, m_ignoredIDs));
 }
 
 void QuillmossModel::editManualOnly(const std::function<void(IdSet &)> &change)
 {
     change(m_manualOnlyIDs);
     Q_EMIT manualOnlyIDsChanged();
-    SettingForms::storeIdSet(m_defaults, manualOnlyKey, m_manualOnlyIDs);
-    settingWritten(manualOnlyKey);
+    settingWritten(manualOnlyKey, SettingForms::storeIdSet(m_defaults, manualOnlyKey, m_manualOnlyIDs));
 }
 
 void QuillmossModel::editSkippedVersions(const std::function<void(TextMap &)> &change)
 {
     change(m_skippedVersions);
     Q_EMIT skippedVersionsChanged();
-    SettingForms::storeTextMap(m_defaults, skippedVersionsKey, m_skippedVersions);
-    settingWritten(skippedVersionsKey);
+    settingWritten(skippedVersionsKey, SettingForms::storeTextMap(m_defaults, skippedVersionsKey, m_skippedVersions));
 }
 
 void QuillmossModel::toggleManualOnly(bool currentlyManual, const QString &id)
@@ -137,8 +135,6 @@ QList<MacUpdaterImport::InstalledApp> QuillmossModel::macUpdaterApps() const
 
 MacUpdaterImport::Plan QuillmossModel::macUpdaterChanges(const PropertyValue::Dictionary &settings) const
 {
-    if (!m_services.planMacUpdaterImport)
-        return {};
     const MacUpdaterImport::Plan plan = m_services.planMacUpdaterImport(settings, macUpdaterApps(), m_clock.now());
     MacUpdaterImport::Plan changes;
     changes.ignore = IdSet(plan.ignore).subtract(m_ignoredIDs);
@@ -151,8 +147,7 @@ MacUpdaterImport::Plan QuillmossModel::macUpdaterChanges(const PropertyValue::Di
 
 void QuillmossModel::offerMacUpdaterImport()
 {
-    if (!SettingForms::lenientBool(m_defaults, importAskedKey) && !m_records.isEmpty()
-        && m_services.loadMacUpdaterSettings) {
+    if (!SettingForms::lenientBool(m_defaults, importAskedKey) && !m_records.isEmpty()) {
         if (const auto settings = m_services.loadMacUpdaterSettings()) {
             const MacUpdaterImport::Plan changes = macUpdaterChanges(*settings);
             setMacUpdaterOffer(changes.ignore.isEmpty() && changes.skip.isEmpty() ? OptionalPlan() : changes);
@@ -164,7 +159,8 @@ void QuillmossModel::offerMacUpdaterImport()
 
 void QuillmossModel::applyMacUpdaterImport(const MacUpdaterImport::Plan &plan)
 {
-    m_defaults.setBool(importAskedKey, true);
+    if (!m_defaults.setBool(importAskedKey, true))
+        SettingForms::reportUnsaved(m_defaults, importAskedKey);
     setMacUpdaterOffer(std::nullopt);
     const IdSet newIgnores = IdSet(plan.ignore).subtract(m_ignoredIDs);
     const TextMap before = m_skippedVersions;

@@ -1,6 +1,6 @@
 #include "model/QuillmossModel.h"
 
-#include "core/Log.h"
+#include "model/SettingForms.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 
@@ -34,7 +34,7 @@ void saveMemory(const Memory &memory, UserDefaults &defaults)
 {
     // A memory that cannot be written keeps what is stored; the next save tries again.
     if (!memory.save(defaults))
-        qCWarning(lcQueue).noquote() << "Could not save" << QString::fromUtf16(Memory::defaultsKey);
+        SettingForms::reportUnsaved(defaults, QString::fromUtf16(Memory::defaultsKey));
 }
 
 } // namespace

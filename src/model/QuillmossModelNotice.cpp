@@ -28,15 +28,15 @@ void QuillmossModel::armNoticeDismissal(double seconds)
     const auto delay = std::chrono::milliseconds(static_cast<qint64>(seconds * 1000));
     QPointer<QuillmossModel> self(this);
     Clock *clock = &m_clock;
-    setCompletionNoticeTask(TaskHandle::start([self, clock, delay](CancelToken cancel) -> QCoro::Task<void> {
+    m_completionNoticeTask = TaskHandle::start([self, clock, delay](CancelToken cancel) -> QCoro::Task<void> {
         // A cancelled wait belongs to a notice that was replaced, hovered or dismissed.
         if (!co_await clock->sleepFor(delay, cancel) || !self)
             co_return;
         self->setCompletionNotice(std::nullopt);
         self->setCompletionIcons({});
         self->setCompletionUndo({});
-        self->setCompletionNoticeTask({});
-    }));
+        self->m_completionNoticeTask = {};
+    });
 }
 
 void QuillmossModel::setNoticeHovered(bool hovering)
@@ -46,7 +46,7 @@ void QuillmossModel::setNoticeHovered(bool hovering)
     setCompletionNoticeHovered(hovering);
     if (hovering) {
         m_completionNoticeTask.cancel();
-        setCompletionNoticeTask({});
+        m_completionNoticeTask = {};
     } else {
         armNoticeDismissal(afterHoverSeconds);
     }
@@ -55,7 +55,7 @@ void QuillmossModel::setNoticeHovered(bool hovering)
 void QuillmossModel::dismissCompletionNotice()
 {
     m_completionNoticeTask.cancel();
-    setCompletionNoticeTask({});
+    m_completionNoticeTask = {};
     setCompletionNoticeHovered(false);
     setCompletionNotice(std::nullopt);
     setCompletionIcons({});

@@ -36,11 +36,9 @@ void QuillmossModel::applyScanResults(Records records, const ScanSummary &summar
     if (m_phase == Phase::firstScan)
         setPhase(pendingUpdates().isEmpty() ? Phase::allClear : Phase::ready);
     // The tool centre does nothing when no tool manager is enabled.
-    if (m_services.checkToolsIfStale) {
-        TaskHandle::start([check = m_services.checkToolsIfStale](CancelToken) -> QCoro::Task<void> {
-            co_await check(std::chrono::seconds(60));
-        });
-    }
+    TaskHandle::start([check = m_services.checkToolsIfStale](CancelToken) -> QCoro::Task<void> {
+        co_await check(std::chrono::seconds(60));
+    });
 }
 
 ScanSummary QuillmossModel::summaryWithoutSetapp(const Records &records, const ScanSummary &summary) const
@@ -75,8 +73,7 @@ void QuillmossModel::settleTerminalRecoveries()
         if (jobs.removeIf([&](const UpdateJob &job) { return job.id == id; }) > 0)
             setJobs(std::move(jobs));
     }
-    if (m_services.applyTerminalResult)
-        m_services.applyTerminalResult();
+    m_services.applyTerminalResult();
 }
 
 bool QuillmossModel::keepsUpdatedMark(const QString &id) const
@@ -129,7 +126,7 @@ void QuillmossModel::endScan(bool fromInstallTask)
 
 void QuillmossModel::requestFreshScan()
 {
-    m_defaults.remove(QStringLiteral("acknowledgedUpdateVersions"));
+    forgetAcknowledgedVersions();
     if (m_installTask) {
         // The scan that ends the install run takes the request over.
         setScanRequested(true);

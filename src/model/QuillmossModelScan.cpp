@@ -4,6 +4,7 @@
 #include "core/ProgressRelay.h"
 #include "core/Trigger.h"
 #include "model/ScanRecords.h"
+#include "model/SettingForms.h"
 #include "model/WeeklySummary.h"
 #include "platform/UserDefaults.h"
 #include "records/ScanCache.h"
@@ -229,10 +230,8 @@ QCoro::Task<void> QuillmossModel::postNotifications()
             co_return;
     }
 
-    if (m_services.autoUpdatePass)
-        m_services.autoUpdatePass();
-    if (m_services.runSnapshotPass)
-        m_services.runSnapshotPass();
+    m_services.autoUpdatePass();
+    m_services.runSnapshotPass();
     if (!m_notifyUpdates)
         co_return;
 
@@ -252,8 +251,8 @@ QCoro::Task<void> QuillmossModel::postNotifications()
     if (!isWeeklySummaryDue(now, last, m_summaryWeekday, QTimeZone::systemTimeZone()))
         co_return;
     const bool posted = co_await m_notifier.postUpdatesReady(std::move(fixes), true);
-    if (posted && self)
-        m_defaults.setDate(lastWeeklySummaryKey, now);
+    if (posted && self && !m_defaults.setDate(lastWeeklySummaryKey, now))
+        SettingForms::reportUnsaved(m_defaults, lastWeeklySummaryKey);
 }
 
 } // namespace quillmoss

@@ -29,9 +29,16 @@ bool store(Model &model, T &member, const T &value, void (Model::*changed)())
     return differs;
 }
 
-int inRange(std::optional<int> stored, int low, int high, int fallback)
+int inRange(const Defaults &defaults, const QString &key, int low, int high, int fallback)
 {
-    return stored && *stored >= low && *stored <= high ? *stored : fallback;
+    const std::optional<int> stored = Forms::objectInt(defaults, key);
+    if (!stored)
+        return fallback;
+    if (*stored < low || *stored > high) {
+        Forms::reportRefused(key, QStringLiteral("%1 is outside %2 to %3").arg(*stored).arg(low).arg(high));
+        return fallback;
+    }
+    return *stored;
 }
 
 } // namespace
@@ -71,7 +78,11 @@ struct ModelSettingsTable {
          [](Model &m, const Defaults &d, const QString &k) { m.m_rollbackDays = Forms::objectInt(d, k).value_or(7); }},
         {u"rollbackKeep",
          [](Model &m, const Defaults &d, const QString &k) {
-             m.m_rollbackKeep = std::clamp(Forms::objectInt(d, k).value_or(1), 1, 3);
+             const int stored = Forms::objectInt(d, k).value_or(1);
+             m.m_rollbackKeep = std::clamp(stored, 1, 3);
+             if (m.m_rollbackKeep != stored)
+                 Forms::reportRefused(
+                     k, QStringLiteral("%1 is outside 1 to 3, read as %2").arg(stored).arg(m.m_rollbackKeep));
          }},
         {u"notifySecurity", [](Model &m, const Defaults &d,
                                const QString &k) { m.m_notifySecurity = Forms::objectBool(d, k).value_or(true); }},
@@ -88,11 +99,11 @@ struct ModelSettingsTable {
         {u"firstUseDate",
          [](Model &m, const Defaults &d, const QString &k) {
              // Only written here, and only once: the question to share results counts from it.
-             if (!d.value(k))
-                 m.m_defaults.setDate(k, m.m_clock.now());
+             if (!d.value(k) && !m.m_defaults.setDate(k, m.m_clock.now()))
+                 Forms::reportUnsaved(d, k);
          }},
-        {u"summaryWeekday", [](Model &m, const Defaults &d,
-                               const QString &k) { m.m_summaryWeekday = inRange(Forms::objectInt(d, k), 1, 7, 2); }},
+        {u"summaryWeekday",
+         [](Model &m, const Defaults &d, const QString &k) { m.m_summaryWeekday = inRange(d, k, 1, 7, 2); }},
         {u"carefulInstalls",
          [](Model &m, const Defaults &d, const QString &k) {
              m.m_carefulAutoInstalls = Forms::objectBool(d, k).value_or(true);
@@ -100,10 +111,10 @@ struct ModelSettingsTable {
         {u"quietHours", [](Model &m, const Defaults &d,
                            const QString &k) { m.m_quietHoursEnabled = Forms::objectBool(d, k).value_or(false); }},
         // A stray hour would keep ready notifications silent for good.
-        {u"quietStart", [](Model &m, const Defaults &d,
-                           const QString &k) { m.m_quietStartHour = inRange(Forms::objectInt(d, k), 0, 23, 23); }},
-        {u"quietEnd", [](Model &m, const Defaults &d,
-                         const QString &k) { m.m_quietEndHour = inRange(Forms::objectInt(d, k), 0, 23, 7); }},
+        {u"quietStart",
+         [](Model &m, const Defaults &d, const QString &k) { m.m_quietStartHour = inRange(d, k, 0, 23, 23); }},
+        {u"quietEnd",
+         [](Model &m, const Defaults &d, const QString &k) { m.m_quietEndHour = inRange(d, k, 0, 23, 7); }},
         {u"checkHomebrew", [](Model &m, const Defaults &d,
                               const QString &k) { m.m_checkHomebrew = Forms::objectBool(d, k).value_or(true); }},
         {u"showAppStore", [](Model &m, const Defaults &d,
@@ -155,9 +166,12 @@ struct ModelSettingsTable {
         if (Forms::objectInt(defaults, versionKey).value_or(0) >= 1)
             return;
         for (const char *filter :
-             {"showInventoryBehind", "showInventoryManual", "showInventoryUpToDate", "showInventorySelfUpdating"})
-            defaults.setBool(QString::fromLatin1(filter), true);
-        defaults.setInteger(versionKey, 1);
+             {"showInventoryBehind", "showInventoryManual", "showInventoryUpToDate", "showInventorySelfUpdating"}) {
+            if (const QString key = QString::fromLatin1(filter); !defaults.setBool(key, true))
+                Forms::reportUnsaved(defaults, key);
+        }
+        if (!defaults.setInteger(versionKey, 1))
+            Forms::reportUnsaved(defaults, versionKey);
     }
 };
 
@@ -167,8 +181,10 @@ void QuillmossModel::readSettings()
     ModelSettingsTable::readRows(*this, ModelSettingsTable::main);
 }
 
-void QuillmossModel::settingWritten(const QString &key)
+void QuillmossModel::settingWritten(const QString &key, bool stored)
 {
+    if (!stored)
+        Forms::reportUnsaved(m_defaults, key);
     Q_EMIT settingAssigned(key);
 }
 
@@ -179,44 +195,38 @@ void QuillmossModel::settingWritten(const QString &key)
     void QuillmossModel::setter(const bool &value)                                                                     \
     {                                                                                                                  \
         store(*this, m_##name, value, &QuillmossModel::name##Changed);                                                 \
-        m_defaults.setBool(key(keyText), value);                                                                       \
-        settingWritten(key(keyText));                                                                                  \
+        settingWritten(key(keyText), m_defaults.setBool(key(keyText), value));                                         \
     }
 #define QUILLMOSS_INT_SETTING(name, setter, keyText)                                                                   \
     void QuillmossModel::setter(const int &value)                                                                      \
     {                                                                                                                  \
         store(*this, m_##name, value, &QuillmossModel::name##Changed);                                                 \
-        m_defaults.setInteger(key(keyText), value);                                                                    \
-        settingWritten(key(keyText));                                                                                  \
+        settingWritten(key(keyText), m_defaults.setInteger(key(keyText), value));                                      \
     }
 #define QUILLMOSS_ID_SET_SETTING(name, setter, keyText)                                                                \
     void QuillmossModel::setter(const IdSet &value)                                                                    \
     {                                                                                                                  \
         store(*this, m_##name, value, &QuillmossModel::name##Changed);                                                 \
-        Forms::storeIdSet(m_defaults, key(keyText), value);                                                            \
-        settingWritten(key(keyText));                                                                                  \
+        settingWritten(key(keyText), Forms::storeIdSet(m_defaults, key(keyText), value));                              \
     }
 #define QUILLMOSS_TEXT_MAP_SETTING(name, setter, keyText)                                                              \
     void QuillmossModel::setter(const TextMap &value)                                                                  \
     {                                                                                                                  \
         store(*this, m_##name, value, &QuillmossModel::name##Changed);                                                 \
-        Forms::storeTextMap(m_defaults, key(keyText), value);                                                          \
-        settingWritten(key(keyText));                                                                                  \
+        settingWritten(key(keyText), Forms::storeTextMap(m_defaults, key(keyText), value));                            \
     }
 #define QUILLMOSS_ENUM_SETTING(Type, name, setter, keyText)                                                            \
     void QuillmossModel::setter(const Type &value)                                                                     \
     {                                                                                                                  \
         store(*this, m_##name, value, &QuillmossModel::name##Changed);                                                 \
-        m_defaults.setString(key(keyText), rawValue(value));                                                           \
-        settingWritten(key(keyText));                                                                                  \
+        settingWritten(key(keyText), m_defaults.setString(key(keyText), rawValue(value)));                             \
     }
 // Settings whose change asks for a scan with fresh catalogues.
 #define QUILLMOSS_RESCAN_SETTING(name, setter, keyText)                                                                \
     void QuillmossModel::setter(const bool &value)                                                                     \
     {                                                                                                                  \
         const bool changed = store(*this, m_##name, value, &QuillmossModel::name##Changed);                            \
-        m_defaults.setBool(key(keyText), value);                                                                       \
-        settingWritten(key(keyText));                                                                                  \
+        settingWritten(key(keyText), m_defaults.setBool(key(keyText), value));                                         \
         if (changed)                                                                                                   \
             requestFreshScan();                                                                                        \
     }
@@ -258,8 +268,7 @@ QUILLMOSS_ID_SET_SETTING(rollbackHeldIDs, setRollbackHeldIDs, u"rollbackHeld")
 void QuillmossModel::setScanInterval(const ScanInterval &value)
 {
     store(*this, m_scanInterval, value, &QuillmossModel::scanIntervalChanged);
-    m_defaults.setString(key(u"scanInterval"), rawValue(value));
-    settingWritten(key(u"scanInterval"));
+    settingWritten(key(u"scanInterval"), m_defaults.setString(key(u"scanInterval"), rawValue(value)));
     m_scheduler->schedule(value);
 }
 
@@ -267,8 +276,7 @@ void QuillmossModel::setRollbackKeep(const int &value)
 {
     const int previous = m_rollbackKeep;
     store(*this, m_rollbackKeep, value, &QuillmossModel::rollbackKeepChanged);
-    m_defaults.setInteger(key(u"rollbackKeep"), value);
-    settingWritten(key(u"rollbackKeep"));
+    settingWritten(key(u"rollbackKeep"), m_defaults.setInteger(key(u"rollbackKeep"), value));
     if (value < previous)
         Q_EMIT keptVersionsLowered(value);
 }
@@ -276,30 +284,27 @@ void QuillmossModel::setRollbackKeep(const int &value)
 void QuillmossModel::setLaunchAtLogin(const bool &value)
 {
     store(*this, m_launchAtLogin, value, &QuillmossModel::launchAtLoginChanged);
-    m_defaults.setBool(key(u"launchAtLogin"), value);
-    settingWritten(key(u"launchAtLogin"));
+    settingWritten(key(u"launchAtLogin"), m_defaults.setBool(key(u"launchAtLogin"), value));
     quillmoss::setLaunchAtLogin(m_loginItem, value);
 }
 
 void QuillmossModel::setAppearance(const Appearance &value)
 {
     store(*this, m_appearance, value, &QuillmossModel::appearanceChanged);
-    m_defaults.setString(key(u"appearance"), rawValue(value));
-    settingWritten(key(u"appearance"));
+    settingWritten(key(u"appearance"), m_defaults.setString(key(u"appearance"), rawValue(value)));
     applyAppearance();
 }
 
 void QuillmossModel::setDataRetention(const DataBackup::Retention &value)
 {
     store(*this, m_dataRetention, value, &QuillmossModel::dataRetentionChanged);
-    m_defaults.setInteger(key(u"dataBackupRetentionDays"), static_cast<qint64>(value));
-    settingWritten(key(u"dataBackupRetentionDays"));
+    settingWritten(key(u"dataBackupRetentionDays"),
+                   m_defaults.setInteger(key(u"dataBackupRetentionDays"), static_cast<qint64>(value)));
 }
 
 void QuillmossModel::applyAppearance()
 {
-    if (m_services.applyAppearance)
-        m_services.applyAppearance(m_appearance);
+    m_services.applyAppearance(m_appearance);
 }
 
 void QuillmossModel::readEarlySettings()

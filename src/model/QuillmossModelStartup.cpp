@@ -92,13 +92,13 @@ void QuillmossModel::connectOutsideEvents()
     m_scheduler->schedule(m_scanInterval);
 
     m_installConditions.setOnChange([self] {
-        if (self && self->m_services.autoUpdatePass)
+        if (self)
             self->m_services.autoUpdatePass();
     });
     m_installConditions.start();
 
     m_notificationHandler.setOnUpdate([self](QStringList ids) {
-        if (!self || !self->m_services.updateFromNotification)
+        if (!self)
             return;
         TaskHandle::start([update = self->m_services.updateFromNotification, ids](CancelToken) -> QCoro::Task<void> {
             QStringList chosen = ids;
@@ -106,16 +106,16 @@ void QuillmossModel::connectOutsideEvents()
         });
     });
 
-    setQuitObserver(connect(&m_runningApps, &RunningApps::terminated, this,
-                            [this](const QString &bundleID) { appDidTerminate(bundleID); }));
-    setActiveObserver(
-        connect(&m_activation, &AppActivation::becameActive, this, [this] { refreshInstalledVersions(); }));
+    m_quitObserver = connect(&m_runningApps, &RunningApps::terminated, this,
+                             [this](const QString &bundleID) { appDidTerminate(bundleID); });
+    m_activeObserver =
+        connect(&m_activation, &AppActivation::becameActive, this, [this] { refreshInstalledVersions(); });
 }
 
 void QuillmossModel::recoverRestoreIfIdle()
 {
     // A running restore owns the journal.
-    if (m_rollbackJob || m_restoringData || !m_services.readRestoreJournal || !m_services.recoverRestoreAtLaunch)
+    if (m_rollbackJob || m_restoringData)
         return;
     const std::optional<ModelServices::RestoreJournal> journal = m_services.readRestoreJournal();
     if (!journal)
@@ -139,11 +139,9 @@ void QuillmossModel::recoverRestoreIfIdle()
 
 void QuillmossModel::appDidTerminate(const QString &bundleID)
 {
-    if (m_services.readRestoreJournal) {
-        const std::optional<ModelServices::RestoreJournal> journal = m_services.readRestoreJournal();
-        if (journal && journal->bundleID == bundleID)
-            recoverRestoreIfIdle();
-    }
+    const std::optional<ModelServices::RestoreJournal> journal = m_services.readRestoreJournal();
+    if (journal && journal->bundleID == bundleID)
+        recoverRestoreIfIdle();
 
     QPointer<QuillmossModel> self(this);
     if (m_installOnQuitIDs.contains(bundleID)) {
@@ -186,8 +184,7 @@ QCoro::Task<void> QuillmossModel::enqueueAfterDelay(QPointer<QuillmossModel> mod
     if (!present)
         co_return;
     model->refreshInstalledVersions(IdSet{id});
-    if (model->m_services.enqueueIfEligible)
-        model->m_services.enqueueIfEligible(id);
+    model->m_services.enqueueIfEligible(id);
 }
 
 QCoro::Task<void> QuillmossModel::recheckAfterDelay(QPointer<QuillmossModel> model, QString id)
@@ -206,14 +203,11 @@ QCoro::Task<void> QuillmossModel::autoPassAfterDelay(QPointer<QuillmossModel> mo
     if (!present)
         co_return;
     model->refreshInstalledVersions(IdSet{id});
-    if (model->m_services.autoUpdatePass)
-        model->m_services.autoUpdatePass();
+    model->m_services.autoUpdatePass();
 }
 
 QCoro::Task<void> QuillmossModel::refreshWaitingReturns(ModelServices::ListedApps apps)
 {
-    if (!m_services.refreshKeptApps)
-        co_return;
     QPointer<QuillmossModel> self(this);
     const auto refresh = m_services.refreshKeptApps;
     const IdSet returned = co_await refresh(std::move(apps));

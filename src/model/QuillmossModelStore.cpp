@@ -61,14 +61,13 @@ void QuillmossModel::reportSetappDeferral(const AppRecord &record)
         return;
     // Remembered even when nothing is sent, so turning sharing on later reports nothing old.
     reportedDeferrals.insert(entry);
-    if (m_shareUpdateResults && m_services.sendDeferredResult)
+    if (m_shareUpdateResults)
         m_services.sendDeferredResult(record.id(), QStringLiteral("Setapp"));
 }
 
 QuillmossModel::OptionalText QuillmossModel::undoVersion(const AppRecord &record) const
 {
-    const std::optional<QUrl> archive =
-        m_services.forwardArchive ? m_services.forwardArchive(record.id()) : std::nullopt;
+    const std::optional<QUrl> archive = m_services.forwardArchive(record.id());
     if (!archive)
         return std::nullopt;
     const QString fileName = archive->fileName();
@@ -83,7 +82,7 @@ QuillmossModel::OptionalText QuillmossModel::undoVersion(const AppRecord &record
 
 bool QuillmossModel::hasRollbackSettings(const AppRecord &record) const
 {
-    return m_services.rollbackSettingsFolder && m_services.rollbackSettingsFolder(record.id()).has_value();
+    return m_services.rollbackSettingsFolder(record.id()).has_value();
 }
 
 } // namespace quillmoss

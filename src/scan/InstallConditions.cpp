@@ -1,5 +1,7 @@
 #include "scan/InstallConditions.h"
 
+#include "scan/ScanLog.h"
+
 #include <QPointer>
 
 namespace quillmoss {
@@ -88,8 +90,10 @@ bool InstallConditions::isLowBattery(const std::optional<PowerSource::Info> &inf
     if (!info || !info->list)
         return false;
     const std::optional<PropertyValue::Array> sources = info->list->asArray();
-    if (!sources)
+    if (!sources) {
+        qCWarning(lcScan) << "the power sources are not a list; read as no low battery";
         return false;
+    }
     std::optional<PropertyValue> battery;
     for (const PropertyValue &source : *sources) {
         if (source.kind() != PropertyValue::Kind::Dictionary)

@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "records/AppLocale.h"
 #include "scan/NotificationHandler.h"
+#include "scan/ScanLog.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -163,10 +164,19 @@ QCoro::Task<bool> Notifier::postUpdatesReady(QList<SecurityFix> fixes, bool week
 
 QCoro::Task<bool> Notifier::post(NotificationCenter::Request request, QStringList flags)
 {
-    if (!co_await m_center.add(std::move(request)))
+    const QString category = request.categoryIdentifier;
+    const QStringList ids = request.ids;
+    if (!co_await m_center.add(std::move(request))) {
+        qCWarning(lcScan).noquote() << "the notification service did not take the" << category << "notification about"
+                                    << ids.join(QStringLiteral(", "));
         co_return false;
-    for (const QString &flag : flags)
-        m_defaults.setBool(flag, true);
+    }
+    // A flag that is not kept lets the same release be announced again.
+    for (const QString &flag : flags) {
+        if (!m_defaults.setBool(flag, true))
+            qCWarning(lcScan).noquote()
+                << QStringLiteral("could not save %1; the release may be announced again").arg(flag);
+    }
     co_return true;
 }
 

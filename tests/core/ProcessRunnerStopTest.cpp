@@ -1,5 +1,6 @@
 #include "core/ProcessRunner.h"
 #include "support/FakeTools.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,7 @@ TEST(ProcessRunner, TimeOutOrCancellationAnswersAtOnceWithoutOutput)
                                                             .script = "echo $$ > " + quotedPath(leaderFile)});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        test::LogCapture log;
         QFile::remove(leaderFile);
         ProcessRequest request;
         request.program = tool;
@@ -110,6 +112,11 @@ TEST(ProcessRunner, TimeOutOrCancellationAnswersAtOnceWithoutOutput)
         EXPECT_TRUE(result.standardOutput.isEmpty());
         EXPECT_TRUE(result.standardError.isEmpty());
         EXPECT_FALSE(result.succeeded());
+        // A time-out is a failure the caller may only see as an empty answer; a cancellation
+        // is the caller's own doing.
+        EXPECT_EQ(
+            log.contains(lcProcesses(), QtWarningMsg, QStringLiteral("%1 ran past its time-out of 3000 ms").arg(tool)),
+            !c.cancel);
 
         const pid_t leader = recordedPid(leaderFile);
         ASSERT_GT(leader, 0);

@@ -1,5 +1,6 @@
 #include "core/ProcessRunner.h"
 #include "support/FakeTools.h"
+#include "support/LogCapture.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
 
@@ -265,10 +266,14 @@ TEST(ProcessRunner, LaunchFailureIsReportedApartFromExitStatus)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        test::LogCapture log;
         const ProcessResult result = run(c.request);
         EXPECT_EQ(result.outcome, Outcome::failedToStart);
         EXPECT_FALSE(result.succeeded());
         EXPECT_FALSE(result.failure.isEmpty());
+        // The caller sees only the outcome; the log keeps the program and why.
+        EXPECT_TRUE(log.contains(lcProcesses(), QtWarningMsg,
+                                 QStringLiteral("could not start %1 - %2").arg(c.request.program, result.failure)));
     }
     EXPECT_TRUE(tools.calls(QStringLiteral("fine")).isEmpty());
 }

@@ -80,7 +80,6 @@ TEST_F(CompletionNotice, DismissingClearsEverythingAndStopsTheTimer)
     model->dismissCompletionNotice();
     EXPECT_FALSE(model->completionNotice());
     EXPECT_FALSE(model->completionNoticeHovered());
-    EXPECT_FALSE(model->completionNoticeTask());
     drainEvents();
     EXPECT_EQ(clock.sleepers(), 0);
 }

@@ -1,4 +1,6 @@
 #include "ModelFixture.h"
+#include "core/Log.h"
+#include "support/LogCapture.h"
 
 #include <QSignalSpy>
 
@@ -131,6 +133,63 @@ TEST_F(ModelSettings, StoredValuesReadWithTheirFormClampAndFallback)
         const auto model = makeModel();
         EXPECT_EQ(model->property(c.property), c.expected) << c.key;
     }
+}
+
+// A stored value the model cannot take reads as its default, which hides it: the log names
+// the key and why, and a value it takes leaves no such line.
+TEST_F(ModelSettings, ARefusedStoredValueIsLoggedWithItsKeyAndWhy)
+{
+    const struct {
+        const char *key;
+        PropertyValue stored;
+        const char *logged;
+    } cases[] = {
+        {"askBeforeQuitting", "NO", "askBeforeQuitting is refused: not a Boolean"},
+        {"rollbackDays", 1.5, "rollbackDays is refused: not an integer"},
+        {"rollbackDays", qint64(1) << 40, "rollbackDays is refused: 1099511627776 is out of range"},
+        {"rollbackKeep", 7, "rollbackKeep is refused: 7 is outside 1 to 3, read as 3"},
+        {"summaryWeekday", 9, "summaryWeekday is refused: 9 is outside 1 to 7"},
+        {"autonomy", "Everything", "autonomy is refused: no choice is named \"Everything\""},
+        {"scanInterval", 3, "scanInterval is refused: not a text"},
+        {"autoPausedUntil", "tomorrow", "autoPausedUntil is refused: not a date"},
+        {"showInDock", Arr{}, "showInDock is refused: not a Boolean, number or text"},
+        {"rollbackHeld", "a", "rollbackHeld is refused: not a list"},
+        {"ignored", Arr{"a", 1}, "ignored is refused: an element is not a text"},
+        {"quitChoices", Dict{{"a", "quit"}, {"b", 1}}, "quitChoices is refused: a value is not a text"},
+        {"rollbackKeep", 2, nullptr},
+        {"autonomy", "Everything, quietly", nullptr},
+        {"weeklySummary", "YES", nullptr},
+        {"ignored", Arr{"a"}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        defaults = InMemoryUserDefaults(Dict{{QString::fromLatin1(c.key), c.stored}});
+        LogCapture log;
+        const auto model = makeModel();
+        if (c.logged)
+            EXPECT_TRUE(log.contains(lcQueue(), QtWarningMsg, QString::fromUtf8(c.logged)));
+        else
+            EXPECT_FALSE(log.contains(lcQueue(), QtWarningMsg, u"is refused"));
+    }
+}
+
+// A store that refuses changes keeps what it held; each kind of write says so with its key.
+TEST_F(ModelSettings, AWriteTheStoreRefusesIsLoggedWithItsKey)
+{
+    InMemoryUserDefaults readOnly(Dict{}, UserDefaults::Access::ReadOnly);
+    history = std::make_unique<HistoryStore>(folders, defaults, clock);
+    LogCapture log;
+    QuillmossModel model(environment(readOnly, activities), makeServices());
+    model.setAskBeforeQuitting(false);
+    model.addIgnored({QStringLiteral("com.example.app")});
+    model.editFailed([](FailedReleases &failed) { failed.entries.clear(); });
+    for (const char *key : {"firstUseDate", "askBeforeQuitting", "ignored", "failedReleases"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(
+            log.contains(lcQueue(), QtWarningMsg,
+                         QStringLiteral("could not save %1 (the settings are read-only)").arg(QLatin1String(key))));
+    }
+    EXPECT_TRUE(readOnly.keys().isEmpty());
 }
 
 struct WriteCase {

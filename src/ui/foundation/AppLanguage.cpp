@@ -17,9 +17,14 @@ QString AppLanguage::code() const
     return m_translator.code();
 }
 
-QString AppLanguage::upper(const QString &text) const
+QLocale AppLanguage::locale() const
 {
-    return m_translator.locale().toUpper(text);
+    return m_translator.locale();
+}
+
+QString AppLanguage::upper(const QString &text, const QLocale &locale) const
+{
+    return locale.toUpper(text);
 }
 
 AppLanguage *AppLanguage::create(QQmlEngine *engine, QJSEngine *)

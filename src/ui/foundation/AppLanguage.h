@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -20,13 +21,18 @@ class AppLanguage final : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString code READ code NOTIFY changed)
+    // A binding that writes capitals passes it to upper(), so the capitals follow a switch:
+    //     text: AppLanguage.upper(caption, AppLanguage.locale)
+    Q_PROPERTY(QLocale locale READ locale NOTIFY changed)
 public:
     // `translator` must outlive it.
     explicit AppLanguage(const AppTranslator &translator, QObject *parent = nullptr);
 
     // "" while the app follows the system.
     QString code() const;
-    Q_INVOKABLE QString upper(const QString &text) const;
+    QLocale locale() const;
+    // Capitals as `locale` writes them (Turkish gives a dotted İ for i).
+    Q_INVOKABLE QString upper(const QString &text, const QLocale &locale) const;
 
     static AppLanguage *create(QQmlEngine *engine, QJSEngine *);
 

@@ -18,10 +18,7 @@ Item {
         enabled: !Motion.reduceMotion
 
         NumberAnimation {
-            duration: {
-                Motion.reduceMotion;
-                return Motion.duration(0.12);
-            }
+            duration: Motion.milliseconds(0.12)
             easing.type: Easing.BezierSpline
             easing.bezierCurve: Motion.easeOut
         }
@@ -30,10 +27,7 @@ Item {
         enabled: !Motion.reduceMotion
 
         NumberAnimation {
-            duration: {
-                Motion.reduceMotion;
-                return Motion.duration(0.12);
-            }
+            duration: Motion.milliseconds(0.12)
             easing.type: Easing.BezierSpline
             easing.bezierCurve: Motion.easeOut
         }

@@ -123,12 +123,17 @@ bool Motion::reduceMotion() const
     return m_appearance.reduceMotion();
 }
 
-int Motion::duration(double seconds) const
+int Motion::milliseconds(double seconds) const
 {
-    if (reduceMotion() || !(seconds > 0))
+    if (!(seconds > 0))
         return 0;
     // No animation of the app runs for minutes; a longer one is a mistake kept from overflowing.
     return int(std::lround(std::min(seconds, 600.0) * 1000));
+}
+
+int Motion::duration(double seconds) const
+{
+    return reduceMotion() ? 0 : milliseconds(seconds);
 }
 
 int Motion::springDuration(double response) const

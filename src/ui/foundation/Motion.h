@@ -13,9 +13,10 @@ namespace quillmoss {
 class AppAppearance;
 
 // The rules every animation follows: its curve and its length, and none at all under Reduce
-// Motion. Views take durations from here; a binding that calls duration() or springDuration()
-// reads `reduceMotion` first, so it follows a change of the setting:
-//     duration: { Motion.reduceMotion; return Motion.duration(0.12); }
+// Motion. A view binds whether an animation runs to `reduceMotion` (a Behavior's `enabled`, or
+// a check before start()) and takes its length from milliseconds() or springMilliseconds(),
+// which do not depend on the setting, so both follow a change of it:
+//     Behavior on x { enabled: !Motion.reduceMotion; NumberAnimation { duration: Motion.milliseconds(0.12) } }
 class Motion final : public QObject
 {
     Q_OBJECT
@@ -48,9 +49,12 @@ public:
     explicit Motion(const AppAppearance &appearance, QObject *parent = nullptr);
 
     bool reduceMotion() const;
-    // In milliseconds; 0 under Reduce Motion.
-    Q_INVOKABLE int duration(double seconds) const;
-    Q_INVOKABLE int springDuration(double response) const;
+    // The length of a motion in milliseconds, whatever the setting.
+    Q_INVOKABLE int milliseconds(double seconds) const;
+    Q_INVOKABLE int springMilliseconds(double response) const { return milliseconds(springSeconds(response)); }
+    // For C++, which reads the length when a motion starts: 0 under Reduce Motion.
+    int duration(double seconds) const;
+    int springDuration(double response) const;
     Q_INVOKABLE QVariantList spring(double response) const { return springSpline(response); }
 
     static Motion *create(QQmlEngine *engine, QJSEngine *);

@@ -83,10 +83,7 @@ T.AbstractButton {
                     enabled: !Motion.reduceMotion
 
                     NumberAnimation {
-                        duration: {
-                            Motion.reduceMotion;
-                            return Motion.springDuration(0.4);
-                        }
+                        duration: Motion.springMilliseconds(0.4)
                         easing.type: Easing.BezierSpline
                         easing.bezierCurve: Motion.spring(0.4)
                     }
@@ -177,20 +174,14 @@ T.AbstractButton {
                             property: "opacity"
                             from: 1
                             to: 0
-                            duration: {
-                                Motion.reduceMotion;
-                                return Motion.duration(Motion.crossFadeSeconds);
-                            }
+                            duration: Motion.milliseconds(Motion.crossFadeSeconds)
                         }
                         NumberAnimation {
                             target: titleText
                             property: "opacity"
                             from: 0
                             to: 1
-                            duration: {
-                                Motion.reduceMotion;
-                                return Motion.duration(Motion.crossFadeSeconds);
-                            }
+                            duration: Motion.milliseconds(Motion.crossFadeSeconds)
                         }
                     }
 

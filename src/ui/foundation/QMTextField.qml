@@ -30,10 +30,7 @@ T.TextField {
         enabled: !Motion.reduceMotion
 
         NumberAnimation {
-            duration: {
-                Motion.reduceMotion;
-                return Motion.duration(0.12);
-            }
+            duration: Motion.milliseconds(0.12)
             easing.type: Easing.BezierSpline
             easing.bezierCurve: Motion.easeOut
         }

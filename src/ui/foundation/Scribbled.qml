@@ -61,9 +61,6 @@ Item {
         property: "elapsed"
         from: 0
         to: stroke.drawInSeconds
-        duration: {
-            Motion.reduceMotion;
-            return Motion.duration(stroke.drawInSeconds);
-        }
+        duration: Motion.milliseconds(stroke.drawInSeconds)
     }
 }

@@ -26,10 +26,7 @@ FocusScope {
         enabled: !Motion.reduceMotion
 
         NumberAnimation {
-            duration: {
-                Motion.reduceMotion;
-                return Motion.duration(0.15);
-            }
+            duration: Motion.milliseconds(0.15)
             easing.type: Easing.BezierSpline
             easing.bezierCurve: Motion.easeOut
         }

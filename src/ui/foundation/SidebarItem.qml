@@ -90,7 +90,7 @@ T.AbstractButton {
                 enabled: item.animated
 
                 NumberAnimation {
-                    duration: item.highlight ? Motion.springDuration(item.highlight.response) : 0
+                    duration: item.highlight ? Motion.springMilliseconds(item.highlight.response) : 0
                     easing.type: Easing.BezierSpline
                     easing.bezierCurve: item.highlight ? Motion.spring(item.highlight.response) : Motion.easeOut
                 }
@@ -99,7 +99,7 @@ T.AbstractButton {
                 enabled: item.animated
 
                 NumberAnimation {
-                    duration: item.highlight ? Motion.springDuration(item.highlight.response) : 0
+                    duration: item.highlight ? Motion.springMilliseconds(item.highlight.response) : 0
                     easing.type: Easing.BezierSpline
                     easing.bezierCurve: item.highlight ? Motion.spring(item.highlight.response) : Motion.easeOut
                 }
@@ -130,10 +130,7 @@ T.AbstractButton {
                     id: badgeText
 
                     anchors.centerIn: parent
-                    text: {
-                        AppLanguage.code; // capitals follow a switch of language
-                        return AppLanguage.upper(item.badge);
-                    }
+                    text: AppLanguage.upper(item.badge, AppLanguage.locale)
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.SystemMonospaced, 9.5, Font.DemiBold, 0.6)
                     color: Palette.onAccent

@@ -53,10 +53,7 @@ Item {
     ParallelAnimation {
         id: travel
 
-        readonly property int duration: {
-            Motion.reduceMotion;
-            return highlight.group ? Motion.springDuration(highlight.group.response) : 0;
-        }
+        readonly property int duration: highlight.group ? Motion.springMilliseconds(highlight.group.response) : 0
         readonly property var curve: highlight.group ? Motion.spring(highlight.group.response) : Motion.easeOut
 
         NumberAnimation {

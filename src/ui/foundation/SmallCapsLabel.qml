@@ -11,10 +11,7 @@ Text {
     // The caption as the catalogue gives it, in any case.
     property string caption
 
-    text: {
-        AppLanguage.code; // capitals follow a switch of language
-        return AppLanguage.upper(label.caption);
-    }
+    text: AppLanguage.upper(label.caption, AppLanguage.locale)
     font: Typography.smallCaps
     color: Palette.inkSecondary
     wrapMode: Text.NoWrap

@@ -25,10 +25,7 @@ Rectangle {
         id: label
 
         anchors.centerIn: parent
-        text: {
-            AppLanguage.code; // capitals follow a switch of language
-            return AppLanguage.upper(capsule.text);
-        }
+        text: AppLanguage.upper(capsule.text, AppLanguage.locale)
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, 10, Font.Medium, 0.4)
         color: Palette.accent

@@ -1,0 +1,13 @@
+#include "model/ServiceHook.h"
+
+#include "core/Log.h"
+
+namespace quillmoss {
+
+void reportUnsetHook(const char *name)
+{
+    qCWarning(lcQueue).noquote() << "the model called its hook" << QString::fromLatin1(name)
+                                 << "but nothing set it; the call does nothing";
+}
+
+} // namespace quillmoss

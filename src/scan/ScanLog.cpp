@@ -1,0 +1,7 @@
+#include "scan/ScanLog.h"
+
+namespace quillmoss {
+
+Q_LOGGING_CATEGORY(lcScan, "com.tidalsparrow.quillmoss.scan", QtInfoMsg)
+
+} // namespace quillmoss
