@@ -3,6 +3,7 @@
 #include "backups/CopyProgress.h"
 #include "backups/DataListing.h"
 #include "backups/DataLocations.h"
+#include "backups/StoreFiles.h"
 #include "core/FileTree.h"
 #include "core/Log.h"
 #include "platform/AtomicRename.h"
@@ -46,6 +47,12 @@ Result<void, FileError> cloneOrCopyFile(const QString &source, const QString &ta
 {
     if (cloner.clone(source, target))
         return {};
+    // A failed call leaves nothing at the target, so anything there was there before. It is
+    // looked for only once the copy fails: a data copy makes tens of thousands of files into
+    // new folders, where nothing ever is.
+    Result<void, FileError> copied = cloner.copy(source, target);
+    if (copied || !StoreFiles::somethingAt(target))
+        return copied;
     FileTree::removeItem(target);
     return cloner.copy(source, target);
 }

@@ -24,18 +24,19 @@ struct Markup {
 Markup scanMarkup(QStringView text, qsizetype from, bool isDeclaration)
 {
     Markup markup{text.size(), 0, false};
-    char16_t quote = 0;
+    const char16_t *const data = text.utf16();
     for (qsizetype i = from; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (quote) {
-            if (c == quote)
-                quote = 0;
+        const char16_t c = data[i];
+        // Names, spaces and everything past '>' but '[' mean nothing here.
+        if (c > u'>' && c != u'[')
             continue;
-        }
         switch (c) {
         case u'"':
         case u'\'':
-            quote = c;
+            // A value is skipped in one search; an unclosed one runs to the end of the text.
+            i = text.indexOf(QChar(c), i + 1);
+            if (i < 0)
+                return markup;
             break;
         case u'=':
             // In a well-formed tag every attribute has exactly one '=' outside its value.
@@ -66,11 +67,15 @@ Markup scanMarkup(QStringView text, qsizetype from, bool isDeclaration)
 }
 
 // Just past `terminator`, or the end of the text when it never comes (the reader then fails on
-// the unfinished construct).
+// the unfinished construct). Its first character is searched for alone: comments and CDATA
+// sections hold long texts, and a single character is found far faster than a string.
 qsizetype pastTerminator(QStringView text, qsizetype from, QStringView terminator)
 {
-    const qsizetype at = text.indexOf(terminator, from);
-    return at < 0 ? text.size() : at + terminator.size();
+    for (qsizetype at = from; (at = text.indexOf(terminator.front(), at)) >= 0; ++at) {
+        if (text.sliced(at).startsWith(terminator))
+            return at + terminator.size();
+    }
+    return text.size();
 }
 
 // The encoding an XML declaration at the very start names, read as ASCII (every encoding that
@@ -116,14 +121,15 @@ bool attributesWithinLimit(QStringView text, const ParseLimit &limit)
         if (limit.reachedAt(step))
             return false;
         const QStringView rest = text.sliced(at);
-        if (rest.startsWith(u"<!--")) {
+        const char16_t next = rest.size() > 1 ? rest[1].unicode() : 0;
+        if (next == u'!' && rest.startsWith(u"<!--")) {
             at = pastTerminator(text, at + 4, u"-->");
-        } else if (rest.startsWith(u"<![CDATA[")) {
+        } else if (next == u'!' && rest.startsWith(u"<![CDATA[")) {
             at = pastTerminator(text, at + 9, u"]]>");
-        } else if (rest.startsWith(u"<?")) {
+        } else if (next == u'?') {
             at = pastTerminator(text, at + 2, u"?>");
         } else {
-            const Markup markup = scanMarkup(text, at + 1, rest.startsWith(u"<!"));
+            const Markup markup = scanMarkup(text, at + 1, next == u'!');
             if (markup.attributes > maxAttributesPerElement || markup.internalSubset)
                 return false;
             at = markup.end;

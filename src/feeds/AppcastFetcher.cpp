@@ -124,9 +124,9 @@ QCoro::Task<Result<QByteArray, FetchError>> send(const FeedSession &session, Htt
     co_return fail(FetchError::badResponse);
 }
 
-// The items of a document XmlGuard lets through; nothing when it refuses the document or
-// `limit` is reached while it is read.
-std::optional<std::vector<RawAppcastItem>> readItems(const QByteArray &document, const QUrl &feedURL,
+// The items `handler` gathers from a document XmlGuard lets through; nothing when it refuses the
+// document or `limit` is reached while it is read.
+std::optional<std::vector<RawAppcastItem>> readItems(const QByteArray &document, AppcastXMLParser handler,
                                                      const ParseLimit &limit)
 {
     const auto text = XmlGuard::decodedText(document);
@@ -135,7 +135,6 @@ std::optional<std::vector<RawAppcastItem>> readItems(const QByteArray &document,
         return std::vector<RawAppcastItem>{};
     if (!XmlGuard::attributesWithinLimit(*text, limit))
         return std::nullopt;
-    AppcastXMLParser handler(feedURL);
     QXmlStreamReader reader(*text);
     reader.setNamespaceProcessing(false);
     for (std::size_t step = 0; !reader.atEnd(); ++step) {
@@ -166,7 +165,7 @@ std::optional<std::vector<RawAppcastItem>> readItems(const QByteArray &document,
 
 std::vector<RawAppcastItem> parse(const QByteArray &document, const QUrl &feedURL, const ParseLimit &limit)
 {
-    return readItems(document, feedURL, limit).value_or(std::vector<RawAppcastItem>{});
+    return readItems(document, AppcastXMLParser(feedURL), limit).value_or(std::vector<RawAppcastItem>{});
 }
 
 QString osVersionText(MacOSVersion version)
@@ -221,7 +220,10 @@ Result<Selection, FetchError> select(const QByteArray &document, const QUrl &fee
                                      const std::optional<QString> &installedBuild, bool isAppleSilicon,
                                      const ParseLimit &limit)
 {
-    auto items = readItems(document, feedURL, limit);
+    // Only a delta from the installed build can be offered.
+    AppcastXMLParser handler(feedURL);
+    handler.keepOnlyDeltasFrom(installedBuild);
+    auto items = readItems(document, std::move(handler), limit);
     if (!items)
         return fail(FetchError::unreadable);
     if (items->empty())

@@ -1,16 +1,16 @@
 #include "feeds/AppcastXMLParser.h"
 
-#include "core/Regex.h"
 #include "core/TextCase.h"
 #include "core/Url.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLatin1String>
-#include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <limits>
 
 namespace quillmoss {
@@ -47,11 +47,45 @@ int indexOfName(QStringView text, const std::array<QLatin1String, 12> &names, st
     return -1;
 }
 
+struct Punctuation {
+    qsizetype at;
+    char16_t mark;
+};
+
+bool hasPunctuation(QStringView text, std::initializer_list<Punctuation> marks)
+{
+    return std::all_of(marks.begin(), marks.end(), [&](Punctuation p) { return text[p.at] == p.mark; });
+}
+
+bool isAsciiLetters(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
+}
+
+// The value of a run of ASCII digits; -1 when anything else is in it.
+int asciiNumber(QStringView digits)
+{
+    int value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
 } // namespace
 
 AppcastXMLParser::AppcastXMLParser(QUrl feedURL)
     : m_feedURL(std::move(feedURL))
 {}
+
+void AppcastXMLParser::keepOnlyDeltasFrom(std::optional<QString> build)
+{
+    m_everyDelta = false;
+    m_deltaBuild = std::move(build);
+}
 
 void AppcastXMLParser::startElement(QStringView name, const QXmlStreamAttributes &attributes)
 {
@@ -158,13 +192,13 @@ void AppcastXMLParser::startEnclosure(const QXmlStreamAttributes &attributes)
 
 void AppcastXMLParser::addDelta(const QXmlStreamAttributes &attributes)
 {
-    auto url = downloadURL(attribute(attributes, QLatin1String("url")));
-    if (!url)
+    if (!m_current)
         return;
     auto deltaFrom = firstAttribute(attributes, QLatin1String("sparkle:deltaFrom"), QLatin1String("deltaFrom"));
-    if (!deltaFrom)
+    if (!deltaFrom || (!m_everyDelta && deltaFrom != m_deltaBuild))
         return;
-    if (!m_current)
+    auto url = downloadURL(attribute(attributes, QLatin1String("url")));
+    if (!url)
         return;
     m_current->deltas.push_back(RawDeltaItem{
         .url = std::move(*url),
@@ -233,9 +267,6 @@ bool AppcastXMLParser::isForMacOS(const QXmlStreamAttributes &attributes)
 
 std::optional<Timestamp> AppcastXMLParser::parseDate(QStringView text)
 {
-    static const QRegularExpression pattern =
-        compileRegex(QStringLiteral("^([A-Za-z]{3}), ([0-9]{1,2}) ([A-Za-z]{3}) ([0-9]{4}) "
-                                    "([0-9]{2}):([0-9]{2}):([0-9]{2}) ([+-])([0-9]{2})([0-9]{2})$"));
     static constexpr std::array<QLatin1String, 12> months = {
         QLatin1String("Jan"), QLatin1String("Feb"), QLatin1String("Mar"), QLatin1String("Apr"),
         QLatin1String("May"), QLatin1String("Jun"), QLatin1String("Jul"), QLatin1String("Aug"),
@@ -243,20 +274,35 @@ std::optional<Timestamp> AppcastXMLParser::parseDate(QStringView text)
     static constexpr std::array<QLatin1String, 12> weekdays = {
         QLatin1String("Mon"), QLatin1String("Tue"), QLatin1String("Wed"), QLatin1String("Thu"),
         QLatin1String("Fri"), QLatin1String("Sat"), QLatin1String("Sun")};
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
+    // Every item of a feed has a date: read by position rather than by pattern, since the
+    // layout is fixed once the day's one or two digits are known.
+    const qsizetype dayDigits = text.size() - 29;
+    if (dayDigits != 1 && dayDigits != 2)
         return std::nullopt;
-    const int month = indexOfName(match.capturedView(3), months, 12) + 1;
-    if (month == 0 || indexOfName(match.capturedView(1), weekdays, 7) < 0)
+    const QStringView rest = text.sliced(5 + dayDigits); // " Jun 2025 14:30:00 +0200"
+    if (!hasPunctuation(text.first(5), {{3, u','}, {4, u' '}})
+        || !hasPunctuation(rest, {{0, u' '}, {4, u' '}, {9, u' '}, {12, u':'}, {15, u':'}, {18, u' '}})
+        || !isAsciiLetters(text.first(3)) || !isAsciiLetters(rest.sliced(1, 3)))
         return std::nullopt;
-    const QDate date(match.capturedView(4).toInt(), month, match.capturedView(2).toInt());
-    const QTime time(match.capturedView(5).toInt(), match.capturedView(6).toInt(), match.capturedView(7).toInt());
-    const int hours = match.capturedView(9).toInt();
-    const int minutes = match.capturedView(10).toInt();
-    if (!date.isValid() || !time.isValid() || hours > 23 || minutes > 59)
+    const QChar sign = rest[19];
+    const int day = asciiNumber(text.sliced(5, dayDigits));
+    const int year = asciiNumber(rest.sliced(5, 4));
+    const int hour = asciiNumber(rest.sliced(10, 2));
+    const int minute = asciiNumber(rest.sliced(13, 2));
+    const int second = asciiNumber(rest.sliced(16, 2));
+    const int zoneHours = asciiNumber(rest.sliced(20, 2));
+    const int zoneMinutes = asciiNumber(rest.sliced(22, 2));
+    if ((sign != u'+' && sign != u'-') || std::min({day, year, hour, minute, second, zoneHours, zoneMinutes}) < 0)
         return std::nullopt;
-    const int sign = match.capturedView(8) == u"-" ? -1 : 1;
-    const QDateTime instant(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60));
+    const int month = indexOfName(rest.sliced(1, 3), months, 12) + 1;
+    if (month == 0 || indexOfName(text.first(3), weekdays, 7) < 0)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid() || zoneHours > 23 || zoneMinutes > 59)
+        return std::nullopt;
+    const int offset = (sign == u'-' ? -1 : 1) * (zoneHours * 3600 + zoneMinutes * 60);
+    const QDateTime instant(date, time, Qt::OffsetFromUTC, offset);
     if (!instant.isValid())
         return std::nullopt;
     return Timestamp::fromDateTime(instant);

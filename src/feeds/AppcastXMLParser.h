@@ -22,6 +22,11 @@ public:
     // Relative links in the document resolve against `feedURL`.
     explicit AppcastXMLParser(QUrl feedURL);
 
+    // Keeps only the deltas from `build`, and none without one; the others are passed over
+    // before their addresses are read. Choosing a release needs no other delta, and a long
+    // feed lists several for every item.
+    void keepOnlyDeltasFrom(std::optional<QString> build);
+
     void startElement(QStringView name, const QXmlStreamAttributes &attributes);
     void characters(QStringView text);
     void endElement(QStringView name);
@@ -51,6 +56,8 @@ private:
     QString m_text;
     bool m_inItem = false;
     bool m_inDeltas = false;
+    bool m_everyDelta = true;
+    std::optional<QString> m_deltaBuild;
 };
 
 } // namespace quillmoss

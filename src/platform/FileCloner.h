@@ -21,9 +21,9 @@ public:
     // attributes; fails where the volume cannot share blocks or the two paths lie on different
     // volumes.
     virtual Result<void, FileError> clone(const QString &source, const QString &target) const = 0;
-    // A full copy of the data (holes stay holes) with the mode, the times, the extended
-    // attributes (access-control lists among them) and, where this process may set it, the
-    // owner.
+    // A full copy of the data (the holes of a file with fewer blocks than bytes stay holes)
+    // with the mode, the times, the extended attributes (access-control lists among them) and,
+    // where this process may set it, the owner.
     virtual Result<void, FileError> copy(const QString &source, const QString &target) const = 0;
 
     // FICLONE, and for the full copy copy_file_range with a read/write fallback.

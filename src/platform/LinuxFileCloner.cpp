@@ -44,6 +44,9 @@ std::optional<QList<QByteArray>> attributeNames(int fd)
         const ssize_t size = ::flistxattr(fd, nullptr, 0);
         if (size < 0)
             return errno == ENOTSUP ? std::optional(QList<QByteArray>()) : std::nullopt;
+        // Most files carry none: no second call to read an empty list.
+        if (size == 0)
+            return QList<QByteArray>();
         buffer.resize(size);
         const ssize_t read = ::flistxattr(fd, buffer.data(), buffer.size());
         if (read >= 0) {
@@ -137,6 +140,10 @@ private:
     bool copyData()
     {
         const off_t size = m_status.st_size;
+        // A file with a block for every byte has no hole to look for: copied in one range, as
+        // most files are, without two seeks each.
+        if (off_t(m_status.st_blocks) * 512 >= size)
+            return copyRange(0, size);
         off_t offset = 0;
         off_t copiedUpTo = 0;
         while (offset < size) {

@@ -1,5 +1,6 @@
 #include "backups/DataSnapshot.h"
 #include "backups/BeforeUpdateOutcomes.h"
+#include "backups/DataCopy.h"
 #include "backups/DataSnapshots.h"
 
 #include "DataFixture.h"
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -331,6 +333,37 @@ TEST_F(DataSnapshotTest, ClonesWhereTheTemporaryFileSystemClones)
                   ->privateBytes(directory() + "/2.1 20260105T102030Z.data/com.acme.editor/data.db")
                   .value_or(1 << 20),
               64 * 1024);
+}
+
+TEST_F(DataSnapshotTest, AFileCopyReplacesWhateverIsAtTheTarget)
+{
+    const QString source = data() + "/data.db";
+    test::writeDataFile(source, "fresh");
+    const QString kept = test::testRoot() + "/kept.txt";
+    test::writeDataFile(kept, "kept");
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> place;
+    } cases[] = {
+        {"nothing", [](const QString &) {}},
+        {"a file", [](const QString &at) { test::writeDataFile(at, "stale"); }},
+        {"a link", [&](const QString &at) { test::makeLink(kept, at); }},
+        {"a folder", [](const QString &at) { test::writeDataFile(at + "/inner.txt", "stale"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = test::testRoot() + "/copies/" + c.name;
+        ASSERT_TRUE(QDir().mkpath(test::testRoot() + "/copies"));
+        c.place(target);
+        ASSERT_TRUE(DataBackup::cloneOrCopyFile(source, target, cloner));
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(test::readFile(target), "fresh");
+    }
+    EXPECT_EQ(test::readFile(kept), "kept");
+
+    const QString nowhere = test::testRoot() + "/copies/of nothing";
+    EXPECT_FALSE(DataBackup::cloneOrCopyFile(data() + "/missing.db", nowhere, cloner));
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
 
 TEST(BeforeUpdateOutcomes, KeepsOnlyProblemsUntilTaken)

@@ -218,9 +218,19 @@ TEST(AppcastReader, ReadsRfc822DatesOnly)
         {"Xyz, 10 Jun 2025 14:30:00 +0000", nullptr},
         {"Tue, 10 Jun 2025 25:30:00 +0000", nullptr},
         {"", nullptr},
+        {"Sun, 8 Jun 2025 14:30:00 -0000", "2025-06-08T14:30:00Z"},
+        {"Tue,  1 Jun 2025 14:30:00 +0200", nullptr},
+        {"Tue, 100 Jun 2025 14:30:00 +0200", nullptr},
+        {"Tue, 10 Jun 2025 14:30:00 +02:00", nullptr},
+        {"Tue, 10 Jun 2025 14:30:00 +2400", nullptr},
+        {"Tue, 10 Jun 2025 14:30:00 *0200", nullptr},
+        {"Tue; 10 Jun 2025 14:30:00 +0200", nullptr},
+        // Only ASCII: a long s folds to "s" and an Arabic-Indic zero is a digit elsewhere.
+        {"\u017Fun, 08 Jun 2025 14:30:00 +0200", nullptr},
+        {"Tue, 1\u0660 Jun 2025 14:30:00 +0200", nullptr},
     };
     for (const auto &c : cases) {
-        const auto date = readOne(QStringLiteral("<pubDate>%1</pubDate>").arg(QString::fromLatin1(c.text))).pubDate;
+        const auto date = readOne(QStringLiteral("<pubDate>%1</pubDate>").arg(QString::fromUtf8(c.text))).pubDate;
         if (!c.isoInstant) {
             EXPECT_EQ(date, std::nullopt) << c.text;
             continue;

@@ -145,6 +145,8 @@ TEST(AppcastSelection, UsesADeltaOnlyForTheExactInstalledBuild)
         item(QStringLiteral("1300"),
              QStringLiteral("<sparkle:deltas>"
                             "<enclosure url=\"https://e.com/from1200.delta\" sparkle:deltaFrom=\"1200\"/>"
+                            // A delta the program would not download does not hide the next one.
+                            "<enclosure url=\"file:///tmp/from1234.delta\" sparkle:deltaFrom=\"1234\" length=\"5\"/>"
                             "<enclosure url=\"https://e.com/from1234.delta\" sparkle:deltaFrom=\"1234\" length=\"77\" "
                             "sparkle:edSignature=\"ZA==\"/>"
                             "<enclosure url=\"https://e.com/again1234.delta\" sparkle:deltaFrom=\"1234\"/>"
