@@ -8,6 +8,7 @@
 #include "backups/RollbackArchives.h"
 #include "backups/RollbackStore.h"
 #include "core/NetworkHttpClient.h"
+#include "core/TemporaryFolder.h"
 #include "download/DownloadLedger.h"
 #include "download/UpdateSpace.h"
 #include "installer/BinaryDeltaPatcher.h"
@@ -34,8 +35,6 @@
 #include "platform/WindowList.h"
 #include "platform/XattrQuarantineRemover.h"
 #include "records/AppScanner.h"
-
-#include <QDir>
 
 #include <unistd.h>
 
@@ -93,7 +92,7 @@ struct InstallerKit::Parts {
                 scanner,
                 delta,
                 ledger,
-                QDir::tempPath()};
+                temporaryFolder()};
     }
 
     Mac mac;
