@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -44,8 +45,9 @@ public:
     QByteArray with(const QByteArray &part) const { return atRoot() ? part : m_path + '/' + part; }
     void enter(const QByteArray &part)
     {
+        QByteArray entered = with(part);
         m_marks.push_back(m_path.size());
-        m_path = with(part);
+        m_path = std::move(entered);
     }
     void leave()
     {
