@@ -20,6 +20,7 @@
 #include "InspectTools.h"
 #include "InspectUnpack.h"
 #include "InspectVersion.h"
+#include "core/TemporaryFolder.h"
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
@@ -205,6 +206,7 @@ const Subcommand *findCommand(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    settleTemporaryFolder();
     const Subcommand *gui = findCommand(argc, argv);
     if (gui && !gui->prepareGui)
         gui = nullptr;

@@ -8,6 +8,7 @@
 #include "backups/RollbackArchives.h"
 #include "backups/RollbackStore.h"
 #include "core/NetworkHttpClient.h"
+#include "core/TemporaryFolder.h"
 #include "download/DownloadLedger.h"
 #include "download/UpdateSpace.h"
 #include "installer/BinaryDeltaPatcher.h"
@@ -85,7 +86,7 @@ struct InstallerKit::Parts {
                 scanner,
                 delta,
                 ledger,
-                QDir::tempPath()};
+                temporaryFolder()};
     }
 
     Platform &platform;

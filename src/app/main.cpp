@@ -1,3 +1,4 @@
+#include "core/TemporaryFolder.h"
 #include "installer/AskpassClient.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     if (const auto socket = quillmoss::askpassSocketArgument(std::span(argv, std::size_t(argc))))
         quillmoss::runAskpassClient(*socket);
 
+    quillmoss::settleTemporaryFolder();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmoss"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));

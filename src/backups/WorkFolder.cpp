@@ -1,5 +1,7 @@
 #include "backups/WorkFolder.h"
 
+#include "core/TemporaryFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QUuid>
@@ -31,7 +33,7 @@ Result<QString, SystemError> makeFolder(const QString &path)
 Result<QString, SystemError> makeWorkFolder(const QString &prefix, const QString &destination)
 {
     const QString name = prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const QString temporary = QDir::tempPath();
+    const QString temporary = temporaryFolder();
     const std::optional<dev_t> target = deviceOf(destination);
     if (target && deviceOf(temporary) != target) {
         if (auto beside = makeFolder(QDir(destination).filePath(u'.' + name)))

@@ -29,6 +29,10 @@ struct HttpRequest {
     QByteArray contentType;
     // No bytes moving for this long ends the request; zero waits forever.
     std::chrono::milliseconds idleTimeout{std::chrono::seconds(60)};
+    // Fewer body bytes than this in each stretch of idleTimeout end the request as idle too,
+    // so a trickle that keeps the connection alive cannot hold it for hours. Zero: any byte
+    // keeps it going.
+    qint64 stallBytes = 0;
     // The whole exchange, redirects and body included, must end within this; zero = no limit.
     std::chrono::milliseconds totalTimeout{0};
     // A body growing past this ends the request while it streams, never after. For a

@@ -63,6 +63,11 @@ HttpTransfer::HttpTransfer(QNetworkReply *reply, const HttpRequest &request, Htt
         connect(&m_deadline, &QTimer::timeout, this, [this] { stop(HttpError::timedOut(false)); });
         m_deadline.start(request.totalTimeout);
     }
+    if (request.stallBytes > 0 && request.idleTimeout.count() > 0) {
+        m_stallBytes = request.stallBytes;
+        connect(&m_stallWindow, &QTimer::timeout, this, &HttpTransfer::onStallWindowEnded);
+        m_stallWindow.start(request.idleTimeout);
+    }
     m_cancelHook = std::make_unique<CancelHook>(request.cancel, this, [this] { stop(HttpError::cancelled()); });
 }
 
@@ -102,7 +107,7 @@ void HttpTransfer::onReadyRead()
     if (!m_running || m_error)
         return;
     if (isRedirectResponse()) {
-        m_reply->readAll();
+        m_windowBytes += m_reply->readAll().size();
         return;
     }
     if (!beginBody())
@@ -117,6 +122,7 @@ void HttpTransfer::onFinished()
         return;
     // The cancel hook stays until the transfer goes: this may be running inside its callback.
     m_deadline.stop();
+    m_stallWindow.stop();
 
     if (!m_error) {
         if (auto failure = classifyEnd()) {
@@ -133,6 +139,14 @@ void HttpTransfer::onFinished()
     m_response.finalUrl = m_reply->url();
     m_response.headers = headersOf(*m_reply);
     emit ended();
+}
+
+void HttpTransfer::onStallWindowEnded()
+{
+    // Headers do not count: a server that trickles those has sent no body either.
+    if (m_windowBytes < m_stallBytes)
+        stop(HttpError::timedOut(true));
+    m_windowBytes = 0;
 }
 
 bool HttpTransfer::isRedirectResponse() const
@@ -175,6 +189,7 @@ std::optional<HttpError> HttpTransfer::drain()
         const qint64 read = m_reply->read(m_chunk.data(), m_chunk.size());
         if (read <= 0)
             break;
+        m_windowBytes += read;
         if (auto error = m_sink->write(QByteArrayView(m_chunk.constData(), read)))
             return error;
     }

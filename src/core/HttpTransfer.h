@@ -18,8 +18,8 @@ class QNetworkReply;
 
 namespace quillmoss {
 
-// Drives one network reply to its end: the whole-request limit, cancellation and the body
-// handed to a sink as it streams in. Every abort we cause carries its reason, so an abort
+// Drives one network reply to its end: the whole-request limit, the stall floor, cancellation
+// and the body handed to a sink as it streams in. Every abort we cause carries its reason, so an abort
 // we did not cause can only be the transport's idle time-out.
 class HttpTransfer : public QObject
 {
@@ -43,6 +43,7 @@ private:
     void onMetaData();
     void onReadyRead();
     void onFinished();
+    void onStallWindowEnded();
     bool isRedirectResponse() const;
     bool beginBody();
     std::optional<HttpError> drain();
@@ -52,6 +53,9 @@ private:
     QPointer<QNetworkReply> m_reply;
     HttpBodySink *m_sink;
     QTimer m_deadline;
+    QTimer m_stallWindow;
+    qint64 m_stallBytes = 0;
+    qint64 m_windowBytes = 0;
     std::unique_ptr<CancelHook> m_cancelHook;
     bool m_running = true;
     bool m_begun = false;

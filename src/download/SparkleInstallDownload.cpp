@@ -114,6 +114,7 @@ QCoro::Task<Result<void, DownloadAttemptOutcome>> downloadAttempt(DownloadServic
     request.url = resumeData ? resumeData->url : url;
     request.userAgent = QStringLiteral("Quillmoss/1.0");
     request.idleTimeout = services.timeouts.idle;
+    request.stallBytes = services.timeouts.stallBytes;
     request.totalTimeout = services.timeouts.attempt;
     request.maxBodyBytes = fileLimit(services.volumes, destination, resumeData ? held : 0);
     request.cancel = cancel;

@@ -26,10 +26,12 @@ class VolumeInfo;
 
 namespace quillmoss::SparkleInstall {
 
-// How long one attempt may take: with no byte arriving, and in all.
+// How long one attempt may take: with no byte arriving, and in all. Fewer than `stallBytes`
+// arriving in any stretch of `idle` count as none, so a trickle is stalled too.
 struct DownloadTimeouts {
     std::chrono::milliseconds idle{std::chrono::seconds(60)};
     std::chrono::milliseconds attempt{std::chrono::seconds(7200)};
+    qint64 stallBytes = 1024;
 };
 
 // What a download runs on. The caller keeps them alive until the download has answered.

@@ -2,6 +2,7 @@
 
 #include "core/Async.h"
 #include "core/Log.h"
+#include "core/TemporaryFolder.h"
 #include "platform/VolumeInfo.h"
 #include "platform/VolumeSpace.h"
 #include "records/AppLocale.h"
@@ -83,12 +84,18 @@ bool addFolder(const QByteArray &folder, qint64 &total, std::vector<QByteArray> 
     return true;
 }
 
-// The item itself when it exists, else the nearest folder above it that does.
+// The item itself when it exists, else the nearest folder above it that does. A relative
+// path, the empty one included, is read from the working folder. The walk ends at the top
+// even where nothing exists, as the top is its own parent.
 QString nearestExisting(const QString &path)
 {
-    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    while (!QFileInfo::exists(current) && current != u"/")
-        current = QFileInfo(current).path();
+    QString current = QDir::cleanPath(path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absoluteFilePath());
+    while (!QFileInfo::exists(current)) {
+        const QString parent = QFileInfo(current).path();
+        if (parent == current)
+            break;
+        current = parent;
+    }
     return current;
 }
 
@@ -221,12 +228,12 @@ QCoro::Task<UpdateSpace::SpaceCheck> UpdateSpace::spaceCheck(QString appPath, QS
         const qint64 appBytes = measured.value_or(0);
 
         const QString appFolder = QFileInfo(appPath).absolutePath();
-        const QString temporaryFolder = QDir::tempPath();
+        const QString temporary = temporaryFolder();
         const QString appVolume = volumePath(appFolder);
-        const QString temporaryVolume = volumePath(temporaryFolder);
+        const QString temporaryVolume = volumePath(temporary);
         // A volume whose room cannot be read is not checked.
         ByVolume freeBytes;
-        const std::pair<QString, QString> volumes[] = {{appVolume, appFolder}, {temporaryVolume, temporaryFolder}};
+        const std::pair<QString, QString> volumes[] = {{appVolume, appFolder}, {temporaryVolume, temporary}};
         for (const auto &[volume, folder] : volumes) {
             if (const auto capacity = availableCapacity(folder))
                 freeBytes[volume] = *capacity;

@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/FileTree.h"
 #include "core/Log.h"
+#include "core/TemporaryFolder.h"
 #include "platform/PeerCheck.h"
 
 #include <QDir>
@@ -31,9 +32,8 @@ using Failure = AskpassServer::Failure;
 
 QString baseFolder()
 {
-    // Qt answers empty for a temporary folder that does not exist.
-    const QString temporary = QDir::tempPath();
-    if (temporary.isEmpty() || temporary.toUtf8().size() > longestBaseFolder)
+    const QString temporary = temporaryFolder();
+    if (temporary.toUtf8().size() > longestBaseFolder)
         return fallbackBaseFolder;
     return temporary;
 }

@@ -10,9 +10,10 @@ namespace quillmoss {
 // stand-in for the macOS archive tools.
 //
 // Archives are outside input. An entry with an absolute name or a ".." component, a hard link
-// to anything but a file already extracted, a symbolic link that leads out of the folder, or
-// an entry that would be written through a symbolic link ends the whole extraction, naming
-// the entry; nothing is ever written outside the folder. Set-id bits and write access for
+// to anything but a file already extracted, a symbolic link that leads out of the folder (on
+// its own or through other links of the archive), or an entry that would be written through a
+// symbolic link ends the whole extraction, naming the entry; nothing is ever written outside
+// the folder, and nothing found in it leads outside. Set-id bits and write access for
 // others are dropped, and so are devices, FIFOs and sockets.
 class ArchiveExtractor
 {

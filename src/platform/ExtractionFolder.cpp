@@ -3,7 +3,12 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <deque>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +27,87 @@ QString failure(const QByteArray &name, const char *what)
 mode_t keptBits(mode_t mode)
 {
     return mode & ExtractionFolder::keptModeBits;
+}
+
+// The system's own bound on links followed in one lookup.
+constexpr int linkFollowLimit = 40;
+// Components looked at over all links of one archive; a hostile archive can make each link
+// cost thousands, and a real app needs a few per link.
+constexpr qint64 linkStepLimit = 2'000'000;
+
+enum class Reach { inside, outside, tooLong };
+
+// A path of real folders below the root, grown and cut one component at a time.
+class FolderTrail
+{
+public:
+    bool atRoot() const { return m_marks.empty(); }
+    QByteArray with(const QByteArray &part) const { return atRoot() ? part : m_path + '/' + part; }
+    void enter(const QByteArray &part)
+    {
+        QByteArray entered = with(part);
+        m_marks.push_back(m_path.size());
+        m_path = std::move(entered);
+    }
+    void leave()
+    {
+        m_path.truncate(m_marks.back());
+        m_marks.pop_back();
+    }
+
+private:
+    QByteArray m_path;
+    std::vector<qsizetype> m_marks;
+};
+
+std::optional<QByteArray> linkTarget(int root, const QByteArray &path)
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(root, path.constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target)
+        return std::nullopt;
+    return QByteArray(target, length);
+}
+
+// Where looking up `path` below the root leads, walked as the system would walk it: one
+// component at a time, each link replaced by its target where it is met, so a chain is judged
+// by where it really goes and not by how its targets read. Only the names of real folders
+// are kept, which makes ".." plain. An item that is missing, or a loop, leads nowhere.
+Reach reach(int root, const QByteArrayList &path, qint64 &steps)
+{
+    std::deque<QByteArray> pending(path.begin(), path.end());
+    FolderTrail trail;
+    int followed = 0;
+    while (!pending.empty()) {
+        if (++steps > linkStepLimit)
+            return Reach::tooLong;
+        const QByteArray part = std::move(pending.front());
+        pending.pop_front();
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (trail.atRoot())
+                return Reach::outside;
+            trail.leave();
+            continue;
+        }
+        const QByteArray item = trail.with(part);
+        struct stat status = {};
+        if (::fstatat(root, item.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return Reach::inside;
+        if (!S_ISLNK(status.st_mode)) {
+            trail.enter(part);
+            continue;
+        }
+        if (++followed > linkFollowLimit)
+            return Reach::inside;
+        const std::optional<QByteArray> target = linkTarget(root, item);
+        if (!target || target->startsWith('/'))
+            return Reach::outside;
+        const QByteArrayList parts = target->split('/');
+        pending.insert(pending.begin(), parts.begin(), parts.end());
+    }
+    return Reach::inside;
 }
 
 } // namespace
@@ -97,6 +183,23 @@ Result<void, QString> ExtractionFolder::makeFolder(const QByteArray &name, const
     return {};
 }
 
+Result<void, QString> ExtractionFolder::checkLinks() const
+{
+    qint64 steps = 0;
+    for (const Link &link : m_links) {
+        switch (reach(m_root.get(), link.path, steps)) {
+        case Reach::inside:
+            break;
+        case Reach::outside:
+            return fail(QStringLiteral("%1: symbolic link that leads out of the folder by way of other links")
+                            .arg(QFile::decodeName(link.name)));
+        case Reach::tooLong:
+            return fail(QStringLiteral("%1: too many links to follow").arg(QFile::decodeName(link.name)));
+        }
+    }
+    return {};
+}
+
 Result<FileDescriptor, QString> ExtractionFolder::createFile(const QByteArray &name, const QByteArrayList &path,
                                                              mode_t mode)
 {
@@ -124,6 +227,7 @@ Result<void, QString> ExtractionFolder::makeLink(const QByteArray &name, const Q
         return cleared;
     if (::symlinkat(target.constData(), *parent, item.constData()) != 0)
         return fail(failure(name, "cannot make the link"));
+    m_links.append({name, path});
     return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QList>
 #include <QString>
 
 #include <ctime>
@@ -17,6 +18,10 @@ namespace quillmoss {
 // relative to the one before with links refused, so nothing is ever written through a link or
 // outside the folder. Items get the archive's permission bits without set-id bits and without
 // write access for others; folders stay open to their owner so they can be filled.
+//
+// Links are made as the archive gives them; once every entry is in, checkLinks follows each
+// as the system would, so a chain of links that stay inside one by one yet lead out together
+// is caught before anything reads through it.
 //
 // Nothing here changes the process's umask (which other threads rely on while this runs).
 // Failures are reasons naming the entry as the archive names it.
@@ -34,6 +39,11 @@ public:
     Result<void, QString> makeHardLink(const QByteArray &name, const QByteArrayList &path,
                                        const QByteArrayList &target);
 
+    // Follows every link made, through whatever it meets, and fails naming the first that
+    // leads above the folder (or the first met once the walk grew too long to finish).
+    // Nothing outside is opened on the way, only looked at.
+    Result<void, QString> checkLinks() const;
+
     // Sets a file's modification time once its data is written; failures are ignored.
     static void setModified(const FileDescriptor &file, std::time_t seconds, long nanoseconds);
 
@@ -47,7 +57,13 @@ private:
     // Clears the way for a new item that is no folder; a folder in the way is refused.
     Result<void, QString> clearForItem(const QByteArray &name, int parent, const QByteArray &item);
 
+    struct Link {
+        QByteArray name;
+        QByteArrayList path;
+    };
+
     FileDescriptor m_root;
+    QList<Link> m_links;
     // The last parent looked up, which the next entry usually shares.
     QByteArray m_parentPath;
     FileDescriptor m_parent;

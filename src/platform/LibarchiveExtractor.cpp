@@ -52,7 +52,8 @@ EntryPath entryPath(const QByteArray &name)
 }
 
 // Whether a link in folder `components` (its own name last) pointing at `target` leads above
-// the extraction folder, read as written: other links on the way are not followed.
+// the extraction folder, read as written: other links on the way are not followed here but
+// once the whole archive is in (ExtractionFolder::checkLinks).
 bool leadsOut(const QByteArrayList &components, const QByteArray &target)
 {
     if (target.isEmpty() || target.startsWith('/'))
@@ -100,7 +101,7 @@ public:
             archive_entry *entry = nullptr;
             const int status = archive_read_next_header(m_in, &entry);
             if (status == ARCHIVE_EOF)
-                return {};
+                return m_folder.checkLinks();
             if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
                 return fail(messageOf(m_in, "damaged archive"));
             if (auto written = writeEntry(entry); !written)

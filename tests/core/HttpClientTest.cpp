@@ -142,6 +142,7 @@ TEST_F(HttpClient, IdleAndWholeRequestTimeOutsFire)
         std::chrono::milliseconds idle;
         std::chrono::milliseconds total;
         bool expectIdle;
+        qint64 stallBytes = 0;
     };
     LoopbackResponse stalls(200, QByteArray(10000, 'a'));
     stalls.stallAfter = 1000;
@@ -152,6 +153,7 @@ TEST_F(HttpClient, IdleAndWholeRequestTimeOutsFire)
         {"silent before headers", delayed("late", 5s), 300ms, 0ms, true},
         {"stalls mid-body", stalls, 300ms, 0ms, true},
         {"trickles past the whole limit", trickles, 300ms, 500ms, false},
+        {"trickles under the stall floor", trickles, 300ms, 0ms, true, 1024},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +161,7 @@ TEST_F(HttpClient, IdleAndWholeRequestTimeOutsFire)
         HttpRequest request = get(QStringLiteral("/slow"));
         request.idleTimeout = c.idle;
         request.totalTimeout = c.total;
+        request.stallBytes = c.stallBytes;
         QElapsedTimer clock;
         clock.start();
         const auto response = fetch(request);

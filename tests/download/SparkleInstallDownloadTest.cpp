@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTcpServer>
 
@@ -359,12 +360,21 @@ TEST_F(Download, HostileServersEndAtTheTimeOuts)
              return silent;
          }(),
          "idle"},
-        {"a byte at a time, each within the idle limit",
+        // Each byte comes well within the idle limit, yet far too few of them.
+        {"a byte at a time",
          [] {
              LoopbackResponse trickle(200, QByteArray(1000, 'x'));
              trickle.chunkSize = 1;
              trickle.chunkDelay = 200ms;
              return trickle;
+         }(),
+         "idle"},
+        {"steady but slower than the whole limit allows",
+         [] {
+             LoopbackResponse steady(200, QByteArray(100'000, 'x'));
+             steady.chunkSize = 1000;
+             steady.chunkDelay = 100ms;
+             return steady;
          }(),
          "total"},
     };
@@ -373,9 +383,37 @@ TEST_F(Download, HostileServersEndAtTheTimeOuts)
         LoopbackHttpsServer fresh;
         fresh.route(QStringLiteral("/update.zip"), c.response);
         log.clear();
+        const std::vector<std::chrono::milliseconds> pausesBefore = clock.sleepsAsked();
+        const int monitorsBefore = network.monitorsMade();
         const auto answer = download(fresh.url(QStringLiteral("/update.zip")));
         EXPECT_EQ(describe(answer), httpLine(HttpError::Kind::TimedOut, UrlError::Code::timedOut, c.timeout));
         EXPECT_EQ(fresh.requests().size(), 3);
         EXPECT_EQ(logLines(QStringLiteral("code=-1001")).size(), 3);
+        // A time-out looks like a lost network: a second's pause, then the wait for the network.
+        const std::vector<std::chrono::milliseconds> pauses(clock.sleepsAsked().begin() + pausesBefore.size(),
+                                                            clock.sleepsAsked().end());
+        EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{1s, 60s}));
+        EXPECT_EQ(network.monitorsMade(), monitorsBefore + 1);
     }
+}
+
+TEST_F(Download, AStalledTrickleEndsWithinOneIdleStretchOfEachAttempt)
+{
+    // The whole limit is far off, so only the stall can end the attempts.
+    timeouts = {500ms, 60s};
+    LoopbackResponse trickle(200, QByteArray(100'000, 'x'));
+    trickle.headers.set("ETag", "\"v1\"");
+    trickle.chunkSize = 100;
+    trickle.chunkDelay = 100ms;
+    server.route(QStringLiteral("/update.zip"), trickle);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto answer = download(server.url(QStringLiteral("/update.zip")));
+    EXPECT_EQ(describe(answer), httpLine(HttpError::Kind::TimedOut, UrlError::Code::timedOut, "idle"));
+    EXPECT_LT(elapsed.elapsed(), 10'000);
+    ASSERT_EQ(server.requests().size(), 3);
+    // What the trickle brought is kept, and the second attempt continues it.
+    EXPECT_TRUE(server.requests()[1].headers.contains("Range"));
+    EXPECT_FALSE(server.requests()[2].headers.contains("Range"));
+    EXPECT_GT(QFileInfo(destination).size(), 0);
 }

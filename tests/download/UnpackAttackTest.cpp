@@ -1,6 +1,9 @@
 #include "UnpackFixture.h"
 
+#include "download/SparkleInstallPeek.h"
+#include "records/AppScanner.h"
 #include "support/ArchiveBuilder.h"
+#include "support/Await.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -14,7 +17,9 @@
 
 #include <functional>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -52,9 +57,74 @@ struct Attack {
     std::function<void(const QString &volume, const QString &sentinel)> volume;
 };
 
+// Whether anything opened an item in the watched folders since the watch began.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QStringList &folders)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        for (const QString &folder : folders)
+            EXPECT_GE(::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS), 0);
+    }
+    ~OpenWatch() { ::close(m_fd); }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+
+    bool opened() const
+    {
+        alignas(inotify_event) char events[4096];
+        return ::read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
 using UnpackAttack = UnpackFixture;
+
+TEST_F(UnpackAttack, AChainOfLinksInsideOneByOneFindsNoAppOutside)
+{
+    // The installed app lies two folders above the unpack folder.
+    const QString outside = app(testRoot() + QStringLiteral("/outside"), QStringLiteral("Foo"), foo);
+    const OpenWatch watch({outside + QStringLiteral("/Contents"), outside + QStringLiteral("/Contents/MacOS")});
+    // "sub/deep/up" leads back to "sub", so each climb after it reads as one folder deeper than
+    // it is: as written, no link here leaves the archive.
+    ArchiveBuilder chain;
+    chain.folder(QStringLiteral("sub/deep"))
+        .symlink(QStringLiteral("sub/deep/up"), QStringLiteral(".."))
+        .folder(QStringLiteral("Evil.app"))
+        .symlink(QStringLiteral("Evil.app/Contents"),
+                 QStringLiteral("../sub/deep/up/../../../outside/Foo.app/Contents"));
+    for (const Format format : {Format::zip, Format::tarGz}) {
+        SCOPED_TRACE(format == Format::zip ? "zip" : "tar.gz");
+        const QString file = testRoot()
+                             + (format == Format::zip ? QStringLiteral("/downloads/chain.zip")
+                                                      : QStringLiteral("/downloads/chain.tar.gz"));
+        ASSERT_TRUE(chain.write(file, format));
+
+        const AppScanner::Scanner scanner{paths, testHome(), {}};
+        const QString peekFolder = testRoot() + QStringLiteral("/peek");
+        ASSERT_TRUE(QDir().mkpath(peekFolder));
+        const auto peeked = settle(
+            SparkleInstall::peekApps({paths, extractor, mounter}, scanner, peekFolder, QUrl::fromLocalFile(file), foo));
+        EXPECT_FALSE(peeked && peeked->app) << "peek found " << peeked->app->path.toLocalFile().toStdString();
+        EXPECT_TRUE(!peeked || peeked->apps.isEmpty());
+
+        const auto answer = unpack(file, foo);
+        ASSERT_FALSE(answer.isOk()) << describe(answer).toStdString();
+        const auto *failure = std::get_if<SparkleInstall::Failure>(&answer.error());
+        ASSERT_TRUE(failure) << describe(answer).toStdString();
+        EXPECT_TRUE(failure->kind == SparkleInstall::Failure::Case::unpackFailed
+                    || failure->kind == SparkleInstall::Failure::Case::noBundleInArchive)
+            << describe(answer).toStdString();
+        EXPECT_FALSE(watch.opened()) << "an item of the app outside was read";
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+}
 
 TEST_F(UnpackAttack, NothingOutsideChangesAndNoAppIsFound)
 {

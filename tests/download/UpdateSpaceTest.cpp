@@ -2,6 +2,7 @@
 
 #include "support/Await.h"
 #include "support/Printers.h"
+#include "support/ScopedEnv.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -249,6 +250,44 @@ TEST(UpdateSpace, VolumesAndRoomComeFromTheNearestExistingFolder)
     const auto room = UpdateSpace::availableCapacity(root + "/not/yet/made");
     ASSERT_TRUE(room);
     EXPECT_GE(*room, 0);
+}
+
+TEST(UpdateSpace, TheNearestExistingFolderIsFoundForEveryPath)
+{
+    const QString cwd = QDir::currentPath();
+    const QString cwdVolume = run("stat", {"-c", "%m", cwd});
+    ASSERT_FALSE(cwdVolume.isEmpty());
+    const struct {
+        const char *path;
+        QString volume;
+    } cases[] = {
+        {"", cwdVolume},
+        {"not/yet/made", cwdVolume},
+        {"/", run("stat", {"-c", "%m", "/"})},
+        {"/no-such-top-folder/below", run("stat", {"-c", "%m", "/"})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(UpdateSpace::volumePath(QString::fromUtf8(c.path)), c.volume);
+        EXPECT_TRUE(UpdateSpace::availableCapacity(QString::fromUtf8(c.path)));
+    }
+}
+
+TEST(UpdateSpace, ATemporaryFolderThatDoesNotExistIsCheckedOnTmp)
+{
+    const QString app = test::testRoot() + "/Applications/Notes.app";
+    test::writeFile(app + "/Contents/Info.plist", "<plist/>");
+    const QString missing = test::testRoot() + "/no-temporary";
+    const test::ScopedEnv tmpdir("TMPDIR", missing);
+    UpdateSpace space;
+    const auto check = test::settle(space.spaceCheck(app, "com.example.notes", 1000));
+    EXPECT_TRUE(check.ok);
+    const QString appVolume = UpdateSpace::volumePath(app);
+    const QString tmpVolume = UpdateSpace::volumePath("/tmp");
+    ByVolume expected{{appVolume, check.appBytes}};
+    expected[tmpVolume] += 1000;
+    EXPECT_EQ(space.reservation("com.example.notes"), expected);
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 TEST(UpdateSpace, SpaceCheckMeasuresReservesAndKeepsTheSize)

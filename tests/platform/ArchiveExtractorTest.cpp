@@ -129,6 +129,16 @@ TEST(ArchiveExtractor, AHostileEntryEndsTheExtractionAndNothingIsWrittenOutside)
              .file(QStringLiteral("lnk/x"), "x"),
          "lnk/x"},
         {"link to an absolute place", ArchiveBuilder().symlink(QStringLiteral("abs"), QStringLiteral("/tmp")), "abs"},
+        // "sub/deep/up" leads back to "sub", so each climb after it reads one folder deeper
+        // than it is: as written, each link stays inside.
+        {"a chain of links that leads out",
+         ArchiveBuilder()
+             .folder(QStringLiteral("sub/deep"))
+             .symlink(QStringLiteral("sub/deep/up"), QStringLiteral(".."))
+             .folder(QStringLiteral("Evil.app"))
+             .symlink(QStringLiteral("Evil.app/Contents"),
+                      QStringLiteral("../sub/deep/up/deep/up/../../../../outside")),
+         "Evil.app/Contents"},
         {"hard link out", ArchiveBuilder().hardlink(QStringLiteral("h"), QStringLiteral("../../outside/secret")), "h"},
         {"hard link to nothing extracted", ArchiveBuilder().hardlink(QStringLiteral("h"), QStringLiteral("missing")),
          "h"},
@@ -150,6 +160,31 @@ TEST(ArchiveExtractor, AHostileEntryEndsTheExtractionAndNothingIsWrittenOutside)
             EXPECT_FALSE(QFileInfo::exists(test::testRoot() + QStringLiteral("/x")));
             EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs/x")));
         }
+    }
+}
+
+TEST(ArchiveExtractor, LinksThatLeadThroughOtherLinksAndStayInsideAreKept)
+{
+    for (const Format format : {Format::zip, Format::tarGz}) {
+        SCOPED_TRACE(format == Format::zip ? "zip" : "tar.gz");
+        const Folders f = folders(format == Format::zip ? QStringLiteral("chain.zip") : QStringLiteral("chain.tgz"));
+        const QString framework = QStringLiteral("Notes.app/Contents/Frameworks/Kit.framework");
+        ArchiveBuilder()
+            .file(framework + QStringLiteral("/Versions/A/Resources/Info.plist"), "<plist/>")
+            .symlink(framework + QStringLiteral("/Versions/Current"), QStringLiteral("A"))
+            .symlink(framework + QStringLiteral("/Resources"), QStringLiteral("Versions/Current/Resources"))
+            .folder(QStringLiteral("sub/deep"))
+            .symlink(QStringLiteral("sub/deep/up"), QStringLiteral(".."))
+            .symlink(QStringLiteral("far"), QStringLiteral("sub/deep/up/deep/up/deep/up/.."))
+            // Links that lead nowhere lead nowhere outside either.
+            .symlink(QStringLiteral("loop"), QStringLiteral("loop"))
+            .symlink(QStringLiteral("dangling"), QStringLiteral("missing/deeper"))
+            .write(f.archive, format);
+        const auto result = LibarchiveExtractor().extract(f.archive, f.into);
+        ASSERT_TRUE(result.isOk()) << result.error().toStdString();
+        EXPECT_EQ(test::readFile(f.into + u'/' + framework + QStringLiteral("/Resources/Info.plist")), "<plist/>");
+        EXPECT_EQ(QFileInfo(f.into + QStringLiteral("/far")).canonicalFilePath(),
+                  QFileInfo(f.into).canonicalFilePath());
     }
 }
 
