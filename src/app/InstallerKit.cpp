@@ -23,8 +23,6 @@
 #include "platform/XattrQuarantineRemover.h"
 #include "records/AppScanner.h"
 
-#include <QDir>
-
 #include <optional>
 
 #include <unistd.h>
