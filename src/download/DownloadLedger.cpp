@@ -4,12 +4,6 @@
 
 namespace quillmoss {
 
-DownloadLedger &DownloadLedger::records()
-{
-    static DownloadLedger ledger;
-    return ledger;
-}
-
 void DownloadLedger::store(const QString &bundleIdentifier, Record record)
 {
     const QMutexLocker locked(&m_lock);

@@ -22,9 +22,6 @@ public:
         bool operator==(const Record &) const = default;
     };
 
-    // The one ledger of the process.
-    static DownloadLedger &records();
-
     // Replaces any earlier entry for the identifier.
     void store(const QString &bundleIdentifier, Record record);
     // Removes the identifier's entry and answers it; nothing (and no change) when it has none.

@@ -114,7 +114,7 @@ protected:
                  facts,
                  scanner,
                  delta,
-                 DownloadLedger::records(),
+                 ledger,
                  testRoot()},
                 space,
                 artifacts,
@@ -220,6 +220,7 @@ protected:
     SystemFacts facts;
     BinaryDeltaPatcher delta{std::nullopt};
     UpdateSpace space;
+    DownloadLedger ledger;
     FakeCaskArtifacts artifacts;
     RecordingUrlOpener urls;
 };

@@ -130,7 +130,18 @@ TEST(DiskImageMounter, StopsSevenZipWhenTheDiskFillsUp)
     ASSERT_FALSE(attached->isOk());
     EXPECT_EQ(attached->error().output, lowSpaceReason());
     EXPECT_FALSE(QFileInfo::exists(SevenZipDiskImageMounter::stagingFolder(image.mountPoint)));
-    // Called as the stand-in calls it: "--" before the image, whatever its name.
+}
+
+// Checked on a 7-Zip that ends by itself: one stopped early may not have recorded its call yet.
+TEST(DiskImageMounter, CallsSevenZipWithTheImageAfterTheLastSwitch)
+{
+    test::FakeTools tools;
+    SystemPaths paths;
+    paths.setToolPath(Tool::SevenZip, tools.add(QStringLiteral("7zz")));
+    SevenZipDiskImageMounter mounter(paths);
+    const Image image = makeImage(QStringLiteral("-o-switch-like"), [](const QString &) {});
+    static_cast<void>(attach(mounter, image));
+    // "--" before the image, whatever its name.
     ASSERT_EQ(tools.calls(QStringLiteral("7zz")).size(), 1);
     EXPECT_EQ(tools.calls(QStringLiteral("7zz")).first(),
               (QStringList{QStringLiteral("x"), QStringLiteral("-y"),

@@ -34,7 +34,7 @@ InstallRoutes RouterFixture::routes()
              facts,
              scanner,
              delta,
-             DownloadLedger::records(),
+             ledger,
              temporary},
             space,
             artifacts,

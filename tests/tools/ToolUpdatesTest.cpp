@@ -242,7 +242,12 @@ TEST(ToolUpdates, AnUpdateThatFailsIsToldInTheManagersWordsAndNothingIsReadBack)
         SCOPED_TRACE(c.what);
         const Ran ran = runPrepared(c.prepare, c.row, c.timeouts);
         EXPECT_EQ(ran.answer, c.text);
-        EXPECT_EQ(ran.runs, 1);
+        // A stand-in stopped at its limit may be stopped before it records its own call on a
+        // loaded machine; what counts is that no listing ran after it.
+        if (c.text.contains(QStringLiteral("took too long")))
+            EXPECT_LE(ran.runs, 1);
+        else
+            EXPECT_EQ(ran.runs, 1);
     }
 }
 
