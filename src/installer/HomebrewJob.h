@@ -1,13 +1,10 @@
 #pragma once
 
-#include "installer/AskpassSession.h"
-#include "records/RecordEnums.h"
+#include "installer/InstallJob.h"
+#include "installer/InstallOptions.h"
 
 #include <QString>
 #include <QUrl>
-
-#include <functional>
-#include <memory>
 
 namespace quillmoss {
 
@@ -24,16 +21,10 @@ struct HomebrewJob {
     QString appDirectory;
     // The size the download is expected to have; it only scales the progress reports.
     qint64 expectedBytes = 0;
-    // Called often, from the runs; may be empty.
-    std::function<void(qint64 received, qint64 total)> progress;
-    // May be empty.
-    std::function<void(UpdateStage)> stage;
-    // Keep the replaced version in the backup store, with a snapshot of its data.
-    bool keepPrevious = false;
-    // The install run's password session; none when none was created.
-    std::shared_ptr<AskpassSession> askpass;
-    // The name the password prompt shows.
-    QString appName;
+    // How the user asked for the update: keepPrevious, the password session and the app's name.
+    InstallOptions options = {};
+    // What the runs report to and are stopped by.
+    InstallJob run = {};
 };
 
 } // namespace quillmoss

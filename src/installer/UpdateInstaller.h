@@ -174,8 +174,7 @@ struct UpdateInstaller {
 
     // Installs the cask's download inside the app when brew cannot finish: a flat package
     // through the privileged helper, anything else as an archive or disk image.
-    static QCoro::Task<Result<void, UpdateFailure>> installHomebrewArtifact(HomebrewJob job, HomebrewServices services,
-                                                                            CancelToken cancel = {});
+    static QCoro::Task<Result<void, UpdateFailure>> installHomebrewArtifact(HomebrewJob job, HomebrewServices services);
 
     struct CaskCommandFlags {
         // Start with the reinstall (the route's second pass).
@@ -189,14 +188,14 @@ struct UpdateInstaller {
     // has no record of or whose record points nowhere, then the in-app install of its download
     // or one more run with the password session.
     static QCoro::Task<Result<void, UpdateFailure>> runCaskCommand(HomebrewJob job, CaskCommandFlags flags,
-                                                                   HomebrewServices services, CancelToken cancel = {});
+                                                                   HomebrewServices services);
 
     // Has Homebrew download the cask and looks inside before anything is replaced: refuses
     // another developer's app, a version not published yet and the installed copy itself;
     // answers the app found when it is newer than the installed copy but short of `update`,
     // so the route expects that version; nothing to go on as planned.
     static QCoro::Task<Result<std::optional<InstalledApp>, UpdateFailure>>
-    checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, HomebrewServices services, CancelToken cancel = {});
+    checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, HomebrewServices services);
 
     // Whether a Homebrew update left the installed copy exactly as it was: the same versions
     // read before and after, and the bundle and its Info.plist still the very files stamped

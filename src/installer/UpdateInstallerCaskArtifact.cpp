@@ -27,8 +27,8 @@ UpdateFailure helperFailure(const PrivilegedCommand::Error &error)
 
 void report(const HomebrewJob &job, UpdateStage stage)
 {
-    if (job.stage)
-        job.stage(stage);
+    if (job.run.stage)
+        job.run.stage(stage);
 }
 
 // What the package install needs to know of the installed copy before the helper replaces it.
@@ -49,7 +49,7 @@ QCoro::Task<Outcome> installPackageArtifact(HomebrewJob job, QString package, Ho
     QUrl app = job.appURL;
     QString bundleID = job.bundleID;
     before.kept = co_await services.kept.archivePreviousVersion(std::move(app), std::move(bundleID), 0);
-    if (job.keepPrevious)
+    if (job.options.keepPrevious)
         co_await services.kept.snapshotDataBeforeUpdate(before.kept, job.appURL, job.bundleID);
 
     const PrivilegedCommand::Outcome installed = co_await PrivilegedCommand::installPackage(services.helper, package);
@@ -63,7 +63,7 @@ QCoro::Task<Outcome> installPackageArtifact(HomebrewJob job, QString package, Ho
         services.kept.removeContainingFolder(before.kept);
         co_return failedWith<void>(identity.error());
     }
-    if (job.keepPrevious)
+    if (job.options.keepPrevious)
         co_await services.kept.commitArchivedVersion(before.kept, job.bundleID);
     else
         services.kept.removeContainingFolder(before.kept);
@@ -86,16 +86,17 @@ QCoro::Task<Outcome> installArchiveArtifact(HomebrewJob job, QString artifact, Q
     app.shortVersion = current ? current->shortVersion : QStringLiteral("0");
     app.source = UpdateSource::homebrew;
     QUrl file = QUrl::fromLocalFile(artifact);
-    std::function<void(UpdateStage)> stage = job.stage;
-    co_return co_await services.artifacts.installArchive(std::move(file), std::move(app), job.keepPrevious,
+    std::function<void(UpdateStage)> stage = job.run.stage;
+    co_return co_await services.artifacts.installArchive(std::move(file), std::move(app), job.options.keepPrevious,
                                                          std::move(packageHints), std::move(stage));
 }
 
 } // namespace
 
-QCoro::Task<Result<void, UpdateFailure>>
-UpdateInstaller::installHomebrewArtifact(HomebrewJob job, HomebrewServices services, CancelToken cancel)
+QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::installHomebrewArtifact(HomebrewJob job,
+                                                                                  HomebrewServices services)
 {
+    const CancelToken cancel = job.run.cancel;
     const Result<CaskToken, InstallError> token = CaskToken::parse(job.token);
     if (!token)
         co_return failedWith<void>(token.error());
@@ -105,8 +106,8 @@ UpdateInstaller::installHomebrewArtifact(HomebrewJob job, HomebrewServices servi
     fetch.brewPath = job.brewPath;
     fetch.arguments = BrewArguments::forcedFetch(*token);
     fetch.expectedBytes = job.expectedBytes;
-    fetch.progress = job.progress;
-    fetch.stage = job.stage;
+    fetch.progress = job.run.progress;
+    fetch.stage = job.run.stage;
     const Result<BrewRunResult, UpdateFailure> fetched = co_await runBrew(std::move(fetch), services.clock, cancel);
     if (!fetched)
         co_return failedWith<void>(fetched.error());

@@ -17,10 +17,10 @@ BrewCommand caskCommand(const HomebrewJob &job, QStringList arguments, std::shar
     command.brewPath = job.brewPath;
     command.arguments = std::move(arguments);
     command.expectedBytes = job.expectedBytes;
-    command.progress = job.progress;
-    command.stage = job.stage;
+    command.progress = job.run.progress;
+    command.stage = job.run.stage;
     command.askpass = std::move(askpass);
-    command.appName = job.appName;
+    command.appName = job.options.appName;
     return command;
 }
 
@@ -45,15 +45,16 @@ bool isError(const Outcome &outcome, InstallError::Case kind)
 } // namespace
 
 QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(HomebrewJob job, CaskCommandFlags flags,
-                                                                         HomebrewServices services, CancelToken cancel)
+                                                                         HomebrewServices services)
 {
+    const CancelToken cancel = job.run.cancel;
     const Result<CaskToken, InstallError> token = CaskToken::parse(job.token);
     if (!token)
         co_return failedWith<void>(token.error());
     const QStringList first = flags.reinstall ? BrewArguments::reinstall(job.appDirectory, *token)
                               : flags.install ? BrewArguments::install(job.appDirectory, *token)
                                               : BrewArguments::upgrade(job.appDirectory, *token);
-    const std::shared_ptr<AskpassSession> session = flags.useAskpass ? job.askpass : nullptr;
+    const std::shared_ptr<AskpassSession> session = flags.useAskpass ? job.options.askpass : nullptr;
 
     BrewCommand firstCommand = caskCommand(job, first, session);
     Result<BrewRunResult, UpdateFailure> latest = co_await runBrew(std::move(firstCommand), services.clock, cancel);
@@ -83,8 +84,8 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
         << QStringLiteral("brew exited status=%1 output=%2").arg(latest->status).arg(output);
     if (cancel.stop_requested())
         co_return failedWith<void>(InstallError(InstallError::Case::cancelled));
-    if (flags.useAskpass && job.askpass) {
-        const Result<void, InstallError> password = checkPasswordOutcome(output, *job.askpass);
+    if (flags.useAskpass && job.options.askpass) {
+        const Result<void, InstallError> password = checkPasswordOutcome(output, *job.options.askpass);
         if (!password)
             co_return failedWith<void>(password.error());
     }
@@ -101,16 +102,16 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
                .arg(job.token)
                .arg(isPackage ? u"true" : u"false");
     HomebrewJob fallbackJob = job;
-    const Outcome fallback = co_await installHomebrewArtifact(std::move(fallbackJob), services, cancel);
+    const Outcome fallback = co_await installHomebrewArtifact(std::move(fallbackJob), services);
     if (fallback)
         co_return Outcome();
-    if (!isError(fallback, InstallError::Case::unsupportedHomebrewArtifact) || !job.askpass)
+    if (!isError(fallback, InstallError::Case::unsupportedHomebrewArtifact) || !job.options.askpass)
         co_return fallback;
 
     // Only brew can install this download, and only with the password.
     qCDebug(lcInstaller).noquote()
         << QStringLiteral("%1: asking for the password and running Homebrew again").arg(job.token);
-    BrewCommand again = caskCommand(job, first, job.askpass);
+    BrewCommand again = caskCommand(job, first, job.options.askpass);
     const Result<BrewRunResult, UpdateFailure> rerun = co_await runBrew(std::move(again), services.clock, cancel);
     if (!rerun)
         co_return failedWith<void>(rerun.error());
@@ -119,7 +120,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
     if (cancel.stop_requested())
         co_return failedWith<void>(InstallError(InstallError::Case::cancelled));
     const QString rerunOutput = rerun->readerText();
-    const Result<void, InstallError> password = checkPasswordOutcome(rerunOutput, *job.askpass);
+    const Result<void, InstallError> password = checkPasswordOutcome(rerunOutput, *job.options.askpass);
     if (!password)
         co_return failedWith<void>(password.error());
     co_return failedWith<void>(InstallError::brewFailed(brewFailureText(rerunOutput, job.token)));

@@ -57,20 +57,20 @@ bool sameDeveloper(const QList<HomebrewDownloadCheck::FoundApp> &apps, const std
 } // namespace
 
 QCoro::Task<Result<std::optional<InstalledApp>, UpdateFailure>>
-UpdateInstaller::checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, HomebrewServices services,
-                                       CancelToken cancel)
+UpdateInstaller::checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, HomebrewServices services)
 {
+    const CancelToken cancel = job.run.cancel;
     const Result<CaskToken, InstallError> token = CaskToken::parse(job.token);
     if (!token)
         co_return failedWith<std::optional<InstalledApp>>(token.error());
-    if (job.stage)
-        job.stage(UpdateStage::downloading);
+    if (job.run.stage)
+        job.run.stage(UpdateStage::downloading);
 
     BrewCommand fetch;
     fetch.brewPath = job.brewPath;
     fetch.arguments = BrewArguments::fetch(*token);
     fetch.expectedBytes = job.expectedBytes;
-    fetch.progress = job.progress;
+    fetch.progress = job.run.progress;
     const Result<BrewRunResult, UpdateFailure> fetched = co_await runBrew(std::move(fetch), services.clock, cancel);
     if (!fetched)
         co_return failedWith<std::optional<InstalledApp>>(fetched.error());

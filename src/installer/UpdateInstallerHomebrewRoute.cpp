@@ -61,11 +61,8 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
     job.appURL = appURL;
     job.appDirectory = QFileInfo(appURL.toLocalFile()).path();
     job.expectedBytes = offered && offered->downloadSize ? *offered->downloadSize : unknownDownloadBytes;
-    job.progress = install.job.progress;
-    job.stage = install.job.stage;
-    job.keepPrevious = install.options.keepPrevious;
-    job.askpass = install.options.askpass;
-    job.appName = install.options.appName;
+    job.options = install.options;
+    job.run = install.job;
 
     if (update) {
         const Result<void, UpdateFailure> current =
@@ -73,7 +70,7 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
         if (!current)
             co_return current;
         const Result<std::optional<InstalledApp>, UpdateFailure> download =
-            co_await UpdateInstaller::checkHomebrewDownload(job, *update, services, install.job.cancel);
+            co_await UpdateInstaller::checkHomebrewDownload(job, *update, services);
         if (!download)
             co_return failedWith<void>(download.error());
         install.expectedApp = *download;
@@ -88,7 +85,7 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
     }
 
     if (!usesInstallerScript && !isWritableFolder(job.appDirectory))
-        co_return co_await UpdateInstaller::installHomebrewArtifact(job, services, install.job.cancel);
+        co_return co_await UpdateInstaller::installHomebrewArtifact(job, services);
 
     const std::optional<QString> previousTeam = SigningFacts::teamIdentifier(appURL);
     const std::optional<QUrl> archive = co_await kept.archivePreviousVersion(appURL, bundleIdentifier, 0);
@@ -100,13 +97,12 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
         co_await kept.snapshotDataBeforeUpdate(archive, appURL, bundleIdentifier);
 
     // Without an archive of its own, brew's in-app fallback keeps the previous version.
-    job.keepPrevious = install.options.keepPrevious && !archive;
+    job.options.keepPrevious = install.options.keepPrevious && !archive;
     UpdateInstaller::CaskCommandFlags flags;
     flags.reinstall = reinstallPass;
     flags.install = install.options.allowTakeOver;
     flags.useAskpass = usesInstallerScript;
-    const Result<void, UpdateFailure> upgraded =
-        co_await UpdateInstaller::runCaskCommand(job, flags, services, install.job.cancel);
+    const Result<void, UpdateFailure> upgraded = co_await UpdateInstaller::runCaskCommand(job, flags, services);
     if (!upgraded) {
         kept.removeContainingFolder(archive);
         co_return upgraded;

@@ -34,7 +34,7 @@ protected:
                                     const QString &token = u"example"_s)
     {
         HomebrewJob cask = job(token);
-        cask.askpass = std::move(askpass);
+        cask.options.askpass = std::move(askpass);
         return settle(UpdateInstaller::runCaskCommand(std::move(cask), flags, services()));
     }
 };

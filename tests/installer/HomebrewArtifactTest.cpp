@@ -31,7 +31,7 @@ protected:
     Result<void, UpdateFailure> install(bool keepPrevious = false)
     {
         HomebrewJob cask = job();
-        cask.keepPrevious = keepPrevious;
+        cask.options.keepPrevious = keepPrevious;
         return settle(UpdateInstaller::installHomebrewArtifact(std::move(cask), services()));
     }
 };

@@ -215,8 +215,9 @@ TEST_F(HomebrewDownloadCheckTest, OnlyADownloadProblemStopsTheUpdateBeforeTheLoo
 
     CancelSource cancel;
     cancel.request_stop();
-    const auto cancelled =
-        settle(UpdateInstaller::checkHomebrewDownload(job(), update, services(), cancel.get_token()));
+    HomebrewJob stopped = job();
+    stopped.run.cancel = cancel.get_token();
+    const auto cancelled = settle(UpdateInstaller::checkHomebrewDownload(std::move(stopped), update, services()));
     ASSERT_TRUE(installError(cancelled));
     EXPECT_EQ(installError(cancelled)->kind, InstallError::Case::cancelled);
 }

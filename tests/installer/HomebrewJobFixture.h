@@ -61,9 +61,9 @@ protected:
         job.appURL = QUrl::fromLocalFile(app);
         job.appDirectory = QFileInfo(app).path();
         job.expectedBytes = 1200;
-        job.progress = [this](qint64 received, qint64 total) { progress.append({received, total}); };
-        job.stage = [this](UpdateStage stage) { stages.append(stage); };
-        job.appName = QStringLiteral("Example");
+        job.run.progress = [this](qint64 received, qint64 total) { progress.append({received, total}); };
+        job.run.stage = [this](UpdateStage stage) { stages.append(stage); };
+        job.options.appName = QStringLiteral("Example");
         return job;
     }
 
