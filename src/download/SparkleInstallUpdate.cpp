@@ -111,8 +111,7 @@ QCoro::Task<Result<void, InstallFailure>> installIn(InstallServices services, In
 } // namespace
 
 QCoro::Task<Result<void, InstallFailure>> install(InstallServices services, InstalledApp app, AvailableUpdate update,
-                                                  bool keepPrevious, HttpProgress progress, StageCallback stage,
-                                                  CancelToken cancel)
+                                                  bool keepPrevious, InstallJob job)
 {
     qCInfo(lcUpdater).noquote()
         << QStringLiteral("Starting update for %1 from %2").arg(app.name, loggedURL(update.downloadURL));
@@ -123,7 +122,7 @@ QCoro::Task<Result<void, InstallFailure>> install(InstallServices services, Inst
     QString path = folder.path();
     const Result<void, InstallFailure> installed =
         co_await installIn(services, std::move(app), std::move(update), std::move(path), keepPrevious,
-                           std::move(progress), std::move(stage), cancel);
+                           std::move(job.progress), std::move(job.stage), job.cancel);
     co_await folder.remove();
     co_return installed;
 }

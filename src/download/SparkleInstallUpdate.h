@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/CancelToken.h"
-#include "core/HttpDownload.h"
 #include "core/Result.h"
+#include "download/InstallJob.h"
 #include "download/SparkleInstallServices.h"
 #include "records/AvailableUpdate.h"
 #include "records/InstalledApp.h"
@@ -21,7 +20,6 @@ namespace quillmoss::SparkleInstall {
 // own in the temporary folder, removed on every way out. `stage` hears `installing` once, when
 // the download phase is over. Main thread; the file work runs off it.
 QCoro::Task<Result<void, InstallFailure>> install(InstallServices services, InstalledApp app, AvailableUpdate update,
-                                                  bool keepPrevious, HttpProgress progress, StageCallback stage,
-                                                  CancelToken cancel = {});
+                                                  bool keepPrevious, InstallJob job);
 
 } // namespace quillmoss::SparkleInstall

@@ -2,6 +2,7 @@
 
 #include "core/CancelToken.h"
 #include "core/Result.h"
+#include "download/InstallJob.h"
 #include "download/SparkleInstallFailure.h"
 #include "installer/BrewCommand.h"
 #include "installer/BrewRunResult.h"
@@ -9,7 +10,6 @@
 #include "installer/HomebrewJob.h"
 #include "installer/HomebrewServices.h"
 #include "installer/InstallError.h"
-#include "installer/InstallJob.h"
 #include "installer/InstallOptions.h"
 #include "installer/InstallRoutes.h"
 #include "installer/UpdateFailure.h"

@@ -143,8 +143,7 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::updateWithHome
     qCDebug(lcInstaller).noquote() << QStringLiteral("Falling back to direct cask download for %1").arg(name);
     install.expectedApp.reset();
     const Result<void, SparkleInstall::InstallFailure> installed = co_await SparkleInstall::install(
-        install.routes.direct, install.record.app, install.offered(), install.options.keepPrevious,
-        install.job.progress, install.job.stage, install.job.cancel);
+        install.routes.direct, install.record.app, install.offered(), install.options.keepPrevious, install.job);
     if (!installed)
         co_return failedWith<InstalledApp>(updateFailure(installed.error()));
     co_return co_await verifyInstalledUpdate(install, Verification::homebrewFirstPass);

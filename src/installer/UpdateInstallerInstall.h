@@ -1,6 +1,6 @@
 #pragma once
 
-#include "installer/InstallJob.h"
+#include "download/InstallJob.h"
 #include "installer/InstallOptions.h"
 #include "installer/InstallRoutes.h"
 #include "installer/UpdateInstaller.h"

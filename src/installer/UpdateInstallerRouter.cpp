@@ -51,8 +51,7 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> directRoute(UpdateInstaller &in
                                                              UpdateInstaller::Install &state)
 {
     const Result<void, SparkleInstall::InstallFailure> installed = co_await SparkleInstall::install(
-        state.routes.direct, state.record.app, state.offered(), state.options.keepPrevious, state.job.progress,
-        state.job.stage, state.job.cancel);
+        state.routes.direct, state.record.app, state.offered(), state.options.keepPrevious, state.job);
     if (!installed)
         co_return failedWith<InstalledApp>(updateFailure(installed.error()));
     co_return co_await installer.verifyInstalledUpdate(state, UpdateInstaller::Verification::otherRoutes);

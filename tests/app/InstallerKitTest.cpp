@@ -4,6 +4,7 @@
 #include "backups/RollbackStore.h"
 #include "core/Clock.h"
 #include "download/DownloadLedger.h"
+#include "download/InstallJob.h"
 #include "download/SparkleInstallUpdate.h"
 #include "download/UpdateSpace.h"
 #include "installer/UpdateFailure.h"
@@ -83,10 +84,9 @@ TEST(InstallerKit, ADirectInstallThroughItsRoutesFetchesChecksKeepsAndSwaps)
     update.downloadSize = bytes.size();
     update.sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     QList<UpdateStage> stages;
+    InstallJob job{.stage = [&stages](UpdateStage stage) { stages.append(stage); }};
     const auto installedUpdate =
-        settleWithin(SparkleInstall::install(routes.direct, *before, update, true, {},
-                                             [&stages](UpdateStage stage) { stages.append(stage); }),
-                     120s);
+        settleWithin(SparkleInstall::install(routes.direct, *before, update, true, std::move(job)), 120s);
     ASSERT_TRUE(installedUpdate);
     ASSERT_TRUE(*installedUpdate)
         << localizedDescription(updateFailure(installedUpdate->error()), QLocale(QLocale::English)).toStdString();

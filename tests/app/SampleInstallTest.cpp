@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/NetworkHttpClient.h"
 #include "download/DownloadLedger.h"
+#include "download/InstallJob.h"
 #include "download/SparkleInstallUpdate.h"
 #include "feeds/AppcastFetcher.h"
 #include "feeds/FeedSession.h"
@@ -55,8 +56,9 @@ TEST(SampleInstall, TheAppcastAppsOfferedUpdateInstallsThroughTheKit)
     InstallerKit kit(platform, {.home = mac->home,
                                 .programBundle = mac->systemRoot + u"/Applications/Quillmoss.app"_s,
                                 .extraAuthorities = {LoopbackHttpsServer::authority()}});
-    const auto answer =
-        settleWithin(SparkleInstall::install(kit.routes().direct, *installed, *offered->update, true, {}, {}), 120s);
+    InstallJob job;
+    const auto answer = settleWithin(
+        SparkleInstall::install(kit.routes().direct, *installed, *offered->update, true, std::move(job)), 120s);
     ASSERT_TRUE(answer);
     ASSERT_TRUE(*answer)
         << localizedDescription(updateFailure(answer->error()), QLocale(QLocale::English)).toStdString();

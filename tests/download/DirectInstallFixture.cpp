@@ -1,6 +1,7 @@
 #include "DirectInstallFixture.h"
 
 #include "backups/KeptVersions.h"
+#include "download/InstallJob.h"
 #include "download/SparkleInstallUpdate.h"
 #include "platform/StaticCode.h"
 #include "support/AppBundleBuilder.h"
@@ -142,11 +143,11 @@ AvailableUpdate DirectInstallFixture::signedUpdate(const QUrl &url, const QByteA
 Result<void, SparkleInstall::InstallFailure> DirectInstallFixture::install(const AvailableUpdate &update,
                                                                            bool keepPrevious)
 {
-    SparkleInstall::StageCallback stage = [this](UpdateStage reached) {
+    InstallJob job{.stage = [this](UpdateStage reached) {
         stages.append(reached == UpdateStage::installing ? QStringLiteral("installing")
                                                          : QStringLiteral("downloading"));
-    };
-    auto answer = settleWithin(SparkleInstall::install(services(), app, update, keepPrevious, {}, stage), 120s);
+    }};
+    auto answer = settleWithin(SparkleInstall::install(services(), app, update, keepPrevious, std::move(job)), 120s);
     if (!answer)
         throw std::runtime_error("the install did not end");
     return std::move(*answer);

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/NetworkHttpClient.h"
 #include "download/DownloadLedger.h"
+#include "download/InstallJob.h"
 #include "download/SparkleInstallUpdate.h"
 #include "download/UpdateSpace.h"
 #include "installer/BinaryDeltaPatcher.h"
@@ -217,12 +218,11 @@ private:
     update.shortVersion = QStringLiteral("2.0");
     update.via = UpdateSource::sparkle;
     update.downloadURL = server.url(QStringLiteral("/Example.zip"));
-    HttpProgress progress = [point, marker](qint64 received, qint64) {
+    InstallJob job{.progress = [point, marker](qint64 received, qint64) {
         if (point == u"download" && received > 0)
             stopHere(marker);
-    };
-    const auto installed =
-        QCoro::waitFor(SparkleInstall::install(services, *app, update, true, std::move(progress), {}));
+    }};
+    const auto installed = QCoro::waitFor(SparkleInstall::install(services, *app, update, true, std::move(job)));
     ::_exit(installed ? 0 : 65);
 }
 

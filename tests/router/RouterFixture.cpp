@@ -1,6 +1,6 @@
 #include "RouterFixture.h"
 
-#include "installer/InstallJob.h"
+#include "download/InstallJob.h"
 #include "installer/InstallOptions.h"
 #include "platform/AccountName.h"
 #include "support/Await.h"
