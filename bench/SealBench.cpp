@@ -67,7 +67,7 @@ Fixture &fixture()
                       random);
         f.store = std::make_unique<TrustStore>(f.folder.filePath(QStringLiteral("trust")));
         const bool sealed =
-            f.store->createKey(QStringLiteral("maker"), SealAnchor::developer).isOk()
+            f.store->createKey(QStringLiteral("maker"), SealAnchor::developer, QStringLiteral("ABCDE12345")).isOk()
             && CodeSigner::sign(f.bundle,
                                 {QStringLiteral("com.example.Large"), QStringLiteral("ABCDE12345"),
                                  QStringLiteral("Developer ID Application: Example (ABCDE12345)"), true},

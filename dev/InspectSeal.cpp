@@ -20,8 +20,9 @@ using namespace quillmoss;
 
 // A tool for tests and the sample Mac: it keeps private keys in the trust-store folder
 // (mode 0600), which a real signing set-up never would.
-const char inspectSealUsage[] = R"(  seal new-key --trust-store DIR --anchor apple|developer NAME
-      a key pair in the trust store (private half: NAME.secret, 0600); prints the public key
+const char inspectSealUsage[] = R"(  seal new-key --trust-store DIR --anchor apple|developer [--team T] NAME
+      a key pair in the trust store (private half: NAME.secret, 0600) that signs for team T
+      only (without --team, for no team); prints the public key
   seal sign --trust-store DIR --key NAME --identifier ID [--team T] --signer TEXT [--notarized] PATH
   seal sign --ad-hoc --identifier ID PATH
       seal a bundle or a single file (e.g. a package)
@@ -85,7 +86,7 @@ std::optional<WrongArguments> missingFrom(const Options &options, std::initializ
 
 CommandOutcome newKey(const QStringList &arguments)
 {
-    const auto options = parseOptions(arguments, {"--trust-store", "--anchor"}, {});
+    const auto options = parseOptions(arguments, {"--trust-store", "--anchor", "--team"}, {});
     if (!options)
         return options.error();
     if (auto wrong = missingFrom(*options, {"--trust-store DIR", "--anchor apple|developer"}, "NAME"))
@@ -96,7 +97,9 @@ CommandOutcome newKey(const QStringList &arguments)
         err() << "quillmoss-inspect: the anchor is apple or developer, not " << anchorText << '\n';
         return 1;
     }
-    const auto entry = TrustStore(options->values.value("--trust-store")).createKey(options->path, *anchor);
+    const auto team =
+        options->values.contains("--team") ? std::optional(options->values.value("--team")) : std::nullopt;
+    const auto entry = TrustStore(options->values.value("--trust-store")).createKey(options->path, *anchor, team);
     if (!entry) {
         err() << "quillmoss-inspect: " << entry.error() << '\n';
         return 1;

@@ -10,7 +10,8 @@ namespace quillmoss {
 enum class CodeSignStatus : qint32 {
     valid = 0,
     notSigned = -67062,
-    signatureFailed = -67061,    // the seal's own signature does not verify, or the seal is malformed
+    signatureFailed = -67061,    // the seal's signature does not verify, the seal is malformed, or it claims a team
+                                 // its key does not sign for
     badResource = -67054,        // a sealed file was changed, added or removed, or could not be read
     requirementFailed = -67050,  // signed and intact, but not what the requirement asks for
     signatureUntrusted = -67045, // signed by a key the trust store does not list for its anchor

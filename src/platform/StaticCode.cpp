@@ -5,6 +5,9 @@
 #include "platform/SealStorage.h"
 
 #include <QFileInfo>
+#include <QString>
+
+#include <optional>
 
 namespace quillmoss {
 
@@ -12,24 +15,33 @@ namespace {
 
 const QString resourcesFolder = QStringLiteral("Contents/Resources");
 
-// The seal's own signature and the standing of its key; the files are not looked at.
-CodeSignStatus verifySeal(const CodeSeal &seal, const TrustStore &trustStore)
+// What the seal's signature and key vouch for; the files are not looked at.
+struct Vouched {
+    CodeSignStatus status = CodeSignStatus::signatureFailed;
+    // The team of the key's trust-store entry, never the seal's own claim.
+    std::optional<QString> teamIdentifier;
+};
+
+Vouched verifySeal(const CodeSeal &seal, const TrustStore &trustStore)
 {
     if (!Ed25519KeyPair::verify(seal.signature, seal.signedBytes(), seal.publicKey))
-        return CodeSignStatus::signatureFailed;
+        return {};
     if (seal.anchor == SealAnchor::adHoc)
-        return (seal.teamIdentifier || seal.signer) ? CodeSignStatus::signatureFailed : CodeSignStatus::valid;
+        return {(seal.teamIdentifier || seal.signer) ? CodeSignStatus::signatureFailed : CodeSignStatus::valid, {}};
     const auto entry = trustStore.entryForKey(seal.publicKey);
     if (!entry || entry->anchor != seal.anchor || !seal.signer)
-        return CodeSignStatus::signatureUntrusted;
-    return CodeSignStatus::valid;
+        return {CodeSignStatus::signatureUntrusted, {}};
+    // A claim its key does not sign for is a forged claim, whoever made the seal.
+    if (seal.teamIdentifier != entry->teamIdentifier)
+        return {};
+    return {CodeSignStatus::valid, entry->teamIdentifier};
 }
 
-SigningInformation informationOf(const CodeSeal &seal)
+SigningInformation informationOf(const CodeSeal &seal, const Vouched &vouched)
 {
     SigningInformation information;
     information.identifier = seal.identifier;
-    information.teamIdentifier = seal.teamIdentifier;
+    information.teamIdentifier = vouched.teamIdentifier;
     if (seal.signer)
         information.certificates.append(*seal.signer);
     information.anchor = seal.anchor;
@@ -69,8 +81,9 @@ CodeSignStatus StaticCode::checkValidity(quint32 flags, const CodeRequirement *r
     if (!stored.seal)
         return CodeSignStatus::signatureFailed;
     const CodeSeal &seal = *stored.seal;
-    if (const CodeSignStatus status = verifySeal(seal, m_trustStore); status != CodeSignStatus::valid)
-        return status;
+    const Vouched vouched = verifySeal(seal, m_trustStore);
+    if (vouched.status != CodeSignStatus::valid)
+        return vouched.status;
 
     const bool skipResources = stored.isBundle && (flags & CodeSignFlags::doNotValidateResources);
     const auto files = stored.isBundle ? SealDigest::bundleFiles(m_path, stored.sealPath, skipResources)
@@ -80,7 +93,7 @@ CodeSignStatus StaticCode::checkValidity(quint32 flags, const CodeRequirement *r
     if (*files != (skipResources ? withoutResources(seal.files) : seal.files))
         return CodeSignStatus::badResource;
 
-    if (requirement && !requirement->isSatisfiedBy(informationOf(seal)))
+    if (requirement && !requirement->isSatisfiedBy(informationOf(seal, vouched)))
         return CodeSignStatus::requirementFailed;
     return CodeSignStatus::valid;
 }
@@ -88,9 +101,12 @@ CodeSignStatus StaticCode::checkValidity(quint32 flags, const CodeRequirement *r
 std::optional<SigningInformation> StaticCode::copySigningInformation() const
 {
     const SealStorage::Stored stored = SealStorage::read(m_path);
-    if (!stored.seal || verifySeal(*stored.seal, m_trustStore) != CodeSignStatus::valid)
+    if (!stored.seal)
         return std::nullopt;
-    return informationOf(*stored.seal);
+    const Vouched vouched = verifySeal(*stored.seal, m_trustStore);
+    if (vouched.status != CodeSignStatus::valid)
+        return std::nullopt;
+    return informationOf(*stored.seal, vouched);
 }
 
 } // namespace quillmoss

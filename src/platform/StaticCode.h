@@ -27,14 +27,16 @@ public:
     QString path() const { return m_path; }
 
     // Valid when the seal's signature verifies, its key is listed in the trust store under
-    // the seal's anchor (ad-hoc seals carry their own key), every sealed file is there
-    // unchanged and nothing was added, and `requirement` (when given) is satisfied.
+    // the seal's anchor (ad-hoc seals carry their own key) for the team the seal claims (a
+    // different claim is signatureFailed), every sealed file is there unchanged and nothing
+    // was added, and `requirement` (when given) is satisfied.
     CodeSignStatus checkValidity(quint32 flags = CodeSignFlags::none,
                                  const CodeRequirement *requirement = nullptr) const;
 
     // The seal's facts, once its signature and key are verified (the files are not hashed:
     // that is checkValidity's job). Absent for unsigned code and for a seal that does not
-    // verify, so a forged seal yields no team and no signer.
+    // verify, so a forged seal yields no team and no signer. The team is the one the key is
+    // listed for.
     std::optional<SigningInformation> copySigningInformation() const;
 
 private:

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 
 #include <sodium.h>
 
@@ -39,7 +40,13 @@ std::optional<TrustStore::Entry> readEntry(const QString &path)
     // Ad-hoc seals carry their own key; listing one would vouch for nothing.
     if (!anchor || *anchor == SealAnchor::adHoc || !key || key.decoded.size() != Ed25519KeyPair::publicKeyBytes)
         return unreadable("no apple or developer anchor with an Ed25519 key");
-    return TrustStore::Entry{object.value(QStringLiteral("name")).toString(), *anchor, key.decoded};
+    // Read loosely, a malformed team would turn into "no team" and let the key vouch for code
+    // that claims none.
+    const QJsonValue team = object.value(QStringLiteral("team"));
+    if (!team.isUndefined() && (!team.isString() || team.toString().isEmpty()))
+        return unreadable("the team is not a text");
+    return TrustStore::Entry{object.value(QStringLiteral("name")).toString(), *anchor, key.decoded,
+                             team.isString() ? std::optional(team.toString()) : std::nullopt};
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
@@ -98,12 +105,15 @@ std::optional<TrustStore::Entry> TrustStore::entry(const QString &name) const
     return readEntry(QDir(m_folder).filePath(name + QStringLiteral(".json")));
 }
 
-Result<TrustStore::Entry, QString> TrustStore::createKey(const QString &name, SealAnchor anchor) const
+Result<TrustStore::Entry, QString> TrustStore::createKey(const QString &name, SealAnchor anchor,
+                                                         const std::optional<QString> &teamIdentifier) const
 {
     if (!isValidName(name))
         return fail(QStringLiteral("\"%1\" is not a key name (letters, digits, \".\", \"_\", \"-\")").arg(name));
     if (anchor == SealAnchor::adHoc)
         return fail(QStringLiteral("ad-hoc seals carry their own key; the trust store lists apple and developer keys"));
+    if (teamIdentifier && teamIdentifier->isEmpty())
+        return fail(QStringLiteral("the team identifier is empty"));
     const QDir folder(m_folder);
     const QString entryPath = folder.filePath(name + QStringLiteral(".json"));
     if (QFile::exists(entryPath))
@@ -121,10 +131,12 @@ Result<TrustStore::Entry, QString> TrustStore::createKey(const QString &name, Se
     if (!secretWritten)
         return fail(QStringLiteral("cannot write the private key of %1").arg(name));
     const QByteArray publicKey = key->publicKey();
-    const Entry entry{name, anchor, publicKey};
-    const QJsonObject object{{QStringLiteral("name"), name},
-                             {QStringLiteral("anchor"), rawValue(anchor)},
-                             {QStringLiteral("publicKey"), QString::fromLatin1(publicKey.toBase64())}};
+    const Entry entry{name, anchor, publicKey, teamIdentifier};
+    QJsonObject object{{QStringLiteral("name"), name},
+                       {QStringLiteral("anchor"), rawValue(anchor)},
+                       {QStringLiteral("publicKey"), QString::fromLatin1(publicKey.toBase64())}};
+    if (teamIdentifier)
+        object.insert(QStringLiteral("team"), *teamIdentifier);
     if (!writeFile(entryPath, QJsonDocument(object).toJson(),
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
         return fail(QStringLiteral("cannot write the trust-store entry of %1").arg(name));

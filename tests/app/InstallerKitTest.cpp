@@ -55,7 +55,6 @@ TEST(InstallerKit, ADirectInstallThroughItsRoutesFetchesChecksKeepsAndSwaps)
     ASSERT_TRUE(QDir().mkpath(temporary));
     const ScopedEnv tmpdir("TMPDIR", temporary);
     const TrustStore trust(TrustStore::defaultFolder());
-    ASSERT_TRUE(trust.createKey(u"maker"_s, SealAnchor::developer));
     const QString installed = sealedExample(u"1.0"_s, systemRoot() + u"/Applications"_s, trust);
     const QString zip = testRoot() + u"/Example-2.0.zip"_s;
     ASSERT_TRUE(ArchiveBuilder()

@@ -19,11 +19,12 @@ namespace quillmoss::test {
 namespace {
 
 // The key of `name` in the test's trust store, made on first use.
-bool ensureKey(const TrustStore &store, const QString &name, SealAnchor anchor)
+bool ensureKey(const TrustStore &store, const QString &name, SealAnchor anchor,
+               const std::optional<QString> &team = std::nullopt)
 {
     if (store.entry(name))
         return true;
-    const auto made = store.createKey(name, anchor);
+    const auto made = store.createKey(name, anchor, team);
     if (!made)
         ADD_FAILURE() << "trust store key: " << made.error().toStdString();
     return made.isOk();
@@ -40,7 +41,7 @@ void seal(const QString &path, const QString &identifier, Seal seal)
         sealed = CodeSigner::signAdHoc(path, identifier);
         break;
     case Seal::developer:
-        if (!ensureKey(store, QStringLiteral("test-developer"), SealAnchor::developer))
+        if (!ensureKey(store, QStringLiteral("test-developer"), SealAnchor::developer, QStringLiteral("TEAM123456")))
             return;
         sealed = CodeSigner::sign(path,
                                   {identifier, QStringLiteral("TEAM123456"),

@@ -38,7 +38,7 @@ QString signerOf(const QString &name, const QString &teamIdentifier)
 void DirectInstallFixture::SetUp()
 {
     ASSERT_TRUE(helper.start());
-    ASSERT_TRUE(trust.createKey(QStringLiteral("maker"), SealAnchor::developer));
+    ASSERT_TRUE(trust.createKey(QStringLiteral("maker"), SealAnchor::developer, QString::fromUtf16(team)));
     // No other test's process carries it: the quit also matches an app by its identifier alone.
     const QString identifier = QStringLiteral("com.example.direct.") + QUuid::createUuid().toString(QUuid::Id128);
     const QString installed = AppBundleBuilder(QStringLiteral("Example"))
@@ -101,9 +101,11 @@ QString DirectInstallFixture::newBundle(const QString &version, const QString &t
                                                      AppBundleBuilder::MachArchitecture::Arm64})
                                .build(folder);
     writeFile(bundle + QStringLiteral("/Contents/Resources/data.txt"), version.toUtf8() + " data");
+    const auto key = CodeSigner::keyFor(trust, SealAnchor::developer, teamIdentifier);
+    EXPECT_TRUE(key) << (key ? std::string() : key.error().toStdString());
     const Result<void, QString> sealed =
         CodeSigner::sign(bundle, {app.bundleIdentifier, teamIdentifier, signerOf(signer, teamIdentifier), false}, trust,
-                         QStringLiteral("maker"));
+                         key.valueOr({}));
     EXPECT_TRUE(sealed) << (sealed ? std::string() : sealed.error().toStdString());
     return bundle;
 }

@@ -58,7 +58,8 @@ protected:
 
     SparkleInstall::InstallServices services();
 
-    // A sealed "Example.app" of `version` in a fresh folder of the test's own; answers its path.
+    // A sealed "Example.app" of `version` in a fresh folder of the test's own, sealed by a key
+    // of `teamIdentifier`; answers its path.
     QString newBundle(const QString &version, const QString &teamIdentifier = QString::fromUtf16(team),
                       const QString &signer = QStringLiteral("Example Maker"));
     // The bundle at `bundle` as a download of `format` ("zip", "tar.gz", "dmg").

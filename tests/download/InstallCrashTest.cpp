@@ -27,7 +27,7 @@ namespace {
 class InstallCrashTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer)); }
+    void SetUp() override { ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer, u"ABCDE12345"_s)); }
 
     // A sealed Example of `version` in `folder`, with enough files that a copy takes a while.
     QString makeBundle(const QString &folder, const QString &version)

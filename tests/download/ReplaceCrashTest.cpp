@@ -33,7 +33,7 @@ dev_t deviceOf(const QString &path)
 class ReplaceCrashTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer)); }
+    void SetUp() override { ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer, u"ABCDE12345"_s)); }
 
     // A sealed bundle of `files` files of 16 kB, its version in Resources/version.
     void makeBundle(const QString &path, const QByteArray &version, int files)

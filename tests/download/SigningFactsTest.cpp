@@ -20,18 +20,17 @@ namespace {
 class SealedBundles : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer));
-        ASSERT_TRUE(QDir().mkpath(folder));
-    }
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(folder)); }
 
     QString bundle(const QString &name) const { return test::AppBundleBuilder(name).build(folder); }
 
-    void seal(const QString &path, std::optional<QString> team, const QString &signer)
+    // Sealed by the developer key of `keyTeam`, claiming `team`.
+    void seal(const QString &path, std::optional<QString> team, const QString &signer,
+              std::optional<QString> keyTeam = std::nullopt)
     {
-        const auto sealed =
-            CodeSigner::sign(path, {u"com.example.Foo"_s, std::move(team), signer, true}, store, u"maker"_s);
+        const auto key = CodeSigner::keyFor(store, SealAnchor::developer, keyTeam ? keyTeam : team);
+        ASSERT_TRUE(key) << key.error().toStdString();
+        const auto sealed = CodeSigner::sign(path, {u"com.example.Foo"_s, std::move(team), signer, true}, store, *key);
         ASSERT_TRUE(sealed) << sealed.error().toStdString();
     }
 
@@ -67,16 +66,23 @@ TEST_F(SealedBundles, NoTeamOrSignerWithoutATrustedSeal)
     // Sealed by a key the trust store does not list.
     const QString strangerApp = bundle(u"Stranger"_s);
     const TrustStore elsewhere(test::testRoot() + u"/other-trust"_s);
-    ASSERT_TRUE(elsewhere.createKey(u"stranger"_s, SealAnchor::developer));
+    ASSERT_TRUE(elsewhere.createKey(u"stranger"_s, SealAnchor::developer, u"ABCDE12345"_s));
     ASSERT_TRUE(CodeSigner::sign(
         strangerApp,
         {u"com.example.Foo"_s, u"ABCDE12345"_s, u"Developer ID Application: Example Maker (ABCDE12345)"_s, false},
         elsewhere, u"stranger"_s));
+    // Sealed by a trusted key of another team, claiming this one.
+    const QString impostorApp = bundle(u"Impostor"_s);
+    seal(impostorApp, u"ABCDE12345"_s, u"Developer ID Application: Example Maker (ABCDE12345)"_s, u"TOOLTEAM99"_s);
 
     const QUrl bundles[] = {
-        QUrl::fromLocalFile(unsignedApp),       QUrl::fromLocalFile(adHocApp),
-        QUrl::fromLocalFile(strangerApp),       QUrl::fromLocalFile(folder + u"/Missing.app"_s),
-        QUrl(u"https://example.com/Foo.app"_s), QUrl(),
+        QUrl::fromLocalFile(unsignedApp),
+        QUrl::fromLocalFile(adHocApp),
+        QUrl::fromLocalFile(strangerApp),
+        QUrl::fromLocalFile(impostorApp),
+        QUrl::fromLocalFile(folder + u"/Missing.app"_s),
+        QUrl(u"https://example.com/Foo.app"_s),
+        QUrl(),
     };
     for (const QUrl &app : bundles) {
         EXPECT_EQ(SigningFacts::teamIdentifier(app), std::nullopt) << app.toString().toStdString();

@@ -111,7 +111,7 @@ TEST(SparkleInstallAppFinder, ALinkIsNeverTakenForTheApp)
 TEST(SparkleInstallAppFinder, ListsTheAppsOfAFolderForAPeek)
 {
     TrustStore store(TrustStore::defaultFolder());
-    ASSERT_TRUE(store.createKey(QStringLiteral("maker"), SealAnchor::developer));
+    ASSERT_TRUE(store.createKey(QStringLiteral("maker"), SealAnchor::developer, QStringLiteral("ABCDE12345")));
     const QString folder = folderNamed(QStringLiteral("peek"));
     const QString wanted = AppBundleBuilder(QStringLiteral("Notes"))
                                .identifier(notes)

@@ -42,20 +42,21 @@ QUrl url(const QString &path)
 class Sealed : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer));
-        ASSERT_TRUE(store.createKey(u"apple"_s, SealAnchor::apple));
-    }
+    void SetUp() override { ASSERT_TRUE(store.createKey(u"apple"_s, SealAnchor::apple)); }
 
     QString bundle(const QString &folder, const QString &version = u"1.0"_s) const
     {
         return AppBundleBuilder(u"Example"_s).shortVersion(version).build(root + u'/' + folder);
     }
 
-    void seal(const QString &path, std::optional<QString> team, const QString &signer,
-              const QString &key = u"maker"_s) const
+    // Without a key named, by the developer key of `team`.
+    void seal(const QString &path, std::optional<QString> team, const QString &signer, QString key = {}) const
     {
+        if (key.isEmpty()) {
+            const auto teamKey = CodeSigner::keyFor(store, SealAnchor::developer, team);
+            ASSERT_TRUE(teamKey) << teamKey.error().toStdString();
+            key = *teamKey;
+        }
         const auto sealed =
             CodeSigner::sign(path, {u"com.example.Example"_s, std::move(team), signer, false}, store, key);
         ASSERT_TRUE(sealed) << sealed.error().toStdString();
@@ -149,9 +150,12 @@ TEST_F(Sealed, TheNewBundleMustBeWholeAndFromTheInstalledAppsDeveloper)
     ASSERT_TRUE(CodeSigner::signAdHoc(adHoc, u"com.example.Example"_s));
     const QString stranger = bundle(u"stranger"_s, u"2.0"_s);
     const TrustStore elsewhere(testRoot() + u"/other-trust"_s);
-    ASSERT_TRUE(elsewhere.createKey(u"stranger"_s, SealAnchor::developer));
+    ASSERT_TRUE(elsewhere.createKey(u"stranger"_s, SealAnchor::developer, u"ABCDE12345"_s));
     ASSERT_TRUE(CodeSigner::sign(stranger, {u"com.example.Example"_s, u"ABCDE12345"_s, maker, false}, elsewhere,
                                  u"stranger"_s));
+    // The other developer's trusted key, passing its seal off as the installed app's team's.
+    const QString impostor = bundle(u"impostor"_s, u"2.0"_s);
+    seal(impostor, u"ABCDE12345"_s, maker, u"developer-ZYXWV98765"_s);
 
     const struct {
         const char *name;
@@ -166,6 +170,8 @@ TEST_F(Sealed, TheNewBundleMustBeWholeAndFromTheInstalledAppsDeveloper)
          u"The download didn’t match the developer’s signature, so Quillmoss didn’t install it."_s},
         {"ad-hoc seal", adHoc, u"The update is signed by a different developer."_s},
         {"a key nobody trusts", stranger,
+         u"The download didn’t match the developer’s signature, so Quillmoss didn’t install it."_s},
+        {"another team's key claiming the team", impostor,
          u"The download didn’t match the developer’s signature, so Quillmoss didn’t install it."_s},
         {"nothing there", root + u"/Missing.app"_s,
          u"The download didn’t match the developer’s signature, so Quillmoss didn’t install it."_s},

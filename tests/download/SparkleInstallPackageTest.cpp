@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(helper.start());
-        ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer));
+        ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer, u"ABCDE12345"_s));
         ASSERT_TRUE(paths.setToolPath(Tool::Pkgutil, tools.add(u"pkgutil"_s)));
         // No other test's process carries it: tests run side by side, and the quit also matches
         // an app by its identifier alone.

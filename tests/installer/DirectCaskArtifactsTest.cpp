@@ -45,7 +45,6 @@ class DirectCaskArtifactsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(trust.createKey(u"maker"_s, SealAnchor::developer));
         app = bundle(u"1.0"_s, u"ABCDE12345"_s, systemRoot() + u"/Applications"_s);
         ASSERT_TRUE(QDir().mkpath(temporary));
     }

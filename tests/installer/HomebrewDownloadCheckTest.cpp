@@ -47,7 +47,7 @@ protected:
     void sealInstalledApp()
     {
         TrustStore store{TrustStore::defaultFolder()};
-        ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer));
+        ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer, team));
         ASSERT_TRUE(CodeSigner::sign(app, {u"com.example.Example"_s, team, u"Developer ID Application: Maker"_s}, store,
                                      u"maker"_s));
     }

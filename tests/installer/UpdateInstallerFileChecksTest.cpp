@@ -64,7 +64,7 @@ TEST(UpdateInstallerFileChecks, AStampChangesWhenTheItemIsReplacedOrTouched)
 TEST(UpdateInstallerFileChecks, ADeveloperOrAppleSignatureIsNeeded)
 {
     TrustStore store(TrustStore::defaultFolder());
-    ASSERT_TRUE(store.createKey(QStringLiteral("developer"), SealAnchor::developer));
+    ASSERT_TRUE(store.createKey(QStringLiteral("developer"), SealAnchor::developer, QStringLiteral("ABCDE12345")));
     ASSERT_TRUE(store.createKey(QStringLiteral("apple"), SealAnchor::apple));
     const QString folder = test::testRoot() + QStringLiteral("/Applications");
     const auto bundle = [&](const QString &name) { return AppBundleBuilder(name).build(folder); };

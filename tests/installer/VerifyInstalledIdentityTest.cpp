@@ -29,19 +29,19 @@ const QLocale english(QLocale::English, QLocale::UnitedStates);
 class VerifyInstalledIdentity : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer)); }
-
-    // Puts a bundle with this identifier and name at the app's path, sealed by `team` (none:
-    // unsealed).
+    // Puts a bundle with this identifier and name at the app's path, sealed by `team`'s key
+    // (none: unsealed).
     void place(const QString &identifier, const QString &name, std::optional<QString> team,
                const QString &signer = u"Example Maker"_s)
     {
         QDir(app).removeRecursively();
         AppBundleBuilder(u"Example"_s).identifier(identifier).name(name).build(applications);
         if (team) {
+            const auto key = CodeSigner::keyFor(store, SealAnchor::developer, team);
+            ASSERT_TRUE(key);
             ASSERT_TRUE(CodeSigner::sign(
                 app, {identifier, team, u"Developer ID Application: %1 (%2)"_s.arg(signer, *team), false}, store,
-                u"maker"_s));
+                *key));
         }
     }
 

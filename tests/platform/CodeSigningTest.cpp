@@ -74,7 +74,7 @@ class CodeSigningTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(store.createKey(QStringLiteral("maker"), SealAnchor::developer));
+        ASSERT_TRUE(store.createKey(QStringLiteral("maker"), SealAnchor::developer, team));
         ASSERT_TRUE(store.createKey(QStringLiteral("apple"), SealAnchor::apple));
     }
 
@@ -234,7 +234,7 @@ TEST_F(CodeSigningTest, AnyChangeToTheFilesOrTheSealMakesItInvalid)
 TEST_F(CodeSigningTest, KeyOutsideTheTrustStoreOrUnderAnotherAnchorIsNotTrusted)
 {
     const TrustStore elsewhere(test::testRoot() + QStringLiteral("/other-trust"));
-    ASSERT_TRUE(elsewhere.createKey(QStringLiteral("maker"), SealAnchor::developer));
+    ASSERT_TRUE(elsewhere.createKey(QStringLiteral("maker"), SealAnchor::developer, team));
     const QString app = buildBundle();
     ASSERT_TRUE(CodeSigner::sign(app, developerIdentity(), elsewhere, QStringLiteral("maker")));
 

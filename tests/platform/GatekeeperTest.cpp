@@ -78,7 +78,7 @@ TEST(Gatekeeper, AssessesSealsThroughTheStandInTool)
     const test::ScopedEnv inspectTool("QUILLMOSS_INSPECT", inspect);
     const test::ScopedEnv trustStore("QUILLMOSS_TRUST_STORE", test::testRoot() + QStringLiteral("/trust"));
     const TrustStore store = TrustStore::system();
-    ASSERT_TRUE(store.createKey(QStringLiteral("maker"), SealAnchor::developer));
+    ASSERT_TRUE(store.createKey(QStringLiteral("maker"), SealAnchor::developer, QStringLiteral("ABCDE12345")));
     ASSERT_TRUE(store.createKey(QStringLiteral("apple"), SealAnchor::apple));
     SystemPaths paths = SystemPaths::fromEnvironment();
     ASSERT_TRUE(paths.setToolPath(Tool::Spctl, sourceFile("dev/tools/spctl")));

@@ -119,7 +119,7 @@ TEST(PackageSignature, StandInToolPrintsTheChainOfASealedPackage)
     const test::ScopedEnv inspectTool("QUILLMOSS_INSPECT", inspect);
     const test::ScopedEnv trustStore("QUILLMOSS_TRUST_STORE", test::testRoot() + QStringLiteral("/trust"));
     const TrustStore store = TrustStore::system();
-    ASSERT_TRUE(store.createKey(QStringLiteral("maker"), SealAnchor::developer));
+    ASSERT_TRUE(store.createKey(QStringLiteral("maker"), SealAnchor::developer, QStringLiteral("ABCDE12345")));
     ASSERT_TRUE(store.createKey(QStringLiteral("apple"), SealAnchor::apple));
 
     const auto package = [](const char *name) {

@@ -51,7 +51,9 @@ TEST(SealTool, MakesKeysSealsAndChecks)
     EXPECT_EQ(unsignedAnswer.value("status").toInt(), -67062);
     EXPECT_TRUE(unsignedAnswer.value("team").isNull());
 
-    EXPECT_EQ(inspect({"new-key", "--trust-store", store, "--anchor", "developer", "maker"}).exitCode, 0);
+    EXPECT_EQ(
+        inspect({"new-key", "--trust-store", store, "--anchor", "developer", "--team", "ABCDE12345", "maker"}).exitCode,
+        0);
     EXPECT_NE(inspect({"new-key", "--trust-store", store, "--anchor", "ad-hoc", "other"}).exitCode, 0);
     const QString signer = QStringLiteral("Developer ID Application: Sample Maker (ABCDE12345)");
     EXPECT_EQ(inspect({"sign", "--trust-store", store, "--key", "maker", "--identifier", "com.example.Sample", "--team",

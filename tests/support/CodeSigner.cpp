@@ -65,6 +65,20 @@ Result<void, QString> CodeSigner::sign(const QString &path, const Identity &iden
     return seal(path, record, *key);
 }
 
+Result<QString, QString> CodeSigner::keyFor(const TrustStore &trustStore, SealAnchor anchor,
+                                            const std::optional<QString> &team)
+{
+    const QString name = rawValue(anchor) + u'-' + team.value_or(QStringLiteral("no-team"));
+    if (const auto entry = trustStore.entry(name)) {
+        if (entry->anchor != anchor || entry->teamIdentifier != team)
+            return fail(QStringLiteral("the key %1 of %2 signs for another team").arg(name, trustStore.folder()));
+        return name;
+    }
+    if (auto made = trustStore.createKey(name, anchor, team); !made)
+        return fail(made.error());
+    return name;
+}
+
 Result<void, QString> CodeSigner::signAdHoc(const QString &path, const QString &identifier)
 {
     const auto key = Ed25519KeyPair::generate();

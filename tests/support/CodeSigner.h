@@ -24,9 +24,16 @@ public:
     };
 
     // Seals `path` with the key `keyName` of `trustStore`; the seal's anchor is the key's.
-    // Replaces any seal already there.
+    // Replaces any seal already there. The seal claims the identity's team whatever team the
+    // key signs for, so a test can make the forgery the check has to refuse.
     static Result<void, QString> sign(const QString &path, const Identity &identity, const TrustStore &trustStore,
                                       const QString &keyName);
+
+    // The key of `trustStore` that signs for `team` (for no team when absent) under `anchor`,
+    // made on first use: a fixture sealing for several teams needs a key for each, as a key
+    // signs for one team only. Its name is "<anchor>-<team>" ("<anchor>-no-team").
+    static Result<QString, QString> keyFor(const TrustStore &trustStore, SealAnchor anchor,
+                                           const std::optional<QString> &team);
 
     // An ad-hoc seal: a fresh key of its own, no team, no signer.
     static Result<void, QString> signAdHoc(const QString &path, const QString &identifier);

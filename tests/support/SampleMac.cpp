@@ -18,6 +18,7 @@ using Arch = AppBundleBuilder::MachArchitecture;
 const QString appcastFramework = QStringLiteral("Contents/Frameworks/Sparkle.framework");
 const QString trustStoreFolder = QStringLiteral("/Library/Security/Quillmoss Trust Store");
 const QString developerKey = QStringLiteral("sample-developer");
+const QString sampleTeam = QStringLiteral("SMPL123456");
 
 PropertyValue text(const char *value)
 {
@@ -92,8 +93,9 @@ private:
         if (m_sealed.isEmpty() || !m_ok)
             return;
         const TrustStore store(m_mac.trustStore);
-        m_ok = QDir().mkpath(store.folder())
-               && (store.entry(developerKey) || store.createKey(developerKey, SealAnchor::developer).isOk());
+        m_ok =
+            QDir().mkpath(store.folder())
+            && (store.entry(developerKey) || store.createKey(developerKey, SealAnchor::developer, sampleTeam).isOk());
         for (const auto &[bundle, identifier] : std::as_const(m_sealed))
             m_ok = m_ok && sealAsSampleDeveloper(bundle, identifier, m_mac.trustStore);
     }
@@ -331,7 +333,7 @@ std::optional<SampleMac> SampleMac::write(const QString &folder, const QUrl &fee
 
 bool sealAsSampleDeveloper(const QString &bundle, const QString &identifier, const QString &trustStore)
 {
-    const CodeSigner::Identity maker{identifier, QStringLiteral("SMPL123456"),
+    const CodeSigner::Identity maker{identifier, sampleTeam,
                                      QStringLiteral("Developer ID Application: Sample Maker (SMPL123456)"), true};
     return CodeSigner::sign(bundle, maker, TrustStore(trustStore), developerKey).isOk();
 }

@@ -8,7 +8,7 @@
 namespace quillmoss::test {
 
 QString sealedExample(const QString &folder, const QString &identifier, const QString &version, const QString &team,
-                      const TrustStore &trust, const QString &key)
+                      const TrustStore &trust)
 {
     const QString bundle = AppBundleBuilder(QStringLiteral("Example"))
                                .identifier(identifier)
@@ -17,7 +17,8 @@ QString sealedExample(const QString &folder, const QString &identifier, const QS
                                                      AppBundleBuilder::MachArchitecture::Arm64})
                                .build(folder);
     const QString signer = QStringLiteral("Developer ID Application: Example Maker (%1)").arg(team);
-    EXPECT_TRUE(CodeSigner::sign(bundle, {identifier, team, signer}, trust, key));
+    const auto key = CodeSigner::keyFor(trust, SealAnchor::developer, team);
+    EXPECT_TRUE(key && CodeSigner::sign(bundle, {identifier, team, signer}, trust, *key));
     return bundle;
 }
 
