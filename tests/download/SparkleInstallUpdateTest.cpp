@@ -239,6 +239,9 @@ TEST_F(SparkleInstallUpdateTest, AVersionThatCannotBeKeptDoesNotStopTheUpdate)
     EXPECT_EQ(describe(install(update)), u"installed"_s);
     EXPECT_EQ(installedVersion(), u"2.0"_s);
     EXPECT_EQ(logLines(u"Could not archive"_s), QStringList{archiveLine});
+    const std::optional<UpdateSpace::BackupSkip> skip = space.takeBackupSkip(app.bundleIdentifier);
+    ASSERT_TRUE(skip);
+    EXPECT_EQ(skip->message(english), u"Previous version not kept: the backup location can’t be written to."_s);
 }
 
 TEST_F(SparkleInstallUpdateTest, HostileDownloadNamesStayInsideTheWorkFolder)
