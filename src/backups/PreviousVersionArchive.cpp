@@ -86,6 +86,31 @@ bool commitFiles(const QString &stagedArchive, const QString &appFolder, const Q
     return true;
 }
 
+// The reason in the log's own words; the user reads BackupSkip::message.
+QString skipReason(const UpdateSpace::BackupSkip &skip)
+{
+    switch (skip.kind) {
+    case UpdateSpace::BackupSkip::Case::tooLarge:
+        return QStringLiteral("it takes %1 bytes, over the limit of %2")
+            .arg(skip.bytes)
+            .arg(UpdateSpace::keepLimitBytes);
+    case UpdateSpace::BackupSkip::Case::lowSpace:
+        return QStringLiteral("too little free space in the store for a copy");
+    case UpdateSpace::BackupSkip::Case::notWritable:
+        return QStringLiteral("the store is read-only or refuses writing");
+    case UpdateSpace::BackupSkip::Case::unavailable:
+        break;
+    }
+    return QStringLiteral("the store is not available (its drive is missing, or it is being moved)");
+}
+
+// Left in the skip table for the install's result to carry, and logged once per decision.
+void noteSkip(UpdateSpace &space, const QString &appPath, const QString &bundleID, UpdateSpace::BackupSkip skip)
+{
+    qCWarning(lcRollback).noquote() << "no copy of" << appPath << "kept:" << skipReason(skip);
+    space.setBackupSkip(bundleID, skip);
+}
+
 } // namespace
 
 PreviousVersionArchive::PreviousVersionArchive(Services services)
@@ -95,11 +120,15 @@ PreviousVersionArchive::PreviousVersionArchive(Services services)
 QCoro::Task<std::optional<QString>> PreviousVersionArchive::archivePreviousVersion(QString appPath, QString bundleID,
                                                                                    qint64 extraBytes)
 {
+    m_services.space.takeBackupSkip(bundleID);
     const std::optional<QString> available = m_services.store.availableBackupsRoot();
+    // Without the store the copy is still staged by default, where it guards this install
+    // until its commit discards it; it is never kept.
+    if (!available)
+        noteSkip(m_services.space, appPath, bundleID, UpdateSpace::BackupSkip::unavailable());
     const QString root = available ? *available : m_services.store.defaultRoot();
     if (root.isEmpty())
         co_return std::nullopt;
-    m_services.space.takeBackupSkip(bundleID);
 
     auto prepare = [this, appPath, bundleID, extraBytes, root]() {
         Staging staging;
@@ -111,20 +140,28 @@ QCoro::Task<std::optional<QString>> PreviousVersionArchive::archivePreviousVersi
             if (staging.skip)
                 return staging;
         }
+        if (!UpdateSpace::isWritable(root, m_services.volumes)) {
+            staging.skip = UpdateSpace::BackupSkip::notWritable();
+            return staging;
+        }
         const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         staging.folder = StorePath::of(root, {StorePath::staging, uuid});
         staging.archive =
             staging.folder ? StorePath::of(*staging.folder, {label + QStringLiteral(".zip")}) : std::nullopt;
-        if (!staging.archive || !QDir().mkpath(*staging.folder)) {
+        if (!staging.archive) {
             qCWarning(lcRollback).noquote()
                 << "no copy of" << appPath << "kept: no staging folder for the label" << label << "under" << root;
+        } else if (!QDir().mkpath(*staging.folder)) {
             staging.archive.reset();
+            staging.skip = UpdateSpace::BackupSkip::notWritable();
         }
         return staging;
     };
     const Staging staging = co_await runOffMain(std::move(prepare));
     if (staging.skip) {
-        m_services.space.setBackupSkip(bundleID, *staging.skip);
+        // The store's absence says more than what the default root would have allowed.
+        if (available)
+            noteSkip(m_services.space, appPath, bundleID, *staging.skip);
         co_return std::nullopt;
     }
     if (!staging.archive)

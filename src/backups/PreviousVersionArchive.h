@@ -58,9 +58,10 @@ public:
 
     // Zips the installed app into a new staging folder with its exported preferences and
     // answers the archive. The staging goes into the store when it is available, else into the
-    // default root, from which the commit discards it. Nothing when the copy is not kept: an app
-    // too large or too little room (the reason is left in UpdateSpace's skip table, replacing an
-    // older one), or the folder or the zip failing (nothing is left behind then). `extraBytes`:
+    // default root, from which the commit discards it (the store's absence is the reason left
+    // for the app). Nothing when the copy is not kept: an app too large, too little room or a
+    // store that cannot be written (the reason is left in UpdateSpace's skip table, replacing an
+    // older one, and logged), or the zip failing (nothing is left behind then). `extraBytes`:
     // what the update will still put on the store's volume (0 when unknown).
     QCoro::Task<std::optional<QString>> archivePreviousVersion(QString appPath, QString bundleID, qint64 extraBytes);
 

@@ -7,11 +7,15 @@
 #include "download/SparkleInstallFullDownload.h"
 #include "download/SparkleInstallPlacement.h"
 #include "download/SparkleInstallWorkFolder.h"
+#include "feeds/VersionComparator.h"
 #include "installer/UpdateInstaller.h"
 #include "records/AppScanner.h"
+#include "records/VersionDisplay.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace quillmoss::SparkleInstall {
 
@@ -35,6 +39,15 @@ Result<SigningDemands, Failure> signingDemands(const InstalledApp &app, const Av
     default:
         return SigningDemands{};
     }
+}
+
+// A feed may pair a high short version with a low build; the bundle's own pair is what
+// decides, compared as the program orders every installed version.
+bool isOlder(const InstalledApp &arrived, const InstalledApp &installed)
+{
+    return VersionComparator::compare(arrived.shortVersion, arrived.buildVersion, installed.shortVersion,
+                                      installed.buildVersion)
+           == VersionOrder::ascending;
 }
 
 QString loggedURL(const std::optional<QUrl> &url)
@@ -94,14 +107,27 @@ QCoro::Task<Result<void, InstallFailure>> installIn(InstallServices services, In
 
     const AppScanner::Scanner *scanner = &services.scanner;
     const QUrl bundleURL = QUrl::fromLocalFile(*newBundle);
-    auto read = [scanner, bundleURL] { return scanner->readApp(bundleURL, true); };
-    const std::optional<InstalledApp> arrived = co_await runOffMain(std::move(read));
+    const QUrl installedURL = app.path;
+    auto read = [scanner, bundleURL, installedURL] {
+        return std::pair{scanner->readApp(bundleURL, true), scanner->readApp(installedURL, true)};
+    };
+    const auto [arrived, current] = co_await runOffMain(std::move(read));
     // The scanner has logged why; what it costs is said here, since the install goes on.
     if (!arrived)
         qCWarning(lcUpdater).noquote() << "the unpacked" << *newBundle
                                        << "could not be read; its version goes unchecked before it is put in place";
     if (arrived && !UpdateInstaller::installedVersionReached(update, *arrived))
         co_return fail(InstallFailure(InstallError::notPublished(update.shortVersion, arrived->shortVersion)));
+    // The copy on disk is what would be lost; the record may predate a change made meanwhile.
+    const InstalledApp &installed = current ? *current : app;
+    if (arrived && isOlder(*arrived, installed)) {
+        const QString found = displayVersion(arrived->shortVersion, arrived->buildVersion);
+        qCCritical(lcUpdater).noquote() << QStringLiteral(
+                                               "Not installing %1: the download holds %2, older than the installed %3")
+                                               .arg(app.name, found,
+                                                    displayVersion(installed.shortVersion, installed.buildVersion));
+        co_return fail(InstallFailure(InstallError::notPublished(update.shortVersion, found)));
+    }
     if (stage)
         stage(UpdateStage::installing);
     QString bundle = *newBundle;

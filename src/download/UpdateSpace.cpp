@@ -107,6 +107,12 @@ QString UpdateSpace::BackupSkip::message(const QLocale &locale) const
     case Case::tooLarge:
         return QCoreApplication::translate("Quillmoss", "Previous version not kept: %1, over the %2 limit.")
             .arg(fileByteCount(bytes, locale), fileByteCount(keepLimitBytes, locale));
+    case Case::notWritable:
+        return QCoreApplication::translate("Quillmoss", "Previous version not kept: the backup location can’t be "
+                                                        "written to.");
+    case Case::unavailable:
+        return QCoreApplication::translate("Quillmoss", "Previous version not kept: the backup location isn’t "
+                                                        "available.");
     case Case::lowSpace:
         break;
     }
@@ -152,6 +158,13 @@ std::optional<qint64> UpdateSpace::availableCapacity(const QString &path, const 
         return std::nullopt;
     }
     return facts->availableBytes;
+}
+
+bool UpdateSpace::isWritable(const QString &path, const VolumeInfo &volumes)
+{
+    const QString existing = nearestExisting(path);
+    const std::optional<VolumeInfo::Facts> facts = volumes.facts(existing);
+    return !(facts && facts->readOnly) && volumes.isWritable(existing);
 }
 
 QString UpdateSpace::volumePath(const QString &path)

@@ -28,12 +28,15 @@ public:
     // Every need is checked with a margin of itself, up to this.
     static constexpr qint64 marginLimitBytes = 1'000'000'000;
 
-    // Why the previous version was not kept: too large to copy, or too little room for it.
+    // Why the previous version was not kept: too large to copy, too little room for it, a store
+    // that refuses writing, or a store that cannot be reached (its drive gone, or being moved).
     struct BackupSkip {
-        enum class Case { tooLarge, lowSpace };
+        enum class Case { tooLarge, lowSpace, notWritable, unavailable };
 
         static BackupSkip tooLarge(qint64 bytes) { return {Case::tooLarge, bytes}; }
         static BackupSkip lowSpace() { return {Case::lowSpace, 0}; }
+        static BackupSkip notWritable() { return {Case::notWritable, 0}; }
+        static BackupSkip unavailable() { return {Case::unavailable, 0}; }
 
         // The history note, in the app language `locale`.
         QString message(const QLocale &locale) const;
@@ -75,6 +78,9 @@ public:
     static std::optional<qint64> availableCapacity(const QString &path);
     // The same, asked of `volumes`.
     static std::optional<qint64> availableCapacity(const QString &path, const VolumeInfo &volumes);
+    // Whether this process may write at the nearest existing item at or above `path`: its volume
+    // is not mounted read-only and the system's access check lets it write there.
+    static bool isWritable(const QString &path, const VolumeInfo &volumes);
     // The mount point of the volume holding the nearest existing item at or above `path`, or
     // that item's own path when the volume cannot be told.
     static QString volumePath(const QString &path);

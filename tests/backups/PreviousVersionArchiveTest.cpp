@@ -11,6 +11,7 @@
 #include "backups/DataProgress.h"
 #include "backups/KeptVersions.h"
 #include "backups/StagedArchive.h"
+#include "core/Log.h"
 #include "download/UpdateSpace.h"
 #include "platform/Archiver.h"
 #include "platform/PlistUserDefaults.h"
@@ -25,10 +26,12 @@
 #include "support/FakePrivateSize.h"
 #include "support/FakeProcessTable.h"
 #include "support/Inspector.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,6 +40,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -112,6 +117,18 @@ protected:
 
     void backUpEveryAppsData() { defaults.setBool(QString::fromUtf16(DataBackup::allAppsKey), true); }
 
+    // The store's warnings since the last clear.
+    QStringList rollbackWarnings() const
+    {
+        QStringList found;
+        for (const LogLine &line : log.lines()) {
+            if (line.category == QLatin1String(lcRollback().categoryName()) && line.level == QtWarningMsg)
+                found.append(line.text);
+        }
+        return found;
+    }
+
+    LogCapture log;
     FakePrivateSize sizes;
     FakeFileCloner cloner;
     FakeProcessTable processes;
@@ -410,10 +427,56 @@ TEST_F(PreviousVersionArchiveTest, TheCopyIsSkippedWhenTheAppIsTooLargeOrTheRoom
         space.setBackupSkip(id, Skip::tooLarge(1));
         const qsizetype zipsBefore = zip.calls().size();
 
+        log.clear();
+
         const std::optional<QString> staged = archive(kept, app, c.extra);
         EXPECT_EQ(staged.has_value(), !c.skip);
         EXPECT_EQ(zip.calls().size(), zipsBefore + (c.skip ? 0 : 1));
         EXPECT_EQ(space.takeBackupSkip(id), c.skip);
+        EXPECT_EQ(rollbackWarnings().size(), c.skip ? 1 : 0);
+    }
+}
+
+TEST_F(PreviousVersionArchiveTest, AStoreThatRefusesWritingOrIsMissingLeavesItsReason)
+{
+    using Skip = UpdateSpace::BackupSkip;
+    PreviousVersionArchive kept = quickKeeper();
+    const QString app = example();
+    const struct Case {
+        const char *name;
+        std::function<void()> setUp;
+        bool staged;
+        Skip skip;
+        const char *reason;
+    } cases[] = {
+        {"read-only volume",
+         [&] {
+             volumes.setFacts(VolumeInfo::Facts{"ext4", true, 1LL << 30, 1LL << 32});
+         },
+         false, Skip::notWritable(), "read-only"},
+        {"writing refused", [&] { volumes.setWritable(false); }, false, Skip::notWritable(), "read-only"},
+        {"a file where the store's folder goes", [&] { writeDataFile(defaultRoot(), "in the way"); }, false,
+         Skip::notWritable(), "read-only"},
+        // Still staged by default to guard the install; the commit drops it.
+        {"chosen drive missing", [&] { chooseLocation(drive()); }, true, Skip::unavailable(), "not available"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        volumes.setFacts(VolumeInfo::Facts{"ext4", false, 1LL << 30, 1LL << 32});
+        volumes.setWritable(true);
+        defaults.remove(QString::fromUtf16(RollbackStore::locationKey));
+        QFile::remove(defaultRoot());
+        c.setUp();
+        log.clear();
+
+        const std::optional<QString> staged = archive(kept, app);
+        EXPECT_EQ(staged.has_value(), c.staged);
+        EXPECT_EQ(space.takeBackupSkip(id), c.skip);
+        const QStringList warnings = rollbackWarnings();
+        ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+        EXPECT_TRUE(warnings.first().contains(c.reason)) << warnings.first().toStdString();
+        commit(kept, staged);
+        EXPECT_TRUE(allKeptVersions(defaultRoot(), sizes).isEmpty());
     }
 }
 

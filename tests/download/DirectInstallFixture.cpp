@@ -91,15 +91,17 @@ SparkleInstall::InstallServices DirectInstallFixture::services()
             temporary};
 }
 
-QString DirectInstallFixture::newBundle(const QString &version, const QString &teamIdentifier, const QString &signer)
+QString DirectInstallFixture::newBundle(const QString &version, const QString &teamIdentifier, const QString &signer,
+                                        const std::optional<QString> &build)
 {
     const QString folder = testRoot() + QStringLiteral("/bundles/%1").arg(++m_bundles);
-    const QString bundle = AppBundleBuilder(QStringLiteral("Example"))
-                               .identifier(app.bundleIdentifier)
-                               .shortVersion(version)
-                               .universalExecutable({AppBundleBuilder::MachArchitecture::X86_64,
-                                                     AppBundleBuilder::MachArchitecture::Arm64})
-                               .build(folder);
+    AppBundleBuilder builder(QStringLiteral("Example"));
+    builder.identifier(app.bundleIdentifier)
+        .shortVersion(version)
+        .universalExecutable({AppBundleBuilder::MachArchitecture::X86_64, AppBundleBuilder::MachArchitecture::Arm64});
+    if (build)
+        builder.version(*build);
+    const QString bundle = builder.build(folder);
     writeFile(bundle + QStringLiteral("/Contents/Resources/data.txt"), version.toUtf8() + " data");
     const auto key = CodeSigner::keyFor(trust, SealAnchor::developer, teamIdentifier);
     EXPECT_TRUE(key) << (key ? std::string() : key.error().toStdString());

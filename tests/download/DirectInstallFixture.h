@@ -58,10 +58,11 @@ protected:
 
     SparkleInstall::InstallServices services();
 
-    // A sealed "Example.app" of `version` in a fresh folder of the test's own, sealed by a key
-    // of `teamIdentifier`; answers its path.
+    // A sealed "Example.app" of `version` (and `build`, when given) in a fresh folder of the
+    // test's own, sealed by a key of `teamIdentifier`; answers its path.
     QString newBundle(const QString &version, const QString &teamIdentifier = QString::fromUtf16(team),
-                      const QString &signer = QStringLiteral("Example Maker"));
+                      const QString &signer = QStringLiteral("Example Maker"),
+                      const std::optional<QString> &build = std::nullopt);
     // The bundle at `bundle` as a download of `format` ("zip", "tar.gz", "dmg").
     QByteArray download(const QString &bundle, const QString &format);
     // Serves `bytes` at `path` and answers the URL.

@@ -239,6 +239,9 @@ TEST_F(SparkleInstallUpdateTest, AVersionThatCannotBeKeptDoesNotStopTheUpdate)
     EXPECT_EQ(describe(install(update)), u"installed"_s);
     EXPECT_EQ(installedVersion(), u"2.0"_s);
     EXPECT_EQ(logLines(u"Could not archive"_s), QStringList{archiveLine});
+    const std::optional<UpdateSpace::BackupSkip> skip = space.takeBackupSkip(app.bundleIdentifier);
+    ASSERT_TRUE(skip);
+    EXPECT_EQ(skip->message(english), u"Previous version not kept: the backup location can’t be written to."_s);
 }
 
 TEST_F(SparkleInstallUpdateTest, HostileDownloadNamesStayInsideTheWorkFolder)
@@ -282,5 +285,48 @@ TEST(SparkleInstallDownloadName, IsOnePlainNameFromTheURL)
         const QUrl url(QString::fromLatin1(c.url));
         EXPECT_EQ(SparkleInstall::downloadFileName(url), c.name) << c.url;
         EXPECT_EQ(SparkleInstall::downloadPath(u"/tmp/quillmoss-A"_s, url), u"/tmp/quillmoss-A/"_s + c.name) << c.url;
+    }
+}
+
+TEST_F(SparkleInstallUpdateTest, ABundleOlderThanTheInstalledCopyIsRefusedBeforeAnythingIsReplaced)
+{
+    // The feed offers short 2.1 with build 0.5; what the download holds decides.
+    const struct Row {
+        const char *name;
+        const char16_t *shortVersion;
+        const char16_t *build;
+        const char16_t *answer;
+    } rows[] = {
+        {"0.5 with a matching build", u"0.5", u"0.5",
+         u"Version 2.1 isn’t downloadable yet (the download is still 0.5). Quillmoss kept your current copy and will "
+         u"check again later."},
+        {"just below the installed 1.0", u"0.9.9", u"0.5",
+         u"Version 2.1 isn’t downloadable yet (the download is still 0.9.9 (0.5)). Quillmoss kept your current copy "
+         u"and will check again later."},
+        {"2.1 with the low build", u"2.1", u"0.5", u"installed"},
+    };
+    const QString data = app.path.toLocalFile() + u"/Contents/Resources/data.txt"_s;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray bytes = download(newBundle(QString::fromUtf16(row.shortVersion), QString::fromUtf16(team),
+                                                    u"Example Maker"_s, QString::fromUtf16(row.build)),
+                                          u"zip"_s);
+        AvailableUpdate update =
+            signedUpdate(serve(u"/Example-%1.zip"_s.arg(QString::fromUtf16(row.shortVersion)), bytes), bytes);
+        update.shortVersion = u"2.1"_s;
+        update.buildVersion = u"0.5"_s;
+        stages.clear();
+
+        EXPECT_EQ(describe(install(update)), QString::fromUtf16(row.answer));
+        if (QStringView(row.answer) != u"installed") {
+            EXPECT_EQ(installedVersion(), u"1.0"_s);
+            EXPECT_TRUE(installedSealValid());
+            EXPECT_EQ(readFile(data), "1.0 data");
+            EXPECT_EQ(keptVersions(), 0);
+            EXPECT_EQ(stages, QStringList());
+        } else {
+            EXPECT_EQ(installedVersion(), u"2.1"_s);
+        }
+        EXPECT_EQ(workFolders(), QStringList());
     }
 }

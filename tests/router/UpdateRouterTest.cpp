@@ -1,8 +1,10 @@
 #include "RouterFixture.h"
 
+#include "backups/RollbackStore.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "download/UpdateSpace.h"
+#include "platform/VolumeInfo.h"
 #include "support/AppBundleBuilder.h"
 #include "support/CodeSigner.h"
 #include "support/Printers.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -324,3 +327,50 @@ TEST_F(UpdateRouterTest, AStoreUpdateInPlaceGoesThroughTheHelperNotTheStorePage)
 }
 
 } // namespace
+
+TEST_F(UpdateRouterTest, AStoreThatCannotTakeTheCopyLetsTheUpdateInstallWithItsReason)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    struct Row {
+        const char *name;
+        std::function<void()> breakStore;
+        const char16_t *note;
+        const char16_t *reason;
+    };
+    const Row rows[] = {
+        {"read-only volume",
+         [this] {
+             volumes.setFacts(VolumeInfo::Facts{u"ext4"_s, true, 1LL << 30, 1LL << 32});
+         },
+         u"Previous version not kept: the backup location can’t be written to.", u"read-only"},
+        {"writing refused", [this] { volumes.setWritable(false); },
+         u"Previous version not kept: the backup location can’t be written to.", u"read-only"},
+        {"chosen drive not connected",
+         [this] { defaults.setString(QString::fromUtf16(RollbackStore::locationKey), testRoot() + u"/gone"_s); },
+         u"Previous version not kept: the backup location isn’t available.", u"not available"},
+    };
+    int major = 1;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        volumes.setFacts(VolumeInfo::Facts{u"ext4"_s, false, 1LL << 30, 1LL << 32});
+        volumes.setWritable(true);
+        defaults.remove(QString::fromUtf16(RollbackStore::locationKey));
+        row.breakStore();
+        const QString version = u"%1.0"_s.arg(++major);
+        const AvailableUpdate update = servedUpdate(u"/store-%1.zip"_s.arg(major), u"zip"_s, version);
+        log.clear();
+
+        EXPECT_EQ(text(run(record(update))), u"installed "_s + version);
+        EXPECT_EQ(keptVersions(), 0);
+        const std::optional<UpdateSpace::BackupSkip> skip = space.takeBackupSkip(app.bundleIdentifier);
+        ASSERT_TRUE(skip);
+        EXPECT_EQ(skip->message(english), QString::fromUtf16(row.note));
+        QStringList warnings;
+        for (const LogLine &line : log.lines()) {
+            if (line.category == QLatin1String(lcRollback().categoryName()) && line.level == QtWarningMsg)
+                warnings.append(line.text);
+        }
+        ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(warnings.first().contains(QString::fromUtf16(row.reason))) << warnings.first().toStdString();
+    }
+}
