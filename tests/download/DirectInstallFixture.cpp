@@ -38,7 +38,6 @@ void DirectInstallFixture::SetUp()
 {
     ASSERT_TRUE(helper.start());
     ASSERT_TRUE(trust.createKey(QStringLiteral("maker"), SealAnchor::developer));
-    // No other test's process carries it: the quit also matches an app by its identifier alone.
     const QString identifier = QStringLiteral("com.example.direct.") + QUuid::createUuid().toString(QUuid::Id128);
     const QString installed = AppBundleBuilder(QStringLiteral("Example"))
                                   .identifier(identifier)
