@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <qcoro/qcorotask.h>
 
 #include <benchmark/benchmark.h>
@@ -117,9 +116,9 @@ public:
         // disk by then, not still waiting to be written.
         ::sync();
         const Instant start = std::chrono::steady_clock::now();
-        const auto replaced = QCoro::waitFor(SparkleInstall::replaceApp(
-            {{*m_apps, m_windows, Clock::system()}, m_swap, m_paths, m_helper}, QUrl::fromLocalFile(installed()),
-            m_identifier, QUrl::fromLocalFile(replacement)));
+        const auto replaced = QCoro::waitFor(
+            SparkleInstall::replaceApp({{*m_apps, m_windows, Clock::system()}, m_swap, m_paths, m_helper},
+                                       QUrl::fromLocalFile(installed()), QUrl::fromLocalFile(replacement)));
         if (!replaced)
             qFatal("the benchmark swap failed");
         return {secondsBetween(start, m_swap.inPlace), m_swap.removal};
@@ -135,8 +134,6 @@ private:
     std::unique_ptr<RunningApps> m_apps = RunningApps::processTable();
     test::FakeWindowList m_windows;
     TimedSwap m_swap;
-    // Nothing running carries it, so no process of the machine is asked to quit.
-    QString m_identifier = QStringLiteral("com.example.bench.") + QUuid::createUuid().toString(QUuid::Id128);
 };
 
 // Swaps of a 10 MB bundle of 100 files and of a 1 GB one of 20,000 files take turns; the

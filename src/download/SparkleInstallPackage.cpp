@@ -64,8 +64,7 @@ QCoro::Task<Result<void, PackageError>> installPackage(PackageServices services,
 
     if (keepPrevious && archive && isDataBackupEnabled(bundleIdentifier, services.defaults)) {
         std::optional<QString> name = app.name;
-        const Result<void, QuitError> quit =
-            co_await quitApp(services.processes, appPath, bundleIdentifier, std::move(name), cancel);
+        const Result<void, QuitError> quit = co_await quitApp(services.processes, appPath, std::move(name), cancel);
         if (!quit) {
             kept->removeContainingFolder(archive);
             co_return fail(widenedTo<PackageError>(quit.error()));

@@ -42,7 +42,7 @@ QCoro::Task<Result<void, InstallFailure>> putInPlace(InstallServices services, I
         return kept->snapshotDataBeforeUpdate(archive, installed, bundleIdentifier);
     };
     const Result<void, ReplaceError> replaced =
-        co_await replaceApp(services.replace, installed, bundleIdentifier, newBundle, std::move(snapshot), cancel);
+        co_await replaceApp(services.replace, installed, newBundle, std::move(snapshot), cancel);
     if (!replaced) {
         kept->removeContainingFolder(archive);
         co_return fail(widened(replaced.error()));

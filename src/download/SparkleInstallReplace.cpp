@@ -22,8 +22,8 @@ QString standardized(const QUrl &url)
 
 } // namespace
 
-QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUrl installed, QString bundleIdentifier,
-                                                   QUrl newBundle, BeforeSwap beforeSwap, CancelToken cancel)
+QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUrl installed, QUrl newBundle,
+                                                   BeforeSwap beforeSwap, CancelToken cancel)
 {
     const QString installedPath = standardized(installed);
     const QString newPath = standardized(newBundle);
@@ -32,7 +32,7 @@ QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUr
 
     std::optional<QString> noDisplayName;
     const Result<void, QuitError> quit =
-        co_await quitApp(services.processes, installedUrl, bundleIdentifier, std::move(noDisplayName), cancel);
+        co_await quitApp(services.processes, installedUrl, std::move(noDisplayName), cancel);
     if (!quit)
         co_return fail(widenedTo<ReplaceError>(quit.error()));
     if (beforeSwap) {

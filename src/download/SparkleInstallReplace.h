@@ -46,8 +46,8 @@ using BeforeSwap = std::function<QCoro::Task<void>()>;
 // or, where this user cannot write the app's folder, has the privileged helper do it. The
 // Finder information is cleared and Launch Services registers the app again, except when the
 // helper was asked because the folder is not writable. Main thread; the file work runs off it.
-QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUrl installed, QString bundleIdentifier,
-                                                   QUrl newBundle, BeforeSwap beforeSwap = {}, CancelToken cancel = {});
+QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUrl installed, QUrl newBundle,
+                                                   BeforeSwap beforeSwap = {}, CancelToken cancel = {});
 
 // Has the privileged helper put `source` at `destination`; its refusal becomes installFailed
 // with its words, its cancellation and other errors pass unchanged.

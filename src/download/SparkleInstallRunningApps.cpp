@@ -52,19 +52,18 @@ QString resolvedBundlePath(const QUrl &bundle)
 }
 
 // runningApplicationMatches with the bundle's path resolved once by the caller, since resolving
-// walks the file system and a lookup compares it with every running application.
-bool matchesResolved(const RunningApplication &application, const QString &bundlePath, const QString &bundleIdentifier)
+// walks the file system and a lookup compares it with every running application. Without a
+// bundle nothing matches: never the working folder instead.
+bool matchesResolved(const RunningApplication &application, const QString &bundlePath)
 {
-    if (!bundlePath.isEmpty()) {
-        if (application.bundlePath) {
-            const QString applicationBundle = resolvedPath(*application.bundlePath);
-            if (applicationBundle == bundlePath || isInside(applicationBundle, bundlePath))
-                return true;
-        }
-        if (application.executablePath && isInside(resolvedPath(*application.executablePath), bundlePath))
+    if (bundlePath.isEmpty())
+        return false;
+    if (application.bundlePath) {
+        const QString applicationBundle = resolvedPath(*application.bundlePath);
+        if (applicationBundle == bundlePath || isInside(applicationBundle, bundlePath))
             return true;
     }
-    return application.bundleIdentifier && *application.bundleIdentifier == bundleIdentifier;
+    return application.executablePath && isInside(resolvedPath(*application.executablePath), bundlePath);
 }
 
 bool isGone(const RunningApps &apps, pid_t pid)
@@ -73,12 +72,14 @@ bool isGone(const RunningApps &apps, pid_t pid)
     return table.isTerminated(pid) || !table.isAlive(pid);
 }
 
-QList<RunningApplication> matching(const RunningApps &apps, const QUrl &bundle, const QString &bundleIdentifier)
+QList<RunningApplication> matching(const RunningApps &apps, const QUrl &bundle)
 {
     const QString bundlePath = resolvedBundlePath(bundle);
     QList<RunningApplication> found;
+    if (bundlePath.isEmpty())
+        return found;
     for (const RunningApplication &application : apps.runningApplications()) {
-        if (matchesResolved(application, bundlePath, bundleIdentifier))
+        if (matchesResolved(application, bundlePath))
             found.append(application);
     }
     return found;
@@ -86,15 +87,14 @@ QList<RunningApplication> matching(const RunningApps &apps, const QUrl &bundle, 
 
 } // namespace
 
-bool runningApplicationMatches(const RunningApplication &application, const QUrl &bundle,
-                               const QString &bundleIdentifier)
+bool runningApplicationMatches(const RunningApplication &application, const QUrl &bundle)
 {
-    return matchesResolved(application, resolvedBundlePath(bundle), bundleIdentifier);
+    return matchesResolved(application, resolvedBundlePath(bundle));
 }
 
-bool isAppRunning(const QUrl &bundle, const QString &bundleIdentifier, const RunningApps &apps)
+bool isAppRunning(const QUrl &bundle, const RunningApps &apps)
 {
-    for (const RunningApplication &application : matching(apps, bundle, bundleIdentifier)) {
+    for (const RunningApplication &application : matching(apps, bundle)) {
         if (application.activationPolicy != ActivationPolicy::prohibited
             && !isGone(apps, application.processIdentifier))
             return true;
@@ -102,11 +102,10 @@ bool isAppRunning(const QUrl &bundle, const QString &bundleIdentifier, const Run
     return false;
 }
 
-bool hasVisibleWindow(const QUrl &bundle, const QString &bundleIdentifier, const RunningApps &apps,
-                      const WindowList &windows)
+bool hasVisibleWindow(const QUrl &bundle, const RunningApps &apps, const WindowList &windows)
 {
     QList<pid_t> owners;
-    for (const RunningApplication &application : matching(apps, bundle, bundleIdentifier)) {
+    for (const RunningApplication &application : matching(apps, bundle)) {
         if (application.activationPolicy == ActivationPolicy::regular && !isGone(apps, application.processIdentifier))
             owners.append(application.processIdentifier);
     }
@@ -123,13 +122,13 @@ bool hasVisibleWindow(const QUrl &bundle, const QString &bundleIdentifier, const
     return false;
 }
 
-QCoro::Task<Result<void, QuitError>> quitApp(AppProcesses processes, QUrl bundle, QString bundleIdentifier,
-                                             std::optional<QString> displayName, CancelToken cancel)
+QCoro::Task<Result<void, QuitError>> quitApp(AppProcesses processes, QUrl bundle, std::optional<QString> displayName,
+                                             CancelToken cancel)
 {
     if (cancel.stop_requested())
         co_return fail(QuitError(CancellationError{}));
     QList<pid_t> instances;
-    for (const RunningApplication &application : matching(processes.apps, bundle, bundleIdentifier)) {
+    for (const RunningApplication &application : matching(processes.apps, bundle)) {
         if (application.activationPolicy != ActivationPolicy::prohibited)
             instances.append(application.processIdentifier);
     }

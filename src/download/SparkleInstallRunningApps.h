@@ -29,29 +29,28 @@ struct AppProcesses {
     Clock &clock;
 };
 
-// Whether `application` is the app at `bundle` (a file URL) with `bundleIdentifier`: its bundle
-// is that bundle or lies inside it, or its executable lies inside it (paths compared with
-// links resolved), or else it carries that very identifier (an app moved while it runs).
-bool runningApplicationMatches(const RunningApplication &application, const QUrl &bundle,
-                               const QString &bundleIdentifier);
+// Whether `application` runs from the app at `bundle` (a file URL): its bundle is that bundle or
+// lies inside it, or its executable lies inside it (paths compared with links resolved). The
+// bundle identifier plays no part: a copy of the same app elsewhere (~/Applications beside
+// /Applications) is another app, which an update of this one must neither quit nor reopen.
+bool runningApplicationMatches(const RunningApplication &application, const QUrl &bundle);
 
-// Whether an instance of the app runs that is alive and not background-only.
-bool isAppRunning(const QUrl &bundle, const QString &bundleIdentifier, const RunningApps &apps);
+// Whether an instance of the app runs from its bundle that is alive and not background-only.
+bool isAppRunning(const QUrl &bundle, const RunningApps &apps);
 
 // Whether an ordinary (not accessory, not background-only) live instance owns an on-screen
 // window on the ordinary layer at least 100 by 100 points. False when the window list cannot
 // be read.
-bool hasVisibleWindow(const QUrl &bundle, const QString &bundleIdentifier, const RunningApps &apps,
-                      const WindowList &windows);
+bool hasVisibleWindow(const QUrl &bundle, const RunningApps &apps, const WindowList &windows);
 
 using QuitError = std::variant<Failure, CancellationError>;
 
-// Asks every instance of the app that is not background-only to quit, waits up to 60 seconds
-// for all of them to end, then ends the processes still running from inside the bundle.
-// appStillRunning (named `displayName`, else after the bundle) when one is still alive then;
-// nothing is forced. A cancellation ends the wait at once, before the sweep. Main thread.
-QCoro::Task<Result<void, QuitError>> quitApp(AppProcesses processes, QUrl bundle, QString bundleIdentifier,
-                                             std::optional<QString> displayName, CancelToken cancel = {});
+// Asks every instance running from the bundle that is not background-only to quit, waits up
+// to 60 seconds for all of them to end, then ends the processes still running from inside the
+// bundle. appStillRunning (named `displayName`, else after the bundle) when one is still alive
+// then; nothing is forced. A cancellation ends the wait at once, before the sweep. Main thread.
+QCoro::Task<Result<void, QuitError>> quitApp(AppProcesses processes, QUrl bundle, std::optional<QString> displayName,
+                                             CancelToken cancel = {});
 
 // Sends SIGTERM to every process whose executable lies inside the bundle, this program
 // excepted. Does nothing when the processes cannot be listed.

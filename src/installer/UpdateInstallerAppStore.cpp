@@ -151,10 +151,9 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
 
     qCInfo(lcInstaller).noquote() << QStringLiteral("%1: quitting the app before the App Store update").arg(name);
     QUrl quitBundle = app;
-    QString quitID = bundleID;
     std::optional<QString> noDisplayName;
     const Result<void, SparkleInstall::QuitError> quit = co_await SparkleInstall::quitApp(
-        routes.direct.package.processes, std::move(quitBundle), std::move(quitID), std::move(noDisplayName), cancel);
+        routes.direct.package.processes, std::move(quitBundle), std::move(noDisplayName), cancel);
     if (!quit)
         co_return failedWith<void>(updateFailure(SparkleInstall::widened(quit.error())));
 

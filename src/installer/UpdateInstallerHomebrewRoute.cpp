@@ -79,7 +79,7 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
     if (!bundleIdentifier.isEmpty()) {
         qCInfo(lcInstaller).noquote() << QStringLiteral("%1: quitting the app before Homebrew replaces it").arg(token);
         const Result<void, SparkleInstall::QuitError> quit =
-            co_await SparkleInstall::quitApp(processes, appURL, bundleIdentifier, std::nullopt, install.job.cancel);
+            co_await SparkleInstall::quitApp(processes, appURL, std::nullopt, install.job.cancel);
         if (!quit)
             co_return failedWith<void>(updateFailure(SparkleInstall::widened(quit.error())));
     }

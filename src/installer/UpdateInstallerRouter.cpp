@@ -124,7 +124,7 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
                                               update.downloadURL ? loggedUrl(*update.downloadURL) : QString());
 
     SparkleInstall::AppProcesses processes = routes.direct.package.processes;
-    state.wasRunning = SparkleInstall::isAppRunning(app.path, bundleIdentifier, processes.apps);
+    state.wasRunning = SparkleInstall::isAppRunning(app.path, processes.apps);
 
     Result<InstalledApp, UpdateFailure> routed =
         failedWith<InstalledApp>(InstallError(InstallError::Case::notActionable));

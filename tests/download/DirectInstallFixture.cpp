@@ -39,7 +39,6 @@ void DirectInstallFixture::SetUp()
 {
     ASSERT_TRUE(helper.start());
     ASSERT_TRUE(trust.createKey(QStringLiteral("maker"), SealAnchor::developer, QString::fromUtf16(team)));
-    // No other test's process carries it: the quit also matches an app by its identifier alone.
     const QString identifier = QStringLiteral("com.example.direct.") + QUuid::createUuid().toString(QUuid::Id128);
     const QString installed = AppBundleBuilder(QStringLiteral("Example"))
                                   .identifier(identifier)

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QUrl>
-#include <QUuid>
 
 #include <cstring>
 
@@ -83,16 +82,14 @@ private:
     test::FakeHelperInstaller installer;
     PrivilegedHelperCoordinator helper(paths.resolve(QStringLiteral("/Applications/Quillmoss.app")), paths, installer);
     const StoppingSwap swap(point, marker);
-    // No process anywhere carries it, so only what runs from the bundle counts as the app.
-    const QString identifier = QStringLiteral("com.example.crash.") + QUuid::createUuid().toString(QUuid::Id128);
     SparkleInstall::BeforeSwap hook = [point, marker]() -> QCoro::Task<void> {
         if (point == u"hook")
             stopHere(marker);
         co_return;
     };
-    const auto replaced = QCoro::waitFor(SparkleInstall::replaceApp(
-        {{*apps, windows, Clock::system()}, swap, paths, helper}, QUrl::fromLocalFile(installed),
-        QStringLiteral("com.example.Example"), QUrl::fromLocalFile(replacement), hook));
+    const auto replaced = QCoro::waitFor(
+        SparkleInstall::replaceApp({{*apps, windows, Clock::system()}, swap, paths, helper},
+                                   QUrl::fromLocalFile(installed), QUrl::fromLocalFile(replacement), hook));
     ::_exit(replaced ? 0 : 65);
 }
 

@@ -67,8 +67,6 @@ protected:
         ASSERT_TRUE(helper.start());
         ASSERT_TRUE(store.createKey(u"maker"_s, SealAnchor::developer, u"ABCDE12345"_s));
         ASSERT_TRUE(paths.setToolPath(Tool::Pkgutil, tools.add(u"pkgutil"_s)));
-        // No other test's process carries it: tests run side by side, and the quit also matches
-        // an app by its identifier alone.
         app.bundleIdentifier = u"com.example.package."_s + QUuid::createUuid().toString(QUuid::Id128);
         app.name = u"Example"_s;
         app.shortVersion = u"1.0"_s;

@@ -20,7 +20,6 @@
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -91,7 +90,7 @@ protected:
     Result<void, ReplaceError> replace(const QString &installedPath, SparkleInstall::BeforeSwap hook = {},
                                        CancelToken cancel = {})
     {
-        return settle(SparkleInstall::replaceApp(services(), QUrl::fromLocalFile(installedPath), identifier,
+        return settle(SparkleInstall::replaceApp(services(), QUrl::fromLocalFile(installedPath),
                                                  QUrl::fromLocalFile(replacement), std::move(hook), cancel));
     }
 
@@ -110,9 +109,6 @@ protected:
     FakeWindowList windows;
     QString installed = systemRoot() + u"/Applications/Example.app"_s;
     QString replacement = testRoot() + u"/work/Example.app"_s;
-    // No other test's process carries it: tests run side by side, and the quit also matches an
-    // app by its identifier alone.
-    QString identifier = u"com.example.replace."_s + QUuid::createUuid().toString(QUuid::Id128);
 };
 
 } // namespace

@@ -45,14 +45,6 @@ QString applications()
     return systemRoot() + u"/Applications"_s;
 }
 
-// An identifier no other test's process carries: tests run side by side, and an app is also
-// matched by its identifier alone.
-QString appId(const QString &name)
-{
-    const QString root = testRoot();
-    return u"com.example.%1.%2"_s.arg(name, root.mid(root.lastIndexOf(u'-') + 1));
-}
-
 // Puts a copy of `sleep` at `executable`, so a process started from it runs from there.
 void placeSleeper(const QString &executable)
 {
@@ -63,14 +55,15 @@ void placeSleeper(const QString &executable)
     ASSERT_TRUE(QFile::copy(sleep, executable));
 }
 
-// A bundle whose executable is `sleep`, with the Info.plist keys given.
-QString sleeperBundle(const QString &name, const PropertyValue::Dictionary &keys = {})
+// A bundle in `folder` whose executable is `sleep`, with the Info.plist keys given.
+QString sleeperBundle(const QString &name, const PropertyValue::Dictionary &keys = {},
+                      const QString &folder = applications())
 {
     AppBundleBuilder builder(name);
-    builder.identifier(appId(name));
+    builder.identifier(u"com.example."_s + name);
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         builder.set(it.key(), it.value());
-    const QString bundle = builder.build(applications());
+    const QString bundle = builder.build(folder);
     placeSleeper(bundle + u"/Contents/MacOS/"_s + name);
     return bundle;
 }
@@ -143,13 +136,14 @@ QString describe(const Result<void, QuitError> &result)
 
 } // namespace
 
-TEST(RunningApplicationMatch, ABundleItsContentsOrElseItsIdentifierMatch)
+TEST(RunningApplicationMatch, TheBundleAndWhatRunsInsideItMatchNeverTheIdentifierAlone)
 {
     const QString example = applications() + u"/Example.app"_s;
     QDir().mkpath(example + u"/Contents/MacOS"_s);
     QDir().mkpath(applications() + u"/ExampleX.app/Contents/MacOS"_s);
     const QString link = testRoot() + u"/Linked.app"_s;
     ASSERT_TRUE(QFile::link(example, link));
+    const QString homeCopy = testHome() + u"/Applications/Example.app"_s;
 
     const struct {
         const char *name;
@@ -166,33 +160,30 @@ TEST(RunningApplicationMatch, ABundleItsContentsOrElseItsIdentifierMatch)
          {3, std::nullopt, example + u"/Contents/Helpers/tool"_s, u"com.example.tool"_s},
          example,
          true},
-        {"moved while running",
-         {4, testRoot() + u"/Trash/Example.app"_s, std::nullopt, u"com.example.app"_s},
-         example,
-         true},
-        {"a name that extends this one",
-         {5, applications() + u"/ExampleX.app"_s, applications() + u"/ExampleX.app/Contents/MacOS/ExampleX"_s,
-          u"com.example.x"_s},
+        {"a copy of the same app in another folder",
+         {4, homeCopy, homeCopy + u"/Contents/MacOS/Example"_s, u"com.example.app"_s},
          example,
          false},
-        {"no identifier", {6, testRoot() + u"/Other.app"_s, std::nullopt, std::nullopt}, example, false},
+        {"moved away while running",
+         {5, testRoot() + u"/Trash/Example.app"_s, std::nullopt, u"com.example.app"_s},
+         example,
+         false},
+        {"a name that extends this one",
+         {6, applications() + u"/ExampleX.app"_s, applications() + u"/ExampleX.app/Contents/MacOS/ExampleX"_s,
+          u"com.example.app"_s},
+         example,
+         false},
         {"a path with .. and a trailing slash",
          {7, example, std::nullopt, std::nullopt},
          applications() + u"/Sub/../Example.app/"_s,
          true},
         {"through a link", {8, example, std::nullopt, std::nullopt}, link, true},
-        // No bundle path: only the identifier can match, never the working folder.
-        {"no bundle, another identifier",
-         {9, QDir::currentPath() + u"/Tool.app"_s, std::nullopt, u"com.x"_s},
-         QString(),
-         false},
+        // No bundle path: nothing matches, never the working folder nor the identifier.
+        {"no bundle", {9, QDir::currentPath() + u"/Tool.app"_s, std::nullopt, u"com.example.app"_s}, QString(), false},
     };
-    for (const auto &c : cases) {
-        EXPECT_EQ(SparkleInstall::runningApplicationMatches(c.application, QUrl::fromLocalFile(c.bundle),
-                                                            u"com.example.app"_s),
-                  c.matches)
+    for (const auto &c : cases)
+        EXPECT_EQ(SparkleInstall::runningApplicationMatches(c.application, QUrl::fromLocalFile(c.bundle)), c.matches)
             << c.name;
-    }
 }
 
 TEST_F(RunningAppsTest, AnAppRunningFromItsBundleIsQuitBySigterm)
@@ -200,18 +191,37 @@ TEST_F(RunningAppsTest, AnAppRunningFromItsBundleIsQuitBySigterm)
     const QString bundle = sleeperBundle(u"Example"_s);
     Child app(bundle + u"/Contents/MacOS/Example"_s);
     const QUrl url = QUrl::fromLocalFile(bundle);
-    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, appId(u"Example"_s), *apps); }));
+    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, *apps); }));
 
-    const auto quit =
-        settle(SparkleInstall::quitApp(processes(Clock::system()), url, appId(u"Example"_s), std::nullopt));
+    const auto quit = settle(SparkleInstall::quitApp(processes(Clock::system()), url, std::nullopt));
     EXPECT_EQ(describe(quit), u"quit"_s);
     EXPECT_EQ(app.signalled(), SIGTERM);
-    EXPECT_FALSE(SparkleInstall::isAppRunning(url, appId(u"Example"_s), *apps));
+    EXPECT_FALSE(SparkleInstall::isAppRunning(url, *apps));
 
     // Nothing running: the quit answers at once.
-    EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(fakeClock), url, appId(u"Example"_s), std::nullopt))),
-              u"quit"_s);
+    EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(fakeClock), url, std::nullopt))), u"quit"_s);
     EXPECT_TRUE(fakeClock.sleepsAsked().empty());
+}
+
+TEST_F(RunningAppsTest, OfTwoCopiesOnlyTheOneInTheBundleCountsAndIsQuit)
+{
+    // The same app, identifier and all, in /Applications and in ~/Applications.
+    const QString system = sleeperBundle(u"Example"_s);
+    const QString home = sleeperBundle(u"Example"_s, {}, testHome() + u"/Applications"_s);
+    const QUrl systemUrl = QUrl::fromLocalFile(system);
+    Child homeCopy(home + u"/Contents/MacOS/Example"_s);
+    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(QUrl::fromLocalFile(home), *apps); }));
+    EXPECT_FALSE(SparkleInstall::isAppRunning(systemUrl, *apps));
+    EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(Clock::system()), systemUrl, std::nullopt))),
+              u"quit"_s);
+    EXPECT_FALSE(homeCopy.ended());
+
+    Child systemCopy(system + u"/Contents/MacOS/Example"_s);
+    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(systemUrl, *apps); }));
+    EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(Clock::system()), systemUrl, std::nullopt))),
+              u"quit"_s);
+    EXPECT_EQ(systemCopy.signalled(), SIGTERM);
+    EXPECT_FALSE(homeCopy.ended());
 }
 
 TEST_F(RunningAppsTest, AnAppThatIgnoresTheRequestFailsAtSixtySecondsNotBefore)
@@ -220,13 +230,13 @@ TEST_F(RunningAppsTest, AnAppThatIgnoresTheRequestFailsAtSixtySecondsNotBefore)
     const QUrl url = QUrl::fromLocalFile(bundle);
     for (const bool quitsLate : {false, true}) {
         Child app(bundle + u"/Contents/MacOS/Example"_s, true);
-        ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, appId(u"Example"_s), *apps); }));
+        ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, *apps); }));
         const auto start = fakeClock.monotonicNow();
         auto result = std::make_shared<std::optional<Result<void, QuitError>>>();
         auto waiting = [](QCoro::Task<Result<void, QuitError>> task,
                           std::shared_ptr<std::optional<Result<void, QuitError>>> into) -> QCoro::Task<void> {
             into->emplace(co_await task);
-        }(SparkleInstall::quitApp(processes(fakeClock), url, appId(u"Example"_s), std::nullopt), result);
+        }(SparkleInstall::quitApp(processes(fakeClock), url, std::nullopt), result);
 
         while (!*result && fakeClock.monotonicNow() - start < 61s) {
             fakeClock.advance(50ms);
@@ -252,15 +262,14 @@ TEST_F(RunningAppsTest, ACancelledWaitEndsAtOnceAndSignalsNothingMore)
     const QUrl url = QUrl::fromLocalFile(bundle);
     Child app(bundle + u"/Contents/MacOS/Example"_s, true);
     Child helper(bundle + u"/Contents/Helpers/helper"_s, true);
-    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, appId(u"Example"_s), *apps); }));
+    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url, *apps); }));
 
     CancelSource cancel;
     auto result = std::make_shared<std::optional<Result<void, QuitError>>>();
     auto waiting = [](QCoro::Task<Result<void, QuitError>> task,
                       std::shared_ptr<std::optional<Result<void, QuitError>>> into) -> QCoro::Task<void> {
         into->emplace(co_await task);
-    }(SparkleInstall::quitApp(processes(fakeClock), url, appId(u"Example"_s), std::nullopt, cancel.get_token()),
-                                                                                    result);
+    }(SparkleInstall::quitApp(processes(fakeClock), url, std::nullopt, cancel.get_token()), result);
     fakeClock.advance(1s);
     QCoreApplication::processEvents();
     EXPECT_FALSE(*result);
@@ -272,8 +281,7 @@ TEST_F(RunningAppsTest, ACancelledWaitEndsAtOnceAndSignalsNothingMore)
 
     // Called off before it began: nobody is asked to quit.
     Child untouched(bundle + u"/Contents/Helpers/helper"_s);
-    EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(fakeClock), url, appId(u"Example"_s), std::nullopt,
-                                                      cancel.get_token()))),
+    EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(fakeClock), url, std::nullopt, cancel.get_token()))),
               u"cancelled"_s);
     QThread::msleep(100);
     EXPECT_FALSE(untouched.ended());
@@ -311,8 +319,8 @@ TEST_F(RunningAppsTest, AnAccessoryAppIsQuitButShowsNoWindow)
     Child regularProcess(regular + u"/Contents/MacOS/Regular"_s);
     Child daemonProcess(daemon + u"/Contents/MacOS/Daemon"_s);
     const auto url = [](const QString &path) { return QUrl::fromLocalFile(path); };
-    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url(agent), appId(u"Agent"_s), *apps); }));
-    EXPECT_FALSE(SparkleInstall::isAppRunning(url(daemon), appId(u"Daemon"_s), *apps));
+    ASSERT_TRUE(eventually([&] { return SparkleInstall::isAppRunning(url(agent), *apps); }));
+    EXPECT_FALSE(SparkleInstall::isAppRunning(url(daemon), *apps));
 
     const struct {
         const char *name;
@@ -326,20 +334,17 @@ TEST_F(RunningAppsTest, AnAccessoryAppIsQuitButShowsNoWindow)
     };
     for (const auto &c : windowCases) {
         windows.windows = {c.window};
-        EXPECT_EQ(SparkleInstall::hasVisibleWindow(url(regular), appId(u"Regular"_s), *apps, windows), c.shows)
-            << c.name;
+        EXPECT_EQ(SparkleInstall::hasVisibleWindow(url(regular), *apps, windows), c.shows) << c.name;
     }
     windows.windows = {{agentProcess.pid(), 0, 800, 800}};
-    EXPECT_FALSE(SparkleInstall::hasVisibleWindow(url(agent), appId(u"Agent"_s), *apps, windows));
+    EXPECT_FALSE(SparkleInstall::hasVisibleWindow(url(agent), *apps, windows));
     windows.readable = false;
     windows.windows = {{regularProcess.pid(), 0, 800, 800}};
-    EXPECT_FALSE(SparkleInstall::hasVisibleWindow(url(regular), appId(u"Regular"_s), *apps, windows));
+    EXPECT_FALSE(SparkleInstall::hasVisibleWindow(url(regular), *apps, windows));
     // Here no window list can be read, so every running app is taken to show one.
-    EXPECT_TRUE(SparkleInstall::hasVisibleWindow(url(regular), appId(u"Regular"_s), *apps, *WindowList::system()));
+    EXPECT_TRUE(SparkleInstall::hasVisibleWindow(url(regular), *apps, *WindowList::system()));
 
-    EXPECT_EQ(describe(settle(
-                  SparkleInstall::quitApp(processes(Clock::system()), url(agent), appId(u"Agent"_s), u"Agent"_s))),
-              u"quit"_s);
+    EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(Clock::system()), url(agent), u"Agent"_s))), u"quit"_s);
     EXPECT_EQ(agentProcess.signalled(), SIGTERM);
 }
 

@@ -192,7 +192,6 @@ protected:
     QString applications = systemRoot() + QStringLiteral("/Applications");
     QString programBundle = applications + QStringLiteral("/Quillmoss.app");
     QString app = applications + QStringLiteral("/Example.app");
-    // No other test's process carries it: the quit also matches an app by its identifier alone.
     QString bundleID = QStringLiteral("com.example.store.") + QUuid::createUuid().toString(QUuid::Id128);
     QString keptRoot = testRoot() + QStringLiteral("/kept");
     QStringList events;

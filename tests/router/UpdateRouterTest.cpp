@@ -8,6 +8,7 @@
 #include "support/AppBundleBuilder.h"
 #include "support/CodeSigner.h"
 #include "support/Printers.h"
+#include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -21,6 +22,8 @@
 
 #include <functional>
 #include <limits>
+
+#include <signal.h>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -43,6 +46,22 @@ protected:
                                      {app.bundleIdentifier, QString::fromUtf16(team),
                                       u"Developer ID Application: Example Maker (ABCDE12345)"_s, false},
                                      trust, u"maker"_s));
+        auto process = std::make_unique<QProcess>();
+        process->start(runner, {u"60"_s});
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+    // The same app, identifier and all, copied to ~/Applications and running from there: another
+    // copy, which an update of the one in /Applications leaves alone.
+    std::unique_ptr<QProcess> startHomeCopy()
+    {
+        const QString bundle = AppBundleBuilder(u"Example"_s)
+                                   .identifier(app.bundleIdentifier)
+                                   .shortVersion(u"1.0"_s)
+                                   .build(testHome() + u"/Applications"_s);
+        const QString runner = bundle + u"/Contents/MacOS/runner"_s;
+        const QString sleep = QFileInfo(QStandardPaths::findExecutable(u"sleep"_s)).canonicalFilePath();
+        EXPECT_TRUE(QFile::copy(sleep, runner));
         auto process = std::make_unique<QProcess>();
         process->start(runner, {u"60"_s});
         EXPECT_TRUE(process->waitForStarted());
@@ -303,6 +322,35 @@ TEST_F(UpdateRouterTest, AnAppRunningAtTheStartIsReopenedOnceAfterItsUpdate)
     EXPECT_EQ(relaunches(), 1);
     EXPECT_FALSE(space.reservation(app.bundleIdentifier));
     running->waitForFinished();
+}
+
+TEST_F(UpdateRouterTest, ACopyRunningElsewhereIsNeitherQuitNorReopened)
+{
+    processClock = &Clock::system();
+    const std::unique_ptr<QProcess> elsewhere = startHomeCopy();
+    EXPECT_EQ(text(run(record(servedUpdate(u"/update.zip"_s, u"zip"_s)))), u"installed 2.0"_s);
+    EXPECT_FALSE(relaunched());
+    EXPECT_EQ(elsewhere->state(), QProcess::Running);
+    elsewhere->kill();
+    elsewhere->waitForFinished();
+}
+
+TEST_F(UpdateRouterTest, OfTwoRunningCopiesOnlyTheOneInTheReplacedBundleIsQuitAndReopened)
+{
+    processClock = &Clock::system();
+    const std::unique_ptr<QProcess> elsewhere = startHomeCopy();
+    const std::unique_ptr<QProcess> running = startApp();
+    EXPECT_EQ(text(run(record(servedUpdate(u"/update.zip"_s, u"zip"_s)))), u"installed 2.0"_s);
+    EXPECT_EQ(relaunches(), 1);
+    // The install's own event loop may have seen it end already.
+    if (running->state() != QProcess::NotRunning) {
+        ASSERT_TRUE(running->waitForFinished(10'000));
+    }
+    EXPECT_EQ(running->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(running->exitCode(), SIGTERM);
+    EXPECT_EQ(elsewhere->state(), QProcess::Running);
+    elsewhere->kill();
+    elsewhere->waitForFinished();
 }
 
 TEST_F(UpdateRouterTest, AStoreUpdateInPlaceGoesThroughTheHelperNotTheStorePage)
