@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quillmoss;
 using namespace quillmoss::test;
 using namespace std::chrono_literals;
@@ -141,6 +143,10 @@ TEST(RunningApps, ARealProcessInsideABundleIsSeenUntilItEnds)
 
     process.kill();
     process.waitForFinished();
-    ASSERT_TRUE(countReaches([&] { return terminated.size(); }, 1));
-    EXPECT_EQ(terminated.at(0).at(0).toString(), QStringLiteral("com.example.sleeper"));
+    // Apps of tests running beside this one may end first: look for this one among them.
+    EXPECT_TRUE(eventually([&] {
+        return std::any_of(terminated.cbegin(), terminated.cend(), [](const QList<QVariant> &arguments) {
+            return arguments.at(0).toString() == u"com.example.sleeper";
+        });
+    }));
 }
