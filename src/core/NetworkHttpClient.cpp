@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -19,6 +20,9 @@
 namespace quillmoss {
 
 namespace {
+
+// Enough threads to keep handshakes with many feed servers from queueing behind each other.
+constexpr int managerCount = 4;
 
 // The request attributes already keep cookies out; a jar that holds nothing makes sure no
 // path of the network stack (redirects included) can store or send one.
@@ -72,11 +76,20 @@ qint64 fileSize(const QString &path)
 } // namespace
 
 NetworkHttpClient::NetworkHttpClient(QList<QSslCertificate> extraCaCertificates)
-    : m_manager(std::make_unique<QNetworkAccessManager>())
-    , m_tls(tlsConfiguration(extraCaCertificates))
+    : m_tls(tlsConfiguration(extraCaCertificates))
 {
-    m_manager->setCookieJar(new RefusingCookieJar);
-    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (int i = 0; i < managerCount; ++i) {
+        auto manager = std::make_unique<QNetworkAccessManager>();
+        manager->setCookieJar(new RefusingCookieJar);
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        m_managers.push_back(std::move(manager));
+    }
+}
+
+QNetworkAccessManager &NetworkHttpClient::managerFor(const QUrl &url) const
+{
+    const size_t server = qHashMulti(0, url.scheme(), url.host(), url.port());
+    return *m_managers[server % m_managers.size()];
 }
 
 NetworkHttpClient::~NetworkHttpClient() = default;
@@ -138,16 +151,17 @@ QCoro::Task<Result<HttpResponse, HttpError>> NetworkHttpClient::exchange(HttpReq
         co_return fail(HttpError::cancelled());
 
     const QNetworkRequest out = networkRequest(request, m_tls);
+    QNetworkAccessManager &manager = managerFor(request.url);
     QNetworkReply *reply = nullptr;
     switch (request.method) {
     case HttpMethod::Get:
-        reply = m_manager->get(out);
+        reply = manager.get(out);
         break;
     case HttpMethod::Head:
-        reply = m_manager->head(out);
+        reply = manager.head(out);
         break;
     case HttpMethod::Post:
-        reply = m_manager->post(out, request.body);
+        reply = manager.post(out, request.body);
         break;
     }
     HttpTransfer transfer(reply, request, sink);

@@ -7,8 +7,10 @@
 #include <QSslConfiguration>
 
 #include <memory>
+#include <vector>
 
 class QNetworkAccessManager;
+class QUrl;
 
 namespace quillmoss {
 
@@ -34,7 +36,13 @@ private:
     QCoro::Task<Result<HttpResponse, HttpError>> exchange(HttpRequest request, HttpBodySink *sink,
                                                           HttpResponse *answered = nullptr);
 
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    // The manager that speaks to the request's server.
+    QNetworkAccessManager &managerFor(const QUrl &url) const;
+
+    // Each manager does its connections' TLS work on one thread of its own, so handshakes
+    // with many servers at once are spread over several; a server is always reached through
+    // the same one, so its kept-alive connections are reused.
+    std::vector<std::unique_ptr<QNetworkAccessManager>> m_managers;
     QSslConfiguration m_tls;
 };
 
