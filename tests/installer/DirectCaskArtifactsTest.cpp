@@ -81,7 +81,8 @@ protected:
                 scanner,
                 delta,
                 ledger,
-                temporary};
+                temporary,
+                {}};
     }
 
     TrustStore trust{TrustStore::defaultFolder()};
