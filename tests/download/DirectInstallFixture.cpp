@@ -88,7 +88,7 @@ SparkleInstall::InstallServices DirectInstallFixture::services()
             delta,
             ledger,
             temporary,
-            {}};
+            sweepLeftovers};
 }
 
 QString DirectInstallFixture::newBundle(const QString &version, const QString &teamIdentifier, const QString &signer)
