@@ -1,9 +1,11 @@
 #include "app/BackupStoreHooks.h"
 
+#include "app/InstallLeftovers.h"
 #include "backups/BackupApps.h"
 #include "backups/BackupHousekeeping.h"
 #include "backups/RollbackArchives.h"
 #include "core/TaskHandle.h"
+#include "core/TemporaryFolder.h"
 #include "model/ModelServices.h"
 #include "model/QuillmossModel.h"
 #include "ui/foundation/KeptAppIconRenderer.h"
@@ -42,6 +44,13 @@ void installBackupStore(ModelServices &services, BackupHousekeeping &housekeepin
     };
     services.rollbackSettingsFolder = [rollback = &archives](const QString &id) {
         return fileURL(rollback->rollbackSettingsFolder(id));
+    };
+}
+
+void installLeftoverSweep(ModelServices &services, InstallLeftovers &leftovers)
+{
+    services.sweepInstallLeftovers = [sweeper = &leftovers](QStringList appFolders) {
+        return sweeper->sweep(std::move(appFolders), temporaryFolder());
     };
 }
 

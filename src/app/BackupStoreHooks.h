@@ -4,6 +4,7 @@ namespace quillmoss {
 
 class BackupApps;
 class BackupHousekeeping;
+class InstallLeftovers;
 class QuillmossModel;
 class RollbackArchives;
 struct ModelServices;
@@ -14,6 +15,10 @@ struct ModelServices;
 // handed in must outlive the model.
 void installBackupStore(ModelServices &services, BackupHousekeeping &housekeeping, BackupApps &apps,
                         const RollbackArchives &archives);
+
+// Fills the model's launch sweep of what killed installs left, in the system's temporary
+// folder among others; `leftovers` must outlive the model.
+void installLeftoverSweep(ModelServices &services, InstallLeftovers &leftovers);
 
 // What the model tells the store: a lowered kept-version count trims every app, and a returned
 // app the user dealt with is marked handled.

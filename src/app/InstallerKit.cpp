@@ -2,6 +2,7 @@
 
 #include "app/BackupKeptVersions.h"
 #include "app/HelperClientBundleReplace.h"
+#include "app/InstallLeftovers.h"
 #include "app/InstallerAppManagementCheck.h"
 #include "backups/AppDataBackups.h"
 #include "backups/PreviousVersionArchive.h"
@@ -22,6 +23,9 @@
 #include "platform/SevenZipDiskImageMounter.h"
 #include "platform/XattrQuarantineRemover.h"
 #include "records/AppScanner.h"
+
+#include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -60,6 +64,7 @@ struct InstallerKit::Parts {
         , rollback({store, *services.defaults, *services.archiver, *services.replacer, appManagement, helperReplace,
                     services.paths, *services.sizes, services.clock})
         , kept(archive, rollback)
+        , leftovers(store, archive, services.runningApps->processes())
         , userName(ownAccountName())
     {
         helper.setEndpoint(mac.helperEndpoint.value_or(HelperProtocol::endpoint(services.paths)));
@@ -84,7 +89,17 @@ struct InstallerKit::Parts {
                 scanner,
                 delta,
                 ledger,
-                temporaryFolder()};
+                temporaryFolder(),
+                [this](QString appFolder) { return sweepLeftovers(std::move(appFolder)); }};
+    }
+
+    QCoro::Task<void> sweepLeftovers(QString appFolder)
+    {
+        QStringList folders;
+        for (const QUrl &root : scanner.roots())
+            folders.append(root.toLocalFile());
+        folders.append(appFolder);
+        co_await leftovers.sweep(std::move(folders), temporaryFolder());
     }
 
     Platform &platform;
@@ -108,6 +123,7 @@ struct InstallerKit::Parts {
     HelperClientBundleReplace helperReplace;
     RollbackArchives rollback;
     BackupKeptVersions kept;
+    InstallLeftovers leftovers;
 
     QString userName;
     std::optional<DirectCaskArtifacts> artifacts;

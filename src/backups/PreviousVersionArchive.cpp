@@ -25,9 +25,12 @@
 #include "core/Log.h"
 #include "download/UpdateSpace.h"
 #include "platform/Archiver.h"
+#include "platform/FolderOwner.h"
+#include "platform/PendingItems.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QUuid>
 
 namespace quillmoss {
@@ -44,6 +47,20 @@ struct Staging {
     std::optional<QString> archive;
     std::optional<UpdateSpace::BackupSkip> skip;
 };
+
+// What a sweep needs to settle the staged copy should this run end before the install does.
+QJsonObject stagingFacts(const QString &appPath, const QString &bundleID, const VersionAndBuild &texts,
+                         const QString &archive)
+{
+    QJsonObject facts{{QStringLiteral("bundleID"), bundleID},
+                      {QStringLiteral("app"), appPath},
+                      {QStringLiteral("archive"), QFileInfo(archive).fileName()}};
+    if (texts.version)
+        facts.insert(QStringLiteral("version"), *texts.version);
+    if (texts.build)
+        facts.insert(QStringLiteral("build"), *texts.build);
+    return facts;
+}
 
 bool isInside(const QString &path, const QString &root)
 {
@@ -132,7 +149,8 @@ QCoro::Task<std::optional<QString>> PreviousVersionArchive::archivePreviousVersi
 
     auto prepare = [this, appPath, bundleID, extraBytes, root]() {
         Staging staging;
-        const QString label = archiveLabel(readVersionAndBuild(appPath));
+        const VersionAndBuild texts = readVersionAndBuild(appPath);
+        const QString label = archiveLabel(texts);
         // An app whose size cannot be measured, or a volume whose room cannot be read, is copied.
         if (const std::optional<qint64> size = m_services.space.cachedAppSize(appPath, bundleID)) {
             const std::optional<qint64> free = UpdateSpace::availableCapacity(root, m_services.volumes);
@@ -151,7 +169,13 @@ QCoro::Task<std::optional<QString>> PreviousVersionArchive::archivePreviousVersi
         if (!staging.archive) {
             qCWarning(lcRollback).noquote()
                 << "no copy of" << appPath << "kept: no staging folder for the label" << label << "under" << root;
-        } else if (!QDir().mkpath(*staging.folder)) {
+            return staging;
+        }
+        // Pending until its owner is written, so a sweep of leftovers never settles it meanwhile.
+        const PendingItems::Mark making(*staging.folder);
+        if (!QDir().mkpath(*staging.folder)
+            || !FolderOwner::record(*staging.folder, stagingFacts(appPath, bundleID, texts, *staging.archive))) {
+            FileTree::removeItem(*staging.folder);
             staging.archive.reset();
             staging.skip = UpdateSpace::BackupSkip::notWritable();
         }

@@ -15,6 +15,7 @@
 #include "records/RecordEnums.h"
 
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <variant>
@@ -47,6 +48,9 @@ struct InstallServices {
     DownloadLedger &ledger;
     // Where the work folders are made: the system's temporary folder.
     QString temporaryFolder;
+    // Clears what killed installs left, before an update of an app in `appFolder` starts;
+    // nothing is swept when unset.
+    std::function<QCoro::Task<void>(QString appFolder)> sweepLeftovers;
 };
 
 // Why a direct install put nothing in place: one of its own failures, the router's

@@ -141,6 +141,8 @@ QCoro::Task<Result<void, InstallFailure>> install(InstallServices services, Inst
 {
     qCInfo(lcUpdater).noquote()
         << QStringLiteral("Starting update for %1 from %2").arg(app.name, loggedURL(update.downloadURL));
+    if (services.sweepLeftovers)
+        co_await services.sweepLeftovers(QFileInfo(app.path.toLocalFile()).absolutePath());
     Result<WorkFolder, FileError> created = WorkFolder::create(services.temporaryFolder, workFolderPrefix);
     if (!created)
         co_return fail(InstallFailure(created.error()));

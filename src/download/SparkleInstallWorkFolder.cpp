@@ -2,6 +2,8 @@
 
 #include "core/Async.h"
 #include "core/FileTree.h"
+#include "platform/FolderOwner.h"
+#include "platform/PendingItems.h"
 
 #include <QDir>
 #include <QStringList>
@@ -19,8 +21,14 @@ Result<WorkFolder, FileError> WorkFolder::create(const QString &temporaryFolder,
 {
     const QString path =
         QDir(temporaryFolder).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    // Pending until its owner is written, so a sweep of leftovers never takes it for one.
+    const PendingItems::Mark making(path);
     if (!QDir().mkpath(path))
         return fail(FileError{path, QStringLiteral("The folder could not be created.")});
+    if (!FolderOwner::record(path)) {
+        FileTree::removeItem(path);
+        return fail(FileError{path, QStringLiteral("The folder's owner could not be recorded.")});
+    }
     return WorkFolder(path);
 }
 
@@ -54,6 +62,9 @@ QString downloadFileName(const QUrl &url)
         return fallbackName;
     const QString name = QUrl::fromPercentEncoding(segments.last().toUtf8());
     if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(QChar(0)))
+        return fallbackName;
+    // The folder's owner record lies beside the download.
+    if (name == FolderOwner::recordName)
         return fallbackName;
     return name;
 }

@@ -63,6 +63,10 @@ struct ModelServices {
     ServiceHook<QCoro::Task<void>()> recoverRestoreAtLaunch{"recoverRestoreAtLaunch"};
     // The backup store's housekeeping (stale staging folders, retention), off the main thread.
     ServiceHook<QCoro::Task<void>()> pruneBackupStore{"pruneBackupStore"};
+    // Clears what killed installs left beside the apps in `appFolders`, in the temporary
+    // folder and in the store's staging; run before the housekeeping, whose age rule would
+    // otherwise take a staged copy this still settles.
+    ServiceHook<QCoro::Task<void>(QStringList appFolders)> sweepInstallLeftovers{"sweepInstallLeftovers"};
     // Marks the kept apps as removed or returned against the listed apps, off the main thread,
     // and answers the removed apps that came back and still have a data backup.
     ServiceHook<QCoro::Task<QSet<QString>>(ListedApps apps)> refreshKeptApps{"refreshKeptApps"};

@@ -4,6 +4,11 @@
 #include "history/HistoryStore.h"
 #include "model/SettingForms.h"
 #include "platform/UserDefaults.h"
+#include "records/AppScanner.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
 
 #include "core/Clock.h"
 
@@ -50,12 +55,27 @@ QuillmossModel::QuillmossModel(ModelEnvironment environment, ModelServices servi
     showLastScan();
     connectOutsideEvents();
     recoverRestoreIfIdle();
-    TaskHandle::start([prune = m_services.pruneBackupStore](CancelToken) -> QCoro::Task<void> { co_await prune(); });
+    TaskHandle::start([sweep = m_services.sweepInstallLeftovers, folders = knownAppFolders(),
+                       prune = m_services.pruneBackupStore](CancelToken) -> QCoro::Task<void> {
+        co_await sweep(folders);
+        co_await prune();
+    });
 
     currentModel() = this;
 }
 
 QuillmossModel::~QuillmossModel() = default;
+
+QStringList QuillmossModel::knownAppFolders() const
+{
+    QStringList folders;
+    for (const QUrl &root : m_scanner.roots())
+        folders.append(root.toLocalFile());
+    for (const AppRecord &record : m_recordsByID)
+        folders.append(QFileInfo(record.app.path.toLocalFile()).absolutePath());
+    folders.removeDuplicates();
+    return folders;
+}
 
 void QuillmossModel::forgetAcknowledgedVersions()
 {

@@ -470,6 +470,8 @@ private:
     QCoro::Task<UpdateChecker::FullCheck> checkWithProgress(bool freshCatalog);
     void mergeScan(Records fresh, const ScanSummary &checked);
     void pruneMemories();
+    // The folders holding the apps the program knows: the scan's roots and each known app's.
+    QStringList knownAppFolders() const;
     QCoro::Task<void> postNotifications();
     QList<Notifier::SecurityFix> notified(const Records &records) const;
     void startScan(bool force, bool freshCatalog, bool fromInstallTask);

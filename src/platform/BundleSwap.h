@@ -4,6 +4,7 @@
 #include "core/SystemError.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 
@@ -16,6 +17,9 @@ namespace quillmoss {
 class BundleSwap
 {
 public:
+    // The name of a hidden copy beside an installed bundle begins so, and a UUID follows.
+    static constexpr QStringView newCopyPrefix = u".quillmoss-new-";
+
     virtual ~BundleSwap() = default;
 
     // Whether this user may create and remove items in `folder`.

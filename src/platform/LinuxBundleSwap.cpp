@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "platform/AtomicRename.h"
 #include "platform/BundleCopy.h"
+#include "platform/PendingItems.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -75,8 +76,10 @@ private:
     // stays one step on one volume.
     Result<QString, SystemError> exchangeAcrossVolumes(const QString &replacement, const QString &installed) const
     {
-        const QString sibling = QFileInfo(installed).absolutePath() + QStringLiteral("/.quillmoss-new-")
+        const QString sibling = QFileInfo(installed).absolutePath() + u'/' + newCopyPrefix.toString()
                                 + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        // A half-made copy looks like one a killed run left; the sweep must not take it meanwhile.
+        const PendingItems::Mark making(sibling);
         if (const auto copied = BundleCopy::copy(replacement, sibling); !copied) {
             discard(sibling);
             return fail(SystemError::wrapping(tr("Couldn’t copy the new version beside the installed one."), sibling,

@@ -87,7 +87,8 @@ SparkleInstall::InstallServices DirectInstallFixture::services()
             scanner,
             delta,
             ledger,
-            temporary};
+            temporary,
+            sweepLeftovers};
 }
 
 QString DirectInstallFixture::newBundle(const QString &version, const QString &teamIdentifier, const QString &signer,

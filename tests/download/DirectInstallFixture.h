@@ -36,8 +36,11 @@
 #include "support/SigningKey.h"
 #include "support/TestEnvironment.h"
 
+#include <QString>
 #include <QStringList>
+#include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -86,6 +89,8 @@ protected:
     QString applications = systemRoot() + QStringLiteral("/Applications");
     QString temporary = testRoot() + QStringLiteral("/tmp");
     QString programBundle = testRoot() + QStringLiteral("/Quillmoss.app");
+    // What an update runs before anything else, when set.
+    std::function<QCoro::Task<void>(QString appFolder)> sweepLeftovers;
     TrustStore trust{TrustStore::defaultFolder()};
     SigningKey edKey;
     InstalledApp app;

@@ -209,7 +209,8 @@ private:
                                                    scanner,
                                                    delta,
                                                    ledger,
-                                                   temporary};
+                                                   temporary,
+                                                   {}};
 
     const std::optional<InstalledApp> app = scanner.readApp(QUrl::fromLocalFile(appPath), true);
     if (!app)

@@ -132,6 +132,19 @@ TEST_F(SparkleInstallUpdateTest, AnAppWithoutAKeyTakesTheDownloadUnsigned)
     EXPECT_EQ(installedVersion(), u"2.0"_s);
 }
 
+TEST_F(SparkleInstallUpdateTest, AnUpdateSweepsLeftoversBesideItsAppBeforeItMakesItsWorkFolder)
+{
+    QStringList swept;
+    sweepLeftovers = [&](QString appFolder) -> QCoro::Task<void> {
+        EXPECT_TRUE(workFolders().isEmpty());
+        swept.append(appFolder);
+        co_return;
+    };
+    const QByteArray bytes = download(newBundle(u"2.0"_s), u"zip"_s);
+    EXPECT_EQ(describe(install(signedUpdate(serve(u"/Example.zip"_s, bytes), bytes))), u"installed"_s);
+    EXPECT_EQ(swept, QStringList{applications});
+}
+
 TEST_F(SparkleInstallUpdateTest, AnotherTeamsBundleLeavesTheInstalledAppAsItWas)
 {
     const QByteArray bytes = download(newBundle(u"2.0"_s, u"ZZZ999"_s, u"Other Dev"_s), u"zip"_s);

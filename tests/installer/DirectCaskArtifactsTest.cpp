@@ -80,7 +80,8 @@ protected:
                 scanner,
                 delta,
                 ledger,
-                temporary};
+                temporary,
+                {}};
     }
 
     TrustStore trust{TrustStore::defaultFolder()};

@@ -153,6 +153,12 @@ protected:
             ++storePrunes;
             co_return;
         };
+        services.sweepInstallLeftovers = [this](QStringList folders) -> QCoro::Task<void> {
+            // The housekeeping's age rule must not run ahead of the sweep that settles staged copies.
+            EXPECT_EQ(storePrunes, int(leftoverSweeps.size()));
+            leftoverSweeps.push_back(folders);
+            co_return;
+        };
         return services;
     }
 
@@ -238,6 +244,8 @@ protected:
     std::vector<ModelServices::ListedApps> keptAppRefreshes;
     QSet<QString> returnedIDs;
     int storePrunes = 0;
+    // The app folders of each sweep of install leftovers.
+    std::vector<QStringList> leftoverSweeps;
 };
 
 } // namespace quillmoss::test

@@ -72,7 +72,8 @@ TEST_F(ModelWithoutHooks, EachHookItCallsIsNamedOnce)
         QCoro::waitFor(model.scan(true, false, false));
         drainEvents();
     }
-    for (const char *hook : {"pruneBackupStore", "readRestoreJournal", "autoUpdatePass", "runSnapshotPass"}) {
+    for (const char *hook :
+         {"pruneBackupStore", "sweepInstallLeftovers", "readRestoreJournal", "autoUpdatePass", "runSnapshotPass"}) {
         SCOPED_TRACE(hook);
         EXPECT_EQ(warningsNaming(log, hook), 1);
     }

@@ -3,6 +3,7 @@
 #include "support/AppBundleBuilder.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace quillmoss::test {
@@ -68,6 +69,24 @@ TEST_F(ModelStartup, WithoutAppsToShowTheFirstScanIsAwaited)
     EXPECT_FALSE(model->summary());
     EXPECT_TRUE(keptAppRefreshes.empty());
     EXPECT_EQ(storePrunes, 2);
+}
+
+TEST_F(ModelStartup, TheLaunchSweepCoversEveryFolderHoldingAKnownAppBeforeTheHousekeeping)
+{
+    AppRecord nested = install(QStringLiteral("com.example.nested"), QStringLiteral("1.0"));
+    const QString suite = applications() + QStringLiteral("/Suite");
+    QDir().mkpath(suite);
+    ASSERT_TRUE(QDir().rename(nested.app.path.toLocalFile(), suite + QStringLiteral("/com.example.nested.app")));
+    nested.app.path = QUrl::fromLocalFile(suite + QStringLiteral("/com.example.nested.app"));
+    writeCache({nested}, summaryOf(1, 0, 0));
+
+    const auto model = makeModel();
+    drainEvents();
+    ASSERT_EQ(model->records().size(), 1);
+    ASSERT_EQ(leftoverSweeps.size(), 1u);
+    EXPECT_TRUE(leftoverSweeps[0].contains(applications()));
+    EXPECT_TRUE(leftoverSweeps[0].contains(suite));
+    EXPECT_EQ(storePrunes, 1);
 }
 
 TEST_F(ModelStartup, TheCachedSummaryStandsOnlyWhileTheCachedAppsDo)
