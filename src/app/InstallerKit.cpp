@@ -95,9 +95,7 @@ struct InstallerKit::Parts {
 
     QCoro::Task<void> sweepLeftovers(QString appFolder)
     {
-        QStringList folders;
-        for (const QUrl &root : scanner.roots())
-            folders.append(root.toLocalFile());
+        QStringList folders = scanner.rootFolders();
         folders.append(appFolder);
         co_await leftovers.sweep(std::move(folders), temporaryFolder());
     }

@@ -68,9 +68,7 @@ QuillmossModel::~QuillmossModel() = default;
 
 QStringList QuillmossModel::knownAppFolders() const
 {
-    QStringList folders;
-    for (const QUrl &root : m_scanner.roots())
-        folders.append(root.toLocalFile());
+    QStringList folders = m_scanner.rootFolders();
     for (const AppRecord &record : m_recordsByID)
         folders.append(QFileInfo(record.app.path.toLocalFile()).absolutePath());
     folders.removeDuplicates();

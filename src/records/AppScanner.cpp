@@ -206,6 +206,14 @@ QList<QUrl> Scanner::roots() const
     return m_roots;
 }
 
+QStringList Scanner::rootFolders() const
+{
+    QStringList folders;
+    for (const QUrl &root : roots())
+        folders.append(root.toLocalFile());
+    return folders;
+}
+
 QList<QUrl> appURLs(const QUrl &folder, int depth)
 {
     QList<QUrl> found;

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <mutex>
@@ -48,6 +49,8 @@ public:
     // "<home>/Applications", those that exist when first asked. Kept for the scanner's life: a
     // folder created later is scanned only by a new scanner.
     QList<QUrl> roots() const;
+    // The same roots as folder paths.
+    QStringList rootFolders() const;
 
     // One app per bundle identifier, sorted by name (localized, case-insensitive). A copy in an
     // earlier root wins whatever its version; within a root the copy nearer the root wins; at

@@ -113,7 +113,8 @@ TEST(ExportPreferences, AMissingToolOrOneThatHangsExportsNothing)
     hanging.sleep = 30s;
     const QString tool = tools.add("defaults", hanging);
     EXPECT_FALSE(QCoro::waitFor(runQuietly(tool, {"export", domain, testRoot() + "/out.plist"}, 200ms)));
-    EXPECT_TRUE(QCoro::waitFor(runQuietly(exportingTool(tools, plistOfSize(400)), {"export", domain, "x"})));
+    EXPECT_TRUE(QCoro::waitFor(
+        runQuietly(exportingTool(tools, plistOfSize(400)), {"export", domain, testRoot() + "/exported.plist"})));
 }
 
 TEST(ExportPreferences, ADomainThatReadsAsAnOptionIsNotHandedToTheTool)
