@@ -1,4 +1,5 @@
 #include "InspectCheck.h"
+#include "app/MacChecker.h"
 
 #include "InspectMacOptions.h"
 #include "InspectSample.h"
@@ -30,7 +31,7 @@ const char inspectCheckUsage[] =
 namespace {
 
 QJsonObject runCheck(const SystemPaths &paths, const QString &home, const SystemFacts &facts,
-                     const CheckServices &where)
+                     const ServiceAddresses &where)
 {
     const MacChecker mac(paths, home, facts, where);
     const UpdateChecker::FullCheck result = QCoro::waitFor(mac.checker().checkAll([](int, int) {}, false));
@@ -49,7 +50,7 @@ int checkSample(const SystemFacts &facts)
     const auto mac = prepareSampleMac(folder, feeds);
     if (!mac)
         return 1;
-    const QJsonObject printed = runCheck(SystemPaths(mac->systemRoot), mac->home, facts, CheckServices::sample(feeds));
+    const QJsonObject printed = runCheck(SystemPaths(mac->systemRoot), mac->home, facts, sampleServices(feeds));
     QTextStream(stdout) << QJsonDocument(printed).toJson(QJsonDocument::Indented);
     return 0;
 }
@@ -64,7 +65,7 @@ CommandOutcome inspectCheck(const QStringList &arguments)
     if (options->flags.contains(QStringLiteral("--sample")))
         return checkSample(options->facts);
     const QJsonObject printed =
-        runCheck(SystemPaths(*options->systemRoot), *options->home, options->facts, CheckServices{});
+        runCheck(SystemPaths(*options->systemRoot), *options->home, options->facts, ServiceAddresses{});
     QTextStream(stdout) << QJsonDocument(printed).toJson(QJsonDocument::Indented);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "InspectInstall.h"
+#include "app/MacChecker.h"
 
 #include "InspectMacOptions.h"
 #include "InspectSample.h"
@@ -48,7 +49,7 @@ QTextStream &err()
 
 // Where the update comes from and the privileged helper the install may need.
 struct InstallSetting {
-    CheckServices services;
+    ServiceAddresses services;
     QString programBundle;
     std::optional<HelperConnection::Endpoint> helper;
 };
@@ -133,7 +134,7 @@ int installOnSample(const SystemFacts &facts, const QString &bundleIdentifier)
         err() << "quillmoss-inspect: cannot start the stand-in privileged helper\n";
         return 1;
     }
-    return checkAndInstall(paths, mac->home, facts, {CheckServices::sample(feeds), programBundle, helper.endpoint()},
+    return checkAndInstall(paths, mac->home, facts, {sampleServices(feeds), programBundle, helper.endpoint()},
                            bundleIdentifier);
 }
 
@@ -168,6 +169,6 @@ CommandOutcome inspectInstall(const QStringList &arguments)
     const SystemPaths paths(*mac->systemRoot);
     return checkAndInstall(
         paths, *mac->home, mac->facts,
-        {CheckServices{}, paths.resolve(QStringLiteral("/Applications/Quillmoss.app")), std::nullopt},
+        {ServiceAddresses{}, paths.resolve(QStringLiteral("/Applications/Quillmoss.app")), std::nullopt},
         *bundleIdentifier);
 }

@@ -1,4 +1,5 @@
 #include "InspectModelScan.h"
+#include "app/MacChecker.h"
 
 #include "InspectMacOptions.h"
 #include "InspectSample.h"
@@ -83,7 +84,7 @@ int scanSample(const SystemFacts &facts, int scans)
     if (!sample)
         return 1;
     const SystemPaths paths(sample->systemRoot);
-    const MacChecker mac(paths, sample->home, facts, CheckServices::sample(feeds));
+    const MacChecker mac(paths, sample->home, facts, sampleServices(feeds));
 
     // The model's own home lies in the temporary folder too (prepareSampleMac points the user
     // folders there): its settings, history and scan cache start empty and go with it.

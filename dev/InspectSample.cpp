@@ -30,9 +30,9 @@ bool keepFoldersIn(const QString &folder)
 
 } // namespace
 
-CheckServices CheckServices::sample(const test::SampleFeeds &feeds)
+ServiceAddresses sampleServices(const test::SampleFeeds &feeds)
 {
-    CheckServices services;
+    ServiceAddresses services;
     services.extraAuthorities = {test::LoopbackHttpsServer::authority()};
     services.caskIndexHost = feeds.caskIndexHost();
     services.sourcesKey = feeds.sourcesPublicKey();
@@ -40,22 +40,6 @@ CheckServices CheckServices::sample(const test::SampleFeeds &feeds)
     services.gitHubOrigin = feeds.gitHubOrigin();
     services.appStore = {feeds.appStoreLookupUrl(), feeds.appStorePageOrigin(), std::nullopt};
     return services;
-}
-
-MacChecker::MacChecker(const SystemPaths &paths, const QString &home, const SystemFacts &facts,
-                       const CheckServices &where)
-    : m_platform(Platform::createDefault())
-    , m_client(where.extraAuthorities)
-    , m_session(m_client, facts)
-    , m_caskIndex(m_client, m_platform.clock, m_platform.folders, where.caskIndexHost)
-    , m_sources(m_client, m_platform.clock, m_platform.folders, where.sourcesKey, where.sourcesUrl)
-    , m_scanner(paths, home, m_platform.openDomain)
-    , m_services{&m_scanner, paths, &facts, &m_caskIndex, &m_sources}
-{
-    m_checker.metadataSession = &m_session;
-    m_checker.gitHubOrigin = where.gitHubOrigin;
-    m_checker.appStore = where.appStore;
-    m_checker.services = &m_services;
 }
 
 std::optional<test::SampleMac> prepareSampleMac(const QTemporaryDir &folder, const test::SampleFeeds &feeds)
