@@ -1,9 +1,9 @@
 #include "InspectCheck.h"
-#include "app/MacChecker.h"
 
 #include "InspectMacOptions.h"
 #include "InspectSample.h"
 
+#include "app/MacChecker.h"
 #include "core/JsonEncoder.h"
 #include "records/RecordCodec.h"
 

@@ -1,11 +1,11 @@
 #include "InspectInstall.h"
-#include "app/MacChecker.h"
 
 #include "InspectMacOptions.h"
 #include "InspectSample.h"
 #include "SampleHelper.h"
 
 #include "app/InstallerKit.h"
+#include "app/MacChecker.h"
 #include "core/JsonEncoder.h"
 #include "download/DownloadLedger.h"
 #include "download/InstallJob.h"

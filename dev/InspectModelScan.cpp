@@ -1,9 +1,9 @@
 #include "InspectModelScan.h"
-#include "app/MacChecker.h"
 
 #include "InspectMacOptions.h"
 #include "InspectSample.h"
 
+#include "app/MacChecker.h"
 #include "core/JsonEncoder.h"
 #include "core/RawEnum.h"
 #include "history/HistoryStore.h"
