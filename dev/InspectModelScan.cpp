@@ -3,26 +3,15 @@
 #include "InspectMacOptions.h"
 #include "InspectSample.h"
 
-#include "app/MacChecker.h"
+#include "app/AppWiring.h"
 #include "core/JsonEncoder.h"
 #include "core/RawEnum.h"
-#include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
-#include "platform/AppActivation.h"
-#include "platform/LoginItem.h"
 #include "platform/NetworkPath.h"
 #include "platform/Platform.h"
-#include "platform/PowerSource.h"
-#include "platform/RepeatingActivity.h"
-#include "platform/UrlOpener.h"
 #include "records/RecordCodec.h"
-#include "records/ScanCache.h"
-#include "scan/InstallConditions.h"
-#include "scan/NotificationHandler.h"
-#include "scan/Notifier.h"
 #include "support/RecordingNotificationCenter.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,43 +72,16 @@ int scanSample(const SystemFacts &facts, int scans)
     const auto sample = prepareSampleMac(folder, feeds);
     if (!sample)
         return 1;
-    const SystemPaths paths(sample->systemRoot);
-    const MacChecker mac(paths, sample->home, facts, sampleServices(feeds));
-
     // The model's own home lies in the temporary folder too (prepareSampleMac points the user
-    // folders there): its settings, history and scan cache start empty and go with it.
-    const Platform platform = Platform::createDefault();
-    HistoryStore history(platform.folders, *platform.defaults, platform.clock);
-    const auto activities = ActivityScheduler::sleepLoop(platform.clock);
-    const auto loginItem = LoginItem::autostartEntry(QCoreApplication::applicationFilePath(),
-                                                     folder.path() + QStringLiteral("/user/config"));
-    const auto urlOpener = UrlOpener::desktop(QString());
-    ScanCache scanCache(platform.folders);
+    // folders there): its settings, history and scan cache start empty and go with it. The
+    // network is read from a route table that is not there, as a machine without one.
+    Platform platform = Platform::createDefault(SystemPaths(sample->systemRoot));
+    platform.facts = facts;
+    platform.network = NetworkPath::routeTable(platform.clock, folder.path() + QStringLiteral("/route"));
     test::RecordingNotificationCenter center;
-    Notifier notifier(center, *platform.defaults, *platform.globalDefaults, platform.clock);
-    NotificationHandler handler;
-    const auto network = NetworkPath::routeTable(platform.clock, folder.path() + QStringLiteral("/route"));
-    const auto power = PowerSource::system(paths);
-    InstallConditions conditions(*network, *power);
-    AppActivation activation;
-
-    QuillmossModel model(ModelEnvironment{.defaults = *platform.defaults,
-                                          .clock = platform.clock,
-                                          .history = history,
-                                          .activities = *activities,
-                                          .loginItem = *loginItem,
-                                          .urlOpener = *urlOpener,
-                                          .scanCache = scanCache,
-                                          .scanner = mac.scanner(),
-                                          .notifier = notifier,
-                                          .notificationHandler = handler,
-                                          .installConditions = conditions,
-                                          .runningApps = *platform.runningApps,
-                                          .activation = activation,
-                                          .checker = mac.checker(),
-                                          .runCheck = {},
-                                          .globalDefaults = platform.globalDefaults.get()},
-                         ModelServices{});
+    AppWiring wiring({.home = sample->home, .services = sampleServices(feeds), .notifications = &center},
+                     std::move(platform));
+    QuillmossModel &model = wiring.model();
     QTextStream out(stdout);
     for (int scan = 0; scan < scans; ++scan) {
         center.requests.clear();

@@ -148,4 +148,19 @@ UpdateSpace &InstallerKit::space()
     return m_parts->space;
 }
 
+RollbackStore &InstallerKit::store()
+{
+    return m_parts->store;
+}
+
+RollbackArchives &InstallerKit::rollbackArchives()
+{
+    return m_parts->rollback;
+}
+
+InstallLeftovers &InstallerKit::leftovers()
+{
+    return m_parts->leftovers;
+}
+
 } // namespace quillmoss

@@ -13,6 +13,9 @@
 namespace quillmoss {
 
 class DownloadLedger;
+class InstallLeftovers;
+class RollbackArchives;
+class RollbackStore;
 class UpdateSpace;
 struct Platform;
 
@@ -50,6 +53,11 @@ public:
     DownloadLedger &ledger();
     // The space reservations of running installs.
     UpdateSpace &space();
+    // The backup store the installs keep previous versions in, its archives, and the sweep of
+    // what killed installs left: the model's hooks reach them too.
+    RollbackStore &store();
+    RollbackArchives &rollbackArchives();
+    InstallLeftovers &leftovers();
 
 private:
     struct Parts;

@@ -12,12 +12,18 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace quillmoss {
 
 // The update check of one Mac with everything it runs on; it must outlive every check.
 class MacChecker
 {
 public:
+    // On the clock, folders and other apps' settings of `platform`, which must outlive it.
+    MacChecker(const Platform &platform, const SystemPaths &paths, const QString &home, const SystemFacts &facts,
+               const ServiceAddresses &where);
+    // On a platform of its own.
     MacChecker(const SystemPaths &paths, const QString &home, const SystemFacts &facts, const ServiceAddresses &where);
 
     // Built with the default settings; a scan sets its own.
@@ -25,7 +31,11 @@ public:
     const AppScanner::Scanner &scanner() const { return m_scanner; }
 
 private:
-    Platform m_platform;
+    MacChecker(std::unique_ptr<Platform> own, const Platform *given, const SystemPaths &paths, const QString &home,
+               const SystemFacts &facts, const ServiceAddresses &where);
+
+    std::unique_ptr<Platform> m_own;
+    const Platform &m_platform;
     NetworkHttpClient m_client;
     FeedSession m_session;
     CaskIndexLoader m_caskIndex;

@@ -55,16 +55,21 @@ QuillmossModel::QuillmossModel(ModelEnvironment environment, ModelServices servi
     showLastScan();
     connectOutsideEvents();
     recoverRestoreIfIdle();
-    TaskHandle::start([sweep = m_services.sweepInstallLeftovers, folders = knownAppFolders(),
-                       prune = m_services.pruneBackupStore](CancelToken) -> QCoro::Task<void> {
+    m_launchCleanup = TaskHandle::start([sweep = m_services.sweepInstallLeftovers, folders = knownAppFolders(),
+                                         prune = m_services.pruneBackupStore](CancelToken cancel) -> QCoro::Task<void> {
         co_await sweep(folders);
-        co_await prune();
+        // A model that went away in the meantime took the store with it.
+        if (!cancel.stop_requested())
+            co_await prune();
     });
 
     currentModel() = this;
 }
 
-QuillmossModel::~QuillmossModel() = default;
+QuillmossModel::~QuillmossModel()
+{
+    m_launchCleanup.cancel();
+}
 
 QStringList QuillmossModel::knownAppFolders() const
 {

@@ -287,6 +287,13 @@ public:
     // The install run's task while one runs; the queue sets it and clears it when the run ends.
     const TaskHandle &installTask() const { return m_installTask; }
     void setInstallTask(TaskHandle task) { m_installTask = std::move(task); }
+    // The sweep of what killed installs left and the backup store's housekeeping, started with
+    // the model.
+    const TaskHandle &launchCleanup() const { return m_launchCleanup; }
+    // The hooks src/app filled in.
+    const ModelServices &services() const { return m_services; }
+    // The queue's automatic-update pass, as the end of the first-run flow asks for it.
+    void autoUpdatePass() { m_services.autoUpdatePass(); }
 
     // Edits in place: `change` edits the stored value, then one signal follows, and for a
     // memory its save.
@@ -505,6 +512,7 @@ private:
     // Plumbing: the tasks, callbacks and connections the model holds so that it can end them.
     // Nothing observes them, so they are no properties.
     TaskHandle m_installTask;
+    TaskHandle m_launchCleanup;
     TaskHandle m_autoResumeTask;
     TaskMap m_jobWork;
     ActionMap m_cancelWaits;

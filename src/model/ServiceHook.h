@@ -49,6 +49,8 @@ public:
     }
 
     const char *name() const { return m_name; }
+    // Whether src/app filled it: the wiring's test reads it.
+    bool isSet() const { return bool(m_call); }
 
 private:
     template <typename T>

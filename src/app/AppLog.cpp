@@ -1,0 +1,7 @@
+#include "AppLog.h"
+
+namespace quillmoss {
+
+Q_LOGGING_CATEGORY(lcApp, "com.tidalsparrow.quillmoss.app", QtInfoMsg)
+
+} // namespace quillmoss

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace quillmoss {
+
+// The program's start-up, its windows and its quitting: "com.tidalsparrow.quillmoss.app".
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+
+} // namespace quillmoss

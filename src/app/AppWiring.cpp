@@ -1,0 +1,191 @@
+#include "AppWiring.h"
+
+#include "app/BackupStoreHooks.h"
+#include "app/InstallerKit.h"
+#include "app/MacChecker.h"
+#include "app/RestoreRecovery.h"
+#include "backups/BackupApps.h"
+#include "backups/BackupHousekeeping.h"
+#include "history/HistoryStore.h"
+#include "model/ModelServices.h"
+#include "model/QuillmossModel.h"
+#include "platform/AppActivation.h"
+#include "platform/DesktopAppearance.h"
+#include "platform/LoginItem.h"
+#include "platform/NetworkUp.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PowerSource.h"
+#include "platform/RepeatingActivity.h"
+#include "records/AppTranslator.h"
+#include "records/ScanCache.h"
+#include "scan/InstallConditions.h"
+#include "scan/NotificationHandler.h"
+#include "scan/Notifier.h"
+#include "tools/ToolCenter.h"
+#include "tools/ToolShell.h"
+#include "ui/foundation/AppAppearance.h"
+#include "ui/foundation/Foundation.h"
+
+#include <QCoreApplication>
+
+namespace quillmoss {
+
+namespace {
+
+std::unique_ptr<NotificationCenter> ownCenter(const AppWiring::Setup &setup)
+{
+    return setup.notifications ? nullptr : NotificationCenter::freedesktop();
+}
+
+QString programBundle(const AppWiring::Setup &setup, const SystemPaths &paths)
+{
+    return setup.programBundle.isEmpty() ? paths.resolve(QStringLiteral("/Applications/Quillmoss.app"))
+                                         : setup.programBundle;
+}
+
+} // namespace
+
+// Declared in the order they are made; each part is made from the platform and those above it.
+struct AppWiring::Parts {
+    Parts(Setup given, Platform services)
+        : setup(std::move(given))
+        , platform(std::move(services))
+        , translator(*platform.defaults, *platform.globalDefaults)
+        , history(platform.folders, *platform.defaults, platform.clock)
+        , activities(ActivityScheduler::sleepLoop(platform.clock))
+        , loginItem(LoginItem::autostartEntry(QCoreApplication::applicationFilePath()))
+        , scanCache(platform.folders)
+        , center(ownCenter(setup))
+        , notifier(setup.notifications ? *setup.notifications : *center, *platform.defaults, *platform.globalDefaults,
+                   platform.clock)
+        , power(PowerSource::system(platform.paths))
+        , conditions(*platform.network, *power)
+        , checker(platform, platform.paths, setup.home, platform.facts, setup.services)
+        , desktop(setup.followDesktopAppearance ? DesktopAppearance::portal() : nullptr)
+        , foundation(*platform.defaults, translator, desktop.get())
+        , installer(platform, {setup.home, programBundle(setup, platform.paths), setup.services.extraAuthorities})
+        , housekeeping(installer.store(), *platform.defaults, platform.folders, platform.paths, platform.clock)
+        , backupApps(installer.store(), *platform.archiver, platform.clock)
+        , shell(platform.paths)
+        , tools(shell, *platform.defaults, platform.clock, history, platform.paths)
+    {
+        QCoreApplication::installTranslator(&translator);
+    }
+
+    ~Parts() { QCoreApplication::removeTranslator(&translator); }
+
+    ModelServices services()
+    {
+        ModelServices hooks;
+        installBackupStore(hooks, housekeeping, backupApps, installer.rollbackArchives());
+        installLeftoverSweep(hooks, installer.leftovers());
+        installRestoreRecovery(hooks, installer.store(), platform.folders, *platform.cloner);
+        hooks.applyAppearance = [appearance = &foundation.appearance()](Appearance chosen) {
+            appearance->apply(chosen);
+        };
+        hooks.isNetworkUp = [network = platform.network.get(), clock = &platform.clock](std::chrono::seconds upTo) {
+            return SparkleInstall::isUp(*network, *clock, upTo);
+        };
+        hooks.checkToolsIfStale = [center = &tools](std::chrono::seconds maxAge) {
+            return center->checkIfStale(maxAge);
+        };
+        return hooks;
+    }
+
+    Setup setup;
+    Platform platform;
+    AppTranslator translator;
+    HistoryStore history;
+    std::unique_ptr<ActivityScheduler> activities;
+    std::unique_ptr<LoginItem> loginItem;
+    ScanCache scanCache;
+    std::unique_ptr<NotificationCenter> center;
+    Notifier notifier;
+    NotificationHandler handler;
+    std::unique_ptr<PowerSource> power;
+    InstallConditions conditions;
+    AppActivation activation;
+    MacChecker checker;
+    std::unique_ptr<DesktopAppearance> desktop;
+    Foundation foundation;
+    InstallerKit installer;
+    BackupHousekeeping housekeeping;
+    BackupApps backupApps;
+    ToolShell shell;
+    ToolCenter tools;
+    std::optional<QuillmossModel> model;
+};
+
+AppWiring::AppWiring(Setup setup, Platform platform)
+    : m_parts(std::make_unique<Parts>(std::move(setup), std::move(platform)))
+{
+    Parts &p = *m_parts;
+    installKeptAppIcons();
+    p.model.emplace(ModelEnvironment{.defaults = *p.platform.defaults,
+                                     .clock = p.platform.clock,
+                                     .history = p.history,
+                                     .activities = *p.activities,
+                                     .loginItem = *p.loginItem,
+                                     .urlOpener = *p.platform.urls,
+                                     .scanCache = p.scanCache,
+                                     .scanner = p.checker.scanner(),
+                                     .notifier = p.notifier,
+                                     .notificationHandler = p.handler,
+                                     .installConditions = p.conditions,
+                                     .runningApps = *p.platform.runningApps,
+                                     .activation = p.activation,
+                                     .checker = p.checker.checker(),
+                                     .runCheck = {},
+                                     .globalDefaults = p.platform.globalDefaults.get()},
+                    p.services());
+    connectBackupStore(*p.model, p.housekeeping, p.backupApps);
+}
+
+AppWiring::~AppWiring() = default;
+
+Platform &AppWiring::platform()
+{
+    return m_parts->platform;
+}
+
+QuillmossModel &AppWiring::model()
+{
+    return *m_parts->model;
+}
+
+HistoryStore &AppWiring::history()
+{
+    return m_parts->history;
+}
+
+Notifier &AppWiring::notifier()
+{
+    return m_parts->notifier;
+}
+
+NotificationHandler &AppWiring::notificationHandler()
+{
+    return m_parts->handler;
+}
+
+AppActivation &AppWiring::activation()
+{
+    return m_parts->activation;
+}
+
+InstallerKit &AppWiring::installer()
+{
+    return m_parts->installer;
+}
+
+ToolCenter &AppWiring::tools()
+{
+    return m_parts->tools;
+}
+
+Foundation &AppWiring::foundation()
+{
+    return m_parts->foundation;
+}
+
+} // namespace quillmoss

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/ServiceAddresses.h"
+#include "platform/Platform.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace quillmoss {
+
+class AppActivation;
+class Foundation;
+class HistoryStore;
+class InstallerKit;
+class NotificationCenter;
+class NotificationHandler;
+class Notifier;
+class QuillmossModel;
+class ToolCenter;
+
+// Everything the program runs on below its windows, made once and in the order each part needs
+// the others: the history, the update check, the model with every hook src/app fills, the
+// installer kit, the tool centre and the UI foundation. The program and the inspector's model
+// scan start the same way through it. Main thread; the model is made last, so everything it
+// starts at its construction (clean-ups, a restore's recovery) finds its hooks filled.
+class AppWiring
+{
+public:
+    struct Setup {
+        // The user's home on the Mac whose apps are kept up to date.
+        QString home;
+        ServiceAddresses services;
+        // The program's own bundle (the helper and the App Store tool); none: where the
+        // platform's paths put it.
+        QString programBundle = {};
+        // None: the desktop's notifications over the session bus. Must outlive the wiring.
+        NotificationCenter *notifications = nullptr;
+        // Whether "System" appearance follows the desktop's settings portal.
+        bool followDesktopAppearance = false;
+    };
+
+    explicit AppWiring(Setup setup, Platform platform = Platform::createDefault());
+    ~AppWiring();
+    AppWiring(const AppWiring &) = delete;
+    AppWiring &operator=(const AppWiring &) = delete;
+
+    Platform &platform();
+    QuillmossModel &model();
+    HistoryStore &history();
+    Notifier &notifier();
+    NotificationHandler &notificationHandler();
+    // Fed by the GUI application's state, when there is one.
+    AppActivation &activation();
+    InstallerKit &installer();
+    ToolCenter &tools();
+    Foundation &foundation();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace quillmoss
