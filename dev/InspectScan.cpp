@@ -1,6 +1,7 @@
 #include "InspectScan.h"
 
 #include "InspectMacOptions.h"
+#include "InspectSampleServe.h"
 
 #include "core/JsonEncoder.h"
 #include "platform/Platform.h"
@@ -31,6 +32,12 @@ const char inspectSampleMacUsage[] =
     R"(  sample-mac DIR
       writes DIR/root (system root) and DIR/home with sample bundles and prints what a scan
       should list; then: scan --system-root DIR/root --home DIR/home
+  sample-mac DIR --serve [--log-requests]
+      writes the sample Mac pointing at a loopback HTTPS server of its feeds, with DIR/ca.pem
+      (the server's authority) and DIR/services.json for the program's --extra-ca and
+      --services; prints one line {"systemRoot", "home", "trustStore", "caFile",
+      "servicesFile", "origin"} and serves until SIGTERM or SIGINT (exit 0);
+      --log-requests prints "METHOD TARGET" on stderr for each request
 )";
 
 namespace {
@@ -93,11 +100,18 @@ CommandOutcome inspectScan(const QStringList &arguments)
     return 0;
 }
 
-CommandOutcome inspectSampleMac(const QStringList &arguments)
+CommandOutcome inspectSampleMac(const QStringList &given)
 {
+    QStringList arguments = given;
+    const bool serve = arguments.removeAll(QStringLiteral("--serve")) > 0;
+    const bool logRequests = arguments.removeAll(QStringLiteral("--log-requests")) > 0;
     if (auto wrong = checkPositionals(arguments, u"DIR"))
         return *wrong;
+    if (logRequests && !serve)
+        return WrongArguments{QStringLiteral("--log-requests is for --serve")};
     const QString folder = QDir(arguments.first()).absolutePath();
+    if (serve)
+        return serveSampleMac(folder, logRequests);
     if (!QDir().mkpath(folder)) {
         err() << "quillmoss-inspect: cannot make " << folder << '\n';
         return 1;

@@ -8,6 +8,7 @@
 extern const char inspectScanUsage[];
 CommandOutcome inspectScan(const QStringList &arguments);
 
-// `quillmoss-inspect sample-mac DIR`: writes the sample Mac the scanner is tested on.
+// `quillmoss-inspect sample-mac DIR [--serve]`: writes the sample Mac the scanner is tested on,
+// and serves its feeds.
 extern const char inspectSampleMacUsage[];
 CommandOutcome inspectSampleMac(const QStringList &arguments);

@@ -37,3 +37,66 @@ build_targets() {
   fi
   rm -f "$log"
 }
+
+# serve_sample INSPECTOR DIR LOG [OPTIONS...]: writes the sample Mac into DIR and serves its feeds
+# in the background (its standard error to LOG), then sets sample_pid and, from the line it
+# prints, sample_systemRoot, sample_home, sample_trustStore, sample_caFile, sample_servicesFile
+# and sample_origin. Fails, the server stopped, when no line comes within 60 s.
+serve_sample() {
+  local inspector="$1" dir="$2" log="$3"; shift 3
+  "$inspector" sample-mac "$dir" --serve "$@" >"$dir.line" 2>"$log" &
+  sample_pid=$!
+  local waited=0
+  until grep -q '}$' "$dir.line" 2>/dev/null; do
+    if ! kill -0 "$sample_pid" 2>/dev/null || [ "$waited" -ge 600 ]; then
+      kill -TERM "$sample_pid" 2>/dev/null || true
+      echo "the sample Mac is not served:" >&2; cat "$log" >&2
+      return 1
+    fi
+    sleep 0.1; waited=$((waited + 1))
+  done
+  local line key
+  line="$(head -n 1 "$dir.line")"
+  # The values are paths and an address of our own making: no quotes or escapes in them.
+  for key in systemRoot home trustStore caFile servicesFile origin; do
+    printf -v "sample_$key" '%s' "$(sed -n "s/.*\"$key\":\"\([^\"]*\)\".*/\1/p" <<<"$line")"
+  done
+}
+
+# app_home INSPECTOR DIR HOME FIRST_RUN: makes a home for the program under DIR (settings, data,
+# caches and an own runtime folder, the single-instance lock's), points the XDG variables there and
+# HOME at HOME (the user folder the program scans); with FIRST_RUN 0 the program's settings say
+# onboarding was done, as finishing it leaves them. The display and the session bus, found
+# through the old home and runtime folder until now, stay reachable.
+app_home() {
+  local inspector="$1" dir="$2" home="$3" first_run="$4"
+  mkdir -p "$dir/config" "$dir/data" "$dir/cache"
+  mkdir -m 0700 "$dir/runtime"
+  local old_runtime="${XDG_RUNTIME_DIR:-}"
+  if [ -n "${WAYLAND_DISPLAY:-}" ] && [ "${WAYLAND_DISPLAY#/}" = "$WAYLAND_DISPLAY" ] && [ -n "$old_runtime" ]; then
+    export WAYLAND_DISPLAY="$old_runtime/$WAYLAND_DISPLAY"
+  fi
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ -S "$old_runtime/bus" ]; then
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$old_runtime/bus"
+  fi
+  if [ -z "${XAUTHORITY:-}" ] && [ -f "${HOME:-}/.Xauthority" ]; then
+    export XAUTHORITY="$HOME/.Xauthority"
+  fi
+  export HOME="$home"
+  export XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache" XDG_RUNTIME_DIR="$dir/runtime"
+  [ "$first_run" = 1 ] && return 0
+  cat >"$dir/onboarded.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <key>hasCompletedOnboarding</key><true/>
+  <key>appManagementAcknowledged</key><true/>
+  <key>completedOnboardingVersion</key><integer>1</integer>
+  <key>whatsNewSeenVersion</key><string>1.5.2</string>
+</dict>
+</plist>
+PLIST
+  "$inspector" defaults import com.tidalsparrow.quillmoss "$dir/onboarded.plist"
+  rm -f "$dir/onboarded.plist"
+}

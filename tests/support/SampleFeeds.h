@@ -63,6 +63,9 @@ public:
     // listed size.
     void serve(const QString &path, const QByteArray &body);
 
+    // Every request the server received so far, in order of arrival.
+    QList<LoopbackRequest> requests() const { return m_server.requests(); }
+
     // An appcast whose one release is `version`, downloaded from `download`.
     static QByteArray appcast(const QString &version, const QUrl &download);
 

@@ -1,0 +1,133 @@
+#include "app/DeveloperOptions.h"
+#include "core/NetworkHttpClient.h"
+#include "core/SystemClock.h"
+#include "feeds/SourcesList.h"
+#include "platform/UserFolders.h"
+#include "support/Await.h"
+#include "support/Eventually.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace quillmoss;
+using namespace quillmoss::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The inspector serving the sample Mac, as scripts start it for the program.
+class ServedSample : public ::testing::Test
+{
+protected:
+    ~ServedSample() override
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.kill();
+            server.waitForFinished();
+        }
+    }
+
+    // The line the inspector prints once it serves; empty when none came.
+    QJsonObject start()
+    {
+        server.start(QCoreApplication::applicationDirPath() + u"/quillmoss-inspect"_s,
+                     {u"sample-mac"_s, folder.filePath(u"mac-%1"_s.arg(++started)), u"--serve"_s, u"--log-requests"_s});
+        const bool printed = eventually(
+            [&] {
+                server.waitForReadyRead(50);
+                return server.canReadLine() || server.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(60));
+        if (!printed || !server.canReadLine()) {
+            ADD_FAILURE() << "no line from the server: " << server.readAllStandardError().toStdString();
+            return {};
+        }
+        return QJsonDocument::fromJson(server.readLine()).object();
+    }
+
+    // SIGTERM or SIGINT; answers the exit code, -1 when it crashed or did not end.
+    int stop(int signal)
+    {
+        ::kill(pid_t(server.processId()), signal);
+        if (!server.waitForFinished(10'000) || server.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return server.exitCode();
+    }
+
+    QTemporaryDir folder;
+    int started = 0;
+    QProcess server;
+};
+
+QCoro::Task<Result<HttpResponse, HttpError>> get(HttpClient &client, QUrl url)
+{
+    HttpRequest request;
+    request.url = std::move(url);
+    co_return co_await client.fetch(std::move(request));
+}
+
+QCoro::Task<bool> loaded(SourcesList &sources)
+{
+    co_await sources.load(true);
+    co_return true;
+}
+
+TEST_F(ServedSample, TheProgramsDeveloperOptionsReachItsFeeds)
+{
+    const QJsonObject where = start();
+    for (const char *key : {"systemRoot", "home", "trustStore"})
+        EXPECT_TRUE(QFileInfo(where.value(QLatin1StringView(key)).toString()).isDir()) << key;
+    const QUrl origin(where.value(u"origin"_s).toString());
+    ASSERT_EQ(origin.scheme(), u"https"_s);
+
+    const auto services = readDeveloperOptions({u"quillmoss"_s, u"--extra-ca"_s, where.value(u"caFile"_s).toString(),
+                                                u"--services"_s, where.value(u"servicesFile"_s).toString()});
+
+    ASSERT_TRUE(services) << services.error().toStdString();
+    EXPECT_EQ(services->caskIndexHost, origin.authority());
+    for (const QUrl &address :
+         {services->sourcesUrl, services->gitHubOrigin, services->appStore.lookupURL, services->appStore.pageOrigin})
+        EXPECT_TRUE(address.toString().startsWith(origin.toString())) << address.toString().toStdString();
+    // The server is trusted through the authority file, and through nothing else.
+    NetworkHttpClient trusting(services->extraAuthorities);
+    NetworkHttpClient plain;
+    const auto answered = settleWithin(get(trusting, services->sourcesUrl));
+    const auto refused = settleWithin(get(plain, services->sourcesUrl));
+    ASSERT_TRUE(answered && refused);
+    ASSERT_TRUE(*answered) << answered->error().message.toStdString();
+    EXPECT_EQ((*answered)->status, 200);
+    EXPECT_FALSE(*refused);
+    // The key in the services file is the one the served list is signed with.
+    const SystemClock clock;
+    const UserFolders folders;
+    SourcesList sources(trusting, clock, folders, services->sourcesKey, services->sourcesUrl);
+    ASSERT_TRUE(settleWithin(loaded(sources)));
+    EXPECT_FALSE(sources.entries().isEmpty());
+    QByteArray logged;
+    EXPECT_TRUE(eventually([&] {
+        logged += server.readAllStandardError();
+        return logged.contains("GET /sources.json.sig\n");
+    })) << logged.toStdString();
+
+    EXPECT_EQ(stop(SIGTERM), 0);
+}
+
+TEST_F(ServedSample, EachStopSignalEndsItWithSuccess)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        ASSERT_FALSE(start().isEmpty());
+
+        EXPECT_EQ(stop(signal), 0) << signal;
+        EXPECT_TRUE(server.readAllStandardOutput().isEmpty()) << "stdout holds only the one line";
+    }
+}
+
+} // namespace
