@@ -71,8 +71,23 @@ AppRecord unsettledRecord(InstalledApp app, const CheckContext &context, const C
 
 } // namespace
 
+// Follows the choice checkApp makes below; the two must agree.
+std::optional<QUrl> UpdateChecker::appcastToAsk(const InstalledApp &app, const CheckContext &context) const
+{
+    if (UpdatePolicy::isManagedBySetapp(app) || app.source == UpdateSource::macAppStore)
+        return std::nullopt;
+    const auto localCask = matchInstalledCask(app, context.installedCasks, context.catalog);
+    std::optional<QUrl> feed = app.feedURL;
+    if (!localCask && !feed)
+        feed = context.sources->feedURL(app.bundleIdentifier);
+    const bool ownFeed = !localCask || caskVersionMismatch(localCask, app, context.catalog)
+                         || caskUpdatesItself(app, localCask, context.catalog);
+    return ownFeed ? feed : std::nullopt;
+}
+
 // One pass through the sources in a fixed order; the first step that settles gives the record.
-// `app` is the working copy: only its feedURL and source change on the way.
+// `app` is the working copy: only its feedURL and source change on the way. Which appcast it
+// asks is also told by appcastToAsk above.
 QCoro::Task<AppRecord> UpdateChecker::checkApp(InstalledApp app, CheckContextPtr context) const
 {
     // Setapp updates its apps itself, whatever their own source says.

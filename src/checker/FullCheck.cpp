@@ -10,9 +10,11 @@
 #include "records/PackageReceipts.h"
 
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,10 @@ namespace {
 // How many receipt lookups and per-app checks run at once: enough to hide the waits, few
 // enough to keep the load of a scan on the network and the process table small.
 constexpr std::size_t checkWidth = 8;
+// How many places ahead of a starting check the connection to a later check's appcast server
+// is opened: about one check's wait, long enough for the handshake to finish before that
+// check starts.
+constexpr std::size_t preconnectAhead = checkWidth;
 
 QCoro::Task<HomebrewCatalog> loadCatalog(bool wanted, const CaskIndexLoader *loader, QSet<QString> names, bool fresh,
                                          MacOSVersion macOS, bool isAppleSilicon, CancelToken cancel)
@@ -61,6 +67,26 @@ QCoro::Task<std::shared_ptr<const SourcesList>> loadSources(SourcesList *sources
     co_await sources->load(fresh, std::move(cancel));
     co_return std::make_shared<const SourcesList>(*sources);
 }
+
+// The appcasts the checks ask, in the order the checks start: each check, as it starts, names
+// the one preconnectAhead places later, whose server can then shake hands while the checks
+// in flight wait on their answers.
+class Upcoming
+{
+public:
+    explicit Upcoming(std::vector<std::optional<QUrl>> feeds)
+        : m_feeds(std::move(feeds))
+    {}
+    std::optional<QUrl> next()
+    {
+        const std::size_t ahead = m_started++ + preconnectAhead;
+        return ahead < m_feeds.size() ? m_feeds[ahead] : std::nullopt;
+    }
+
+private:
+    std::vector<std::optional<QUrl>> m_feeds;
+    std::size_t m_started = 0;
+};
 
 } // namespace
 
@@ -159,10 +185,18 @@ QCoro::Task<UpdateChecker::FullCheck> UpdateChecker::checkAll(Progress progress,
     // Each lane takes the next app when its check ends, so a finished check starts at most one
     // more and the records arrive in the order the checks finish.
     auto results = std::make_shared<QList<AppRecord>>();
+    std::vector<std::optional<QUrl>> appcasts;
+    appcasts.reserve(apps.size());
+    for (const InstalledApp &app : std::as_const(apps))
+        appcasts.push_back(appcastToAsk(app, *shared));
+    auto upcoming = std::make_shared<Upcoming>(std::move(appcasts));
     std::vector<InstalledApp> queue(std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
-    auto checkOne = [this, shared, results, cancel, total, progress](InstalledApp app) -> QCoro::Task<void> {
+    auto checkOne = [this, shared, results, upcoming, cancel, total, progress](InstalledApp app) -> QCoro::Task<void> {
         if (cancel.stop_requested())
             co_return;
+        // The checks start in the order of the queue, so the one starting now is the next.
+        if (const auto feed = upcoming->next())
+            metadataSession->client().preconnect(*feed);
         results->append(co_await checkApp(std::move(app), shared));
         progress(int(results->size()), total);
     };

@@ -81,6 +81,8 @@ struct UpdateChecker {
 
     // ---- the per-app check and its steps
     QCoro::Task<AppRecord> checkApp(InstalledApp app, CheckContextPtr context) const;
+    // The appcast the per-app check of `app` asks, if it asks one.
+    std::optional<QUrl> appcastToAsk(const InstalledApp &app, const CheckContext &context) const;
 
     // Always settles. Steps take the full check's cancellation (CheckContext::cancel).
     QCoro::Task<AppRecord> appStoreStep(InstalledApp app, std::optional<MASCatalog::Entry> entry, bool lookupFailed,

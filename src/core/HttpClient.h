@@ -7,6 +7,7 @@
 #include "core/Result.h"
 
 #include <QString>
+#include <QUrl>
 #include <qcoro/qcorotask.h>
 
 namespace quillmoss {
@@ -27,6 +28,11 @@ public:
     virtual QCoro::Task<Result<HttpDownloadResult, HttpDownloadError>>
     download(HttpRequest request, QString destinationPath, HttpProgress progress = {},
              DownloadStart start = DownloadStart::Fresh) = 0;
+
+    // Opens a connection to the URL's server ahead of a request that will soon go there, so
+    // the request finds it ready. A hint only: a transport may ignore it, and its failure
+    // shows nowhere but in the request that follows.
+    virtual void preconnect(const QUrl &) {}
 
     static bool isSupportedScheme(const QUrl &url);
 };

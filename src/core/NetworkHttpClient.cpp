@@ -37,6 +37,9 @@ public:
 QSslConfiguration tlsConfiguration(const QList<QSslCertificate> &extra)
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    // What a request offers anyway. Named here so that a connection opened ahead of a request
+    // offers it too: one offered less is not one the request will take.
+    tls.setAllowedNextProtocols({QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
     if (extra.isEmpty())
         return tls;
     // Naming any authority turns off loading the system's on demand, so name those too.
@@ -93,6 +96,19 @@ QNetworkAccessManager &NetworkHttpClient::managerFor(const QUrl &url) const
 }
 
 NetworkHttpClient::~NetworkHttpClient() = default;
+
+// The connection is opened by the manager that will run the request, with the request's own
+// TLS settings, so the manager's connection cache hands it to that request.
+void NetworkHttpClient::preconnect(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty() || !isSupportedScheme(url))
+        return;
+    QNetworkAccessManager &manager = managerFor(url);
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        manager.connectToHostEncrypted(url.host(), quint16(url.port(443)), m_tls);
+    else
+        manager.connectToHost(url.host(), quint16(url.port(80)));
+}
 
 QCoro::Task<Result<HttpResponse, HttpError>> NetworkHttpClient::fetch(HttpRequest request)
 {

@@ -29,6 +29,7 @@ public:
     QCoro::Task<Result<HttpDownloadResult, HttpDownloadError>>
     download(HttpRequest request, QString destinationPath, HttpProgress progress = {},
              DownloadStart start = DownloadStart::Fresh) override;
+    void preconnect(const QUrl &url) override;
 
 private:
     // One exchange: the response without its body, which went to the sink. On failure

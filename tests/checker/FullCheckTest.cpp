@@ -280,6 +280,31 @@ TEST_F(FullCheck, StartsEightChecksAndOneMorePerFinishedCheck)
     EXPECT_EQ(check.summary.behind, 0);
 }
 
+TEST_F(FullCheck, OpensTheConnectionsOfLaterFeedsWhileTheChecksWait)
+{
+    checker.checkHomebrew = false;
+    addGatedApps(12);
+    auto progress = std::make_shared<Progress>();
+
+    auto task = start(progress);
+    ASSERT_TRUE(test::countReaches([&] { return gate.arrived(); }, 8)) << "checks started";
+    // The first four checks name the feeds eight places on, the last four have none to name.
+    for (int later = 8; later < 12; ++later) {
+        ASSERT_TRUE(test::countReaches([&] { return feeds[later]->connections(); }, 1))
+            << "connection to the feed of app " << later;
+        EXPECT_TRUE(feeds[later]->requests().isEmpty());
+    }
+    gate.openAll();
+    const std::optional<UpdateChecker::FullCheck> settled = test::settleWithin(std::move(task));
+    ASSERT_TRUE(settled);
+
+    EXPECT_EQ(settled->records.size(), 12);
+    for (int app = 0; app < 12; ++app) {
+        EXPECT_EQ(feeds[app]->requests().size(), 1) << "app " << app;
+        EXPECT_EQ(feeds[app]->connections(), 1) << "app " << app << " was not asked on the connection opened for it";
+    }
+}
+
 TEST_F(FullCheck, CancelledCheckStartsNoFurtherAppAndSaysSo)
 {
     checker.checkHomebrew = false;

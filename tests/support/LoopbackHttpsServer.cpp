@@ -104,8 +104,13 @@ void LoopbackHttpsServer::listen()
         server = new QTcpServer(m_home);
     }
     QObject::connect(server, &QTcpServer::pendingConnectionAvailable, server, [this, server] {
-        while (QTcpSocket *socket = server->nextPendingConnection())
+        while (QTcpSocket *socket = server->nextPendingConnection()) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_connections;
+            }
             new LoopbackConnection(socket, *this, server);
+        }
     });
     if (server->listen(QHostAddress::LocalHost, 0))
         m_port = server->serverPort();
@@ -131,6 +136,12 @@ QUrl LoopbackHttpsServer::url(const QString &pathAndQuery) const
 {
     const QString scheme = m_scheme == Scheme::Https ? QStringLiteral("https") : QStringLiteral("http");
     return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(m_port).arg(pathAndQuery));
+}
+
+int LoopbackHttpsServer::connections() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_connections;
 }
 
 QSslCertificate LoopbackHttpsServer::authority()

@@ -44,6 +44,8 @@ public:
 
     // Every request received so far, in order of arrival.
     QList<LoopbackRequest> requests() const;
+    // How many connections were accepted so far (with https: whose handshake finished).
+    int connections() const;
 
 private:
     friend class LoopbackConnection;
@@ -57,6 +59,7 @@ private:
     mutable std::mutex m_mutex;
     QMap<std::pair<QByteArray, QString>, Handler> m_routes;
     QList<LoopbackRequest> m_requests;
+    int m_connections = 0;
 };
 
 } // namespace quillmoss::test
