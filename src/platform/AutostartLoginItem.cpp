@@ -50,9 +50,9 @@ public:
         const QByteArray entry = QStringLiteral("[Desktop Entry]\n"
                                                 "Type=Application\n"
                                                 "Name=Quillmoss\n"
-                                                "Exec=%1\n"
+                                                "Exec=%1 %2\n"
                                                 "X-GNOME-Autostart-enabled=true\n")
-                                     .arg(quotedExecArgument(m_executable))
+                                     .arg(quotedExecArgument(m_executable), QLatin1String(loginItemArgument))
                                      .toUtf8();
         const auto written = AtomicFile::write(m_path, entry, AtomicFile::Folder::Create);
         if (!written.isOk())

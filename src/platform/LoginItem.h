@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -19,9 +20,17 @@ public:
     virtual bool unregisterItem() = 0;
 
     // The desktop's autostart entry: `<configFolder>/autostart/quillmoss.desktop` starting
-    // `executable`. It is enabled when the file is there and does not say Hidden=true.
+    // `executable` with loginItemArgument. It is enabled when the file is there and does not
+    // say Hidden=true.
     // `configFolder` empty: the user's configuration folder (XDG_CONFIG_HOME).
     static std::unique_ptr<LoginItem> autostartEntry(QString executable, QString configFolder = {});
 };
+
+// What the login item starts the program with, so that it can tell such a launch from the
+// user's: it keeps its window closed then.
+inline constexpr char loginItemArgument[] = "--login-item";
+
+// Whether `arguments` (the program's path first) carry loginItemArgument.
+bool isLoginItemLaunch(const QStringList &arguments);
 
 } // namespace quillmoss

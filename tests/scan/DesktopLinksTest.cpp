@@ -46,7 +46,7 @@ TEST(AutostartLoginItem, TheEntryAppearsAndGoesInTheConfigurationFolder)
     EXPECT_EQ(item->status(), LoginItem::Status::enabled);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("Exec=\"/opt/Quill moss/bin/quillmoss\"\n"));
+    EXPECT_TRUE(file.readAll().contains("Exec=\"/opt/Quill moss/bin/quillmoss\" --login-item\n"));
 
     setLaunchAtLogin(*item, false);
     EXPECT_FALSE(QFile::exists(path));

@@ -1,6 +1,9 @@
 #include "support/ChildMode.h"
 
+#include "support/Eventually.h"
+
 #include <QFileInfo>
+#include <QProcess>
 
 #include <vector>
 
@@ -31,6 +34,15 @@ void enterChildModes(int argc, char **argv)
 QString ownExecutable()
 {
     return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+}
+
+QByteArray nextLineOf(QProcess &child)
+{
+    while (!child.canReadLine()) {
+        if (!child.waitForReadyRead(int(patience.count())))
+            return {};
+    }
+    return child.readLine().chopped(1);
 }
 
 } // namespace quillmoss::test

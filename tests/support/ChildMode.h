@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+class QProcess;
 
 namespace quillmoss::test {
 
@@ -19,5 +22,9 @@ void enterChildModes(int argc, char **argv);
 // The file this test program runs, as the kernel names it: what a child started in one of
 // the modes runs.
 QString ownExecutable();
+
+// The next line a child prints, without its line break; empty when none comes within the
+// tests' patience (the child ended or hangs).
+QByteArray nextLineOf(QProcess &child);
 
 } // namespace quillmoss::test
