@@ -23,7 +23,7 @@ class FolderListener : public testing::EmptyTestEventListener
 
 } // namespace
 
-// The app's tests open real windows, without a display.
+// The app shell's tests open real windows, without a display.
 int main(int argc, char **argv)
 {
     quillmoss::test::enterChildModes(argc, argv);

@@ -232,6 +232,24 @@ TEST(AppDelegateRules, ADockQuitThatHidesAnswersCancel)
     EXPECT_EQ(world.delegate.applicationShouldTerminate(std::nullopt), AppDelegate::TerminateReply::now);
 }
 
+// With the main window hidden in the tray, closing Settings opened from there must not bring
+// the main window back.
+TEST(AppDelegateRules, ClosingSettingsLeavesAHiddenMainWindowHidden)
+{
+    DelegateWorld world;
+    auto sheet = DelegateWorld::shownWindow(QStringLiteral("Quillmoss"));
+    world.delegate.setSheetWindow(sheet.get());
+    world.delegate.hideOrQuit(true);
+    auto settings = DelegateWorld::shownWindow(QStringLiteral("Settings"));
+    world.delegate.watchWindow(settings.get());
+
+    EXPECT_TRUE(settings->close());
+
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(world.presence.activations, QList<QPointer<QWindow>>{nullptr});
+    EXPECT_EQ(world.presence.policy(), Policy::regular);
+}
+
 // A window that is neither the main window nor watched closes as any window would.
 TEST(AppDelegateRules, UnwatchedWindowsCloseWithoutTheRules)
 {
