@@ -1,22 +1,96 @@
+#include "app/AppDelegate.h"
+#include "app/DeveloperOptions.h"
+#include "app/Presence.h"
+#include "app/QuillmossApp.h"
+#include "app/ShellApplication.h"
 #include "core/TemporaryFolder.h"
 #include "installer/AskpassClient.h"
+#include "model/ModelUtilities.h"
+#include "platform/LoginItem.h"
+#include "platform/QuitRequests.h"
+#include "platform/SingleInstance.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
 #include <QTextStream>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstddef>
 #include <span>
 
+Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
+
+using namespace quillmoss;
+
+namespace {
+
+QStringList argumentList(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// X11 when there is a display, unless the user chose a platform: the taskbar hint of an app
+// without a Dock icon is an X11 one.
+void choosePlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     // sudo's askpass client: it prints the password and ends before anything of the app exists.
-    if (const auto socket = quillmoss::askpassSocketArgument(std::span(argv, std::size_t(argc))))
-        quillmoss::runAskpassClient(*socket);
+    if (const auto socket = askpassSocketArgument(std::span(argv, std::size_t(argc))))
+        runAskpassClient(*socket);
 
-    quillmoss::settleTemporaryFolder();
-    QCoreApplication app(argc, argv);
+    // Before any thread exists, so that every thread leaves these signals to the main loop.
+    QuitRequests::blockSignals();
+    const QStringList arguments = argumentList(argc, argv);
+    auto options = readDeveloperOptions(arguments);
+    if (!options) {
+        QTextStream(stderr) << "quillmoss: " << options.error() << '\n';
+        return 2;
+    }
+
+    // A second copy hands over to the first before it touches anything of ours.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Role::second)
+        return 0;
+
+    settleTemporaryFolder();
+    choosePlatform();
+    QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmoss"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
-    QTextStream(stdout) << "Quillmoss " << QCoreApplication::applicationVersion() << '\n';
-    return 0;
+    QCoreApplication::setApplicationVersion(appVersionString());
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    const auto presence = Presence::forDesktop();
+    // The program shows no tray icon, so a window ordered out is minimised, where it can be found.
+    const auto shell = ShellApplication::qt([] { return false; });
+    QuillmossApp app(
+        {.setup = {.home = QDir::homePath(), .services = std::move(*options), .followDesktopAppearance = true},
+         .loginItem = isLoginItemLaunch(arguments)},
+        Platform::createDefault(), *presence, *shell);
+    AppDelegate &delegate = app.delegate();
+
+    // A signal or the session's end is a quit with a reason: it is never taken for the Dock's.
+    const QuitEvent withReason{.hasReason = true, .senderPid = std::nullopt, .senderBundleIdentifier = {}};
+    QuitRequests quitRequests;
+    QObject::connect(&quitRequests, &QuitRequests::quitRequested, &delegate,
+                     [&delegate, withReason](QuitReason) { delegate.terminate(withReason); });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,
+                     [&delegate, withReason] { delegate.terminate(withReason); });
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &delegate, [&delegate] {
+        if (delegate.applicationShouldTerminateAfterLastWindowClosed())
+            delegate.terminate();
+    });
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
+                     [&delegate] { delegate.applicationShouldHandleReopen(false); });
+    return application.exec();
 }

@@ -55,6 +55,9 @@ done
 [ -s "$work/display" ] || fail "Xvfb named no display"
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# The X server has no GPU: Qt Quick draws in software, and no driver keeps shader caches in the
+# home, which the test watches for writes of the program's own.
+export QT_QUICK_BACKEND=software MESA_SHADER_CACHE_DISABLE=true
 
 serve_sample "$inspector" "$work/mac" "$work/requests.log" --log-requests || fail "the sample Mac is not served"
 app_home "$inspector" "$work/home" "$sample_home" 0

@@ -1,0 +1,175 @@
+#include "QuillmossApp.h"
+
+#include "app/AppDelegate.h"
+#include "app/NotificationHub.h"
+#include "app/Presence.h"
+#include "history/HistoryStore.h"
+#include "model/QuillmossModel.h"
+#include "platform/AppActivation.h"
+#include "scan/NotificationHandler.h"
+#include "scan/Notifier.h"
+#include "ui/foundation/BundledFonts.h"
+#include "ui/foundation/Foundation.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace quillmoss {
+
+int defaultSheetHeight(std::optional<int> visibleHeight)
+{
+    // The menu bar, the Dock and a margin.
+    constexpr int reserved = 32 + 100 + 24;
+    if (!visibleHeight)
+        return 704;
+    return std::min(std::max(*visibleHeight - reserved, 640), 860);
+}
+
+void showUpdatesFromNotification(AppDelegate *delegate, ShortcutCenter &shortcuts)
+{
+    if (delegate)
+        delegate->showSheet();
+    shortcuts.setPendingAction(ShortcutAction::showUpdates);
+    // Counted up every time, so the window performs it even when it was pending already.
+    shortcuts.announceAction();
+}
+
+namespace {
+
+bool installInFlight(const QuillmossModel &model)
+{
+    const TaskHandle &task = model.installTask();
+    return task && !task.isFinished();
+}
+
+std::optional<int> mainScreenHeight()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return screen->availableGeometry().height();
+}
+
+} // namespace
+
+// Each member is made in the order the start-up needs: the delegate first (so it is shared
+// before anything asks for it), the onboarding marks migrated before the model reads its
+// settings, the model before the shortcut store and the notification categories.
+QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence, ShellApplication &application,
+                           QObject *parent)
+    : QObject(parent)
+    , m_defaults(*platform.defaults)
+    , m_presence(presence)
+    , m_delegate(std::make_unique<AppDelegate>(m_defaults, presence, application))
+    , m_onboarding(m_defaults)
+{
+    registerBundledFonts();
+    OnboardingState::migrateKeys(m_defaults);
+    m_wiring = std::make_unique<AppWiring>(std::move(launch.setup), std::move(platform));
+    QuillmossModel &model = m_wiring->model();
+    m_onboarding.setAutoUpdatePass([&model] { model.autoUpdatePass(); });
+    m_wiring->notifier().registerCategories(m_wiring->notificationHandler());
+    m_wiring->notificationHandler().setOnShow(
+        [this] { showUpdatesFromNotification(AppDelegate::shared(), m_shortcuts); });
+
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, &m_wiring->activation(),
+            &AppActivation::applicationStateChanged);
+    connect(&model, &QuillmossModel::settingAssigned, m_delegate.get(), [this](const QString &key) {
+        if (key == QLatin1String("showInDock"))
+            m_delegate->refreshDockPresence();
+    });
+    m_delegate->setInstallInFlight([&model] { return installInFlight(model); });
+    connect(m_delegate.get(), &AppDelegate::waitingForInstall, this, &QuillmossApp::watchInstallEnd);
+    connect(m_delegate.get(), &AppDelegate::openSheetRequested, this,
+            [] { NotificationHub::shared().post(QStringLiteral("openQuillmossSheet")); });
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] { m_wiring->history().flush(); });
+
+    buildScenes();
+    launched(launch.loginItem);
+}
+
+QuillmossApp::~QuillmossApp()
+{
+    m_launchScan.cancel();
+    // The windows and their contents go before the engine and the model they show.
+    m_settings.reset();
+    m_sheet.reset();
+}
+
+void QuillmossApp::buildScenes()
+{
+    m_wiring->foundation().attach(m_engine);
+    const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
+                               {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};
+    QVariantMap sheetRoots = roots;
+    sheetRoots.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding));
+    m_sheet =
+        std::make_unique<SceneHost>(m_engine,
+                                    SceneHost::Scene{QStringLiteral("sheet"), tr("Quillmoss"),
+                                                     QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SheetContent.qml")),
+                                                     QSize(1180, defaultSheetHeight(mainScreenHeight()))},
+                                    sheetRoots);
+    m_settings = std::make_unique<SceneHost>(
+        m_engine,
+        SceneHost::Scene{QStringLiteral("settings"), tr("Settings"),
+                         QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SettingsContent.qml"))},
+        roots);
+
+    connect(m_sheet.get(), &SceneHost::windowMade, m_delegate.get(), &AppDelegate::setSheetWindow);
+    connect(m_sheet.get(), &SceneHost::appeared, this, &QuillmossApp::sheetAppeared);
+    connect(m_settings.get(), &SceneHost::windowMade, m_delegate.get(), &AppDelegate::watchWindow);
+    m_delegate->setOpenWindowAction([this](const QString &id) {
+        if (id == m_sheet->id() && m_sheet->open())
+            m_delegate->showSheet();
+    });
+    m_delegate->setOpenSettingsAction([this] {
+        if (m_settings->open())
+            m_presence.activate(m_settings->window());
+    });
+}
+
+// Nothing while a login-item launch keeps the window away; the appearance and the Dock
+// otherwise follow the settings each time the window comes on screen.
+void QuillmossApp::sheetAppeared()
+{
+    if (m_delegate->isLoginItemLaunch())
+        return;
+    m_wiring->model().applyAppearance();
+    m_presence.setPolicy(dockActivationPolicy(m_defaults));
+}
+
+void QuillmossApp::launched(bool loginItem)
+{
+    m_delegate->applicationWillFinishLaunching(loginItem);
+    // The scan starts once the loop runs, whether or not a window opens.
+    QTimer::singleShot(0, this, [this] {
+        m_delegate->applicationDidFinishLaunching();
+        startLaunchScan();
+    });
+}
+
+// The install run has no end signal of its own; a quit waits for it seldom and briefly.
+void QuillmossApp::watchInstallEnd()
+{
+    auto *poll = new QTimer(this);
+    poll->setInterval(250);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        if (installInFlight(m_wiring->model()))
+            return;
+        poll->deleteLater();
+        m_delegate->installInFlightEnded();
+    });
+    poll->start();
+}
+
+void QuillmossApp::startLaunchScan()
+{
+    m_launchScan = TaskHandle::start(
+        [model = &m_wiring->model()](CancelToken) -> QCoro::Task<void> { co_await model->scan(false, false, false); });
+}
+
+} // namespace quillmoss

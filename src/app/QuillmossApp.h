@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/AppWiring.h"
+#include "app/OnboardingState.h"
+#include "app/SceneHost.h"
+#include "core/TaskHandle.h"
+#include "ui/window/ShortcutCenter.h"
+
+#include <QObject>
+#include <QQmlEngine>
+
+#include <memory>
+#include <optional>
+
+namespace quillmoss {
+
+class AppDelegate;
+class Presence;
+class ShellApplication;
+
+// The main window's height when it first opens on a screen whose visible area is
+// `visibleHeight` high (none: no screen): room for the menu bar, the Dock and a margin, kept
+// between 640 and 860.
+int defaultSheetHeight(std::optional<int> visibleHeight);
+
+// What a chosen notification does: the main window comes forward (when there is a delegate to
+// bring it) and shows the Updates page, even when that was already the pending action.
+void showUpdatesFromNotification(AppDelegate *delegate, ShortcutCenter &shortcuts);
+
+// The program's spine: the objects that live as long as it does, made in their start-up
+// order, and its two windows, the main window ("sheet") and Settings. Main thread.
+class QuillmossApp final : public QObject
+{
+    Q_OBJECT
+public:
+    struct Launch {
+        AppWiring::Setup setup;
+        // Started by the session as a login item.
+        bool loginItem = false;
+    };
+
+    // `presence` and `application` must outlive it.
+    QuillmossApp(Launch launch, Platform platform, Presence &presence, ShellApplication &application,
+                 QObject *parent = nullptr);
+    ~QuillmossApp() override;
+
+    AppDelegate &delegate() { return *m_delegate; }
+    AppWiring &wiring() { return *m_wiring; }
+    ShortcutCenter &shortcuts() { return m_shortcuts; }
+    OnboardingState &onboarding() { return m_onboarding; }
+    SceneHost &sheet() { return *m_sheet; }
+    SceneHost &settings() { return *m_settings; }
+
+    // The first-run flow's finish.
+    void finishOnboarding() { m_onboarding.finish(); }
+
+private:
+    void buildScenes();
+    void sheetAppeared();
+    void launched(bool loginItem);
+    void watchInstallEnd();
+    void startLaunchScan();
+
+    UserDefaults &m_defaults;
+    Presence &m_presence;
+    std::unique_ptr<AppDelegate> m_delegate;
+    OnboardingState m_onboarding;
+    std::unique_ptr<AppWiring> m_wiring;
+    ShortcutCenter m_shortcuts;
+    QQmlEngine m_engine;
+    std::unique_ptr<SceneHost> m_sheet;
+    std::unique_ptr<SceneHost> m_settings;
+    TaskHandle m_launchScan;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,66 @@
+#include "app/OnboardingState.h"
+#include "records/AppTranslator.h"
+#include "support/InMemoryUserDefaults.h"
+#include "ui/foundation/Foundation.h"
+#include "ui/window/ShortcutCenter.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quillmoss;
+
+// Every QML file of the app's module loads with what its window host hands it, without a
+// warning; a file this table does not know fails the test until it is added.
+TEST(AppQml, EveryFileLoadsWithoutAWarning)
+{
+    const QString module = QStringLiteral(":/qt/qml/Quillmoss/App");
+    // Each file with the properties its host or its parent hands it.
+    const struct {
+        QString file;
+        QStringList properties;
+    } files[] = {{"OnboardingPlaceholder.qml", {}},
+                 {"SettingsContent.qml", {"model", "shortcuts"}},
+                 {"SheetContent.qml", {"model", "shortcuts", "onboarding"}},
+                 {"SheetPlaceholder.qml", {"shortcuts"}}};
+    QStringList known;
+    for (const auto &f : files)
+        known.append(f.file);
+    EXPECT_EQ(QDir(module).entryList({"*.qml"}, QDir::Files, QDir::Name), known);
+
+    for (const bool onboarding : {true, false}) {
+        test::InMemoryUserDefaults defaults;
+        const test::InMemoryUserDefaults global({}, UserDefaults::Access::ReadOnly);
+        if (!onboarding)
+            defaults.setBool(QStringLiteral("hasCompletedOnboarding"), true);
+        const AppTranslator translator(defaults, global);
+        Foundation foundation(defaults, translator, nullptr);
+        QQmlEngine engine;
+        foundation.attach(engine);
+        QList<QQmlError> warnings;
+        engine.setOutputWarningsToStandardError(false);
+        QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &list) { warnings += list; });
+        QObject model;
+        ShortcutCenter shortcuts;
+        OnboardingState state(defaults);
+        const QVariantMap handed = {{QStringLiteral("model"), QVariant::fromValue(&model)},
+                                    {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
+                                    {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&state)}};
+        for (const auto &f : files) {
+            SCOPED_TRACE(f.file.toStdString());
+            QVariantMap properties;
+            for (const QString &name : f.properties)
+                properties.insert(name, handed.value(name));
+            QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + module + u'/' + f.file));
+            const std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
+            EXPECT_TRUE(qobject_cast<QQuickItem *>(object.get())) << component.errorString().toStdString();
+        }
+        for (const QQmlError &warning : std::as_const(warnings))
+            ADD_FAILURE() << warning.toString().toStdString();
+    }
+}

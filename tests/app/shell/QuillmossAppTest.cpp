@@ -1,0 +1,30 @@
+#include "app/QuillmossApp.h"
+#include "app/AppDelegate.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+
+TEST(QuillmossApp, TheMainWindowsFirstHeightFitsTheScreen)
+{
+    const struct {
+        std::optional<int> visible;
+        int height;
+    } cases[] = {{1100, 860}, {700, 640}, {900, 744}, {std::nullopt, 704}, {2000, 860}, {400, 640}};
+    for (const auto &c : cases)
+        EXPECT_EQ(defaultSheetHeight(c.visible), c.height) << c.visible.value_or(-1);
+}
+
+TEST(QuillmossApp, AChosenNotificationAsksForTheUpdatesPageEachTime)
+{
+    ShortcutCenter shortcuts;
+    showUpdatesFromNotification(nullptr, shortcuts);
+    EXPECT_EQ(shortcuts.pendingAction(), ShortcutAction::showUpdates);
+    EXPECT_EQ(shortcuts.actionID(), 1);
+    QSignalSpy pending(&shortcuts, &ShortcutCenter::pendingActionChanged);
+    showUpdatesFromNotification(nullptr, shortcuts);
+    EXPECT_EQ(shortcuts.actionID(), 2);
+    EXPECT_EQ(pending.count(), 0);
+}
