@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -120,6 +121,8 @@ void QuillmossApp::buildScenes()
         roots);
 
     connect(m_sheet.get(), &SceneHost::windowMade, m_delegate.get(), &AppDelegate::setSheetWindow);
+    connect(m_sheet.get(), &SceneHost::windowMade, this, &QuillmossApp::addQuitShortcut);
+    connect(m_settings.get(), &SceneHost::windowMade, this, &QuillmossApp::addQuitShortcut);
     connect(m_sheet.get(), &SceneHost::appeared, this, &QuillmossApp::sheetAppeared);
     connect(m_settings.get(), &SceneHost::windowMade, m_delegate.get(), &AppDelegate::watchWindow);
     m_delegate->setOpenWindowAction([this](const QString &id) {
@@ -130,6 +133,13 @@ void QuillmossApp::buildScenes()
         if (m_settings->open())
             m_presence.activate(m_settings->window());
     });
+}
+
+// Ctrl+Q hides the app unless the user chose that it quits, as the close rules say.
+void QuillmossApp::addQuitShortcut(QQuickWindow *window)
+{
+    auto *quit = new QShortcut(QKeySequence::Quit, window);
+    connect(quit, &QShortcut::activated, m_delegate.get(), [this] { m_delegate->hideOrQuit(true); });
 }
 
 // Nothing while a login-item launch keeps the window away; the appearance and the Dock

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class QQuickWindow;
+
 namespace quillmoss {
 
 class AppDelegate;
@@ -56,6 +58,7 @@ public:
 
 private:
     void buildScenes();
+    void addQuitShortcut(QQuickWindow *window);
     void sheetAppeared();
     void launched(bool loginItem);
     void watchInstallEnd();
