@@ -1,5 +1,7 @@
-#include "app/QuillmossApp.h"
+#include "DelegateWorld.h"
+
 #include "app/AppDelegate.h"
+#include "app/QuillmossApp.h"
 
 #include <QSignalSpy>
 
@@ -27,4 +29,22 @@ TEST(QuillmossApp, AChosenNotificationAsksForTheUpdatesPageEachTime)
     showUpdatesFromNotification(nullptr, shortcuts);
     EXPECT_EQ(shortcuts.actionID(), 2);
     EXPECT_EQ(pending.count(), 0);
+}
+
+TEST(QuillmossApp, AChosenNotificationBringsAHiddenMainWindowForward)
+{
+    test::DelegateWorld world;
+    const auto sheet = test::DelegateWorld::shownWindow(QStringLiteral("Quillmoss"));
+    world.delegate.setSheetWindow(sheet.get());
+    sheet->hide();
+    ShortcutCenter shortcuts;
+    shortcuts.setPendingAction(ShortcutAction::showUpdates);
+
+    showUpdatesFromNotification(&world.delegate, shortcuts);
+
+    EXPECT_TRUE(sheet->isVisible());
+    ASSERT_FALSE(world.presence.activations.isEmpty());
+    EXPECT_EQ(world.presence.activations.last(), sheet.get());
+    EXPECT_EQ(shortcuts.pendingAction(), ShortcutAction::showUpdates);
+    EXPECT_EQ(shortcuts.actionID(), 1);
 }
