@@ -52,11 +52,6 @@ int main(int argc, char **argv)
     // Before any thread exists, so that every thread leaves these signals to the main loop.
     QuitRequests::blockSignals();
     const QStringList arguments = argumentList(argc, argv);
-    auto options = readDeveloperOptions(arguments);
-    if (!options) {
-        QTextStream(stderr) << "quillmoss: " << options.error() << '\n';
-        return 2;
-    }
 
     // A second copy hands over to the first before it touches anything of ours.
     SingleInstance instance;
@@ -69,6 +64,12 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Quillmoss"));
     QCoreApplication::setApplicationVersion(appVersionString());
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Certificates are read once the application exists: the TLS backend is loaded through it.
+    auto options = readDeveloperOptions(arguments);
+    if (!options) {
+        QTextStream(stderr) << "quillmoss: " << options.error() << '\n';
+        return 2;
+    }
 
     const auto presence = Presence::forDesktop();
     // The program shows no tray icon, so a window ordered out is minimised, where it can be found.
