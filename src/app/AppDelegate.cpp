@@ -1,19 +1,17 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppLog.h"
 #include "app/Presence.h"
 #include "app/ShellApplication.h"
 #include "platform/UserDefaults.h"
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QMetaObject>
 
 namespace quillmoss {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcDelegate, "quillmoss.app.delegate")
 
 QPointer<AppDelegate> sharedDelegate;
 
@@ -36,7 +34,7 @@ AppDelegate::AppDelegate(UserDefaults &defaults, Presence &presence, ShellApplic
     m_installWait.setSingleShot(true);
     m_installWait.setInterval(installWaitLimit);
     connect(&m_installWait, &QTimer::timeout, this, [this] {
-        qCWarning(lcDelegate) << "quitting while an install is still in flight";
+        qCWarning(lcApp) << "quitting while an install is still in flight";
         finishQuitting();
     });
     sharedDelegate = this;
