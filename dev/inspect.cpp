@@ -8,6 +8,7 @@
 #include "InspectElectron.h"
 #include "InspectGallery.h"
 #include "InspectGitHub.h"
+#include "InspectHelperPath.h"
 #include "InspectInstall.h"
 #include "InspectMinisign.h"
 #include "InspectModelScan.h"
@@ -173,6 +174,7 @@ const Subcommand subcommands[] = {
     {"ui-gallery", inspectGalleryUsage, inspectGallery, prepareGallery},
     {"data", inspectDataUsage, inspectData},
     {"defaults", inspectDefaultsUsage, inspectDefaults},
+    {"helper-path", inspectHelperPathUsage, inspectHelperPath},
 };
 
 void printHelp(QTextStream &out)

@@ -4,7 +4,11 @@
 
 #include <utility>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace quillmoss {
@@ -36,6 +40,17 @@ FileDescriptor FileDescriptor::open(const QString &path, int flags, int mode)
 FileDescriptor FileDescriptor::openAt(const FileDescriptor &folder, const QByteArray &name, int flags)
 {
     return FileDescriptor(::openat(folder.get(), name.constData(), flags | O_CLOEXEC));
+}
+
+FileDescriptor FileDescriptor::openWithoutLinks(const QString &path, int flags)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    open_how how = {};
+    how.flags = quint64(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    // No wrapper in the C library yet.
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, encoded.constData(), &how, sizeof how);
+    return FileDescriptor(fd < 0 ? -1 : int(fd));
 }
 
 int FileDescriptor::release()

@@ -24,6 +24,10 @@ public:
     static FileDescriptor open(const QString &path, int flags, int mode = 0);
     // `name` relative to the folder open in `folder`, as for openat(2).
     static FileDescriptor openAt(const FileDescriptor &folder, const QByteArray &name, int flags);
+    // `path` (absolute) with no symbolic link followed anywhere along it (openat2 with
+    // RESOLVE_NO_SYMLINKS): ELOOP when a link stands in the way, so a folder swapped for a link
+    // since the path was resolved is not opened.
+    static FileDescriptor openWithoutLinks(const QString &path, int flags);
 
     bool isOpen() const { return m_fd >= 0; }
     int get() const { return m_fd; }

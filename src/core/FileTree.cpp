@@ -2,10 +2,14 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillmoss::FileTree {
 
@@ -85,6 +89,38 @@ void openUp(const fs::path &path)
         openUp(it->path());
 }
 
+std::error_code posixError(int errorNumber)
+{
+    return {errorNumber, std::generic_category()};
+}
+
+// Empties the folder open as `fd` (made writable by its owner first, as a file manager does).
+std::error_code removeContents(int fd)
+{
+    struct stat status = {};
+    if (::fstat(fd, &status) == 0 && (status.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmod(fd, status.st_mode | S_IRWXU);
+    // The listing gets a descriptor of its own: the stream owns and closes it.
+    const int listed = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR *stream = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!stream) {
+        const int error = errno;
+        if (listed >= 0)
+            ::close(listed);
+        return posixError(error);
+    }
+    std::error_code last;
+    while (const dirent *entry = ::readdir(stream)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (const std::error_code error = removeItemAt(fd, name))
+            last = error;
+    }
+    ::closedir(stream);
+    return last;
+}
+
 } // namespace
 
 Result<void, FileError> copyItem(const QString &from, const QString &to)
@@ -115,6 +151,23 @@ std::error_code removeItemWithError(const QString &path)
         return {};
     // Something came back after the removal had seen the tree empty.
     return error ? error : std::make_error_code(std::errc::directory_not_empty);
+}
+
+std::error_code removeItemAt(int folder, const QByteArray &name)
+{
+    // Files and links go at once; a link is removed itself, never what it points to.
+    if (::unlinkat(folder, name.constData(), 0) == 0 || errno == ENOENT)
+        return {};
+    if (errno != EISDIR && errno != EPERM)
+        return posixError(errno);
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? std::error_code() : posixError(errno);
+    const std::error_code emptied = removeContents(fd);
+    ::close(fd);
+    if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
+        return {};
+    return emptied ? emptied : posixError(errno);
 }
 
 } // namespace quillmoss::FileTree

@@ -3,6 +3,7 @@
 #include "core/FileError.h"
 #include "core/Result.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <system_error>
@@ -26,6 +27,10 @@ bool removeItem(const QString &path);
 // removeItem for a caller that tells why it failed: the error of the last step that failed when
 // something is left at `path`, no error when nothing is.
 std::error_code removeItemWithError(const QString &path);
+// As removeItemWithError for the item `name` inside the folder open as `folder`: every step goes
+// through descriptors of folders opened without following links, so no link planted in the tree
+// meanwhile leads the removal out of it.
+std::error_code removeItemAt(int folder, const QByteArray &name);
 
 } // namespace FileTree
 

@@ -33,6 +33,14 @@ int exchange(const QString &first, const QString &second)
     return renamed(first, second, RENAME_EXCHANGE);
 }
 
+int exchangeAt(int firstFolder, const QByteArray &first, int secondFolder, const QByteArray &second)
+{
+    const int error =
+        ::renameat2(firstFolder, first.constData(), secondFolder, second.constData(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+    errno = error;
+    return error;
+}
+
 int withoutReplacing(const QString &from, const QString &to)
 {
     return renamed(from, to, RENAME_NOREPLACE);

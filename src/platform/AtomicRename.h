@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace quillmoss::AtomicRename {
@@ -15,5 +16,8 @@ int exchange(const QString &first, const QString &second);
 // Renames `from` to `to`, never over something already there (so a folder is not merged into
 // another): EEXIST when `to` is taken.
 int withoutReplacing(const QString &from, const QString &to);
+
+// exchange for two names inside folders held open (renameat2 on their descriptors).
+int exchangeAt(int firstFolder, const QByteArray &first, int secondFolder, const QByteArray &second);
 
 } // namespace quillmoss::AtomicRename

@@ -211,4 +211,13 @@ Result<void, SystemError> BundleCopy::copy(const QString &from, const QString &t
     return copyEntry({sourceFolder, sourceParent}, {targetFolder, targetParent}, {sourceName, targetName});
 }
 
+Result<void, SystemError> BundleCopy::copyAt(const HeldItem &from, const HeldItem &to)
+{
+    const auto parent = [](const QString &path) {
+        const QByteArray encoded = QFile::encodeName(path);
+        return encoded.left(qMax<qsizetype>(encoded.lastIndexOf('/'), 0));
+    };
+    return copyEntry({from.folder, parent(from.path)}, {to.folder, parent(to.path)}, {from.name, to.name});
+}
+
 } // namespace quillmoss

@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "core/SystemError.h"
+#include "platform/HeldItem.h"
 
 #include <QString>
 
@@ -16,6 +17,8 @@ public:
     // Copies `from` to `to`, where nothing may be yet. A copy that fails leaves what it made
     // for the caller to remove; the error names the item and the system's reason.
     static Result<void, SystemError> copy(const QString &from, const QString &to);
+    // As copy, between two folders held open.
+    static Result<void, SystemError> copyAt(const HeldItem &from, const HeldItem &to);
 };
 
 } // namespace quillmoss

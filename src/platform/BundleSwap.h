@@ -2,11 +2,13 @@
 
 #include "core/Result.h"
 #include "core/SystemError.h"
+#include "platform/HeldItem.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 
 namespace quillmoss {
 
@@ -37,6 +39,15 @@ public:
     // Drops the Finder information attribute of the item itself (a link at the end of the
     // path is not followed). An item without it is not an error.
     virtual Result<void, SystemError> removeFinderInfo(const QString &path) const = 0;
+
+    // The same three through folders held open, for a caller that must follow no link planted
+    // after its checks. exchangeAt answers nothing when the old bundle now lies at the
+    // replacement's place, or the name of the hidden copy in the installed bundle's folder it
+    // lies at (the replacement then stays where it was).
+    virtual Result<std::optional<QByteArray>, SystemError> exchangeAt(const HeldItem &replacement,
+                                                                      const HeldItem &installed) const = 0;
+    virtual Result<void, SystemError> removeAt(const HeldItem &item) const = 0;
+    virtual Result<void, SystemError> removeFinderInfoAt(const HeldItem &item) const = 0;
 
     // renameat2 with RENAME_EXCHANGE, access(2) for writability, "user.com.apple.FinderInfo".
     static std::unique_ptr<BundleSwap> system();

@@ -1,5 +1,6 @@
 #include "platform/BundleSwap.h"
 
+#include "core/FileDescriptor.h"
 #include "core/FileTree.h"
 #include "core/Log.h"
 #include "platform/AtomicRename.h"
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -71,7 +73,66 @@ public:
         return fail(SystemError::posix(errno, path));
     }
 
+    Result<std::optional<QByteArray>, SystemError> exchangeAt(const HeldItem &replacement,
+                                                              const HeldItem &installed) const override
+    {
+        const int error = AtomicRename::exchangeAt(replacement.folder.get(), replacement.name, installed.folder.get(),
+                                                   installed.name);
+        if (error == 0)
+            return std::optional<QByteArray>();
+        if (error != EXDEV)
+            return fail(exchangeError(installed.path, error));
+        return exchangeAcrossVolumesAt(replacement, installed);
+    }
+
+    Result<void, SystemError> removeAt(const HeldItem &item) const override
+    {
+        const std::error_code error = FileTree::removeItemAt(item.folder.get(), item.name);
+        if (!error)
+            return {};
+        return fail(SystemError::wrapping(tr("Couldn’t remove the previous version."), item.path,
+                                          SystemError::posix(error.value(), item.path)));
+    }
+
+    Result<void, SystemError> removeFinderInfoAt(const HeldItem &item) const override
+    {
+        const FileDescriptor opened =
+            FileDescriptor::openAt(item.folder, item.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        if (!opened.isOpen())
+            return fail(SystemError::posix(errno, item.path));
+        if (::fremovexattr(opened.get(), finderInfoAttribute) == 0 || errno == ENODATA || errno == ENOTSUP)
+            return {};
+        return fail(SystemError::posix(errno, item.path));
+    }
+
 private:
+    Result<std::optional<QByteArray>, SystemError> exchangeAcrossVolumesAt(const HeldItem &replacement,
+                                                                           const HeldItem &installed) const
+    {
+        const QString name = newCopyPrefix.toString() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const HeldItem sibling{installed.folder, QFile::encodeName(name),
+                               QFileInfo(installed.path).absolutePath() + u'/' + name};
+        const PendingItems::Mark making(sibling.path);
+        if (const auto copied = BundleCopy::copyAt(replacement, sibling); !copied) {
+            discardAt(sibling);
+            return fail(SystemError::wrapping(tr("Couldn’t copy the new version beside the installed one."),
+                                              sibling.path, copied.error()));
+        }
+        if (const int error =
+                AtomicRename::exchangeAt(installed.folder.get(), sibling.name, installed.folder.get(), installed.name);
+            error != 0) {
+            discardAt(sibling);
+            return fail(exchangeError(installed.path, error));
+        }
+        return std::optional<QByteArray>(sibling.name);
+    }
+
+    static void discardAt(const HeldItem &item)
+    {
+        if (FileTree::removeItemAt(item.folder.get(), item.name))
+            qCWarning(lcPlatform).noquote() << "Could not remove the partial copy" << item.path;
+    }
+
     // The new bundle is copied beside the installed one first, so that the exchange itself
     // stays one step on one volume.
     Result<QString, SystemError> exchangeAcrossVolumes(const QString &replacement, const QString &installed) const

@@ -59,6 +59,16 @@ public:
     {
         return m_system->removeFinderInfo(path);
     }
+    Result<std::optional<QByteArray>, SystemError> exchangeAt(const HeldItem &replacement,
+                                                              const HeldItem &installed) const override
+    {
+        return m_system->exchangeAt(replacement, installed);
+    }
+    Result<void, SystemError> removeAt(const HeldItem &item) const override { return m_system->removeAt(item); }
+    Result<void, SystemError> removeFinderInfoAt(const HeldItem &item) const override
+    {
+        return m_system->removeFinderInfoAt(item);
+    }
 
 private:
     std::unique_ptr<BundleSwap> m_system;

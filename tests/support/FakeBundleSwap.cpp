@@ -33,6 +33,28 @@ Result<void, SystemError> FakeBundleSwap::removeFinderInfo(const QString &path) 
     return m_system->removeFinderInfo(path);
 }
 
+Result<std::optional<QByteArray>, SystemError> FakeBundleSwap::exchangeAt(const HeldItem &replacement,
+                                                                          const HeldItem &installed) const
+{
+    record(QStringLiteral("exchange %1 %2").arg(replacement.path, installed.path));
+    if (exchangeError)
+        return fail(SystemError::wrapping(QStringLiteral("refused by the test"), installed.path,
+                                          SystemError::posix(*exchangeError, installed.path)));
+    return m_system->exchangeAt(replacement, installed);
+}
+
+Result<void, SystemError> FakeBundleSwap::removeAt(const HeldItem &item) const
+{
+    record(QStringLiteral("remove ") + item.path);
+    return m_system->removeAt(item);
+}
+
+Result<void, SystemError> FakeBundleSwap::removeFinderInfoAt(const HeldItem &item) const
+{
+    record(QStringLiteral("finderInfo ") + item.path);
+    return m_system->removeFinderInfoAt(item);
+}
+
 QStringList FakeBundleSwap::calls() const
 {
     const std::lock_guard lock(m_mutex);

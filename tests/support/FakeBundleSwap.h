@@ -11,7 +11,8 @@
 namespace quillmoss::test {
 
 // The system's swap, with answers the test can override and a record of every call:
-// "writable FOLDER", "exchange NEW INSTALLED", "remove PATH", "finderInfo PATH".
+// "writable FOLDER", "exchange NEW INSTALLED", "remove PATH", "finderInfo PATH" (the same for
+// the forms through held folders, with the items' paths).
 class FakeBundleSwap final : public BundleSwap
 {
 public:
@@ -26,6 +27,10 @@ public:
     Result<QString, SystemError> exchange(const QString &replacement, const QString &installed) const override;
     Result<void, SystemError> remove(const QString &path) const override;
     Result<void, SystemError> removeFinderInfo(const QString &path) const override;
+    Result<std::optional<QByteArray>, SystemError> exchangeAt(const HeldItem &replacement,
+                                                              const HeldItem &installed) const override;
+    Result<void, SystemError> removeAt(const HeldItem &item) const override;
+    Result<void, SystemError> removeFinderInfoAt(const HeldItem &item) const override;
 
     QStringList calls() const;
 

@@ -1,0 +1,188 @@
+#include "helper/HelperService.h"
+#include "platform/TrustStore.h"
+#include "support/AppBundleBuilder.h"
+#include "support/Await.h"
+#include "support/FakeBundleSwap.h"
+#include "support/SealedExample.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+#include <sys/xattr.h>
+
+using namespace quillmoss;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char identifier[] = "com.example.app";
+constexpr char finderInfo[] = "user.com.apple.FinderInfo";
+
+// An installed app under /Applications of the test's system root, a download in a temporary
+// folder of it, and the helper that replaces one with the other.
+class BundleReplacement : public testing::Test
+{
+protected:
+    const QString root = test::systemRoot();
+    const QString applications = root + u"/Applications"_s;
+    const QString downloads = root + u"/private/tmp/download"_s;
+    const TrustStore trust{test::testRoot() + u"/trust"_s};
+    const std::shared_ptr<test::FakeBundleSwap> swap = std::make_shared<test::FakeBundleSwap>();
+    HelperService service{SystemPaths(root), trust, swap};
+
+    // Sealed for `team`, or not sealed at all.
+    QString example(const QString &folder, const char *version, const std::optional<QString> &team)
+    {
+        if (team)
+            return test::sealedExample(folder, QString::fromLatin1(identifier), QString::fromLatin1(version), *team,
+                                       trust);
+        return test::AppBundleBuilder(u"Example"_s)
+            .identifier(QString::fromLatin1(identifier))
+            .shortVersion(QString::fromLatin1(version))
+            .build(folder);
+    }
+
+    HelperReply replace(const QString &installed, const QString &download)
+    {
+        return test::settle(service.replaceBundle(HelperCaller{0}, installed, download));
+    }
+
+    static QByteArray infoOf(const QString &bundle) { return test::readFile(bundle + u"/Contents/Info.plist"_s); }
+
+    // Names of the items that begin ".quillmoss-" in `folder`.
+    static QStringList leftovers(const QString &folder)
+    {
+        return QDir(folder).entryList({u".quillmoss-*"_s}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    }
+};
+
+} // namespace
+
+TEST_F(BundleReplacement, InstalledTeamDecidesWhichDownloadsMayReplaceIt)
+{
+    const QString team = u"ABCDE12345"_s;
+    const QString other = u"ZYXWV98765"_s;
+    const struct Case {
+        const char *name;
+        std::optional<QString> installedTeam;
+        std::optional<QString> downloadTeam;
+        QString error; // empty: replaced
+    } cases[] = {
+        {"team-less app, any developer", std::nullopt, other, {}},
+        {"teamed app, same team", team, team, {}},
+        {"teamed app, another team", team, other, u"The downloaded application is signed by a different developer."_s},
+        {"unsigned download", std::nullopt, std::nullopt, u"The downloaded application is not validly signed."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(applications).removeRecursively();
+        QDir(downloads).removeRecursively();
+        const QString installed = example(applications, "1.0.7", c.installedTeam);
+        const QString download = example(downloads, "2.3.9", c.downloadTeam);
+        const HelperReply reply = replace(installed, download);
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(reply, std::nullopt) << reply->message.toStdString();
+            EXPECT_TRUE(infoOf(installed).contains("2.3.9"));
+            EXPECT_FALSE(QFileInfo::exists(download));
+        } else {
+            EXPECT_EQ(reply, (HelperReplyError{1, c.error}));
+            EXPECT_TRUE(infoOf(installed).contains("1.0.7"));
+            EXPECT_TRUE(infoOf(download).contains("2.3.9"));
+        }
+    }
+}
+
+TEST_F(BundleReplacement, LeavesOneBundleAndNothingOfItsWork)
+{
+    const QString installed = example(applications, "1.0.7", u"ABCDE12345"_s);
+    const QString download = example(downloads, "2.3.9", u"ABCDE12345"_s);
+    const QByteArray info(32, 'f');
+    const bool hasAttribute =
+        ::setxattr(QFile::encodeName(download).constData(), finderInfo, info.constData(), size_t(info.size()), 0) == 0;
+
+    EXPECT_EQ(replace(installed, download), std::nullopt);
+    EXPECT_TRUE(infoOf(installed).contains("2.3.9"));
+    EXPECT_FALSE(QFileInfo::exists(download));
+    EXPECT_TRUE(QDir(downloads).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_EQ(leftovers(applications), QStringList());
+    if (hasAttribute) {
+        EXPECT_LT(::getxattr(QFile::encodeName(installed).constData(), finderInfo, nullptr, 0), 0);
+        EXPECT_EQ(errno, ENODATA);
+    }
+}
+
+TEST_F(BundleReplacement, TamperedDownloadMovesNothing)
+{
+    const QString installed = example(applications, "1.0.7", u"ABCDE12345"_s);
+    const QString download = example(downloads, "2.3.9", u"ABCDE12345"_s);
+    ASSERT_TRUE(test::writeFile(download + u"/Contents/MacOS/extra"_s, "added after sealing"));
+
+    EXPECT_EQ(replace(installed, download),
+              (HelperReplyError{1, u"The downloaded application is not validly signed."_s}));
+    EXPECT_TRUE(infoOf(installed).contains("1.0.7"));
+    EXPECT_TRUE(infoOf(download).contains("2.3.9"));
+    EXPECT_EQ(swap->calls(), QStringList());
+}
+
+TEST_F(BundleReplacement, FailedExchangeAnswersTheSystemsReason)
+{
+    const QString installed = example(applications, "1.0.7", u"ABCDE12345"_s);
+    const QString download = example(downloads, "2.3.9", u"ABCDE12345"_s);
+    swap->exchangeError = EACCES;
+
+    const HelperReply reply = replace(installed, download);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->code, 2);
+    EXPECT_TRUE(reply->message.contains(qt_error_string(EACCES))) << reply->message.toStdString();
+    EXPECT_TRUE(infoOf(installed).contains("1.0.7"));
+    EXPECT_TRUE(infoOf(download).contains("2.3.9"));
+    EXPECT_EQ(leftovers(applications), QStringList());
+}
+
+TEST_F(BundleReplacement, FolderSwappedForALinkAfterTheChecksLeadsNowhere)
+{
+    // Each checked folder in turn is replaced by a link to a folder outside with a bundle of
+    // its own, once the checks have passed.
+    const QString outside = test::testRoot() + u"/outside"_s;
+    for (const QString &folder : {downloads, applications}) {
+        SCOPED_TRACE(folder.toStdString());
+        for (const QString &path : {applications, downloads, outside, folder + u"-checked"_s})
+            QDir(path).removeRecursively();
+        const QString installed = example(applications, "1.0.7", u"ABCDE12345"_s);
+        const QString download = example(downloads, "2.3.9", u"ABCDE12345"_s);
+        const QString decoy = example(outside, "6.6.6", u"ABCDE12345"_s);
+        service.setAfterReplacementChecks([folder, outside] {
+            QDir().rename(folder, folder + u"-checked"_s);
+            QFile::link(outside, folder);
+        });
+
+        const HelperReply reply = replace(installed, download);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->code, 2);
+        EXPECT_TRUE(infoOf(decoy).contains("6.6.6"));
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{u"Example.app"_s});
+        const QString checkedInstalled = folder == applications ? applications + u"-checked/Example.app"_s : installed;
+        const QString checkedDownload = folder == downloads ? downloads + u"-checked/Example.app"_s : download;
+        EXPECT_TRUE(infoOf(checkedInstalled).contains("1.0.7"));
+        EXPECT_TRUE(infoOf(checkedDownload).contains("2.3.9"));
+        QFile::remove(folder);
+        QDir().rename(folder + u"-checked"_s, folder);
+    }
+}
+
+TEST_F(BundleReplacement, StoreUpdatesAreNotStartedYet)
+{
+    const HelperReply reply =
+        test::settle(service.updateStoreApp(HelperCaller{501}, 42, applications + u"/Example.app"_s, u"/x/mas"_s, {}));
+    EXPECT_EQ(reply, (HelperReplyError{1, u"Quillmoss couldn't start the App Store update."_s}));
+}
