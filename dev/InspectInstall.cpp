@@ -129,9 +129,9 @@ int installOnSample(const SystemFacts &facts, const QString &bundleIdentifier)
     const SystemPaths paths(mac->systemRoot);
     // Outside the application folders, so the check never lists it.
     const QString programBundle = folder.path() + QStringLiteral("/program/Quillmoss.app");
-    SampleHelper helper(paths, programBundle, folder.path());
+    SampleHelper helper(paths, programBundle);
     if (!helper.start()) {
-        err() << "quillmoss-inspect: cannot start the stand-in privileged helper\n";
+        err() << "quillmoss-inspect: cannot start the privileged helper\n";
         return 1;
     }
     return checkAndInstall(paths, mac->home, facts, {sampleServices(feeds), programBundle, helper.endpoint()},

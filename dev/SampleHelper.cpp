@@ -3,9 +3,11 @@
 #include "installer/HelperProtocol.h"
 #include "support/HelperStandIn.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include <unistd.h>
 
@@ -23,10 +25,10 @@ bool install(const QString &tool, const QString &path)
 
 } // namespace
 
-SampleHelper::SampleHelper(const SystemPaths &paths, QString programBundle, QString folder)
+SampleHelper::SampleHelper(const SystemPaths &paths, QString programBundle)
     : m_endpoint(HelperProtocol::endpoint(paths))
+    , m_paths(paths)
     , m_bundled(HelperProtocol::bundledHelper(programBundle))
-    , m_folder(std::move(folder))
 {
     // It runs as whoever runs the inspector; the program's own expects root.
     m_endpoint.uid = ::getuid();
@@ -42,17 +44,14 @@ SampleHelper::~SampleHelper()
 
 bool SampleHelper::start()
 {
-    const QString tool = test::helperStandInTool();
-    const QString script = m_folder + QStringLiteral("/helper-script.json");
-    QFile scriptFile(script);
-    if (!install(tool, m_bundled) || !install(tool, m_endpoint.executable)
-        || !QDir().mkpath(QFileInfo(m_endpoint.socketPath).absolutePath())
-        || !scriptFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || scriptFile.write(R"({"action": "ok"})") < 0)
+    const QString helper = QCoreApplication::applicationDirPath() + u'/' + QString::fromUtf16(HelperProtocol::label);
+    if (!install(helper, m_bundled) || !install(helper, m_endpoint.executable))
         return false;
-    scriptFile.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLMOSS_SYSTEM_ROOT"), m_paths.root());
+    m_process.setProcessEnvironment(environment);
     const QString client = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return test::startHelperStandIn(m_process, m_endpoint.executable,
-                                    {QStringLiteral("--socket"), m_endpoint.socketPath, QStringLiteral("--client"),
-                                     client, QStringLiteral("--script"), script, QStringLiteral("--log"),
-                                     m_folder + QStringLiteral("/helper-log.jsonl")});
+    return test::startHelperStandIn(
+        m_process, m_endpoint.executable,
+        {QStringLiteral("--socket"), m_endpoint.socketPath, QStringLiteral("--client"), client});
 }

@@ -35,7 +35,8 @@ public:
     // Here no prompt exists: the approval is whether this process may write the installed
     // helper's folder (running as root, or a test's own system root), and is denied otherwise;
     // installing copies the file there in one step, executable by all and writable by its
-    // owner only.
+    // owner only, and writes the service unit that runs it as root (under the system root's
+    // etc/systemd/system, named after the file).
     static std::unique_ptr<HelperInstaller> system();
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,33 @@ QString nearestExistingFolder(const QString &installed)
     return folder;
 }
 
+// The service manager's unit that runs the installed helper as root from boot on and again
+// whenever it ends, as the helper does once a newer one was installed over it.
+QByteArray serviceUnit(const QString &installed)
+{
+    QString quoted = installed;
+    quoted.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'"', QStringLiteral("\\\""))
+        .replace(u'%', QStringLiteral("%%"));
+    return QStringLiteral("[Unit]\n"
+                          "Description=Quillmoss Privileged Helper\n"
+                          "\n"
+                          "[Service]\n"
+                          "ExecStart=\"%1\"\n"
+                          "Restart=always\n"
+                          "\n"
+                          "[Install]\n"
+                          "WantedBy=multi-user.target\n")
+        .arg(quoted)
+        .toUtf8();
+}
+
+QString serviceUnitPath(const QString &installed)
+{
+    return SystemPaths::fromEnvironment().resolve(QStringLiteral("/etc/systemd/system/")
+                                                  + QFileInfo(installed).fileName() + QStringLiteral(".service"));
+}
+
 class LocalHelperInstaller final : public HelperInstaller
 {
 public:
@@ -55,6 +83,12 @@ public:
             AtomicFile::write(installed, *bytes, AtomicFile::Folder::Create, permissions);
         if (!written)
             co_return Blessing{false, written.error().message()};
+        const auto readable =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const Result<void, FileError> unit =
+            AtomicFile::write(serviceUnitPath(installed), serviceUnit(installed), AtomicFile::Folder::Create, readable);
+        if (!unit)
+            co_return Blessing{false, unit.error().message()};
         co_return Blessing{true, std::nullopt};
     }
 };

@@ -1,12 +1,17 @@
 #include "platform/PeerCheck.h"
 
+#include "platform/BundleExecutable.h"
+#include "platform/CodeRequirement.h"
+#include "platform/EnclosingAppBundle.h"
 #include "platform/ProcessEntry.h"
+#include "platform/StaticCode.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace quillmoss {
 
@@ -56,7 +61,55 @@ bool descends(const ProcessEntry &peer, pid_t parent, pid_t ancestor, int genera
     return false;
 }
 
+// Whether `path` (links followed) is the file `running` names.
+bool isFile(const QString &path, const ProcessEntry::FileIdentity &running)
+{
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    return ProcessEntry::FileIdentity{status.st_dev, status.st_ino} == running;
+}
+
+bool isValidlySealed(const QString &bundle, const PeerCodeRequirement &requirement)
+{
+    const std::optional<CodeRequirement> parsed = CodeRequirement::parse(requirement.requirement);
+    const std::optional<StaticCode> code = StaticCode::create(bundle, requirement.trustStore);
+    return parsed && code && code->checkValidity(CodeSignFlags::none, &*parsed) == CodeSignStatus::valid;
+}
+
 } // namespace
+
+std::optional<CheckedPeer> PeerCheck::verify(int socket, const PeerCodeRequirement &requirement)
+{
+    const std::optional<ucred> credentials = peerCredentials(socket);
+    if (!credentials)
+        return std::nullopt;
+    const std::optional<ProcessEntry> peer = ProcessEntry::open(credentials->pid);
+    if (!peer || !stillConnected(socket))
+        return std::nullopt;
+    const std::optional<QByteArray> executable = peer->executablePath();
+    const std::optional<ProcessEntry::FileIdentity> running = peer->executableFile();
+    const std::optional<pid_t> parent = peer->parent();
+    if (!executable || !running || !parent || *parent <= 0)
+        return std::nullopt;
+
+    if (requirement.executable) {
+        if (!isFile(QFile::decodeName(*requirement.executable), *running))
+            return std::nullopt;
+    } else {
+        // The app is the bundle around the file the peer runs, and the peer must be that
+        // bundle's own executable: the file before and after the seal was checked, so that
+        // what was checked is what runs.
+        const std::optional<QString> bundle =
+            enclosingAppBundle(QFileInfo(QFile::decodeName(*executable)).absolutePath());
+        const std::optional<QString> main = bundle ? bundleExecutable(*bundle) : std::nullopt;
+        if (!main || !isFile(*main, *running) || !isValidlySealed(*bundle, requirement) || !isFile(*main, *running))
+            return std::nullopt;
+    }
+    if (!stillConnected(socket))
+        return std::nullopt;
+    return CheckedPeer{peer->pid(), *parent, credentials->uid};
+}
 
 std::optional<CheckedPeer> PeerCheck::verify(int socket, const PeerRequirement &requirement)
 {
@@ -78,7 +131,7 @@ std::optional<CheckedPeer> PeerCheck::verify(int socket, const PeerRequirement &
         return std::nullopt;
     if (requirement.ancestor && !descends(*peer, *parent, *requirement.ancestor, requirement.generations))
         return std::nullopt;
-    return CheckedPeer{peer->pid(), *parent};
+    return CheckedPeer{peer->pid(), *parent, credentials->uid};
 }
 
 } // namespace quillmoss

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/TrustStore.h"
+
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 
@@ -20,11 +23,23 @@ struct PeerRequirement {
     int generations = 15;
 };
 
+// What a privileged listener asks of a peer that may be any user: the code it runs. The
+// peer's executable must be the main executable of an app bundle whose seal is valid and
+// satisfies `requirement`, or, when `executable` is set, exactly that file; either way the
+// process must run the very file that was checked (same device and inode).
+struct PeerCodeRequirement {
+    QString requirement;
+    TrustStore trustStore = TrustStore::system();
+    std::optional<QByteArray> executable = std::nullopt;
+};
+
 // The peer that passed, as it was checked.
 struct CheckedPeer {
     pid_t pid = 0;
     // The process that started the peer (the `sudo` asking for a password, say).
     pid_t parent = 0;
+    // The peer's effective user, as the kernel recorded it when it connected.
+    uid_t uid = 0;
 };
 
 // The one check every Unix-socket exchange of the program makes of its peer, on both ends:
@@ -35,6 +50,10 @@ class PeerCheck
 {
 public:
     static std::optional<CheckedPeer> verify(int socket, const PeerRequirement &requirement);
+    // The check by code: any user passes it, so the caller learns who connected from the
+    // answer. The seal is checked here, which reads the whole bundle: run it off a thread
+    // that serves others.
+    static std::optional<CheckedPeer> verify(int socket, const PeerCodeRequirement &requirement);
 };
 
 } // namespace quillmoss

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillmoss {
@@ -40,6 +41,14 @@ std::optional<QByteArray> ProcessEntry::executablePath() const
     if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size())
         return std::nullopt;
     return QByteArray(buffer.data(), length);
+}
+
+std::optional<ProcessEntry::FileIdentity> ProcessEntry::executableFile() const
+{
+    struct stat status {};
+    if (::fstatat(m_folder.get(), "exe", &status, 0) != 0)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
 }
 
 std::optional<pid_t> ProcessEntry::parent() const

@@ -18,6 +18,13 @@ namespace quillmoss {
 class ProcessEntry
 {
 public:
+    // A file as the kernel tells files apart.
+    struct FileIdentity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+    };
+
     // Nothing when there is no such process (or its folder cannot be opened). `procFolder` is
     // the kernel's, or a test's own laid out the same way.
     static std::optional<ProcessEntry> open(pid_t pid, const QString &procFolder = QStringLiteral("/proc"));
@@ -26,6 +33,9 @@ public:
     // The file the process runs, with links resolved as the kernel records it; a file that has
     // been removed since reads as its old path with " (deleted)" after it.
     std::optional<QByteArray> executablePath() const;
+    // The file the process runs itself, wherever it has been moved or whether it was removed:
+    // what a check of that file's path must find there.
+    std::optional<FileIdentity> executableFile() const;
     // The process that started it (or adopted it since); nothing when the entry can't be read.
     std::optional<pid_t> parent() const;
     // The state letter ('R', 'S', 'Z' for a zombie ...); nothing when the entry can't be read.

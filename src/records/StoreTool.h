@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "platform/EnclosingAppBundle.h"
 
-#include <optional>
+#include <QString>
 
 namespace quillmoss {
 
 // Whether the program's own bundle ships the App Store command-line tool at
 // "Contents/Resources/mas", which the privileged helper runs to install store updates.
-
-// The app bundle ("/…/X.app") whose "Contents" folder holds `executableFolder`, the innermost
-// one when bundles nest; nothing when the folder is not inside a bundle.
-std::optional<QString> enclosingAppBundle(const QString &executableFolder);
 
 // True when `bundlePath` holds an executable file at "Contents/Resources/mas".
 bool bundleHasStoreTool(const QString &bundlePath);

@@ -154,8 +154,7 @@ TEST_F(SparkleInstallNewTest, AReadOnlyApplicationsFolderGoesToTheHelper)
 {
     removeInstalled();
     const QUrl url = serve(u"/Example.zip"_s, download(newBundle(u"2.0"_s), u"zip"_s));
-    helper.setScript({TestHelperScript::Action::error, u"com.tidalsparrow.quillmoss.privileged-helper"_s, 1,
-                      u"The installed application could not be found."_s});
+    helper.setScript({TestHelperScript::Action::error, 1, u"The installed application could not be found."_s});
     QString answer;
     {
         // Root writes into a folder of any mode; an immutable one refuses everybody.

@@ -190,8 +190,7 @@ TEST_F(InstallPackageTest, ThePreviousVersionIsKeptOnlyWhenTheInstallSucceeds)
     EXPECT_TRUE(kept.calls().last().startsWith(u"remove "_s + testRoot()));
 
     // The helper refuses, or another app lands: the staged copy goes and the failure stands.
-    helper.setScript({TestHelperScript::Action::error, u"com.tidalsparrow.quillmoss.privileged-helper"_s, 1,
-                      u"The package installer returned status 1."_s});
+    helper.setScript({TestHelperScript::Action::error, 1, u"The package installer returned status 1."_s});
     EXPECT_EQ(describe(install(true)), u"The package installer returned status 1."_s);
     EXPECT_TRUE(kept.calls().last().startsWith(u"remove "_s));
     helper.setScript({});

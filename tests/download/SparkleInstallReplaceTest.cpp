@@ -179,8 +179,7 @@ TEST_F(ReplaceAppTest, FailuresLeaveTheInstalledCopyRegistered)
 {
     // The helper refuses: its words are the failure's.
     swap.writable = false;
-    helper.setScript({TestHelperScript::Action::error, u"com.tidalsparrow.quillmoss.privileged-helper"_s, 1,
-                      u"The downloaded application is not validly signed."_s});
+    helper.setScript({TestHelperScript::Action::error, 1, u"The downloaded application is not validly signed."_s});
     EXPECT_EQ(describe(replace(installed)), u"Couldn’t install the update. Try again, or report it if it keeps "
                                             u"happening. The downloaded application is not validly signed."_s);
 

@@ -173,25 +173,37 @@ TEST_F(PrivilegedHelper, ReplyErrorsBecomeFailuresOrTheCancellation)
 {
     installCurrentHelper();
     const struct {
-        QString domain;
         int code;
         QString message;
         bool cancellation;
         QString text;
     } cases[] = {
-        {u"com.tidalsparrow.quillmoss.privileged-helper"_s, 3, u"The update was cancelled."_s, true, {}},
-        {u"NSCocoaErrorDomain"_s, 3, u"The file couldn’t be saved."_s, false, u"The file couldn’t be saved."_s},
-        {u"com.tidalsparrow.quillmoss.privileged-helper"_s, 1, u"The installed item is not an application bundle."_s,
-         false, u"The installed item is not an application bundle."_s},
-        {u"com.tidalsparrow.quillmoss.privileged-helper"_s, 2, u""_s, false,
-         u"Couldn’t install with your admin password. Try again."_s},
+        {3, u"The update was cancelled."_s, true, {}},
+        {1, u"The installed item is not an application bundle."_s, false,
+         u"The installed item is not an application bundle."_s},
+        {2, u""_s, false, u"Couldn’t install with your admin password. Try again."_s},
     };
     for (const auto &c : cases) {
-        helper.process.setScript({TestHelperScript::Action::error, c.domain, c.code, c.message});
+        helper.process.setScript({TestHelperScript::Action::error, c.code, c.message});
         const Outcome outcome = settle(PrivilegedCommand::installPackage(coordinator, u"/Users/me/A.pkg"_s));
         EXPECT_EQ(isCancellation(outcome), c.cancellation) << c.message.toStdString();
         EXPECT_EQ(failureText(outcome), c.text);
     }
+}
+
+// The helper answers in its own domain only; a code 3 of any other domain is an ordinary failure.
+TEST(HelperReply, OnlyTheHelpersCancelledCodeIsTheCancellation)
+{
+    const auto reply = [](const QString &domain, int code, const QString &message) {
+        return QJsonObject{
+            {u"error"_s, QJsonObject{{u"domain"_s, domain}, {u"code"_s, code}, {u"message"_s, message}}}};
+    };
+    const Outcome foreign = helperReplyOutcome(reply(u"NSCocoaErrorDomain"_s, 3, u"The file couldn’t be saved."_s));
+    EXPECT_FALSE(isCancellation(foreign));
+    EXPECT_EQ(failureText(foreign), u"The file couldn’t be saved."_s);
+    EXPECT_TRUE(isCancellation(helperReplyOutcome(
+        reply(u"com.tidalsparrow.quillmoss.privileged-helper"_s, 3, u"The update was cancelled."_s))));
+    EXPECT_TRUE(helperReplyOutcome(QJsonObject{{u"error"_s, QJsonValue::Null}}).isOk());
 }
 
 TEST_F(PrivilegedHelper, ProgressIsKeptWithinItsPhasesAndFractions)
@@ -303,6 +315,11 @@ TEST(LocalHelperInstaller, CopiesTheHelperIntoAWritableRoot)
     EXPECT_TRUE(settle(coordinator.ensureInstalled()).isOk());
     EXPECT_TRUE(coordinator.isHelperCurrent());
     EXPECT_TRUE(QFileInfo(coordinator.installedHelper()).isExecutable());
+    const QByteArray unit = readFile(systemRoot() + u"/etc/systemd/system/com.tidalsparrow.quillmoss.helper.service"_s);
+    EXPECT_TRUE(unit.contains("\nExecStart=\"" + QFile::encodeName(coordinator.installedHelper()) + "\"\n"))
+        << unit.constData();
+    EXPECT_TRUE(unit.contains("\nRestart=always\n"));
+    EXPECT_TRUE(unit.contains("\nWantedBy=multi-user.target\n"));
 }
 
 TEST(LocalHelperInstaller, IsDeniedWhereItMayNotWrite)

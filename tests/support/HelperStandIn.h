@@ -9,8 +9,8 @@ namespace quillmoss::test {
 // quillmoss-test-helper, built beside the running program: the privileged helper's stand-in.
 QString helperStandInTool();
 
-// Starts the stand-in from `executable` with `arguments` and waits for the line that says it
-// listens. False when it did not start or never said so.
+// Starts a helper (the stand-in, or the helper itself in its test form) from `executable` with `arguments` and waits
+// for the line that says it listens. False when it did not start or never said so.
 bool startHelperStandIn(QProcess &process, const QString &executable, const QStringList &arguments);
 
 } // namespace quillmoss::test

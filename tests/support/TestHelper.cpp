@@ -71,7 +71,6 @@ void TestHelper::setScript(const TestHelperScript &script)
     for (const auto &[phase, fraction] : script.progress)
         progress.append(QJsonArray{phase, fraction});
     const QJsonObject object{{QStringLiteral("action"), actionName(script.action)},
-                             {QStringLiteral("domain"), script.domain},
                              {QStringLiteral("code"), script.code},
                              {QStringLiteral("message"), script.message},
                              {QStringLiteral("progress"), progress}};

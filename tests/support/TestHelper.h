@@ -19,7 +19,7 @@ namespace quillmoss::test {
 struct TestHelperScript {
     enum class Action { ok, error, crash, silent, awaitCancel };
     Action action = Action::ok;
-    QString domain = QStringLiteral("com.tidalsparrow.quillmoss.privileged-helper");
+    // The error of `error`, in the helper's error domain.
     int code = 1;
     QString message = {};
     // Sent before the action: (phase, fraction) as raw numbers.
@@ -51,8 +51,8 @@ public:
     void stop();
     bool isRunning() const;
 
-    // Everything the helper logged: {"event": "frame", "message": ...}, {"event": "refused"},
-    // {"event": "closed", "frames": N}.
+    // Everything the helper logged: {"event": "frame", "message": ...} for each call its
+    // listener let through.
     QList<QJsonObject> events() const;
     // The messages it received, in order.
     QList<QJsonObject> frames() const;

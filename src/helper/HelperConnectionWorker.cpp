@@ -1,0 +1,147 @@
+#include "helper/HelperConnectionWorker.h"
+
+#include "helper/HelperListenerChannel.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+
+#include <sys/socket.h>
+
+namespace quillmoss {
+
+namespace Messages = HelperListenerMessages;
+
+namespace {
+
+// A store update answers long after it began: it runs on its own, holding only what it
+// needs, whether or not its client and worker are still there.
+QCoro::Task<void> runStoreUpdate(HelperCalls &calls, HelperCaller caller, Messages::UpdateStoreApp call,
+                                 std::shared_ptr<HelperListenerChannel> channel,
+                                 std::shared_ptr<HelperRunningCalls> running)
+{
+    running->started();
+    StoreProgress progress = [channel](qint64 storeID, qint64 phase, double fraction) {
+        channel->send(Messages::progress(storeID, phase, fraction));
+    };
+    const HelperReply outcome = co_await calls.updateStoreApp(caller, call.storeID, std::move(call.appPath),
+                                                              std::move(call.masPath), std::move(progress));
+    channel->send(Messages::reply(outcome));
+    running->ended();
+}
+
+} // namespace
+
+HelperConnectionWorker::HelperConnectionWorker(FileDescriptor socket, HelperCaller caller, HelperCalls &calls,
+                                               std::shared_ptr<HelperRunningCalls> running, QObject *parent)
+    : QObject(parent)
+    , m_socket(std::move(socket))
+    , m_channel(std::make_shared<HelperListenerChannel>(m_socket.get()))
+    , m_notifier(new QSocketNotifier(m_socket.get(), QSocketNotifier::Read, this))
+    , m_caller(caller)
+    , m_calls(calls)
+    , m_running(std::move(running))
+{
+    connect(m_notifier, &QSocketNotifier::activated, this, &HelperConnectionWorker::readAvailable);
+}
+
+HelperConnectionWorker::~HelperConnectionWorker()
+{
+    m_channel->close();
+}
+
+void HelperConnectionWorker::readAvailable()
+{
+    std::array<char, 64 * 1024> buffer{};
+    for (;;) {
+        const ssize_t count = ::recv(m_socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (count <= 0) {
+            close();
+            return;
+        }
+        m_reader.append(QByteArrayView(buffer.data(), count));
+        while (const std::optional<QJsonObject> message = m_reader.next()) {
+            std::optional<Messages::Call> call = Messages::parseCall(*message);
+            if (!call) {
+                close();
+                return;
+            }
+            take(std::move(*call));
+        }
+        if (m_reader.isBroken()) {
+            close();
+            return;
+        }
+    }
+}
+
+void HelperConnectionWorker::take(Messages::Call call)
+{
+    if (auto *update = std::get_if<Messages::UpdateStoreApp>(&call)) {
+        // A dropped task runs on and frees itself when it ends.
+        (void)runStoreUpdate(m_calls, m_caller, std::move(*update), m_channel, m_running);
+        return;
+    }
+    m_pending.push_back(std::move(call));
+    if (!m_draining)
+        (void)drain();
+}
+
+QCoro::Task<void> HelperConnectionWorker::drain()
+{
+    m_draining = true;
+    QPointer<HelperConnectionWorker> self = this;
+    const std::shared_ptr<HelperRunningCalls> running = m_running;
+    while (!m_pending.empty()) {
+        Messages::Call call = std::move(m_pending.front());
+        m_pending.pop_front();
+        running->started();
+        co_await perform(std::move(call));
+        running->ended();
+        // The worker may have been deleted with its listener while the call ran; the reply
+        // went out on the channel all the same.
+        if (!self)
+            co_return;
+    }
+    m_draining = false;
+    if (m_closed)
+        emit finished();
+}
+
+QCoro::Task<void> HelperConnectionWorker::perform(Messages::Call call)
+{
+    // The channel is held here, so the reply needs nothing of the worker once the call ends.
+    const std::shared_ptr<HelperListenerChannel> channel = m_channel;
+    HelperCalls &calls = m_calls;
+    if (auto *replace = std::get_if<Messages::ReplaceBundle>(&call)) {
+        const HelperReply outcome =
+            co_await calls.replaceBundle(m_caller, std::move(replace->destination), std::move(replace->source));
+        channel->send(Messages::reply(outcome));
+    } else if (auto *package = std::get_if<Messages::InstallPackage>(&call)) {
+        const HelperReply outcome = co_await calls.installPackage(m_caller, std::move(package->package));
+        channel->send(Messages::reply(outcome));
+    } else if (auto *cancel = std::get_if<Messages::CancelStoreUpdate>(&call)) {
+        channel->send(Messages::cancelReply(calls.cancelStoreUpdate(cancel->storeID)));
+    }
+}
+
+void HelperConnectionWorker::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_notifier->setEnabled(false);
+    // Calls that were waiting have no one left to answer; the running one finishes its work.
+    m_pending.clear();
+    m_channel->close();
+    if (!m_draining)
+        emit finished();
+}
+
+} // namespace quillmoss

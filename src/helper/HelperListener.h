@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/FileDescriptor.h"
+#include "core/Result.h"
+#include "helper/HelperCalls.h"
+#include "platform/PeerCheck.h"
+
+#include <QObject>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace quillmoss {
+
+struct HelperRunningCalls;
+
+// The helper's socket: every client that connects is checked by the code it runs before a
+// byte of it is read (PeerCheck's check by code); one that fails is closed unanswered. A
+// client that passes gets a worker of its own, which hands its calls to `calls` with the
+// client's user as the caller. Main thread only; `calls` outlives the listener.
+class HelperListener : public QObject
+{
+    Q_OBJECT
+public:
+    // The socket at `path`, bound and open to every user (mode 0666), but not yet listening:
+    // the system records who listens when listen() is called, so a process that gives up its
+    // user does so in between. Whatever was at the path before is removed. Fails with the
+    // system's words.
+    static Result<FileDescriptor, QString> bindSocket(const QString &path);
+
+    HelperListener(FileDescriptor bound, PeerCodeRequirement requirement, HelperCalls &calls,
+                   QObject *parent = nullptr);
+    ~HelperListener() override;
+
+    // Starts taking connections; fails with the system's words.
+    Result<void, QString> listen();
+
+    // Whether any call runs, a store update whose client has gone among them.
+    bool isBusy() const;
+
+signals:
+    // The last running call has ended.
+    void idle();
+
+private:
+    void acceptPending();
+    QCoro::Task<void> admit(FileDescriptor client);
+
+    FileDescriptor m_socket;
+    PeerCodeRequirement m_requirement;
+    HelperCalls &m_calls;
+    std::shared_ptr<HelperRunningCalls> m_running;
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+} // namespace quillmoss

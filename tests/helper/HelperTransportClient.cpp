@@ -1,0 +1,184 @@
+#include "HelperTransportClient.h"
+
+#include "platform/HelperFrameReader.h"
+#include "support/ChildMode.h"
+#include "support/Eventually.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace quillmoss::test {
+
+namespace {
+
+int connectTo(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (std::size_t(encoded.size()) >= sizeof address.sun_path)
+        return -1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, encoded.constData(), encoded.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A listener of this process reads only while the event loop turns, so sending never blocks.
+void sendAll(int fd, const QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (sent < bytes.size() && waited.elapsed() < patience.count()) {
+        const ssize_t count = ::send(fd, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents();
+            pollfd entry{fd, POLLOUT, 0};
+            ::poll(&entry, 1, 10);
+            continue;
+        }
+        if (count <= 0)
+            return; // the helper closed while we sent: reading tells
+        sent += count;
+    }
+}
+
+void readUntil(int fd, int wanted, HelperExchange &exchange)
+{
+    HelperFrameReader reader;
+    QElapsedTimer waited;
+    waited.start();
+    while (exchange.received.size() < wanted && waited.elapsed() < patience.count()) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, 10) <= 0)
+            continue;
+        std::array<char, 65536> buffer{};
+        const ssize_t count = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        if (count < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (count <= 0) {
+            exchange.closed = true;
+            return;
+        }
+        reader.append(QByteArrayView(buffer.data(), count));
+        while (const std::optional<QJsonObject> message = reader.next())
+            exchange.received.append(*message);
+        if (reader.isBroken()) {
+            exchange.closed = true;
+            return;
+        }
+    }
+}
+
+QJsonObject describe(const HelperExchange &exchange)
+{
+    QJsonArray received;
+    for (const QJsonObject &message : exchange.received)
+        received.append(message);
+    return {{QStringLiteral("connected"), exchange.connected},
+            {QStringLiteral("closed"), exchange.closed},
+            {QStringLiteral("received"), received}};
+}
+
+// --helper-client SOCKET MESSAGE [--wait]: one exchange, printed as one JSON line; with
+// --wait, the child first prints "waiting" and reads a line.
+void helperClientMode(int argc, char **argv)
+{
+    if (argc < 4 || std::strcmp(argv[1], "--helper-client") != 0)
+        return;
+    if (argc > 4 && std::strcmp(argv[4], "--wait") == 0) {
+        std::puts("waiting");
+        std::fflush(stdout);
+        std::string line;
+        std::getline(std::cin, line);
+    }
+    const QJsonObject message = QJsonDocument::fromJson(argv[3]).object();
+    const HelperExchange exchange = exchangeWithHelper(QFile::decodeName(argv[2]), helperFrame(message));
+    std::puts(QJsonDocument(describe(exchange)).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+const ChildModeRegistration registration(helperClientMode);
+
+} // namespace
+
+std::string helperMessagesText(const QList<QJsonObject> &messages)
+{
+    std::string text;
+    for (const QJsonObject &message : messages)
+        text += QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString() + '\n';
+    return text;
+}
+
+QByteArray helperFrame(const QJsonObject &message)
+{
+    return HelperFrameReader::encode(message);
+}
+
+HelperExchange exchangeWithHelper(const QString &socket, const QByteArray &bytes, int wanted)
+{
+    HelperExchange exchange;
+    const int fd = connectTo(socket);
+    if (fd < 0)
+        return exchange;
+    exchange.connected = true;
+    sendAll(fd, bytes);
+    readUntil(fd, wanted, exchange);
+    ::close(fd);
+    return exchange;
+}
+
+HelperExchange exchangeFromChild(const QString &executable, const QString &socket, const QJsonObject &message,
+                                 const std::function<void()> &beforeConnecting)
+{
+    QProcess child;
+    QStringList arguments{QStringLiteral("--helper-client"), socket,
+                          QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact))};
+    if (beforeConnecting)
+        arguments << QStringLiteral("--wait");
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(executable, arguments);
+    if (!child.waitForStarted(int(patience.count())))
+        return {};
+    if (beforeConnecting) {
+        if (!eventually([&] { return child.canReadLine(); }) || child.readLine().trimmed() != "waiting")
+            return {};
+        beforeConnecting();
+        child.write("go\n");
+    }
+    if (!eventually([&] { return child.state() == QProcess::NotRunning; }))
+        return {};
+    const QJsonObject printed = QJsonDocument::fromJson(child.readAllStandardOutput().trimmed()).object();
+    HelperExchange exchange{
+        printed.value(QStringLiteral("connected")).toBool(), {}, printed.value(QStringLiteral("closed")).toBool(true)};
+    for (const QJsonValue received : printed.value(QStringLiteral("received")).toArray())
+        exchange.received.append(received.toObject());
+    return exchange;
+}
+
+} // namespace quillmoss::test

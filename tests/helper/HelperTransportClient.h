@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+namespace quillmoss::test {
+
+// What a client saw of one connection to a helper socket.
+struct HelperExchange {
+    bool connected = false;
+    QList<QJsonObject> received;
+    // The helper closed the connection (or it broke) before `wanted` messages came.
+    bool closed = false;
+};
+
+// Connects to `socket`, sends `bytes` as they are and reads framed messages until `wanted`
+// have come or the helper closes, turning this thread's event loop meanwhile so that a
+// listener of this process serves the exchange.
+HelperExchange exchangeWithHelper(const QString &socket, const QByteArray &bytes, int wanted = 1);
+
+// The messages as compact JSON lines, for comparisons that print what differs.
+std::string helperMessagesText(const QList<QJsonObject> &messages);
+
+// One framed message.
+QByteArray helperFrame(const QJsonObject &message);
+
+// The same exchange made by a copy of this test program started from `executable`, which
+// prints what it saw; a child that cannot be run or that prints nothing counts as closed
+// without a connection. With `beforeConnecting`, the child waits after starting until that
+// has run. The event loop turns while the child runs.
+HelperExchange exchangeFromChild(const QString &executable, const QString &socket, const QJsonObject &message,
+                                 const std::function<void()> &beforeConnecting = {});
+
+} // namespace quillmoss::test
