@@ -13,6 +13,7 @@
 #include "InspectMinisign.h"
 #include "InspectModelScan.h"
 #include "InspectPeek.h"
+#include "InspectReceipt.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectStrings.h"
@@ -175,6 +176,7 @@ const Subcommand subcommands[] = {
     {"data", inspectDataUsage, inspectData},
     {"defaults", inspectDefaultsUsage, inspectDefaults},
     {"helper-path", inspectHelperPathUsage, inspectHelperPath},
+    {"receipt", inspectReceiptUsage, inspectReceipt},
 };
 
 void printHelp(QTextStream &out)

@@ -19,7 +19,7 @@ const QStringList commands{u"plist"_s,         u"strings"_s,  u"appcast"_s,    u
                            u"github-assets"_s, u"scan"_s,     u"sample-mac"_s, u"casks"_s,      u"check"_s,
                            u"tool-output"_s,   u"backups"_s,  u"model-scan"_s, u"unpack"_s,     u"tools"_s,
                            u"ui-gallery"_s,    u"data"_s,     u"defaults"_s,   u"peek"_s,       u"install"_s,
-                           u"helper-path"_s};
+                           u"helper-path"_s,   u"receipt"_s};
 
 QStringList lines(const QByteArray &text)
 {
@@ -165,6 +165,7 @@ TEST(InspectUsage, WrongArgumentsSayWhatIsWrongAndShowThatCommandsUsage)
         {{u"helper-path"_s, u"download"_s}, u"missing argument PATH"_s},
         {{u"helper-path"_s, u"bundle"_s, u"/x.app"_s}, u"unknown kind bundle"_s},
         {{u"helper-path"_s, u"package"_s, u"/x.pkg"_s, u"--caller"_s}, u"--caller needs a value"_s},
+        {{u"receipt"_s, u"receipt"_s, u"--root"_s, u"root.pem"_s}, u"missing option --bundle-id ID"_s},
     };
     for (const Case &c : cases) {
         const QString command = c.arguments.first();
