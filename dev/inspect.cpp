@@ -15,6 +15,7 @@
 #include "InspectPeek.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
+#include "InspectStoreToolOutput.h"
 #include "InspectStrings.h"
 #include "InspectTauri.h"
 #include "InspectToolOutput.h"
@@ -175,6 +176,7 @@ const Subcommand subcommands[] = {
     {"data", inspectDataUsage, inspectData},
     {"defaults", inspectDefaultsUsage, inspectDefaults},
     {"helper-path", inspectHelperPathUsage, inspectHelperPath},
+    {"store-tool-output", inspectStoreToolOutputUsage, inspectStoreToolOutput},
 };
 
 void printHelp(QTextStream &out)
