@@ -16,6 +16,7 @@
 #include "InspectReceipt.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
+#include "InspectStoreToolOutput.h"
 #include "InspectStrings.h"
 #include "InspectTauri.h"
 #include "InspectToolOutput.h"
@@ -177,6 +178,7 @@ const Subcommand subcommands[] = {
     {"defaults", inspectDefaultsUsage, inspectDefaults},
     {"helper-path", inspectHelperPathUsage, inspectHelperPath},
     {"receipt", inspectReceiptUsage, inspectReceipt},
+    {"store-tool-output", inspectStoreToolOutputUsage, inspectStoreToolOutput},
 };
 
 void printHelp(QTextStream &out)

@@ -5,6 +5,10 @@
 #include "helper/HelperError.h"
 #include "helper/PackageInstallation.h"
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
 namespace quillmoss {
 
 namespace {
@@ -14,6 +18,18 @@ HelperReply replyOf(const Result<void, HelperError> &outcome)
     if (outcome)
         return std::nullopt;
     return replyError(outcome.error());
+}
+
+// A store update holds its thread for as long as the tool runs, so updates get threads of
+// their own instead of the shared pool's.
+QThreadPool *storeUpdatePool()
+{
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(32);
+        return made;
+    }();
+    return pool;
 }
 
 } // namespace
@@ -49,18 +65,15 @@ QCoro::Task<HelperReply> HelperService::installPackage(HelperCaller caller, QStr
 QCoro::Task<HelperReply> HelperService::updateStoreApp(HelperCaller caller, qint64 storeID, QString appPath,
                                                        QString masPath, StoreProgress progress)
 {
-    Q_UNUSED(caller)
-    Q_UNUSED(storeID)
-    Q_UNUSED(appPath)
-    Q_UNUSED(masPath)
-    Q_UNUSED(progress)
-    // Store updates are not run yet; the app shows this as the update's failure.
-    co_return replyError(HelperError::refused(QStringLiteral("Quillmoss couldn't start the App Store update.")));
+    auto work = [services = StoreUpdate::Services{m_paths, m_trust, m_storeRuns, m_storeToolWatch, m_repairReceipt},
+                 caller, storeID, appPath, masPath,
+                 progress] { return StoreUpdate::perform(services, storeID, caller.uid, appPath, masPath, progress); };
+    co_return co_await QtConcurrent::run(storeUpdatePool(), std::move(work));
 }
 
 bool HelperService::cancelStoreUpdate(qint64 storeID)
 {
-    return m_storeRuns.cancel(storeID);
+    return m_storeRuns->cancel(storeID);
 }
 
 } // namespace quillmoss

@@ -2,6 +2,8 @@
 
 #include "helper/HelperCalls.h"
 #include "helper/StoreRuns.h"
+#include "helper/StoreToolWatchdog.h"
+#include "helper/StoreUpdate.h"
 #include "platform/BundleSwap.h"
 #include "platform/SystemPaths.h"
 #include "platform/TrustStore.h"
@@ -29,7 +31,12 @@ public:
                                             StoreProgress progress) override;
     bool cancelStoreUpdate(qint64 storeID) override;
 
-    StoreRuns &storeRuns() { return m_storeRuns; }
+    StoreRuns &storeRuns() { return *m_storeRuns; }
+
+    // Puts back a receipt a store update left missing; until one is set, none is put back.
+    void setReceiptRepair(StoreReceiptRepairer repair) { m_repairReceipt = std::move(repair); }
+    // For tests: how often a store run's silence is looked at and how much of it ends the run.
+    void setStoreToolWatch(StoreToolWatch watch) { m_storeToolWatch = watch; }
 
     // For tests: runs on the worker thread between a replacement's checks and its moves.
     void setAfterReplacementChecks(std::function<void()> hook) { m_afterChecks = std::move(hook); }
@@ -38,7 +45,10 @@ private:
     SystemPaths m_paths;
     TrustStore m_trust;
     std::shared_ptr<const BundleSwap> m_swap;
-    StoreRuns m_storeRuns;
+    // Shared with the store updates, which may outlive the service.
+    std::shared_ptr<StoreRuns> m_storeRuns = std::make_shared<StoreRuns>();
+    StoreToolWatch m_storeToolWatch;
+    StoreReceiptRepairer m_repairReceipt;
     std::function<void()> m_afterChecks;
 };
 

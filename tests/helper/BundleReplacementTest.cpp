@@ -179,10 +179,3 @@ TEST_F(BundleReplacement, FolderSwappedForALinkAfterTheChecksLeadsNowhere)
         QDir().rename(folder + u"-checked"_s, folder);
     }
 }
-
-TEST_F(BundleReplacement, StoreUpdatesAreNotStartedYet)
-{
-    const HelperReply reply =
-        test::settle(service.updateStoreApp(HelperCaller{501}, 42, applications + u"/Example.app"_s, u"/x/mas"_s, {}));
-    EXPECT_EQ(reply, (HelperReplyError{1, u"Quillmoss couldn't start the App Store update."_s}));
-}
