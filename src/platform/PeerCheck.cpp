@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillmoss {
 
@@ -77,6 +78,17 @@ bool isValidlySealed(const QString &bundle, const PeerCodeRequirement &requireme
     return parsed && code && code->checkValidity(CodeSignFlags::none, &*parsed) == CodeSignStatus::valid;
 }
 
+// The kernel shows the file a process runs only to its own user and to root. A root peer
+// proves itself by its credentials, which no other user can take on; the path it was started
+// by (the service manager starts the helper by its full path) tells it from other root
+// programs.
+std::optional<QByteArray> runningFile(const ProcessEntry &peer, uid_t peerUid)
+{
+    if (peerUid == 0 && ::geteuid() != 0)
+        return peer.firstArgument();
+    return peer.executablePath();
+}
+
 } // namespace
 
 std::optional<CheckedPeer> PeerCheck::verify(int socket, const PeerCodeRequirement &requirement)
@@ -121,7 +133,7 @@ std::optional<CheckedPeer> PeerCheck::verify(int socket, const PeerRequirement &
     if (!peer || !stillConnected(socket))
         return std::nullopt;
 
-    const std::optional<QByteArray> executable = peer->executablePath();
+    const std::optional<QByteArray> executable = runningFile(*peer, credentials->uid);
     if (!executable || requirement.executable.isEmpty() || *executable != requirement.executable
         || !QFileInfo::exists(QFile::decodeName(requirement.executable)))
         return std::nullopt;

@@ -51,6 +51,21 @@ std::optional<ProcessEntry::FileIdentity> ProcessEntry::executableFile() const
     return FileIdentity{status.st_dev, status.st_ino};
 }
 
+std::optional<QByteArray> ProcessEntry::firstArgument() const
+{
+    const FileDescriptor cmdline = FileDescriptor::openAt(m_folder, "cmdline", O_RDONLY);
+    if (!cmdline.isOpen())
+        return std::nullopt;
+    std::array<char, maxPathBytes + 1> buffer{};
+    const ssize_t length = ::read(cmdline.get(), buffer.data(), buffer.size() - 1);
+    if (length <= 0)
+        return std::nullopt;
+    const QByteArray first(buffer.data()); // up to the first NUL; the buffer ends in one
+    if (first.isEmpty() || first.size() > qsizetype(maxPathBytes - 1))
+        return std::nullopt;
+    return first;
+}
+
 std::optional<pid_t> ProcessEntry::parent() const
 {
     const QList<QByteArray> fields = statFields();

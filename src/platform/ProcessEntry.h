@@ -36,6 +36,9 @@ public:
     // The file the process runs itself, wherever it has been moved or whether it was removed:
     // what a check of that file's path must find there.
     std::optional<FileIdentity> executableFile() const;
+    // The first word of its command line: the path it was started by, unless it changed it.
+    // Unlike the file it runs, any user may read it.
+    std::optional<QByteArray> firstArgument() const;
     // The process that started it (or adopted it since); nothing when the entry can't be read.
     std::optional<pid_t> parent() const;
     // The state letter ('R', 'S', 'Z' for a zombie ...); nothing when the entry can't be read.

@@ -32,6 +32,8 @@ TEST(ProcessEntry, ReadsAChildWhoseNameLooksLikeFields)
     const std::optional<char> state = entry->state();
     EXPECT_TRUE(state == 'S' || state == 'R') << state.value_or('-');
     EXPECT_EQ(entry->executablePath(), QFile::encodeName(QFileInfo(u"/bin/sh"_s).canonicalFilePath()));
+    // A script is started as its interpreter with the script after it.
+    EXPECT_EQ(entry->firstArgument(), "/bin/sh");
 
     // Once the process is gone its entry answers nothing, whoever takes its number.
     child.kill();
@@ -39,6 +41,7 @@ TEST(ProcessEntry, ReadsAChildWhoseNameLooksLikeFields)
     EXPECT_FALSE(entry->parent());
     EXPECT_FALSE(entry->state());
     EXPECT_FALSE(entry->executablePath());
+    EXPECT_FALSE(entry->firstArgument());
     EXPECT_FALSE(ProcessEntry::open(0));
 }
 
