@@ -4,8 +4,10 @@
 //
 //     com.tidalsparrow.quillmoss.helper                        as installed
 //     com.tidalsparrow.quillmoss.helper --socket PATH [--client EXECUTABLE]
-//         at PATH instead, serving exactly the client EXECUTABLE when it is given; prints
-//         "ready" once it listens
+//                                       [--tool-tick MS] [--tool-silence MS]
+//         at PATH instead, serving exactly the client EXECUTABLE when it is given, with the
+//         App Store tool's watchdog looking every MS and stopping a tool silent for MS when
+//         those are given; prints "ready" once it listens
 //
 // The system root, trust store and tools come from the environment.
 
@@ -38,7 +40,19 @@ namespace {
 struct Options {
     std::optional<QString> socket;
     std::optional<QString> client;
+    std::optional<std::chrono::milliseconds> toolTick;
+    std::optional<std::chrono::milliseconds> toolSilence;
 };
+
+// A whole, positive number of milliseconds.
+std::optional<std::chrono::milliseconds> milliseconds(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value <= 0)
+        return std::nullopt;
+    return std::chrono::milliseconds(value);
+}
 
 std::optional<Options> parse(const QStringList &arguments)
 {
@@ -52,6 +66,10 @@ std::optional<Options> parse(const QStringList &arguments)
             options.socket = value;
         else if (name == u"--client" && !options.client && options.socket)
             options.client = value;
+        else if (name == u"--tool-tick" && !options.toolTick && options.socket && milliseconds(value))
+            options.toolTick = milliseconds(value);
+        else if (name == u"--tool-silence" && !options.toolSilence && options.socket && milliseconds(value))
+            options.toolSilence = milliseconds(value);
         else
             return std::nullopt;
     }
@@ -99,7 +117,9 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const std::optional<Options> options = parse(QCoreApplication::arguments());
     if (!options) {
-        std::fputs("usage: com.tidalsparrow.quillmoss.helper [--socket PATH [--client EXECUTABLE]]\n", stderr);
+        std::fputs("usage: com.tidalsparrow.quillmoss.helper [--socket PATH [--client EXECUTABLE] [--tool-tick MS] "
+                   "[--tool-silence MS]]\n",
+                   stderr);
         return 2;
     }
     const std::optional<OwnFile> own = OwnFile::read();
@@ -113,7 +133,10 @@ int main(int argc, char **argv)
     if (options->client)
         requirement.executable = QFile::encodeName(QFileInfo(*options->client).canonicalFilePath());
 
-    const std::unique_ptr<HelperCalls> service = makeHelperService(paths);
+    StoreToolWatch toolWatch;
+    toolWatch.tick = options->toolTick.value_or(toolWatch.tick);
+    toolWatch.silenceLimit = options->toolSilence.value_or(toolWatch.silenceLimit);
+    const std::unique_ptr<HelperCalls> service = makeHelperService(paths, toolWatch);
     Result<FileDescriptor, QString> bound = HelperListener::bindSocket(socketPath);
     if (!bound)
         return failed(bound.error());

@@ -45,10 +45,11 @@ bool repairOnTheMainLoop(const StoreReceiptRepair &repair)
 
 } // namespace
 
-std::unique_ptr<HelperCalls> makeHelperService(const SystemPaths &paths)
+std::unique_ptr<HelperCalls> makeHelperService(const SystemPaths &paths, StoreToolWatch watch)
 {
     auto service = std::make_unique<HelperService>(paths);
     service->setReceiptRepair(repairOnTheMainLoop);
+    service->setStoreToolWatch(watch);
     return service;
 }
 

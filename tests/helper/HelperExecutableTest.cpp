@@ -60,7 +60,13 @@ TEST(HelperExecutable, CarriesItsLaunchdJobAndBundleInformation)
 
 TEST(HelperExecutable, RefusesArgumentsItDoesNotKnow)
 {
-    const QStringList cases[] = {{u"--client"_s, u"/x"_s}, {u"--socket"_s}, {u"--verbose"_s, u"1"_s}};
+    const QString socket = testRoot() + u"/refused.socket"_s;
+    const QStringList cases[] = {{u"--client"_s, u"/x"_s},
+                                 {u"--socket"_s},
+                                 {u"--verbose"_s, u"1"_s},
+                                 {u"--tool-tick"_s, u"100"_s},
+                                 {u"--socket"_s, socket, u"--tool-silence"_s, u"0"_s},
+                                 {u"--socket"_s, socket, u"--tool-tick"_s, u"1s"_s}};
     for (const QStringList &arguments : cases) {
         QProcess helper;
         helper.start(builtHelper(), arguments);

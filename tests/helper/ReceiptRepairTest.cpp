@@ -1,4 +1,5 @@
 #include "helper/ReceiptRepair.h"
+#include "ReceiptPackageTools.h"
 #include "ReceiptSigner.h"
 #include "support/Await.h"
 #include "support/FakeTools.h"
@@ -27,11 +28,6 @@ const QString packageID = u"com.tidalsparrow.quillmoss.receipt.409183694"_s;
 QString sourceFile(const char *relative)
 {
     return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(u"../../"_s + QString::fromLatin1(relative));
-}
-
-QByteArray quoted(const QString &text)
-{
-    return test::FakeTools::shellQuoted(QFile::encodeName(text));
 }
 
 // An App Store app under the test's system root whose update removed its receipt, a receipt
@@ -69,25 +65,13 @@ protected:
     // the payload's modes are noted for the test.
     void pkgbuildDoes(test::FakeTool tool)
     {
-        tool.script =
-            "root= location= identifier=\n"
-            "while [ $# -gt 1 ]; do\n"
-            "  case $1 in --root) root=$2 ;; --install-location) location=$2 ;; --identifier) identifier=$2 ;; esac\n"
-            "  shift 2\n"
-            "done\n"
-            + test::FakeTools::utility("stat") + " -c %a \"$root\" \"$root/receipt\" > "
-            + quoted(tools.root() + u"/modes"_s) + "\n"
-            + "printf '%s\\n%s\\n' \"$location\" \"$identifier\" > \"$1.info\"\n" + test::FakeTools::utility("tar")
-            + " -C \"$root\" -cf \"$1\" .\n" + tool.script;
+        tool.script = test::receiptPackageBuilderScript(tools.root() + u"/modes"_s) + tool.script;
         ASSERT_TRUE(paths.setToolPath(Tool::Pkgbuild, tools.add(u"pkgbuild"_s, tool)));
     }
 
     void installerDoes(test::FakeTool tool)
     {
-        tool.script = "{ read -r location; read -r identifier; } < \"$2.info\"\n" + test::FakeTools::utility("mkdir")
-                      + " -p \"$location\"\n" + test::FakeTools::utility("tar") + " -C \"$location\" -xf \"$2\"\n"
-                      + test::FakeTools::utility("touch") + " " + quoted(records) + "/\"$identifier.plist\"\n"
-                      + tool.script;
+        tool.script = test::receiptPackageInstallerScript(records) + tool.script;
         ASSERT_TRUE(paths.setToolPath(Tool::Installer, tools.add(u"installer"_s, tool)));
     }
 

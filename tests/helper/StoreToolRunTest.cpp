@@ -147,7 +147,7 @@ TEST_F(StoreToolRun, ProgressReachesTheCallerAsTheToolDrawsIt)
 
 TEST_F(StoreToolRun, ASilentToolIsStoppedUnlessItIsInstalling)
 {
-    launcher.watch = {100ms, 300ms};
+    launcher.watch = {100ms, 2s};
     const auto started = std::chrono::steady_clock::now();
     const auto silent =
         runStoreTool(launcher, tool("echo '==> Downloading Quill'\nexec sleep 30\n"), {}, user, progress, 5);

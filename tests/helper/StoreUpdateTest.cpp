@@ -1,7 +1,8 @@
+#include "StoreAppFixture.h"
+
 #include "helper/HelperService.h"
-#include "platform/TrustStore.h"
+#include "helper/StoreUpdate.h"
 #include "support/Await.h"
-#include "support/CodeSigner.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -16,109 +17,33 @@
 #include <thread>
 #include <vector>
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace quillmoss;
+using namespace quillmoss::test;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
 
-QString sourceFile(const char *relative)
-{
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(u"../../"_s + QString::fromLatin1(relative));
-}
-
-QByteArray infoPlist(const char *version)
-{
-    return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>CFBundleIdentifier</key><string>com.example.quill</string>
-<key>CFBundleShortVersionString</key><string>)")
-           + version + "</string>\n<key>CFBundleVersion</key><string>7</string>\n</dict></plist>\n";
-}
-
 HelperReply refusal(const QString &message)
 {
-    return HelperReplyError{1, message};
+    return helperRefusal(message);
 }
 
-// The App Store tool as the store update meets it: one script whose behaviour the store id
-// picks, sealed after an explicit exit so the shell never reads the seal.
-QByteArray toolScript(const QString &app)
-{
-    const QByteArray quotedApp = "'" + QFile::encodeName(app) + "'";
-    return "#!/bin/sh\n"
-           "case $3 in\n"
-           "1) echo '==> Downloading Quill'; echo '50% downloaded'; echo '==> Installed Quill' ;;\n"
-           "2) if [ \"$1\" = update ]; then echo 'Warning: No installed apps with identifier 2'; exit 1; fi\n"
-           "   echo '==> Installed Quill' ;;\n"
-           "3) exec sleep 30 ;;\n"
-           "4) echo '==> Downloading Quill'; trap 'echo Error: interrupted; exit 1' TERM; sleep 30 & wait ;;\n"
-           "5) echo '==> Installing Quill'; sleep 1; echo '==> Installed Quill' ;;\n"
-           "6) echo \"Error: ran as $(id -u):$(id -g) in $HOME\"; exit 1 ;;\n"
-           "7) rm "
-           + quotedApp
-           + "/Contents/_MASReceipt/receipt\n"
-             "   sed -i 's/>1.0</>2.0</' "
-           + quotedApp
-           + "/Contents/Info.plist\n"
-             "   echo 'Error: The receipt went missing.'; exit 1 ;;\n"
-             "esac\n"
-             "exit 0\n";
-}
-
-// As root: an App Store app in /Applications, the tool inside Quillmoss's bundle sealed for
-// the helper's team, the stand-in launchctl, and an unprivileged account asking.
-class StoreAppUpdate : public testing::Test
+// The store update called on the service itself, its progress collected.
+class StoreAppUpdate : public StoreAppFixture
 {
 protected:
-    const QString root = test::systemRoot();
-    const QString app = root + u"/Applications/Quill.app"_s;
-    const QString receipt = app + u"/Contents/_MASReceipt/receipt"_s;
-    const QString tool = root + u"/Applications/Quillmoss.app/Contents/MacOS/mas"_s;
-    const QString workFolders = root + u"/Library/PrivilegedHelperTools"_s;
-    const TrustStore trust{test::testRoot() + u"/trust"_s};
-    SystemPaths paths{root};
     std::optional<HelperService> service;
-    uid_t user = 0;
-    gid_t group = 0;
     std::mutex sentLock;
     std::vector<std::pair<qint64, double>> sent;
 
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "the helper runs the tool as another user, which takes root";
-        const passwd *nobody = ::getpwnam("nobody");
-        if (!nobody)
-            GTEST_SKIP() << "no account \"nobody\" to ask for the update";
-        user = nobody->pw_uid;
-        group = nobody->pw_gid;
-        ASSERT_TRUE(test::writeFile(app + u"/Contents/Info.plist"_s, infoPlist("1.0")));
-        ASSERT_TRUE(test::writeFile(receipt, "the receipt before"));
-        ASSERT_TRUE(QDir().mkpath(workFolders));
-        seal(tool, u"H3M8Q1V5Z0"_s);
-        // The account reaches the tool's copy, and may change the app as an update would.
-        for (const QString &folder : {test::testRoot(), root, root + u"/Library"_s})
-            ::chmod(QFile::encodeName(folder).constData(), 0755);
-        for (const QString &item :
-             {app + u"/Contents"_s, app + u"/Contents/Info.plist"_s, receipt, app + u"/Contents/_MASReceipt"_s})
-            ASSERT_EQ(::chown(QFile::encodeName(item).constData(), user, nobody->pw_gid), 0);
-        ASSERT_TRUE(paths.setToolPath(Tool::Launchctl, sourceFile("dev/tools/launchctl")));
+        StoreAppFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         service.emplace(paths, trust, BundleSwap::system());
         service->setStoreToolWatch({100ms, 2s});
-    }
-
-    void seal(const QString &path, const QString &team)
-    {
-        ASSERT_TRUE(test::writeFile(path, toolScript(app)));
-        const auto key = CodeSigner::keyFor(trust, SealAnchor::developer, team);
-        ASSERT_TRUE(key);
-        ASSERT_TRUE(CodeSigner::sign(path, {u"com.tidalsparrow.quillmoss.mas"_s, team, u"Developer ID Application"_s},
-                                     trust, *key));
     }
 
     HelperReply update(qint64 storeID, uid_t caller, const QString &toolPath)
@@ -135,11 +60,6 @@ protected:
     {
         const std::lock_guard lock(sentLock);
         return sent.size();
-    }
-
-    QStringList leftOver() const
-    {
-        return QDir(workFolders).entryList({u"com.tidalsparrow.quillmoss.*"_s}, QDir::AllEntries | QDir::Hidden);
     }
 };
 
@@ -230,7 +150,7 @@ TEST_F(StoreAppUpdate, AMissingReceiptIsRepairedAndANewVersionCountsAsSuccess)
     EXPECT_EQ(test::readFile(receipt), "the receipt before");
 
     // Without a repair the tool's own failure stands.
-    ASSERT_TRUE(test::writeFile(app + u"/Contents/Info.plist"_s, infoPlist("1.0")));
+    ASSERT_TRUE(test::writeFile(app + u"/Contents/Info.plist"_s, storeAppInfoPlist("1.0")));
     service->setReceiptRepair({});
     EXPECT_EQ(update(7), refusal(u"The receipt went missing."_s));
     EXPECT_EQ(leftOver(), QStringList());
