@@ -6,6 +6,7 @@
 #include "app/RestoreRecovery.h"
 #include "backups/BackupApps.h"
 #include "backups/BackupHousekeeping.h"
+#include "core/HttpClient.h"
 #include "history/HistoryStore.h"
 #include "model/ModelServices.h"
 #include "model/QuillmossModel.h"
