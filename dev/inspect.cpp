@@ -22,6 +22,7 @@
 #include "InspectToolOutput.h"
 #include "InspectTools.h"
 #include "InspectUnpack.h"
+#include "InspectUpdateResult.h"
 #include "InspectVersion.h"
 #include "core/TemporaryFolder.h"
 #include "platform/PropertyList.h"
@@ -179,6 +180,7 @@ const Subcommand subcommands[] = {
     {"helper-path", inspectHelperPathUsage, inspectHelperPath},
     {"receipt", inspectReceiptUsage, inspectReceipt},
     {"store-tool-output", inspectStoreToolOutputUsage, inspectStoreToolOutput},
+    {"update-result-event", inspectUpdateResultEventUsage, inspectUpdateResultEvent},
 };
 
 void printHelp(QTextStream &out)

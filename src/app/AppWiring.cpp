@@ -6,6 +6,7 @@
 #include "app/RestoreRecovery.h"
 #include "backups/BackupApps.h"
 #include "backups/BackupHousekeeping.h"
+#include "core/HttpClient.h"
 #include "history/HistoryStore.h"
 #include "model/ModelServices.h"
 #include "model/QuillmossModel.h"
@@ -16,6 +17,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PowerSource.h"
 #include "platform/RepeatingActivity.h"
+#include "queue/UpdateResultReporter.h"
 #include "records/AppTranslator.h"
 #include "records/ScanCache.h"
 #include "scan/InstallConditions.h"
@@ -43,6 +45,13 @@ QString programBundle(const AppWiring::Setup &setup, const SystemPaths &paths)
                                          : setup.programBundle;
 }
 
+// The result report's service as the build was configured; a build without one sends nothing.
+UpdateResultReporter makeReporter(HttpClient &client)
+{
+    return UpdateResultReporter(client, QUrl(QStringLiteral(QUILLMOSS_ANALYTICS_URL)),
+                                QStringLiteral(QUILLMOSS_ANALYTICS_KEY));
+}
+
 } // namespace
 
 // Declared in the order they are made; each part is made from the platform and those above it.
@@ -68,6 +77,7 @@ struct AppWiring::Parts {
         , backupApps(installer.store(), *platform.archiver, platform.clock)
         , shell(platform.paths)
         , tools(shell, *platform.defaults, platform.clock, history, platform.paths)
+        , reporter(makeReporter(checker.client()))
     {
         QCoreApplication::installTranslator(&translator);
     }
@@ -88,6 +98,9 @@ struct AppWiring::Parts {
         };
         hooks.checkToolsIfStale = [center = &tools](std::chrono::seconds maxAge) {
             return center->checkIfStale(maxAge);
+        };
+        hooks.sendDeferredResult = [report = &reporter](const QString &bundleID, const QString &source) {
+            report->sendDeferredResult(bundleID, source);
         };
         return hooks;
     }
@@ -113,6 +126,7 @@ struct AppWiring::Parts {
     BackupApps backupApps;
     ToolShell shell;
     ToolCenter tools;
+    UpdateResultReporter reporter;
     std::optional<QuillmossModel> model;
 };
 

@@ -29,6 +29,8 @@ public:
     // Built with the default settings; a scan sets its own.
     const UpdateChecker &checker() const { return m_checker; }
     const AppScanner::Scanner &scanner() const { return m_scanner; }
+    // The client the check's requests go through, shared by the program's other small posts.
+    HttpClient &client() { return m_client; }
 
 private:
     MacChecker(std::unique_ptr<Platform> own, const Platform *given, const SystemPaths &paths, const QString &home,

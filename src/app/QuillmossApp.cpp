@@ -83,6 +83,7 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
         if (key == QLatin1String("showInDock"))
             m_delegate->refreshDockPresence();
     });
+    connect(&model, &QuillmossModel::sheetRequested, m_delegate.get(), &AppDelegate::showSheet);
     m_delegate->setInstallInFlight([&model] { return installInFlight(model); });
     connect(m_delegate.get(), &AppDelegate::waitingForInstall, this, &QuillmossApp::watchInstallEnd);
     connect(m_delegate.get(), &AppDelegate::openSheetRequested, this,

@@ -440,6 +440,17 @@ public:
     void dismissCompletionNotice();
     void armNoticeDismissal(double seconds);
 
+    // The state of the last check, and the way back to the App Management permission.
+    // "Not checked yet", or "Last read " and when the last scan ended, in the app language.
+    QString lastCheckText() const;
+    // The apps whose last check failed, ignored apps left out.
+    int failedCheckCount() const;
+    // An install failed for lack of the permission: asks the window to explain it and, once the
+    // first-run flow is over, opens its page of System Settings.
+    void requestPermissionRecovery();
+    // Asks the app shell to bring the main window forward (sheetRequested).
+    void showSheet();
+
 signals:
     // Every assignment of a setting, after its key is written: subsystems whose work depends on
     // a setting (the automatic pass, the Dock presence) re-run it even when nothing changed.
@@ -451,6 +462,8 @@ signals:
     void pendingUpdatesChanged();
     void queueProgressChanged();
     void statusSectionsChanged();
+    // The main window should come forward; the app shell shows it.
+    void sheetRequested();
 
 private:
     friend struct ModelSettingsTable;

@@ -33,6 +33,7 @@ TEST(AppWiring, FillsEveryHookOfTheSubsystemsBuilt)
         {hooks.checkToolsIfStale.name(), hooks.checkToolsIfStale.isSet()},
         {hooks.forwardArchive.name(), hooks.forwardArchive.isSet()},
         {hooks.rollbackSettingsFolder.name(), hooks.rollbackSettingsFolder.isSet()},
+        {hooks.sendDeferredResult.name(), hooks.sendDeferredResult.isSet()},
     };
     for (const auto &hook : filled)
         EXPECT_TRUE(hook.set) << hook.name;

@@ -14,13 +14,35 @@ using quillmoss::test::runInspector;
 
 namespace {
 
-const QStringList commands{u"plist"_s,      u"strings"_s,     u"appcast"_s,       u"version"_s,
-                           u"seal"_s,       u"minisign"_s,    u"electron"_s,      u"tauri"_s,
-                           u"tauri-file"_s, u"github-feed"_s, u"github-assets"_s, u"scan"_s,
-                           u"sample-mac"_s, u"casks"_s,       u"check"_s,         u"tool-output"_s,
-                           u"backups"_s,    u"model-scan"_s,  u"unpack"_s,        u"tools"_s,
-                           u"ui-gallery"_s, u"data"_s,        u"defaults"_s,      u"peek"_s,
-                           u"install"_s,    u"helper-path"_s, u"receipt"_s,       u"store-tool-output"_s};
+const QStringList commands{u"plist"_s,
+                           u"strings"_s,
+                           u"appcast"_s,
+                           u"version"_s,
+                           u"seal"_s,
+                           u"minisign"_s,
+                           u"electron"_s,
+                           u"tauri"_s,
+                           u"tauri-file"_s,
+                           u"github-feed"_s,
+                           u"github-assets"_s,
+                           u"scan"_s,
+                           u"sample-mac"_s,
+                           u"casks"_s,
+                           u"check"_s,
+                           u"tool-output"_s,
+                           u"backups"_s,
+                           u"model-scan"_s,
+                           u"unpack"_s,
+                           u"tools"_s,
+                           u"ui-gallery"_s,
+                           u"data"_s,
+                           u"defaults"_s,
+                           u"peek"_s,
+                           u"install"_s,
+                           u"helper-path"_s,
+                           u"receipt"_s,
+                           u"store-tool-output"_s,
+                           u"update-result-event"_s};
 
 QStringList lines(const QByteArray &text)
 {
@@ -167,6 +189,8 @@ TEST(InspectUsage, WrongArgumentsSayWhatIsWrongAndShowThatCommandsUsage)
         {{u"helper-path"_s, u"bundle"_s, u"/x.app"_s}, u"unknown kind bundle"_s},
         {{u"helper-path"_s, u"package"_s, u"/x.pkg"_s, u"--caller"_s}, u"--caller needs a value"_s},
         {{u"receipt"_s, u"receipt"_s, u"--root"_s, u"root.pem"_s}, u"missing option --bundle-id ID"_s},
+        {{u"update-result-event"_s}, u"missing argument ENTRY"_s},
+        {{u"update-result-event"_s, u"entry.json"_s, u"--reason"_s}, u"--reason needs a value"_s},
     };
     for (const Case &c : cases) {
         const QString command = c.arguments.first();
