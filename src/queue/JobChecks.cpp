@@ -42,9 +42,8 @@ struct NewCopyFacts {
 
 QCoro::Task<SigningIdentity> JobChecks::readSigningIdentity(QUrl app)
 {
-    co_return co_await runOffMain([app] {
-        return SigningIdentity{SigningFacts::teamIdentifier(app), SigningFacts::signerName(app)};
-    });
+    auto read = [app] { return SigningIdentity{SigningFacts::teamIdentifier(app), SigningFacts::signerName(app)}; };
+    co_return co_await runOffMain(std::move(read));
 }
 
 bool JobChecks::isIdentityOrSignatureFailure(const SparkleInstall::Failure &failure)
@@ -83,12 +82,13 @@ QCoro::Task<bool> JobChecks::reachedUpdateDespiteError(std::optional<UpdateFailu
     const QUrl path = record.app.path;
     const bool wantsTeam = expectedTeam.has_value();
     const AppScanner::Scanner *reader = &scanner;
-    const DiskCopy disk = co_await runOffMain([reader, path, followBetaChannels, wantsTeam] {
+    auto read = [reader, path, followBetaChannels, wantsTeam] {
         DiskCopy copy{reader->readApp(path, followBetaChannels), std::nullopt};
         if (copy.app && wantsTeam)
             copy.team = SigningFacts::teamIdentifier(copy.app->path);
         return copy;
-    });
+    };
+    const DiskCopy disk = co_await runOffMain(std::move(read));
 
     if (!disk.app)
         co_return false;
@@ -121,10 +121,11 @@ QCoro::Task<UpdateVerification> JobChecks::buildJobVerification(InstalledApp app
                                                                 std::optional<QString> checker, SystemPaths paths)
 {
     const QUrl bundle = app.path;
-    const NewCopyFacts facts = co_await runOffMain([bundle] {
+    auto read = [bundle] {
         return NewCopyFacts{{SigningFacts::teamIdentifier(bundle), SigningFacts::signerName(bundle)},
                             bundle.isLocalFile() && signatureIsValid(bundle.toLocalFile())};
-    });
+    };
+    const NewCopyFacts facts = co_await runOffMain(std::move(read));
     const QString bundlePath = bundle.toLocalFile();
     const GatekeeperVerdict verdict = co_await Gatekeeper::assessWithGatekeeper(bundlePath, std::move(paths));
 
@@ -151,12 +152,14 @@ QCoro::Task<UpdateVerification> JobChecks::buildJobVerification(InstalledApp app
 
 QCoro::Task<BundleAccess> JobChecks::checkWritable(QUrl bundle)
 {
-    co_return co_await runOffMain([bundle] { return probeBundleAccess(bundle); });
+    auto probe = [bundle] { return probeBundleAccess(bundle); };
+    co_return co_await runOffMain(std::move(probe));
 }
 
 QCoro::Task<void> JobChecks::removeQuarantine(QString path)
 {
-    co_await runOffMain([path] { XattrQuarantineRemover().removeQuarantine(path); });
+    auto remove = [path] { XattrQuarantineRemover().removeQuarantine(path); };
+    co_await runOffMain(std::move(remove));
 }
 
 } // namespace quillmoss

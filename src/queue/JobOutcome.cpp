@@ -255,8 +255,8 @@ QCoro::Task<JobResult> JobOutcome::finishedJobResult(JobFacts job, bool reached,
     const AppScanner::Scanner *scanner = &m_scanner;
     const QUrl path = job.record.app.path;
     const bool followBetaChannels = m_model.followBetaChannels();
-    const std::optional<InstalledApp> fresh =
-        co_await runOffMain([scanner, path, followBetaChannels] { return scanner->readApp(path, followBetaChannels); });
+    auto read = [scanner, path, followBetaChannels] { return scanner->readApp(path, followBetaChannels); };
+    const std::optional<InstalledApp> fresh = co_await runOffMain(std::move(read));
 
     if (!JobChecks::installLanded(fresh, job.record, reported)) {
         const QString version = fresh ? fresh->shortVersion : job.record.app.shortVersion;
