@@ -105,246 +105,129 @@ TEST_F(JobOutcomeTest, FailuresBecomeOutcomesTextsAndReportCodes)
         u"macOS blocked this update. Turn on Quillmoss in Privacy & Security → App Management, then try again."_s;
     using Cask = std::optional<std::pair<QString, QString>>;
 
+    // What the job knew and met: the old copy's team, what the bundle probe answers (nothing:
+    // the real probe of a writable folder) and whether the network is up.
+    struct Setting {
+        std::optional<QString> previousTeam = {};
+        std::optional<BundleAccess> probe = {};
+        bool networkUp = true;
+    };
+    struct Expected {
+        const char *outcome;
+        std::optional<QString> text = {};
+        std::optional<QString> category = {};
+        std::optional<QString> detail = {};
+        std::optional<QUrl> link = {};
+        Cask cask = {};
+    };
+    const Setting plain;
+    const QString failedChecks = u"failed_checks"_s;
+    const QString offlineText =
+        u"Example couldn’t be updated. You’re offline. Check your connection, then try again."_s;
+    const QString owner =
+        prefix + u"Example belongs to another user account or to macOS, so replacing it needs an admin password."_s;
+    const Cask otherCask = Cask({u"example"_s, u"3.0"_s});
     const struct Case {
         const char *name;
         UpdateFailure error;
         AppRecord record;
-        std::optional<QString> previousTeam;
-        std::optional<BundleAccess> probe; // nothing: the real probe of a writable folder
-        bool networkUp;
-        const char *outcome;
-        std::optional<QString> text;
-        std::optional<QString> category;
-        std::optional<QString> detail;
-        std::optional<QUrl> link;
-        Cask cask;
+        Setting setting;
+        Expected expected;
     } cases[] = {
         {"App Management refusal, writable bundle",
          blocked,
          sparkle,
-         {},
-         {},
-         true,
-         "failed",
-         prefix + u"App Management isn’t what stopped it: Quillmoss already has that permission."_s,
-         u"install"_s,
-         u"app_management"_s,
-         {},
-         {}},
-        {"App Management blocking",
-         blocked,
-         sparkle,
-         {},
-         BundleAccess::blockedByAppManagement,
-         true,
-         "needsPermission",
-         {},
-         {},
-         {},
-         {},
-         {}},
+         plain,
+         {"failed", prefix + u"App Management isn’t what stopped it: Quillmoss already has that permission."_s,
+          u"install"_s, u"app_management"_s}},
+        {"App Management blocking", blocked, sparkle, {{}, BundleAccess::blockedByAppManagement}, {"needsPermission"}},
         {"another owner",
          blocked,
          sparkle,
-         {},
-         BundleAccess::ownedByAnother,
-         true,
-         "failed",
-         prefix + u"Example belongs to another user account or to macOS, so replacing it needs an admin password."_s,
-         u"other_owner"_s,
-         u"app_management"_s,
-         {},
-         {}},
+         {{}, BundleAccess::ownedByAnother},
+         {"failed", owner, u"other_owner"_s, u"app_management"_s}},
         {"probe cannot tell",
          blocked,
          sparkle,
-         {},
-         BundleAccess::unknown,
-         true,
-         "failed",
-         prefix + blockedText,
-         u"install"_s,
-         u"app_management"_s,
-         {},
-         {}},
+         {{}, BundleAccess::unknown},
+         {"failed", prefix + blockedText, u"install"_s, u"app_management"_s}},
         {"version check with the permission hint, writable bundle",
          InstallError::verificationFailed(u"2.0"_s, u"3.0"_s, true),
          sparkle,
-         {},
-         {},
-         true,
-         "failed",
-         prefix + u"The installer finished, but the app still reports 2.0 instead of 3.0."_s,
-         u"version_mismatch"_s,
-         u"unchanged"_s,
-         {},
-         {}},
+         plain,
+         {"failed", prefix + u"The installer finished, but the app still reports 2.0 instead of 3.0."_s,
+          u"version_mismatch"_s, u"unchanged"_s}},
         {"offline",
          urlError(UrlError::Code::notConnectedToInternet, u"No network."_s),
          sparkle,
-         {},
-         {},
-         true,
-         "failed",
-         u"Example couldn’t be updated. You’re offline. Check your connection, then try again."_s,
-         u"offline"_s,
-         {},
-         {},
-         {}},
+         plain,
+         {"failed", offlineText, u"offline"_s}},
         {"time-out while the network is down",
          urlError(UrlError::Code::timedOut, u"Timed out."_s),
          sparkle,
-         {},
-         {},
-         false,
-         "failed",
-         u"Example couldn’t be updated. You’re offline. Check your connection, then try again."_s,
-         u"offline"_s,
-         {},
-         {},
-         {}},
+         {{}, {}, false},
+         {"failed", offlineText, u"offline"_s}},
         {"time-out while the network is up",
          urlError(UrlError::Code::timedOut, u"Timed out."_s),
          sparkle,
-         {},
-         {},
-         true,
-         "failed",
-         prefix + u"Timed out."_s,
-         u"download"_s,
-         {},
-         {},
-         {}},
+         plain,
+         {"failed", prefix + u"Timed out."_s, u"download"_s}},
         {"bad signature with a release-notes page",
          Failure(Failure::Case::badSignature),
          withNotes,
-         {},
-         {},
-         true,
-         "failed",
-         prefix + refused + yourself,
-         u"failed_checks"_s,
-         {},
-         releaseNotes,
-         {}},
+         plain,
+         {"failed", prefix + refused + yourself, failedChecks, {}, releaseNotes}},
         {"bad signature without one",
          Failure(Failure::Case::badSignature),
          sparkle,
-         {},
-         {},
-         true,
-         "failed",
-         prefix + refused + yourself,
-         u"failed_checks"_s,
-         {},
-         download,
-         {}},
+         plain,
+         {"failed", prefix + refused + yourself, failedChecks, {}, download}},
         {"cask download holding another app",
          Failure::otherAppInDownload(u"Other"_s, true),
          cask,
-         {},
-         {},
-         true,
-         "failed",
-         {},
-         u"failed_checks"_s,
-         u"other_app"_s,
-         {},
-         Cask({u"example"_s, u"3.0"_s})},
+         plain,
+         {"failed", {}, failedChecks, u"other_app"_s, {}, otherCask}},
         {"cask with a different app, old developer known",
          Failure::differentApp(u"Other"_s),
          cask,
-         team,
-         {},
-         true,
-         "failed",
-         {},
-         u"failed_checks"_s,
-         u"other_app"_s,
-         {},
-         Cask({u"example"_s, u"3.0"_s})},
+         {team},
+         {"failed", {}, failedChecks, u"other_app"_s, {}, otherCask}},
         {"cask with a different app, old developer unknown",
          Failure::differentApp(u"Other"_s),
          cask,
-         {},
-         {},
-         true,
-         "failed",
-         {},
-         u"failed_checks"_s,
-         u"other_app"_s,
-         caskDownload,
-         {}},
+         plain,
+         {"failed", {}, failedChecks, u"other_app"_s, caskDownload}},
         {"app store",
          InstallError::appStoreFailed(u"The store refused."_s),
          sparkle,
-         {},
-         {},
-         true,
-         "failed",
-         {},
-         u"app_store"_s,
-         {},
-         {},
-         {}},
-        {"new major app",
-         Failure::newMajorApp(u"Example 3"_s),
-         withNotes,
-         {},
-         {},
-         true,
-         "separateApp",
-         {},
-         {},
-         {},
-         {},
-         {}},
-        {"missing", InstallError(InstallError::Case::appMissing), sparkle, {}, {}, true, "missing", {}, {}, {}, {}, {}},
-        {"deferred",
-         InstallError::deferred(UpdatePolicy::DeferReason::setapp),
-         sparkle,
-         {},
-         {},
-         true,
-         "deferred",
-         {},
-         {},
-         {},
-         {},
-         {}},
-        {"same as installed",
-         InstallError::sameAsInstalled(sparkle.app),
-         cask,
-         {},
-         {},
-         true,
-         "sameAsInstalled",
-         {},
-         {},
-         {},
-         {},
-         {}},
+         plain,
+         {"failed", {}, u"app_store"_s}},
+        {"new major app", Failure::newMajorApp(u"Example 3"_s), withNotes, plain, {"separateApp"}},
+        {"missing", InstallError(InstallError::Case::appMissing), sparkle, plain, {"missing"}},
+        {"deferred", InstallError::deferred(UpdatePolicy::DeferReason::setapp), sparkle, plain, {"deferred"}},
+        {"same as installed", InstallError::sameAsInstalled(sparkle.app), cask, plain, {"sameAsInstalled"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        networkPath.current = NetworkPath::Report{c.networkUp};
-        JobOutcome decide = c.probe ? outcome(answering(*c.probe)) : outcome();
-        const JobResult result =
-            settle(decide.failedJobResult({appID, c.record, {c.previousTeam, {}}}, c.error, false));
+        networkPath.current = NetworkPath::Report{c.setting.networkUp};
+        JobOutcome decide = c.setting.probe ? outcome(answering(*c.setting.probe)) : outcome();
+        const JobFacts job{appID, c.record, {c.setting.previousTeam, {}}};
+        const JobResult result = settle(decide.failedJobResult(job, c.error, false));
+        const Expected &expected = c.expected;
         EXPECT_EQ(result.id, appID);
         EXPECT_EQ(result.appName, u"Example"_s);
         EXPECT_EQ(result.usesHomebrew, c.record.update->via == UpdateSource::homebrew);
-        EXPECT_STREQ(outcomeName(result), c.outcome);
-        if (c.text) {
-            EXPECT_EQ(failedText(result), c.text);
+        EXPECT_STREQ(outcomeName(result), expected.outcome);
+        if (expected.text) {
+            EXPECT_EQ(failedText(result), expected.text);
         }
-        EXPECT_EQ(result.failureReason, c.category);
-        EXPECT_EQ(result.failureDetail, c.detail);
-        EXPECT_EQ(result.manualDownloadURL, c.link);
-        EXPECT_EQ(result.mismatchedCask.has_value(), c.cask.has_value());
-        if (result.mismatchedCask && c.cask) {
-            EXPECT_EQ(result.mismatchedCask->token, c.cask->first);
-            EXPECT_EQ(result.mismatchedCask->version, c.cask->second);
+        EXPECT_EQ(result.failureReason, expected.category);
+        EXPECT_EQ(result.failureDetail, expected.detail);
+        EXPECT_EQ(result.manualDownloadURL, expected.link);
+        EXPECT_EQ(result.mismatchedCask.has_value(), expected.cask.has_value());
+        if (result.mismatchedCask && expected.cask) {
+            EXPECT_EQ(result.mismatchedCask->token, expected.cask->first);
+            EXPECT_EQ(result.mismatchedCask->version, expected.cask->second);
         }
         // The separate app's page: a direct download comes before its release notes.
         if (const auto *separate = std::get_if<JobResult::SeparateApp>(&result.outcome)) {
