@@ -1,10 +1,5 @@
 #pragma once
 
-#include <QLoggingCategory>
-
-namespace quillmoss {
-
-// The update queue, its jobs and their results: "com.tidalsparrow.quillmoss.queue".
-Q_DECLARE_LOGGING_CATEGORY(lcQueue)
-
-} // namespace quillmoss
+// The queue logs under "com.tidalsparrow.quillmoss.queue" (lcQueue), which core defines with
+// the other categories: the model logs there too, so a second definition here would clash.
+#include "core/Log.h"
