@@ -375,6 +375,9 @@ public:
     // Reads again the bundles of apps offering an update (`only` those, when given) that no job
     // holds, and drops each update the installed version has reached.
     void refreshInstalledVersions(const std::optional<IdSet> &only = std::nullopt);
+    // Saves the records and summary as they stand as the last scan, written off the main thread
+    // with the newest save winning; nothing before the first scan's summary.
+    void saveLastScan();
     // The checker a scan runs: the fixed parts with the scan settings.
     UpdateChecker checkerOptions() const;
 

@@ -179,6 +179,11 @@ void QuillmossModel::refreshInstalledVersions(const std::optional<IdSet> &only)
         return;
     if (m_phase == Phase::ready && pendingUpdates().isEmpty())
         setPhase(Phase::allClear);
+    saveLastScan();
+}
+
+void QuillmossModel::saveLastScan()
+{
     if (m_summary)
         m_scanCache.save(m_records, *m_summary);
 }
