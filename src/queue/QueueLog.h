@@ -1,10 +1,5 @@
 #pragma once
 
-#include <QLoggingCategory>
-
-namespace quillmoss {
-
-// The update queue, its jobs and their results: "com.tidalsparrow.quillmoss.queue".
-Q_DECLARE_LOGGING_CATEGORY(lcQueue)
-
-} // namespace quillmoss
+// The update queue, its jobs and their results: "com.tidalsparrow.quillmoss.queue". The
+// category is core's, where the model logs under it too; one definition serves both.
+#include "core/Log.h"
