@@ -55,27 +55,24 @@ QCoro::Task<Answer> ScriptedInstaller::install(AppRecord record, InstallOptions 
     const QList<Step> steps = m_scripts.value(id);
     for (const Step &step : steps) {
         if (const auto *bytes = std::get_if<Bytes>(&step)) {
-            progress(bytes->received, bytes->total);
+            if (progress)
+                progress(bytes->received, bytes->total);
         } else if (const auto *reached = std::get_if<Stage>(&step)) {
-            stage(reached->stage);
+            if (stage)
+                stage(reached->stage);
         } else if (const auto *wait = std::get_if<Wait>(&step)) {
-            if (!co_await m_clock.sleepFor(wait->duration, cancel)) {
-                m_runs[id].ended = true;
+            if (!co_await m_clock.sleepFor(wait->duration, cancel))
                 co_return cancelled();
-            }
         } else if (const auto *stuck = std::get_if<IgnoreCancel>(&step)) {
             co_await m_clock.sleepFor(stuck->duration);
         } else if (const auto *version = std::get_if<WriteVersion>(&step)) {
             writeVersion(record.app.path, *version);
         } else if (std::holds_alternative<ReturnApp>(step)) {
-            m_runs[id].ended = true;
             co_return Answer(m_scanner.readApp(record.app.path, true));
         } else {
-            m_runs[id].ended = true;
             co_return failedWith<std::optional<InstalledApp>>(std::get<Fail>(step).failure);
         }
     }
-    m_runs[id].ended = true;
     co_return Answer(std::nullopt);
 }
 

@@ -53,12 +53,11 @@ public:
     };
     using Step = std::variant<Bytes, Stage, Wait, IgnoreCancel, WriteVersion, ReturnApp, Fail>;
 
-    // What one install was asked and how it went.
+    // What one install was asked.
     struct Run {
         AppRecord record;
         InstallOptions options;
         CancelToken cancel;
-        bool ended = false;
     };
 
     // Both must outlive every install started.
