@@ -153,6 +153,20 @@ TEST_F(InstallWaitTest, AnInstallThatEndsFirstDecidesAtOnceAndTheWatchdogNeverTi
     EXPECT_EQ(clock.sleepers(), 0);
 }
 
+TEST_F(InstallWaitTest, AFailedInstallEndsTheWaitWithItsOwnErrorAndLeavesNoApp)
+{
+    start({ScriptedInstaller::Wait{20s},
+           ScriptedInstaller::Fail{SparkleInstall::Failure(SparkleInstall::Failure::Case::teamMismatch)}});
+    runFor(1min);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(endSecond(), 20s);
+    ASSERT_FALSE(*outcome);
+    const auto *failure = std::get_if<SparkleInstall::Failure>(&outcome->error());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, SparkleInstall::Failure::Case::teamMismatch);
+    EXPECT_FALSE(cells->installedApp());
+}
+
 TEST_F(InstallWaitTest, TheWatchdogStopsOnlyInstallsStillForTooLongAndFinishesThoseAlreadyOnDisk)
 {
     QList<Step> steadyDownload;
