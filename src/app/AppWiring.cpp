@@ -3,6 +3,7 @@
 #include "app/BackupStoreHooks.h"
 #include "app/InstallerKit.h"
 #include "app/MacChecker.h"
+#include "app/ModelJobInstaller.h"
 #include "app/RestoreRecovery.h"
 #include "backups/BackupApps.h"
 #include "backups/BackupHousekeeping.h"
@@ -17,6 +18,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PowerSource.h"
 #include "platform/RepeatingActivity.h"
+#include "queue/UpdateQueue.h"
 #include "queue/UpdateResultReporter.h"
 #include "records/AppTranslator.h"
 #include "records/ScanCache.h"
@@ -128,6 +130,8 @@ struct AppWiring::Parts {
     ToolCenter tools;
     UpdateResultReporter reporter;
     std::optional<QuillmossModel> model;
+    std::optional<ModelJobInstaller> jobInstaller;
+    std::optional<UpdateQueue> queue;
 };
 
 AppWiring::AppWiring(Setup setup, Platform platform)
@@ -153,6 +157,8 @@ AppWiring::AppWiring(Setup setup, Platform platform)
                                      .globalDefaults = p.platform.globalDefaults.get()},
                     p.services());
     connectBackupStore(*p.model, p.housekeeping, p.backupApps);
+    p.jobInstaller.emplace(*p.model, p.installer);
+    p.queue.emplace(*p.model, *p.jobInstaller, p.checker.scanner(), p.platform.clock);
 }
 
 AppWiring::~AppWiring() = default;
@@ -190,6 +196,11 @@ AppActivation &AppWiring::activation()
 InstallerKit &AppWiring::installer()
 {
     return m_parts->installer;
+}
+
+UpdateQueue &AppWiring::queue()
+{
+    return *m_parts->queue;
 }
 
 ToolCenter &AppWiring::tools()

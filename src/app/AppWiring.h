@@ -18,12 +18,14 @@ class NotificationHandler;
 class Notifier;
 class QuillmossModel;
 class ToolCenter;
+class UpdateQueue;
 
 // Everything the program runs on below its windows, made once and in the order each part needs
 // the others: the history, the update check, the model with every hook src/app fills, the
-// installer kit, the tool centre and the UI foundation. The program and the inspector's model
-// scan start the same way through it. Main thread; the model is made last, so everything it
-// starts at its construction (clean-ups, a restore's recovery) finds its hooks filled.
+// installer kit, the tool centre, the UI foundation and, over the model, the update queue. The
+// program and the inspector's model scan start the same way through it. Main thread; the model
+// is made after everything its hooks reach, so everything it starts at its construction
+// (clean-ups, a restore's recovery) finds its hooks filled.
 class AppWiring
 {
 public:
@@ -53,6 +55,7 @@ public:
     // Fed by the GUI application's state, when there is one.
     AppActivation &activation();
     InstallerKit &installer();
+    UpdateQueue &queue();
     ToolCenter &tools();
     Foundation &foundation();
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFuture>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 
 #include <functional>
 #include <memory>
@@ -13,8 +15,8 @@ namespace quillmoss {
 
 // Carries progress from a worker on any thread to a receiver on the receiver's thread,
 // keeping only the newest value: a burst of sends becomes one delivery of the last of them.
-// After finish() nothing further is delivered, so the receiver never sees a stale value
-// arrive after the final one.
+// After finish() or close() nothing further is delivered, so the receiver never sees a stale
+// value arrive after the final one.
 template <typename T>
 class ProgressRelay : public std::enable_shared_from_this<ProgressRelay<T>>
 {
@@ -28,6 +30,28 @@ public:
 
     void send(T value) { post(std::move(value), false); }
     void finish(T value) { post(std::move(value), true); }
+
+    // Ends the relay without a value of its own: a value sent before still arrives, nothing
+    // after it. The answer finishes on the receiver's thread once that last delivery is made,
+    // so a caller awaiting it knows the receiver is done.
+    QFuture<void> close()
+    {
+        QFuture<void> closed;
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+            if (!m_closedPromise) {
+                m_closedPromise.emplace();
+                m_closedPromise->start();
+            }
+            closed = m_closedPromise->future();
+            if (m_posted)
+                return closed;
+            m_posted = true;
+        }
+        schedule();
+        return closed;
+    }
 
     bool isFinished() const
     {
@@ -54,11 +78,30 @@ private:
                 return;
             m_posted = true;
         }
+        schedule();
+    }
+
+    void schedule()
+    {
         QObject *context = m_context.data();
-        if (!context)
+        if (!context) {
+            // Nobody is left to receive: whoever awaits the close must not wait for ever.
+            settleClose();
             return;
+        }
         QMetaObject::invokeMethod(
             context, [self = this->shared_from_this()] { self->deliver(); }, Qt::QueuedConnection);
+    }
+
+    void settleClose()
+    {
+        std::optional<QPromise<void>> closed;
+        {
+            std::lock_guard lock(m_mutex);
+            closed.swap(m_closedPromise);
+        }
+        if (closed)
+            closed->finish();
     }
 
     void deliver()
@@ -73,6 +116,7 @@ private:
         }
         if (value)
             m_receiver(*value, final);
+        settleClose();
     }
 
     mutable std::mutex m_mutex;
@@ -82,6 +126,8 @@ private:
     bool m_pendingFinal = false;
     bool m_posted = false;
     bool m_closed = false;
+    // Present from close() until the delivery after it.
+    std::optional<QPromise<void>> m_closedPromise;
 };
 
 } // namespace quillmoss

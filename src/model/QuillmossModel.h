@@ -287,6 +287,10 @@ public:
     // The install run's task while one runs; the queue sets it and clears it when the run ends.
     const TaskHandle &installTask() const { return m_installTask; }
     void setInstallTask(TaskHandle task) { m_installTask = std::move(task); }
+    // The running jobs' install tasks, and the closures that end their install waits when the
+    // user cancels, by app id; the queue fills and empties both.
+    TaskMap &jobWork() { return m_jobWork; }
+    ActionMap &cancelWaits() { return m_cancelWaits; }
     // The sweep of what killed installs left and the backup store's housekeeping, started with
     // the model.
     const TaskHandle &launchCleanup() const { return m_launchCleanup; }

@@ -1,0 +1,126 @@
+#include "queue/InstallWait.h"
+
+#include "core/Async.h"
+#include "core/Clock.h"
+#include "core/TaskHandle.h"
+#include "installer/InstallError.h"
+#include "installer/UpdateInstaller.h"
+#include "model/QuillmossModel.h"
+#include "queue/CommittedInstalls.h"
+#include "queue/JobCells.h"
+#include "queue/QueueLog.h"
+#include "records/AppScanner.h"
+
+#include <qcoro/qcorofuture.h>
+
+namespace quillmoss {
+
+// What the watchdog of one wait holds; it outlives nothing the job gave it.
+struct InstallWait::Watch {
+    const AppScanner::Scanner *scanner;
+    Clock *clock;
+    const CommittedInstalls *committed;
+    QString id;
+    AppRecord record;
+    bool followBetaChannels;
+    TaskHandle install;
+    std::shared_ptr<Gate> gate;
+    std::shared_ptr<const JobCells> lastMoved;
+};
+
+namespace {
+
+Result<void, UpdateFailure> endedWith(InstallError::Case kind)
+{
+    return fail(UpdateFailure(InstallError(kind)));
+}
+
+} // namespace
+
+QCoro::Task<Result<void, UpdateFailure>> InstallWait::waitForInstall(Services services, JobInstall install, QString id,
+                                                                     AppRecord record,
+                                                                     std::shared_ptr<const JobCells> lastMoved)
+{
+    auto gate = std::make_shared<Gate>();
+    QFuture<Result<void, UpdateFailure>> ended = gate->future();
+    // Neither of these two is kept: each ends by itself, and the gate makes a late one harmless.
+    (void)awaitInstallTask(install.outcome, gate);
+    services.model.cancelWaits().insert(id, [clock = &services.clock, gate] { (void)endWaitAfterCancel(clock, gate); });
+
+    auto watch = std::make_shared<const Watch>(Watch{&services.scanner, &services.clock, &services.committed, id,
+                                                     std::move(record), services.model.followBetaChannels(),
+                                                     install.task, gate, std::move(lastMoved)});
+    const TaskHandle watchdog =
+        TaskHandle::start([watch](CancelToken cancel) { return installWatchdog(watch, std::move(cancel)); });
+
+    Result<void, UpdateFailure> outcome = co_await ended;
+    watchdog.cancel();
+    co_return outcome;
+}
+
+QCoro::Task<void> InstallWait::awaitInstallTask(QFuture<Result<void, UpdateFailure>> outcome,
+                                                std::shared_ptr<Gate> gate)
+{
+    Result<void, UpdateFailure> ended = co_await outcome;
+    gate->resume(std::move(ended));
+}
+
+QCoro::Task<void> InstallWait::endWaitAfterCancel(Clock *clock, std::shared_ptr<Gate> gate)
+{
+    // The grace runs out whether or not the sleep is cut short: nothing cancels it.
+    co_await clock->sleepFor(cancelGrace);
+    gate->resume(endedWith(InstallError::Case::cancelled));
+}
+
+QCoro::Task<void> InstallWait::installWatchdog(std::shared_ptr<const Watch> watch, CancelToken cancel)
+{
+    const QString &name = watch->record.app.name;
+    while (!cancel.stop_requested()) {
+        co_await watch->clock->sleepFor(tick, cancel);
+        if (cancel.stop_requested())
+            co_return;
+        const auto since = std::chrono::duration_cast<std::chrono::seconds>(watch->clock->monotonicNow()
+                                                                            - watch->lastMoved->activityMark());
+        const auto limit = watch->committed->contains(watch->id) ? committedStallLimit : stallLimit;
+        if (since >= limit) {
+            qCCritical(lcQueue).noquote()
+                << QStringLiteral("Install of %1 made no progress for %2s; stopping it").arg(name).arg(since.count());
+            watch->install.cancel();
+            watch->gate->resume(endedWith(InstallError::Case::stalled));
+            co_return;
+        }
+        if (since < stillBeforeDiskCheck || !watch->record.update)
+            continue;
+        QUrl path = watch->record.app.path;
+        AppRecord record = watch->record;
+        AvailableUpdate offered = *watch->record.update;
+        const bool reached = co_await checkReachedRelease(*watch->scanner, std::move(path), std::move(record),
+                                                          watch->followBetaChannels, std::move(offered));
+        if (cancel.stop_requested())
+            co_return;
+        if (reached) {
+            qCInfo(lcQueue).noquote()
+                << QStringLiteral("%1 is already at the new release while its install sits still; finishing it")
+                       .arg(name);
+            watch->install.cancel();
+            watch->gate->resume({});
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<bool> InstallWait::checkReachedRelease(const AppScanner::Scanner &scanner, QUrl appPath, AppRecord record,
+                                                   bool followBetaChannels, AvailableUpdate offered)
+{
+    const AppScanner::Scanner *reader = &scanner;
+    auto read = [reader, appPath, followBetaChannels] { return reader->readApp(appPath, followBetaChannels); };
+    const std::optional<InstalledApp> fresh = co_await runOffMain(std::move(read));
+    if (!fresh)
+        co_return false;
+    // The same versions as before: nothing has changed on disk.
+    if (fresh->shortVersion == record.app.shortVersion && fresh->buildVersion == record.app.buildVersion)
+        co_return false;
+    co_return UpdateInstaller::installedVersionReached(offered, *fresh);
+}
+
+} // namespace quillmoss

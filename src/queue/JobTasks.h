@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/CancelToken.h"
+#include "core/Result.h"
+#include "download/InstallJob.h"
+#include "installer/InstallOptions.h"
+#include "installer/UpdateFailure.h"
+#include "queue/InstallWait.h"
+#include "queue/JobInstall.h"
+#include "records/AppRecord.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+namespace quillmoss {
+
+class JobCells;
+class JobInstaller;
+
+// Starts one job's install as a task of its own, on the main thread, reporting through the
+// job's callbacks; the handle's token cancels it. When the install answers an app, that app
+// goes into the job's cells before the outcome finishes. The installer must outlive the task.
+JobInstall jobInstallTask(JobInstaller &installer, AppRecord record, InstallOptions options,
+                          InstallJob::Progress progress, InstallJob::Stage stage, std::shared_ptr<JobCells> cells);
+
+// The job's wait for its install. Cancelling `job` (the job's own task) cancels the install,
+// whose end then ends the wait; the user's cancellation reaches the wait through cancelWaits.
+// Main thread.
+QCoro::Task<Result<void, UpdateFailure>> jobWaitTask(InstallWait::Services services, JobInstall install, QString id,
+                                                     AppRecord record, std::shared_ptr<const JobCells> lastMoved,
+                                                     CancelToken job = {});
+
+} // namespace quillmoss
