@@ -4,9 +4,13 @@
 #include "queue/InstallWait.h"
 
 #include <QObject>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
 
 namespace quillmoss {
 
+class AskpassSession;
 class Clock;
 class JobInstaller;
 class QuillmossModel;
@@ -31,6 +35,10 @@ public:
     CommittedInstalls &committedInstalls() { return m_committed; }
     // What each job's install wait runs on.
     InstallWait::Services waitServices();
+
+    // The install run: works the queue off in waves until nothing is left queued, installs are
+    // paused or the run is cancelled, then ends `session`. Never throws.
+    QCoro::Task<void> drainQueue(std::shared_ptr<AskpassSession> session);
 
 private:
     QuillmossModel &m_model;
