@@ -19,5 +19,19 @@
             <numerusform>%n updates ready</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Backed up data for %n apps.</source>
+        <translation>
+            <numerusform>Backed up data for %n app.</numerusform>
+            <numerusform>Backed up data for %n apps.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n apps were unchanged since their last backup.</source>
+        <translation>
+            <numerusform>%n app was unchanged since its last backup.</numerusform>
+            <numerusform>%n apps were unchanged since their last backup.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

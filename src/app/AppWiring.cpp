@@ -22,6 +22,7 @@
 #include "queue/UpdateResultReporter.h"
 #include "records/AppTranslator.h"
 #include "records/ScanCache.h"
+#include "rollback/RollbackCenter.h"
 #include "scan/InstallConditions.h"
 #include "scan/NotificationHandler.h"
 #include "scan/Notifier.h"
@@ -104,6 +105,11 @@ struct AppWiring::Parts {
         hooks.sendDeferredResult = [report = &reporter](const QString &bundleID, const QString &source) {
             report->sendDeferredResult(bundleID, source);
         };
+        // The rollback side is made after the model it works on; no scan ends before that.
+        hooks.runSnapshotPass = [this] {
+            if (rollback)
+                rollback->runSnapshotPass();
+        };
         return hooks;
     }
 
@@ -132,6 +138,7 @@ struct AppWiring::Parts {
     std::optional<QuillmossModel> model;
     std::optional<ModelJobInstaller> jobInstaller;
     std::optional<UpdateQueue> queue;
+    std::optional<RollbackCenter> rollback;
 };
 
 AppWiring::AppWiring(Setup setup, Platform platform)
@@ -159,6 +166,12 @@ AppWiring::AppWiring(Setup setup, Platform platform)
     connectBackupStore(*p.model, p.housekeeping, p.backupApps);
     p.jobInstaller.emplace(*p.model, p.installer);
     p.queue.emplace(*p.model, *p.jobInstaller, p.checker.scanner(), p.platform.clock);
+    p.rollback.emplace(*p.model,
+                       RollbackCenter::Store{p.installer.store(), p.installer.dataBackups(),
+                                             p.installer.previousVersions(), p.installer.rollbackArchives(),
+                                             p.installer.space(), p.backupApps, p.housekeeping},
+                       RollbackCenter::Services{*p.platform.defaults, *p.platform.runningApps,
+                                                p.queue->committedInstalls(), p.platform.clock});
 }
 
 AppWiring::~AppWiring() = default;
@@ -201,6 +214,11 @@ InstallerKit &AppWiring::installer()
 UpdateQueue &AppWiring::queue()
 {
     return *m_parts->queue;
+}
+
+RollbackCenter &AppWiring::rollback()
+{
+    return *m_parts->rollback;
 }
 
 ToolCenter &AppWiring::tools()

@@ -17,6 +17,7 @@ class NotificationCenter;
 class NotificationHandler;
 class Notifier;
 class QuillmossModel;
+class RollbackCenter;
 class ToolCenter;
 class UpdateQueue;
 
@@ -56,6 +57,7 @@ public:
     AppActivation &activation();
     InstallerKit &installer();
     UpdateQueue &queue();
+    RollbackCenter &rollback();
     ToolCenter &tools();
     Foundation &foundation();
 

@@ -153,6 +153,16 @@ RollbackStore &InstallerKit::store()
     return m_parts->store;
 }
 
+AppDataBackups &InstallerKit::dataBackups()
+{
+    return m_parts->data;
+}
+
+PreviousVersionArchive &InstallerKit::previousVersions()
+{
+    return m_parts->archive;
+}
+
 RollbackArchives &InstallerKit::rollbackArchives()
 {
     return m_parts->rollback;

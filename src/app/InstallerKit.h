@@ -12,8 +12,10 @@
 
 namespace quillmoss {
 
+class AppDataBackups;
 class DownloadLedger;
 class InstallLeftovers;
+class PreviousVersionArchive;
 class RollbackArchives;
 class RollbackStore;
 class UpdateSpace;
@@ -53,9 +55,12 @@ public:
     DownloadLedger &ledger();
     // The space reservations of running installs.
     UpdateSpace &space();
-    // The backup store the installs keep previous versions in, its archives, and the sweep of
-    // what killed installs left: the model's hooks reach them too.
+    // The backup store the installs keep previous versions in, its data snapshots, the keeping
+    // of a previous version, its archives, and the sweep of what killed installs left: the
+    // model's hooks and the rollback side reach them too.
     RollbackStore &store();
+    AppDataBackups &dataBackups();
+    PreviousVersionArchive &previousVersions();
     RollbackArchives &rollbackArchives();
     InstallLeftovers &leftovers();
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "records/SkeletonDateText.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
-#include <QStringView>
 #include <QTimeZone>
 
 #include <optional>
@@ -15,9 +16,5 @@ namespace quillmoss {
 // other day, each arranged as `locale` arranges those fields. Days are counted in `zone`.
 QString checkStatusText(const std::optional<QDateTime> &lastScan, const QDateTime &now, const QLocale &locale,
                         const QTimeZone &zone);
-
-// `moment` in `zone` with the fields of an ICU date skeleton ("jmm", "MMMdjmm") in the order and
-// punctuation `locale` gives them.
-QString formatBySkeleton(const QDateTime &moment, QStringView skeleton, const QLocale &locale, const QTimeZone &zone);
 
 } // namespace quillmoss

@@ -287,6 +287,10 @@ public:
     // The install run's task while one runs; the queue sets it and clears it when the run ends.
     const TaskHandle &installTask() const { return m_installTask; }
     void setInstallTask(TaskHandle task) { m_installTask = std::move(task); }
+    // The scheduled data-snapshot pass while one runs; the rollback side sets it and clears it
+    // when the pass ends.
+    const TaskHandle &snapshotPass() const { return m_snapshotPass; }
+    void setSnapshotPass(TaskHandle task) { m_snapshotPass = std::move(task); }
     // The running jobs' install tasks, and the closures that end their install waits when the
     // user cancels, by app id; the queue fills and empties both.
     TaskMap &jobWork() { return m_jobWork; }
@@ -422,6 +426,9 @@ public:
     TriggerGroups groupByTrigger(const Records &records) const;
     Records carryOverRecords(const Records &fresh, const RecordMap &previous) const;
     void recordDataHistory(const InstalledApp &app, const HistoryEntry::Outcome &outcome, const OptionalText &note);
+    // By display name as the app language orders names, digits by their value; equal names
+    // keep their order.
+    Records sortedByDisplayName(Records records) const;
 
     // Failure classification for the result report and the failure memory: fixed ASCII codes.
     static QString failureCategory(const UpdateFailure &failure);
@@ -489,7 +496,6 @@ private:
     // Case-insensitive in the app language; `numeric` orders runs of digits by their value, as
     // file names are ordered ("App 9" before "App 10").
     QCollator appCollator(bool numeric) const;
-    Records sortedByDisplayName(Records records) const;
 
     // The scan run's parts.
     bool admitScan(bool force, bool freshCatalog, bool fromInstallTask);

@@ -34,6 +34,7 @@ TEST(AppWiring, FillsEveryHookOfTheSubsystemsBuilt)
         {hooks.forwardArchive.name(), hooks.forwardArchive.isSet()},
         {hooks.rollbackSettingsFolder.name(), hooks.rollbackSettingsFolder.isSet()},
         {hooks.sendDeferredResult.name(), hooks.sendDeferredResult.isSet()},
+        {hooks.runSnapshotPass.name(), hooks.runSnapshotPass.isSet()},
     };
     for (const auto &hook : filled)
         EXPECT_TRUE(hook.set) << hook.name;
