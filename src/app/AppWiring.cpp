@@ -18,6 +18,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PowerSource.h"
 #include "platform/RepeatingActivity.h"
+#include "queue/JobOutcome.h"
+#include "queue/JobResultApply.h"
 #include "queue/UpdateQueue.h"
 #include "queue/UpdateResultReporter.h"
 #include "records/AppTranslator.h"
@@ -104,6 +106,12 @@ struct AppWiring::Parts {
         hooks.sendDeferredResult = [report = &reporter](const QString &bundleID, const QString &source) {
             report->sendDeferredResult(bundleID, source);
         };
+        // The queue is made after the model, so the hooks find it through its slot.
+        hooks.canCancel = [slot = &queue](const QString &id) { return *slot && (*slot)->canCancel(id); };
+        hooks.cancelUpdate = [slot = &queue](const QString &id) {
+            if (*slot)
+                (*slot)->cancelUpdate(id);
+        };
         return hooks;
     }
 
@@ -131,6 +139,8 @@ struct AppWiring::Parts {
     UpdateResultReporter reporter;
     std::optional<QuillmossModel> model;
     std::optional<ModelJobInstaller> jobInstaller;
+    std::optional<JobOutcome> outcome;
+    std::optional<JobResultApply> resultApply;
     std::optional<UpdateQueue> queue;
 };
 
@@ -158,7 +168,25 @@ AppWiring::AppWiring(Setup setup, Platform platform)
                     p.services());
     connectBackupStore(*p.model, p.housekeeping, p.backupApps);
     p.jobInstaller.emplace(*p.model, p.installer);
-    p.queue.emplace(*p.model, *p.jobInstaller, p.checker.scanner(), p.platform.clock);
+    p.outcome.emplace(*p.model, p.checker.scanner(), p.installer.ledger(), p.platform.paths);
+    p.resultApply.emplace(*p.model,
+                          JobResultApply::Services{
+                              .history = p.history,
+                              .space = p.installer.space(),
+                              .clock = p.platform.clock,
+                              .reportResult =
+                                  [report = &p.reporter](const HistoryEntry &entry, std::optional<QString> reason,
+                                                         std::optional<QString> detail) {
+                                      report->sendUpdateResult(entry, std::move(reason), std::move(detail));
+                                  },
+                              .requestPermissionRecovery = [model = &*p.model] { model->requestPermissionRecovery(); },
+                          });
+    p.queue.emplace(*p.model, *p.jobInstaller, p.checker.scanner(), p.platform.clock,
+                    UpdateQueue::RunParts{.defaults = *p.platform.defaults,
+                                          .physicalMemory = p.platform.facts.physicalMemory(),
+                                          .outcome = *p.outcome,
+                                          .apply = *p.resultApply,
+                                          .ledger = p.installer.ledger()});
 }
 
 AppWiring::~AppWiring() = default;
