@@ -48,8 +48,8 @@ QCoro::Task<void> UpdateQueue::drainQueue(std::shared_ptr<AskpassSession> sessio
             co_return;
         }
         QuillmossModel::Jobs jobs = m_model.jobs();
-        jobs.removeIf([](const UpdateJob &job) { return job.state == LoaderCellState::installed; });
-        m_model.setJobs(jobs);
+        if (jobs.removeIf([](const UpdateJob &job) { return job.state == LoaderCellState::installed; }) > 0)
+            m_model.setJobs(jobs);
         co_await m_model.scan(true, true, true);
         if (cancelled() || m_model.installsPaused() || !anyQueued(m_model.jobs()))
             break;
