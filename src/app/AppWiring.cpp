@@ -18,6 +18,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PowerSource.h"
 #include "platform/RepeatingActivity.h"
+#include "queue/JobOutcome.h"
+#include "queue/JobResultApply.h"
 #include "queue/UpdateQueue.h"
 #include "queue/UpdateResultReporter.h"
 #include "records/AppTranslator.h"
@@ -110,6 +112,12 @@ struct AppWiring::Parts {
             if (rollback)
                 rollback->runSnapshotPass();
         };
+        // The queue is made after the model, so the hooks find it through its slot.
+        hooks.canCancel = [slot = &queue](const QString &id) { return *slot && (*slot)->canCancel(id); };
+        hooks.cancelUpdate = [slot = &queue](const QString &id) {
+            if (*slot)
+                (*slot)->cancelUpdate(id);
+        };
         return hooks;
     }
 
@@ -137,6 +145,8 @@ struct AppWiring::Parts {
     UpdateResultReporter reporter;
     std::optional<QuillmossModel> model;
     std::optional<ModelJobInstaller> jobInstaller;
+    std::optional<JobOutcome> outcome;
+    std::optional<JobResultApply> resultApply;
     std::optional<UpdateQueue> queue;
     std::optional<RollbackCenter> rollback;
 };
@@ -165,7 +175,25 @@ AppWiring::AppWiring(Setup setup, Platform platform)
                     p.services());
     connectBackupStore(*p.model, p.housekeeping, p.backupApps);
     p.jobInstaller.emplace(*p.model, p.installer);
-    p.queue.emplace(*p.model, *p.jobInstaller, p.checker.scanner(), p.platform.clock);
+    p.outcome.emplace(*p.model, p.checker.scanner(), p.installer.ledger(), p.platform.paths);
+    p.resultApply.emplace(*p.model,
+                          JobResultApply::Services{
+                              .history = p.history,
+                              .space = p.installer.space(),
+                              .clock = p.platform.clock,
+                              .reportResult =
+                                  [report = &p.reporter](const HistoryEntry &entry, std::optional<QString> reason,
+                                                         std::optional<QString> detail) {
+                                      report->sendUpdateResult(entry, std::move(reason), std::move(detail));
+                                  },
+                              .requestPermissionRecovery = [model = &*p.model] { model->requestPermissionRecovery(); },
+                          });
+    p.queue.emplace(*p.model, *p.jobInstaller, p.checker.scanner(), p.platform.clock,
+                    UpdateQueue::RunParts{.defaults = *p.platform.defaults,
+                                          .physicalMemory = p.platform.facts.physicalMemory(),
+                                          .outcome = *p.outcome,
+                                          .apply = *p.resultApply,
+                                          .ledger = p.installer.ledger()});
     p.rollback.emplace(*p.model,
                        RollbackCenter::Store{p.installer.store(), p.installer.dataBackups(),
                                              p.installer.previousVersions(), p.installer.rollbackArchives(),

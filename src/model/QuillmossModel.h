@@ -291,6 +291,9 @@ public:
     // when the pass ends.
     const TaskHandle &snapshotPass() const { return m_snapshotPass; }
     void setSnapshotPass(TaskHandle task) { m_snapshotPass = std::move(task); }
+    // The install run's password session while one runs; the queue sets it and clears it.
+    const AskpassHandle &askpassSession() const { return m_askpassSession; }
+    void setAskpassSession(AskpassHandle session) { m_askpassSession = std::move(session); }
     // The running jobs' install tasks, and the closures that end their install waits when the
     // user cancels, by app id; the queue fills and empties both.
     TaskMap &jobWork() { return m_jobWork; }

@@ -1,19 +1,32 @@
 #pragma once
 
+#include "core/CancelToken.h"
+#include "installer/InstallOptions.h"
 #include "queue/CommittedInstalls.h"
 #include "queue/InstallWait.h"
+#include "queue/JobResult.h"
+#include "records/AppRecord.h"
+#include "records/InstalledApp.h"
 
 #include <QObject>
+#include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace quillmoss {
 
 class AskpassSession;
 class Clock;
+class DownloadLedger;
 class JobInstaller;
+class JobOutcome;
+class JobResultApply;
+class JobWave;
 class QuillmossModel;
+class UserDefaults;
 namespace AppScanner {
 class Scanner;
 }
@@ -25,8 +38,20 @@ class UpdateQueue : public QObject
 {
     Q_OBJECT
 public:
+    // What the install run decides and applies its jobs' results with.
+    struct RunParts {
+        // Read at the start of every wave, so a change of "concurrentUpdates" applies to the next.
+        const UserDefaults &defaults;
+        // The Mac's installed memory in bytes, which sets the automatic number of jobs at once.
+        std::uint64_t physicalMemory;
+        JobOutcome &outcome;
+        JobResultApply &apply;
+        // Where a direct install leaves what it fetched.
+        DownloadLedger &ledger;
+    };
+
     UpdateQueue(QuillmossModel &model, JobInstaller &installer, const AppScanner::Scanner &scanner, Clock &clock,
-                QObject *parent = nullptr);
+                RunParts run, QObject *parent = nullptr);
 
     QuillmossModel &model() { return m_model; }
     JobInstaller &installer() { return m_installer; }
@@ -39,12 +64,35 @@ public:
     // The install run: works the queue off in waves until nothing is left queued, installs are
     // paused or the run is cancelled, then ends `session`. Never throws.
     QCoro::Task<void> drainQueue(std::shared_ptr<AskpassSession> session);
+    // How many jobs a wave runs at once, as the settings and the Mac stand now.
+    int waveWidth() const;
+
+    // Whether the user may still stop the job of `id`: while it waits, or downloads short of
+    // its point of no return.
+    bool canCancel(const QString &id) const;
+    // Stops the job of `id` when it may be stopped; its row goes at once.
+    void cancelUpdate(const QString &id);
 
 private:
+    struct WaveState;
+
+    // One wave; answers the number of apps it updated.
+    QCoro::Task<int> runJobs();
+    void startJobs(JobWave &wave, WaveState &state);
+    void pruneRowsWithoutRecord();
+    // The job body: updates one app and ends in its one result, whatever happens.
+    QCoro::Task<JobResult> runJob(QString id, AppRecord record, CancelToken cancel);
+    // The app as it now lies on disk when it already carries the offered version.
+    QCoro::Task<std::optional<InstalledApp>> alreadyAtOffer(AppRecord record);
+    InstallOptions installOptions(const QString &id, const AppRecord &record);
+    void finishInstallRun(const std::shared_ptr<AskpassSession> &session);
+    void showInstallRunNotice(int updated);
+
     QuillmossModel &m_model;
     JobInstaller &m_installer;
     const AppScanner::Scanner &m_scanner;
     Clock &m_clock;
+    RunParts m_run;
     CommittedInstalls m_committed;
 };
 

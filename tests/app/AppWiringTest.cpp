@@ -35,6 +35,8 @@ TEST(AppWiring, FillsEveryHookOfTheSubsystemsBuilt)
         {hooks.rollbackSettingsFolder.name(), hooks.rollbackSettingsFolder.isSet()},
         {hooks.sendDeferredResult.name(), hooks.sendDeferredResult.isSet()},
         {hooks.runSnapshotPass.name(), hooks.runSnapshotPass.isSet()},
+        {hooks.canCancel.name(), hooks.canCancel.isSet()},
+        {hooks.cancelUpdate.name(), hooks.cancelUpdate.isSet()},
     };
     for (const auto &hook : filled)
         EXPECT_TRUE(hook.set) << hook.name;

@@ -47,3 +47,21 @@ TEST(QueueWiring, TheQueueInstallsThroughTheModelsInstaller)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, InstallError::Case::appMissing);
 }
+
+// The model's cancel-all reaches the queue through the hooks the wiring filled: a waiting job
+// goes, one past its point of no return stays.
+TEST(QueueWiring, CancellingAllUpdatesReachesTheQueue)
+{
+    test::RecordingNotificationCenter center;
+    AppWiring wiring({.home = test::testHome(), .services = {}, .notifications = &center},
+                     test::makeTestPlatform(Clock::system()));
+    QuillmossModel &model = wiring.model();
+    const UpdateJob installing{QStringLiteral("com.example.Installing"), QStringLiteral("Installing"), 10, 5,
+                               LoaderCellState::installing};
+    model.setJobs(
+        {UpdateJob{QStringLiteral("com.example.Waiting"), QStringLiteral("Waiting"), 10, 0, LoaderCellState::queued},
+         installing});
+    model.cancelAllUpdates();
+    ASSERT_EQ(model.jobs().size(), 1);
+    EXPECT_EQ(model.jobs().front().id, installing.id);
+}

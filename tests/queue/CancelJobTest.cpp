@@ -1,0 +1,126 @@
+#include "queue/InstallRunFixture.h"
+#include "queue/QueueLog.h"
+#include "support/LogCapture.h"
+#include "support/Printers.h"
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace quillmoss::test {
+namespace {
+
+using Trigger = HistoryEntry::Trigger;
+
+class CancelJobTest : public InstallRunTest
+{
+protected:
+    static UpdateJob job(const QString &id, LoaderCellState state) { return UpdateJob{id, id, 1000, 100, state}; }
+};
+
+TEST_F(CancelJobTest, AWaitingJobGoesWithItsTriggerAndLeavesNoHistory)
+{
+    const LogCapture log;
+    const QString first = QStringLiteral("com.example.First");
+    const QString second = QStringLiteral("com.example.Second");
+    model->setJobs({job(first, LoaderCellState::queued), job(second, LoaderCellState::queued)});
+    model->setTriggers({{first, Trigger::you}, {second, Trigger::automatic}});
+
+    EXPECT_FALSE(queue->canCancel(QStringLiteral("com.example.Absent")));
+    queue->cancelUpdate(QStringLiteral("com.example.Absent"));
+    EXPECT_TRUE(log.lines().isEmpty()) << "an absent job: nothing to say";
+
+    ASSERT_TRUE(queue->canCancel(first));
+    queue->cancelUpdate(first);
+    ASSERT_EQ(model->jobs().size(), 1);
+    EXPECT_EQ(model->jobs().front().id, second);
+    EXPECT_EQ(model->triggers(), (QuillmossModel::TriggerMap{{second, Trigger::automatic}}));
+    EXPECT_TRUE(model->cancelledByUser().isEmpty()) << "nothing ran that must learn of it";
+    EXPECT_TRUE(history->entries().isEmpty());
+    EXPECT_TRUE(log.contains(lcQueue(), QtInfoMsg, u"User cancelled the update of com.example.First"));
+    EXPECT_EQ(log.lines().size(), 1);
+}
+
+// The user cancels while the job downloads: its row goes at once, and the job ends as a
+// cancellation, not a failure, at the latest when the grace runs out, whether the install
+// stops when told or goes on regardless.
+TEST_F(CancelJobTest, ADownloadingJobEndsCancelledWithinTheGrace)
+{
+    const struct {
+        const char *name;
+        ScriptedInstaller::Step rest;
+        std::chrono::seconds atMost;
+    } cases[] = {
+        {"stops when told", ScriptedInstaller::Wait{3600s}, 1s},
+        {"ignores it", ScriptedInstaller::IgnoreCancel{3600s}, 5s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeQueue(sixteenGiB);
+        const AppRecord record = app(QStringLiteral("Fetched"));
+        installer.script(record.id(), {ScriptedInstaller::Bytes{100, 1000}, c.rest});
+        list({record}, {record});
+        model->setTriggers({{record.id(), Trigger::you}});
+
+        startRun();
+        ASSERT_TRUE(runUntil([&] { return model->cancelWaits().contains(record.id()); }, 10s));
+        ASSERT_EQ(row(record.id())->state, LoaderCellState::downloading);
+        ASSERT_TRUE(queue->canCancel(record.id()));
+        const auto cancelledAt = clock.monotonicNow();
+        queue->cancelUpdate(record.id());
+        EXPECT_FALSE(row(record.id())) << "the row goes at once";
+        EXPECT_TRUE(model->cancelledByUser().contains(record.id()));
+
+        ASSERT_TRUE(runUntil([&] { return !model->jobWork().contains(record.id()); }, 60s));
+        EXPECT_LE(clock.monotonicNow() - cancelledAt, c.atMost);
+        ASSERT_TRUE(runUntil([&] { return !running(); }));
+        EXPECT_TRUE(installer.cancelRequested(record.id()));
+        EXPECT_TRUE(entriesFor(record.id()).isEmpty()) << "a cancellation is no failure";
+        EXPECT_FALSE(model->failed().entries.contains(record.id()));
+        EXPECT_EQ(model->lastError(), std::nullopt);
+        EXPECT_TRUE(model->cancelledByUser().isEmpty()) << "the result took the mark";
+        EXPECT_FALSE(model->triggers().contains(record.id()));
+        EXPECT_EQ(model->completionNotice(), std::nullopt);
+    }
+}
+
+TEST_F(CancelJobTest, AnInstallingOrCommittedJobCannotBeCancelled)
+{
+    const QString id = QStringLiteral("com.example.Busy");
+    const struct {
+        const char *name;
+        LoaderCellState state;
+        bool committed;
+    } cases[] = {
+        {"installing", LoaderCellState::installing, false},
+        {"downloading but committed", LoaderCellState::downloading, true},
+        {"installed", LoaderCellState::installed, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LogCapture log;
+        model->setJobs({job(id, c.state)});
+        if (c.committed)
+            queue->committedInstalls().insert(id);
+        const TaskHandle work = TaskHandle::start([](CancelToken) -> QCoro::Task<void> { co_return; });
+        model->jobWork().insert(id, work);
+        int waitsEnded = 0;
+        model->cancelWaits().insert(id, [&waitsEnded] { ++waitsEnded; });
+
+        EXPECT_FALSE(queue->canCancel(id));
+        queue->cancelUpdate(id);
+        ASSERT_EQ(model->jobs().size(), 1);
+        EXPECT_EQ(model->jobs().front().state, c.state);
+        EXPECT_TRUE(model->cancelledByUser().isEmpty());
+        EXPECT_FALSE(work.isCancelled());
+        EXPECT_EQ(waitsEnded, 0);
+        EXPECT_TRUE(log.lines().isEmpty());
+
+        queue->committedInstalls().remove(id);
+        model->jobWork().remove(id);
+        model->cancelWaits().remove(id);
+    }
+}
+
+} // namespace
+} // namespace quillmoss::test
