@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/FolderPicker.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace quillmoss::test {
+
+// A panel the test answers for the user: every request is recorded, and `chosen` is the
+// answer (none: the user cancelled).
+class FakeFolderPicker final : public FolderPicker
+{
+public:
+    std::optional<QString> chosen;
+    QList<Request> requests;
+
+    QCoro::Task<std::optional<QString>> chooseFolder(Request request) override;
+};
+
+} // namespace quillmoss::test
