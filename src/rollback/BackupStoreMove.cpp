@@ -78,9 +78,13 @@ QCoro::Task<void> BackupStoreMove::chooseBackupLocation()
         translated("Choose where Quillmoss keeps earlier versions and app data, such as an external drive."),
     };
     const std::optional<QString> chosen = co_await m_parts.picker.chooseFolder(std::move(request));
-    // The panel does not hold the program still: another move may have started meanwhile.
+    // The panel does not hold the program still: a move or another job may have started meanwhile.
     if (!self || !chosen || chosen->isEmpty() || m_model.backupMove())
         co_return;
+    if (const std::optional<QString> refusal = backupMoveRefusal()) {
+        m_model.setLastError(*refusal);
+        co_return;
+    }
 
     const QString folder = QDir::cleanPath(*chosen);
     const BackupLocationCheck check = m_parts.store.checkBackupLocation(folder);

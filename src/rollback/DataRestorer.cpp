@@ -9,6 +9,8 @@
 #include "backups/RollbackStore.h"
 #include "backups/StorePath.h"
 #include "core/Async.h"
+#include "core/FileError.h"
+#include "core/Log.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "model/ModelUtilities.h"
 #include "model/QuillmossModel.h"
@@ -16,6 +18,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
+
+#include <variant>
 
 namespace quillmoss {
 
@@ -29,6 +33,23 @@ QString translated(const char *text)
 QString failureText(const QString &name)
 {
     return translated("Couldn’t restore %1’s data. It was left as it was.").arg(name);
+}
+
+QString failureReason(const DataBackup::RestoreFailure &failure)
+{
+    if (const auto *error = std::get_if<FileError>(&failure))
+        return error->message();
+    switch (std::get<DataBackup::RestoreError>(failure)) {
+    case DataBackup::RestoreError::missingSource:
+        return QStringLiteral("a copy in the snapshot is missing");
+    case DataBackup::RestoreError::asideInTheWay:
+        return QStringLiteral("an earlier restore's set-aside data is in the way");
+    case DataBackup::RestoreError::unexpectedPath:
+        return QStringLiteral("a path lies outside the places a restore may touch");
+    case DataBackup::RestoreError::restoreInProgress:
+        return QStringLiteral("a restore journal is there");
+    }
+    return {};
 }
 
 } // namespace
@@ -127,6 +148,8 @@ void DataRestorer::reportRestore(const RestoreResult &result, const AppRecord &r
                                  const QString &name)
 {
     if (!result) {
+        qCWarning(lcRollback).noquote() << "the data of" << record.id()
+                                        << "was not restored:" << failureReason(result.error());
         m_model.setLastError(failureText(name));
         return;
     }

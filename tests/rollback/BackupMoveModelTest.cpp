@@ -117,6 +117,19 @@ TEST_F(BackupMoveModelTest, ARunningJobRefusesTheChangeBeforeThePanel)
     EXPECT_EQ(move->backupMoveRefusal(), std::nullopt);
 }
 
+TEST_F(BackupMoveModelTest, AJobStartedWhileThePanelIsOpenRefusesTheChoice)
+{
+    fillStore(defaultRoot(), 1);
+    QDir().mkpath(drive());
+    picker.whileOpen = [this] { model->setJobs({UpdateJob{"com.a", "A"}}); };
+
+    choose(drive());
+    EXPECT_EQ(model->lastError(), waitForUpdates);
+    EXPECT_TRUE(copier.calls.isEmpty());
+    EXPECT_TRUE(moveReports.empty());
+    EXPECT_EQ(location(), std::nullopt);
+}
+
 TEST_F(BackupMoveModelTest, TooLittleRoomCopiesNothing)
 {
     ASSERT_TRUE(writeFile(defaultRoot() + "/com.app0/1.0.zip", {}));

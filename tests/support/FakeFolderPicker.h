@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 #include <optional>
 
 namespace quillmoss::test {
@@ -15,6 +17,8 @@ class FakeFolderPicker final : public FolderPicker
 public:
     std::optional<QString> chosen;
     QList<Request> requests;
+    // Runs while the panel is open, as the rest of the program goes on meanwhile.
+    std::function<void()> whileOpen;
 
     QCoro::Task<std::optional<QString>> chooseFolder(Request request) override;
 };
