@@ -32,11 +32,17 @@ QCoro::Task<void> recoverAtLaunch(QString journal, DataBackup::RestorePlaces pla
         co_return;
     auto recover = [journal, places, cloner]() { return recoverInterruptedDataRestore(journal, places, *cloner); };
     const QStringList left = co_await runOffMain(std::move(recover));
-    for (const QString &path : left)
-        qCWarning(lcRollback).noquote() << "an interrupted data restore left set-aside data in place:" << path;
+    // One line for the whole recovery, so what was left reads as one event in the log.
+    if (!left.isEmpty())
+        qCCritical(lcRollback).noquote() << QStringLiteral("Restore recovery left %1 in place").arg(pathList(left));
 }
 
 } // namespace
+
+QString pathList(const QStringList &paths)
+{
+    return paths.join(QStringLiteral(", "));
+}
 
 void installRestoreRecovery(ModelServices &services, const RollbackStore &store, const UserFolders &folders,
                             const FileCloner &cloner)

@@ -231,7 +231,8 @@ BackupLocationCheck RollbackStore::checkBackupLocation(const QString &folder) co
     return m_volumes.isWritable(folder) ? BackupLocationCheck{Case::usable} : BackupLocationCheck{Case::notWritable};
 }
 
-QCoro::Task<BackupMoveResult> RollbackStore::copyBackupStore(QString source, QString target, MoveProgress progress)
+QCoro::Task<BackupMoveResult> RollbackStore::copyBackupStore(QString source, QString target, MoveProgress progress,
+                                                             MoveCommit commit)
 {
     const VolumeInfo *volumes = &m_volumes;
     auto plan = [source, target, volumes] { return planMove(source, target, *volumes); };
@@ -255,13 +256,13 @@ QCoro::Task<BackupMoveResult> RollbackStore::copyBackupStore(QString source, QSt
         co_return BackupMoveResult{BackupMoveResult::Case::failed};
     }
     const BackupMoveResult result =
-        co_await copyEntries(*entries, std::move(source), std::move(target), std::move(progress));
+        co_await copyEntries(*entries, std::move(source), std::move(target), std::move(progress), std::move(commit));
     lock->endMove();
     co_return result;
 }
 
 QCoro::Task<BackupMoveResult> RollbackStore::copyEntries(QStringList entries, QString source, QString target,
-                                                         MoveProgress progress)
+                                                         MoveProgress progress, MoveCommit commit)
 {
     const BackupMoveResult failed{BackupMoveResult::Case::failed};
     if (!QDir().mkpath(target)) {
@@ -290,6 +291,10 @@ QCoro::Task<BackupMoveResult> RollbackStore::copyEntries(QStringList entries, QS
             created.append(destination);
     }
     postProgress(progress, total, total);
+    // Before anything of the old store goes: a stop after this point finds the setting on the
+    // new, whole store; a stop before it, on the old one, still whole.
+    if (commit)
+        commit();
     auto clear = [entries, source, defaultRoot = defaultRoot()] { clearSource(entries, source, defaultRoot); };
     co_await runOffMain(std::move(clear));
     co_return BackupMoveResult{BackupMoveResult::Case::moved};

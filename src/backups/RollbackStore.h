@@ -32,6 +32,9 @@ public:
 
     // Each report of a move: `done` of `total` entries copied.
     using MoveProgress = std::function<void(int done, int total)>;
+    // Makes the target the store in force (writes the location setting); runs on the calling
+    // thread once every entry is copied and before any source entry is removed.
+    using MoveCommit = std::function<void()>;
 
     RollbackStore(const UserDefaults &defaults, const UserFolders &folders, const VolumeInfo &volumes,
                   TreeCopier &copier);
@@ -63,13 +66,15 @@ public:
     // volume only after the folder proved not to be, or be inside, a store root.
     BackupLocationCheck checkBackupLocation(const QString &folder) const;
 
-    // Moves the store's entries from `source` to `target` (both roots): one copy per entry, the
-    // sources removed once every copy arrived; hidden entries and the restore journal stay. Each
-    // report (i, n) before entry i and (n, n) at the end is posted to the application's thread,
-    // never awaited. Refused as `failed`, touching nothing, when the two roots are one folder or
-    // one lies inside the other, or another move runs. Holds the store lock alone from raising
-    // the moving flag to lowering it.
-    QCoro::Task<BackupMoveResult> copyBackupStore(QString source, QString target, MoveProgress progress);
+    // Moves the store's entries from `source` to `target` (both roots): one copy per entry, then
+    // `commit`, then the sources removed; hidden entries and the restore journal stay. A process
+    // stopped at any point thus leaves the setting on a whole store. Each report (i, n) before
+    // entry i and (n, n) at the end is posted to the application's thread, never awaited.
+    // Refused as `failed`, touching nothing and committing nothing, when the two roots are one
+    // folder or one lies inside the other, or another move runs. Holds the store lock alone from
+    // raising the moving flag to lowering it.
+    QCoro::Task<BackupMoveResult> copyBackupStore(QString source, QString target, MoveProgress progress,
+                                                  MoveCommit commit = {});
 
     // The drive's name for a path on a removable drive: /Volumes/<name>, or where Linux mounts
     // them, /media/<user>/<name> and /run/media/<user>/<name>. Nothing for other paths.
@@ -77,7 +82,7 @@ public:
 
 private:
     QCoro::Task<BackupMoveResult> copyEntries(QStringList entries, QString source, QString target,
-                                              MoveProgress progress);
+                                              MoveProgress progress, MoveCommit commit);
 
     const UserDefaults &m_defaults;
     const UserFolders &m_folders;

@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace quillmoss;
@@ -30,26 +31,28 @@ QString journalPath()
     return support() + "/Quillmoss/Rollback.noindex/restore.journal";
 }
 
-QString data()
+QString data(const QString &name = QStringLiteral("com.acme.editor"))
 {
-    return support() + "/com.acme.editor";
+    return support() + "/" + name;
 }
 
-QString aside()
+QString aside(const QString &name = QStringLiteral("com.acme.editor"))
 {
-    return data() + ".quillmoss-newer";
+    return data(name) + ".quillmoss-newer";
 }
 
-// A copying restore of the editor's data that stopped with the copy in place and the old
-// folder set aside.
-DataBackup::Journal interruptedRestore()
+// A copying restore of the editor's data folders that stopped with the copies in place and
+// the old folders set aside.
+DataBackup::Journal interruptedRestore(const QStringList &names = {QStringLiteral("com.acme.editor")})
 {
-    const QString source = support() + "/Quillmoss/Rollback.noindex/com.acme.editor/Snapshot/1.0.data/com.acme.editor";
-    writeFile(source + "/data.txt", "saved");
-    writeFile(data() + "/data.txt", "saved");
-    writeFile(aside() + "/data.txt", "current");
     DataBackup::Journal journal;
-    journal.entries = {{data(), source, true}};
+    for (const QString &name : names) {
+        const QString source = support() + "/Quillmoss/Rollback.noindex/com.acme.editor/Snapshot/1.0.data/" + name;
+        writeFile(source + "/data.txt", "saved");
+        writeFile(data(name) + "/data.txt", "saved");
+        writeFile(aside(name) + "/data.txt", "current");
+        journal.entries.append({data(name), source, true});
+    }
     journal.bundleID = QStringLiteral("com.acme.editor");
     EXPECT_TRUE(DataBackup::writeJournal(journal, journalPath()));
     return journal;
@@ -102,18 +105,44 @@ TEST_F(RestoreRecovery, TheLaunchCheckReadsTheJournalAndSetsAnUnreadableOneAside
     EXPECT_TRUE(log.contains(lcRollback(), QtWarningMsg, u"restore.journal.unreadable"));
 }
 
-TEST_F(RestoreRecovery, TheRecoveryLogsWhatItLeftInPlace)
+TEST_F(RestoreRecovery, TheRecoveryLogsWhatItLeftInPlaceInOneLine)
 {
-    interruptedRestore();
-    trash.refuses = true;
-    const ModelServices services = recoveringServices();
-    LogCapture log;
+    const struct Row {
+        const char *name;
+        QStringList folders;
+        bool trashRefuses;
+        // The one critical line expected; none when empty.
+        QString line;
+    } rows[] = {
+        {"everything put back", {"com.acme.editor", "com.acme.editor.cache"}, false, {}},
+        {"two folders left",
+         {"com.acme.editor", "com.acme.editor.cache"},
+         true,
+         // Undone last folder first.
+         "Restore recovery left " + aside("com.acme.editor.cache") + ", " + aside("com.acme.editor") + " in place"},
+    };
+    for (const Row &row : rows) {
+        interruptedRestore(row.folders);
+        trash.refuses = row.trashRefuses;
+        const ModelServices services = recoveringServices();
+        LogCapture log;
 
-    QCoro::waitFor(services.recoverRestoreAtLaunch());
-    // The restored copy could not go to the Trash, so the old folder stays set aside.
-    EXPECT_EQ(readFile(aside() + "/data.txt"), "current");
-    EXPECT_FALSE(QFile::exists(journalPath()));
-    EXPECT_TRUE(log.contains(lcRollback(), QtWarningMsg, QString("left set-aside data in place: " + aside())));
+        QCoro::waitFor(services.recoverRestoreAtLaunch());
+        EXPECT_FALSE(QFile::exists(journalPath())) << row.name;
+        // The restored copies could not go to the Trash, so the old folders stay set aside.
+        for (const QString &name : row.folders)
+            EXPECT_EQ(QFile::exists(aside(name)), row.trashRefuses) << row.name;
+        QStringList critical;
+        for (const LogLine &line : log.lines()) {
+            if (line.category == QLatin1String(lcRollback().categoryName()) && line.level == QtCriticalMsg)
+                critical.append(line.text);
+        }
+        EXPECT_EQ(critical, row.line.isEmpty() ? QStringList() : QStringList{row.line}) << row.name;
+        for (const QString &name : row.folders) {
+            QDir(data(name)).removeRecursively();
+            QDir(aside(name)).removeRecursively();
+        }
+    }
 }
 
 TEST_F(RestoreRecovery, TheModelRecoversAnInterruptedRestoreAtLaunch)

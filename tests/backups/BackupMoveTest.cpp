@@ -261,3 +261,50 @@ TEST_F(BackupMoveTest, AnEmptyStoreStillMoves)
     EXPECT_TRUE(exists(defaultRoot() + "/.staging"));
     EXPECT_TRUE(volumes.asked().isEmpty());
 }
+
+TEST_F(BackupMoveTest, CommitsAfterTheLastCopyBeforeAnyOldEntryGoes)
+{
+    const struct Row {
+        const char *name;
+        std::optional<int> failAt;
+        // Free bytes on the target's volume; none: unknown.
+        std::optional<qint64> free;
+        Move expected;
+        bool committed;
+    } rows[] = {
+        {"moved", std::nullopt, std::nullopt, Move::moved, true},
+        {"third copy fails", 2, std::nullopt, Move::failed, false},
+        {"too little space", std::nullopt, 1, Move::notEnoughSpace, false},
+    };
+    for (const Row &row : rows) {
+        FileTree::removeItem(drive());
+        FileTree::removeItem(defaultRoot());
+        fillStore(defaultRoot());
+        makeFolder(drive());
+        volumes.setFacts(row.free ? std::optional(VolumeInfo::Facts{"ext4", false, *row.free, 1 << 30}) : std::nullopt);
+        copier.calls.clear();
+        copier.failAt = row.failAt;
+        struct Seen {
+            qsizetype copies = 0;
+            bool oldEntriesThere = false;
+            bool moving = false;
+        };
+        std::vector<Seen> commits;
+        auto commit = [&] {
+            commits.push_back({copier.calls.size(),
+                               exists(defaultRoot() + "/com.a/1.0.zip") && exists(defaultRoot() + "/com.c/1.0.zip"),
+                               RollbackStore::isMovingBackupStore()});
+        };
+
+        const auto result = test::settleWithin(store.copyBackupStore(defaultRoot(), driveRoot(), {}, commit));
+        ASSERT_TRUE(result) << row.name;
+        EXPECT_EQ(result->value, row.expected) << row.name;
+        ASSERT_EQ(commits.size(), row.committed ? 1U : 0U) << row.name;
+        if (row.committed) {
+            EXPECT_EQ(commits[0].copies, 3) << row.name;
+            EXPECT_TRUE(commits[0].oldEntriesThere) << row.name;
+            EXPECT_TRUE(commits[0].moving) << row.name;
+            EXPECT_FALSE(exists(defaultRoot() + "/com.a")) << row.name;
+        }
+    }
+}
