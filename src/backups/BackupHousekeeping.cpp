@@ -88,12 +88,20 @@ BackupHousekeeping::BackupHousekeeping(const RollbackStore &store, const UserDef
     , m_clock(clock)
 {}
 
+BackupHousekeeping::~BackupHousekeeping()
+{
+    *m_alive = false;
+}
+
 QCoro::Task<void> BackupHousekeeping::pruneBackupStore()
 {
+    const std::shared_ptr<bool> alive = m_alive;
     std::optional<StoreLock::WriteHold> hold = StoreLock::process().holdForWriting();
     if (!hold)
         co_return;
     co_await removeLegacyBackups();
+    if (!*alive)
+        co_return;
 
     const QString base = m_store.backupsRoot();
     if (base.isEmpty())
@@ -102,6 +110,8 @@ QCoro::Task<void> BackupHousekeeping::pruneBackupStore()
                       Timestamp::fromDateTime(m_clock.now())};
     auto list = [base]() { return BackupApps::keptAppFolderNames(base); };
     const QStringList names = co_await runOffMain(std::move(list));
+    if (!*alive)
+        co_return;
     QSet<QString> dataOn;
     if (loadDataBackupSchedule(m_defaults) != DataBackup::Schedule::never) {
         for (const QString &name : names) {
@@ -117,6 +127,7 @@ QCoro::Task<void> BackupHousekeeping::pruneBackupStore()
 
 QCoro::Task<void> BackupHousekeeping::removeLegacyBackups()
 {
+    const std::shared_ptr<bool> alive = m_alive;
     const LaunchServices launchServices(m_paths);
     const std::optional<QString> legacy = StorePath::of(m_folders.applicationSupport(), {StorePath::legacyStoreFolder});
     QStringList roots;
@@ -128,6 +139,8 @@ QCoro::Task<void> BackupHousekeeping::removeLegacyBackups()
         auto find = [base]() { return legacyBundles(base); };
         const QStringList bundles = co_await runOffMain(std::move(find));
         for (const QString &bundle : bundles) {
+            if (!*alive)
+                co_return;
             co_await launchServices.unregisterBundle(bundle);
             auto remove = [bundle]() { FileTree::removeItem(bundle); };
             co_await runOffMain(std::move(remove));

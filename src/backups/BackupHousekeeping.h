@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace quillmoss {
@@ -25,7 +26,8 @@ class UserFolders;
 //
 // The calls start on the main thread, where the settings are read; the file work runs on the
 // thread pool, holding the store's lock (nothing runs while the store is being moved).
-// Everything handed in must outlive the object and its calls.
+// Everything handed in must outlive the object. A pass still running when the object goes
+// stops at its next step instead of reading what went with it.
 class BackupHousekeeping
 {
 public:
@@ -39,6 +41,9 @@ public:
 
     BackupHousekeeping(const RollbackStore &store, const UserDefaults &defaults, const UserFolders &folders,
                        const SystemPaths &paths, Clock &clock);
+    ~BackupHousekeeping();
+    BackupHousekeeping(const BackupHousekeeping &) = delete;
+    BackupHousekeeping &operator=(const BackupHousekeeping &) = delete;
 
     QCoro::Task<void> pruneBackupStore();
     // Bundles kept whole by an older layout, in its folder and in the store now in use, are
@@ -60,6 +65,8 @@ private:
     const UserFolders &m_folders;
     const SystemPaths &m_paths;
     Clock &m_clock;
+    // Cleared when the object goes; a pass holds its own reference.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace quillmoss

@@ -4,7 +4,9 @@
 #include "backups/BackupApps.h"
 #include "backups/DataBackupSettings.h"
 #include "backups/StoreLock.h"
+#include "core/TaskHandle.h"
 #include "platform/SystemPaths.h"
+#include "support/Eventually.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -208,6 +212,22 @@ TEST_F(BackupHousekeepingTest, NothingIsPrunedWhileTheStoreIsBeingMoved)
     ASSERT_TRUE(StoreLock::process().beginMove());
     prune();
     StoreLock::process().endMove();
+    EXPECT_TRUE(exists(old));
+}
+
+TEST_F(BackupHousekeepingTest, APassOutlivingItsHousekeepingStopsAtItsNextStep)
+{
+    // The program's housekeeping goes with the parts it reads while a pass may still wait for
+    // its file work; the pass must not read them afterwards.
+    const QString old = archive(appFolder(), "2.0", 30 * day);
+    auto going = std::make_unique<BackupHousekeeping>(store, defaults, folders, paths, clock);
+    bool ended = false;
+    const TaskHandle pass = TaskHandle::start([&going, &ended](CancelToken) -> QCoro::Task<void> {
+        co_await going->pruneBackupStore();
+        ended = true;
+    });
+    going.reset();
+    ASSERT_TRUE(eventually([&] { return ended; }));
     EXPECT_TRUE(exists(old));
 }
 
