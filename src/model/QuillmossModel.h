@@ -287,6 +287,9 @@ public:
     // The install run's task while one runs; the queue sets it and clears it when the run ends.
     const TaskHandle &installTask() const { return m_installTask; }
     void setInstallTask(TaskHandle task) { m_installTask = std::move(task); }
+    // The install run's password session; each run starts a new one and clears its own at its end.
+    const AskpassHandle &askpassSession() const { return m_askpassSession; }
+    void setAskpassSession(AskpassHandle session) { m_askpassSession = std::move(session); }
     // The running jobs' install tasks, and the closures that end their install waits when the
     // user cancels, by app id; the queue fills and empties both.
     TaskMap &jobWork() { return m_jobWork; }
