@@ -1,19 +1,29 @@
 #pragma once
 
+#include "history/HistoryEntry.h"
+#include "installer/AskpassSession.h"
 #include "queue/CommittedInstalls.h"
 #include "queue/InstallWait.h"
+#include "records/AppRecord.h"
 
+#include <QList>
 #include <QObject>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 namespace quillmoss {
 
 class AskpassSession;
 class Clock;
 class JobInstaller;
+class NotificationHandler;
 class QuillmossModel;
+class RunningApps;
+class UrlOpener;
+class WindowList;
 namespace AppScanner {
 class Scanner;
 }
@@ -40,12 +50,58 @@ public:
     // paused or the run is cancelled, then ends `session`. Never throws.
     QCoro::Task<void> drainQueue(std::shared_ptr<AskpassSession> session);
 
+    // What the user, the notices and the passes ask of the queue.
+    // The user's answer to the question asked when apps to update are open.
+    enum class QuitAnswer { now, later, cancel };
+    // What the requests reach outside the model. src/app sets it once with the model's own
+    // running apps, URL opener and notification handler; until then an open app counts as in
+    // front of the user and nothing is opened.
+    struct Desktop {
+        RunningApps &runningApps;
+        const WindowList &windows;
+        UrlOpener &urls;
+        NotificationHandler &notifications;
+    };
+    void setDesktop(Desktop desktop);
+    // The administrator-password prompt of the user interface; none answers every request as
+    // cancelled.
+    void setAskpassPrompt(AskpassSession::Prompt prompt);
+
+    // One app, from its row, its detail sheet or the menu bar panel: clears what the app's
+    // earlier attempts left, then installs it, or opens what updates it elsewhere.
+    void updateApp(const AppRecord &record);
+    void updateSelected(const QList<AppRecord> &records);
+    // Every pending update this program can install; while installs are paused, only resumes.
+    void updateAll();
+    // A notification's update action, with the app ids it carried.
+    QCoro::Task<void> updateFromNotification(QStringList ids);
+    // Queues the apps that can be updated now and asks about those open in front of the user.
+    void requestUpdates(const QList<AppRecord> &records);
+    void deferUntilQuit(const AppRecord &record);
+    void answerQuitQuestion(QuitAnswer answer, bool remember);
+    void answerTakeOver(bool accept);
+    // The one way jobs enter the queue. No `attended`: attended when the user asked.
+    void enqueue(const QList<AppRecord> &records, HistoryEntry::Trigger trigger,
+                 std::optional<bool> attended = std::nullopt);
+    // Starts the install run with a new password session, unless one runs or installs are paused.
+    void startInstalls();
+    // Opens the App Store for the store updates only the store can do.
+    void openStoreUpdates(const QList<AppRecord> &records);
+    void clearLastRunNotices();
+    QCoro::Task<SecretPointer> askpassPrompt(QString appName, bool retry, CancelToken cancel);
+
 private:
     QuillmossModel &m_model;
     JobInstaller &m_installer;
     const AppScanner::Scanner &m_scanner;
     Clock &m_clock;
     CommittedInstalls m_committed;
+
+    // The requests' part.
+    bool isInFrontOfUser(const AppRecord &record) const;
+    void openUrl(const QUrl &url);
+    std::optional<Desktop> m_desktop;
+    AskpassSession::Prompt m_askpassPrompt;
 };
 
 } // namespace quillmoss
