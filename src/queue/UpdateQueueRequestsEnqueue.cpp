@@ -23,10 +23,13 @@ constexpr qint64 unknownDownloadSize = 60000000;
 // a task finishes what it was doing before the task runs.
 struct NextTurn {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting) const
+    // Without an event loop to come back on, it goes on at once rather than never.
+    bool await_suspend(std::coroutine_handle<> waiting) const
     {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+        QCoreApplication *const app = QCoreApplication::instance();
+        return app
+               && QMetaObject::invokeMethod(
+                   app, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
     }
     void await_resume() const noexcept {}
 };
