@@ -98,6 +98,8 @@ private:
     CommittedInstalls m_committed;
 
     // The requests' part.
+    // Sends an app the user asked to update to wherever its update is done.
+    void routeUpdate(const AppRecord &record);
     bool isInFrontOfUser(const AppRecord &record) const;
     void openUrl(const QUrl &url);
     std::optional<Desktop> m_desktop;

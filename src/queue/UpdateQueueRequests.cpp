@@ -62,15 +62,10 @@ void releaseHolds(QuillmossModel &model, const QStringList &ids)
         model.editFailed([&](FailedReleases &failed) { failed.removeIDs(ids); });
 }
 
-template <typename Set>
-void removeFrom(QuillmossModel &model, const Set &(QuillmossModel::*get)() const,
-                void (QuillmossModel::*set)(const Set &), const QString &id)
+IdSet without(IdSet ids, const QString &id)
 {
-    if (!(model.*get)().contains(id))
-        return;
-    Set changed = (model.*get)();
-    changed.remove(id);
-    (model.*set)(changed);
+    ids.remove(id);
+    return ids;
 }
 
 void openStorePage(QuillmossModel &model, const AppRecord &record)
@@ -107,8 +102,8 @@ void UpdateQueue::updateApp(const AppRecord &given)
 
     // An explicit request retries whatever earlier attempts and answers left behind.
     releaseHolds(m_model, {record.id()});
-    removeFrom(m_model, &QuillmossModel::updatedIDs, &QuillmossModel::setUpdatedIDs, record.id());
-    removeFrom(m_model, &QuillmossModel::installOnQuitIDs, &QuillmossModel::setInstallOnQuitIDs, record.id());
+    m_model.setUpdatedIDs(without(m_model.updatedIDs(), record.id()));
+    m_model.setInstallOnQuitIDs(without(m_model.installOnQuitIDs(), record.id()));
 
     if (UpdatePolicy::isManagedBySetapp(app)) {
         qCInfo(lcQueue).noquote()
@@ -121,6 +116,12 @@ void UpdateQueue::updateApp(const AppRecord &given)
             << QStringLiteral("Explicit update ignored because no update is currently available for %1").arg(app.name);
         return;
     }
+    routeUpdate(record);
+}
+
+void UpdateQueue::routeUpdate(const AppRecord &record)
+{
+    const InstalledApp &app = record.app;
     if (needsStoreApp(record, m_model.storeFallbacks())) {
         openStorePage(m_model, record);
         return;
