@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "history/HistoryEntry.h"
+#include "installer/AskpassSession.h"
 #include "installer/InstallOptions.h"
 #include "queue/CommittedInstalls.h"
 #include "queue/InstallWait.h"
@@ -8,8 +10,10 @@
 #include "records/AppRecord.h"
 #include "records/InstalledApp.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
@@ -25,8 +29,12 @@ class JobInstaller;
 class JobOutcome;
 class JobResultApply;
 class JobWave;
+class NotificationHandler;
 class QuillmossModel;
+class RunningApps;
+class UrlOpener;
 class UserDefaults;
+class WindowList;
 namespace AppScanner {
 class Scanner;
 }
@@ -73,6 +81,46 @@ public:
     // Stops the job of `id` when it may be stopped; its row goes at once.
     void cancelUpdate(const QString &id);
 
+    // What the user, the notices and the passes ask of the queue.
+    // The user's answer to the question asked when apps to update are open.
+    enum class QuitAnswer { now, later, cancel };
+    // What the requests reach outside the model. src/app sets it once with the model's own
+    // running apps, URL opener and notification handler; until then an open app counts as in
+    // front of the user and nothing is opened.
+    struct Desktop {
+        RunningApps &runningApps;
+        const WindowList &windows;
+        UrlOpener &urls;
+        NotificationHandler &notifications;
+    };
+    void setDesktop(Desktop desktop);
+    // The administrator-password prompt of the user interface; none answers every request as
+    // cancelled.
+    void setAskpassPrompt(AskpassSession::Prompt prompt);
+
+    // One app, from its row, its detail sheet or the menu bar panel: clears what the app's
+    // earlier attempts left, then installs it, or opens what updates it elsewhere.
+    void updateApp(const AppRecord &record);
+    void updateSelected(const QList<AppRecord> &records);
+    // Every pending update this program can install; while installs are paused, only resumes.
+    void updateAll();
+    // A notification's update action, with the app ids it carried.
+    QCoro::Task<void> updateFromNotification(QStringList ids);
+    // Queues the apps that can be updated now and asks about those open in front of the user.
+    void requestUpdates(const QList<AppRecord> &records);
+    void deferUntilQuit(const AppRecord &record);
+    void answerQuitQuestion(QuitAnswer answer, bool remember);
+    void answerTakeOver(bool accept);
+    // The one way jobs enter the queue. No `attended`: attended when the user asked.
+    void enqueue(const QList<AppRecord> &records, HistoryEntry::Trigger trigger,
+                 std::optional<bool> attended = std::nullopt);
+    // Starts the install run with a new password session, unless one runs or installs are paused.
+    void startInstalls();
+    // Opens the App Store for the store updates only the store can do.
+    void openStoreUpdates(const QList<AppRecord> &records);
+    void clearLastRunNotices();
+    QCoro::Task<SecretPointer> askpassPrompt(QString appName, bool retry, CancelToken cancel);
+
 private:
     struct WaveState;
 
@@ -94,6 +142,14 @@ private:
     Clock &m_clock;
     RunParts m_run;
     CommittedInstalls m_committed;
+
+    // The requests' part.
+    // Sends an app the user asked to update to wherever its update is done.
+    void routeUpdate(const AppRecord &record);
+    bool isInFrontOfUser(const AppRecord &record) const;
+    void openUrl(const QUrl &url);
+    std::optional<Desktop> m_desktop;
+    AskpassSession::Prompt m_askpassPrompt;
 };
 
 } // namespace quillmoss

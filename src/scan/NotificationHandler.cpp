@@ -19,7 +19,15 @@ void NotificationHandler::route(const QString &actionIdentifier, const QStringLi
             const OnUpdate onUpdate = m_onUpdate;
             onUpdate(ids);
         }
-    } else if (m_onShow) {
+    } else {
+        show();
+    }
+}
+
+void NotificationHandler::show()
+{
+    if (m_onShow) {
+        // A copy: the callback may replace itself.
         const OnShow onShow = m_onShow;
         onShow();
     }

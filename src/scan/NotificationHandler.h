@@ -25,6 +25,8 @@ public:
 
     // Takes an answer. The callback runs later on the main thread, never inside this call.
     void didReceive(QString actionIdentifier, QStringList ids);
+    // Brings the main window forward, as a click on a notification does; runs `onShow` now.
+    void show();
 
 private:
     void route(const QString &actionIdentifier, const QStringList &ids);
