@@ -34,6 +34,7 @@
 #include "ui/foundation/Foundation.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace quillmoss {
 
@@ -48,6 +49,14 @@ QString programBundle(const AppWiring::Setup &setup, const SystemPaths &paths)
 {
     return setup.programBundle.isEmpty() ? paths.resolve(QStringLiteral("/Applications/Quillmoss.app"))
                                          : setup.programBundle;
+}
+
+// A notice's update action, handed to the queue while there is one; a coroutine of its own so
+// that nothing it needs lives in the hook's closure.
+QCoro::Task<void> updateThroughQueue(QPointer<UpdateQueue> queue, QStringList ids)
+{
+    if (queue)
+        co_await queue->updateFromNotification(std::move(ids));
 }
 
 // The result report's service as the build was configured; a build without one sends nothing.
@@ -117,6 +126,9 @@ struct AppWiring::Parts {
         hooks.cancelUpdate = [slot = &queue](const QString &id) {
             if (*slot)
                 (*slot)->cancelUpdate(id);
+        };
+        hooks.updateFromNotification = [slot = &queue](QStringList ids) {
+            return updateThroughQueue(*slot ? &**slot : nullptr, std::move(ids));
         };
         return hooks;
     }
@@ -194,6 +206,7 @@ AppWiring::AppWiring(Setup setup, Platform platform)
                                           .outcome = *p.outcome,
                                           .apply = *p.resultApply,
                                           .ledger = p.installer.ledger()});
+    p.queue->setDesktop({*p.platform.runningApps, *p.platform.windows, *p.platform.urls, p.handler});
     p.rollback.emplace(*p.model,
                        RollbackCenter::Store{p.installer.store(), p.installer.dataBackups(),
                                              p.installer.previousVersions(), p.installer.rollbackArchives(),

@@ -37,6 +37,7 @@ TEST(AppWiring, FillsEveryHookOfTheSubsystemsBuilt)
         {hooks.runSnapshotPass.name(), hooks.runSnapshotPass.isSet()},
         {hooks.canCancel.name(), hooks.canCancel.isSet()},
         {hooks.cancelUpdate.name(), hooks.cancelUpdate.isSet()},
+        {hooks.updateFromNotification.name(), hooks.updateFromNotification.isSet()},
     };
     for (const auto &hook : filled)
         EXPECT_TRUE(hook.set) << hook.name;
