@@ -8,6 +8,7 @@
 #include "support/FakeClock.h"
 #include "support/InMemoryUserDefaults.h"
 #include "support/LoopbackHttpsServer.h"
+#include "support/SampleAppcastUpdate.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
     }
     void offer(const QString &version, const QString &build, std::chrono::milliseconds delay = 0ms)
     {
-        LoopbackResponse response(200, selfAppcast(version, build, server.url(u"/q.zip"_s), u"c2ln"_s));
+        LoopbackResponse response(200, quillmossAppcast(version, build, server.url(u"/q.zip"_s), u"c2ln"_s, 1000));
         response.headerDelay = delay;
         server.route(u"/quillmoss/appcast.xml"_s, response);
     }

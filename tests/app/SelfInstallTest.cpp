@@ -10,6 +10,7 @@
 #include "support/ArchiveBuilder.h"
 #include "support/CodeSigner.h"
 #include "support/Eventually.h"
+#include "support/SampleAppcastUpdate.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -79,7 +80,7 @@ protected:
         std::optional<QString> signature;
         if (release.signature)
             signature = QString::fromLatin1(signer.sign(bytes).toBase64());
-        serve(u"/quillmoss/appcast.xml"_s, selfAppcast(u"1.5.3"_s, u"153"_s, download, signature, bytes.size()));
+        serve(u"/quillmoss/appcast.xml"_s, quillmossAppcast(u"1.5.3"_s, u"153"_s, download, signature, bytes.size()));
         return bytes;
     }
     std::unique_ptr<AppcastUpdateFramework> framework(OwnBundle running)
