@@ -17,6 +17,8 @@ class SelfUpdateWindow : public QObject
     Q_PROPERTY(QUrl notesUrl READ notesUrl NOTIFY changed)
     Q_PROPERTY(QString actionTitle READ actionTitle NOTIFY changed)
     Q_PROPERTY(QString laterTitle READ laterTitle CONSTANT)
+    Q_PROPERTY(bool offering READ offering NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
 public:
     enum class State {
         closed,
@@ -42,6 +44,9 @@ public:
     QUrl notesUrl() const { return m_notesUrl; }
     QString actionTitle() const;
     static QString laterTitle();
+    bool offering() const { return m_state == State::offering; }
+    // A check or the action is under way.
+    bool busy() const { return m_state == State::checking || m_state == State::working; }
     // While it offers or takes an update, no other check may start.
     bool holdsChecks() const { return m_state == State::offering || m_state == State::working; }
 
