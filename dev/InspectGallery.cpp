@@ -1,5 +1,7 @@
 #include "InspectGallery.h"
 
+#include "GallerySelfUpdate.h"
+
 #include "platform/PlistUserDefaults.h"
 #include "records/AppRecord.h"
 #include "records/AppTranslator.h"
@@ -33,6 +35,7 @@
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
 
 using namespace quillmoss;
 
@@ -43,7 +46,8 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       the sheets: foundation (themes, palette, type, caption, rule), controls (buttons, close
       buttons, glass, field, window glass of each theme, scribble, title bar), lists (badges and
       their tips, the cancel button, tags, changed versions, app icons, the search field, the
-      row checkbox, sidebar items)
+      row checkbox, sidebar items), self-update (the program's own update window in each state,
+      from checks of the sample Mac's own feed)
 )";
 
 namespace {
@@ -92,12 +96,14 @@ struct Sheet {
     const char *source;
     // What the sheet is handed when it is made.
     bool takesSamples = false;
+    bool takesSelfUpdate = false;
 };
 
 const Sheet sheets[] = {
     {"foundation", "qrc:/gallery/FoundationSheet.qml"},
     {"controls", "qrc:/gallery/ControlsSheet.qml"},
     {"lists", "qrc:/gallery/ListsSheet.qml", true},
+    {"self-update", "qrc:/gallery/SelfUpdateSheet.qml", false, true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -218,9 +224,15 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     QJsonArray files;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
-        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(
-            sheet.takesSamples ? component.createWithInitialProperties(samples(preferences.path()))
-                               : component.create()));
+        std::unique_ptr<GallerySelfUpdate> selfUpdate;
+        QVariantMap initial;
+        if (sheet.takesSamples)
+            initial = samples(preferences.path());
+        if (sheet.takesSelfUpdate) {
+            selfUpdate = std::make_unique<GallerySelfUpdate>(preferences.path() + QStringLiteral("/self-update"));
+            initial.insert(QStringLiteral("windows"), selfUpdate->windows());
+        }
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {
             problems += component.errors();
             break;

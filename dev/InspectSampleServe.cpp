@@ -4,6 +4,7 @@
 
 #include "app/DeveloperOptions.h"
 #include "support/LoopbackHttpsServer.h"
+#include "support/SampleAppcastUpdate.h"
 #include "support/SampleFeeds.h"
 #include "support/SampleMac.h"
 
@@ -93,12 +94,20 @@ int serveSampleMac(const QString &folder, bool logRequests)
         err() << "quillmoss-inspect: cannot make " << folder << '\n';
         return 1;
     }
-    const test::SampleFeeds feeds;
+    test::SampleFeeds feeds;
     const auto mac = test::SampleMac::write(folder, feeds.origin());
     if (!mac) {
         err() << "quillmoss-inspect: cannot write the sample Mac under " << folder << '\n';
         return 1;
     }
+    // The program's own update, which needs the written Mac's seals and key.
+    const auto ownUpdate = test::sampleQuillmossUpdate(*mac, feeds.origin());
+    if (!ownUpdate) {
+        err() << "quillmoss-inspect: cannot build the sample's Quillmoss update\n";
+        return 1;
+    }
+    for (const test::SampleDownload &download : *ownUpdate)
+        feeds.serve(download.path, download.body);
     const QString caFile = QDir(folder).filePath(QStringLiteral("ca.pem"));
     const QString servicesFile = QDir(folder).filePath(QStringLiteral("services.json"));
     if (!writeWhole(caFile, test::LoopbackHttpsServer::authority().toPem())

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/NotificationHub.h"
 #include "app/Presence.h"
+#include "app/SelfUpdates.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "platform/AppActivation.h"
@@ -70,6 +71,7 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
 {
     registerBundledFonts();
     OnboardingState::migrateKeys(m_defaults);
+    m_extraAuthorities = launch.setup.services.extraAuthorities;
     m_wiring = std::make_unique<AppWiring>(std::move(launch.setup), std::move(platform));
     QuillmossModel &model = m_wiring->model();
     m_onboarding.setAutoUpdatePass([&model] { model.autoUpdatePass(); });
@@ -97,6 +99,7 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
 QuillmossApp::~QuillmossApp()
 {
     m_launchScan.cancel();
+    m_selfUpdates.reset();
     // The windows and their contents go before the engine and the model they show.
     m_settings.reset();
     m_sheet.reset();
@@ -151,6 +154,22 @@ void QuillmossApp::sheetAppeared()
         return;
     m_wiring->model().applyAppearance();
     m_presence.setPolicy(dockActivationPolicy(m_defaults));
+    // The silent checks begin with the main content, which onboarding comes before.
+    if (!m_onboarding.showsOnboarding())
+        selfUpdates().updater().startSilentChecks();
+}
+
+SelfUpdates &QuillmossApp::selfUpdates()
+{
+    if (!m_selfUpdates)
+        m_selfUpdates = std::make_unique<SelfUpdates>(m_wiring->platform(), m_wiring->installer(), m_extraAuthorities,
+                                                      [this] { m_delegate->terminate(); });
+    return *m_selfUpdates;
+}
+
+std::optional<QString> QuillmossApp::pendingRelaunch() const
+{
+    return m_selfUpdates ? m_selfUpdates->pendingRelaunch() : std::nullopt;
 }
 
 void QuillmossApp::launched(bool loginItem)

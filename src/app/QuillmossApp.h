@@ -6,8 +6,10 @@
 #include "core/TaskHandle.h"
 #include "ui/window/ShortcutCenter.h"
 
+#include <QList>
 #include <QObject>
 #include <QQmlEngine>
+#include <QSslCertificate>
 
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@ namespace quillmoss {
 
 class AppDelegate;
 class Presence;
+class SelfUpdates;
 class ShellApplication;
 
 // The main window's height when it first opens on a screen whose visible area is
@@ -52,6 +55,10 @@ public:
     OnboardingState &onboarding() { return m_onboarding; }
     SceneHost &sheet() { return *m_sheet; }
     SceneHost &settings() { return *m_settings; }
+    // The program's own updater, made on first use.
+    SelfUpdates &selfUpdates();
+    // The updated bundle to start once the program has quit; none unless one was installed.
+    std::optional<QString> pendingRelaunch() const;
 
     // The first-run flow's finish.
     void finishOnboarding() { m_onboarding.finish(); }
@@ -74,6 +81,8 @@ private:
     std::unique_ptr<SceneHost> m_sheet;
     std::unique_ptr<SceneHost> m_settings;
     TaskHandle m_launchScan;
+    QList<QSslCertificate> m_extraAuthorities;
+    std::unique_ptr<SelfUpdates> m_selfUpdates;
 };
 
 } // namespace quillmoss

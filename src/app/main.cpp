@@ -2,12 +2,14 @@
 #include "app/DeveloperOptions.h"
 #include "app/Presence.h"
 #include "app/QuillmossApp.h"
+#include "app/SelfInstall.h"
 #include "app/ShellApplication.h"
 #include "core/TemporaryFolder.h"
 #include "installer/AskpassClient.h"
 #include "model/ModelUtilities.h"
 #include "platform/LoginItem.h"
 #include "platform/QuitRequests.h"
+#include "platform/RunningApps.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <span>
 
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
@@ -54,8 +58,8 @@ int main(int argc, char **argv)
     const QStringList arguments = argumentList(argc, argv);
 
     // A second copy hands over to the first before it touches anything of ours.
-    SingleInstance instance;
-    if (instance.claim() == SingleInstance::Role::second)
+    auto instance = std::make_unique<SingleInstance>();
+    if (instance->claim() == SingleInstance::Role::second)
         return 0;
 
     settleTemporaryFolder();
@@ -91,7 +95,12 @@ int main(int argc, char **argv)
         if (delegate.applicationShouldTerminateAfterLastWindowClosed())
             delegate.terminate();
     });
-    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
+    QObject::connect(instance.get(), &SingleInstance::reopenRequested, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(false); });
-    return application.exec();
+    const int status = application.exec();
+    // An installed update of the program itself starts as the first copy, once this one has
+    // let go of the lock; what it reads was written when it changed.
+    if (const std::optional<QString> bundle = app.pendingRelaunch())
+        SelfInstall::relaunch(std::move(instance), *RunningApps::processTable(), *bundle);
+    return status;
 }

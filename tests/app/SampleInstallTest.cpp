@@ -1,5 +1,8 @@
 #include "app/InstallerKit.h"
 
+#include "app/AppcastUpdateFramework.h"
+#include "app/OwnBundle.h"
+
 #include "core/Clock.h"
 #include "core/NetworkHttpClient.h"
 #include "download/DownloadLedger.h"
@@ -12,6 +15,7 @@
 #include "platform/SystemFacts.h"
 #include "records/AppScanner.h"
 #include "support/Await.h"
+#include "support/Eventually.h"
 #include "support/InMemoryUserDefaults.h"
 #include "support/SampleAppcastUpdate.h"
 #include "support/SampleFeeds.h"
@@ -69,4 +73,43 @@ TEST(SampleInstall, TheAppcastAppsOfferedUpdateInstallsThroughTheKit)
     EXPECT_EQ(record->url, feeds.origin().resolved(QUrl(download->path)));
     EXPECT_EQ(record->sha256,
               QString::fromLatin1(QCryptographicHash::hash(download->body, QCryptographicHash::Sha256).toHex()));
+}
+
+TEST(SampleInstall, TheSamplesOwnQuillmossIsOfferedASignedUpdateThatInstalls)
+{
+    SampleFeeds feeds;
+    const std::optional<SampleMac> mac = SampleMac::write(testRoot() + u"/sample"_s, feeds.origin());
+    ASSERT_TRUE(mac);
+    const ScopedEnv trust("QUILLMOSS_TRUST_STORE", mac->trustStore);
+    const auto published = sampleQuillmossUpdate(*mac, feeds.origin());
+    ASSERT_TRUE(published);
+    for (const SampleDownload &download : *published)
+        feeds.serve(download.path, download.body);
+
+    const SystemFacts facts;
+    NetworkHttpClient client({LoopbackHttpsServer::authority()});
+    const FeedSession session(client, facts);
+    const QString bundle = mac->systemRoot + u"/Applications/Quillmoss.app"_s;
+    Platform platform = Platform::createDefault(SystemPaths(mac->systemRoot));
+    platform.defaults = std::make_unique<InMemoryUserDefaults>();
+    platform.facts = facts;
+    InstallerKit kit(platform, {.home = mac->home,
+                                .programBundle = mac->systemRoot + u"/Applications/Quillmoss.app"_s,
+                                .extraAuthorities = {LoopbackHttpsServer::authority()}});
+    QStringList relaunched;
+    AppcastUpdateFramework updates({session, facts, *platform.defaults, platform.clock,
+                                    [&kit] { return kit.routes().direct; }, testHome(),
+                                    [&](QString path) { relaunched.append(path); }},
+                                   OwnBundle::find(bundle + u"/Contents/MacOS"_s));
+
+    SelfUpdateWindow &window = updates.window();
+    updates.checkForUpdates();
+    ASSERT_TRUE(eventually([&] { return window.state() == SelfUpdateWindow::State::offering; }))
+        << window.message().toStdString();
+    EXPECT_EQ(window.message(), u"Quillmoss 1.5.3 is available. You have 1.5.2."_s);
+    window.act();
+    ASSERT_TRUE(eventually([&] { return window.state() != SelfUpdateWindow::State::working; }, 120s));
+    ASSERT_EQ(window.state(), SelfUpdateWindow::State::finished) << window.message().toStdString();
+    EXPECT_EQ(OwnBundle::find(bundle + u"/Contents/MacOS"_s).string(u"CFBundleShortVersionString"_s), u"1.5.3"_s);
+    EXPECT_EQ(relaunched, QStringList{bundle});
 }

@@ -44,6 +44,15 @@ public:
         return url.toString(QUrl::FullyEncoded);
     }
 
+    PropertyValue quillmossPublicKey()
+    {
+        if (!m_mac.quillmossKey)
+            m_mac.quillmossKey = Ed25519KeyPair::generate();
+        m_ok = m_ok && m_mac.quillmossKey.has_value();
+        return PropertyValue(m_mac.quillmossKey ? QString::fromLatin1(m_mac.quillmossKey->publicKey().toBase64())
+                                                : QString());
+    }
+
     // `location` is a folder: "/Applications/..." under the root or "~/..." under the home.
     QString add(const AppBundleBuilder &builder, const QString &location)
     {
@@ -185,8 +194,14 @@ void writeSkippedBundles(Writer &w)
     w.leftOut("com.example.garbled");
     w.add(app("Nameless", "", "1.0").remove(QStringLiteral("CFBundleIdentifier")), apps);
 
-    // This program itself, and a system app reached through a link.
-    w.add(app("Quillmoss", "com.tidalsparrow.quillmoss", "1.0"), apps);
+    // This program itself, offered its next version by its own feed, and a system app reached
+    // through a link.
+    const QString quillmoss = w.add(app("Quillmoss", "com.tidalsparrow.quillmoss", "1.5.2")
+                                        .version(QStringLiteral("152"))
+                                        .set(QStringLiteral("SUFeedURL"), w.feed("/quillmoss/appcast.xml"))
+                                        .set(QStringLiteral("SUPublicEDKey"), w.quillmossPublicKey()),
+                                    apps);
+    w.developerSealed(quillmoss, "com.tidalsparrow.quillmoss");
     w.leftOut("com.tidalsparrow.quillmoss");
     const QString system = w.add(app("Webview", "com.example.webview", "17.0"), QStringLiteral("/System/Applications"));
     w.link(system, w.folder(apps) + QStringLiteral("/Webview.app"));

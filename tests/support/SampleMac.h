@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Ed25519KeyPair.h"
 #include "records/RecordEnums.h"
 
 #include <QByteArray>
@@ -39,6 +40,9 @@ struct SampleMac {
     QList<SampleApp> listed;
     // Identifiers of bundles on disk that a scan must leave out.
     QStringList leftOut;
+    // The key whose public half this program's own bundle names for its updates; made afresh
+    // for every sample, so nothing it signs outlives the process.
+    std::optional<Ed25519KeyPair> quillmossKey;
 
     // Where the apps' feed addresses point unless a feed server is named.
     static QUrl defaultFeedOrigin();

@@ -1,4 +1,5 @@
 #include "app/OnboardingState.h"
+#include "app/SelfUpdateWindow.h"
 #include "records/AppTranslator.h"
 #include "support/InMemoryUserDefaults.h"
 #include "ui/foundation/Foundation.h"
@@ -25,6 +26,7 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
         QString file;
         QStringList properties;
     } files[] = {{"OnboardingPlaceholder.qml", {}},
+                 {"SelfUpdateView.qml", {"updateWindow"}},
                  {"SettingsContent.qml", {"model", "shortcuts"}},
                  {"SheetContent.qml", {"model", "shortcuts", "onboarding"}},
                  {"SheetPlaceholder.qml", {"shortcuts"}}};
@@ -48,7 +50,11 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
         QObject model;
         ShortcutCenter shortcuts;
         OnboardingState state(defaults);
-        const QVariantMap handed = {{QStringLiteral("model"), QVariant::fromValue(&model)},
+        SelfUpdateWindow updateWindow;
+        updateWindow.showOffer(QStringLiteral("1.5.3"), QStringLiteral("1.5.2"),
+                               QUrl(QStringLiteral("https://example.com/n")), SelfUpdateWindow::Action::download);
+        const QVariantMap handed = {{QStringLiteral("updateWindow"), QVariant::fromValue<QObject *>(&updateWindow)},
+                                    {QStringLiteral("model"), QVariant::fromValue(&model)},
                                     {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
                                     {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&state)}};
         for (const auto &f : files) {

@@ -21,7 +21,8 @@ TEST(Gallery, EverySheetInBothAppearances)
     EXPECT_EQ(printed,
               (QJsonObject{{"files", QJsonArray{folder + "/foundation-light.png", folder + "/foundation-dark.png",
                                                 folder + "/controls-light.png", folder + "/controls-dark.png",
-                                                folder + "/lists-light.png", folder + "/lists-dark.png"}},
+                                                folder + "/lists-light.png", folder + "/lists-dark.png",
+                                                folder + "/self-update-light.png", folder + "/self-update-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 
@@ -40,6 +41,10 @@ TEST(Gallery, EverySheetInBothAppearances)
         EXPECT_EQ(image.width(), 760) << sheet;
         EXPECT_EQ(image.pixelColor(2, 2), QColor(0x15, 0x15, 0x15)) << sheet;
     }
+    // The update window's five states, each on a card of its own.
+    const QImage states(folder + "/self-update-dark.png");
+    EXPECT_EQ(states.width(), 508);
+    EXPECT_GT(states.height(), 5 * 100);
 }
 
 TEST(Gallery, TwiceThePixelsAtScaleTwoAndAThemeOfChoice)
