@@ -212,7 +212,7 @@ AppWiring::AppWiring(Setup setup, Platform platform)
                                              p.installer.previousVersions(), p.installer.rollbackArchives(),
                                              p.installer.space(), p.backupApps, p.housekeeping},
                        RollbackCenter::Services{*p.platform.defaults, *p.platform.runningApps,
-                                                p.queue->committedInstalls(), p.platform.clock});
+                                                p.queue->committedInstalls(), p.platform.clock, *p.platform.cloner});
 }
 
 AppWiring::~AppWiring() = default;

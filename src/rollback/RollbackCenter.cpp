@@ -5,6 +5,9 @@
 #include "backups/DataBackupSettings.h"
 #include "core/TaskHandle.h"
 #include "queue/CommittedInstalls.h"
+#include "records/RelativeDayTimeText.h"
+
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -48,6 +51,20 @@ RollbackCenter::RollbackCenter(QuillmossModel &model, Store store, Services serv
     , m_runningApps(services.runningApps)
     , m_committed(services.committed)
     , m_clock(services.clock)
+    , m_restorer(model, DataRestorer::Parts{
+                            .store = store.store,
+                            .backups = store.data,
+                            .apps = store.apps,
+                            .runningApps = services.runningApps,
+                            .cloner = services.cloner,
+                            .clock = services.clock,
+                            .canRunDataJob = [this](const QString &id) { return canRunDataJob(id); },
+                            .dayTimeText =
+                                [this](const QDateTime &date) {
+                                    return relativeDayTimeText(date, m_clock.now(), m_model.appLocale(),
+                                                               QTimeZone::systemTimeZone());
+                                },
+                        })
 {
     connect(&m_model, &QuillmossModel::settingAssigned, this, &RollbackCenter::settingAssigned);
 }

@@ -4,6 +4,7 @@
 #include "backups/DataOutcome.h"
 #include "model/QuillmossModel.h"
 #include "records/AppRecord.h"
+#include "rollback/DataRestorer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -54,12 +55,16 @@ public:
         // The installs past their point of no return, read under their own lock.
         const CommittedInstalls &committed;
         Clock &clock;
+        // What a restore copies data back with.
+        const FileCloner &cloner;
     };
 
     RollbackCenter(QuillmossModel &model, Store store, Services services, QObject *parent = nullptr);
 
     QuillmossModel &model() { return m_model; }
     const Store &store() const { return m_store; }
+    // Puts an app's backed-up data back, under the same guard as the backups.
+    DataRestorer &restorer() { return m_restorer; }
 
     // Which apps' data is backed up. Each mode ("every app" on or off) keeps its own list, so
     // switching modes brings the other list back.
@@ -120,6 +125,7 @@ private:
     RunningApps &m_runningApps;
     const CommittedInstalls &m_committed;
     Clock &m_clock;
+    DataRestorer m_restorer;
 };
 
 } // namespace quillmoss

@@ -57,7 +57,7 @@ protected:
         model->setKeepPreviousVersion(true);
         center = std::make_unique<RollbackCenter>(
             *model, RollbackCenter::Store{store, data, previousVersions, archives, space, backupApps, housekeeping},
-            RollbackCenter::Services{defaults, *runningApps, committed, clock});
+            RollbackCenter::Services{defaults, *runningApps, committed, clock, cloner});
     }
 
     void TearDown() override
