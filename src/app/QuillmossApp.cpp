@@ -99,6 +99,7 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
 QuillmossApp::~QuillmossApp()
 {
     m_launchScan.cancel();
+    m_selfUpdateHost.reset();
     m_selfUpdates.reset();
     // The windows and their contents go before the engine and the model they show.
     m_settings.reset();
@@ -161,10 +162,30 @@ void QuillmossApp::sheetAppeared()
 
 SelfUpdates &QuillmossApp::selfUpdates()
 {
-    if (!m_selfUpdates)
+    if (!m_selfUpdates) {
         m_selfUpdates = std::make_unique<SelfUpdates>(m_wiring->platform(), m_wiring->installer(), m_extraAuthorities,
                                                       [this] { m_delegate->terminate(); });
+        hostSelfUpdateWindow(m_selfUpdates->window());
+    }
     return *m_selfUpdates;
+}
+
+// The update window comes on screen whenever a check the user started has something to say,
+// and stays closable by its close box whatever it shows.
+void QuillmossApp::hostSelfUpdateWindow(SelfUpdateWindow &window)
+{
+    m_selfUpdateHost = std::make_unique<SceneHost>(
+        m_engine,
+        SceneHost::Scene{QStringLiteral("self-update"), tr("Quillmoss"),
+                         QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SelfUpdateView.qml"))},
+        QVariantMap{{QStringLiteral("updateWindow"), QVariant::fromValue<QObject *>(&window)}});
+    connect(m_selfUpdateHost.get(), &SceneHost::windowMade, this, &QuillmossApp::addQuitShortcut);
+    connect(&window, &SelfUpdateWindow::changed, this, [this, &window] {
+        if (window.state() != SelfUpdateWindow::State::closed)
+            m_selfUpdateHost->open();
+        else if (QQuickWindow *shown = m_selfUpdateHost->window())
+            shown->hide();
+    });
 }
 
 std::optional<QString> QuillmossApp::pendingRelaunch() const

@@ -20,6 +20,7 @@ namespace quillmoss {
 
 class AppDelegate;
 class Presence;
+class SelfUpdateWindow;
 class SelfUpdates;
 class ShellApplication;
 
@@ -70,6 +71,7 @@ private:
     void launched(bool loginItem);
     void watchInstallEnd();
     void startLaunchScan();
+    void hostSelfUpdateWindow(SelfUpdateWindow &window);
 
     UserDefaults &m_defaults;
     Presence &m_presence;
@@ -83,6 +85,7 @@ private:
     TaskHandle m_launchScan;
     QList<QSslCertificate> m_extraAuthorities;
     std::unique_ptr<SelfUpdates> m_selfUpdates;
+    std::unique_ptr<SceneHost> m_selfUpdateHost;
 };
 
 } // namespace quillmoss

@@ -37,8 +37,15 @@ AppUpdater &SelfUpdates::updater()
                     m_quit();
             }},
         own);
+    m_window = &framework->window();
     m_updater = std::make_unique<AppUpdater>(std::move(framework), own.info, m_platform.clock);
     return *m_updater;
+}
+
+SelfUpdateWindow &SelfUpdates::window()
+{
+    updater();
+    return *m_window;
 }
 
 } // namespace quillmoss

@@ -31,6 +31,8 @@ public:
     ~SelfUpdates();
 
     AppUpdater &updater();
+    // What the updater's window shows; made with the updater.
+    SelfUpdateWindow &window();
     // The bundle to start once the program has quit; none unless an update was installed.
     std::optional<QString> pendingRelaunch() const { return m_relaunch; }
 
@@ -42,6 +44,7 @@ private:
     FeedSession m_session;
     OtherRunningApps m_others;
     std::unique_ptr<AppUpdater> m_updater;
+    SelfUpdateWindow *m_window = nullptr;
     std::optional<QString> m_relaunch;
 };
 
