@@ -121,6 +121,10 @@ public:
     void clearLastRunNotices();
     QCoro::Task<SecretPointer> askpassPrompt(QString appName, bool retry, CancelToken cancel);
 
+Q_SIGNALS:
+    // A job's result was applied to the model, in the order the jobs finished.
+    void jobResultApplied(const quillmoss::JobResult &result);
+
 private:
     struct WaveState;
 

@@ -75,6 +75,7 @@ QCoro::Task<int> UpdateQueue::runJobs()
             state.stopStarting = true;
         }
         updated += m_run.apply.applyJobResult(result);
+        Q_EMIT jobResultApplied(result);
         if (result.usesHomebrew)
             state.homebrewBusy = false;
         if (!state.stopStarting)

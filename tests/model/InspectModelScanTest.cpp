@@ -106,3 +106,37 @@ TEST(InspectModelScan, ScansOnceUnlessToldTwiceAndOnlyTheSample)
         EXPECT_TRUE(run.out.isEmpty()) << arguments.join(u' ').toStdString();
     }
 }
+
+TEST(InspectModelScan, UpdatingAllInstallsTheSampleAppcastReleaseAndRecordsEveryJob)
+{
+    const test::InspectorRun run = test::runInspector({u"model-scan"_s, u"--sample"_s, u"--update-all"_s}, 300000);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QJsonObject> printed = objectsIn(run.out);
+    ASSERT_EQ(printed.size(), 2);
+    const QJsonObject &updated = printed.last();
+    EXPECT_EQ(updated.keys(), (QStringList{u"history"_s, u"notice"_s, u"results"_s}));
+
+    // Only Notekeeper's release is served; every other job ends with its download failing.
+    const QJsonArray results = updated[u"results"_s].toArray();
+    EXPECT_TRUE(idsOf(results, u"id"_s).contains(u"com.example.notekeeper"_s));
+    for (const QJsonValue &result : results) {
+        const bool notekeeper = result[u"id"_s] == u"com.example.notekeeper"_s;
+        EXPECT_EQ(result[u"outcome"_s].toString(), notekeeper ? u"updated"_s : u"failed"_s)
+            << result[u"id"_s].toString().toStdString();
+    }
+
+    const QJsonArray history = updated[u"history"_s].toArray();
+    EXPECT_EQ(history.size(), results.size()) << "one entry per job";
+    for (const QJsonValue &entry : history) {
+        if (entry[u"itemID"_s] != u"com.example.notekeeper"_s)
+            continue;
+        EXPECT_EQ(entry.toObject(), (QJsonObject{{u"itemID"_s, u"com.example.notekeeper"_s},
+                                                 {u"from"_s, u"1.0"_s},
+                                                 {u"to"_s, u"2.1"_s},
+                                                 {u"source"_s, u"Sparkle"_s},
+                                                 {u"trigger"_s, u"you"_s},
+                                                 {u"outcome"_s, QJsonObject{{u"updated"_s, QJsonObject()}}}}));
+    }
+    EXPECT_TRUE(updated[u"notice"_s].toString().startsWith(u"Finished updating 1 "_s))
+        << updated[u"notice"_s].toString().toStdString();
+}
