@@ -1,5 +1,7 @@
 #include "InspectSample.h"
 
+#include "support/SampleServiceAddresses.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -32,14 +34,7 @@ bool keepFoldersIn(const QString &folder)
 
 ServiceAddresses sampleServices(const test::SampleFeeds &feeds)
 {
-    ServiceAddresses services;
-    services.extraAuthorities = {test::LoopbackHttpsServer::authority()};
-    services.caskIndexHost = feeds.caskIndexHost();
-    services.sourcesKey = feeds.sourcesPublicKey();
-    services.sourcesUrl = feeds.sourcesListUrl();
-    services.gitHubOrigin = feeds.gitHubOrigin();
-    services.appStore = {feeds.appStoreLookupUrl(), feeds.appStorePageOrigin(), std::nullopt};
-    return services;
+    return test::sampleServiceAddresses(feeds);
 }
 
 std::optional<test::SampleMac> prepareSampleMac(const QTemporaryDir &folder, const test::SampleFeeds &feeds)

@@ -1,8 +1,10 @@
 #include "support/SampleAppcastUpdate.h"
 
 #include "platform/PropertyValue.h"
+#include "platform/TrustStore.h"
 #include "support/AppBundleBuilder.h"
 #include "support/ArchiveBuilder.h"
+#include "support/CodeSigner.h"
 #include "support/SampleMac.h"
 #include "support/TestFiles.h"
 
@@ -10,7 +12,24 @@
 
 namespace quillmoss::test {
 
-std::optional<SampleDownload> sampleAppcastUpdate(const SampleMac &mac, const QUrl &feedOrigin)
+namespace {
+
+bool sealByTeam(const QString &bundle, const QString &identifier, const QString &trustStore, const QString &team)
+{
+    const TrustStore trust(trustStore);
+    const Result<QString, QString> key = CodeSigner::keyFor(trust, SealAnchor::developer, team);
+    return key
+           && CodeSigner::sign(
+                  bundle,
+                  {identifier, team, QStringLiteral("Developer ID Application: Other Maker (%1)").arg(team), true},
+                  trust, *key)
+                  .isOk();
+}
+
+} // namespace
+
+std::optional<SampleDownload> sampleAppcastUpdate(const SampleMac &mac, const QUrl &feedOrigin,
+                                                  const std::optional<QString> &otherTeam)
 {
     const QString identifier = QStringLiteral("com.example.notekeeper");
     QUrl feed = feedOrigin;
@@ -28,7 +47,8 @@ std::optional<SampleDownload> sampleAppcastUpdate(const SampleMac &mac, const QU
                                .build(folder.path());
     const QString zip = folder.filePath(QStringLiteral("Notekeeper-2.1.zip"));
     if (!writeBundleFile(bundle, QStringLiteral("Contents/Frameworks/Sparkle.framework/Versions/A/Sparkle"))
-        || !sealAsSampleDeveloper(bundle, identifier, mac.trustStore)
+        || !(otherTeam ? sealByTeam(bundle, identifier, mac.trustStore, *otherTeam)
+                       : sealAsSampleDeveloper(bundle, identifier, mac.trustStore))
         || !ArchiveBuilder().tree(bundle, QStringLiteral("Notekeeper.app")).write(zip, ArchiveBuilder::Format::zip))
         return std::nullopt;
     return SampleDownload{QStringLiteral("/notekeeper/Notekeeper-2.1.zip"), readFile(zip)};

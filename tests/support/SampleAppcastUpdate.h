@@ -21,8 +21,10 @@ struct SampleDownload {
 // The update the appcast of the sample's Notekeeper (1.0 in /Applications) offers: a zip of
 // "Notekeeper.app" 2.1, sealed by the same developer and team as the installed copy, at the
 // path the appcast names. The seal needs the trust store of the written `mac`; `feedOrigin` is
-// the one the Mac was written with. Nothing when it cannot be built.
-std::optional<SampleDownload> sampleAppcastUpdate(const SampleMac &mac, const QUrl &feedOrigin);
+// the one the Mac was written with. Nothing when it cannot be built. With `otherTeam`, the
+// release is sealed by that team instead, as a download an update must refuse.
+std::optional<SampleDownload> sampleAppcastUpdate(const SampleMac &mac, const QUrl &feedOrigin,
+                                                  const std::optional<QString> &otherTeam = std::nullopt);
 
 // An appcast of this program with one release, `version` (build `build`), downloaded from
 // `download` of `length` bytes and signed with `edSignature` when given.
