@@ -21,6 +21,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,19 @@ protected:
                 if (job.id == notekeeper && job.state == LoaderCellState::installed)
                     sawInstalledRow = true;
         });
+    }
+
+    // The wiring goes at the end of the test; what the run and its rescan left running off the
+    // main thread must have answered first.
+    void TearDown() override
+    {
+        for (int round = 0; round < 50; ++round) {
+            QThreadPool::globalInstance()->waitForDone(100);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (QThreadPool::globalInstance()->activeThreadCount() == 0 && round >= 10)
+                break;
+        }
+        wiring.reset();
     }
 
     QuillmossModel &model() { return wiring->model(); }

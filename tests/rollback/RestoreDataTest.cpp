@@ -210,12 +210,18 @@ TEST_F(RestoreDataTest, AFailedRestoreLeavesTheDataAndClearsTheMarks)
     returned();
     const qint64 revision = BackupState::shared().revision();
 
+    // The restore may end before the call returns when its first step is done at once, so the
+    // marks are watched as they change.
+    bool marked = false;
+    QObject::connect(model.get(), &QuillmossModel::dataBusyIDsChanged, model.get(),
+                     [&] { marked = marked || (model->restoringData() && model->dataBusyIDs() == QSet<QString>{id}); });
+    QObject::connect(model.get(), &QuillmossModel::restoringDataChanged, model.get(),
+                     [&] { marked = marked || (model->restoringData() && model->dataBusyIDs() == QSet<QString>{id}); });
     EXPECT_EQ(restorer->restoreData(record, snapshot.url), std::nullopt);
     // Accepted: the app no longer waits for its data, and it is busy until the end.
     EXPECT_TRUE(model->waitingReturnIDs().isEmpty());
-    EXPECT_TRUE(model->restoringData());
-    EXPECT_EQ(model->dataBusyIDs(), QSet<QString>{id});
     settleRestore();
+    EXPECT_TRUE(marked);
 
     EXPECT_EQ(model->lastError(), failed);
     expectIdle();
