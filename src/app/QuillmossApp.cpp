@@ -7,6 +7,8 @@
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "platform/AppActivation.h"
+#include "platform/Platform.h"
+#include "platform/UrlOpener.h"
 #include "scan/NotificationHandler.h"
 #include "scan/Notifier.h"
 #include "ui/foundation/BundledFonts.h"
@@ -180,6 +182,10 @@ void QuillmossApp::hostSelfUpdateWindow(SelfUpdateWindow &window)
                          QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SelfUpdateView.qml"))},
         QVariantMap{{QStringLiteral("updateWindow"), QVariant::fromValue<QObject *>(&window)}});
     connect(m_selfUpdateHost.get(), &SceneHost::windowMade, this, &QuillmossApp::addQuitShortcut);
+    connect(&window, &SelfUpdateWindow::notesRequested, this, [this](const QUrl &notes) {
+        UrlOpener *urls = m_wiring->platform().urls.get();
+        TaskHandle::start([urls, notes](CancelToken) -> QCoro::Task<void> { co_await urls->open(notes); });
+    });
     connect(&window, &SelfUpdateWindow::changed, this, [this, &window] {
         if (window.state() != SelfUpdateWindow::State::closed)
             m_selfUpdateHost->open();

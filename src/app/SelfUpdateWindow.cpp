@@ -70,6 +70,12 @@ void SelfUpdateWindow::later()
         show(State::closed, {});
 }
 
+void SelfUpdateWindow::openNotes()
+{
+    if (m_state == State::offering && m_notesUrl.isValid() && !m_notesUrl.isEmpty())
+        Q_EMIT notesRequested(m_notesUrl);
+}
+
 void SelfUpdateWindow::act()
 {
     if (m_state == State::offering)

@@ -61,10 +61,13 @@ public:
     // The buttons. "Later" closes the window; the action is asked of the framework.
     Q_INVOKABLE void later();
     Q_INVOKABLE void act();
+    // The release notes of the offered update, for the program to open in the browser.
+    Q_INVOKABLE void openNotes();
 
 Q_SIGNALS:
     void changed();
     void actionRequested();
+    void notesRequested(const QUrl &notes);
 
 private:
     void show(State state, QString message, QUrl notes = {});

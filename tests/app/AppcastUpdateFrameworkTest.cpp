@@ -10,6 +10,8 @@
 #include "support/LoopbackHttpsServer.h"
 #include "support/SampleAppcastUpdate.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 using namespace quillmoss;
@@ -114,7 +116,13 @@ TEST_F(AppcastUpdateFrameworkTest, AUserCheckShowsItsWindowWhichHoldsChecksWhile
     EXPECT_EQ(window.actionTitle(), u"Download"_s);
     EXPECT_EQ(window.laterTitle(), u"Later"_s);
     EXPECT_FALSE(framework->canCheck());
+    QSignalSpy notes(&window, &SelfUpdateWindow::notesRequested);
+    window.openNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.first().first().toUrl(), QUrl(u"https://example.com/notes/1.5.3.html"_s));
     window.later();
+    window.openNotes();
+    EXPECT_EQ(notes.size(), 1) << "no notes once the offer is closed";
     EXPECT_EQ(window.state(), SelfUpdateWindow::State::closed);
     EXPECT_TRUE(framework->canCheck());
 

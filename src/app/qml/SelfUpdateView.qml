@@ -10,8 +10,6 @@ Rectangle {
     // A SelfUpdateWindow.
     required property QtObject updateWindow
 
-    signal notesRequested(url notes)
-
     implicitWidth: 460
     implicitHeight: column.y + column.implicitHeight + 24
     color: Palette.canvas
@@ -52,7 +50,7 @@ Rectangle {
         FooterLink {
             visible: view.updateWindow.offering && view.updateWindow.notesUrl.toString() !== ""
             text: qsTr("Release Notes")
-            onClicked: view.notesRequested(view.updateWindow.notesUrl)
+            onClicked: view.updateWindow.openNotes()
         }
 
         Row {
