@@ -103,6 +103,24 @@ Failure Failure::otherAppInDownload(QString name, bool homebrew)
     return failure;
 }
 
+bool Failure::isIdentityOrSignatureFailure() const
+{
+    switch (kind) {
+    case Case::teamMismatch:
+    case Case::differentApp:
+    case Case::renamedApp:
+    case Case::packageFromOtherTeam:
+    case Case::otherAppInDownload:
+    case Case::badSignature:
+    case Case::missingSignature:
+    case Case::unsigned_:
+    case Case::noDeveloperSignature:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString Failure::errorDescription(const QLocale &locale) const
 {
     switch (kind) {

@@ -61,6 +61,10 @@ struct Failure {
     static Failure newMajorApp(QString name);
     static Failure otherAppInDownload(QString name, bool homebrew);
 
+    // Whether the download is not what the installed app's developer signed, or not this app
+    // at all: the failures reported as failed checks.
+    bool isIdentityOrSignatureFailure() const;
+
     // The user's text in the app language `locale`; never empty.
     QString errorDescription(const QLocale &locale) const;
     // The same in the app language of this moment: "appLanguage" is read at every call, so a

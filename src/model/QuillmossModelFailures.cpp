@@ -12,9 +12,11 @@ namespace {
 using Sparkle = SparkleInstall::Failure::Case;
 using Install = InstallError::Case;
 
-QString sparkleCategory(Sparkle kind)
+QString sparkleCategory(const SparkleInstall::Failure &failure)
 {
-    switch (kind) {
+    if (failure.isIdentityOrSignatureFailure())
+        return QStringLiteral("failed_checks");
+    switch (failure.kind) {
     case Sparkle::unpackFailed:
     case Sparkle::noBundleInArchive:
         return QStringLiteral("unpack");
@@ -35,20 +37,9 @@ QString sparkleCategory(Sparkle kind)
     case Sparkle::packageInImage:
     case Sparkle::installerPackage:
         return QStringLiteral("installer_package");
-    case Sparkle::newMajorApp:
+    default:
         return QStringLiteral("other");
-    case Sparkle::teamMismatch:
-    case Sparkle::differentApp:
-    case Sparkle::renamedApp:
-    case Sparkle::packageFromOtherTeam:
-    case Sparkle::otherAppInDownload:
-    case Sparkle::badSignature:
-    case Sparkle::missingSignature:
-    case Sparkle::unsigned_:
-    case Sparkle::noDeveloperSignature:
-        return QStringLiteral("failed_checks");
     }
-    return QStringLiteral("other");
 }
 
 QString installCategory(Install kind)
@@ -155,7 +146,7 @@ std::optional<QString> installReason(const InstallError &error, const QString &s
 QString QuillmossModel::failureCategory(const UpdateFailure &failure)
 {
     if (const auto *sparkle = std::get_if<SparkleInstall::Failure>(&failure))
-        return sparkleCategory(sparkle->kind);
+        return sparkleCategory(*sparkle);
     if (const auto *install = std::get_if<InstallError>(&failure))
         return installCategory(install->kind);
     if (const auto *url = std::get_if<UrlError>(&failure))

@@ -17,8 +17,6 @@ namespace quillmoss {
 
 namespace {
 
-using Sparkle = SparkleInstall::Failure::Case;
-
 // The copy on disk as the reached-release check needs it: the app and, only when a team is
 // expected, who signed it.
 struct DiskCopy {
@@ -46,28 +44,10 @@ QCoro::Task<SigningIdentity> JobChecks::readSigningIdentity(QUrl app)
     co_return co_await runOffMain(std::move(read));
 }
 
-bool JobChecks::isIdentityOrSignatureFailure(const SparkleInstall::Failure &failure)
-{
-    switch (failure.kind) {
-    case Sparkle::teamMismatch:
-    case Sparkle::differentApp:
-    case Sparkle::renamedApp:
-    case Sparkle::packageFromOtherTeam:
-    case Sparkle::otherAppInDownload:
-    case Sparkle::badSignature:
-    case Sparkle::missingSignature:
-    case Sparkle::unsigned_:
-    case Sparkle::noDeveloperSignature:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool JobChecks::isIdentityOrSignatureFailure(const UpdateFailure &failure)
 {
     const auto *sparkle = std::get_if<SparkleInstall::Failure>(&failure);
-    return sparkle && isIdentityOrSignatureFailure(*sparkle);
+    return sparkle && sparkle->isIdentityOrSignatureFailure();
 }
 
 QCoro::Task<bool> JobChecks::reachedUpdateDespiteError(std::optional<UpdateFailure> error, bool cancelled,

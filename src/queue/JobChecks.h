@@ -41,9 +41,8 @@ class JobChecks
 public:
     static QCoro::Task<SigningIdentity> readSigningIdentity(QUrl app);
 
-    // A failure that says the download is not what the installed app's developer signed, or
-    // not this app at all.
-    static bool isIdentityOrSignatureFailure(const SparkleInstall::Failure &failure);
+    // A direct install's failure that says the download is not what the installed app's
+    // developer signed, or not this app at all.
     static bool isIdentityOrSignatureFailure(const UpdateFailure &failure);
 
     // Whether an install that failed left the app at the offered release anyway (its own
