@@ -44,6 +44,17 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The history entries of one app, newest first.
+    QList<HistoryEntry> entriesFor(const QString &id) const
+    {
+        QList<HistoryEntry> found;
+        for (const HistoryEntry &entry : history->entries()) {
+            if (entry.itemID == id)
+                found.append(entry);
+        }
+        return found;
+    }
+
     // App `id` (named `id` unless given) at version 1.0 in /Applications; with `offered`, an
     // update to that version through `via`.
     static AppRecord makeRecord(const QString &id, std::optional<QString> offered = std::nullopt,

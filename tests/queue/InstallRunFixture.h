@@ -164,16 +164,6 @@ protected:
         return std::nullopt;
     }
 
-    QList<HistoryEntry> entriesFor(const QString &id) const
-    {
-        QList<HistoryEntry> found;
-        for (const HistoryEntry &entry : history->entries()) {
-            if (entry.itemID == id)
-                found.append(entry);
-        }
-        return found;
-    }
-
     bool updatedInHistory(const QString &id) const
     {
         const QList<HistoryEntry> entries = entriesFor(id);

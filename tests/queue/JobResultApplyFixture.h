@@ -95,16 +95,6 @@ protected:
                            [&](const UpdateJob &job) { return job.id == id; });
     }
 
-    QList<HistoryEntry> entriesFor(const QString &id) const
-    {
-        QList<HistoryEntry> found;
-        for (const HistoryEntry &entry : history->entries()) {
-            if (entry.itemID == id)
-                found.append(entry);
-        }
-        return found;
-    }
-
     UpdateSpace space;
     std::unique_ptr<QuillmossModel> model;
     std::unique_ptr<JobResultApply> apply;
