@@ -207,12 +207,12 @@ AppWiring::AppWiring(Setup setup, Platform platform)
                                           .apply = *p.resultApply,
                                           .ledger = p.installer.ledger()});
     p.queue->setDesktop({*p.platform.runningApps, *p.platform.windows, *p.platform.urls, p.handler});
-    p.rollback.emplace(*p.model,
-                       RollbackCenter::Store{p.installer.store(), p.installer.dataBackups(),
-                                             p.installer.previousVersions(), p.installer.rollbackArchives(),
-                                             p.installer.space(), p.backupApps, p.housekeeping},
-                       RollbackCenter::Services{*p.platform.defaults, *p.platform.runningApps,
-                                                p.queue->committedInstalls(), p.platform.clock, *p.platform.cloner});
+    p.rollback.emplace(
+        *p.model,
+        RollbackCenter::Store{p.installer.store(), p.installer.dataBackups(), p.installer.previousVersions(),
+                              p.installer.rollbackArchives(), p.installer.space(), p.backupApps, p.housekeeping},
+        RollbackCenter::Services{*p.platform.defaults, *p.platform.runningApps, p.queue->committedInstalls(),
+                                 p.platform.clock, *p.platform.cloner, *p.platform.folderPicker});
 }
 
 AppWiring::~AppWiring() = default;

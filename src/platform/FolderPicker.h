@@ -3,6 +3,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 namespace quillmoss {
@@ -27,6 +28,10 @@ public:
     // The chosen folder's absolute path; nothing when the user cancelled. Runs on the main
     // thread, and the caller's other work goes on while the panel is open.
     virtual QCoro::Task<std::optional<QString>> chooseFolder(Request request) = 0;
+
+    // Where no one can answer a panel (no desktop, the inspector): every request is cancelled,
+    // so nothing that asks for a folder goes on with one nobody chose.
+    static std::unique_ptr<FolderPicker> unattended();
 };
 
 } // namespace quillmoss

@@ -31,6 +31,7 @@ Platform Platform::createDefault(SystemPaths paths)
         .cloner = FileCloner::system(),
         .sizes = PrivateSize::system(),
         .archiver = Archiver::system(paths),
+        .folderPicker = FolderPicker::unattended(),
     };
 }
 

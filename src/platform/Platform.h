@@ -5,6 +5,7 @@
 #include "platform/BundleReplacer.h"
 #include "platform/BundleSwap.h"
 #include "platform/FileCloner.h"
+#include "platform/FolderPicker.h"
 #include "platform/HelperInstaller.h"
 #include "platform/NetworkPath.h"
 #include "platform/PrivateSize.h"
@@ -55,6 +56,8 @@ struct Platform {
     std::unique_ptr<FileCloner> cloner;
     std::unique_ptr<PrivateSize> sizes;
     std::unique_ptr<Archiver> archiver;
+    // Unattended unless the program has a desktop to show its panel on.
+    std::unique_ptr<FolderPicker> folderPicker;
 
     // The real platform: paths (unless given), folders and facts from the environment, defaults
     // kept as property lists in the user's preferences folder, the system clock, and the

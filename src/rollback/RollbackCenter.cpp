@@ -65,6 +65,13 @@ RollbackCenter::RollbackCenter(QuillmossModel &model, Store store, Services serv
                                                                QTimeZone::systemTimeZone());
                                 },
                         })
+    , m_mover(model, BackupStoreMove::Parts{
+                         .store = store.store,
+                         .apps = store.apps,
+                         .defaults = services.defaults,
+                         .picker = services.picker,
+                         .snapshotPassRunning = [this] { return bool(m_model.snapshotPass()); },
+                     })
 {
     connect(&m_model, &QuillmossModel::settingAssigned, this, &RollbackCenter::settingAssigned);
 }

@@ -4,6 +4,7 @@
 #include "backups/DataOutcome.h"
 #include "model/QuillmossModel.h"
 #include "records/AppRecord.h"
+#include "rollback/BackupStoreMove.h"
 #include "rollback/DataRestorer.h"
 
 #include <QObject>
@@ -21,6 +22,7 @@ class BackupApps;
 class BackupHousekeeping;
 class Clock;
 class CommittedInstalls;
+class FolderPicker;
 class PreviousVersionArchive;
 class RollbackArchives;
 class RollbackStore;
@@ -57,6 +59,8 @@ public:
         Clock &clock;
         // What a restore copies data back with.
         const FileCloner &cloner;
+        // Where the user chooses a new home for the backup store.
+        FolderPicker &picker;
     };
 
     RollbackCenter(QuillmossModel &model, Store store, Services services, QObject *parent = nullptr);
@@ -65,6 +69,8 @@ public:
     const Store &store() const { return m_store; }
     // Puts an app's backed-up data back, under the same guard as the backups.
     DataRestorer &restorer() { return m_restorer; }
+    // Moves the backup store where the user chooses, out of the way of the snapshot pass.
+    BackupStoreMove &mover() { return m_mover; }
 
     // Which apps' data is backed up. Each mode ("every app" on or off) keeps its own list, so
     // switching modes brings the other list back.
@@ -126,6 +132,7 @@ private:
     const CommittedInstalls &m_committed;
     Clock &m_clock;
     DataRestorer m_restorer;
+    BackupStoreMove m_mover;
 };
 
 } // namespace quillmoss

@@ -23,6 +23,7 @@
 #include "support/Eventually.h"
 #include "support/FakeBundleReplacer.h"
 #include "support/FakeFileCloner.h"
+#include "support/FakeFolderPicker.h"
 #include "support/FakePrivateSize.h"
 #include "support/FakeRestoreFallbacks.h"
 #include "support/FakeTreeCopier.h"
@@ -57,7 +58,7 @@ protected:
         model->setKeepPreviousVersion(true);
         center = std::make_unique<RollbackCenter>(
             *model, RollbackCenter::Store{store, data, previousVersions, archives, space, backupApps, housekeeping},
-            RollbackCenter::Services{defaults, *runningApps, committed, clock, cloner});
+            RollbackCenter::Services{defaults, *runningApps, committed, clock, cloner, picker});
     }
 
     void TearDown() override
@@ -141,6 +142,7 @@ protected:
     FakeTreeCopier copier;
     FakePrivateSize sizes;
     FakeFileCloner cloner;
+    FakeFolderPicker picker;
     std::unique_ptr<ProcessTable> processes = ProcessTable::system();
     std::unique_ptr<RunningApps> runningApps =
         RunningApps::processTable(QStringLiteral("/proc"), std::chrono::hours(1));

@@ -194,6 +194,22 @@ TEST_F(DataBackupTest, AnUnfinishedJobOfAnyOriginKeepsThePassFromStarting)
     }
 }
 
+TEST_F(DataBackupTest, TheStoreStaysWhereItIsWhileThePassRuns)
+{
+    listAndChoose({app(u"Moving"_s)});
+    model->setDataSnapshotSchedule(Schedule::daily);
+    ASSERT_TRUE(model->snapshotPass());
+    EXPECT_EQ(center->mover().backupMoveRefusal(), u"Wait for the data backup to finish, then try again."_s);
+    QCoro::waitFor(center->mover().chooseBackupLocation());
+    EXPECT_TRUE(picker.requests.isEmpty());
+
+    ASSERT_TRUE(passEnds());
+    EXPECT_EQ(center->mover().backupMoveRefusal(), std::nullopt);
+    QCoro::waitFor(center->mover().chooseBackupLocation());
+    EXPECT_EQ(picker.requests.size(), 1);
+    EXPECT_FALSE(model->backupMove());
+}
+
 TEST_F(DataBackupTest, ADataJobWaitsForEverythingThatHoldsTheApp)
 {
     const QString id = u"com.example.held"_s;

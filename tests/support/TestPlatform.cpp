@@ -5,6 +5,7 @@
 #include "support/FakeBundleSwap.h"
 #include "support/FakeDesktop.h"
 #include "support/FakeFileCloner.h"
+#include "support/FakeFolderPicker.h"
 #include "support/FakeHelperInstaller.h"
 #include "support/FakeNetworkPath.h"
 #include "support/FakePrivateSize.h"
@@ -43,6 +44,7 @@ Platform makeTestPlatform(Clock &clock)
         .cloner = std::make_unique<FakeFileCloner>(),
         .sizes = std::make_unique<FakePrivateSize>(),
         .archiver = std::make_unique<FakeArchiver>(),
+        .folderPicker = std::make_unique<FakeFolderPicker>(),
     };
 }
 
