@@ -1,6 +1,7 @@
 #include "QuillmossApp.h"
 
 #include "app/AppDelegate.h"
+#include "app/DesktopFileChooser.h"
 #include "app/DesktopFolderPicker.h"
 #include "app/NotificationHub.h"
 #include "app/Presence.h"
@@ -76,6 +77,7 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
     OnboardingState::migrateKeys(m_defaults);
     m_extraAuthorities = launch.setup.services.extraAuthorities;
     platform.folderPicker = std::make_unique<DesktopFolderPicker>();
+    platform.fileChooser = std::make_unique<DesktopFileChooser>();
     m_wiring = std::make_unique<AppWiring>(std::move(launch.setup), std::move(platform));
     QuillmossModel &model = m_wiring->model();
     m_onboarding.setAutoUpdatePass([&model] { model.autoUpdatePass(); });

@@ -32,6 +32,8 @@ Platform Platform::createDefault(SystemPaths paths)
         .sizes = PrivateSize::system(),
         .archiver = Archiver::system(paths),
         .folderPicker = FolderPicker::unattended(),
+        .fileChooser = FileChooser::unattended(),
+        .fileViewer = FileViewer::desktop(),
     };
 }
 

@@ -4,7 +4,9 @@
 #include "platform/Archiver.h"
 #include "platform/BundleReplacer.h"
 #include "platform/BundleSwap.h"
+#include "platform/FileChooser.h"
 #include "platform/FileCloner.h"
+#include "platform/FileViewer.h"
 #include "platform/FolderPicker.h"
 #include "platform/HelperInstaller.h"
 #include "platform/NetworkPath.h"
@@ -56,8 +58,10 @@ struct Platform {
     std::unique_ptr<FileCloner> cloner;
     std::unique_ptr<PrivateSize> sizes;
     std::unique_ptr<Archiver> archiver;
-    // Unattended unless the program has a desktop to show its panel on.
+    // Unattended unless the program has a desktop to show its panels on.
     std::unique_ptr<FolderPicker> folderPicker;
+    std::unique_ptr<FileChooser> fileChooser;
+    std::unique_ptr<FileViewer> fileViewer;
 
     // The real platform: paths (unless given), folders and facts from the environment, defaults
     // kept as property lists in the user's preferences folder, the system clock, and the

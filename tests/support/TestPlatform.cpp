@@ -4,6 +4,7 @@
 #include "support/FakeBundleReplacer.h"
 #include "support/FakeBundleSwap.h"
 #include "support/FakeDesktop.h"
+#include "support/FakeFileChooser.h"
 #include "support/FakeFileCloner.h"
 #include "support/FakeFolderPicker.h"
 #include "support/FakeHelperInstaller.h"
@@ -14,6 +15,7 @@
 #include "support/FakeVolumeInfo.h"
 #include "support/FakeWindowList.h"
 #include "support/InMemoryUserDefaults.h"
+#include "support/RecordingFileViewer.h"
 
 namespace quillmoss::test {
 
@@ -45,6 +47,8 @@ Platform makeTestPlatform(Clock &clock)
         .sizes = std::make_unique<FakePrivateSize>(),
         .archiver = std::make_unique<FakeArchiver>(),
         .folderPicker = std::make_unique<FakeFolderPicker>(),
+        .fileChooser = std::make_unique<FakeFileChooser>(),
+        .fileViewer = std::make_unique<RecordingFileViewer>(),
     };
 }
 
