@@ -6,22 +6,19 @@
 #include "records/AppRecord.h"
 #include "records/AppTranslator.h"
 #include "support/AppBundleBuilder.h"
+#include "support/SampleIcon.h"
 #include "tools/MajorUpgrade.h"
 #include "ui/foundation/AppFactTags.h"
 #include "ui/foundation/BundledFonts.h"
 #include "ui/foundation/Foundation.h"
 
-#include <QBuffer>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QImage>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -114,29 +111,6 @@ QVariantList tagsOf(const AppRecord &record, bool showsMajor)
     return tags;
 }
 
-// The ICNS of a made-up app: a rounded square in two greens with a light disc.
-QByteArray sampleIcon()
-{
-    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(0, 0, 0, 256);
-    gradient.setColorAt(0, QColor(0x8F, 0xC9, 0x5A));
-    gradient.setColorAt(1, QColor(0x2F, 0x7D, 0x4A));
-    painter.setBrush(gradient);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(20, 20, 216, 216), 48, 48);
-    painter.setBrush(QColor(0xF4, 0xF1, 0xE8));
-    painter.drawEllipse(QRectF(78, 78, 100, 100));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "icns").write(image);
-    return bytes;
-}
-
 // The tags of a record with every fact and of one with a major update, and a bundle with an
 // icon of its own in `folder`.
 QVariantMap samples(const QString &folder)
@@ -160,7 +134,8 @@ QVariantMap samples(const QString &folder)
 
     const QString bundle = test::AppBundleBuilder(QStringLiteral("Notes"))
                                .set(QStringLiteral("CFBundleIconFile"), PropertyValue("AppIcon"))
-                               .resource(QStringLiteral("AppIcon.icns"), sampleIcon())
+                               .resource(QStringLiteral("AppIcon.icns"),
+                                         test::sampleIcns(QColor(0x8F, 0xC9, 0x5A), QColor(0x2F, 0x7D, 0x4A)))
                                .build(folder);
     return {{QStringLiteral("everyFact"), tagsOf(everything, false)},
             {QStringLiteral("majorFact"), tagsOf(major, true)},

@@ -3,6 +3,7 @@
 #include "platform/TrustStore.h"
 #include "support/AppBundleBuilder.h"
 #include "support/CodeSigner.h"
+#include "support/SampleIcon.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -117,11 +118,14 @@ private:
     bool m_ok = true;
 };
 
+// Every sample app has an icon of its own, as apps on a real Mac do.
 AppBundleBuilder app(const char *name, const char *identifier, const char *version)
 {
     return std::move(AppBundleBuilder(QString::fromUtf8(name))
                          .identifier(QString::fromUtf8(identifier))
-                         .shortVersion(QString::fromUtf8(version)));
+                         .shortVersion(QString::fromUtf8(version))
+                         .set(QStringLiteral("CFBundleIconFile"), PropertyValue("AppIcon"))
+                         .resource(QStringLiteral("AppIcon.icns"), sampleIcnsFor(QString::fromUtf8(name))));
 }
 
 const QString apps = QStringLiteral("/Applications");
