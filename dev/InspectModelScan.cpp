@@ -4,6 +4,7 @@
 #include "InspectSample.h"
 
 #include "app/AppWiring.h"
+#include "backups/BundleInfo.h"
 #include "core/JsonEncoder.h"
 #include "core/RawEnum.h"
 #include "history/HistoryEntry.h"
@@ -14,6 +15,8 @@
 #include "queue/JobResult.h"
 #include "queue/UpdateQueue.h"
 #include "records/RecordCodec.h"
+#include "records/VersionDisplay.h"
+#include "rollback/RollbackCenter.h"
 #include "support/RecordingNotificationCenter.h"
 #include "support/SampleAppcastUpdate.h"
 
@@ -42,6 +45,12 @@ const char inspectModelScanUsage[] =
       with --update-all, then updates every pending app through the queue and prints
       {"results": [{"id", "outcome", "reason", "detail"}],
       "history": [{"itemID", "from", "to", "source", "trigger", "outcome"}], "notice"}
+  model-scan --sample --update-all --roll-back ID [--undo] [--mac-version V] [--arm64|--intel]
+      as above, then rolls app ID back to its kept version with its settings and data (and
+      with --undo, undoes that rollback), adding to the update's members
+      {"rollback": {"outcome", "version", "notice"}, "undo": {...} | null}: outcome "done",
+      "failed" or "refused" (it did not start), the version of the bundle on disk afterwards,
+      and the completion notice, or the error text of a failure
 )";
 
 namespace {
@@ -127,7 +136,61 @@ QJsonObject updateAll(AppWiring &wiring)
         {QStringLiteral("notice"), model.completionNotice() ? QJsonValue(*model.completionNotice()) : QJsonValue()}};
 }
 
-int scanSample(const SystemFacts &facts, int scans, bool update)
+// Waits for the rollback or undo just asked for to end, and tells how it went.
+QJsonObject rollbackOutcome(QuillmossModel &model, const QString &id, bool started)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (model.rollbackJob() && waited.elapsed() < 600'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    const AppRecord record = model.recordsByID().value(id);
+    const VersionAndBuild texts = readVersionAndBuild(record.app.path.toLocalFile());
+    const QJsonValue version =
+        texts.version ? QJsonValue(displayVersion(*texts.version, texts.build)) : QJsonValue(QJsonValue::Null);
+    QString outcome = QStringLiteral("done");
+    std::optional<QString> notice = model.completionNotice();
+    if (!started) {
+        outcome = QStringLiteral("refused");
+        notice.reset();
+    } else if (model.lastError()) {
+        outcome = QStringLiteral("failed");
+        notice = model.lastError();
+    }
+    return {{QStringLiteral("outcome"), outcome},
+            {QStringLiteral("version"), version},
+            {QStringLiteral("notice"), optionalText(notice)}};
+}
+
+// Rolls the app back as the detail sheet's choice with settings and data does, then undoes it
+// when asked, as the notice's Undo does.
+void rollBackAndUndo(AppWiring &wiring, const QString &id, bool undo, QJsonObject &printed)
+{
+    QuillmossModel &model = wiring.model();
+    model.setCompletionNotice(std::nullopt);
+    bool started = false;
+    if (model.recordsByID().contains(id)) {
+        wiring.rollback().rollBack(model.recordsByID().value(id), true, true);
+        started = model.rollbackJob().has_value();
+    }
+    printed.insert(QStringLiteral("rollback"), rollbackOutcome(model, id, started));
+    if (!undo) {
+        printed.insert(QStringLiteral("undo"), QJsonValue());
+        return;
+    }
+    model.setCompletionNotice(std::nullopt);
+    wiring.rollback().undoRollback(id);
+    started = model.rollbackJob().has_value();
+    printed.insert(QStringLiteral("undo"), rollbackOutcome(model, id, started));
+}
+
+struct SampleRun {
+    int scans = 1;
+    bool update = false;
+    std::optional<QString> rollBack;
+    bool undo = false;
+};
+
+int scanSample(const SystemFacts &facts, const SampleRun &run)
 {
     const QTemporaryDir folder;
     test::SampleFeeds feeds;
@@ -148,14 +211,17 @@ int scanSample(const SystemFacts &facts, int scans, bool update)
                      std::move(platform));
     QuillmossModel &model = wiring.model();
     QTextStream out(stdout);
-    for (int scan = 0; scan < scans; ++scan) {
+    for (int scan = 0; scan < run.scans; ++scan) {
         center.requests.clear();
         QCoro::waitFor(model.scan(true, false, false));
         out << QJsonDocument(shown(model, center.requests)).toJson(QJsonDocument::Indented);
         out.flush();
     }
-    if (update) {
-        out << QJsonDocument(updateAll(wiring)).toJson(QJsonDocument::Indented);
+    if (run.update) {
+        QJsonObject printed = updateAll(wiring);
+        if (run.rollBack)
+            rollBackAndUndo(wiring, *run.rollBack, run.undo, printed);
+        out << QJsonDocument(printed).toJson(QJsonDocument::Indented);
         out.flush();
     }
     return 0;
@@ -165,12 +231,27 @@ int scanSample(const SystemFacts &facts, int scans, bool update)
 
 CommandOutcome inspectModelScan(const QStringList &arguments)
 {
-    const auto options = parseMacOptions(
-        arguments, {QStringLiteral("--sample"), QStringLiteral("--twice"), QStringLiteral("--update-all")});
+    // The one option with a value of this command's own; the Mac's options take the rest.
+    QStringList rest = arguments;
+    SampleRun run;
+    if (const qsizetype at = rest.indexOf(QStringLiteral("--roll-back")); at >= 0) {
+        if (at + 1 >= rest.size() || rest.at(at + 1).startsWith(u'-'))
+            return WrongArguments{QStringLiteral("--roll-back needs the id of the app to roll back")};
+        run.rollBack = rest.at(at + 1);
+        rest.remove(at, 2);
+    }
+    const auto options = parseMacOptions(rest, {QStringLiteral("--sample"), QStringLiteral("--twice"),
+                                                QStringLiteral("--update-all"), QStringLiteral("--undo")});
     if (!options)
         return options.error();
     if (options->systemRoot || options->home || !options->flags.contains(QStringLiteral("--sample")))
         return WrongArguments{QStringLiteral("only the sample Mac is scanned: give --sample")};
-    return scanSample(options->facts, options->flags.contains(QStringLiteral("--twice")) ? 2 : 1,
-                      options->flags.contains(QStringLiteral("--update-all")));
+    run.scans = options->flags.contains(QStringLiteral("--twice")) ? 2 : 1;
+    run.update = options->flags.contains(QStringLiteral("--update-all"));
+    run.undo = options->flags.contains(QStringLiteral("--undo"));
+    if (run.rollBack && !run.update)
+        return WrongArguments{QStringLiteral("--roll-back goes with --update-all: the update keeps the version")};
+    if (run.undo && !run.rollBack)
+        return WrongArguments{QStringLiteral("--undo undoes a rollback: give --roll-back ID")};
+    return scanSample(options->facts, run);
 }

@@ -213,6 +213,7 @@ AppWiring::AppWiring(Setup setup, Platform platform)
                               p.installer.rollbackArchives(), p.installer.space(), p.backupApps, p.housekeeping},
         RollbackCenter::Services{*p.platform.defaults, *p.platform.runningApps, p.queue->committedInstalls(),
                                  p.platform.clock, *p.platform.cloner, *p.platform.folderPicker});
+    p.rollback->setRollbackParts({p.history, p.checker.scanner(), *p.platform.windows, p.platform.paths});
 }
 
 AppWiring::~AppWiring() = default;

@@ -30,6 +30,14 @@ QString companion(const QString &archive, const char16_t *suffix)
     return companionStem(archive) + QString::fromUtf16(suffix);
 }
 
+// The data set aside beside a staged archive is the user's own: it goes to the Trash, never
+// away with its staging folder. False while it is still there.
+bool trashStagedData(const QString &staged)
+{
+    const QString stagedData = companion(staged, u".data");
+    return !StoreFiles::somethingAt(stagedData) || DataBackup::removeSnapshot(stagedData);
+}
+
 // Moves the staged archive into the Forward folder; false, with nothing changed, when it can't.
 bool fileForwardCopy(const QString &staged, const QString &forward, const QDateTime &now)
 {
@@ -55,10 +63,8 @@ bool fileForwardCopy(const QString &staged, const QString &forward, const QDateT
     }
     // Data that could not follow the archive goes as a data snapshot goes; while it can't, the
     // staging folder stays with it.
-    const QString stagedData = companion(staged, u".data");
-    if (StoreFiles::somethingAt(stagedData) && !DataBackup::removeSnapshot(stagedData))
-        return true;
-    removeContainingFolder(staged);
+    if (trashStagedData(staged))
+        removeContainingFolder(staged);
     return true;
 }
 
@@ -140,25 +146,35 @@ std::optional<DataBackup::Summary> RollbackArchives::rollbackDataSummary(const Q
     return DataBackup::summary(companion(*archive, u".data"), m_services.sizes);
 }
 
-QCoro::Task<void> RollbackArchives::keepForwardVersion(std::optional<QString> stagedArchive, QString bundleID)
+QCoro::Task<bool> RollbackArchives::keepForwardVersion(std::optional<QString> stagedArchive, QString bundleID)
 {
     if (!stagedArchive)
-        co_return;
+        co_return false;
     const QString staged = *stagedArchive;
     const std::optional<QString> available = m_services.store.availableBackupsRoot();
     std::optional<StoreLock::WriteHold> hold = available ? StoreLock::process().holdForWriting() : std::nullopt;
     const std::optional<QString> forward =
         available ? StorePath::of(*available, {bundleID, StorePath::forward}) : std::nullopt;
     if (!hold || !forward || !staged.startsWith(*available + u'/')) {
-        auto discard = [staged]() { removeContainingFolder(staged); };
+        auto discard = [staged]() {
+            if (trashStagedData(staged))
+                removeContainingFolder(staged);
+        };
         co_await runOffMain(std::move(discard));
-        co_return;
+        co_return false;
     }
     const QDateTime now = m_services.clock.now();
-    auto file = [staged, folder = *forward, now]() { return fileForwardCopy(staged, folder, now); };
-    if (!co_await runOffMain(std::move(file)))
+    auto file = [staged, folder = *forward, now]() {
+        if (fileForwardCopy(staged, folder, now))
+            return true;
+        trashStagedData(staged);
+        return false;
+    };
+    const bool filed = co_await runOffMain(std::move(file));
+    if (!filed)
         qCWarning(lcRollback).noquote() << "the forward copy" << staged << "stays staged: it cannot be moved";
     BackupState::shared().postBump();
+    co_return filed;
 }
 
 QCoro::Task<void> RollbackArchives::discardRollbackArchive(QString bundleID)

@@ -67,11 +67,12 @@ public:
     QCoro::Task<Result<void, RestoreError>> restoreAppFromArchive(QString archive, QString app,
                                                                   std::optional<QString> bundleID = std::nullopt);
 
-    // Files a staged archive, with its companions, as the app's one forward copy, dated now.
-    // Older forward items go only once it is in; when it cannot be moved, the staging folder
-    // stays for the sweep of old staging folders. A copy staged elsewhere than in the store
-    // available now is discarded.
-    QCoro::Task<void> keepForwardVersion(std::optional<QString> stagedArchive, QString bundleID);
+    // Files a staged archive, with its companions, as the app's one forward copy, dated now,
+    // and answers whether it did: only a filed copy can be undone to. Older forward items go
+    // only once it is in; when it cannot be moved, the staging folder stays for the sweep of
+    // old staging folders. A copy staged elsewhere than in the store available now is
+    // discarded. Data set aside beside a copy that is not filed goes to the Trash first.
+    QCoro::Task<bool> keepForwardVersion(std::optional<QString> stagedArchive, QString bundleID);
     // Delete the rollback or forward archive with its companions.
     QCoro::Task<void> discardRollbackArchive(QString bundleID);
     QCoro::Task<void> discardForwardArchive(QString bundleID);

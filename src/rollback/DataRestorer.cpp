@@ -111,15 +111,20 @@ std::optional<QString> DataRestorer::restoreData(const AppRecord &record, const 
 QCoro::Task<DataRestorer::RestoreResult> DataRestorer::runRestore(QList<DataBackup::RestorePair> pairs,
                                                                   QString bundleID)
 {
-    // Read here, on the main thread, where the settings naming the store may be read.
     DataBackup::RestoreRequest request;
     request.pairs = std::move(pairs);
     request.moving = false;
-    request.journal = m_parts.store.restoreJournalURL();
-    request.places = m_parts.backups.restorePlaces();
     request.bundleID = bundleID;
     DataProgress *progress = &DataProgress::shared();
     request.progress = [progress, bundleID](qint64 done, qint64 total) { progress->report(bundleID, done, total); };
+    co_return co_await runRestore(std::move(request));
+}
+
+QCoro::Task<DataRestorer::RestoreResult> DataRestorer::runRestore(DataBackup::RestoreRequest request)
+{
+    // Read here, on the main thread, where the settings naming the store may be read.
+    request.journal = m_parts.store.restoreJournalURL();
+    request.places = m_parts.backups.restorePlaces();
     const FileCloner *cloner = &m_parts.cloner;
     const Clock *clock = &m_parts.clock;
     auto restore = [request, cloner, clock] { return DataBackup::restore(request, *cloner, *clock); };

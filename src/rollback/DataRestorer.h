@@ -67,6 +67,9 @@ public:
     // DataProgress. Answers the earlier data left beside the restored data because the Trash
     // refused it.
     QCoro::Task<RestoreResult> runRestore(QList<DataBackup::RestorePair> pairs, QString bundleID);
+    // The same for a request of the caller's own (moving, where the set-aside data goes, its
+    // progress or none); the journal and the places a restore may act in are filled in here.
+    QCoro::Task<RestoreResult> runRestore(DataBackup::RestoreRequest request);
 
     // The running restore, or the last one.
     const TaskHandle &restoreTask() const { return m_restoreTask; }

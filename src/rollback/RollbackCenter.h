@@ -2,7 +2,16 @@
 
 #include "backups/DataManifest.h"
 #include "backups/DataOutcome.h"
+#include "backups/DataSnapshots.h"
+#include "backups/KeptVersions.h"
+#include "backups/RestoreError.h"
+#include "core/Result.h"
+#include "core/TaskHandle.h"
+#include "download/SparkleInstallRunningApps.h"
+#include "download/UpdateVerification.h"
+#include "history/HistoryEntry.h"
 #include "model/QuillmossModel.h"
+#include "platform/SystemPaths.h"
 #include "records/AppRecord.h"
 #include "rollback/BackupStoreMove.h"
 #include "rollback/DataRestorer.h"
@@ -19,6 +28,8 @@ namespace quillmoss {
 
 class AppDataBackups;
 class BackupApps;
+class HistoryStore;
+class WindowList;
 class BackupHousekeeping;
 class Clock;
 class CommittedInstalls;
@@ -29,6 +40,10 @@ class RollbackStore;
 class RunningApps;
 class UpdateSpace;
 class UserDefaults;
+
+namespace AppScanner {
+class Scanner;
+}
 
 // The rollback side of the model: which apps have their data backed up, the scheduled snapshot
 // pass and the backups the user starts, kept out of the way of update jobs, rollbacks and store
@@ -109,6 +124,54 @@ public:
     // Prunes the store by the current settings, then lets the backup views read it again.
     QCoro::Task<void> pruneInBackground();
 
+    // Rolling back to a kept version, undoing it, reinstalling a removed app.
+
+    // What these read and record besides the store; set once by whoever made the centre.
+    // Until it is set, none of them starts.
+    struct RollbackParts {
+        HistoryStore &history;
+        // Reads a restored bundle back as an app.
+        const AppScanner::Scanner &scanner;
+        // For quitting the app first.
+        const WindowList &windows;
+        // The system root: "/Applications", the preferences tool and the policy assessment.
+        SystemPaths paths;
+    };
+    void setRollbackParts(RollbackParts parts);
+
+    // What a rollback, an undo or a reinstall put in place. `version` is the bundle's
+    // displayVersion, or the kept copy's label when the bundle could not be read afterwards,
+    // which also leaves `verification` absent.
+    struct Restored {
+        QString version;
+        std::optional<UpdateVerification> verification;
+        // The data was to be put back and its restore failed; it was left as it was.
+        bool dataFailed = false;
+        // Earlier data that stayed beside the restored data.
+        QStringList leftInPlace;
+    };
+    struct RollbackResult : Restored {
+        // The replaced version was filed as the forward copy, so the rollback can be undone.
+        bool replacedKept = false;
+    };
+
+    // Whether to offer a rollback of the installed app: it is not on the rollback hold, and
+    // its newest kept version within the rollback window is not the installed version itself.
+    bool canRollBack(const InstalledApp &app) const;
+    // The data kept with the version a rollback would restore.
+    QCoro::Task<std::optional<DataBackup::Summary>> loadRollbackDataSummary(QString bundleID) const;
+    // Starts rolling the app back to its newest kept version, with the settings and the data
+    // kept with it when asked; returns at once. Refused silently while anything else holds the
+    // app, the store or the one rollback slot. The outcome is a notice (with an undo when the
+    // replaced version was kept) or an error text, a history entry and the rollback hold.
+    void rollBack(const AppRecord &record, bool withSettings, bool withData);
+    // Starts putting back the newer version a rollback replaced, from its forward copy, with
+    // its settings and data; refused silently like a rollback and when nothing newer is kept.
+    void undoRollback(const QString &bundleID);
+    // Starts installing a removed app's kept version into "/Applications", with its settings
+    // and newest data backup when `withData`; refused silently while the app's data is busy.
+    void reinstall(const Backup &backup, const QString &name, bool withData);
+
 signals:
     // The scheduled pass ended, done or stopped early.
     void snapshotPassEnded();
@@ -133,6 +196,39 @@ private:
     Clock &m_clock;
     DataRestorer m_restorer;
     BackupStoreMove m_mover;
+
+    // Rolling back to a kept version, undoing it, reinstalling a removed app.
+    struct ReinstallResult : Restored {
+        QString path;
+    };
+    using ReinstallOutcome = Result<ReinstallResult, RestoreError>;
+    bool mayRollBack(const QString &bundleID) const;
+    QCoro::Task<void> rollbackTask(QUrl app, QString bundleID, QString name, AppRecord record, bool withSettings,
+                                   bool withData);
+    QCoro::Task<std::optional<RollbackResult>> performRollback(QUrl app, QString bundleID, bool withSettings,
+                                                               bool withData, std::optional<QString> previousTeam);
+    QCoro::Task<void> undoRollbackTask(QUrl app, QString bundleID, QString name, QString forward, bool keepPrevious,
+                                       AppRecord record);
+    QCoro::Task<std::optional<Restored>> performUndoRollback(bool keepPrevious, QUrl app, QString bundleID,
+                                                             QString forward, std::optional<QString> previousTeam);
+    // Puts the data of `folder` back over the app's, under the restore journal; nothing when
+    // the folder holds no complete snapshot to put back.
+    QCoro::Task<std::optional<DataRestorer::RestoreResult>> restoreKeptData(QString folder, QString bundleID,
+                                                                            std::optional<QString> asides, bool moving);
+    QCoro::Task<void> reinstallTask(Backup backup, QString name, bool withData,
+                                    std::optional<DataBackup::Snapshot> data);
+    QCoro::Task<ReinstallOutcome> performReinstall(Backup backup, bool withData,
+                                                   std::optional<DataBackup::Snapshot> data);
+    QCoro::Task<void> completeReinstall(ReinstallOutcome outcome, QString bundleID, QString name, bool tookData);
+    // The history entry of a rollback, an undo or a reinstall of the app at `app`.
+    void recordRestore(const QString &bundleID, const QString &name, const QString &from, const Restored &restored,
+                       const QUrl &app, const QString &source, const HistoryEntry::Outcome &outcome,
+                       const std::optional<QString> &note);
+    void setHeld(const QString &bundleID, bool held);
+    // The quit failure's own text, else `fallback`.
+    QString quitFailureText(const SparkleInstall::QuitError &error, const QString &fallback) const;
+    std::optional<RollbackParts> m_rollbackParts;
+    TaskHandle m_rollbackWork;
 };
 
 } // namespace quillmoss

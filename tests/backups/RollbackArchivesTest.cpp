@@ -288,7 +288,7 @@ TEST_F(RollbackArchivesTest, KeepingAForwardCopyTwiceLeavesOnlyTheSecond)
     const QString forward = appFolder() + "/Forward";
     for (const QString &label : {QStringLiteral("2.1"), QStringLiteral("2.2")}) {
         const QString staged = stage(label);
-        QCoro::waitFor(archives.keepForwardVersion(staged, editorID));
+        EXPECT_TRUE(QCoro::waitFor(archives.keepForwardVersion(staged, editorID))) << label.toStdString();
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(staged).path())) << label.toStdString();
     }
     EXPECT_EQ(QDir(forward).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
@@ -301,27 +301,38 @@ TEST_F(RollbackArchivesTest, AForwardCopyThatCannotMoveStaysStagedAndTheOlderOne
     const QString forward = appFolder() + "/Forward";
     const QString older = archive(forward, "2.1", 1 * hour);
     const QString staged = archive(defaultRoot() + "/.staging/A", "2.2", 0min);
+    const QString asides = data(defaultRoot() + "/.staging/A", "2.2.data", 0min);
     {
         // Nothing may rename it, so the move fails.
         const ImmutableItem pinned(staged);
         if (!pinned.applied())
             GTEST_SKIP() << "this file system keeps no immutable flag";
 
-        QCoro::waitFor(archives.keepForwardVersion(staged, editorID));
+        EXPECT_FALSE(QCoro::waitFor(archives.keepForwardVersion(staged, editorID)));
     }
     EXPECT_TRUE(QFileInfo::exists(staged));
     EXPECT_TRUE(QFileInfo::exists(older));
+    // The set-aside data is not left for the sweep of staging folders.
+    EXPECT_EQ(trash.trashed(), QStringList{asides});
 }
 
 TEST_F(RollbackArchivesTest, AForwardCopyIsDiscardedWhenTheStoreIsNotThere)
 {
-    const QString staged = archive(defaultRoot() + "/.staging/A", "2.2", 0min);
-    chooseLocation(drive());
+    for (const bool trashRefuses : {false, true}) {
+        SCOPED_TRACE(trashRefuses ? "the Trash refuses" : "the Trash takes it");
+        trash.refuses = trashRefuses;
+        const QString staged = archive(defaultRoot() + "/.staging/A", "2.2", 0min);
+        const QString asides = data(defaultRoot() + "/.staging/A", "2.2.data", 0min);
+        chooseLocation(drive());
 
-    QCoro::waitFor(archives.keepForwardVersion(staged, editorID));
+        EXPECT_FALSE(QCoro::waitFor(archives.keepForwardVersion(staged, editorID)));
 
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(staged).path()));
-    EXPECT_FALSE(QFileInfo::exists(appFolder() + "/Forward"));
+        // Set-aside data is never deleted: while the Trash refuses it, its staging folder stays.
+        EXPECT_EQ(QFileInfo::exists(asides), trashRefuses);
+        EXPECT_EQ(QFileInfo::exists(QFileInfo(staged).path()), trashRefuses);
+        EXPECT_TRUE(trash.trashed().contains(asides));
+        EXPECT_FALSE(QFileInfo::exists(appFolder() + "/Forward"));
+    }
 }
 
 TEST_F(RollbackArchivesTest, DiscardingTakesTheArchiveWithItsCompanions)

@@ -140,3 +140,39 @@ TEST(InspectModelScan, UpdatingAllInstallsTheSampleAppcastReleaseAndRecordsEvery
     EXPECT_TRUE(updated[u"notice"_s].toString().startsWith(u"Finished updating 1 "_s))
         << updated[u"notice"_s].toString().toStdString();
 }
+
+TEST(InspectModelScan, RollingBackAfterTheUpdateAndUndoingItShowsTheVersionOnDiskEachTime)
+{
+    const test::InspectorRun run = test::runInspector(
+        {u"model-scan"_s, u"--sample"_s, u"--update-all"_s, u"--roll-back"_s, u"com.example.notekeeper"_s, u"--undo"_s},
+        300000);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QJsonObject> printed = objectsIn(run.out);
+    ASSERT_EQ(printed.size(), 2);
+    const QJsonObject &updated = printed.last();
+    EXPECT_EQ(updated.keys(), (QStringList{u"history"_s, u"notice"_s, u"results"_s, u"rollback"_s, u"undo"_s}));
+
+    const QJsonObject rollback = updated[u"rollback"_s].toObject();
+    EXPECT_EQ(rollback[u"outcome"_s].toString(), u"done"_s) << rollback[u"notice"_s].toString().toStdString();
+    EXPECT_EQ(rollback[u"version"_s].toString(), u"1.0"_s);
+    EXPECT_TRUE(rollback[u"notice"_s].toString().startsWith(u"Rolled back "_s));
+    EXPECT_TRUE(rollback[u"notice"_s].toString().contains(u", its settings and data to 1.0"_s));
+    const QJsonObject undo = updated[u"undo"_s].toObject();
+    EXPECT_EQ(undo[u"outcome"_s].toString(), u"done"_s) << undo[u"notice"_s].toString().toStdString();
+    EXPECT_EQ(undo[u"version"_s].toString(), u"2.1"_s);
+    EXPECT_TRUE(undo[u"notice"_s].toString().endsWith(u" is back on 2.1."_s));
+}
+
+TEST(InspectModelScan, ARollbackNeedsTheUpdateAndAnUndoNeedsTheRollback)
+{
+    const QStringList wrong[] = {
+        {u"model-scan"_s, u"--sample"_s, u"--roll-back"_s, u"com.example.notekeeper"_s},
+        {u"model-scan"_s, u"--sample"_s, u"--update-all"_s, u"--undo"_s},
+        {u"model-scan"_s, u"--sample"_s, u"--update-all"_s, u"--roll-back"_s},
+    };
+    for (const QStringList &arguments : wrong) {
+        const test::InspectorRun run = test::runInspector(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << arguments.join(u' ').toStdString();
+    }
+}

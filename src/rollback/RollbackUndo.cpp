@@ -1,0 +1,171 @@
+#include "backups/BeforeUpdateOutcomes.h"
+#include "backups/PreferencesExport.h"
+#include "backups/PreviousVersionArchive.h"
+#include "backups/RollbackArchives.h"
+#include "backups/StagedArchive.h"
+#include "core/Async.h"
+#include "download/SparkleInstallRunningApps.h"
+#include "download/UpdateSpace.h"
+#include "feeds/VersionComparator.h"
+#include "model/ModelUtilities.h"
+#include "records/VersionDisplay.h"
+#include "rollback/RestoredCopy.h"
+#include "rollback/RollbackCenter.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace quillmoss {
+
+namespace {
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("Quillmoss", text);
+}
+
+QString undoFailedText(const QString &name)
+{
+    return translated("Couldn’t undo the rollback of %1.").arg(name);
+}
+
+} // namespace
+
+void RollbackCenter::undoRollback(const QString &bundleID)
+{
+    if (!mayRollBack(bundleID))
+        return;
+    // Looked up again: the notice's undo may come after a scan replaced the records.
+    const QuillmossModel::RecordMap &records = m_model.recordsByID();
+    const auto found = records.constFind(bundleID);
+    if (found == records.cend() || !m_model.undoVersion(*found))
+        return;
+    const AppRecord record = *found;
+    const std::optional<QString> forward = m_store.archives.forwardArchive(bundleID);
+    if (!forward)
+        return;
+    const QString name = m_model.displayName(record.app);
+    const bool keepPrevious = m_model.keepPreviousVersion();
+    m_model.setRollbackJob(RollbackJob{bundleID, name});
+    m_model.setLastError(std::nullopt);
+    m_rollbackWork = TaskHandle::start([this, record, name, forward = *forward, keepPrevious](CancelToken) {
+        return undoRollbackTask(record.app.path, record.id(), name, forward, keepPrevious, record);
+    });
+}
+
+QCoro::Task<void> RollbackCenter::undoRollbackTask(QUrl app, QString bundleID, QString name, QString forward,
+                                                   bool keepPrevious, AppRecord record)
+{
+    QPointer<RollbackCenter> self(this);
+    const bool wasRunning = SparkleInstall::isAppRunning(app, m_runningApps);
+    const std::optional<QString> previousTeam = co_await RestoredCopy::teamIdentifier(app);
+    if (!self)
+        co_return;
+    // Named, not made inside the awaited call: a temporary there does not live as long as
+    // the suspended call with the compilers we build with.
+    const SparkleInstall::AppProcesses processes{m_runningApps, m_rollbackParts->windows, m_clock};
+    std::optional<QString> shownName = name;
+    const Result<void, SparkleInstall::QuitError> quit = co_await SparkleInstall::quitApp(processes, app, shownName);
+    if (!self)
+        co_return;
+    if (!quit) {
+        m_model.setRollbackJob(std::nullopt);
+        m_model.setLastError(quitFailureText(quit.error(), undoFailedText(name)));
+        co_return;
+    }
+
+    const std::optional<Restored> result =
+        co_await performUndoRollback(keepPrevious, app, bundleID, forward, previousTeam);
+    if (!self)
+        co_return;
+    if (!result) {
+        if (wasRunning)
+            SparkleInstall::relaunchApp(app, m_runningApps);
+        m_model.setRollbackJob(std::nullopt);
+        m_model.setLastError(undoFailedText(name));
+        co_return;
+    }
+
+    QList<QUrl> left;
+    for (const QString &path : result->leftInPlace)
+        left.append(QUrl::fromLocalFile(path));
+    const std::optional<QString> note =
+        result->dataFailed ? std::optional(translated("Its data couldn’t be put back, so it was left as it was."))
+                           : leftInPlaceNote(left);
+    recordRestore(bundleID, name, displayVersion(record.app.shortVersion, record.app.buildVersion), *result, app,
+                  QStringLiteral("Rollback undone"), HistoryEntry::Outcome{HistoryEntry::Outcome::Updated{}}, note);
+    setHeld(bundleID, false);
+    if (wasRunning)
+        SparkleInstall::relaunchApp(app, m_runningApps);
+    co_await m_model.scan(true, false, false);
+    if (!self)
+        co_return;
+    m_model.setRollbackJob(std::nullopt);
+    if (!result->verification) {
+        m_model.setLastError(undoFailedText(name));
+        co_return;
+    }
+    // Only a restore that failed says so here; items left beside it are named in the history.
+    const QString version = VersionComparator::numericVersionPrefix(result->version);
+    const QString text = result->dataFailed
+                             ? translated("%1 is back on %2, but its data couldn’t be put back.").arg(name, version)
+                             : translated("%1 is back on %2.").arg(name, version);
+    m_model.showCompletionNotice(text, {app});
+}
+
+QCoro::Task<std::optional<RollbackCenter::Restored>>
+RollbackCenter::performUndoRollback(bool keepPrevious, QUrl app, QString bundleID, QString forward,
+                                    std::optional<QString> previousTeam)
+{
+    const QString appPath = app.toLocalFile();
+    // The rolled-back version becomes an ordinary kept version again, as before an update.
+    std::optional<QString> staged;
+    if (keepPrevious)
+        staged = co_await m_store.previousVersions.archivePreviousVersion(appPath, bundleID, 0);
+    m_store.space.takeBackupSkip(bundleID);
+    if (staged) {
+        co_await m_store.previousVersions.snapshotDataBeforeUpdate(staged, appPath, bundleID);
+        // Not an update's to report.
+        DataBackup::takeBeforeUpdateOutcome(bundleID);
+    }
+
+    std::optional<QString> expected = bundleID;
+    const Result<void, RestoreError> restored =
+        co_await m_store.archives.restoreAppFromArchive(forward, appPath, std::move(expected));
+    if (!restored) {
+        auto discard = [staged] { removeContainingFolder(staged); };
+        co_await runOffMain(std::move(discard));
+        co_return std::nullopt;
+    }
+    Restored result;
+    const QString stem = companionStem(forward);
+    const QString settings = stem + QStringLiteral(".settings");
+    if (QFileInfo::exists(settings + u'/' + QString::fromUtf16(preferencesFileName))) {
+        QString tool = m_rollbackParts->paths.toolPath(Tool::Defaults);
+        co_await importPreferences(bundleID, settings, std::move(tool));
+    }
+    QString data = stem + QStringLiteral(".data");
+    std::optional<QString> noAsides;
+    const std::optional<DataRestorer::RestoreResult> put =
+        co_await restoreKeptData(std::move(data), bundleID, std::move(noAsides), true);
+    if (put && !*put)
+        result.dataFailed = true;
+    else if (put)
+        result.leftInPlace = put->value();
+    // A forward copy whose data could not be put back keeps it, and can be undone to again.
+    if (!result.dataFailed)
+        co_await m_store.archives.discardForwardArchive(bundleID);
+    co_await m_store.previousVersions.commitArchivedVersion(staged, bundleID);
+
+    const std::optional<RestoredCopy::Checked> checked = co_await RestoredCopy::check(
+        app, bundleID, previousTeam, m_rollbackParts->scanner, m_model.followBetaChannels(), m_rollbackParts->paths);
+    if (checked) {
+        result.version = displayVersion(checked->app.shortVersion, checked->app.buildVersion);
+        result.verification = checked->verification;
+    } else {
+        result.version = QFileInfo(forward).completeBaseName();
+    }
+    co_return result;
+}
+
+} // namespace quillmoss
