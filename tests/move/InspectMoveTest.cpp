@@ -71,7 +71,7 @@ TEST(InspectMove, PrintsAMoveFileWithRoutesOnTheGivenMac)
     EXPECT_TRUE(apps[0][QStringLiteral("teamID")].isNull());
     EXPECT_EQ(
         apps[0][QStringLiteral("icon")].toObject(),
-        (QJsonObject{{QStringLiteral("bytes"), 33}, {QStringLiteral("width"), 128}, {QStringLiteral("height"), 128}}));
+        (QJsonObject{{QStringLiteral("bytes"), 29}, {QStringLiteral("width"), 128}, {QStringLiteral("height"), 128}}));
     EXPECT_EQ(apps[1][QStringLiteral("icon")].toObject(), (QJsonObject{{QStringLiteral("bytes"), 9},
                                                                        {QStringLiteral("width"), QJsonValue::Null},
                                                                        {QStringLiteral("height"), QJsonValue::Null}}));

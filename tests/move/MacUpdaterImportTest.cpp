@@ -19,7 +19,7 @@ namespace {
 
 const QString home = QStringLiteral("/Users/ada");
 const QString fixtures = QStringLiteral(QUILLMOSS_MOVE_FIXTURES);
-const QDateTime now = QDateTime(QDate(2025, 3, 14), QTime(9, 0), QTimeZone::UTC);
+const QDateTime now = QDateTime(QDate(2025, 3, 14), QTime(9, 0), Qt::UTC);
 
 InstalledApp installed(const char *id, const char *path, const char *name)
 {

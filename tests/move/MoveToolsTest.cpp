@@ -30,7 +30,9 @@ struct MoveTools {
 
     MoveFile::Tools inventory(MoveToolTimeouts timeouts = testTimeouts)
     {
-        return settleWithin(MoveCenter::toolInventory(context(), timeouts)).value_or(MoveFile::Tools{{"unsettled"}});
+        MoveFile::Tools unsettled;
+        unsettled.homebrew = QStringList{QStringLiteral("unsettled")};
+        return settleWithin(MoveCenter::toolInventory(context(), timeouts)).value_or(unsettled);
     }
 
     std::optional<bool> install(QStringList homebrew, QStringList npm, QStringList pnpm, QStringList uv,
@@ -222,7 +224,8 @@ TEST(MoveTools, InstallsEachManagersToolsInOneCommandAndUvToolsOneByOne)
                                     QStringLiteral("HOMEBREW_NO_INSTALL_UPGRADE"),
                                     QStringLiteral("HOMEBREW_NO_INSTALLED_DEPENDENTS_CHECK")};
     for (const QString &variable : brewVariables) {
-        EXPECT_EQ(managers.environment(QStringLiteral("brew"), 0).value(variable), QStringLiteral("1")) << variable;
+        EXPECT_EQ(managers.environment(QStringLiteral("brew"), 0).value(variable), QStringLiteral("1"))
+            << variable.toStdString();
         for (const char *other : {"npm", "pnpm", "uv"})
             EXPECT_FALSE(managers.environment(QString::fromLatin1(other), 0).contains(variable)) << other;
     }
