@@ -17,14 +17,14 @@
 using namespace quillmoss;
 
 const char inspectMoveFileUsage[] =
-    R"(  move-file read FILE [--installed ID,...]
+    R"(  move-file read FILE [--installed IDS]
       FILE as the import reads a move file, printed as {"format", "createdAt", "macName",
       "apps": [{"bundleID", "name", "fileName", "version", "teamID", "homebrewToken",
       "fromAppStore", "feedURL", "webPage", "icon": {"bytes", "width", "height"}, "route"}],
       "tools": {"homebrew", "npm", "pnpm", "uv"}, "settings": {"manualOnly", "ignored", "theme"},
       "brewfile"}; an absent value is null, an icon's size is read from its PNG header, and each
-      route is judged on a Mac with the apps of the given bundle ids. A file the import refuses
-      prints {"error": ...} and exits with 1.
+      route is judged on a Mac with the apps of IDS, bundle ids separated by commas. A file the
+      import refuses prints {"error": ...} and exits with 1.
 )";
 
 namespace {

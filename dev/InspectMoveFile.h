@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-// `quillmoss-inspect move-file read FILE [--installed ID,...]`: a move file as the import reads
+// `quillmoss-inspect move-file read FILE [--installed IDS]`: a move file as the import reads
 // it, with each app's route on a Mac that has the given apps.
 extern const char inspectMoveFileUsage[];
 CommandOutcome inspectMoveFile(const QStringList &arguments);
