@@ -3,6 +3,7 @@
 #include "InspectInput.h"
 
 #include "core/RawEnum.h"
+#include "move/MoveToolListing.h"
 #include "tools/BrewCaskParser.h"
 #include "tools/BrewFormulaParser.h"
 #include "tools/BrewLinkage.h"
@@ -27,11 +28,12 @@ using namespace quillmoss;
 const char inspectToolOutputUsage[] =
     R"(  tool-output KIND FILE [--year Y]
       reads FILE, a recorded output, as the tools feature reads that tool's output; KIND is
-      brew-outdated, brew-list, npm-outdated, pnpm-outdated, uv-list or brew-linkage. Prints
+      brew-outdated, brew-list, npm-outdated, pnpm-outdated, uv-list or brew-linkage, or one of
+      the move's listings of what is installed: brew-leaves, npm-ls or pnpm-ls. Prints
       {"formulae": [...], "casks": [...]}, {"formulae": {NAME: {...}}, "casks": {TOKEN: {...}}},
-      {"rows": [...]}, {"tools": [...], "rows": [...]} or {"broken": [NAME]}; an absent value is
-      null, and so is an output that cannot be read. Y (default this year) is the year majors are
-      judged in.
+      {"rows": [...]}, {"tools": [...], "rows": [...]}, {"broken": [NAME]} or {"names": [NAME]};
+      an absent value is null, and so is an output that cannot be read. Y (default this year) is
+      the year majors are judged in.
   tool-output brew-rows FORMULA_OUTDATED FORMULA_INFO [CASK_OUTDATED CASK_INFO] [--year Y]
       the Homebrew rows a check builds from brew's outdated and installed listings of formulae
       (and of casks), printed as {"rows": [...]}; rows is null when the formula listings cannot
@@ -212,9 +214,10 @@ std::optional<WrongArguments> readOptions(const QStringList &arguments, Options 
     return std::nullopt;
 }
 
-const QStringList kinds{QStringLiteral("brew-outdated"), QStringLiteral("brew-list"), QStringLiteral("npm-outdated"),
-                        QStringLiteral("pnpm-outdated"), QStringLiteral("uv-list"),   QStringLiteral("brew-linkage"),
-                        QStringLiteral("brew-rows")};
+const QStringList kinds{QStringLiteral("brew-outdated"), QStringLiteral("brew-list"),   QStringLiteral("npm-outdated"),
+                        QStringLiteral("pnpm-outdated"), QStringLiteral("uv-list"),     QStringLiteral("brew-linkage"),
+                        QStringLiteral("brew-rows"),     QStringLiteral("brew-leaves"), QStringLiteral("npm-ls"),
+                        QStringLiteral("pnpm-ls")};
 
 QJsonObject readingOf(const QString &kind, const QByteArray &output, int year)
 {
@@ -229,6 +232,10 @@ QJsonObject readingOf(const QString &kind, const QByteArray &output, int year)
     }
     if (kind == u"uv-list")
         return uvList(output, year);
+    if (kind == u"brew-leaves")
+        return {{QStringLiteral("names"), QJsonArray::fromStringList(MoveToolListing::formulaNames(output))}};
+    if (kind == u"npm-ls" || kind == u"pnpm-ls")
+        return {{QStringLiteral("names"), QJsonArray::fromStringList(MoveToolListing::globalPackageNames(output))}};
     return {{QStringLiteral("broken"), QJsonArray::fromStringList(brokenLinkageFormulae(QString::fromUtf8(output)))}};
 }
 

@@ -12,6 +12,8 @@
 #include "InspectInstall.h"
 #include "InspectMinisign.h"
 #include "InspectModelScan.h"
+#include "InspectMoveFile.h"
+#include "InspectMoveMacUpdater.h"
 #include "InspectPeek.h"
 #include "InspectReceipt.h"
 #include "InspectScan.h"
@@ -181,6 +183,8 @@ const Subcommand subcommands[] = {
     {"receipt", inspectReceiptUsage, inspectReceipt},
     {"store-tool-output", inspectStoreToolOutputUsage, inspectStoreToolOutput},
     {"update-result-event", inspectUpdateResultEventUsage, inspectUpdateResultEvent},
+    {"move-file", inspectMoveFileUsage, inspectMoveFile},
+    {"macupdater-plan", inspectMacUpdaterPlanUsage, inspectMacUpdaterPlan},
 };
 
 void printHelp(QTextStream &out)

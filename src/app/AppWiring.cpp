@@ -11,6 +11,7 @@
 #include "history/HistoryStore.h"
 #include "model/ModelServices.h"
 #include "model/QuillmossModel.h"
+#include "move/MacUpdaterImport.h"
 #include "platform/AppActivation.h"
 #include "platform/DesktopAppearance.h"
 #include "platform/LoginItem.h"
@@ -129,6 +130,14 @@ struct AppWiring::Parts {
         };
         hooks.updateFromNotification = [slot = &queue](QStringList ids) {
             return updateThroughQueue(*slot ? &**slot : nullptr, std::move(ids));
+        };
+        hooks.loadMacUpdaterSettings = [openDomain = platform.openDomain, home = setup.home] {
+            return MacUpdaterImport::load(openDomain, home);
+        };
+        hooks.planMacUpdaterImport = [home = setup.home](const PropertyValue::Dictionary &settings,
+                                                         const QList<MacUpdaterImport::InstalledApp> &apps,
+                                                         const QDateTime &now) {
+            return MacUpdaterImport::plan(settings, apps, now, home);
         };
         return hooks;
     }

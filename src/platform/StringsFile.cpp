@@ -49,33 +49,44 @@ int hexValue(QChar c)
     return -1;
 }
 
+// Old-style property-list text: a strings file is the body of a dictionary without its braces,
+// and a property list is one value, a dictionary, array, string or <hex> data.
 class Parser
 {
 public:
-    explicit Parser(const QString &text)
+    enum class Values { StringsOnly, Any };
+
+    Parser(const QString &text, Values values)
         : m_text(text)
+        , m_values(values)
     {}
 
-    std::optional<Strings> parse()
+    std::optional<Strings> parseStrings()
     {
-        Strings strings;
-        while (skipSpaceAndComments() && !atEnd()) {
-            const auto key = string();
-            if (!key || !skipSpaceAndComments() || !consume(u'='))
-                return std::nullopt;
-            if (!skipSpaceAndComments())
-                return std::nullopt;
-            const auto value = string();
-            if (!value || !skipSpaceAndComments())
-                return std::nullopt;
-            // Only the last entry may end without its semicolon.
-            if (!consume(u';') && !atEnd())
-                return std::nullopt;
-            strings.insert(*key, *value);
-        }
-        if (!atEnd())
+        const auto entries = dictionaryBody(0, std::nullopt);
+        if (!entries)
             return std::nullopt;
+        Strings strings;
+        for (auto entry = entries->cbegin(); entry != entries->cend(); ++entry)
+            strings.insert(entry.key(), *entry.value().asString());
         return strings;
+    }
+
+    std::optional<PropertyValue> parsePropertyList()
+    {
+        if (!skipSpaceAndComments())
+            return std::nullopt;
+        if (atEnd())
+            return PropertyValue(PropertyValue::Dictionary());
+        // One value filling the text, else a braceless dictionary as a strings file holds.
+        auto single = value(0);
+        if (single && skipSpaceAndComments() && atEnd())
+            return single;
+        m_position = 0;
+        auto entries = dictionaryBody(0, std::nullopt);
+        if (!entries)
+            return std::nullopt;
+        return PropertyValue(std::move(*entries));
     }
 
 private:
@@ -112,6 +123,98 @@ private:
             }
         }
         return true;
+    }
+
+    // `key = value;` entries up to `closing` (or the end of the text when there is none, where
+    // the last entry may lack its semicolon).
+    std::optional<PropertyValue::Dictionary> dictionaryBody(int depth, std::optional<char16_t> closing)
+    {
+        PropertyValue::Dictionary entries;
+        while (skipSpaceAndComments() && !atEnd()) {
+            if (closing && peek() == QChar(*closing))
+                return entries;
+            const auto key = string();
+            if (!key || !skipSpaceAndComments() || !consume(u'=') || !skipSpaceAndComments())
+                return std::nullopt;
+            auto entry = entryValue(depth);
+            if (!entry || !skipSpaceAndComments())
+                return std::nullopt;
+            if (!consume(u';') && (closing || !atEnd()))
+                return std::nullopt;
+            entries.insert(*key, std::move(*entry));
+        }
+        if (closing || !atEnd())
+            return std::nullopt;
+        return entries;
+    }
+
+    std::optional<PropertyValue> entryValue(int depth)
+    {
+        if (m_values == Values::StringsOnly) {
+            auto text = string();
+            return text ? std::optional<PropertyValue>(PropertyValue(*text)) : std::nullopt;
+        }
+        return value(depth + 1);
+    }
+
+    std::optional<PropertyValue> value(int depth)
+    {
+        // Each level of nesting is a level of recursion: hostile text must not exhaust the stack.
+        if (depth > PropertyList::maxDepth)
+            return std::nullopt;
+        if (consume(u'{')) {
+            auto entries = dictionaryBody(depth, u'}');
+            if (!entries || !consume(u'}'))
+                return std::nullopt;
+            return PropertyValue(std::move(*entries));
+        }
+        if (consume(u'('))
+            return array(depth);
+        if (consume(u'<'))
+            return data();
+        auto text = string();
+        return text ? std::optional<PropertyValue>(PropertyValue(*text)) : std::nullopt;
+    }
+
+    // After "(": values separated by commas, a comma after the last allowed.
+    std::optional<PropertyValue> array(int depth)
+    {
+        PropertyValue::Array items;
+        while (skipSpaceAndComments() && !atEnd()) {
+            if (consume(u')'))
+                return PropertyValue(std::move(items));
+            auto item = value(depth + 1);
+            if (!item || !skipSpaceAndComments())
+                return std::nullopt;
+            items.append(std::move(*item));
+            if (!consume(u',') && peek() != u')')
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // After "<": pairs of hex digits, blanks between them allowed, up to ">".
+    std::optional<PropertyValue> data()
+    {
+        QByteArray bytes;
+        int high = -1;
+        while (!atEnd()) {
+            const QChar c = m_text.at(m_position++);
+            if (c == u'>')
+                return high < 0 ? std::optional<PropertyValue>(PropertyValue(bytes)) : std::nullopt;
+            if (c.isSpace())
+                continue;
+            const int digit = hexValue(c);
+            if (digit < 0)
+                return std::nullopt;
+            if (high < 0) {
+                high = digit;
+            } else {
+                bytes.append(char(high * 16 + digit));
+                high = -1;
+            }
+        }
+        return std::nullopt;
     }
 
     std::optional<QString> string()
@@ -179,6 +282,7 @@ private:
     }
 
     const QString &m_text;
+    Values m_values;
     qsizetype m_position = 0;
 };
 
@@ -210,7 +314,17 @@ std::optional<Strings> read(const QByteArray &bytes)
     // No strings-file entry starts with '<', so this can only be an XML property list.
     if (text->trimmed().startsWith(u'<'))
         return fromPropertyList(bytes);
-    return Parser(*text).parse();
+    return Parser(*text, Parser::Values::StringsOnly).parseStrings();
+}
+
+std::optional<PropertyValue> readPropertyList(const QByteArray &bytes)
+{
+    if (bytes.size() > maxInputBytes)
+        return std::nullopt;
+    const auto text = decode(bytes);
+    if (!text)
+        return std::nullopt;
+    return Parser(*text, Parser::Values::Any).parsePropertyList();
 }
 
 std::optional<Strings> readFile(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PropertyValue.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -29,6 +31,16 @@ inline constexpr qsizetype maxInputBytes = 8 * 1024 * 1024;
 // A file that is really a binary or XML property list is read as one; its string values are
 // answered and values of other kinds left out.
 std::optional<Strings> read(const QByteArray &bytes);
+
+// Reads old-style property-list text, the form a strings file is the braceless case of: one
+// value, which is a dictionary `{ key = value; ... }`, an array `( value, ... )` (a comma after
+// the last allowed), a string (quoted or unquoted as above) or data `<0fbd 7777>` (pairs of
+// hex digits, blanks between them); or, for text that
+// is not one value, the entries of a dictionary without its braces. Empty text is an empty
+// dictionary. Encoding, comments, escapes and the size limit are a strings file's; nesting
+// deeper than PropertyList::maxDepth is refused. Binary and XML property lists are not read
+// here (PropertyList::read reads them). Anything malformed answers nothing.
+std::optional<PropertyValue> readPropertyList(const QByteArray &bytes);
 
 // Reads at most maxInputBytes of a file; nothing when it cannot be read or parsed.
 std::optional<Strings> readFile(const QString &path);

@@ -38,6 +38,8 @@ TEST(AppWiring, FillsEveryHookOfTheSubsystemsBuilt)
         {hooks.canCancel.name(), hooks.canCancel.isSet()},
         {hooks.cancelUpdate.name(), hooks.cancelUpdate.isSet()},
         {hooks.updateFromNotification.name(), hooks.updateFromNotification.isSet()},
+        {hooks.loadMacUpdaterSettings.name(), hooks.loadMacUpdaterSettings.isSet()},
+        {hooks.planMacUpdaterImport.name(), hooks.planMacUpdaterImport.isSet()},
     };
     for (const auto &hook : filled)
         EXPECT_TRUE(hook.set) << hook.name;

@@ -42,7 +42,9 @@ const QStringList commands{u"plist"_s,
                            u"helper-path"_s,
                            u"receipt"_s,
                            u"store-tool-output"_s,
-                           u"update-result-event"_s};
+                           u"update-result-event"_s,
+                           u"move-file"_s,
+                           u"macupdater-plan"_s};
 
 QStringList lines(const QByteArray &text)
 {

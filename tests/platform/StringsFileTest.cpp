@@ -123,3 +123,52 @@ TEST(StringsFile, ReadFileRefusesMissingAndOversizedFiles)
     file.close();
     EXPECT_EQ(StringsFile::readFile(file.fileName()), Strings({{"k", "v"}}));
 }
+
+TEST(StringsFile, ReadsOldStylePropertyLists)
+{
+    using Dictionary = PropertyValue::Dictionary;
+    using Array = PropertyValue::Array;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        PropertyValue expected;
+    } cases[] = {
+        {"nested values",
+         R"({ apps = ( "a b", c, ); folder = { path = "/x"; }; icon = <00ff 10>; empty = (); none = {}; })",
+         Dictionary{{"apps", Array{"a b", "c"}},
+                    {"folder", Dictionary{{"path", "/x"}}},
+                    {"icon", QByteArray("\x00\xff\x10", 3)},
+                    {"empty", Array{}},
+                    {"none", Dictionary{}}}},
+        {"a braceless dictionary", "// settings\nIgnoreApps = (Foo); theme = grey",
+         Dictionary{{"IgnoreApps", Array{"Foo"}}, {"theme", "grey"}}},
+        {"one array", "(1, \"two\")", Array{"1", "two"}},
+        {"one string", "  \"text\"  /* only */ ", "text"},
+        {"data", "<>", QByteArray()},
+        {"empty text", " \n", Dictionary{}},
+        {"UTF-16", utf16(QStringLiteral("{ k = (\"\u00e9\"); }"), QStringEncoder::Utf16BE),
+         Dictionary{{"k", Array{"\u00e9"}}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StringsFile::readPropertyList(c.bytes), c.expected) << c.name;
+
+    const QByteArray refused[] = {
+        "{ a = b }",
+        "{ a = b;",
+        "( a b )",
+        "( a, , )",
+        "<0f0>",
+        "<zz>",
+        "{ a = <00 }",
+        "a = b; c",
+        "( a ) ( b )",
+        "{ = b; }",
+        "\"open",
+        QByteArray(PropertyList::maxDepth + 2, '(') + QByteArray(PropertyList::maxDepth + 2, ')'),
+        QByteArray(100000, '{'),
+    };
+    for (const QByteArray &bytes : refused)
+        EXPECT_FALSE(StringsFile::readPropertyList(bytes)) << bytes.left(40).toStdString();
+    EXPECT_TRUE(StringsFile::readPropertyList(QByteArray(PropertyList::maxDepth, '(')
+                                              + QByteArray(PropertyList::maxDepth, ')')));
+}

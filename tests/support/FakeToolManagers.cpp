@@ -25,10 +25,10 @@ struct CommandLine {
     const char *work;
 };
 
-const std::array<CommandLine, 20> &commandLines()
+const std::array<CommandLine, 23> &commandLines()
 {
     // Within one tool a command line comes before any other that its pattern would also match.
-    static const std::array<CommandLine, 20> lines{{
+    static const std::array<CommandLine, 23> lines{{
         {ToolCommand::brewOutdatedFormulae, "brew", "'outdated --formula --json=v2'", "brew/outdated-formula.json",
          nullptr},
         {ToolCommand::brewInstalledFormulae, "brew", "'info --json=v2 --installed'", "brew/info-wget.json", nullptr},
@@ -56,14 +56,19 @@ const std::array<CommandLine, 20> &commandLines()
          "[ $# -eq 4 ] || unknown \"$@\"\noutdated \"$4\""},
         {ToolCommand::brewLinkage, "brew", "'linkage --test'", nullptr, "linkage"},
         {ToolCommand::npmInstall, "npm", "'install -g '*", nullptr,
-         "[ $# -eq 3 ] || unknown \"$@\"\nadd npm \"$3\"\necho\necho 'changed 1 package in 1s'\nexit 0"},
+         "shift 2\nfor spec; do add npm \"$spec\"; done\necho\necho \"changed $# packages in 1s\"\nexit 0"},
         {ToolCommand::npmList, "npm", "'ls -g --depth=0 --json'", nullptr, "npm_list"},
         {ToolCommand::pnpmAdd, "pnpm", "'add -g '*", nullptr,
-         "[ $# -eq 3 ] || unknown \"$@\"\nadd pnpm \"$3\"\necho 'Packages: +1'\nexit 0"},
+         "shift 2\nfor spec; do add pnpm \"$spec\"; done\necho \"Packages: +$#\"\nexit 0"},
         {ToolCommand::pnpmList, "pnpm", "'list -g --depth=0 --json'", nullptr, "pnpm_list"},
         {ToolCommand::uvUpgrade, "uv", "'tool upgrade '*", nullptr,
          "[ $# -eq 3 ] || unknown \"$@\"\nuv_upgrade \"$3\""},
         {ToolCommand::uvList, "uv", "'tool list'", nullptr, "uv_list"},
+        {ToolCommand::brewLeaves, "brew", "'leaves --installed-on-request'", nullptr, "leaves"},
+        {ToolCommand::brewInstallFormulae, "brew", "'install --formula '*", nullptr,
+         "shift 2\nfor name; do put formulae \"$name\" 1.0; echo \"==> Pouring $name--1.0\"; done\nexit 0"},
+        {ToolCommand::uvInstall, "uv", "'tool install '*", nullptr,
+         "[ $# -eq 3 ] || unknown \"$@\"\nput uv \"$3\" 1.0.0\necho \"Installed 1 executable: $3\" >&2\nexit 0"},
     }};
     return lines;
 }
@@ -154,13 +159,20 @@ linkage() {
   exit $?
 }
 add() {
-  name=${2%@*}
-  version=${2##*@}
-  if [ -z "$name" ] || [ "$name" = "$2" ]; then
-    echo "error: not a package and version: $2" >&2
+  # A version after an "@" that is not the scope's: NAME@VERSION, @SCOPE/NAME@VERSION.
+  case "${2#@}" in
+    *@*) name=${2%@*}; version=${2##*@} ;;
+    *) name=$2; version=1.0.0 ;;
+  esac
+  if [ -z "$name" ] || [ -z "$version" ]; then
+    echo "error: not a package: $2" >&2
     exit 1
   fi
   put "$1" "$name" "$version"
+}
+leaves() {
+  "$awk" '{ print $1 }' "$shelves/formulae"
+  exit 0
 }
 npm_list() {
   "$awk" 'BEGIN { printf "{\n  \"name\": \"lib\",\n  \"dependencies\": {" }

@@ -32,12 +32,16 @@ enum class ToolCommand {
     brewCaskVersions,     // brew list --cask --versions TOKEN
     brewOutdatedFormula,  // brew outdated --formula --quiet NAME
     brewLinkage,          // brew linkage --test
-    npmInstall,           // npm install -g NAME@VERSION
+    npmInstall,           // npm install -g NAME[@VERSION]..., a bare name installing 1.0.0
     npmList,              // npm ls -g --depth=0 --json
-    pnpmAdd,              // pnpm add -g NAME@VERSION
+    pnpmAdd,              // pnpm add -g NAME[@VERSION]..., a bare name installing 1.0.0
     pnpmList,             // pnpm list -g --depth=0 --json
     uvUpgrade,            // uv tool upgrade NAME
     uvList,               // uv tool list
+    // The move's inventory and installs, also on the shelves.
+    brewLeaves,          // brew leaves --installed-on-request: every formula on the shelf
+    brewInstallFormulae, // brew install --formula NAME..., each at 1.0
+    uvInstall,           // uv tool install NAME, at 1.0.0
 };
 
 // What the stand-ins keep installed, each in a state file of its own: Homebrew's formulae and

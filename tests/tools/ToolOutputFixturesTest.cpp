@@ -54,6 +54,7 @@ TEST(ToolOutputFixtures, EveryRecordedOutputReadsAsCommittedBesideIt)
         {{QStringLiteral("brew-list"), in("brew/info-postgresql@16.json")}},
         {{QStringLiteral("brew-list"), in("brew/info-cask-everything.json")}},
         {{QStringLiteral("brew-linkage"), in("brew/linkage-clazy.txt")}},
+        {{QStringLiteral("brew-leaves"), in("brew/leaves-installed-on-request.txt")}},
         {{QStringLiteral("brew-rows"), in("brew/outdated-formula.json"), QStringLiteral("--year"), year,
           in("brew/info-wget.json")}},
         // The outdated cask is an app, so only the formula gives a row.

@@ -1,0 +1,133 @@
+#include "InspectMoveFile.h"
+
+#include "InspectInput.h"
+
+#include "move/MoveFile.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSet>
+#include <QTextStream>
+#include <QtEndian>
+
+#include <optional>
+
+using namespace quillmoss;
+
+const char inspectMoveFileUsage[] =
+    R"(  move-file read FILE [--installed IDS]
+      FILE as the import reads a move file, printed as {"format", "createdAt", "macName",
+      "apps": [{"bundleID", "name", "fileName", "version", "teamID", "homebrewToken",
+      "fromAppStore", "feedURL", "webPage", "icon": {"bytes", "width", "height"}, "route"}],
+      "tools": {"homebrew", "npm", "pnpm", "uv"}, "settings": {"manualOnly", "ignored", "theme"},
+      "brewfile"}; an absent value is null, an icon's size is read from its PNG header, and each
+      route is judged on a Mac with the apps of IDS, bundle ids separated by commas. A file the
+      import refuses prints {"error": ...} and exits with 1.
+)";
+
+namespace {
+
+constexpr qsizetype largestMoveFile = 256 * 1024 * 1024;
+
+QJsonValue orNull(const std::optional<QString> &text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue orNull(const std::optional<QUrl> &url)
+{
+    return url ? QJsonValue(url->toString(QUrl::FullyEncoded)) : QJsonValue(QJsonValue::Null);
+}
+
+// Width and height from a PNG's header chunk, without decoding the image.
+QJsonValue iconJson(const std::optional<QByteArray> &icon)
+{
+    if (!icon)
+        return QJsonValue::Null;
+    QJsonValue width = QJsonValue::Null;
+    QJsonValue height = QJsonValue::Null;
+    if (icon->size() >= 24 && icon->startsWith("\x89PNG\r\n\x1a\n") && icon->mid(12, 4) == "IHDR") {
+        width = qint64(qFromBigEndian<quint32>(icon->constData() + 16));
+        height = qint64(qFromBigEndian<quint32>(icon->constData() + 20));
+    }
+    return QJsonObject{{QStringLiteral("bytes"), qint64(icon->size())},
+                       {QStringLiteral("width"), width},
+                       {QStringLiteral("height"), height}};
+}
+
+QJsonObject appJson(const MoveFile::App &app, const QSet<QString> &installed)
+{
+    return {{QStringLiteral("bundleID"), app.bundleID},
+            {QStringLiteral("name"), app.name},
+            {QStringLiteral("fileName"), app.fileName},
+            {QStringLiteral("version"), app.version},
+            {QStringLiteral("teamID"), orNull(app.teamID)},
+            {QStringLiteral("homebrewToken"), orNull(app.homebrewToken)},
+            {QStringLiteral("fromAppStore"), app.fromAppStore},
+            {QStringLiteral("feedURL"), orNull(app.feedURL)},
+            {QStringLiteral("webPage"), orNull(app.webPage)},
+            {QStringLiteral("icon"), iconJson(app.icon)},
+            {QStringLiteral("route"), rawValue(MoveFile::App::route(app, installed))}};
+}
+
+QJsonObject fileJson(const MoveFile &file, const QSet<QString> &installed)
+{
+    QJsonArray apps;
+    for (const MoveFile::App &app : file.apps)
+        apps.append(appJson(app, installed));
+    const QJsonObject tools{{QStringLiteral("homebrew"), QJsonArray::fromStringList(file.tools.homebrew)},
+                            {QStringLiteral("npm"), QJsonArray::fromStringList(file.tools.npm)},
+                            {QStringLiteral("pnpm"), QJsonArray::fromStringList(file.tools.pnpm)},
+                            {QStringLiteral("uv"), QJsonArray::fromStringList(file.tools.uv)}};
+    const QJsonObject settings{{QStringLiteral("manualOnly"), QJsonArray::fromStringList(file.settings.manualOnly)},
+                               {QStringLiteral("ignored"), QJsonArray::fromStringList(file.settings.ignored)},
+                               {QStringLiteral("theme"), orNull(file.settings.theme)}};
+    return {{QStringLiteral("format"), file.format},
+            {QStringLiteral("createdAt"), file.createdAt.toIso8601()},
+            {QStringLiteral("macName"), file.macName},
+            {QStringLiteral("apps"), apps},
+            {QStringLiteral("tools"), tools},
+            {QStringLiteral("settings"), settings},
+            {QStringLiteral("brewfile"), MoveFile::brewfileText(file)}};
+}
+
+} // namespace
+
+CommandOutcome inspectMoveFile(const QStringList &arguments)
+{
+    QStringList positionals;
+    QSet<QString> installed;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--installed") {
+            if (i + 1 >= arguments.size())
+                return missingValue(argument);
+            for (const QString &id : arguments.at(++i).split(u',', Qt::SkipEmptyParts))
+                installed.insert(id.toLower());
+        } else if (argument.startsWith(u"--")) {
+            return unexpectedArgument(argument);
+        } else {
+            positionals.append(argument);
+        }
+    }
+    if (auto wrong = checkPositionals(positionals, u"read FILE"))
+        return *wrong;
+    if (positionals.first() != u"read")
+        return WrongArguments{QStringLiteral("unknown action %1").arg(positionals.first())};
+
+    const std::optional<QByteArray> bytes = readInputFile(positionals.at(1), largestMoveFile);
+    if (!bytes)
+        return 1;
+    const std::optional<MoveFile> file = MoveFile::decoded(*bytes);
+    QTextStream out(stdout);
+    if (!file) {
+        out << QJsonDocument(
+                   QJsonObject{{QStringLiteral("error"), QStringLiteral("That file isn’t a Quillmoss export.")}})
+                   .toJson(QJsonDocument::Indented);
+        return 1;
+    }
+    out << QJsonDocument(fileJson(*file, installed)).toJson(QJsonDocument::Indented);
+    return 0;
+}

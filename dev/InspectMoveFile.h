@@ -1,0 +1,10 @@
+#pragma once
+
+#include "InspectArguments.h"
+
+#include <QStringList>
+
+// `quillmoss-inspect move-file read FILE [--installed IDS]`: a move file as the import reads
+// it, with each app's route on a Mac that has the given apps.
+extern const char inspectMoveFileUsage[];
+CommandOutcome inspectMoveFile(const QStringList &arguments);

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace quillmoss {
+
+// How long, in seconds, a move waits for each package-manager run before it gives up on it.
+// Tests shorten them.
+struct MoveToolTimeouts {
+    // Each manager's listing of what is installed.
+    double listing = 60;
+    // One brew install of every formula.
+    double brewInstall = 3600;
+    // One npm or pnpm install of every package.
+    double packageInstall = 1800;
+    // One uv install of one tool.
+    double uvInstall = 1200;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,15 @@
+#include "move/MoveFile.h"
+
+#include <cstdint>
+
+using namespace quillmoss;
+
+// A move file comes from another Mac: whatever it holds, reading it answers a document or
+// nothing, and a document read can be written again.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const auto bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (const std::optional<MoveFile> file = MoveFile::decoded(bytes))
+        (void)MoveFile::encoded(*file);
+    return 0;
+}
