@@ -38,6 +38,8 @@ TEST(AppWiring, FillsEveryHookOfTheSubsystemsBuilt)
         {hooks.canCancel.name(), hooks.canCancel.isSet()},
         {hooks.cancelUpdate.name(), hooks.cancelUpdate.isSet()},
         {hooks.updateFromNotification.name(), hooks.updateFromNotification.isSet()},
+        {hooks.autoUpdatePass.name(), hooks.autoUpdatePass.isSet()},
+        {hooks.enqueueIfEligible.name(), hooks.enqueueIfEligible.isSet()},
     };
     for (const auto &hook : filled)
         EXPECT_TRUE(hook.set) << hook.name;
