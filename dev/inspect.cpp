@@ -1,5 +1,6 @@
 #include "InspectAppcast.h"
 #include "InspectArguments.h"
+#include "InspectAutoRules.h"
 #include "InspectBackups.h"
 #include "InspectCasks.h"
 #include "InspectCheck.h"
@@ -181,6 +182,7 @@ const Subcommand subcommands[] = {
     {"receipt", inspectReceiptUsage, inspectReceipt},
     {"store-tool-output", inspectStoreToolOutputUsage, inspectStoreToolOutput},
     {"update-result-event", inspectUpdateResultEventUsage, inspectUpdateResultEvent},
+    {"auto-rules", inspectAutoRulesUsage, inspectAutoRules},
 };
 
 void printHelp(QTextStream &out)
