@@ -1,5 +1,6 @@
 #include "InspectAppcast.h"
 #include "InspectArguments.h"
+#include "InspectAutoRules.h"
 #include "InspectBackups.h"
 #include "InspectCasks.h"
 #include "InspectCheck.h"
@@ -185,6 +186,7 @@ const Subcommand subcommands[] = {
     {"update-result-event", inspectUpdateResultEventUsage, inspectUpdateResultEvent},
     {"move-file", inspectMoveFileUsage, inspectMoveFile},
     {"macupdater-plan", inspectMacUpdaterPlanUsage, inspectMacUpdaterPlan},
+    {"auto-rules", inspectAutoRulesUsage, inspectAutoRules},
 };
 
 void printHelp(QTextStream &out)

@@ -9,6 +9,7 @@
 #include "backups/BackupHousekeeping.h"
 #include "core/HttpClient.h"
 #include "history/HistoryStore.h"
+#include "installer/PrivilegedHelperCoordinator.h"
 #include "model/ModelServices.h"
 #include "model/QuillmossModel.h"
 #include "move/MacUpdaterImport.h"
@@ -139,6 +140,14 @@ struct AppWiring::Parts {
                                                          const QDateTime &now) {
             return MacUpdaterImport::plan(settings, apps, now, home);
         };
+        hooks.autoUpdatePass = [slot = &queue] {
+            if (*slot)
+                (*slot)->autoUpdatePass();
+        };
+        hooks.enqueueIfEligible = [slot = &queue](const QString &id) {
+            if (*slot)
+                (*slot)->enqueueIfEligible(id);
+        };
         return hooks;
     }
 
@@ -216,6 +225,10 @@ AppWiring::AppWiring(Setup setup, Platform platform)
                                           .apply = *p.resultApply,
                                           .ledger = p.installer.ledger()});
     p.queue->setDesktop({*p.platform.runningApps, *p.platform.windows, *p.platform.urls, p.handler});
+    p.queue->setAutoParts({.defaults = *p.platform.defaults,
+                           .runningApps = *p.platform.runningApps,
+                           .conditions = p.conditions,
+                           .isHelperCurrent = [helper = &p.installer.helper()] { return helper->isHelperCurrent(); }});
     p.rollback.emplace(
         *p.model,
         RollbackCenter::Store{p.installer.store(), p.installer.dataBackups(), p.installer.previousVersions(),

@@ -173,4 +173,9 @@ InstallLeftovers &InstallerKit::leftovers()
     return m_parts->leftovers;
 }
 
+PrivilegedHelperCoordinator &InstallerKit::helper()
+{
+    return m_parts->helper;
+}
+
 } // namespace quillmoss

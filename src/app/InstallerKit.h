@@ -16,6 +16,7 @@ class AppDataBackups;
 class DownloadLedger;
 class InstallLeftovers;
 class PreviousVersionArchive;
+class PrivilegedHelperCoordinator;
 class RollbackArchives;
 class RollbackStore;
 class UpdateSpace;
@@ -63,6 +64,8 @@ public:
     PreviousVersionArchive &previousVersions();
     RollbackArchives &rollbackArchives();
     InstallLeftovers &leftovers();
+    // The privileged helper the installs use, which the automatic pass asks whether it is current.
+    PrivilegedHelperCoordinator &helper();
 
 private:
     struct Parts;

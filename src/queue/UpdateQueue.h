@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/TaskHandle.h"
 #include "history/HistoryEntry.h"
 #include "installer/AskpassSession.h"
 #include "installer/InstallOptions.h"
@@ -9,14 +10,21 @@
 #include "queue/JobResult.h"
 #include "records/AppRecord.h"
 #include "records/InstalledApp.h"
+#include "records/SettingsEnums.h"
+#include "records/StoreTool.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +33,7 @@ namespace quillmoss {
 class AskpassSession;
 class Clock;
 class DownloadLedger;
+class InstallConditions;
 class JobInstaller;
 class JobOutcome;
 class JobResultApply;
@@ -121,6 +130,57 @@ public:
     void clearLastRunNotices();
     QCoro::Task<SecretPointer> askpassPrompt(QString appName, bool retry, CancelToken cancel);
 
+    // The automatic-update pass, quiet hours and pauses.
+    // What the pass reads beside the model. src/app sets it once; until then the pass does
+    // nothing. Everything in it outlives the queue.
+    struct AutoParts {
+        // The first-run mark and the keys of the pause and of the menu switch.
+        UserDefaults &defaults;
+        const RunningApps &runningApps;
+        const InstallConditions &conditions;
+        // Whether the privileged helper is installed and the same as the bundled one; asked at
+        // most once a pass, and only when an App Store update is among the candidates.
+        std::function<bool()> isHelperCurrent;
+        // Where the hours of the day and the calendar days are counted.
+        QTimeZone zone = QTimeZone::systemTimeZone();
+        // The App Store tool ships in the program's bundle.
+        bool storeTool = hasStoreTool();
+    };
+    // Also re-runs the pass on every assignment of the settings it depends on.
+    void setAutoParts(AutoParts parts);
+    // Chooses the pending updates that install without the user now and queues them by the
+    // trigger they will be recorded under; holds back what waits for quiet hours, the network,
+    // power or an open app to quit. Never quits an app.
+    void autoUpdatePass();
+    // In pendingUpdates order: what the autonomy level, a pause and the per-record tests admit.
+    QList<AppRecord> autoCandidates() const;
+    bool isAutoEligible(const AppRecord &record, bool helperCurrent) const;
+    // A step to a new major version never installs by itself; numbers that read as years, or
+    // too large to be major versions, are not majors.
+    static bool passesMajorVersionRule(const QString &installed, const QString &offered, int year);
+    bool quietHoursAllow(const QDateTime &at) const;
+    void scheduleQuietWake();
+    // The autonomy setter stores the level; what is left is to act on it.
+    void saveAutonomy();
+    // The menu switch: off remembers the level, on brings it back.
+    void setAutoUpdatesEnabled(bool enabled);
+    void pauseAutoUpdates(PauseLength length);
+    void scheduleAutoResume();
+    void resumeAutoUpdates();
+    bool isPausedUntilResumed() const;
+    // The timers' bodies: they hold the queue weakly and do nothing once it is gone or when
+    // `cancel` fired.
+    static QCoro::Task<void> wakeForQuietHours(QPointer<UpdateQueue> queue, QDateTime wake, CancelToken cancel);
+    static QCoro::Task<void> resumeAfterPause(QPointer<UpdateQueue> queue, QDateTime end, CancelToken cancel);
+    const TaskHandle &quietWake() const { return m_quietWake; }
+    const TaskHandle &autoResumeTask() const { return m_autoResumeTask; }
+    // Why the app's automatic install has not happened yet, for its row; none when it will not
+    // happen by itself or nothing holds it.
+    std::optional<QString> autoUpdateNote(const AppRecord &record);
+    // An app the user asked to update when it quit has quit: queues it unless its update is
+    // gone or Setapp's. The user asked, so the autonomy level plays no part.
+    void enqueueIfEligible(const QString &id);
+
 Q_SIGNALS:
     // A job's result was applied to the model, in the order the jobs finished.
     void jobResultApplied(const quillmoss::JobResult &result);
@@ -154,6 +214,19 @@ private:
     void openUrl(const QUrl &url);
     std::optional<Desktop> m_desktop;
     AskpassSession::Prompt m_askpassPrompt;
+
+    // The automatic pass's part.
+    // The candidates as if no pause were in force; what the notes read between passes.
+    QList<AppRecord> unpausedCandidates() const;
+    void rememberCandidates(const QList<AppRecord> &candidates);
+    void enqueueDue(const QList<AppRecord> &due);
+    QDateTime localNow() const;
+    std::optional<AutoParts> m_auto;
+    TaskHandle m_quietWake;
+    TaskHandle m_autoResumeTask;
+    // The ids of the last candidate list, until an input of the list signals.
+    QSet<QString> m_candidateIDs;
+    bool m_candidatesStale = true;
 };
 
 } // namespace quillmoss

@@ -40,6 +40,8 @@ TEST(AppWiring, FillsEveryHookOfTheSubsystemsBuilt)
         {hooks.updateFromNotification.name(), hooks.updateFromNotification.isSet()},
         {hooks.loadMacUpdaterSettings.name(), hooks.loadMacUpdaterSettings.isSet()},
         {hooks.planMacUpdaterImport.name(), hooks.planMacUpdaterImport.isSet()},
+        {hooks.autoUpdatePass.name(), hooks.autoUpdatePass.isSet()},
+        {hooks.enqueueIfEligible.name(), hooks.enqueueIfEligible.isSet()},
     };
     for (const auto &hook : filled)
         EXPECT_TRUE(hook.set) << hook.name;

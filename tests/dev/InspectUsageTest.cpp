@@ -44,7 +44,8 @@ const QStringList commands{u"plist"_s,
                            u"store-tool-output"_s,
                            u"update-result-event"_s,
                            u"move-file"_s,
-                           u"macupdater-plan"_s};
+                           u"macupdater-plan"_s,
+                           u"auto-rules"_s};
 
 QStringList lines(const QByteArray &text)
 {
@@ -193,6 +194,10 @@ TEST(InspectUsage, WrongArgumentsSayWhatIsWrongAndShowThatCommandsUsage)
         {{u"receipt"_s, u"receipt"_s, u"--root"_s, u"root.pem"_s}, u"missing option --bundle-id ID"_s},
         {{u"update-result-event"_s}, u"missing argument ENTRY"_s},
         {{u"update-result-event"_s, u"entry.json"_s, u"--reason"_s}, u"--reason needs a value"_s},
+        {{u"auto-rules"_s, u"major"_s, u"3.1"_s, u"4.0"_s}, u"missing option --year YYYY"_s},
+        {{u"auto-rules"_s, u"quiet"_s, u"--start"_s, u"23"_s, u"--end"_s, u"7"_s, u"--at"_s, u"noon"_s, u"--zone"_s,
+          u"UTC"_s},
+         u"--at takes an ISO 8601 date and time"_s},
     };
     for (const Case &c : cases) {
         const QString command = c.arguments.first();
