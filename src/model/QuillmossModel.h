@@ -542,11 +542,9 @@ private:
     // Nothing observes them, so they are no properties.
     TaskHandle m_installTask;
     TaskHandle m_launchCleanup;
-    TaskHandle m_autoResumeTask;
     TaskMap m_jobWork;
     ActionMap m_cancelWaits;
     AskpassHandle m_askpassSession;
-    TaskHandle m_quietWake;
     TaskHandle m_terminalMonitorTask;
     TaskHandle m_completionNoticeTask;
     TaskHandle m_snapshotPass;
