@@ -220,3 +220,30 @@ TEST_F(MoveExportTest, ExportNeedsAModelAndRunsOnceAtATime)
     EXPECT_EQ(chooser.saveRequests.size(), 2);
     EXPECT_FALSE(center.isExporting());
 }
+
+TEST_F(MoveExportTest, IconsStayWithTheirApps)
+{
+    // Drawn on the pool in any order; each must land on the app whose bundle it was drawn from.
+    MoveCenter::setIconRenderer([](const QString &bundlePath) {
+        return bundlePath.contains(QStringLiteral("blank")) ? QByteArray() : bundlePath.toUtf8();
+    });
+    struct Reset {
+        ~Reset() { MoveCenter::setIconRenderer({}); }
+    } reset;
+    QList<AppRecord> records;
+    for (int i = 0; i < 40; ++i)
+        records.append(makeRecord(QStringLiteral("com.example.app%1").arg(i, 2, 10, QLatin1Char('0'))));
+    records.append(makeRecord(QStringLiteral("com.example.blank")));
+    model->setRecords(records);
+
+    const std::optional<MoveFile> file = exportTo(QStringLiteral("icons"));
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->apps.size(), records.size());
+    for (const App &app : file->apps) {
+        if (app.bundleID == QStringLiteral("com.example.blank"))
+            EXPECT_FALSE(app.icon);
+        else
+            EXPECT_EQ(app.icon, QStringLiteral("/Applications/%1.app").arg(app.bundleID).toUtf8())
+                << qPrintable(app.bundleID);
+    }
+}
