@@ -8,8 +8,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFuture>
 #include <QTimeZone>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <mutex>
@@ -65,13 +68,23 @@ QCoro::Task<void> MoveCenter::saveMoveFile(MoveFile file)
     if (!self || !chosen || chosen->isEmpty())
         co_return;
     const QString path = moveFilePath(*chosen);
-    if (!AtomicFile::write(path, MoveFile::encoded(file)))
+    // Encoding hundreds of icons and syncing the file to disk would stall the window. The
+    // future is named: awaiting a temporary one does not keep it alive.
+    QFuture<bool> writing =
+        QtConcurrent::run([path, file] { return AtomicFile::write(path, MoveFile::encoded(file)).isOk(); });
+    const bool written = co_await writing;
+    if (!self || !written)
         co_return;
     m_history.record(exportEntry(file.apps.size()));
     const QString brewfile = brewfilePath(path);
     if (needsBrewfile(file) && brewfile != path) {
         // The move file alone carries everything the import needs; the Brewfile is a courtesy.
-        (void)AtomicFile::write(brewfile, MoveFile::brewfileText(file).toUtf8());
+        const QByteArray text = MoveFile::brewfileText(file).toUtf8();
+        QFuture<void> brewfileWriting =
+            QtConcurrent::run([brewfile, text] { (void)AtomicFile::write(brewfile, text); });
+        co_await brewfileWriting;
+        if (!self)
+            co_return;
     }
     m_viewer.reveal(path);
 }
