@@ -13,6 +13,7 @@
 #include "model/ModelServices.h"
 #include "model/QuillmossModel.h"
 #include "move/MacUpdaterImport.h"
+#include "move/MoveCenter.h"
 #include "platform/AppActivation.h"
 #include "platform/DesktopAppearance.h"
 #include "platform/LoginItem.h"
@@ -34,6 +35,7 @@
 #include "tools/ToolShell.h"
 #include "ui/foundation/AppAppearance.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/foundation/KeptAppIconRenderer.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -179,6 +181,7 @@ struct AppWiring::Parts {
     std::optional<JobResultApply> resultApply;
     std::optional<UpdateQueue> queue;
     std::optional<RollbackCenter> rollback;
+    std::optional<MoveCenter> move;
 };
 
 AppWiring::AppWiring(Setup setup, Platform platform)
@@ -236,6 +239,19 @@ AppWiring::AppWiring(Setup setup, Platform platform)
         RollbackCenter::Services{*p.platform.defaults, *p.platform.runningApps, p.queue->committedInstalls(),
                                  p.platform.clock, *p.platform.cloner, *p.platform.folderPicker});
     p.rollback->setRollbackParts({p.history, p.checker.scanner(), *p.platform.windows, p.platform.paths});
+    MoveCenter::setIconRenderer(keptAppIconPng);
+    p.move.emplace(MoveCenter::Services{.chooser = *p.platform.fileChooser,
+                                        .viewer = *p.platform.fileViewer,
+                                        .history = p.history,
+                                        .clock = p.platform.clock,
+                                        .defaults = *p.platform.defaults,
+                                        .caskLoader = p.checker.caskIndex(),
+                                        .sources = p.checker.sources(),
+                                        .facts = p.platform.facts,
+                                        .paths = p.platform.paths,
+                                        .homeFolder = p.setup.home,
+                                        .tools = p.tools.runContext()});
+    p.move->setModel(&*p.model);
 }
 
 AppWiring::~AppWiring() = default;
@@ -283,6 +299,11 @@ UpdateQueue &AppWiring::queue()
 RollbackCenter &AppWiring::rollback()
 {
     return *m_parts->rollback;
+}
+
+MoveCenter &AppWiring::move()
+{
+    return *m_parts->move;
 }
 
 ToolCenter &AppWiring::tools()

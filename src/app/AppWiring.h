@@ -13,6 +13,7 @@ class AppActivation;
 class Foundation;
 class HistoryStore;
 class InstallerKit;
+class MoveCenter;
 class NotificationCenter;
 class NotificationHandler;
 class Notifier;
@@ -23,7 +24,8 @@ class UpdateQueue;
 
 // Everything the program runs on below its windows, made once and in the order each part needs
 // the others: the history, the update check, the model with every hook src/app fills, the
-// installer kit, the tool centre, the UI foundation and, over the model, the update queue. The
+// installer kit, the tool centre, the UI foundation and, over the model, the update queue and
+// the move centre. The
 // program and the inspector's model scan start the same way through it. Main thread; the model
 // is made after everything its hooks reach, so everything it starts at its construction
 // (clean-ups, a restore's recovery) finds its hooks filled.
@@ -59,6 +61,7 @@ public:
     UpdateQueue &queue();
     RollbackCenter &rollback();
     ToolCenter &tools();
+    MoveCenter &move();
     Foundation &foundation();
 
 private:

@@ -29,6 +29,9 @@ public:
     // Built with the default settings; a scan sets its own.
     const UpdateChecker &checker() const { return m_checker; }
     const AppScanner::Scanner &scanner() const { return m_scanner; }
+    // The check's catalogues, which the export of a move also reads.
+    const CaskIndexLoader &caskIndex() const { return m_caskIndex; }
+    SourcesList &sources() { return m_sources; }
     // The client the check's requests go through, shared by the program's other small posts.
     HttpClient &client() { return m_client; }
 

@@ -8,6 +8,7 @@
 #include "app/SelfUpdates.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
+#include "move/MoveCenter.h"
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
@@ -17,6 +18,7 @@
 #include "ui/foundation/Foundation.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QShortcut>
@@ -92,6 +94,10 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
             m_delegate->refreshDockPresence();
     });
     connect(&model, &QuillmossModel::sheetRequested, m_delegate.get(), &AppDelegate::showSheet);
+    m_wiring->move().setShowSheet([delegate = QPointer<AppDelegate>(m_delegate.get())] {
+        if (delegate)
+            delegate->showSheet();
+    });
     m_delegate->setInstallInFlight([&model] { return installInFlight(model); });
     connect(m_delegate.get(), &AppDelegate::waitingForInstall, this, &QuillmossApp::watchInstallEnd);
     connect(m_delegate.get(), &AppDelegate::openSheetRequested, this,

@@ -6,7 +6,6 @@
 #include "backups/RollbackArchives.h"
 #include "backups/RollbackStore.h"
 #include "backups/StagedArchive.h"
-#include "model/ModelFixture.h"
 #include "platform/Archiver.h"
 #include "support/Eventually.h"
 #include "support/FakeBundleReplacer.h"
@@ -14,6 +13,7 @@
 #include "support/FakeRestoreFallbacks.h"
 #include "support/FakeTreeCopier.h"
 #include "support/FakeVolumeInfo.h"
+#include "support/ModelFixture.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -4,13 +4,13 @@
 #include "backups/DataUpkeep.h"
 #include "backups/RollbackStore.h"
 #include "core/Log.h"
-#include "model/ModelFixture.h"
 #include "support/Eventually.h"
 #include "support/FakeFileCloner.h"
 #include "support/FakeTrash.h"
 #include "support/FakeTreeCopier.h"
 #include "support/FakeVolumeInfo.h"
 #include "support/LogCapture.h"
+#include "support/ModelFixture.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "ModelFixture.h"
 #include "core/Log.h"
 #include "support/LogCapture.h"
+#include "support/ModelFixture.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "support/ModelFixture.h"
 
 #include "model/ModelUtilities.h"
 #include "model/ScanRecords.h"

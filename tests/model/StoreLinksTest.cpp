@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "support/ModelFixture.h"
 
 #include "catalogs/MASCatalog.h"
 #include "model/SetappClient.h"

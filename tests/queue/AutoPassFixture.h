@@ -3,12 +3,12 @@
 #include "download/DownloadLedger.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "download/UpdateSpace.h"
-#include "model/ModelFixture.h"
 #include "queue/JobOutcome.h"
 #include "queue/JobResultApply.h"
 #include "queue/UpdateQueue.h"
 #include "support/AppBundleBuilder.h"
 #include "support/Eventually.h"
+#include "support/ModelFixture.h"
 #include "support/ScriptedInstaller.h"
 
 #include <QFile>

@@ -3,12 +3,12 @@
 #include "download/DownloadLedger.h"
 #include "download/UpdateSpace.h"
 #include "installer/AskpassSession.h"
-#include "model/ModelFixture.h"
 #include "queue/JobOutcome.h"
 #include "queue/JobResultApply.h"
 #include "queue/UpdateQueue.h"
 #include "records/SettingsEnums.h"
 #include "support/AppBundleBuilder.h"
+#include "support/ModelFixture.h"
 #include "support/ScriptedInstaller.h"
 
 #include <QDir>

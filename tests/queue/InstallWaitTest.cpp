@@ -1,5 +1,4 @@
 #include "queue/InstallWait.h"
-#include "model/ModelFixture.h"
 #include "queue/CommittedInstalls.h"
 #include "queue/JobCells.h"
 #include "queue/JobProgress.h"
@@ -8,6 +7,7 @@
 #include "support/AppBundleBuilder.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
+#include "support/ModelFixture.h"
 #include "support/ScriptedInstaller.h"
 
 #include <QThreadPool>

@@ -1,9 +1,9 @@
 #include "queue/JobChecks.h"
 
-#include "model/ModelFixture.h"
 #include "platform/TrustStore.h"
 #include "support/AppBundleBuilder.h"
 #include "support/Await.h"
+#include "support/ModelFixture.h"
 #include "support/Printers.h"
 #include "support/ScopedEnv.h"
 #include "support/SealedExample.h"

@@ -1,12 +1,12 @@
 #include "queue/JobOutcome.h"
 
-#include "model/ModelFixture.h"
 #include "platform/TrustStore.h"
 #include "platform/XattrQuarantineRemover.h"
 #include "queue/QueueLog.h"
 #include "support/AppBundleBuilder.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
+#include "support/ModelFixture.h"
 #include "support/Printers.h"
 #include "support/SealedExample.h"
 

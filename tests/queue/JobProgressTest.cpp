@@ -1,8 +1,8 @@
 #include "queue/JobProgress.h"
-#include "model/ModelFixture.h"
 #include "queue/CommittedInstalls.h"
 #include "queue/JobCells.h"
 #include "support/Eventually.h"
+#include "support/ModelFixture.h"
 
 #include <QSignalSpy>
 

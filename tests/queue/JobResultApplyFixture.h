@@ -2,9 +2,9 @@
 
 #include "backups/BeforeUpdateOutcomes.h"
 #include "download/UpdateSpace.h"
-#include "model/ModelFixture.h"
 #include "queue/JobResultApply.h"
 #include "records/QueueRows.h"
+#include "support/ModelFixture.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>

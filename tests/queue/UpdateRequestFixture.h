@@ -3,7 +3,6 @@
 #include "download/DownloadLedger.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "download/UpdateSpace.h"
-#include "model/ModelFixture.h"
 #include "queue/JobOutcome.h"
 #include "queue/JobResultApply.h"
 #include "queue/UpdateQueue.h"
@@ -12,6 +11,7 @@
 #include "support/AppBundleBuilder.h"
 #include "support/Eventually.h"
 #include "support/FakeWindowList.h"
+#include "support/ModelFixture.h"
 #include "support/ScriptedInstaller.h"
 
 #include <QFile>

@@ -2,13 +2,13 @@
 
 #include "backups/BackupApps.h"
 #include "backups/RollbackStore.h"
-#include "model/ModelFixture.h"
 #include "rollback/BackupStoreMove.h"
 #include "support/Eventually.h"
 #include "support/FakeArchiver.h"
 #include "support/FakeFolderPicker.h"
 #include "support/FakeTreeCopier.h"
 #include "support/FakeVolumeInfo.h"
+#include "support/ModelFixture.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

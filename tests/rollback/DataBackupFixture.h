@@ -11,7 +11,6 @@
 #include "backups/RollbackStore.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "download/UpdateSpace.h"
-#include "model/ModelFixture.h"
 #include "platform/Archiver.h"
 #include "platform/ProcessTable.h"
 #include "platform/RunningApps.h"
@@ -28,6 +27,7 @@
 #include "support/FakeRestoreFallbacks.h"
 #include "support/FakeTreeCopier.h"
 #include "support/FakeVolumeInfo.h"
+#include "support/ModelFixture.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -6,7 +6,6 @@
 #include "backups/DataUpkeep.h"
 #include "backups/RollbackStore.h"
 #include "download/SparkleInstallRunningApps.h"
-#include "model/ModelFixture.h"
 #include "platform/ProcessTable.h"
 #include "rollback/DataRestorer.h"
 #include "support/AppBundleBuilder.h"
@@ -18,6 +17,7 @@
 #include "support/FakeTrash.h"
 #include "support/FakeTreeCopier.h"
 #include "support/FakeVolumeInfo.h"
+#include "support/ModelFixture.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -21,12 +21,15 @@ public:
     QCoro::Task<std::optional<QString>> openFile(OpenRequest request) override
     {
         openRequests.append(std::move(request));
-        co_return opened;
+        // A copy: co_return moves from what it is given, and the answer stands for the next panel.
+        std::optional<QString> answer = opened;
+        co_return answer;
     }
     QCoro::Task<std::optional<QString>> saveFile(SaveRequest request) override
     {
         saveRequests.append(std::move(request));
-        co_return saved;
+        std::optional<QString> answer = saved;
+        co_return answer;
     }
 };
 

@@ -1,5 +1,5 @@
 #include "FoundationHarness.h"
-#include "model/ModelFixture.h"
+#include "support/ModelFixture.h"
 
 #include <QSignalSpy>
 
