@@ -227,6 +227,14 @@ private:
     void setHeld(const QString &bundleID, bool held);
     // The quit failure's own text, else `fallback`.
     QString quitFailureText(const SparkleInstall::QuitError &error, const QString &fallback) const;
+    // What a rollback or undo needs to know of the app before replacing it.
+    struct QuitApp {
+        bool wasRunning = false;
+        std::optional<QString> previousTeam;
+    };
+    // Reads the installed copy's team and quits the app; nothing when the centre went or the app
+    // did not quit, which then leaves the quit's text (else `failureText`) as the error.
+    QCoro::Task<std::optional<QuitApp>> quitForRestore(QUrl app, QString name, QString failureText);
     std::optional<RollbackParts> m_rollbackParts;
     TaskHandle m_rollbackWork;
 };

@@ -124,26 +124,40 @@ void RollbackCenter::rollBack(const AppRecord &record, bool withSettings, bool w
     });
 }
 
-QCoro::Task<void> RollbackCenter::rollbackTask(QUrl app, QString bundleID, QString name, AppRecord record,
-                                               bool withSettings, bool withData)
+QCoro::Task<std::optional<RollbackCenter::QuitApp>> RollbackCenter::quitForRestore(QUrl app, QString name,
+                                                                                   QString failureText)
 {
     QPointer<RollbackCenter> self(this);
-    const bool wasRunning = SparkleInstall::isAppRunning(app, m_runningApps);
-    const std::optional<QString> previousTeam = co_await RestoredCopy::teamIdentifier(app);
+    QuitApp facts;
+    facts.wasRunning = SparkleInstall::isAppRunning(app, m_runningApps);
+    facts.previousTeam = co_await RestoredCopy::teamIdentifier(app);
     if (!self)
-        co_return;
+        co_return std::nullopt;
     // Named, not made inside the awaited call: a temporary there does not live as long as
     // the suspended call with the compilers we build with.
     const SparkleInstall::AppProcesses processes{m_runningApps, m_rollbackParts->windows, m_clock};
     std::optional<QString> shownName = name;
     const Result<void, SparkleInstall::QuitError> quit = co_await SparkleInstall::quitApp(processes, app, shownName);
     if (!self)
-        co_return;
+        co_return std::nullopt;
     if (!quit) {
         m_model.setRollbackJob(std::nullopt);
-        m_model.setLastError(quitFailureText(quit.error(), rollbackFailedText(name)));
-        co_return;
+        m_model.setLastError(quitFailureText(quit.error(), failureText));
+        co_return std::nullopt;
     }
+    co_return facts;
+}
+
+QCoro::Task<void> RollbackCenter::rollbackTask(QUrl app, QString bundleID, QString name, AppRecord record,
+                                               bool withSettings, bool withData)
+{
+    QPointer<RollbackCenter> self(this);
+    const QString failure = rollbackFailedText(name);
+    const std::optional<QuitApp> quit = co_await quitForRestore(app, name, failure);
+    if (!self || !quit)
+        co_return;
+    const bool wasRunning = quit->wasRunning;
+    const std::optional<QString> previousTeam = quit->previousTeam;
 
     const std::optional<RollbackResult> result =
         co_await performRollback(app, bundleID, withSettings, withData, previousTeam);

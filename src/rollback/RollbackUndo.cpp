@@ -57,22 +57,12 @@ QCoro::Task<void> RollbackCenter::undoRollbackTask(QUrl app, QString bundleID, Q
                                                    bool keepPrevious, AppRecord record)
 {
     QPointer<RollbackCenter> self(this);
-    const bool wasRunning = SparkleInstall::isAppRunning(app, m_runningApps);
-    const std::optional<QString> previousTeam = co_await RestoredCopy::teamIdentifier(app);
-    if (!self)
+    const QString failure = undoFailedText(name);
+    const std::optional<QuitApp> quit = co_await quitForRestore(app, name, failure);
+    if (!self || !quit)
         co_return;
-    // Named, not made inside the awaited call: a temporary there does not live as long as
-    // the suspended call with the compilers we build with.
-    const SparkleInstall::AppProcesses processes{m_runningApps, m_rollbackParts->windows, m_clock};
-    std::optional<QString> shownName = name;
-    const Result<void, SparkleInstall::QuitError> quit = co_await SparkleInstall::quitApp(processes, app, shownName);
-    if (!self)
-        co_return;
-    if (!quit) {
-        m_model.setRollbackJob(std::nullopt);
-        m_model.setLastError(quitFailureText(quit.error(), undoFailedText(name)));
-        co_return;
-    }
+    const bool wasRunning = quit->wasRunning;
+    const std::optional<QString> previousTeam = quit->previousTeam;
 
     const std::optional<Restored> result =
         co_await performUndoRollback(keepPrevious, app, bundleID, forward, previousTeam);
