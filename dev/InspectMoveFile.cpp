@@ -1,6 +1,7 @@
 #include "InspectMoveFile.h"
 
 #include "InspectInput.h"
+#include "InspectMoveExport.h"
 
 #include "move/MoveFile.h"
 
@@ -25,6 +26,14 @@ const char inspectMoveFileUsage[] =
       "brewfile"}; an absent value is null, an icon's size is read from its PNG header, and each
       route is judged on a Mac with the apps of IDS, bundle ids separated by commas. A file the
       import refuses prints {"error": ...} and exits with 1.
+  move-file export --sample DIR OUT
+  move-file export --system-root DIR --home DIR OUT [--mac-version V] [--arm64|--intel]
+      scans the Mac with the app model (--sample first writes the sample Mac under DIR, with
+      stand-ins for brew, npm, pnpm and uv, checked against its own feed server), exports its
+      apps, tools and settings with OUT as the path the user named and prints {"file": PATH,
+      "brewfile": PATH | null, "apps": N, "history": ENTRY}, ENTRY as history.json writes it;
+      the program's own settings and history start empty in a temporary folder. An export that
+      writes nothing prints {"error": ...} and exits with 1.
 )";
 
 namespace {
@@ -95,8 +104,16 @@ QJsonObject fileJson(const MoveFile &file, const QSet<QString> &installed)
 
 } // namespace
 
+void prepareMoveFile(const QStringList &)
+{
+    // The export draws the apps' icons; nothing is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 CommandOutcome inspectMoveFile(const QStringList &arguments)
 {
+    if (!arguments.isEmpty() && arguments.first() == u"export")
+        return inspectMoveExport(arguments.mid(1));
     QStringList positionals;
     QSet<QString> installed;
     for (qsizetype i = 0; i < arguments.size(); ++i) {

@@ -1,10 +1,13 @@
 #include "InspectSample.h"
 
+#include "support/FakeToolManagers.h"
 #include "support/SampleServiceAddresses.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+
+#include <stdexcept>
 
 using namespace quillmoss;
 
@@ -39,13 +42,29 @@ ServiceAddresses sampleServices(const test::SampleFeeds &feeds)
 
 std::optional<test::SampleMac> prepareSampleMac(const QTemporaryDir &folder, const test::SampleFeeds &feeds)
 {
-    if (!folder.isValid() || !keepFoldersIn(folder.path() + QStringLiteral("/user"))) {
+    if (!folder.isValid()) {
         err() << "quillmoss-inspect: cannot make a temporary folder for the sample Mac\n";
         return std::nullopt;
     }
-    auto mac = test::SampleMac::write(folder.path() + QStringLiteral("/mac"), feeds.origin());
+    return prepareSampleMacIn(folder.path() + QStringLiteral("/user"), folder.path() + QStringLiteral("/mac"), feeds);
+}
+
+bool keepUserFoldersIn(const QString &folder)
+{
+    if (keepFoldersIn(folder))
+        return true;
+    err() << "quillmoss-inspect: cannot keep the program's own folders in " << folder << '\n';
+    return false;
+}
+
+std::optional<test::SampleMac> prepareSampleMacIn(const QString &userFolder, const QString &macFolder,
+                                                  const test::SampleFeeds &feeds)
+{
+    if (!keepUserFoldersIn(userFolder))
+        return std::nullopt;
+    auto mac = test::SampleMac::write(macFolder, feeds.origin());
     if (!mac) {
-        err() << "quillmoss-inspect: cannot write the sample Mac under " << folder.path() << '\n';
+        err() << "quillmoss-inspect: cannot write the sample Mac under " << macFolder << '\n';
         return std::nullopt;
     }
     // The apps' seals count only where their developer key is trusted.
@@ -54,4 +73,17 @@ std::optional<test::SampleMac> prepareSampleMac(const QTemporaryDir &folder, con
         return std::nullopt;
     }
     return mac;
+}
+
+bool addSampleTools(const test::SampleMac &mac, const QString &folder)
+{
+    try {
+        const test::FakeToolManagers tools(mac.systemRoot, folder);
+        if (!qputenv("SHELL", QFile::encodeName(tools.loginShell())) || !qputenv("HOME", QFile::encodeName(mac.home)))
+            throw std::runtime_error("cannot point SHELL and HOME at the sample Mac");
+    } catch (const std::exception &failure) {
+        err() << "quillmoss-inspect: " << failure.what() << '\n';
+        return false;
+    }
+    return true;
 }

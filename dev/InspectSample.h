@@ -16,3 +16,15 @@ quillmoss::ServiceAddresses sampleServices(const quillmoss::test::SampleFeeds &f
 // saying why on stderr) when that fails.
 std::optional<quillmoss::test::SampleMac> prepareSampleMac(const QTemporaryDir &folder,
                                                            const quillmoss::test::SampleFeeds &feeds);
+// The same with the program's own folders in `userFolder` and the Mac in `macFolder`.
+std::optional<quillmoss::test::SampleMac> prepareSampleMacIn(const QString &userFolder, const QString &macFolder,
+                                                             const quillmoss::test::SampleFeeds &feeds);
+
+// Points the program's settings, caches and data into `folder`, so a command neither reads nor
+// replaces the user's own. False (after saying why) when that fails.
+bool keepUserFoldersIn(const QString &folder);
+
+// Puts stand-ins for brew, npm, pnpm and uv on `mac`, their scripts in `folder`: brew where
+// Homebrew installs itself, the rest on the PATH of a login shell that becomes SHELL; HOME
+// becomes the Mac's home. False (after saying why) when that fails.
+bool addSampleTools(const quillmoss::test::SampleMac &mac, const QString &folder);

@@ -1,5 +1,6 @@
 #include "InspectTools.h"
 
+#include "InspectSample.h"
 #include "InspectToolOutput.h"
 
 #include "core/Clock.h"
@@ -8,7 +9,6 @@
 #include "platform/PlistUserDefaults.h"
 #include "platform/SystemPaths.h"
 #include "platform/UserFolders.h"
-#include "support/FakeToolManagers.h"
 #include "support/SampleMac.h"
 #include "tools/ToolCenter.h"
 #include "tools/ToolShell.h"
@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <stdexcept>
 
 using namespace quillmoss;
 
@@ -143,14 +142,8 @@ std::optional<SystemPaths> writeSample(const QString &folder)
         err() << "quillmoss-inspect: cannot write the sample Mac under " << folder << '\n';
         return std::nullopt;
     }
-    try {
-        const test::FakeToolManagers tools(mac->systemRoot, folder + QStringLiteral("/tools"));
-        if (!qputenv("SHELL", QFile::encodeName(tools.loginShell())) || !qputenv("HOME", QFile::encodeName(mac->home)))
-            throw std::runtime_error("cannot point SHELL and HOME at the sample Mac");
-    } catch (const std::exception &failure) {
-        err() << "quillmoss-inspect: " << failure.what() << '\n';
+    if (!addSampleTools(*mac, folder + QStringLiteral("/tools")))
         return std::nullopt;
-    }
     return SystemPaths(mac->systemRoot);
 }
 

@@ -184,7 +184,7 @@ const Subcommand subcommands[] = {
     {"receipt", inspectReceiptUsage, inspectReceipt},
     {"store-tool-output", inspectStoreToolOutputUsage, inspectStoreToolOutput},
     {"update-result-event", inspectUpdateResultEventUsage, inspectUpdateResultEvent},
-    {"move-file", inspectMoveFileUsage, inspectMoveFile},
+    {"move-file", inspectMoveFileUsage, inspectMoveFile, prepareMoveFile},
     {"macupdater-plan", inspectMacUpdaterPlanUsage, inspectMacUpdaterPlan},
     {"auto-rules", inspectAutoRulesUsage, inspectAutoRules},
 };
