@@ -4,15 +4,12 @@
 #include "ui/foundation/AppIconPresenter.h"
 #include "ui/foundation/BundleWorkspaceIcons.h"
 
+#include "LargeIcon.h"
 #include "StallProbe.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImageReader>
-#include <QImageWriter>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -30,30 +27,6 @@ constexpr int bundleCount = 300;
 constexpr int iconVariants = 10;
 constexpr double listIconSize = 32;
 
-// A large icon as apps ship them: 1024 pixels square, a gradient and a few shapes, in ICNS.
-QByteArray largeIcon(int variant)
-{
-    QImage image(1024, 1024, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(0, 0, 1024, 1024);
-    gradient.setColorAt(0, QColor::fromHsv(variant * 36, 160, 230));
-    gradient.setColorAt(1, QColor::fromHsv((variant * 36 + 40) % 360, 220, 120));
-    painter.setBrush(gradient);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(80, 80, 864, 864), 190, 190);
-    painter.setPen(QPen(QColor(255, 255, 255, 200), 24));
-    for (int ring = 0; ring < 6; ++ring)
-        painter.drawEllipse(QPointF(512, 512), 60.0 + ring * 55, 60.0 + ring * 45);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "icns").write(image);
-    return bytes;
-}
-
 // bundleCount bundles in a temporary folder, each naming its ICNS in its Info.plist.
 struct GeneratedBundles {
     QTemporaryDir folder;
@@ -64,7 +37,7 @@ struct GeneratedBundles {
     {
         std::vector<QByteArray> icons;
         for (int variant = 0; variant < iconVariants; ++variant)
-            icons.push_back(largeIcon(variant));
+            icons.push_back(largeIcnsIcon(variant));
         for (int i = 0; i < bundleCount; ++i) {
             const QString bundle = test::AppBundleBuilder(QStringLiteral("Bench%1").arg(i))
                                        .set(QStringLiteral("CFBundleIconFile"), PropertyValue("AppIcon"))
