@@ -1,6 +1,7 @@
 #include "InspectMoveFile.h"
 
 #include "InspectInput.h"
+#include "InspectMoveImport.h"
 
 #include "move/MoveFile.h"
 
@@ -97,6 +98,8 @@ QJsonObject fileJson(const MoveFile &file, const QSet<QString> &installed)
 
 CommandOutcome inspectMoveFile(const QStringList &arguments)
 {
+    if (!arguments.isEmpty() && arguments.first() == u"import")
+        return inspectMoveImport(arguments.mid(1));
     QStringList positionals;
     QSet<QString> installed;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
