@@ -61,10 +61,11 @@ QList<MoveFile::App> MoveCenter::runList(const MoveFile &file) const
             continue;
         if (MoveFile::App::route(app, m_installedIDs) != MoveFile::App::Route::canInstall)
             continue;
-        if (app.homebrewToken && m_hasHomebrew) {
-            if (tokens.contains(*app.homebrewToken))
+        // A token Homebrew is never handed installs nothing, so it joins no apps.
+        if (const std::optional<QString> token = app.usableHomebrewToken(); token && m_hasHomebrew) {
+            if (tokens.contains(*token))
                 continue;
-            tokens.insert(*app.homebrewToken);
+            tokens.insert(*token);
         }
         ids.insert(app.bundleID);
         apps.append(app);
@@ -154,7 +155,8 @@ HistoryEntry MoveCenter::installedEntry(const MoveFile::App &app, const QUrl &bu
     entry.itemID = app.bundleID;
     entry.name = app.name;
     entry.to = shortVersion;
-    entry.source = app.homebrewToken && m_hasHomebrew ? QStringLiteral("Homebrew") : QStringLiteral("Its own updater");
+    entry.source =
+        app.usableHomebrewToken() && m_hasHomebrew ? QStringLiteral("Homebrew") : QStringLiteral("Its own updater");
     entry.trigger = HistoryEntry::Trigger::you;
     entry.outcome = {HistoryEntry::Outcome::Installed{}};
     entry.appPath = bundle;

@@ -121,13 +121,16 @@ TEST_F(MoveRun, AppsOfOneCaskRunOnceOnlyWithHomebrew)
 {
     struct Case {
         bool homebrew;
+        const char *token;
         int states;
     };
-    for (const Case &c : {Case{true, 1}, Case{false, 2}}) {
-        SCOPED_TRACE(c.homebrew);
+    // A token that is never handed to Homebrew joins nothing: each app goes by its feed.
+    for (const Case &c : {Case{true, "suite", 1}, Case{true, "-v", 2}, Case{false, "suite", 2}}) {
+        SCOPED_TRACE(c.token);
         if (!c.homebrew)
             managers.unlinkBrew();
-        present(makeFile({{"com.one", "One.app", "suite"}, {"com.two", "Two.app", "suite"}}));
+        const char *feed = "https://127.0.0.1:1/feed.xml";
+        present(makeFile({{"com.one", "One.app", c.token, false, feed}, {"com.two", "Two.app", c.token, false, feed}}));
         runToEnd();
         EXPECT_EQ(center.states().size(), c.states);
         EXPECT_TRUE(center.states().contains(u"com.one"_s));
