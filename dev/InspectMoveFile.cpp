@@ -2,6 +2,7 @@
 
 #include "InspectInput.h"
 #include "InspectMoveExport.h"
+#include "InspectMoveImport.h"
 
 #include "move/MoveFile.h"
 
@@ -114,6 +115,8 @@ CommandOutcome inspectMoveFile(const QStringList &arguments)
 {
     if (!arguments.isEmpty() && arguments.first() == u"export")
         return inspectMoveExport(arguments.mid(1));
+    if (!arguments.isEmpty() && arguments.first() == u"import")
+        return inspectMoveImport(arguments.mid(1));
     QStringList positionals;
     QSet<QString> installed;
     for (qsizetype i = 0; i < arguments.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "InspectMinisign.h"
 #include "InspectModelScan.h"
 #include "InspectMoveFile.h"
+#include "InspectMoveImport.h"
 #include "InspectMoveMacUpdater.h"
 #include "InspectPeek.h"
 #include "InspectReceipt.h"
@@ -185,6 +186,8 @@ const Subcommand subcommands[] = {
     {"store-tool-output", inspectStoreToolOutputUsage, inspectStoreToolOutput},
     {"update-result-event", inspectUpdateResultEventUsage, inspectUpdateResultEvent},
     {"move-file", inspectMoveFileUsage, inspectMoveFile, prepareMoveFile},
+    // Listed for its usage only: the entry above runs it.
+    {"move-file", inspectMoveImportUsage, inspectMoveFile},
     {"macupdater-plan", inspectMacUpdaterPlanUsage, inspectMacUpdaterPlan},
     {"auto-rules", inspectAutoRulesUsage, inspectAutoRules},
 };

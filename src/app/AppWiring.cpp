@@ -21,6 +21,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PowerSource.h"
 #include "platform/RepeatingActivity.h"
+#include "platform/Trash.h"
 #include "queue/JobOutcome.h"
 #include "queue/JobResultApply.h"
 #include "queue/UpdateQueue.h"
@@ -181,6 +182,8 @@ struct AppWiring::Parts {
     std::optional<JobResultApply> resultApply;
     std::optional<UpdateQueue> queue;
     std::optional<RollbackCenter> rollback;
+    // What the move import moves a refused bundle to; made before the move center that uses it.
+    std::unique_ptr<Trash> trash = Trash::system();
     std::optional<MoveCenter> move;
 };
 
@@ -252,6 +255,7 @@ AppWiring::AppWiring(Setup setup, Platform platform)
                                         .homeFolder = p.setup.home,
                                         .tools = p.tools.runContext()});
     p.move->setModel(&*p.model);
+    p.move->setInstallParts({p.installer.routes().direct, p.checker.session(), *p.trash});
 }
 
 AppWiring::~AppWiring() = default;

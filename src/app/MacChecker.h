@@ -32,6 +32,8 @@ public:
     // The check's catalogues, which the export of a move also reads.
     const CaskIndexLoader &caskIndex() const { return m_caskIndex; }
     SourcesList &sources() { return m_sources; }
+    // The feed readers' session, which the move import fetches apps' feeds through.
+    const FeedSession &session() const { return m_session; }
     // The client the check's requests go through, shared by the program's other small posts.
     HttpClient &client() { return m_client; }
 

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "core/Result.h"
 #include "core/Timestamp.h"
 #include "history/HistoryEntry.h"
 #include "model/ObservedProperty.h"
 #include "move/MoveFile.h"
+#include "move/MoveInstallError.h"
+#include "move/MoveInstallParts.h"
 #include "move/MoveToolTimeouts.h"
 #include "platform/SystemFacts.h"
 #include "platform/SystemPaths.h"
 #include "tools/ToolCenter.h"
 
+#include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -16,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QUrl>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -174,6 +180,22 @@ public:
     static QCoro::Task<bool> installTools(RunContext context, QStringList homebrew, QStringList npm, QStringList pnpm,
                                           QStringList uv, MoveToolTimeouts timeouts = {});
 
+    // The import run and installing one app.
+    // What the import installs with; until it is handed over, an app that needs the installer
+    // or a feed fails as a download that did not finish.
+    void setInstallParts(MoveInstallParts parts);
+    // Starts the import of the file under review, unless there is none or one runs: the
+    // selected apps this program can fetch, one after another, then the missing tools, then
+    // the file's settings; then the history, a rescan and, when the sheet is hidden and no app
+    // failed, the completion notice and the end of the import. Returns at once.
+    void run();
+    // Puts one app of a move file onto this Mac through Homebrew, its own feed or its cask's
+    // download, whichever comes first of those it has.
+    QCoro::Task<Result<void, MoveInstallError>> installApp(MoveFile::App app);
+    // The bundle named `fileName` in /Applications, else in ~/Applications; nothing when
+    // neither holds it or the name is not one bundle's.
+    std::optional<QUrl> installedAppURL(const QString &fileName) const;
+
 private:
     static QCoro::Task<QStringList> brewFormulae(RunContext context, QString searchPath, MoveToolTimeouts timeouts);
     static QCoro::Task<QStringList> uvTools(RunContext context, QString searchPath, MoveToolTimeouts timeouts);
@@ -209,6 +231,21 @@ private:
     quint64 m_checkedGeneration = 0;
     // Reads seals and draws icons, one bundle per core at most.
     QThreadPool m_bundlePool;
+
+    // The import run and installing one app.
+    QList<MoveFile::App> runList(const MoveFile &file) const;
+    QCoro::Task<void> importRun(MoveFile file, QList<MoveFile::App> apps);
+    void setItemState(const QString &bundleID, ItemState state);
+    QLocale appLocale() const;
+    HistoryEntry installedEntry(const MoveFile::App &app, const QUrl &bundle, const QString &shortVersion) const;
+    HistoryEntry importEntry(const QList<MoveFile::App> &apps) const;
+    QCoro::Task<Result<void, MoveInstallError>> installWithHomebrew(MoveFile::App app, QString brew, QString token);
+    // Succeeds when the bundle Homebrew placed is signed by `team`; else it goes to the Trash.
+    QCoro::Task<Result<void, MoveInstallError>> checkHomebrewTeam(QUrl bundle, QString team);
+    QCoro::Task<Result<void, MoveInstallError>> installFromFeed(MoveFile::App app, QUrl feed);
+    QCoro::Task<Result<void, MoveInstallError>> installCaskDownload(MoveFile::App app, QString token);
+    QCoro::Task<Result<void, MoveInstallError>> installDownload(MoveFile::App app, QUrl url);
+    std::optional<MoveInstallParts> m_install;
 };
 
 } // namespace quillmoss

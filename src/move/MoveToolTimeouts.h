@@ -13,6 +13,10 @@ struct MoveToolTimeouts {
     double packageInstall = 1800;
     // One uv install of one tool.
     double uvInstall = 1200;
+    // brew's answer whether it lists an app's cask.
+    double caskQuery = 60;
+    // One brew install of an app's cask.
+    double caskInstall = 2700;
 };
 
 } // namespace quillmoss

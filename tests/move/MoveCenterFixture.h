@@ -76,7 +76,8 @@ inline void makeBundle(const QString &folder, const char *fileName)
 class MoveCenterTest : public ModelFixture
 {
 protected:
-    static constexpr MoveToolTimeouts timeouts{.listing = 10, .brewInstall = 10, .packageInstall = 10, .uvInstall = 10};
+    static constexpr MoveToolTimeouts timeouts{
+        .listing = 10, .brewInstall = 10, .packageInstall = 10, .uvInstall = 10, .caskQuery = 3, .caskInstall = 5};
 
     void SetUp() override
     {

@@ -1,5 +1,6 @@
 #include "support/FakeToolManagers.h"
 
+#include "core/FileTree.h"
 #include "support/FakeLoginShell.h"
 #include "support/TestFiles.h"
 
@@ -25,10 +26,10 @@ struct CommandLine {
     const char *work;
 };
 
-const std::array<CommandLine, 23> &commandLines()
+const std::array<CommandLine, 26> &commandLines()
 {
     // Within one tool a command line comes before any other that its pattern would also match.
-    static const std::array<CommandLine, 23> lines{{
+    static const std::array<CommandLine, 26> lines{{
         {ToolCommand::brewOutdatedFormulae, "brew", "'outdated --formula --json=v2'", "brew/outdated-formula.json",
          nullptr},
         {ToolCommand::brewInstalledFormulae, "brew", "'info --json=v2 --installed'", "brew/info-wget.json", nullptr},
@@ -69,6 +70,12 @@ const std::array<CommandLine, 23> &commandLines()
          "shift 2\nfor name; do put formulae \"$name\" 1.0; echo \"==> Pouring $name--1.0\"; done\nexit 0"},
         {ToolCommand::uvInstall, "uv", "'tool install '*", nullptr,
          "[ $# -eq 3 ] || unknown \"$@\"\nput uv \"$3\" 1.0.0\necho \"Installed 1 executable: $3\" >&2\nexit 0"},
+        {ToolCommand::brewCaskListed, "brew", "'list --cask '*", nullptr,
+         "[ $# -eq 3 ] || unknown \"$@\"\ninstalled casks \"$3\" > /dev/null || exit 1\necho \"$3\"\nexit 0"},
+        {ToolCommand::brewInstallCask, "brew", "'install --cask '*", nullptr,
+         "[ $# -eq 3 ] || unknown \"$@\"\ncask_install \"$3\""},
+        {ToolCommand::brewReinstallCask, "brew", "'reinstall --cask '*", nullptr,
+         "[ $# -eq 3 ] || unknown \"$@\"\ncask_install \"$3\""},
     }};
     return lines;
 }
@@ -110,6 +117,8 @@ QByteArray shelfFunctions(const QString &tool, const QString &shelves)
 {
     QByteArray script = "tool=" + quoted(tool) + "\nshelves=" + quoted(shelves) + "\n";
     script += "awk=" + FakeTools::utility("awk") + "\nmv=" + FakeTools::utility("mv") + "\n";
+    script += "cp=" + FakeTools::utility("cp") + "\nrm=" + FakeTools::utility("rm")
+              + "\nmkdir=" + FakeTools::utility("mkdir") + "\ncat=" + FakeTools::utility("cat") + "\n";
     script += R"sh(unknown() {
   echo "stand-in $tool: no answer for: $*" >&2
   exit 64
@@ -191,6 +200,23 @@ uv_upgrade() {
   new=$(available uv "$1")
   put uv "$1" "$new"
   if [ "$old" = "$new" ]; then echo "Nothing to upgrade" >&2; else echo "Updated $1 v$old -> v$new" >&2; fi
+  exit 0
+}
+# A provided cask is a folder under $shelves/../caskroom named by its token, holding the bundle
+# under the name it is installed as and, in "target", the folder it is installed into.
+cask_install() {
+  source="$shelves/../caskroom/$1"
+  if [ ! -f "$source/target" ]; then
+    echo "Error: Cask '$1' is unavailable: No Cask with this name exists." >&2
+    exit 1
+  fi
+  target=$("$cat" "$source/target")
+  "$mkdir" -p "$target" || exit 1
+  for app in "$source"/*.app; do
+    "$rm" -rf "$target/${app##*/}" && "$cp" -R "$app" "$target/" || exit 1
+  done
+  put casks "$1" 1.0
+  echo "==> Installing Cask $1"
   exit 0
 }
 uv_list() {
@@ -308,6 +334,17 @@ void FakeToolManagers::install(ToolShelf shelf, const QString &name, const QStri
     entries.removeIf([&](const Shelved &entry) { return entry.name == name; });
     entries.append({name, installed, available});
     putShelf(shelf, entries);
+}
+
+void FakeToolManagers::provideCask(const QString &token, const QString &bundle, const QString &folder,
+                                   const QString &installedName)
+{
+    const QString caskroom = m_tools.root() + QStringLiteral("/caskroom/") + token;
+    QDir(caskroom).removeRecursively();
+    const QString name = installedName.isEmpty() ? QFileInfo(bundle).fileName() : installedName;
+    if (!QDir().mkpath(caskroom) || !FileTree::copyItem(bundle, caskroom + u'/' + name)
+        || !writeFile(caskroom + QStringLiteral("/target"), QFile::encodeName(folder)))
+        throw std::runtime_error("cannot provide a cask to the stand-in brew");
 }
 
 void FakeToolManagers::breakLinkage(const QString &formula)

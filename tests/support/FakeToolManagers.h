@@ -42,6 +42,10 @@ enum class ToolCommand {
     brewLeaves,          // brew leaves --installed-on-request: every formula on the shelf
     brewInstallFormulae, // brew install --formula NAME..., each at 1.0
     uvInstall,           // uv tool install NAME, at 1.0.0
+    // The move's installs of one app, from the casks the test provides.
+    brewCaskListed,    // brew list --cask TOKEN: exits 0 when the cask is on the shelf, else 1
+    brewInstallCask,   // brew install --cask TOKEN
+    brewReinstallCask, // brew reinstall --cask TOKEN
 };
 
 // What the stand-ins keep installed, each in a state file of its own: Homebrew's formulae and
@@ -100,6 +104,11 @@ public:
     // Puts `name` on the shelf at `installed` (replacing what was there), with `available`
     // as what its upgrade installs.
     void install(ToolShelf shelf, const QString &name, const QString &installed, const QString &available);
+    // brew install --cask TOKEN, and reinstall, copy `bundle` (as it is now) into `folder`
+    // under `installedName` (the bundle's own name when empty), replacing what is there, and
+    // shelve the cask at 1.0. A cask no test provided fails to install.
+    void provideCask(const QString &token, const QString &bundle, const QString &folder,
+                     const QString &installedName = {});
     // brew's linkage test names the installed formula as broken until it is upgraded to a
     // newer version or reinstalled.
     void breakLinkage(const QString &formula);
