@@ -8,6 +8,7 @@ import QtQuick
 //   shown       whether it is there; it takes no room once it has left
 //   text        shown as written (notices come from data)
 //   undoable    offers "Undo"
+//   dismissable  offers a close button
 //   hovering    the pointer rests on it
 //   undo(), dismiss()
 Item {
@@ -16,6 +17,7 @@ Item {
     property bool shown: false
     property string text
     property bool undoable: false
+    property bool dismissable: false
     readonly property bool hovering: hover.hovered
     property real presence: shown ? 1 : 0
 
@@ -80,6 +82,7 @@ Item {
             }
             DismissButton {
                 anchors.verticalCenter: parent.verticalCenter
+                visible: note.dismissable
                 label: qsTranslate("Quillmoss", "Dismiss")
                 onClicked: note.dismiss()
             }

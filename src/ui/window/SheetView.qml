@@ -27,7 +27,8 @@ Item {
     readonly property int layoutMilliseconds: Motion.reduceMotion ? Motion.milliseconds(0.2)
                                                                   : Motion.springMilliseconds(0.28)
     readonly property var layoutCurve: Motion.reduceMotion ? Motion.easeOut : Motion.spring(0.28)
-    readonly property real scrollOffset: scroller.contentY + scroller.topMargin
+    // How far the page has scrolled from its top.
+    readonly property real scrollOffset: scroller.contentY
 
     implicitWidth: 1180
     implicitHeight: 744
@@ -58,7 +59,7 @@ Item {
         defaultValue: "grey"
         allowed: AppTheme.all
         // The column is built for one theme: a new one starts it from the top.
-        onValueChanged: scroller.contentY = -scroller.topMargin
+        onValueChanged: scroller.contentY = 0
     }
 
     // Centres the row whose `scrollID` is `id`, when the page shows one.
@@ -67,8 +68,7 @@ Item {
         if (!row)
             return;
         const centre = row.mapToItem(content, 0, row.height / 2).y;
-        const target = Math.max(-scroller.topMargin,
-                                Math.min(centre - scroller.height / 2, scroller.contentHeight - scroller.height));
+        const target = Math.max(0, Math.min(centre - scroller.height / 2, scroller.contentHeight - scroller.height));
         scrollMotion.stop();
         if (!animated) {
             scroller.contentY = target;
@@ -154,10 +154,8 @@ Item {
 
             objectName: "pageScroller"
             anchors.fill: parent
-            topMargin: 28
-            bottomMargin: 72
             contentWidth: width
-            contentHeight: content.height
+            contentHeight: content.y + content.height + 72
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
@@ -177,6 +175,7 @@ Item {
                 id: content
 
                 x: 32
+                y: 28
                 width: scroller.width - 64
                 spacing: 24
 
@@ -288,6 +287,7 @@ Item {
                 shown: root.presenter.showsCompletionToast
                 text: root.presenter.completionNotice
                 undoable: root.presenter.completionHasUndo
+                dismissable: true
                 onUndo: root.presenter.undoCompletion()
                 onDismiss: root.presenter.dismissCompletion()
                 onHoveringChanged: root.presenter.hoverCompletion(hovering)

@@ -197,18 +197,9 @@ TEST_F(SheetView, FirstScanShowsOnlyWithoutRecords)
 TEST_F(SheetView, StackAbovePageByPage)
 {
     SheetViewPresenter &presenter = makePresenter();
-    QList<HistoryEntry> updates;
-    for (int i = 0; i < 5; ++i) {
-        HistoryEntry entry;
-        entry.id = QUuid::createUuid();
-        entry.date = Timestamp::fromDateTime(clock.now());
-        entry.outcome = {HistoryEntry::Outcome::Updated{}};
-        updates.append(entry);
-    }
-    defaults.setDate(QStringLiteral("firstUseDate"), clock.now().addDays(-8));
     EXPECT_FALSE(presenter.showsResultSharingCard());
     QSignalSpy areaChanged(&presenter, &SheetViewPresenter::pageAreaChanged);
-    history->setEntries(updates);
+    makeSharingQuestionDue();
     EXPECT_FALSE(areaChanged.isEmpty()) << "the unsignalled answer is asked again when its input signals";
     model->setPermissionRecoveryRequested(true);
     model->setMacUpdaterOffer(MacUpdaterImport::Plan{

@@ -35,7 +35,7 @@ protected:
     std::unique_ptr<QQuickItem> sheetView()
     {
         QQmlComponent component(&harness.engine);
-        component.setData("import Quillmoss.Window\n"
+        component.setData("import Quillmoss.Window\nimport QtQuick\n"
                           "SheetView { id: sheet; required property QtObject host; "
                           "presenter: host.presenterFor(sheet) }",
                           QUrl());
@@ -92,10 +92,9 @@ TEST_F(WindowQml, OpensOnUpdatesAndShowsTheCompactBarPastTheHeadline)
 
     auto *scroller = view->findChild<QQuickItem *>(QStringLiteral("pageScroller"));
     ASSERT_TRUE(scroller);
-    // The offset is the content's plus its 28-point top inset.
-    scroller->setProperty("contentY", 162);
+    scroller->setProperty("contentY", 190);
     EXPECT_FALSE(presenter->scrolledPastHero());
-    scroller->setProperty("contentY", 163);
+    scroller->setProperty("contentY", 191);
     EXPECT_TRUE(presenter->scrolledPastHero());
     presenter->setTab(SheetTab::history);
     EXPECT_FALSE(presenter->scrolledPastHero());
@@ -106,18 +105,20 @@ TEST_F(WindowQml, OpensOnUpdatesAndShowsTheCompactBarPastTheHeadline)
 // rollback is written there in both appearances for review.
 TEST_F(WindowQml, RendersInBothAppearances)
 {
+    makeSharingQuestionDue();
     model->setPermissionRecoveryRequested(true);
     model->setMacUpdaterOffer(MacUpdaterImport::Plan{
         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
         {{QStringLiteral("d"), QStringLiteral("1")}, {QStringLiteral("e"), QStringLiteral("2")}}});
     model->setRollbackJob(RollbackJob{QStringLiteral("com.example.notes"), QStringLiteral("Notes")});
     model->showCompletionNotice(QStringLiteral("Ignored Notes."), {}, []() -> QCoro::Task<void> { co_return; });
-    const auto view = sheetView();
-    ASSERT_TRUE(view);
-    view->setSize(QSizeF(1180, 744));
     const QString folder = qEnvironmentVariable("QUILLMOSS_SCREENSHOTS");
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        // A view made for the appearance: a change of it fades the ground in over a moment.
         harness.foundation.appearance().apply(appearance);
+        const auto view = sheetView();
+        ASSERT_TRUE(view);
+        view->setSize(QSizeF(1180, 744));
         const QImage shot = harness.render(*view);
         ASSERT_EQ(shot.size(), QSize(1180, 744));
         // The window glass differs between the appearances where nothing lies over it.

@@ -19,6 +19,7 @@
 #include "ui/window/ShortcutCenter.h"
 
 #include <QObject>
+#include <QUuid>
 
 #include <memory>
 #include <vector>
@@ -74,6 +75,21 @@ protected:
         for (const QString &id : ids)
             records.append(makeRecord(id, QStringLiteral("2.0")));
         model->setRecords(records);
+    }
+
+    // Five good updates and a week of use: the sharing question is due.
+    void makeSharingQuestionDue()
+    {
+        QList<HistoryEntry> updates;
+        for (int i = 0; i < 5; ++i) {
+            HistoryEntry entry;
+            entry.id = QUuid::createUuid();
+            entry.date = Timestamp::fromDateTime(clock.now());
+            entry.outcome = {HistoryEntry::Outcome::Updated{}};
+            updates.append(entry);
+        }
+        defaults.setDate(QStringLiteral("firstUseDate"), clock.now().addDays(-8));
+        history->setEntries(updates);
     }
 
     static UpdateJob job(const QString &id, LoaderCellState state, qint64 received = 0, qint64 total = 0)
