@@ -9,9 +9,24 @@ Item {
     id: sheet
 
     required property QtObject host
+    // The page ground fades into a new appearance; the picture waits until it has.
+    property bool ready: false
+    readonly property bool dark: Appearance.dark
 
     width: 1180
     height: 744
+    onDarkChanged: {
+        ready = false;
+        settle.restart();
+    }
+
+    Timer {
+        id: settle
+
+        interval: 500
+        running: true
+        onTriggered: sheet.ready = true
+    }
 
     SheetView {
         id: view
