@@ -28,7 +28,6 @@
 #include <QShortcut>
 #include <QTimer>
 
-
 namespace quillmoss {
 
 int defaultSheetHeight(std::optional<int> visibleHeight)

@@ -101,6 +101,22 @@ TEST_F(WindowQml, OpensOnUpdatesAndShowsTheCompactBarPastTheHeadline)
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
+// The window's icon stands in for the Dock tile's drawing: it carries the progress while there
+// is one and is plain again after.
+TEST_F(WindowQml, WindowIconCarriesTheProgressWhileItShows)
+{
+    setPending({QStringLiteral("a")});
+    QQuickWindow window;
+    QQuickItem item(window.contentItem());
+    auto *presenter = qobject_cast<SheetViewPresenter *>(host->presenterFor(&item));
+    ASSERT_TRUE(presenter);
+    EXPECT_TRUE(window.icon().isNull());
+    model->setJobs({job("a", LoaderCellState::downloading, 1, 2)});
+    EXPECT_FALSE(window.icon().isNull());
+    model->setJobs({});
+    EXPECT_TRUE(window.icon().isNull());
+}
+
 // With QUILLMOSS_SCREENSHOTS naming a folder, the window with a banner, both cards and a
 // rollback is written there in both appearances for review.
 TEST_F(WindowQml, RendersInBothAppearances)
