@@ -1,6 +1,7 @@
 #include "InspectGallery.h"
 
 #include "GallerySelfUpdate.h"
+#include "GalleryWindow.h"
 
 #include "platform/PlistUserDefaults.h"
 #include "records/AppRecord.h"
@@ -32,6 +33,7 @@
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
 
 using namespace quillmoss;
@@ -44,7 +46,8 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       buttons, glass, field, window glass of each theme, scribble, title bar), lists (badges and
       their tips, the cancel button, tags, changed versions, app icons, the search field, the
       row checkbox, sidebar items), self-update (the program's own update window in each state,
-      from checks of the sample Mac's own feed)
+      from checks of the sample Mac's own feed), window (the main window over the sample Mac's
+      model after one scan, with the permission banner, both cards and a rollback)
 )";
 
 namespace {
@@ -94,6 +97,7 @@ struct Sheet {
     // What the sheet is handed when it is made.
     bool takesSamples = false;
     bool takesSelfUpdate = false;
+    bool takesWindow = false;
 };
 
 const Sheet sheets[] = {
@@ -101,6 +105,7 @@ const Sheet sheets[] = {
     {"controls", "qrc:/gallery/ControlsSheet.qml"},
     {"lists", "qrc:/gallery/ListsSheet.qml", true},
     {"self-update", "qrc:/gallery/SelfUpdateSheet.qml", false, true},
+    {"window", "qrc:/gallery/WindowSheet.qml", false, false, true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -206,6 +211,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         if (sheet.takesSelfUpdate) {
             selfUpdate = std::make_unique<GallerySelfUpdate>(preferences.path() + QStringLiteral("/self-update"));
             initial.insert(QStringLiteral("windows"), selfUpdate->windows());
+        }
+        std::unique_ptr<GalleryWindow> mainWindow;
+        if (sheet.takesWindow) {
+            mainWindow = std::make_unique<GalleryWindow>();
+            if (!mainWindow->host())
+                return 1;
+            initial.insert(QStringLiteral("host"), QVariant::fromValue<QObject *>(mainWindow->host()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

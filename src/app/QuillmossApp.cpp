@@ -4,16 +4,20 @@
 #include "app/DesktopFileChooser.h"
 #include "app/DesktopFolderPicker.h"
 #include "app/NotificationHub.h"
+#include "app/OwnBundle.h"
 #include "app/Presence.h"
 #include "app/SelfUpdates.h"
+#include "app/SheetHost.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "move/MoveCenter.h"
 #include "platform/AppActivation.h"
+#include "platform/LauncherBadge.h"
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
 #include "scan/NotificationHandler.h"
 #include "scan/Notifier.h"
+#include "tools/ToolCenter.h"
 #include "ui/foundation/BundledFonts.h"
 #include "ui/foundation/Foundation.h"
 
@@ -24,17 +28,11 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace quillmoss {
 
 int defaultSheetHeight(std::optional<int> visibleHeight)
 {
-    // The menu bar, the Dock and a margin.
-    constexpr int reserved = 32 + 100 + 24;
-    if (!visibleHeight)
-        return 704;
-    return std::min(std::max(*visibleHeight - reserved, 640), 860);
+    return SheetViewPresenter::minimumHeightFor(visibleHeight);
 }
 
 void showUpdatesFromNotification(AppDelegate *delegate, ShortcutCenter &shortcuts)
@@ -121,10 +119,29 @@ QuillmossApp::~QuillmossApp()
 void QuillmossApp::buildScenes()
 {
     m_wiring->foundation().attach(m_engine);
+    const auto openSettings = [this] {
+        if (m_settings->open())
+            m_presence.activate(m_settings->window());
+    };
+    Motion *motion = &m_wiring->foundation().motion();
+    m_sheetHost =
+        std::make_unique<SheetHost>(SheetHost::Stores{.model = m_wiring->model(),
+                                                      .shortcuts = m_shortcuts,
+                                                      .tools = m_wiring->tools(),
+                                                      .move = m_wiring->move(),
+                                                      .history = m_wiring->history(),
+                                                      .defaults = m_defaults,
+                                                      .clock = m_wiring->platform().clock,
+                                                      .hub = NotificationHub::shared(),
+                                                      .ownInfo = OwnBundle::find().info,
+                                                      .reduceMotion = [motion] { return motion->reduceMotion(); },
+                                                      .openSettings = openSettings},
+                                    LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};
     QVariantMap sheetRoots = roots;
     sheetRoots.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding));
+    sheetRoots.insert(QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(m_sheetHost.get()));
     m_sheet =
         std::make_unique<SceneHost>(m_engine,
                                     SceneHost::Scene{QStringLiteral("sheet"), tr("Quillmoss"),
@@ -146,10 +163,7 @@ void QuillmossApp::buildScenes()
         if (id == m_sheet->id() && m_sheet->open())
             m_delegate->showSheet();
     });
-    m_delegate->setOpenSettingsAction([this] {
-        if (m_settings->open())
-            m_presence.activate(m_settings->window());
-    });
+    m_delegate->setOpenSettingsAction(openSettings);
 }
 
 // Ctrl+Q hides the app unless the user chose that it quits, as the close rules say.

@@ -22,6 +22,7 @@ class AppDelegate;
 class Presence;
 class SelfUpdateWindow;
 class SelfUpdates;
+class SheetHost;
 class ShellApplication;
 
 // The main window's height when it first opens on a screen whose visible area is
@@ -55,6 +56,7 @@ public:
     ShortcutCenter &shortcuts() { return m_shortcuts; }
     OnboardingState &onboarding() { return m_onboarding; }
     SceneHost &sheet() { return *m_sheet; }
+    SheetHost &sheetHost() { return *m_sheetHost; }
     SceneHost &settings() { return *m_settings; }
     // The program's own updater, made on first use.
     SelfUpdates &selfUpdates();
@@ -79,6 +81,7 @@ private:
     OnboardingState m_onboarding;
     std::unique_ptr<AppWiring> m_wiring;
     ShortcutCenter m_shortcuts;
+    std::unique_ptr<SheetHost> m_sheetHost;
     QQmlEngine m_engine;
     std::unique_ptr<SceneHost> m_sheet;
     std::unique_ptr<SceneHost> m_settings;

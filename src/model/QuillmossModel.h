@@ -161,6 +161,7 @@ public:
     // signals.
     Q_PROPERTY(Records pendingUpdates READ pendingUpdates NOTIFY pendingUpdatesChanged)
     Q_PROPERTY(double queueProgress READ queueProgress NOTIFY queueProgressChanged)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
     Q_PROPERTY(StatusSections statusSections READ statusSections NOTIFY statusSectionsChanged)
 
     // Scan state.
@@ -424,6 +425,8 @@ public:
     MacUpdaterImport::Plan macUpdaterChanges(const PropertyValue::Dictionary &settings) const;
     void offerMacUpdaterImport();
     void applyMacUpdaterImport(const MacUpdaterImport::Plan &plan);
+    // The user said no to the offer: it is not made again.
+    void declineMacUpdaterImport();
 
     // Utilities of the queue, the scan run and the data backups.
     TriggerGroups groupByTrigger(const Records &records) const;
@@ -478,6 +481,7 @@ signals:
     void returnHandled(const QString &id);
     void pendingUpdatesChanged();
     void queueProgressChanged();
+    void isBusyChanged();
     void statusSectionsChanged();
     // The main window should come forward; the app shell shows it.
     void sheetRequested();

@@ -157,6 +157,13 @@ void QuillmossModel::offerMacUpdaterImport()
     setMacUpdaterOffer(std::nullopt);
 }
 
+void QuillmossModel::declineMacUpdaterImport()
+{
+    if (!m_defaults.setBool(importAskedKey, true))
+        SettingForms::reportUnsaved(m_defaults, importAskedKey);
+    setMacUpdaterOffer(std::nullopt);
+}
+
 void QuillmossModel::applyMacUpdaterImport(const MacUpdaterImport::Plan &plan)
 {
     if (!m_defaults.setBool(importAskedKey, true))

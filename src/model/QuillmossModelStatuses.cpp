@@ -43,6 +43,7 @@ void QuillmossModel::connectAnswers()
         connect(this, input, this, &QuillmossModel::statusSectionsChanged);
     }
     connect(this, &QuillmossModel::jobsChanged, this, &QuillmossModel::queueProgressChanged);
+    connect(this, &QuillmossModel::jobsChanged, this, &QuillmossModel::isBusyChanged);
 }
 
 QLocale QuillmossModel::appLocale() const

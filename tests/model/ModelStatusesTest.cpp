@@ -129,6 +129,7 @@ TEST_F(ModelStatuses, BoundAnswersSignalWhenAnInputTheyReadSignals)
     QSignalSpy pending(model.get(), &QuillmossModel::pendingUpdatesChanged);
     QSignalSpy sections(model.get(), &QuillmossModel::statusSectionsChanged);
     QSignalSpy progress(model.get(), &QuillmossModel::queueProgressChanged);
+    QSignalSpy busy(model.get(), &QuillmossModel::isBusyChanged);
 
     model->setRecords({makeRecord(QStringLiteral("a"), QStringLiteral("2.0"))});
     model->setUpdatedIDs({QStringLiteral("a")});
@@ -139,9 +140,15 @@ TEST_F(ModelStatuses, BoundAnswersSignalWhenAnInputTheyReadSignals)
     EXPECT_EQ(progress.size(), 0);
     EXPECT_TRUE(model->property("pendingUpdates").value<QuillmossModel::Records>().isEmpty());
 
+    EXPECT_EQ(busy.size(), 0);
+
     model->setJobs({job("a", LoaderCellState::installing)});
     EXPECT_EQ(progress.size(), 1);
+    EXPECT_EQ(busy.size(), 1);
+    EXPECT_TRUE(model->property("isBusy").toBool());
     EXPECT_EQ(pending.size(), 4);
+    model->setJobs({job("a", LoaderCellState::installed)});
+    EXPECT_FALSE(model->property("isBusy").toBool());
 }
 
 TEST_F(ModelStatuses, RowStatusPrefersUpdatedThenFailedThenTheFirstJob)

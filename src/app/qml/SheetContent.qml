@@ -1,21 +1,26 @@
 import Quillmoss.Foundation
+import Quillmoss.Window
 import QtQuick
 
-// The main window's content: the first-run flow until it is finished, the main pages after.
+// The main window's content: the first-run flow until it is finished, the main window's root
+// view after, with a presenter the sheet host makes for it.
 Rectangle {
     id: root
 
     required property QtObject model
     required property QtObject shortcuts
     required property QtObject onboarding
+    // None only where no app runs behind the content (a loader check): then nothing follows
+    // the first-run flow.
+    property QtObject sheetHost: null
 
     implicitWidth: 1180
-    implicitHeight: 704
+    implicitHeight: 744
     color: Palette.canvas
 
     Loader {
         anchors.fill: parent
-        sourceComponent: root.onboarding.showsOnboarding ? onboardingView : mainView
+        sourceComponent: root.onboarding.showsOnboarding ? onboardingView : root.sheetHost ? mainView : null
     }
 
     Component {
@@ -29,8 +34,10 @@ Rectangle {
     Component {
         id: mainView
 
-        SheetPlaceholder {
-            shortcuts: root.shortcuts
+        SheetView {
+            id: sheet
+
+            presenter: root.sheetHost.presenterFor(sheet)
         }
     }
 }

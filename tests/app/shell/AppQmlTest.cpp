@@ -28,8 +28,7 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
     } files[] = {{"OnboardingPlaceholder.qml", {}},
                  {"SelfUpdateView.qml", {"updateWindow"}},
                  {"SettingsContent.qml", {"model", "shortcuts"}},
-                 {"SheetContent.qml", {"model", "shortcuts", "onboarding"}},
-                 {"SheetPlaceholder.qml", {"shortcuts"}}};
+                 {"SheetContent.qml", {"model", "shortcuts", "onboarding"}}};
     QStringList known;
     for (const auto &f : files)
         known.append(f.file);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/AppWiring.h"
+#include "app/NotificationHub.h"
+#include "app/SheetHost.h"
+#include "support/SampleFeeds.h"
+#include "ui/window/ShortcutCenter.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The main window of the gallery: the sample Mac's model after one scan, as `model-scan
+// --sample` leaves it, with what the window shows above its page set on it: the permission
+// banner, the sharing and import cards and a rollback. Its sheet host makes the window's
+// presenter; the launcher is not told anything.
+class GalleryWindow
+{
+public:
+    GalleryWindow();
+    GalleryWindow(const GalleryWindow &) = delete;
+    GalleryWindow &operator=(const GalleryWindow &) = delete;
+    ~GalleryWindow();
+
+    // None when the sample could not be made (the reason is on stderr).
+    quillmoss::SheetHost *host() { return m_host.get(); }
+
+private:
+    void showEverythingAbovePage();
+
+    QTemporaryDir m_folder;
+    quillmoss::test::SampleFeeds m_feeds;
+    std::unique_ptr<quillmoss::AppWiring> m_wiring;
+    quillmoss::ShortcutCenter m_shortcuts;
+    quillmoss::NotificationHub m_hub;
+    std::unique_ptr<quillmoss::SheetHost> m_host;
+};

@@ -1,0 +1,103 @@
+#include "app/SheetHost.h"
+
+#include "app/AppDelegate.h"
+#include "app/NotificationHub.h"
+#include "app/WhatsNewView.h"
+#include "platform/LauncherBadge.h"
+#include "ui/dock/ProgressIconView.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QJSEngine>
+#include <QPixmap>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+
+namespace quillmoss {
+
+namespace {
+
+constexpr int iconSize = 128;
+
+std::optional<int> primaryScreenHeight()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return screen->availableGeometry().height();
+}
+
+} // namespace
+
+SheetHost::SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent)
+    : QObject(parent)
+    , m_stores(std::move(stores))
+    , m_badge(std::move(badge))
+    , m_dockTile(*m_badge)
+{}
+
+SheetHost::~SheetHost() = default;
+
+SheetViewPresenter::Shell SheetHost::shell() const
+{
+    UserDefaults *defaults = &m_stores.defaults;
+    NotificationHub *hub = &m_stores.hub;
+    return {
+        .whatsNewDue = [defaults, info = m_stores.ownInfo] { return WhatsNewView::shouldShow(info, *defaults); },
+        .markWhatsNewSeen = [defaults] { WhatsNewView::markSeen(*defaults); },
+        .handOverOpenSettings =
+            [open = m_stores.openSettings] {
+                if (AppDelegate *delegate = AppDelegate::shared())
+                    delegate->setOpenSettingsAction(open);
+            },
+        .post = [hub](const QString &name) { hub->post(name); },
+        .observe = [hub](const QString &name, QObject *context,
+                         std::function<void()> observer) { hub->observe(name, context, std::move(observer)); },
+        .reduceMotion = m_stores.reduceMotion,
+        .screenHeight = primaryScreenHeight,
+    };
+}
+
+QObject *SheetHost::presenterFor(QObject *view)
+{
+    if (!view)
+        return nullptr;
+    if (auto *made = view->findChild<SheetViewPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    auto *presenter = new SheetViewPresenter({.model = m_stores.model,
+                                              .shortcuts = m_stores.shortcuts,
+                                              .tools = m_stores.tools,
+                                              .move = m_stores.move,
+                                              .history = m_stores.history,
+                                              .dockTile = m_dockTile,
+                                              .defaults = m_stores.defaults,
+                                              .clock = m_stores.clock,
+                                              .shell = shell()},
+                                             view);
+    // The view owns it, not the engine that asked for it.
+    QJSEngine::setObjectOwnership(presenter, QJSEngine::CppOwnership);
+    QPointer<QQuickItem> item = qobject_cast<QQuickItem *>(view);
+    const auto showDock = [item, presenter] {
+        if (item && item->window())
+            showProgressIcon(*item->window(), presenter->dockProgress());
+    };
+    connect(presenter, &SheetViewPresenter::dockStateChanged, presenter, showDock);
+    if (item)
+        connect(item, &QQuickItem::windowChanged, presenter, showDock);
+    return presenter;
+}
+
+void showProgressIcon(QWindow &window, std::optional<double> progress)
+{
+    if (!progress) {
+        window.setIcon(QIcon());
+        return;
+    }
+    const QImage logo = QIcon(QStringLiteral(":/Assets/Logo.svg")).pixmap(iconSize, iconSize).toImage();
+    window.setIcon(QIcon(QPixmap::fromImage(renderProgressIcon(logo, *progress, iconSize))));
+}
+
+} // namespace quillmoss

@@ -1,0 +1,38 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// Stands for a page that is not built yet: its title as a headline and a line saying so.
+//   title  the page's title, translated by the user
+//   name   the page's name in the code (such as "UpdatesPage")
+// The width is the user's; the height is its own.
+Column {
+    id: page
+
+    property string title
+    property string name
+
+    spacing: 8
+
+    Text {
+        width: page.width
+        text: page.title
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Typography.font(Typography.ArchivoMedium, 30, Font.Medium, -0.6)
+        color: Palette.ink
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    Text {
+        width: page.width
+        text: page.name
+        textFormat: Text.PlainText
+        font: Typography.font(Typography.SystemMonospaced, 12, Font.Normal, 0.22)
+        color: Palette.inkSecondary
+    }
+    Item {
+        width: 1
+        height: 480
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "backups/DataProgress.h"
+#include "ui/pages/ProgressTexts.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillmoss {
+
+// The status a progress view shows, kept current as the data copies of the shared
+// DataProgress store (or the one set by setStore) move on. A view names what it shows by
+// `kind`:
+//   Job       `job`, a map {id, appName, totalBytes, receivedBytes, state}, state one of
+//             "queued", "downloading", "installing", "installed"; the copy of job.id's data
+//   Data      the copy `entry`, a map {kind: "backingUp" or "restoring", done, total}, or
+//             when none is given the copy of `bundleID`'s data
+//   Rollback  the rollback of `bundleID` (empty when unknown)
+class ProgressStatus : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY changed)
+    Q_PROPERTY(QVariantMap job READ job WRITE setJob NOTIFY changed)
+    Q_PROPERTY(QString bundleID READ bundleID WRITE setBundleID NOTIFY changed)
+    Q_PROPERTY(QVariant entry READ entry WRITE setEntry NOTIFY changed)
+    Q_PROPERTY(QString appName READ appName WRITE setAppName NOTIFY changed)
+
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    // The palette colour of the text and the bar.
+    Q_PROPERTY(QString ink READ ink NOTIFY changed)
+    // A number, or undefined while the share is unknown.
+    Q_PROPERTY(QVariant fraction READ fraction NOTIFY changed)
+    Q_PROPERTY(bool showsBar READ showsBar NOTIFY changed)
+    Q_PROPERTY(QString help READ help NOTIFY changed)
+    Q_PROPERTY(QString accessibleLabel READ accessibleLabel NOTIFY changed)
+public:
+    enum Kind { Job, Data, Rollback };
+    Q_ENUM(Kind)
+
+    explicit ProgressStatus(QObject *parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    void setKind(Kind kind);
+    QVariantMap job() const { return m_job; }
+    void setJob(const QVariantMap &job);
+    QString bundleID() const { return m_bundleID; }
+    void setBundleID(const QString &bundleID);
+    QVariant entry() const { return m_entry; }
+    void setEntry(const QVariant &entry);
+    DataProgress *store() const { return m_store; }
+    void setStore(DataProgress *store);
+    QString appName() const { return m_appName; }
+    void setAppName(const QString &appName);
+
+    QString text() const;
+    QString ink() const;
+    QVariant fraction() const;
+    bool showsBar() const;
+    QString help() const;
+    QString accessibleLabel() const;
+
+    static UpdateJob jobFrom(const QVariantMap &map);
+    static ProgressTexts::Entry entryFrom(const QVariant &value);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    UpdateJob currentJob() const { return jobFrom(m_job); }
+    // The given entry, else the store's for the job's or the named app's id.
+    ProgressTexts::Entry currentEntry() const;
+
+    Kind m_kind = Job;
+    QVariantMap m_job;
+    QString m_bundleID;
+    QVariant m_entry;
+    QPointer<DataProgress> m_store;
+    QMetaObject::Connection m_storeConnection;
+    QString m_appName;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,104 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+import QtQuick.Shapes
+
+// What a running rollback shows above the page (its card is the page area's).
+//   appName   the app rolled back, as its record names it
+//   bundleID  its bundle identifier, empty when unknown; its data restore, while one runs,
+//             fills the bar and counts the bytes
+// The width is the user's.
+Column {
+    id: view
+
+    property string appName
+    property string bundleID
+    readonly property alias statusText: status.text
+
+    spacing: 16
+
+    ProgressStatus {
+        id: status
+
+        kind: ProgressStatus.Rollback
+        bundleID: view.bundleID
+        appName: view.appName
+    }
+
+    Item {
+        width: view.width
+        height: Math.max(caption.height, spinner.height)
+
+        SmallCapsLabel {
+            id: caption
+
+            anchors.verticalCenter: parent.verticalCenter
+            caption: qsTranslate("Quillmoss", "Rolling back")
+        }
+        Text {
+            anchors.left: caption.right
+            anchors.leftMargin: 16
+            anchors.right: spinner.left
+            anchors.rightMargin: 16
+            anchors.baseline: caption.baseline
+            text: view.appName
+            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            color: Palette.ink
+        }
+        // The system's small activity indicator: a three-quarter ring turning once a second.
+        Shape {
+            id: spinner
+
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16
+            height: 16
+
+            RotationAnimator on rotation {
+                from: 0
+                to: 360
+                duration: 1000
+                loops: Animation.Infinite
+                running: spinner.visible
+            }
+
+            ShapePath {
+                strokeColor: Palette.inkSecondary
+                strokeWidth: 2
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+
+                PathAngleArc {
+                    centerX: 8
+                    centerY: 8
+                    radiusX: 6.5
+                    radiusY: 6.5
+                    startAngle: 0
+                    sweepAngle: 270
+                }
+            }
+        }
+    }
+
+    ProgressCapsule {
+        width: view.width
+        height: 6
+        fraction: status.fraction
+        track: Palette.controlStrong
+        fill: Palette.accent
+    }
+
+    Text {
+        width: view.width
+        text: status.text
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Typography.font(Typography.ArchivoRegular, 12)
+        color: Palette.inkSecondary
+    }
+}

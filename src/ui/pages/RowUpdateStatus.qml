@@ -1,0 +1,62 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+
+// The status word and bar of an app row while its update job runs; a backup or restore of the
+// app's data, while one runs, speaks for the job. A queued job without one shows no bar.
+//   job   {id, appName, totalBytes, receivedBytes, state}, state one of "queued",
+//         "downloading", "installing", "installed"
+// The bytes of a data copy show as a tip under the pointer.
+Item {
+    id: row
+
+    property var job: ({})
+    readonly property alias statusText: status.text
+
+    implicitWidth: column.implicitWidth
+    implicitHeight: column.implicitHeight
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: status.accessibleLabel
+
+    ProgressStatus {
+        id: status
+
+        kind: ProgressStatus.Job
+        job: row.job
+    }
+
+    Column {
+        id: column
+
+        anchors.right: parent.right
+        spacing: 4
+
+        Text {
+            anchors.right: parent.right
+            text: status.text
+            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+            maximumLineCount: 1
+            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            color: Palette[status.ink]
+            Accessible.ignored: true
+        }
+
+        ProgressCapsule {
+            anchors.right: parent.right
+            visible: status.showsBar
+            width: 82
+            height: 3
+            fraction: status.fraction
+            fill: Palette[status.ink]
+            Accessible.ignored: true
+        }
+    }
+
+    HoverTip {
+        enabled: status.help !== ""
+        text: status.help
+    }
+}

@@ -1,0 +1,38 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+
+// The bar of a running scan, with its percentage under it on the trailing side.
+//   done, total    apps checked of all; a total below 1 is an unknown share (and no percentage)
+//   barHeight      the bar's height
+//   showsPercent   whether the percentage shows
+Column {
+    id: scan
+
+    property int done: 0
+    property int total: 0
+    property real barHeight: 3
+    property bool showsPercent: false
+
+    spacing: 8
+
+    ProgressCapsule {
+        id: bar
+
+        width: scan.width
+        height: scan.barHeight
+        fraction: scan.total < 1 ? undefined : scan.done / scan.total
+        track: Palette.controlStrong
+        fill: Palette.accent
+    }
+
+    Text {
+        anchors.right: parent.right
+        visible: scan.showsPercent && scan.total > 0
+        text: bar.percentText
+        textFormat: Text.PlainText
+        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+        color: Palette.inkSecondary
+    }
+}

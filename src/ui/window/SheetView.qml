@@ -1,0 +1,336 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+import QtQuick.Controls as Controls
+
+// The main window's root view: the sidebar's slot beside the page column on the window glass,
+// the banners and cards above the page, the compact bar once the headline has scrolled away,
+// the floating stack in the bottom trailing corner, the shortcut toast's slot, and the sheets.
+// Every rule is the presenter's; this lays it out and reports clicks, scrolling and whether the
+// window is on screen.
+//   presenter  the window's SheetViewPresenter, made for this view
+Item {
+    id: root
+
+    required property QtObject presenter
+    // The pages, in the order of the sidebar and of SheetTab.
+    readonly property var pages: [
+        {"title": qsTranslate("Quillmoss", "Apps"), "name": "InventoryPage", "symbol": "app.dashed"},
+        {"title": qsTranslate("Quillmoss", "Updates"), "name": "UpdatesPage", "symbol": "arrow.down.circle"},
+        {"title": qsTranslate("Quillmoss", "Ignored"), "name": "IgnoredPage", "symbol": "circle.slash"},
+        {"title": qsTranslate("Quillmoss", "Tools"), "name": "ToolsPage", "symbol": "command"},
+        {"title": qsTranslate("Quillmoss", "History"), "name": "HistoryPage", "symbol": "clock.arrow.circlepath"},
+        {"title": qsTranslate("Quillmoss", "Backups"), "name": "BackupsPage", "symbol": "externaldrive"}
+    ]
+    readonly property bool onScreen: Window.window !== null && Window.window.visible
+    readonly property int layoutMilliseconds: Motion.reduceMotion ? Motion.milliseconds(0.2)
+                                                                  : Motion.springMilliseconds(0.28)
+    readonly property var layoutCurve: Motion.reduceMotion ? Motion.easeOut : Motion.spring(0.28)
+    // How far the page has scrolled from its top.
+    readonly property real scrollOffset: scroller.contentY
+
+    implicitWidth: 1180
+    implicitHeight: 744
+
+    onOnScreenChanged: presenter.setOnScreen(onScreen)
+    onScrollOffsetChanged: presenter.setScrollOffset(scrollOffset)
+    Component.onCompleted: presenter.setOnScreen(onScreen)
+
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "minimumWidth"
+        value: 1180
+        restoreMode: Binding.RestoreNone
+    }
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "minimumHeight"
+        value: root.presenter.minimumHeight
+        restoreMode: Binding.RestoreNone
+    }
+
+    AppStorage {
+        id: theme
+
+        key: "appTheme"
+        defaultValue: "grey"
+        allowed: AppTheme.all
+        // The column is built for one theme: a new one starts it from the top.
+        onValueChanged: scroller.contentY = 0
+    }
+
+    // Centres the row whose `scrollID` is `id`, when the page shows one.
+    function scrollToRow(id, animated, response) {
+        const row = findRow(content, id);
+        if (!row)
+            return;
+        const centre = row.mapToItem(content, 0, row.height / 2).y;
+        const target = Math.max(0, Math.min(centre - scroller.height / 2, scroller.contentHeight - scroller.height));
+        scrollMotion.stop();
+        if (!animated) {
+            scroller.contentY = target;
+            return;
+        }
+        scrollMotion.to = target;
+        scrollMotion.duration = Motion.springMilliseconds(response);
+        scrollMotion.easing.bezierCurve = Motion.spring(response);
+        scrollMotion.start();
+    }
+
+    function findRow(item, id) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i];
+            if (child.scrollID === id)
+                return child;
+            const found = findRow(child, id);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
+    Connections {
+        target: root.presenter
+
+        function onScrollRequested(id, animated, response) {
+            root.scrollToRow(id, animated, response);
+        }
+    }
+
+    WindowGlass {
+        anchors.fill: parent
+        minimumTint: 0
+    }
+
+    // The sidebar's slot: one entry per page until the sidebar itself stands here.
+    Column {
+        id: sidebar
+
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.topMargin: 52
+        anchors.leftMargin: 12
+        width: root.presenter.sidebarCollapsed ? 44 : 196
+        spacing: 2
+
+        SlidingHighlightGroup {
+            id: sidebarHighlight
+        }
+
+        Repeater {
+            model: root.pages
+
+            SidebarItem {
+                required property var modelData
+                required property int index
+
+                width: sidebar.width
+                title: modelData.title
+                symbol: modelData.symbol
+                selected: root.presenter.tab === index
+                compact: root.presenter.sidebarCollapsed
+                highlight: sidebarHighlight
+                onClicked: root.presenter.tab = index
+            }
+        }
+    }
+
+    PageGround {
+        id: column
+
+        anchors.left: sidebar.right
+        anchors.leftMargin: 12
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        theme: theme.value
+        floating: true
+
+        Flickable {
+            id: scroller
+
+            objectName: "pageScroller"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: content.y + content.height + 72
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Controls.ScrollBar.vertical: Controls.ScrollBar {
+                policy: Controls.ScrollBar.AsNeeded
+            }
+
+            NumberAnimation {
+                id: scrollMotion
+
+                target: scroller
+                property: "contentY"
+                easing.type: Easing.BezierSpline
+            }
+
+            Column {
+                id: content
+
+                x: 32
+                y: 28
+                width: scroller.width - 64
+                spacing: 24
+
+                move: Transition {
+                    NumberAnimation {
+                        property: "y"
+                        duration: root.layoutMilliseconds
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: root.layoutCurve
+                    }
+                }
+
+                DropInTransition {
+                    width: content.width
+                    shown: root.presenter.showsPermissionBanner
+
+                    PermissionSetupBanner {
+                        width: content.width
+                        onOpenSetup: root.presenter.openPermissionSetup()
+                        onDismiss: root.presenter.dismissPermissionBanner()
+                    }
+                }
+                DropInTransition {
+                    width: content.width
+                    shown: root.presenter.showsResultSharingCard
+
+                    ResultSharingCard {
+                        width: content.width
+                        onAnswered: share => root.presenter.answerResultSharing(share)
+                    }
+                }
+                DropInTransition {
+                    width: content.width
+                    shown: root.presenter.showsImportCard
+
+                    MacUpdaterImportCard {
+                        width: content.width
+                        count: root.presenter.importCount
+                        onAnswered: bringOver => root.presenter.answerMacUpdaterImport(bringOver)
+                    }
+                }
+                DropInTransition {
+                    width: content.width
+                    shown: root.presenter.showsRollback
+
+                    Rectangle {
+                        width: content.width
+                        height: rollback.implicitHeight + 40
+                        radius: 18
+                        color: Palette.surface
+                        border.width: 1
+                        border.color: Palette.border
+
+                        RollbackProgressView {
+                            id: rollback
+
+                            x: 24
+                            y: 20
+                            width: parent.width - 48
+                            appName: root.presenter.rollbackAppName
+                            bundleID: root.presenter.rollbackBundleID
+                        }
+                    }
+                }
+                PlaceholderPage {
+                    width: content.width
+                    title: root.pages[root.presenter.tab].title
+                    name: root.pages[root.presenter.tab].name
+                }
+            }
+        }
+
+        DropInTransition {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            shown: root.presenter.scrolledPastHero
+
+            CompactPageBar {
+                width: parent.width
+                title: root.presenter.compactBarTitle
+            }
+        }
+
+        // The move pill, the completion toast and the status pill, top to bottom.
+        Column {
+            anchors.right: parent.right
+            anchors.rightMargin: 32
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 24
+            spacing: 8
+
+            move: Transition {
+                NumberAnimation {
+                    property: "y"
+                    duration: Motion.reduceMotion ? 0 : Motion.springMilliseconds(0.3)
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Motion.spring(0.3)
+                }
+            }
+
+            FloatingNote {
+                shown: root.presenter.showsMovePill
+                text: "MoveProgressPill"
+            }
+            FloatingNote {
+                id: toast
+
+                shown: root.presenter.showsCompletionToast
+                text: root.presenter.completionNotice
+                undoable: root.presenter.completionHasUndo
+                dismissable: true
+                onUndo: root.presenter.undoCompletion()
+                onDismiss: root.presenter.dismissCompletion()
+                onHoveringChanged: root.presenter.hoverCompletion(hovering)
+            }
+            FloatingNote {
+                shown: root.presenter.showsStatusPill
+                text: "StatusPill"
+            }
+        }
+    }
+
+    // The shortcut toast's slot, bottom centre over the whole window.
+    Item {
+        id: shortcutToast
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+    }
+
+    // The window's sheets, each modal over the window while its condition holds.
+    ModalSheet {
+        shown: root.presenter.hasDetail
+        title: root.presenter.detailName
+        name: "AppDetailView"
+        onClosed: root.presenter.closeDetail()
+    }
+    ModalSheet {
+        shown: root.presenter.showsReport
+        title: root.presenter.reportName
+        name: "ReportIssueView"
+        onClosed: root.presenter.closeReport()
+    }
+    ModalSheet {
+        shown: root.presenter.showsWhatsNew
+        title: qsTranslate("Quillmoss", "What’s New")
+        name: "WhatsNewView"
+        onClosed: root.presenter.showsWhatsNew = false
+    }
+    ModalSheet {
+        shown: root.presenter.isMoveImportPresented
+        title: qsTranslate("Quillmoss", "Move to a new Mac")
+        name: "MoveImportView"
+        onClosed: root.presenter.isMoveImportPresented = false
+    }
+}

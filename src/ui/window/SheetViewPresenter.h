@@ -1,0 +1,264 @@
+#pragma once
+
+#include "core/TaskHandle.h"
+#include "model/SettingForms.h"
+#include "model/SheetTab.h"
+#include "records/AppRecord.h"
+#include "scan/DockTile.h"
+#include "ui/window/ContentLayout.h"
+#include "ui/window/PillLayout.h"
+#include "ui/window/ShortcutAction.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace quillmoss {
+
+class Clock;
+class HighlightSequencer;
+class HistoryStore;
+class MoveCenter;
+class QuillmossModel;
+class ShortcutCenter;
+class ToolCenter;
+class UserDefaults;
+
+// The main window's state and rules: the page shown, the two selections, the open detail and
+// the flags; what the page column stacks above the page and floats over it; the Dock tile; the
+// start tasks each appearance runs; and the answers of the cards. The view only lays out what
+// this says and reports clicks, scrolling and whether it is on screen. Main thread; made anew
+// with the window's content, so every value starts afresh.
+class SheetViewPresenter final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int tab READ tabIndex WRITE setTabIndex NOTIFY tabChanged)
+    Q_PROPERTY(QStringList selection READ selectionList NOTIFY selectionChanged)
+    Q_PROPERTY(QStringList ignoreSelection READ ignoreSelectionList NOTIFY ignoreSelectionChanged)
+    Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
+    Q_PROPERTY(QString detailName READ detailName NOTIFY detailChanged)
+    Q_PROPERTY(bool showsWhatsNew READ showsWhatsNew WRITE setShowsWhatsNew NOTIFY showsWhatsNewChanged)
+    Q_PROPERTY(bool scrolledPastHero READ scrolledPastHero NOTIFY scrolledPastHeroChanged)
+    Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed WRITE setSidebarCollapsed NOTIFY sidebarCollapsedChanged)
+    Q_PROPERTY(bool backupsPageSeen READ backupsPageSeen NOTIFY backupsPageSeenChanged)
+    Q_PROPERTY(int minimumHeight READ minimumHeight NOTIFY minimumHeightChanged)
+    Q_PROPERTY(bool showsFirstScan READ showsFirstScan NOTIFY pageAreaChanged)
+    // The stack above the page.
+    Q_PROPERTY(bool showsPermissionBanner READ showsPermissionBanner NOTIFY pageAreaChanged)
+    Q_PROPERTY(bool showsResultSharingCard READ showsResultSharingCard NOTIFY pageAreaChanged)
+    Q_PROPERTY(bool showsImportCard READ showsImportCard NOTIFY pageAreaChanged)
+    Q_PROPERTY(int importCount READ importCount NOTIFY pageAreaChanged)
+    Q_PROPERTY(bool showsRollback READ showsRollback NOTIFY pageAreaChanged)
+    Q_PROPERTY(QString rollbackAppName READ rollbackAppName NOTIFY pageAreaChanged)
+    Q_PROPERTY(QString rollbackBundleID READ rollbackBundleID NOTIFY pageAreaChanged)
+    // The compact bar and the floating stack.
+    Q_PROPERTY(QString compactBarTitle READ compactBarTitle NOTIFY tabChanged)
+    Q_PROPERTY(bool compactBarHasTrailing READ compactBarHasTrailing NOTIFY tabChanged)
+    Q_PROPERTY(bool showsMovePill READ showsMovePill NOTIFY pageAreaChanged)
+    Q_PROPERTY(bool showsCompletionToast READ showsCompletionToast NOTIFY pageAreaChanged)
+    Q_PROPERTY(QString completionNotice READ completionNotice NOTIFY pageAreaChanged)
+    Q_PROPERTY(bool completionHasUndo READ completionHasUndo NOTIFY pageAreaChanged)
+    Q_PROPERTY(bool showsStatusPill READ showsStatusPill NOTIFY pillLayoutChanged)
+    // The sheets other than What's New.
+    Q_PROPERTY(bool showsReport READ showsReport NOTIFY pageAreaChanged)
+    Q_PROPERTY(QString reportName READ reportName NOTIFY pageAreaChanged)
+    Q_PROPERTY(bool isMoveImportPresented READ isMoveImportPresented WRITE dismissMoveImport NOTIFY pageAreaChanged)
+
+public:
+    // What the window needs of the app shell, which lies above it.
+    struct Shell {
+        // Whether the What's New sheet is due, and marking its edition seen.
+        std::function<bool()> whatsNewDue;
+        std::function<void()> markWhatsNewSeen;
+        // Hands the window's open-settings action to the app delegate, when there is one.
+        std::function<void()> handOverOpenSettings;
+        // In-process notices by name: posting one, and running `observer` for each post while
+        // `context` lives.
+        std::function<void(const QString &name)> post;
+        std::function<void(const QString &name, QObject *context, std::function<void()> observer)> observe;
+        std::function<bool()> reduceMotion;
+        // The visible height of the primary screen; none without a screen.
+        std::function<std::optional<int>()> screenHeight;
+    };
+
+    // Everything but `shell` must outlive it.
+    struct Collaborators {
+        QuillmossModel &model;
+        ShortcutCenter &shortcuts;
+        ToolCenter &tools;
+        MoveCenter &move;
+        HistoryStore &history;
+        DockTile &dockTile;
+        UserDefaults &defaults;
+        Clock &clock;
+        Shell shell;
+    };
+
+    explicit SheetViewPresenter(Collaborators collaborators, QObject *parent = nullptr);
+    ~SheetViewPresenter() override;
+
+    // Rules of their own.
+    // The window's minimum height for a screen `visibleHeight` high: room for the menu bar, the
+    // Dock and a margin, kept between 640 and 860.
+    static int minimumHeightFor(std::optional<int> visibleHeight);
+    // Progress in steps of 0.02, so the tile does not follow every byte.
+    static double quantizedProgress(double progress);
+    // The page's headline has scrolled away: `offset` is the content offset plus the top inset.
+    static bool pastHero(double offset) { return offset > 190; }
+
+    // The window's state.
+    SheetTab tab() const { return m_tab; }
+    void setTab(SheetTab tab);
+    const IdSet &selection() const { return m_selection; }
+    void setSelection(const IdSet &ids);
+    const IdSet &ignoreSelection() const { return m_ignoreSelection; }
+    void setIgnoreSelection(const IdSet &ids);
+    const std::optional<AppRecord> &detail() const { return m_detail; }
+    void setDetail(const std::optional<AppRecord> &record);
+    bool showsWhatsNew() const { return m_showsWhatsNew; }
+    // Every close marks the edition seen, however the sheet was closed.
+    void setShowsWhatsNew(bool shows);
+    bool scrolledPastHero() const { return m_scrolledPastHero; }
+    bool sidebarCollapsed() const { return m_sidebarCollapsed; }
+    void setSidebarCollapsed(bool collapsed);
+    bool backupsPageSeen() const { return m_backupsPageSeen; }
+    bool dontAskAgain() const { return m_dontAskAgain; }
+    void setDontAskAgain(bool dontAsk) { m_dontAskAgain = dontAsk; }
+    int minimumHeight() const;
+
+    // The Dock tile's value: the pending count and the progress of installs, else of a move
+    // import, else none.
+    std::optional<double> dockProgress() const;
+    DockTile::State dockState() const;
+
+    // The page area.
+    bool showsFirstScan() const;
+    ContentLayout contentLayout() const;
+    PillLayout pillLayout() const;
+    IdSet toIgnore() const;
+    IdSet toRestore() const;
+    bool showsPermissionBanner() const;
+    bool showsResultSharingCard() const;
+    bool showsImportCard() const;
+    int importCount() const;
+    bool showsRollback() const;
+    QString rollbackAppName() const;
+    QString rollbackBundleID() const;
+    QString compactBarTitle() const;
+    bool compactBarHasTrailing() const;
+    bool showsMovePill() const;
+    bool showsCompletionToast() const;
+    QString completionNotice() const;
+    bool completionHasUndo() const;
+    bool showsStatusPill() const { return pillLayout().working; }
+    bool showsReport() const;
+    QString reportName() const;
+    bool isMoveImportPresented() const;
+
+    HighlightSequencer &highlights() { return *m_highlights; }
+
+    // Awaits a forced scan, as the refresh action asks for one.
+    QCoro::Task<void> rescan();
+
+public Q_SLOTS:
+    // The view came on screen or left it: each appearance runs the start tasks again; leaving
+    // cancels the ones still running.
+    void setOnScreen(bool onScreen);
+    void setScrollOffset(double offset);
+    void showWhatsNew() { setShowsWhatsNew(true); }
+    void closeDetail() { setDetail(std::nullopt); }
+    void closeReport();
+    // A change to false closes the import sheet; a change to true is the sheet's own.
+    void dismissMoveImport(bool presented);
+    void goToApps() { setTab(SheetTab::apps); }
+    void goToHistory() { setTab(SheetTab::history); }
+    void goToTools() { setTab(SheetTab::tools); }
+    void showUpdate(const QString &id);
+    void clearUpdateSelection() { setSelection({}); }
+    void clearIgnoreSelection() { setIgnoreSelection({}); }
+    void dismissPermissionBanner();
+    void openPermissionSetup();
+    void answerResultSharing(bool share);
+    // Yes brings the offered plan over; no declines it for good.
+    void answerMacUpdaterImport(bool bringOver);
+    // Dismisses the notice first, so the undo's own notice is not swept away with it.
+    void undoCompletion();
+    void dismissCompletion();
+    void hoverCompletion(bool inside);
+    void postFocusSearch();
+
+Q_SIGNALS:
+    void tabChanged();
+    void selectionChanged();
+    void ignoreSelectionChanged();
+    void detailChanged();
+    void showsWhatsNewChanged();
+    void scrolledPastHeroChanged();
+    void sidebarCollapsedChanged();
+    void backupsPageSeenChanged();
+    void minimumHeightChanged();
+    // Any input of the page area signalled; the layouts below signal only on a real change.
+    void pageAreaChanged();
+    void contentLayoutChanged();
+    void pillLayoutChanged();
+    void dockStateChanged();
+    // A keyboard action for the window to perform.
+    void performRequested(quillmoss::ShortcutAction action);
+    // The view centres the row of `id` (see HighlightSequencer).
+    void scrollRequested(const QString &id, bool animated, double springResponse);
+
+private:
+    int tabIndex() const { return static_cast<int>(m_tab); }
+    void setTabIndex(int index);
+    QStringList selectionList() const;
+    QStringList ignoreSelectionList() const;
+    bool hasDetail() const { return m_detail.has_value(); }
+    QString detailName() const;
+
+    void connectModel();
+    void connectStores();
+    void appeared();
+    void preselectUpdates();
+    void pendingUpdatesChanged();
+    void presentWhatsNewIfDue();
+    void performPendingShowUpdates();
+    void actionAnnounced();
+    void showRequestedPage();
+    void tabSwitched();
+    void refreshDock();
+    void refreshPageArea();
+
+    QuillmossModel &m_model;
+    ShortcutCenter &m_shortcuts;
+    ToolCenter &m_tools;
+    MoveCenter &m_move;
+    HistoryStore &m_history;
+    DockTile &m_dockTile;
+    UserDefaults &m_defaults;
+    Clock &m_clock;
+    Shell m_shell;
+    HighlightSequencer *m_highlights = nullptr;
+
+    SheetTab m_tab = SheetTab::updates;
+    IdSet m_selection;
+    IdSet m_ignoreSelection;
+    std::optional<AppRecord> m_detail;
+    bool m_showsWhatsNew = false;
+    bool m_scrolledPastHero = false;
+    bool m_dontAskAgain = false;
+    bool m_sidebarCollapsed = false;
+    bool m_backupsPageSeen = false;
+
+    bool m_onScreen = false;
+    std::optional<QString> m_preselectKey;
+    std::optional<DockTile::State> m_dockShown;
+    ContentLayout m_contentLayout;
+    PillLayout m_pillLayout;
+    TaskHandle m_whatsNewWait;
+    TaskHandle m_toolCheck;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,282 @@
+#include "ui/window/SheetViewPresenter.h"
+
+#include "model/QuillmossModel.h"
+#include "move/MoveCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+
+namespace quillmoss {
+
+namespace {
+
+const QString backupsPageSeenKey = QStringLiteral("backupsPageSeen");
+
+} // namespace
+
+// The detail closes even when the requested page is the one shown; clearing the request
+// signals again, which finds nothing to do.
+void SheetViewPresenter::showRequestedPage()
+{
+    const std::optional<SheetTab> page = m_model.pendingPage();
+    if (!page)
+        return;
+    setDetail(std::nullopt);
+    setTab(*page);
+    m_model.setPendingPage(std::nullopt);
+}
+
+// Both pages that pick apps for ignoring share one selection, so a pick never follows the
+// user to a page where it means something else.
+void SheetViewPresenter::tabSwitched()
+{
+    setIgnoreSelection({});
+    if (m_tab == SheetTab::backups && !m_backupsPageSeen) {
+        m_backupsPageSeen = true;
+        m_defaults.setBool(backupsPageSeenKey, true);
+        Q_EMIT backupsPageSeenChanged();
+    }
+    if (m_scrolledPastHero) {
+        m_scrolledPastHero = false;
+        Q_EMIT scrolledPastHeroChanged();
+    }
+}
+
+void SheetViewPresenter::setScrollOffset(double offset)
+{
+    const bool past = pastHero(offset);
+    if (past == m_scrolledPastHero)
+        return;
+    m_scrolledPastHero = past;
+    Q_EMIT scrolledPastHeroChanged();
+}
+
+void SheetViewPresenter::refreshPageArea()
+{
+    Q_EMIT pageAreaChanged();
+    if (const ContentLayout layout = contentLayout(); !(layout == m_contentLayout)) {
+        m_contentLayout = layout;
+        Q_EMIT contentLayoutChanged();
+    }
+    if (const PillLayout layout = pillLayout(); !(layout == m_pillLayout)) {
+        m_pillLayout = layout;
+        Q_EMIT pillLayoutChanged();
+    }
+}
+
+// A rescan keeps the records it has, so only the very first scan reads as one.
+bool SheetViewPresenter::showsFirstScan() const
+{
+    switch (m_model.phase()) {
+    case QuillmossModel::Phase::firstScan:
+        return true;
+    case QuillmossModel::Phase::scanning:
+        return m_model.records().isEmpty();
+    case QuillmossModel::Phase::ready:
+    case QuillmossModel::Phase::allClear:
+        return false;
+    }
+    return false;
+}
+
+ContentLayout SheetViewPresenter::contentLayout() const
+{
+    const QuillmossModel::OptionalRecord security = m_model.firstSecurityUpdate();
+    return {.permissionBanner = m_model.permissionRecoveryRequested(),
+            .rollback = m_model.rollbackJob().has_value(),
+            .error = m_model.lastError().has_value(),
+            .security = security ? std::optional(security->id()) : std::nullopt,
+            .firstScan = showsFirstScan(),
+            .allClear = m_model.pendingUpdates().isEmpty()};
+}
+
+IdSet SheetViewPresenter::toIgnore() const
+{
+    return IdSet(m_ignoreSelection).subtract(m_model.ignoredIDs());
+}
+
+IdSet SheetViewPresenter::toRestore() const
+{
+    return IdSet(m_model.ignoredIDs()).intersect(m_ignoreSelection);
+}
+
+PillLayout SheetViewPresenter::pillLayout() const
+{
+    const QuillmossModel::Phase phase = m_model.phase();
+    const bool scanning = phase == QuillmossModel::Phase::firstScan || phase == QuillmossModel::Phase::scanning;
+    return {.working = !m_ignoreSelection.isEmpty() || scanning || m_model.isBusy(),
+            .selecting = !m_ignoreSelection.isEmpty(),
+            .ignore = static_cast<int>(toIgnore().size()),
+            .restore = static_cast<int>(toRestore().size())};
+}
+
+bool SheetViewPresenter::showsPermissionBanner() const
+{
+    return m_model.permissionRecoveryRequested();
+}
+
+bool SheetViewPresenter::showsResultSharingCard() const
+{
+    return m_tab == SheetTab::updates && m_model.shouldAskToShareResults();
+}
+
+bool SheetViewPresenter::showsImportCard() const
+{
+    return m_tab == SheetTab::updates && m_model.macUpdaterOffer().has_value();
+}
+
+int SheetViewPresenter::importCount() const
+{
+    const QuillmossModel::OptionalPlan &plan = m_model.macUpdaterOffer();
+    return plan ? static_cast<int>(plan->ignore.size() + plan->skip.size()) : 0;
+}
+
+bool SheetViewPresenter::showsRollback() const
+{
+    return m_model.rollbackJob().has_value();
+}
+
+QString SheetViewPresenter::rollbackAppName() const
+{
+    return m_model.rollbackJob() ? m_model.rollbackJob()->appName : QString();
+}
+
+QString SheetViewPresenter::rollbackBundleID() const
+{
+    return m_model.rollbackJob() ? m_model.rollbackJob()->id : QString();
+}
+
+QString SheetViewPresenter::compactBarTitle() const
+{
+    switch (m_tab) {
+    case SheetTab::apps:
+        return QCoreApplication::translate("Quillmoss", "Apps");
+    case SheetTab::updates:
+        return QCoreApplication::translate("Quillmoss", "Updates");
+    case SheetTab::ignored:
+        return QCoreApplication::translate("Quillmoss", "Ignored");
+    case SheetTab::tools:
+        return QCoreApplication::translate("Quillmoss", "Tools");
+    case SheetTab::history:
+        return QCoreApplication::translate("Quillmoss", "History");
+    case SheetTab::backups:
+        return QCoreApplication::translate("Quillmoss", "Backups");
+    }
+    return {};
+}
+
+bool SheetViewPresenter::compactBarHasTrailing() const
+{
+    return m_tab == SheetTab::apps || m_tab == SheetTab::updates;
+}
+
+// The pill stands for an import whose sheet is closed; it stays after the import until the
+// move file is dropped.
+bool SheetViewPresenter::showsMovePill() const
+{
+    return m_move.pending() && !m_move.isPresented() && (m_move.isRunning() || m_move.isFinished());
+}
+
+bool SheetViewPresenter::showsCompletionToast() const
+{
+    return m_model.completionNotice().has_value();
+}
+
+QString SheetViewPresenter::completionNotice() const
+{
+    return m_model.completionNotice().value_or(QString());
+}
+
+bool SheetViewPresenter::completionHasUndo() const
+{
+    return static_cast<bool>(m_model.completionUndo());
+}
+
+bool SheetViewPresenter::showsReport() const
+{
+    return m_model.reportingRecord().has_value();
+}
+
+QString SheetViewPresenter::reportName() const
+{
+    return m_model.reportingRecord() ? m_model.displayName(m_model.reportingRecord()->app) : QString();
+}
+
+void SheetViewPresenter::closeReport()
+{
+    m_model.setReportingRecord(std::nullopt);
+}
+
+bool SheetViewPresenter::isMoveImportPresented() const
+{
+    return m_move.isPresented() && m_move.pending().has_value();
+}
+
+void SheetViewPresenter::dismissMoveImport(bool presented)
+{
+    if (!presented)
+        m_move.dismiss();
+}
+
+void SheetViewPresenter::showUpdate(const QString &id)
+{
+    setTab(SheetTab::updates);
+    m_model.setHighlightedUpdateID(id);
+}
+
+void SheetViewPresenter::dismissPermissionBanner()
+{
+    m_model.setPermissionRecoveryRequested(false);
+}
+
+void SheetViewPresenter::openPermissionSetup()
+{
+    m_model.requestPermissionRecovery();
+}
+
+void SheetViewPresenter::answerResultSharing(bool share)
+{
+    m_model.setShareUpdateResults(share);
+    m_model.setResultSharingAsked(true);
+}
+
+void SheetViewPresenter::answerMacUpdaterImport(bool bringOver)
+{
+    if (!bringOver) {
+        m_model.declineMacUpdaterImport();
+        return;
+    }
+    if (const QuillmossModel::OptionalPlan plan = m_model.macUpdaterOffer())
+        m_model.applyMacUpdaterImport(*plan);
+}
+
+void SheetViewPresenter::undoCompletion()
+{
+    const QuillmossModel::AsyncAction undo = m_model.completionUndo();
+    m_model.dismissCompletionNotice();
+    if (undo)
+        TaskHandle::start([undo](CancelToken) -> QCoro::Task<void> { co_await undo(); });
+}
+
+void SheetViewPresenter::dismissCompletion()
+{
+    m_model.dismissCompletionNotice();
+}
+
+void SheetViewPresenter::hoverCompletion(bool inside)
+{
+    m_model.setNoticeHovered(inside);
+}
+
+QCoro::Task<void> SheetViewPresenter::rescan()
+{
+    co_await m_model.scan(true, false, false);
+}
+
+void SheetViewPresenter::postFocusSearch()
+{
+    if (m_shell.post)
+        m_shell.post(QStringLiteral("focusInventorySearch"));
+}
+
+} // namespace quillmoss

@@ -1,0 +1,34 @@
+#include "ui/window/UpdateEligibility.h"
+
+#include <algorithm>
+
+namespace quillmoss::UpdateEligibility {
+
+bool isSelectable(const AppRecord &record)
+{
+    // canUpdateInApp already refuses Setapp's apps, manual updates and sources this program
+    // cannot install from.
+    return record.canUpdateInApp() && !(record.update && record.update->takesOverCopy.value_or(false));
+}
+
+QList<AppRecord> installableUpdates(const QList<AppRecord> &pending, const QList<UpdateJob> &jobs)
+{
+    QList<AppRecord> kept;
+    for (const AppRecord &record : pending) {
+        const bool running = std::any_of(jobs.cbegin(), jobs.cend(), [&record](const UpdateJob &job) {
+            return job.id == record.id() && job.state != LoaderCellState::installed;
+        });
+        if (!running && isSelectable(record))
+            kept.append(record);
+    }
+    return kept;
+}
+
+QList<AppRecord> selectAllUpdates(const QList<AppRecord> &pending)
+{
+    QList<AppRecord> kept;
+    std::copy_if(pending.cbegin(), pending.cend(), std::back_inserter(kept), isSelectable);
+    return kept;
+}
+
+} // namespace quillmoss::UpdateEligibility

@@ -1,0 +1,127 @@
+#include "FoundationHarness.h"
+
+#include "backups/DataProgress.h"
+#include "ui/pages/CapsuleGeometry.h"
+
+#include <QQuickItem>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+
+namespace {
+
+std::unique_ptr<QObject> createView(test::FoundationHarness &harness, const QByteArray &qml)
+{
+    return harness.create("import Quillmoss.Pages\n" + qml);
+}
+
+QList<QQuickItem *> itemsOfType(QObject &root, const char *className)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *item : root.findChildren<QQuickItem *>()) {
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String(className)))
+            found.append(item);
+    }
+    return found;
+}
+
+QQuickItem *capsuleOf(QObject &view)
+{
+    const QList<QQuickItem *> capsules = itemsOfType(view, "ProgressCapsule");
+    return capsules.size() == 1 ? capsules.first() : nullptr;
+}
+
+// The texts the view shows now.
+QStringList shownTexts(QObject &view)
+{
+    QStringList texts;
+    for (QQuickItem *text : itemsOfType(view, "QQuickText")) {
+        if (text->isVisible() && !text->property("text").toString().isEmpty())
+            texts.append(text->property("text").toString());
+    }
+    return texts;
+}
+
+// Data copies begun in the shared store end with the test.
+class SharedCopies
+{
+public:
+    ~SharedCopies()
+    {
+        for (const QString &id : std::as_const(m_ids))
+            DataProgress::shared().clear(id);
+    }
+    void begin(const QString &id, DataProgress::Kind kind, qint64 done, qint64 total)
+    {
+        m_ids.append(id);
+        DataProgress::shared().begin(id, kind);
+        DataProgress::shared().update(id, done, total);
+    }
+
+private:
+    QStringList m_ids;
+};
+
+} // namespace
+
+TEST(ScanProgress, AnUnknownTotalSweepsWithoutAPercentage)
+{
+    test::FoundationHarness harness;
+    const auto unknown = createView(harness, "ScanProgress { width: 200; done: 0; total: 0; showsPercent: true }");
+    ASSERT_TRUE(unknown) << test::describe(harness.warnings).toStdString();
+    QQuickItem *capsule = capsuleOf(*unknown);
+    ASSERT_TRUE(capsule);
+    EXPECT_TRUE(capsule->findChild<CapsuleGeometry *>()->moving());
+    EXPECT_EQ(shownTexts(*unknown), QStringList());
+
+    const auto quarter = createView(harness, "ScanProgress { width: 200; done: 12; total: 48; showsPercent: true }");
+    ASSERT_TRUE(quarter);
+    EXPECT_DOUBLE_EQ(capsuleOf(*quarter)->findChild<CapsuleGeometry *>()->target(), 0.25);
+    EXPECT_EQ(shownTexts(*quarter), QStringList{"25%"});
+    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+}
+
+TEST(RowUpdateStatus, ABackupStartingBeforeTheInstallTakesOverTheQueuedRow)
+{
+    SharedCopies copies;
+    test::FoundationHarness harness;
+    const auto view = createView(harness, R"(RowUpdateStatus {
+        job: ({id: "com.example.rows.notes", appName: "Notes", state: "queued"})
+    })");
+    ASSERT_TRUE(view) << test::describe(harness.warnings).toStdString();
+    QQuickItem *capsule = capsuleOf(*view);
+    ASSERT_TRUE(capsule);
+    EXPECT_EQ(shownTexts(*view), QStringList{"queued"});
+    EXPECT_FALSE(capsule->isVisible());
+    const QColor secondary = harness.foundation.palette().color(PaletteName::inkSecondary);
+    EXPECT_EQ(itemsOfType(*view, "QQuickText").first()->property("color").value<QColor>(), secondary);
+
+    copies.begin("com.example.rows.notes", DataProgress::Kind::backingUp, 0, 0);
+    EXPECT_EQ(shownTexts(*view), QStringList{"backing up data"});
+    EXPECT_TRUE(capsule->isVisible());
+    const QColor accent = harness.foundation.palette().color(PaletteName::accent);
+    EXPECT_EQ(itemsOfType(*view, "QQuickText").first()->property("color").value<QColor>(), accent);
+    EXPECT_EQ(capsule->property("fill").value<QColor>(), accent);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+}
+
+TEST(RollbackProgressView, TheDataRestoreFillsTheBarAndCountsTheBytes)
+{
+    SharedCopies copies;
+    test::FoundationHarness harness;
+    const auto view = createView(harness, R"(RollbackProgressView {
+        width: 400; appName: "Notes"; bundleID: "com.example.rollback.notes"
+    })");
+    ASSERT_TRUE(view) << test::describe(harness.warnings).toStdString();
+    CapsuleGeometry *bar = capsuleOf(*view)->findChild<CapsuleGeometry *>();
+    EXPECT_EQ(view->property("statusText").toString(), "Restoring the previous version…");
+    EXPECT_FALSE(bar->known());
+
+    copies.begin("com.example.rollback.notes", DataProgress::Kind::backingUp, 1, 4);
+    EXPECT_TRUE(view->property("statusText").toString().startsWith("Restoring its data… "));
+    EXPECT_DOUBLE_EQ(bar->target(), 0.25);
+    EXPECT_TRUE(shownTexts(*view).contains("Notes"));
+    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+}

@@ -1,0 +1,153 @@
+#include "WindowFixture.h"
+
+#include "FoundationHarness.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <memory>
+
+namespace quillmoss::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowQml : public WindowFixture
+{
+protected:
+    std::unique_ptr<QQuickItem> create(const QString &file, const QVariantMap &properties = {})
+    {
+        QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/Window/") + file));
+        // Qt 6.4 crashes making an object of a component that failed to load.
+        if (!component.isReady()) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return nullptr;
+        }
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
+        EXPECT_TRUE(item) << component.errorString().toStdString();
+        return item;
+    }
+
+    // The window's root view with a presenter of its own, as the app's content makes it.
+    std::unique_ptr<QQuickItem> sheetView()
+    {
+        QQmlComponent component(&harness.engine);
+        component.setData("import Quillmoss.Window\nimport QtQuick\n"
+                          "SheetView { id: sheet; required property QtObject host; "
+                          "presenter: host.presenterFor(sheet) }",
+                          QUrl());
+        if (!component.isReady()) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return nullptr;
+        }
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("host"), QVariant::fromValue<QObject *>(host.get())}})));
+        EXPECT_TRUE(item) << component.errorString().toStdString();
+        return item;
+    }
+
+    SheetViewPresenter *presenterOf(QQuickItem &item)
+    {
+        return item.findChild<SheetViewPresenter *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    FoundationHarness harness;
+};
+
+// Every QML file of the module loads on its own without a warning; a file this table does not
+// know fails the test until it is added.
+TEST_F(WindowQml, EveryFileLoadsWithoutAWarning)
+{
+    const QStringList known = {"FloatingNote.qml",          "MacUpdaterImportCard.qml", "ModalSheet.qml",
+                               "PermissionSetupBanner.qml", "ResultSharingCard.qml",    "SheetView.qml"};
+    EXPECT_EQ(QDir(QStringLiteral(":/qt/qml/Quillmoss/Window")).entryList({"*.qml"}, QDir::Files, QDir::Name), known);
+    for (const QString &file : known) {
+        SCOPED_TRACE(file.toStdString());
+        if (file == u"SheetView.qml")
+            EXPECT_TRUE(sheetView());
+        else
+            EXPECT_TRUE(create(file));
+    }
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(WindowQml, OpensOnUpdatesAndShowsTheCompactBarPastTheHeadline)
+{
+    const auto view = sheetView();
+    ASSERT_TRUE(view);
+    QQuickWindow window;
+    window.resize(1180, 744);
+    view->setParentItem(window.contentItem());
+    view->setSize(QSizeF(1180, 744));
+    window.show();
+    SheetViewPresenter *presenter = presenterOf(*view);
+    ASSERT_TRUE(presenter);
+    EXPECT_EQ(presenter->tab(), SheetTab::updates);
+    EXPECT_EQ(window.minimumWidth(), 1180);
+    EXPECT_EQ(window.minimumHeight(), presenter->minimumHeight());
+    EXPECT_EQ(clock.waiting(), 1) << "on screen: What's New waits to open";
+
+    auto *scroller = view->findChild<QQuickItem *>(QStringLiteral("pageScroller"));
+    ASSERT_TRUE(scroller);
+    scroller->setProperty("contentY", 190);
+    EXPECT_FALSE(presenter->scrolledPastHero());
+    scroller->setProperty("contentY", 191);
+    EXPECT_TRUE(presenter->scrolledPastHero());
+    presenter->setTab(SheetTab::history);
+    EXPECT_FALSE(presenter->scrolledPastHero());
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+// The window's icon stands in for the Dock tile's drawing: it carries the progress while there
+// is one and is plain again after.
+TEST_F(WindowQml, WindowIconCarriesTheProgressWhileItShows)
+{
+    setPending({QStringLiteral("a")});
+    QQuickWindow window;
+    QQuickItem item(window.contentItem());
+    auto *presenter = qobject_cast<SheetViewPresenter *>(host->presenterFor(&item));
+    ASSERT_TRUE(presenter);
+    EXPECT_TRUE(window.icon().isNull());
+    model->setJobs({job("a", LoaderCellState::downloading, 1, 2)});
+    EXPECT_FALSE(window.icon().isNull());
+    model->setJobs({});
+    EXPECT_TRUE(window.icon().isNull());
+}
+
+// With QUILLMOSS_SCREENSHOTS naming a folder, the window with a banner, both cards and a
+// rollback is written there in both appearances for review.
+TEST_F(WindowQml, RendersInBothAppearances)
+{
+    makeSharingQuestionDue();
+    model->setPermissionRecoveryRequested(true);
+    model->setMacUpdaterOffer(MacUpdaterImport::Plan{
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+        {{QStringLiteral("d"), QStringLiteral("1")}, {QStringLiteral("e"), QStringLiteral("2")}}});
+    model->setRollbackJob(RollbackJob{QStringLiteral("com.example.notes"), QStringLiteral("Notes")});
+    model->showCompletionNotice(QStringLiteral("Ignored Notes."), {}, []() -> QCoro::Task<void> { co_return; });
+    const QString folder = qEnvironmentVariable("QUILLMOSS_SCREENSHOTS");
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        // A view made for the appearance: a change of it fades the ground in over a moment.
+        harness.foundation.appearance().apply(appearance);
+        const auto view = sheetView();
+        ASSERT_TRUE(view);
+        view->setSize(QSizeF(1180, 744));
+        const QImage shot = harness.render(*view);
+        ASSERT_EQ(shot.size(), QSize(1180, 744));
+        // The window glass differs between the appearances where nothing lies over it.
+        const QColor corner = shot.pixelColor(4, 700);
+        EXPECT_EQ(corner.lightness() > 128, appearance == Appearance::light) << corner.name().toStdString();
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(
+                shot.save(QDir(folder).filePath(appearance == Appearance::dark ? QStringLiteral("window-dark.png")
+                                                                               : QStringLiteral("window-light.png"))));
+        }
+    }
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+} // namespace
+} // namespace quillmoss::test

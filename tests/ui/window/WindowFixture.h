@@ -1,0 +1,129 @@
+#pragma once
+
+#include "app/NotificationHub.h"
+#include "app/SheetHost.h"
+#include "catalogs/CaskIndexLoader.h"
+#include "feeds/SourcesList.h"
+#include "move/MoveCenter.h"
+#include "platform/LauncherBadge.h"
+#include "platform/SystemPaths.h"
+#include "support/FakeFileChooser.h"
+#include "support/FakeHttpClient.h"
+#include "support/ModelFixture.h"
+#include "support/RecordingFileViewer.h"
+#include "support/SigningKey.h"
+#include "support/TestEnvironment.h"
+#include "tools/ToolCenter.h"
+#include "tools/ToolShell.h"
+#include "ui/window/SheetViewPresenter.h"
+#include "ui/window/ShortcutCenter.h"
+
+#include <QObject>
+#include <QUuid>
+
+#include <memory>
+#include <vector>
+
+namespace quillmoss::test {
+
+// What the launcher was told, in order.
+class RecordingBadge final : public LauncherBadge
+{
+public:
+    explicit RecordingBadge(std::vector<Entry> &shown)
+        : m_shown(shown)
+    {}
+    void show(const Entry &entry) override { m_shown.push_back(entry); }
+
+private:
+    std::vector<Entry> &m_shown;
+};
+
+// The main window's presenter as the app makes it, through the sheet host, over a real model,
+// tool centre and move centre on in-memory defaults and a fake clock, with a notification hub
+// of its own. The running version is What's New's edition, so the sheet is due until seen.
+class WindowFixture : public ModelFixture
+{
+protected:
+    SheetHost::Stores stores()
+    {
+        return {.model = *model,
+                .shortcuts = shortcuts,
+                .tools = tools,
+                .move = move,
+                .history = *history,
+                .defaults = defaults,
+                .clock = clock,
+                .hub = hub,
+                .ownInfo = {{QStringLiteral("CFBundleShortVersionString"), PropertyValue(QStringLiteral("1.5.2"))}},
+                .reduceMotion = [this] { return reduceMotion; },
+                .openSettings = [] {}};
+    }
+
+    // A presenter for a view of its own, made by the host as the window's content asks.
+    SheetViewPresenter &makePresenter()
+    {
+        view = std::make_unique<QObject>();
+        auto *made = qobject_cast<SheetViewPresenter *>(host->presenterFor(view.get()));
+        EXPECT_TRUE(made);
+        return *made;
+    }
+
+    void setPending(const QStringList &ids)
+    {
+        QList<AppRecord> records;
+        for (const QString &id : ids)
+            records.append(makeRecord(id, QStringLiteral("2.0")));
+        model->setRecords(records);
+    }
+
+    // Five good updates and a week of use: the sharing question is due.
+    void makeSharingQuestionDue()
+    {
+        QList<HistoryEntry> updates;
+        for (int i = 0; i < 5; ++i) {
+            HistoryEntry entry;
+            entry.id = QUuid::createUuid();
+            entry.date = Timestamp::fromDateTime(clock.now());
+            entry.outcome = {HistoryEntry::Outcome::Updated{}};
+            updates.append(entry);
+        }
+        defaults.setDate(QStringLiteral("firstUseDate"), clock.now().addDays(-8));
+        history->setEntries(updates);
+    }
+
+    static UpdateJob job(const QString &id, LoaderCellState state, qint64 received = 0, qint64 total = 0)
+    {
+        return {.id = id, .appName = id, .totalBytes = total, .receivedBytes = received, .state = state};
+    }
+
+    bool reduceMotion = false;
+    std::vector<LauncherBadge::Entry> launcher;
+    ShortcutCenter shortcuts;
+    NotificationHub hub;
+    FakeFileChooser chooser;
+    RecordingFileViewer viewer;
+    ToolShell shell{SystemPaths(systemRoot())};
+    std::unique_ptr<QuillmossModel> model = makeModel();
+    ToolCenter tools{shell, defaults, clock, *history, SystemPaths(systemRoot())};
+    FakeHttpClient http;
+    SigningKey sourcesKey;
+    CaskIndexLoader caskLoader{http, clock, folders};
+    SourcesList sources{http, clock, folders, sourcesKey.publicKeyBase64()};
+    MoveCenter move{{chooser,
+                     viewer,
+                     *history,
+                     clock,
+                     defaults,
+                     caskLoader,
+                     sources,
+                     SystemFacts(),
+                     SystemPaths(systemRoot()),
+                     testHome(),
+                     {&shell, SystemPaths(systemRoot()), {}},
+                     {}}};
+    std::unique_ptr<SheetHost> host = std::make_unique<SheetHost>(stores(), std::make_unique<RecordingBadge>(launcher));
+    std::unique_ptr<QObject> view;
+};
+
+} // namespace quillmoss::test
