@@ -1,7 +1,9 @@
 #include "InspectGallery.h"
 
+#include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
 
+#include "backups/DataProgress.h"
 #include "platform/PlistUserDefaults.h"
 #include "records/AppRecord.h"
 #include "records/AppTranslator.h"
@@ -33,6 +35,7 @@
 
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 
 using namespace quillmoss;
 
@@ -44,7 +47,8 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       buttons, glass, field, window glass of each theme, scribble, title bar), lists (badges and
       their tips, the cancel button, tags, changed versions, app icons, the search field, the
       row checkbox, sidebar items), self-update (the program's own update window in each state,
-      from checks of the sample Mac's own feed)
+      from checks of the sample Mac's own feed), progress (the pages' progress bars and row,
+      scan and rollback statuses in each state)
 )";
 
 namespace {
@@ -101,6 +105,7 @@ const Sheet sheets[] = {
     {"controls", "qrc:/gallery/ControlsSheet.qml"},
     {"lists", "qrc:/gallery/ListsSheet.qml", true},
     {"self-update", "qrc:/gallery/SelfUpdateSheet.qml", false, true},
+    {"progress", "qrc:/gallery/ProgressSheet.qml"},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -196,6 +201,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     QList<QQmlError> problems;
     QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &list) { problems += list; });
 
+    showGalleryDataCopies(DataProgress::shared());
     QJsonArray files;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));

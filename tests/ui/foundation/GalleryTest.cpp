@@ -22,7 +22,8 @@ TEST(Gallery, EverySheetInBothAppearances)
               (QJsonObject{{"files", QJsonArray{folder + "/foundation-light.png", folder + "/foundation-dark.png",
                                                 folder + "/controls-light.png", folder + "/controls-dark.png",
                                                 folder + "/lists-light.png", folder + "/lists-dark.png",
-                                                folder + "/self-update-light.png", folder + "/self-update-dark.png"}},
+                                                folder + "/self-update-light.png", folder + "/self-update-dark.png",
+                                                folder + "/progress-light.png", folder + "/progress-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 
