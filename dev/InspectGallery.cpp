@@ -1,8 +1,10 @@
 #include "InspectGallery.h"
 
+#include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
 #include "GalleryWindow.h"
 
+#include "backups/DataProgress.h"
 #include "platform/PlistUserDefaults.h"
 #include "records/AppRecord.h"
 #include "records/AppTranslator.h"
@@ -35,6 +37,7 @@
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 
 using namespace quillmoss;
 
@@ -47,7 +50,8 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       their tips, the cancel button, tags, changed versions, app icons, the search field, the
       row checkbox, sidebar items), self-update (the program's own update window in each state,
       from checks of the sample Mac's own feed), window (the main window over the sample Mac's
-      model after one scan, with the permission banner, both cards and a rollback)
+      model after one scan, with the permission banner, both cards and a rollback), progress
+      (the pages' progress bars and row, scan and rollback statuses in each state)
 )";
 
 namespace {
@@ -106,6 +110,7 @@ const Sheet sheets[] = {
     {"lists", "qrc:/gallery/ListsSheet.qml", true},
     {"self-update", "qrc:/gallery/SelfUpdateSheet.qml", false, true},
     {"window", "qrc:/gallery/WindowSheet.qml", false, false, true},
+    {"progress", "qrc:/gallery/ProgressSheet.qml"},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -201,6 +206,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     QList<QQmlError> problems;
     QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &list) { problems += list; });
 
+    showGalleryDataCopies(DataProgress::shared());
     QJsonArray files;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));

@@ -81,12 +81,20 @@ void CapsuleGeometry::setHeight(double height)
 
 void CapsuleGeometry::setFraction(const QVariant &fraction)
 {
-    assign(m_fraction, fraction);
+    if (fraction == m_fraction)
+        return;
+    m_fraction = fraction;
+    Q_EMIT shareChanged();
+    Q_EMIT changed();
 }
 
 void CapsuleGeometry::setReduceMotion(bool reduceMotion)
 {
-    assign(m_reduceMotion, reduceMotion);
+    if (reduceMotion == m_reduceMotion)
+        return;
+    m_reduceMotion = reduceMotion;
+    Q_EMIT shareChanged();
+    Q_EMIT changed();
 }
 
 void CapsuleGeometry::setShown(double shown)

@@ -21,23 +21,23 @@ class CapsuleGeometry : public QObject
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY changed)
     Q_PROPERTY(double height READ height WRITE setHeight NOTIFY changed)
     // A number, or undefined (or null, or NaN) for an unknown share.
-    Q_PROPERTY(QVariant fraction READ fraction WRITE setFraction NOTIFY changed)
-    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY changed)
+    Q_PROPERTY(QVariant fraction READ fraction WRITE setFraction NOTIFY shareChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY shareChanged)
     // The known share clamped to 0...1, for the view to animate; 0 while unknown.
-    Q_PROPERTY(double target READ target NOTIFY changed)
+    Q_PROPERTY(double target READ target NOTIFY shareChanged)
     // The animated share the fill is drawn at.
     Q_PROPERTY(double shown READ shown WRITE setShown NOTIFY changed)
     // Seconds since 2001-01-01 00:00 UTC of the frame being drawn.
     Q_PROPERTY(double seconds READ seconds WRITE setSeconds NOTIFY changed)
-    Q_PROPERTY(bool known READ known NOTIFY changed)
+    Q_PROPERTY(bool known READ known NOTIFY shareChanged)
     // Whether the view must redraw every frame.
-    Q_PROPERTY(bool moving READ moving NOTIFY changed)
+    Q_PROPERTY(bool moving READ moving NOTIFY shareChanged)
     // The coloured part cut to the bar, so that its ends round as the bar's do.
     Q_PROPERTY(double segmentX READ segmentX NOTIFY changed)
     Q_PROPERTY(double segmentWidth READ segmentWidth NOTIFY changed)
     // The share as a percentage of the user's locale; empty while unknown.
-    Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
-    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
+    Q_PROPERTY(QString percentText READ percentText NOTIFY shareChanged)
+    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY shareChanged)
 public:
     struct Span {
         double x = 0;
@@ -80,7 +80,10 @@ public:
     QString accessibleName() const;
 
 Q_SIGNALS:
+    // Where the coloured part lies; the animated share and the frames move it.
     void changed();
+    // The share or the motion setting: what the view animates toward and whether it sweeps.
+    void shareChanged();
 
 private:
     Span span() const;

@@ -48,6 +48,9 @@ Item {
         shown: capsule.shownFraction
     }
 
+    // A still picture of a sweep shows where it stands now, not where it started.
+    Component.onCompleted: geometry.showFrameAt(Date.now())
+
     // Only an unknown share without Reduce Motion redraws per frame, and only while shown.
     FrameAnimation {
         running: geometry.moving && capsule.visible && capsule.width > 0

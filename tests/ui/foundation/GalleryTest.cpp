@@ -23,7 +23,8 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                 folder + "/controls-light.png", folder + "/controls-dark.png",
                                                 folder + "/lists-light.png", folder + "/lists-dark.png",
                                                 folder + "/self-update-light.png", folder + "/self-update-dark.png",
-                                                folder + "/window-light.png", folder + "/window-dark.png"}},
+                                                folder + "/window-light.png", folder + "/window-dark.png",
+                                                folder + "/progress-light.png", folder + "/progress-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 

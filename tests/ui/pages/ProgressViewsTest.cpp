@@ -3,6 +3,8 @@
 #include "backups/DataProgress.h"
 #include "ui/pages/CapsuleGeometry.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QString>
 
@@ -65,6 +67,26 @@ private:
 };
 
 } // namespace
+
+TEST(ProgressCapsule, ANewShareMovesTheFillThere)
+{
+    test::FoundationHarness harness;
+    const auto capsule = createView(harness, "ProgressCapsule { width: 200; height: 3; fraction: 0.2 }");
+    ASSERT_TRUE(capsule) << test::describe(harness.warnings).toStdString();
+    auto *geometry = capsule->findChild<CapsuleGeometry *>();
+    EXPECT_DOUBLE_EQ(geometry->segmentWidth(), 40);
+
+    capsule->setProperty("fraction", 0.6);
+    const QDeadlineTimer deadline(2000);
+    while (geometry->segmentWidth() < 120 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_DOUBLE_EQ(geometry->segmentWidth(), 120);
+    EXPECT_EQ(capsule->property("percentText").toString(), "60%");
+
+    capsule->setProperty("fraction", QVariant());
+    EXPECT_TRUE(geometry->moving());
+    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+}
 
 TEST(ScanProgress, AnUnknownTotalSweepsWithoutAPercentage)
 {
