@@ -21,6 +21,9 @@ QString fileByteCount(qint64 bytes, const QLocale &locale)
         unit *= 1000;
         ++power;
     }
+    // The locale's data sizes know no singular ("1 bytes").
+    if (magnitude == 1)
+        return QCoreApplication::translate("Quillmoss", "%1 byte").arg(locale.toString(bytes));
     if (power == 0)
         return locale.formattedDataSize(bytes, 0, QLocale::DataSizeSIFormat);
 

@@ -118,6 +118,9 @@ TEST(FileByteCount, RoundsPerUnitAndDropsFractionZeros)
         QString expected;
     } const cases[] = {
         {0, "Zero KB"},
+        {1, "1 byte"},
+        {-1, "-1 byte"},
+        {2, "2 bytes"},
         {999, "999 bytes"},
         {1000, "1 kB"},
         {1499, "1 kB"},
