@@ -22,7 +22,6 @@
 #include "StallProbe.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <qcoro/qcorotask.h>
@@ -127,7 +126,7 @@ ExportFixture &fixture()
 double readsOnThreadPool(const QStringList &bundles)
 {
     QThreadPool pool;
-    pool.setMaxThreadCount(QThread::idealThreadCount());
+    pool.setMaxThreadCount(MoveCenter::bundleReaderCount());
     QElapsedTimer clock;
     clock.start();
     const QList<qsizetype> sizes = QtConcurrent::blockingMapped(&pool, bundles, [](const QString &bundle) {

@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace quillmoss {
 
 MoveCenter::MoveCenter(Services services, QObject *parent)
@@ -30,7 +32,13 @@ MoveCenter::MoveCenter(Services services, QObject *parent)
     m_includeTools = true;
     m_includeSettings = true;
     m_hasHomebrew = LocalBrewScanner::brewPath(m_paths).has_value();
-    m_bundlePool.setMaxThreadCount(QThread::idealThreadCount());
+    m_bundlePool.setMaxThreadCount(bundleReaderCount());
+}
+
+int MoveCenter::bundleReaderCount()
+{
+    // Every core busy with seals and icons would leave the window waiting for one.
+    return std::max(1, QThread::idealThreadCount() - 1);
 }
 
 void MoveCenter::setModel(QPointer<QuillmossModel> model)

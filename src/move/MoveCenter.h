@@ -163,6 +163,9 @@ public:
     // The Brewfile beside a move file: its name with the last ending replaced.
     static QString brewfilePath(const QString &moveFilePath);
 
+    // How many bundles an export reads at once: one per core, less one kept for the window.
+    static int bundleReaderCount();
+
     // The program's renderer draws the icons; without one (no GUI) there are none. Any thread.
     static void setIconRenderer(IconRenderer renderer);
     static std::optional<QByteArray> appIconPNG(const QString &bundlePath);
@@ -229,7 +232,7 @@ private:
     quint64 m_generation = 0;
     // The presented file whose tools check was started last.
     quint64 m_checkedGeneration = 0;
-    // Reads seals and draws icons, one bundle per core at most.
+    // Reads seals and draws icons, bundleReaderCount() bundles at a time.
     QThreadPool m_bundlePool;
 
     // The import run and installing one app.

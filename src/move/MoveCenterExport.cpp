@@ -7,6 +7,7 @@
 #include "model/QuillmossModel.h"
 #include "platform/ComputerName.h"
 #include "platform/UserDefaults.h"
+#include "records/AppDisplayName.h"
 
 #include <QCollator>
 #include <QFuture>
@@ -22,6 +23,7 @@ namespace {
 
 // What is read from one bundle off the main thread.
 struct BundleFacts {
+    QString name;
     std::optional<QString> teamID;
     std::optional<QByteArray> icon;
 };
@@ -91,20 +93,24 @@ QCoro::Task<std::optional<MoveFile>> MoveCenter::gatherMoveFile(QPointer<Quillmo
         if (record.app.bundleIdentifier != ownID)
             records.append(record);
     }
+    // A name not yet in the cache is read from the bundle's localizations: on the pool too.
+    const QString locale = model->appLocale().name();
     QList<QFuture<BundleFacts>> reads;
     reads.reserve(records.size());
     for (const AppRecord &record : records) {
-        const QUrl bundle = record.app.path;
-        reads.append(QtConcurrent::run(&m_bundlePool, [bundle] {
-            return BundleFacts{SigningFacts::teamIdentifier(bundle), appIconPNG(bundle.toLocalFile())};
+        reads.append(QtConcurrent::run(&m_bundlePool, [app = record.app, locale] {
+            return BundleFacts{displayName(app, locale), SigningFacts::teamIdentifier(app.path),
+                               appIconPNG(app.path.toLocalFile())};
         }));
     }
     // A later record with the same id wins, so every copy of an app carries one team.
     QHash<QString, std::optional<QString>> teams;
+    QStringList names;
     QList<std::optional<QByteArray>> icons;
     for (QFuture<BundleFacts> &read : reads) {
         BundleFacts facts = co_await read;
         teams.insert(records[icons.size()].app.bundleIdentifier, std::move(facts.teamID));
+        names.append(std::move(facts.name));
         icons.append(std::move(facts.icon));
     }
     const HomebrewCatalog catalog = co_await std::move(catalogLoad);
@@ -116,8 +122,7 @@ QCoro::Task<std::optional<MoveFile>> MoveCenter::gatherMoveFile(QPointer<Quillmo
     MoveFile file;
     for (qsizetype i = 0; i < records.size(); ++i) {
         const InstalledApp &app = records[i].app;
-        file.apps.append(
-            moveApp(app, model->displayName(app), teams.value(app.bundleIdentifier), icons[i], catalog, m_sources));
+        file.apps.append(moveApp(app, names[i], teams.value(app.bundleIdentifier), icons[i], catalog, m_sources));
     }
     file.createdAt = Timestamp::fromDateTime(m_clock.now());
     file.macName = computerName(m_paths.root());
