@@ -1,6 +1,7 @@
 #include "InspectMoveExport.h"
 
 #include "InspectMacOptions.h"
+#include "InspectMoveInput.h"
 #include "InspectSample.h"
 
 #include "app/AppWiring.h"
@@ -31,8 +32,6 @@
 using namespace quillmoss;
 
 namespace {
-
-constexpr qsizetype largestMoveFile = 256 * 1024 * 1024;
 
 struct ExportRequest {
     MacOptions mac;
@@ -111,12 +110,9 @@ int exportMac(AppWiring &wiring, const QString &out)
         return printError(model.lastError().value_or(QStringLiteral("nothing was exported")));
 
     const QString path = MoveCenter::moveFilePath(out);
-    QFile written(path);
-    std::optional<MoveFile> file;
-    if (written.open(QIODevice::ReadOnly) && written.size() <= largestMoveFile)
-        file = MoveFile::decoded(written.readAll());
+    const std::optional<MoveFile> file = readMoveFileInput(path);
     if (!file)
-        return printError(QStringLiteral("the export recorded itself but %1 is no move file").arg(path));
+        return 1;
     // The store keeps its newest entry first.
     const HistoryEntry &entry = entries.first();
     QTextStream(stdout) << QJsonDocument(QJsonObject{{QStringLiteral("file"), path},

@@ -1,8 +1,8 @@
 #include "InspectMoveFile.h"
 
-#include "InspectInput.h"
 #include "InspectMoveExport.h"
 #include "InspectMoveImport.h"
+#include "InspectMoveInput.h"
 
 #include "move/MoveFile.h"
 
@@ -38,8 +38,6 @@ const char inspectMoveFileUsage[] =
 )";
 
 namespace {
-
-constexpr qsizetype largestMoveFile = 256 * 1024 * 1024;
 
 QJsonValue orNull(const std::optional<QString> &text)
 {
@@ -137,17 +135,9 @@ CommandOutcome inspectMoveFile(const QStringList &arguments)
     if (positionals.first() != u"read")
         return WrongArguments{QStringLiteral("unknown action %1").arg(positionals.first())};
 
-    const std::optional<QByteArray> bytes = readInputFile(positionals.at(1), largestMoveFile);
-    if (!bytes)
+    const std::optional<MoveFile> file = readMoveFileInput(positionals.at(1));
+    if (!file)
         return 1;
-    const std::optional<MoveFile> file = MoveFile::decoded(*bytes);
-    QTextStream out(stdout);
-    if (!file) {
-        out << QJsonDocument(
-                   QJsonObject{{QStringLiteral("error"), QStringLiteral("That file isn’t a Quillmoss export.")}})
-                   .toJson(QJsonDocument::Indented);
-        return 1;
-    }
-    out << QJsonDocument(fileJson(*file, installed)).toJson(QJsonDocument::Indented);
+    QTextStream(stdout) << QJsonDocument(fileJson(*file, installed)).toJson(QJsonDocument::Indented);
     return 0;
 }

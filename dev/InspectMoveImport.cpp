@@ -1,7 +1,7 @@
 #include "InspectMoveImport.h"
 
-#include "InspectInput.h"
 #include "InspectMacOptions.h"
+#include "InspectMoveInput.h"
 
 #include "app/InstallerKit.h"
 #include "app/MacChecker.h"
@@ -33,8 +33,6 @@ const char inspectMoveImportUsage[] =
 )";
 
 namespace {
-
-constexpr qsizetype largestMoveFile = 256 * 1024 * 1024;
 
 struct ImportOptions {
     QString file;
@@ -170,17 +168,9 @@ CommandOutcome inspectMoveImport(const QStringList &arguments)
     if (auto *wrong = std::get_if<WrongArguments>(&parsed))
         return *wrong;
     const ImportOptions &options = std::get<ImportOptions>(parsed);
-    const std::optional<QByteArray> bytes = readInputFile(options.file, largestMoveFile);
-    if (!bytes)
+    const std::optional<MoveFile> file = readMoveFileInput(options.file);
+    if (!file)
         return 1;
-    const std::optional<MoveFile> file = MoveFile::decoded(*bytes);
-    QTextStream out(stdout);
-    if (!file) {
-        out << QJsonDocument(
-                   QJsonObject{{QStringLiteral("error"), QStringLiteral("That file isn’t a Quillmoss export.")}})
-                   .toJson(QJsonDocument::Indented);
-        return 1;
-    }
-    out << QJsonDocument(import(options, *file)).toJson(QJsonDocument::Indented);
+    QTextStream(stdout) << QJsonDocument(import(options, *file)).toJson(QJsonDocument::Indented);
     return 0;
 }
