@@ -29,26 +29,27 @@ QCoro::Task<bool> FakeClock::sleepFor(std::chrono::milliseconds duration, Cancel
     if (duration.count() <= 0)
         co_return true;
     auto sleeper = std::make_shared<Sleeper>(Sleeper{m_monotonic + duration, std::make_shared<Trigger>()});
-    m_sleepers.push_back(sleeper);
+    const std::shared_ptr<Sleepers> sleepers = m_sleepers;
+    sleepers->push_back(sleeper);
     {
         CancelHook hook(cancel, sleeper->wake.get(), [wake = sleeper->wake] { wake->fire(); });
         co_await qCoro(sleeper->wake.get(), &Trigger::fired);
     }
-    std::erase(m_sleepers, sleeper);
+    std::erase(*sleepers, sleeper);
     co_return sleeper->elapsed && !cancel.stop_requested();
 }
 
 int FakeClock::waiting() const
 {
     return int(
-        std::count_if(m_sleepers.begin(), m_sleepers.end(), [](const auto &sleeper) { return !sleeper->elapsed; }));
+        std::count_if(m_sleepers->begin(), m_sleepers->end(), [](const auto &sleeper) { return !sleeper->elapsed; }));
 }
 
 void FakeClock::advance(std::chrono::milliseconds step)
 {
     m_monotonic += step;
     m_wall = m_wall.addMSecs(step.count());
-    auto due = m_sleepers;
+    auto due = *m_sleepers;
     std::stable_sort(due.begin(), due.end(), [](const auto &a, const auto &b) { return a->deadline < b->deadline; });
     for (const auto &sleeper : due) {
         if (sleeper->deadline <= m_monotonic && !sleeper->elapsed) {

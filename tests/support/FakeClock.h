@@ -24,7 +24,7 @@ public:
     int waiting() const;
     void advance(std::chrono::milliseconds step);
     void setNow(const QDateTime &wall);
-    int sleepers() const { return static_cast<int>(m_sleepers.size()); }
+    int sleepers() const { return static_cast<int>(m_sleepers->size()); }
     // Every duration a sleep asked for, in the order asked, ended or not.
     const std::vector<std::chrono::milliseconds> &sleepsAsked() const { return m_asked; }
 
@@ -36,7 +36,9 @@ private:
     };
     QDateTime m_wall;
     std::chrono::nanoseconds m_monotonic{0};
-    std::vector<std::shared_ptr<Sleeper>> m_sleepers;
+    using Sleepers = std::vector<std::shared_ptr<Sleeper>>;
+    // Shared with the sleeps: one cancelled as its test ends resumes after the clock is gone.
+    std::shared_ptr<Sleepers> m_sleepers = std::make_shared<Sleepers>();
     std::vector<std::chrono::milliseconds> m_asked;
 };
 
