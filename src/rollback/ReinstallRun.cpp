@@ -131,15 +131,9 @@ QCoro::Task<void> RollbackCenter::completeReinstall(ReinstallOutcome outcome, QS
     waiting.remove(bundleID);
     m_model.setWaitingReturnIDs(waiting);
 
-    QList<QUrl> left;
-    for (const QString &item : result.leftInPlace)
-        left.append(QUrl::fromLocalFile(item));
-    const std::optional<QString> note =
-        result.dataFailed ? std::optional(translated("Its data couldn’t be put back, so it was left as it was."))
-                          : leftInPlaceNote(left);
     const QUrl app = QUrl::fromLocalFile(result.path);
     recordRestore(bundleID, name, QString(), result, app, QStringLiteral("Backup"),
-                  HistoryEntry::Outcome{HistoryEntry::Outcome::Installed{}}, note);
+                  HistoryEntry::Outcome{HistoryEntry::Outcome::Installed{}});
     co_await m_model.scan(true, false, false);
     if (!self)
         co_return;

@@ -220,10 +220,12 @@ private:
     QCoro::Task<ReinstallOutcome> performReinstall(Backup backup, bool withData,
                                                    std::optional<DataBackup::Snapshot> data);
     QCoro::Task<void> completeReinstall(ReinstallOutcome outcome, QString bundleID, QString name, bool tookData);
-    // The history entry of a rollback, an undo or a reinstall of the app at `app`.
+    // The history entry of a rollback, an undo or a reinstall of the app at `app`, noting data
+    // that could not be put back or earlier data left beside it.
     void recordRestore(const QString &bundleID, const QString &name, const QString &from, const Restored &restored,
-                       const QUrl &app, const QString &source, const HistoryEntry::Outcome &outcome,
-                       const std::optional<QString> &note);
+                       const QUrl &app, const QString &source, const HistoryEntry::Outcome &outcome);
+    // A rollback or undo that failed after the app quit: it is opened again and the error shown.
+    void abandonRestore(const QUrl &app, bool wasRunning, const QString &error);
     void setHeld(const QString &bundleID, bool held);
     // The quit failure's own text, else `fallback`.
     QString quitFailureText(const SparkleInstall::QuitError &error, const QString &fallback) const;

@@ -164,24 +164,15 @@ QCoro::Task<void> RollbackCenter::rollbackTask(QUrl app, QString bundleID, QStri
     if (!self)
         co_return;
     if (!result) {
-        if (wasRunning)
-            SparkleInstall::relaunchApp(app, m_runningApps);
-        m_model.setRollbackJob(std::nullopt);
-        m_model.setLastError(rollbackFailedText(name));
+        abandonRestore(app, wasRunning, rollbackFailedText(name));
         co_return;
     }
 
     if (result->verification && !RestoredCopy::passes(*result->verification))
         qCCritical(lcQueue).noquote() << QStringLiteral("Rollback of %1 restored but did not verify: %2")
                                              .arg(name, result->verification->summary());
-    QList<QUrl> left;
-    for (const QString &path : result->leftInPlace)
-        left.append(QUrl::fromLocalFile(path));
-    const std::optional<QString> note =
-        result->dataFailed ? std::optional(translated("Its data couldn’t be put back, so it was left as it was."))
-                           : leftInPlaceNote(left);
     recordRestore(bundleID, name, displayVersion(record.app.shortVersion, record.app.buildVersion), *result, app,
-                  QStringLiteral("Rollback"), HistoryEntry::Outcome{HistoryEntry::Outcome::RolledBack{}}, note);
+                  QStringLiteral("Rollback"), HistoryEntry::Outcome{HistoryEntry::Outcome::RolledBack{}});
     setHeld(bundleID, true);
     if (wasRunning)
         SparkleInstall::relaunchApp(app, m_runningApps);
@@ -290,8 +281,11 @@ RollbackCenter::restoreKeptData(QString folder, QString bundleID, std::optional<
 
 void RollbackCenter::recordRestore(const QString &bundleID, const QString &name, const QString &from,
                                    const Restored &restored, const QUrl &app, const QString &source,
-                                   const HistoryEntry::Outcome &outcome, const std::optional<QString> &note)
+                                   const HistoryEntry::Outcome &outcome)
 {
+    QList<QUrl> left;
+    for (const QString &path : restored.leftInPlace)
+        left.append(QUrl::fromLocalFile(path));
     HistoryEntry entry;
     entry.id = QUuid::createUuid();
     entry.date = Timestamp::fromDateTime(m_clock.now());
@@ -305,8 +299,18 @@ void RollbackCenter::recordRestore(const QString &bundleID, const QString &name,
     entry.outcome = outcome;
     entry.appPath = app;
     entry.verification = restored.verification;
-    entry.note = note;
+    entry.note = restored.dataFailed
+                     ? std::optional(translated("Its data couldn’t be put back, so it was left as it was."))
+                     : leftInPlaceNote(left);
     m_rollbackParts->history.record(entry);
+}
+
+void RollbackCenter::abandonRestore(const QUrl &app, bool wasRunning, const QString &error)
+{
+    if (wasRunning)
+        SparkleInstall::relaunchApp(app, m_runningApps);
+    m_model.setRollbackJob(std::nullopt);
+    m_model.setLastError(error);
 }
 
 void RollbackCenter::setHeld(const QString &bundleID, bool held)

@@ -69,21 +69,12 @@ QCoro::Task<void> RollbackCenter::undoRollbackTask(QUrl app, QString bundleID, Q
     if (!self)
         co_return;
     if (!result) {
-        if (wasRunning)
-            SparkleInstall::relaunchApp(app, m_runningApps);
-        m_model.setRollbackJob(std::nullopt);
-        m_model.setLastError(undoFailedText(name));
+        abandonRestore(app, wasRunning, undoFailedText(name));
         co_return;
     }
 
-    QList<QUrl> left;
-    for (const QString &path : result->leftInPlace)
-        left.append(QUrl::fromLocalFile(path));
-    const std::optional<QString> note =
-        result->dataFailed ? std::optional(translated("Its data couldn’t be put back, so it was left as it was."))
-                           : leftInPlaceNote(left);
     recordRestore(bundleID, name, displayVersion(record.app.shortVersion, record.app.buildVersion), *result, app,
-                  QStringLiteral("Rollback undone"), HistoryEntry::Outcome{HistoryEntry::Outcome::Updated{}}, note);
+                  QStringLiteral("Rollback undone"), HistoryEntry::Outcome{HistoryEntry::Outcome::Updated{}});
     setHeld(bundleID, false);
     if (wasRunning)
         SparkleInstall::relaunchApp(app, m_runningApps);
