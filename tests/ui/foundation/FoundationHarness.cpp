@@ -1,8 +1,11 @@
 #include "FoundationHarness.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QQmlComponent>
 #include <QUrl>
+
+#include <gtest/gtest.h>
 
 namespace quillmoss::test {
 
@@ -56,6 +59,20 @@ QString describe(const QList<QQmlError> &errors)
     for (const QQmlError &error : errors)
         lines.append(error.toString());
     return lines.join(u'\n');
+}
+
+void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList &known)
+{
+    const QStringList files = QDir(resourceFolder).entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(files, known);
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        FoundationHarness harness;
+        const auto object = harness.createFrom(QUrl(QStringLiteral("qrc") + resourceFolder + u'/' + file));
+        EXPECT_TRUE(object);
+        EXPECT_TRUE(qobject_cast<QQuickItem *>(object.get()));
+        EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+    }
 }
 
 } // namespace quillmoss::test

@@ -12,6 +12,8 @@
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -48,5 +50,9 @@ private:
 };
 
 QString describe(const QList<QQmlError> &errors);
+
+// Every QML file of the module under `resourceFolder` (":/qt/qml/...") loads on its own, as an
+// item, without a warning; a file `known` does not list fails until it is added.
+void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList &known);
 
 } // namespace quillmoss::test
