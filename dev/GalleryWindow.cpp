@@ -45,8 +45,9 @@ GalleryWindow::GalleryWindow()
     QuillmossModel &model = m_wiring->model();
     QCoro::waitFor(model.scan(true, false, false));
     showEverythingAbovePage();
+    m_shortcuts = std::make_unique<ShortcutCenter>(*m_wiring->platform().defaults, m_wiring->platform().clock);
     m_host = std::make_unique<SheetHost>(SheetHost::Stores{.model = model,
-                                                           .shortcuts = m_shortcuts,
+                                                           .shortcuts = *m_shortcuts,
                                                            .tools = m_wiring->tools(),
                                                            .move = m_wiring->move(),
                                                            .history = m_wiring->history(),

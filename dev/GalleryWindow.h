@@ -32,7 +32,7 @@ private:
     QTemporaryDir m_folder;
     quillmoss::test::SampleFeeds m_feeds;
     std::unique_ptr<quillmoss::AppWiring> m_wiring;
-    quillmoss::ShortcutCenter m_shortcuts;
+    std::unique_ptr<quillmoss::ShortcutCenter> m_shortcuts;
     quillmoss::NotificationHub m_hub;
     std::unique_ptr<quillmoss::SheetHost> m_host;
 };

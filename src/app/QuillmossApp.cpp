@@ -8,6 +8,7 @@
 #include "app/Presence.h"
 #include "app/SelfUpdates.h"
 #include "app/SheetHost.h"
+#include "core/Clock.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "move/MoveCenter.h"
@@ -72,6 +73,7 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
     , m_presence(presence)
     , m_delegate(std::make_unique<AppDelegate>(m_defaults, presence, application))
     , m_onboarding(m_defaults)
+    , m_shortcuts(m_defaults, Clock::system())
 {
     registerBundledFonts();
     OnboardingState::migrateKeys(m_defaults);

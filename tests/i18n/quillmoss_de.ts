@@ -20,5 +20,9 @@
         <source>Dependency</source>
         <translation>Abhängigkeitsbeziehung</translation>
     </message>
+    <message>
+        <source>Space</source>
+        <translation>Leertaste</translation>
+    </message>
 </context>
 </TS>

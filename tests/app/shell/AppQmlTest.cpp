@@ -1,5 +1,6 @@
 #include "app/OnboardingState.h"
 #include "app/SelfUpdateWindow.h"
+#include "core/Clock.h"
 #include "records/AppTranslator.h"
 #include "support/InMemoryUserDefaults.h"
 #include "ui/foundation/Foundation.h"
@@ -47,7 +48,7 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
         engine.setOutputWarningsToStandardError(false);
         QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &list) { warnings += list; });
         QObject model;
-        ShortcutCenter shortcuts;
+        ShortcutCenter shortcuts(defaults, Clock::system());
         OnboardingState state(defaults);
         SelfUpdateWindow updateWindow;
         updateWindow.showOffer(QStringLiteral("1.5.3"), QStringLiteral("1.5.2"),

@@ -2,6 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/QuillmossApp.h"
+#include "core/Clock.h"
+#include "support/InMemoryUserDefaults.h"
 
 #include <QSignalSpy>
 
@@ -21,7 +23,8 @@ TEST(QuillmossApp, TheMainWindowsFirstHeightFitsTheScreen)
 
 TEST(QuillmossApp, AChosenNotificationAsksForTheUpdatesPageEachTime)
 {
-    ShortcutCenter shortcuts;
+    test::InMemoryUserDefaults defaults;
+    ShortcutCenter shortcuts(defaults, Clock::system());
     showUpdatesFromNotification(nullptr, shortcuts);
     EXPECT_EQ(shortcuts.pendingAction(), ShortcutAction::showUpdates);
     EXPECT_EQ(shortcuts.actionID(), 1);
@@ -37,7 +40,8 @@ TEST(QuillmossApp, AChosenNotificationBringsAHiddenMainWindowForward)
     const auto sheet = test::DelegateWorld::shownWindow(QStringLiteral("Quillmoss"));
     world.delegate.setSheetWindow(sheet.get());
     sheet->hide();
-    ShortcutCenter shortcuts;
+    test::InMemoryUserDefaults defaults;
+    ShortcutCenter shortcuts(defaults, Clock::system());
     shortcuts.setPendingAction(ShortcutAction::showUpdates);
 
     showUpdatesFromNotification(&world.delegate, shortcuts);

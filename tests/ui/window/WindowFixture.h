@@ -99,7 +99,7 @@ protected:
 
     bool reduceMotion = false;
     std::vector<LauncherBadge::Entry> launcher;
-    ShortcutCenter shortcuts;
+    ShortcutCenter shortcuts{defaults, clock};
     NotificationHub hub;
     FakeFileChooser chooser;
     RecordingFileViewer viewer;

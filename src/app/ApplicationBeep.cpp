@@ -1,0 +1,12 @@
+#include "ApplicationBeep.h"
+
+#include <QApplication>
+
+namespace quillmoss {
+
+void ApplicationBeep::play()
+{
+    QApplication::beep();
+}
+
+} // namespace quillmoss
