@@ -208,7 +208,7 @@ TEST_F(Header, PickingDuringARunBringsTheButtonBack)
     EXPECT_EQ(bar.updateButtonTitle(), QStringLiteral("Update 1"));
 }
 
-TEST_F(Header, FirstScanHidesTheButton)
+TEST_F(Header, FirstScanAndRollbackHideTheButton)
 {
     model->setRecords({update("a")});
     HeaderPresenter &bar = makeHeader();
@@ -217,6 +217,8 @@ TEST_F(Header, FirstScanHidesTheButton)
     EXPECT_FALSE(bar.showsUpdateButton());
     model->setPhase(QuillmossModel::Phase::ready);
     EXPECT_TRUE(bar.showsUpdateButton());
+    model->setRollbackJob(RollbackJob{QStringLiteral("com.example.notes"), QStringLiteral("Notes")});
+    EXPECT_FALSE(bar.showsUpdateButton());
 }
 
 TEST_F(Header, ScanProgressNeedsATotal)
