@@ -61,8 +61,9 @@ protected:
 // know fails the test until it is added.
 TEST_F(WindowQml, EveryFileLoadsWithoutAWarning)
 {
-    const QStringList known = {"FloatingNote.qml",          "MacUpdaterImportCard.qml", "ModalSheet.qml",
-                               "PermissionSetupBanner.qml", "ResultSharingCard.qml",    "SheetView.qml"};
+    const QStringList known = {
+        "FloatingNote.qml",  "MacUpdaterImportCard.qml", "ModalSheet.qml", "PermissionSetupBanner.qml",
+        "RescanControl.qml", "ResultSharingCard.qml",    "SheetView.qml"};
     EXPECT_EQ(QDir(QStringLiteral(":/qt/qml/Quillmoss/Window")).entryList({"*.qml"}, QDir::Files, QDir::Name), known);
     for (const QString &file : known) {
         SCOPED_TRACE(file.toStdString());

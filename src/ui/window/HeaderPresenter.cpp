@@ -1,0 +1,180 @@
+#include "ui/window/HeaderPresenter.h"
+
+#include "model/QuillmossModel.h"
+#include "ui/window/SheetViewPresenter.h"
+#include "ui/window/UpdateEligibility.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace quillmoss {
+
+namespace {
+
+// A store update the program cannot install goes to the App Store, so it is always a target.
+bool leftToTheStore(const AppRecord &record, bool storeTool)
+{
+    return record.update && record.update->via == UpdateSource::macAppStore && !record.canUpdateInApp(storeTool);
+}
+
+} // namespace
+
+HeaderPresenter::HeaderPresenter(Collaborators collaborators, QObject *parent)
+    : QObject(parent)
+    , m_window(collaborators.window)
+    , m_model(collaborators.model)
+    , m_updateSelected(std::move(collaborators.updateSelected))
+    , m_storeTool(collaborators.storeTool)
+{
+    for (const auto input :
+         {&SheetViewPresenter::tabChanged, &SheetViewPresenter::selectionChanged, &SheetViewPresenter::pageAreaChanged})
+        connect(&m_window, input, this, &HeaderPresenter::changed);
+    for (const auto input :
+         {&QuillmossModel::phaseChanged, &QuillmossModel::scanProgressChanged, &QuillmossModel::jobsChanged,
+          &QuillmossModel::rollbackJobChanged, &QuillmossModel::pendingUpdatesChanged, &QuillmossModel::recordsChanged,
+          &QuillmossModel::lastScanChanged, &QuillmossModel::queueProgressChanged})
+        connect(&m_model, input, this, &HeaderPresenter::changed);
+}
+
+QList<AppRecord> HeaderPresenter::installableUpdates() const
+{
+    return UpdateEligibility::installableUpdates(m_model.pendingUpdates(), m_model.jobs(), m_storeTool);
+}
+
+bool HeaderPresenter::storeOnlyUpdates() const
+{
+    const QList<AppRecord> pending = m_model.pendingUpdates();
+    if (pending.isEmpty() || !installableUpdates().isEmpty())
+        return false;
+    return std::all_of(pending.cbegin(), pending.cend(),
+                       [this](const AppRecord &record) { return leftToTheStore(record, m_storeTool); });
+}
+
+QList<AppRecord> HeaderPresenter::updateTargets() const
+{
+    const QList<AppRecord> pending = m_model.pendingUpdates();
+    if (storeOnlyUpdates())
+        return pending;
+    QList<AppRecord> targets;
+    const IdSet &selection = m_window.selection();
+    for (const AppRecord &record : installableUpdates())
+        if (selection.contains(record.id()))
+            targets.append(record);
+    for (const AppRecord &record : pending)
+        if (leftToTheStore(record, m_storeTool))
+            targets.append(record);
+    return targets;
+}
+
+bool HeaderPresenter::onUpdates() const
+{
+    return m_window.tab() == SheetTab::updates;
+}
+
+bool HeaderPresenter::showsStopAll() const
+{
+    const QList<UpdateJob> &jobs = m_model.jobs();
+    if (!onUpdates() || jobs.size() < 2)
+        return false;
+    return std::any_of(jobs.cbegin(), jobs.cend(),
+                       [this](const UpdateJob &job) { return m_model.services().canCancel(job.id); });
+}
+
+bool HeaderPresenter::updating() const
+{
+    return onUpdates() && m_model.isBusy() && updateTargets().isEmpty();
+}
+
+bool HeaderPresenter::showsUpdateButton() const
+{
+    return onUpdates() && !m_window.showsFirstScan() && !m_model.rollbackJob()
+           && (!installableUpdates().isEmpty() || storeOnlyUpdates());
+}
+
+QString HeaderPresenter::stamp() const
+{
+    return m_model.lastCheckText();
+}
+
+bool HeaderPresenter::scanning() const
+{
+    return m_model.phase() == QuillmossModel::Phase::scanning;
+}
+
+QString HeaderPresenter::busyLabel() const
+{
+    return QCoreApplication::translate("Quillmoss", "Checking for updates");
+}
+
+std::optional<double> HeaderPresenter::scanProgress() const
+{
+    const ProgressPair progress = m_model.scanProgress();
+    if (progress.total < 1)
+        return std::nullopt;
+    return static_cast<double>(progress.done) / progress.total;
+}
+
+QVariant HeaderPresenter::scanProgressValue() const
+{
+    const std::optional<double> progress = scanProgress();
+    return progress ? QVariant(*progress) : QVariant();
+}
+
+QString HeaderPresenter::updatingTitle() const
+{
+    const auto count = static_cast<qlonglong>(m_model.jobs().size());
+    if (count == 1)
+        return QCoreApplication::translate("Quillmoss", "Updating");
+    const QLocale locale = m_model.appLocale();
+    const qlonglong current = std::min<qlonglong>(m_model.finishedJobCount() + 1, count);
+    return QCoreApplication::translate("Quillmoss", "Updating %1 of %2")
+        .arg(locale.toString(current), locale.toString(count));
+}
+
+double HeaderPresenter::queueProgress() const
+{
+    return m_model.queueProgress();
+}
+
+QString HeaderPresenter::updateButtonTitle() const
+{
+    if (storeOnlyUpdates())
+        return QCoreApplication::translate("Quillmoss", "Open the App Store");
+    const qsizetype targets = updateTargets().size();
+    const qsizetype installable = installableUpdates().size();
+    if (targets == installable && installable == m_model.pendingUpdates().size())
+        return QCoreApplication::translate("Quillmoss", "Update all");
+    if (targets > 0)
+        return QCoreApplication::translate("Quillmoss", "Update %1")
+            .arg(m_model.appLocale().toString(static_cast<qlonglong>(targets)));
+    return QCoreApplication::translate("Quillmoss", "Select apps to update");
+}
+
+QString HeaderPresenter::updateButtonIcon() const
+{
+    return storeOnlyUpdates() ? QStringLiteral("arrow.up.right") : QStringLiteral("arrow.down.to.line");
+}
+
+bool HeaderPresenter::updateButtonEnabled() const
+{
+    return storeOnlyUpdates() || !updateTargets().isEmpty();
+}
+
+void HeaderPresenter::runUpdateButton()
+{
+    if (m_updateSelected)
+        m_updateSelected(updateTargets());
+}
+
+void HeaderPresenter::stopAll()
+{
+    m_model.cancelAllUpdates();
+}
+
+void HeaderPresenter::rescan()
+{
+    m_model.requestFreshScan();
+}
+
+} // namespace quillmoss

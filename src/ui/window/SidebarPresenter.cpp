@@ -1,0 +1,151 @@
+#include "ui/window/SidebarPresenter.h"
+
+#include "model/QuillmossModel.h"
+#include "platform/UserDefaults.h"
+#include "tools/ToolCenter.h"
+#include "ui/window/SheetViewPresenter.h"
+
+#include <QCoreApplication>
+
+namespace quillmoss {
+
+namespace {
+
+// The Apps page's category filters: a section counts while the page shows it.
+QString filterKey(QuillmossModel::AppStatus status)
+{
+    switch (status) {
+    case QuillmossModel::AppStatus::behind:
+        return QStringLiteral("showInventoryBehind");
+    case QuillmossModel::AppStatus::notTracked:
+        return QStringLiteral("showInventoryManual");
+    case QuillmossModel::AppStatus::upToDate:
+        return QStringLiteral("showInventoryUpToDate");
+    case QuillmossModel::AppStatus::updatesItself:
+        return QStringLiteral("showInventorySelfUpdating");
+    case QuillmossModel::AppStatus::ignored:
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
+SidebarPresenter::SidebarPresenter(Collaborators collaborators, QObject *parent)
+    : QObject(parent)
+    , m_window(collaborators.window)
+    , m_model(collaborators.model)
+    , m_tools(collaborators.tools)
+    , m_defaults(collaborators.defaults)
+    , m_isDark(std::move(collaborators.isDark))
+    , m_reduceMotion(std::move(collaborators.reduceMotion))
+{
+    for (const auto input : {&QuillmossModel::statusSectionsChanged, &QuillmossModel::pendingUpdatesChanged,
+                             &QuillmossModel::ignoredIDsChanged, &QuillmossModel::waitingReturnIDsChanged})
+        connect(&m_model, input, this, &SidebarPresenter::countsChanged);
+    for (const auto input : {&ToolCenter::enabledIDsChanged, &ToolCenter::pendingUpdatesChanged})
+        connect(&m_tools, input, this, &SidebarPresenter::countsChanged);
+    connect(&m_window, &SheetViewPresenter::backupsPageSeenChanged, this, &SidebarPresenter::countsChanged);
+    connect(&m_window, &SheetViewPresenter::sidebarCollapsedChanged, this, &SidebarPresenter::collapsedChanged);
+    // Settings writes the filters while the window shows, so the count follows them at once.
+    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
+        if (key.startsWith(QLatin1String("showInventory")))
+            Q_EMIT countsChanged();
+    });
+}
+
+bool SidebarPresenter::shows(const QString &key) const
+{
+    return !key.isEmpty() && m_defaults.boolValue(key).value_or(true);
+}
+
+qint64 SidebarPresenter::appsCount() const
+{
+    qint64 count = 0;
+    for (const QuillmossModel::StatusSection &section : m_model.statusSections())
+        if (shows(filterKey(section.status)))
+            count += section.records.size();
+    return count;
+}
+
+qint64 SidebarPresenter::updatesCount() const
+{
+    return m_model.pendingUpdates().size();
+}
+
+std::optional<qint64> SidebarPresenter::ignoredCount() const
+{
+    const qint64 count = m_model.ignoredIDs().size();
+    return count > 0 ? std::optional(count) : std::nullopt;
+}
+
+std::optional<qint64> SidebarPresenter::toolsCount() const
+{
+    if (m_tools.enabledIDs().isEmpty())
+        return std::nullopt;
+    return m_tools.pendingUpdates().size();
+}
+
+std::optional<qint64> SidebarPresenter::backupsCount() const
+{
+    const qint64 count = m_model.waitingReturnIDs().size();
+    return count > 0 ? std::optional(count) : std::nullopt;
+}
+
+QString SidebarPresenter::backupsBadge() const
+{
+    return m_window.backupsPageSeen() ? QString() : QCoreApplication::translate("Quillmoss", "New");
+}
+
+QString SidebarPresenter::collapseTitle() const
+{
+    return m_window.sidebarCollapsed() ? QCoreApplication::translate("Quillmoss", "Show sidebar")
+                                       : QCoreApplication::translate("Quillmoss", "Hide sidebar");
+}
+
+QVariant SidebarPresenter::valueOf(std::optional<qint64> count)
+{
+    return count ? QVariant(*count) : QVariant();
+}
+
+void SidebarPresenter::toggleCollapsed()
+{
+    m_window.setSidebarCollapsed(!m_window.sidebarCollapsed());
+}
+
+void SidebarPresenter::turnMark()
+{
+    const Appearance target = m_isDark && m_isDark() ? Appearance::light : Appearance::dark;
+    if (m_reduceMotion && m_reduceMotion()) {
+        m_model.setAppearance(target);
+        return;
+    }
+    if (m_markTurn != 0)
+        return;
+    m_target = target;
+    setMark(90, true);
+}
+
+void SidebarPresenter::markRaised()
+{
+    if (m_markTurn != 90)
+        return;
+    m_model.setAppearance(m_target);
+    setMark(360, false);
+}
+
+void SidebarPresenter::markSettled()
+{
+    if (m_markTurn != 360)
+        return;
+    setMark(0, false);
+}
+
+void SidebarPresenter::setMark(double turn, bool lifted)
+{
+    m_markTurn = turn;
+    m_markLifted = lifted;
+    Q_EMIT markChanged();
+}
+
+} // namespace quillmoss

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "records/SettingsEnums.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace quillmoss {
+
+class QuillmossModel;
+class SheetViewPresenter;
+class ToolCenter;
+class UserDefaults;
+
+// The window's leading column: the counts and badges of its page entries, the footer, and the
+// mark whose click turns it edge-on, switches the appearance while it is edge-on and lets it
+// settle. The view animates each phase and reports when the first is over, so the appearance
+// never changes while the mark faces the user.
+class SidebarPresenter final : public QObject
+{
+    Q_OBJECT
+    // Undefined for no count.
+    Q_PROPERTY(QVariant appsCount READ appsCountValue NOTIFY countsChanged)
+    Q_PROPERTY(QVariant updatesCount READ updatesCountValue NOTIFY countsChanged)
+    Q_PROPERTY(QVariant ignoredCount READ ignoredCountValue NOTIFY countsChanged)
+    Q_PROPERTY(QVariant toolsCount READ toolsCountValue NOTIFY countsChanged)
+    Q_PROPERTY(QVariant backupsCount READ backupsCountValue NOTIFY countsChanged)
+    Q_PROPERTY(QString backupsBadge READ backupsBadge NOTIFY countsChanged)
+    Q_PROPERTY(QString collapseTitle READ collapseTitle NOTIFY collapsedChanged)
+    Q_PROPERTY(double markTurn READ markTurn NOTIFY markChanged)
+    Q_PROPERTY(bool markLifted READ markLifted NOTIFY markChanged)
+
+public:
+    struct Collaborators {
+        SheetViewPresenter &window;
+        QuillmossModel &model;
+        ToolCenter &tools;
+        UserDefaults &defaults;
+        // The scheme the window draws in now, which a System setting leaves to the desktop.
+        std::function<bool()> isDark;
+        std::function<bool()> reduceMotion;
+    };
+
+    explicit SidebarPresenter(Collaborators collaborators, QObject *parent = nullptr);
+
+    qint64 appsCount() const;
+    qint64 updatesCount() const;
+    std::optional<qint64> ignoredCount() const;
+    std::optional<qint64> toolsCount() const;
+    std::optional<qint64> backupsCount() const;
+    // Empty once the Backups page has been seen.
+    QString backupsBadge() const;
+    QString collapseTitle() const;
+    double markTurn() const { return m_markTurn; }
+    bool markLifted() const { return m_markLifted; }
+
+public Q_SLOTS:
+    void toggleCollapsed();
+    // The mark's click.
+    void turnMark();
+    // The view's rise to edge-on ended: the appearance switches behind the edge-on mark.
+    void markRaised();
+    // The view's finishing turn ended: the mark is back at rest and takes clicks again.
+    void markSettled();
+
+Q_SIGNALS:
+    void countsChanged();
+    void collapsedChanged();
+    void markChanged();
+
+private:
+    static QVariant valueOf(std::optional<qint64> count);
+    QVariant appsCountValue() const { return appsCount(); }
+    QVariant updatesCountValue() const { return updatesCount(); }
+    QVariant ignoredCountValue() const { return valueOf(ignoredCount()); }
+    QVariant toolsCountValue() const { return valueOf(toolsCount()); }
+    QVariant backupsCountValue() const { return valueOf(backupsCount()); }
+    bool shows(const QString &key) const;
+    void setMark(double turn, bool lifted);
+
+    SheetViewPresenter &m_window;
+    QuillmossModel &m_model;
+    ToolCenter &m_tools;
+    UserDefaults &m_defaults;
+    std::function<bool()> m_isDark;
+    std::function<bool()> m_reduceMotion;
+    double m_markTurn = 0;
+    bool m_markLifted = false;
+    Appearance m_target = Appearance::dark;
+};
+
+} // namespace quillmoss

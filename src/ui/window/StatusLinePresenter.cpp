@@ -1,0 +1,135 @@
+#include "ui/window/StatusLinePresenter.h"
+
+#include "model/QuillmossModel.h"
+#include "platform/UserDefaults.h"
+#include "ui/window/SheetViewPresenter.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace quillmoss {
+
+StatusLinePresenter::StatusLinePresenter(SheetViewPresenter &window, QuillmossModel &model, UserDefaults &defaults,
+                                         std::function<void()> openSettings, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_model(model)
+    , m_defaults(defaults)
+    , m_openSettings(std::move(openSettings))
+{
+    for (const auto input : {&SheetViewPresenter::tabChanged, &SheetViewPresenter::ignoreSelectionChanged,
+                             &SheetViewPresenter::pageAreaChanged})
+        connect(&window, input, this, &StatusLinePresenter::changed);
+    for (const auto input :
+         {&QuillmossModel::phaseChanged, &QuillmossModel::isBusyChanged, &QuillmossModel::jobsChanged,
+          &QuillmossModel::summaryChanged, &QuillmossModel::recordsChanged, &QuillmossModel::ignoredIDsChanged,
+          &QuillmossModel::scanIntervalChanged})
+        connect(&model, input, this, &StatusLinePresenter::changed);
+}
+
+bool StatusLinePresenter::shown() const
+{
+    return m_window.pillLayout().working;
+}
+
+bool StatusLinePresenter::selecting() const
+{
+    return !m_window.ignoreSelection().isEmpty();
+}
+
+QString StatusLinePresenter::selectedText() const
+{
+    return QCoreApplication::translate("Quillmoss", "%1 selected")
+        .arg(m_model.appLocale().toString(static_cast<qlonglong>(m_window.ignoreSelection().size())));
+}
+
+QString StatusLinePresenter::scannedText() const
+{
+    const QLocale locale = m_model.appLocale();
+    const qint64 scanned = m_model.summary() ? m_model.summary()->totalScanned : m_model.records().size();
+    const QString apps = QCoreApplication::translate("Quillmoss", "%1 apps scanned")
+                             .arg(locale.toString(static_cast<qlonglong>(scanned)));
+    // The ignored count follows the list itself, so it changes before the next scan does.
+    const auto ignored = static_cast<qlonglong>(m_model.ignoredIDs().size());
+    if (ignored == 0)
+        return apps;
+    return apps + QStringLiteral(" \u00B7 ")
+           + QCoreApplication::translate("Quillmoss", "%1 ignored").arg(locale.toString(ignored));
+}
+
+bool StatusLinePresenter::appsActive() const
+{
+    return m_window.tab() == SheetTab::apps;
+}
+
+QString StatusLinePresenter::scanText() const
+{
+    if (m_model.isBusy())
+        return QCoreApplication::translate("Quillmoss", "Installing updates");
+    switch (m_model.scanInterval()) {
+    case ScanInterval::hourly:
+        return QCoreApplication::translate("Quillmoss", "Scanning every hour");
+    case ScanInterval::sixHours:
+        return QCoreApplication::translate("Quillmoss", "Scanning every 6 hours");
+    case ScanInterval::daily:
+        return QCoreApplication::translate("Quillmoss", "Scanning daily");
+    case ScanInterval::manually:
+        return QCoreApplication::translate("Quillmoss", "Scanning is off");
+    }
+    return {};
+}
+
+QString StatusLinePresenter::stopIgnoringTitle() const
+{
+    const auto count = static_cast<qlonglong>(m_window.toRestore().size());
+    if (count == 0)
+        return {};
+    return QCoreApplication::translate("Quillmoss", "Stop ignoring %1").arg(m_model.appLocale().toString(count));
+}
+
+QString StatusLinePresenter::ignoreTitle() const
+{
+    const auto count = static_cast<qlonglong>(m_window.toIgnore().size());
+    if (count == 0)
+        return {};
+    return QCoreApplication::translate("Quillmoss", "Ignore %1").arg(m_model.appLocale().toString(count));
+}
+
+bool StatusLinePresenter::hasButton() const
+{
+    const PillLayout layout = m_window.pillLayout();
+    return layout.ignore > 0 || layout.restore > 0;
+}
+
+void StatusLinePresenter::showApps()
+{
+    m_window.setTab(SheetTab::apps);
+}
+
+void StatusLinePresenter::clear()
+{
+    m_window.setIgnoreSelection({});
+}
+
+void StatusLinePresenter::stopIgnoring()
+{
+    if (const IdSet ids = m_window.toRestore(); !ids.isEmpty())
+        m_model.removeIgnored(ids);
+    clear();
+}
+
+void StatusLinePresenter::ignore()
+{
+    if (const IdSet ids = m_window.toIgnore(); !ids.isEmpty())
+        m_model.ignoreApps(ids);
+    clear();
+}
+
+void StatusLinePresenter::openScanSettings()
+{
+    m_defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("updates"));
+    if (m_openSettings)
+        m_openSettings();
+}
+
+} // namespace quillmoss
