@@ -47,6 +47,7 @@ GalleryWindow::GalleryWindow()
     showEverythingAbovePage();
     m_shortcuts = std::make_unique<ShortcutCenter>(*m_wiring->platform().defaults, m_wiring->platform().clock);
     m_host = std::make_unique<SheetHost>(SheetHost::Stores{.model = model,
+                                                           .queue = m_wiring->queue(),
                                                            .shortcuts = *m_shortcuts,
                                                            .tools = m_wiring->tools(),
                                                            .move = m_wiring->move(),

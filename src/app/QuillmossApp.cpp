@@ -128,6 +128,7 @@ void QuillmossApp::buildScenes()
     Motion *motion = &m_wiring->foundation().motion();
     m_sheetHost =
         std::make_unique<SheetHost>(SheetHost::Stores{.model = m_wiring->model(),
+                                                      .queue = m_wiring->queue(),
                                                       .shortcuts = m_shortcuts,
                                                       .tools = m_wiring->tools(),
                                                       .move = m_wiring->move(),

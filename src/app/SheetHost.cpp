@@ -68,6 +68,7 @@ QObject *SheetHost::presenterFor(QObject *view)
     if (auto *made = view->findChild<SheetViewPresenter *>(QString(), Qt::FindDirectChildrenOnly))
         return made;
     auto *presenter = new SheetViewPresenter({.model = m_stores.model,
+                                              .queue = m_stores.queue,
                                               .shortcuts = m_stores.shortcuts,
                                               .tools = m_stores.tools,
                                               .move = m_stores.move,

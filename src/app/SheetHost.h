@@ -21,6 +21,7 @@ class NotificationHub;
 class QuillmossModel;
 class ShortcutCenter;
 class ToolCenter;
+class UpdateQueue;
 class UserDefaults;
 
 // Gives each main window content it builds a presenter of its own over the app's stores, so a
@@ -33,6 +34,7 @@ public:
     // Everything referred to must outlive the host.
     struct Stores {
         QuillmossModel &model;
+        UpdateQueue &queue;
         ShortcutCenter &shortcuts;
         ToolCenter &tools;
         MoveCenter &move;

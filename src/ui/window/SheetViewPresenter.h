@@ -25,6 +25,7 @@ class MoveCenter;
 class QuillmossModel;
 class ShortcutCenter;
 class ToolCenter;
+class UpdateQueue;
 class UserDefaults;
 
 // The main window's state and rules: the page shown, the two selections, the open detail and
@@ -87,6 +88,7 @@ public:
     // Everything but `shell` must outlive it.
     struct Collaborators {
         QuillmossModel &model;
+        UpdateQueue &queue;
         ShortcutCenter &shortcuts;
         ToolCenter &tools;
         MoveCenter &move;
@@ -232,6 +234,7 @@ private:
     void refreshPageArea();
 
     QuillmossModel &m_model;
+    UpdateQueue &m_queue;
     ShortcutCenter &m_shortcuts;
     ToolCenter &m_tools;
     MoveCenter &m_move;

@@ -3,14 +3,20 @@
 #include "app/NotificationHub.h"
 #include "app/SheetHost.h"
 #include "catalogs/CaskIndexLoader.h"
+#include "download/DownloadLedger.h"
+#include "download/UpdateSpace.h"
 #include "feeds/SourcesList.h"
 #include "move/MoveCenter.h"
 #include "platform/LauncherBadge.h"
 #include "platform/SystemPaths.h"
+#include "queue/JobOutcome.h"
+#include "queue/JobResultApply.h"
+#include "queue/UpdateQueue.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeHttpClient.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingFileViewer.h"
+#include "support/ScriptedInstaller.h"
 #include "support/SigningKey.h"
 #include "support/TestEnvironment.h"
 #include "tools/ToolCenter.h"
@@ -48,6 +54,7 @@ protected:
     SheetHost::Stores stores()
     {
         return {.model = *model,
+                .queue = *queue,
                 .shortcuts = shortcuts,
                 .tools = tools,
                 .move = move,
@@ -105,6 +112,19 @@ protected:
     RecordingFileViewer viewer;
     ToolShell shell{SystemPaths(systemRoot())};
     std::unique_ptr<QuillmossModel> model = makeModel();
+    // A real queue whose installs a script answers; nothing here reaches a desktop of its own.
+    ScriptedInstaller installer{clock, scanner};
+    UpdateSpace space;
+    DownloadLedger ledger;
+    JobOutcome outcome{*model, scanner, ledger};
+    JobResultApply apply{
+        *model,
+        JobResultApply::Services{
+            .history = *history, .space = space, .clock = clock, .reportResult = {}, .requestPermissionRecovery = {}}};
+    std::unique_ptr<UpdateQueue> queue = std::make_unique<UpdateQueue>(
+        *model, installer, scanner, clock,
+        UpdateQueue::RunParts{
+            .defaults = defaults, .physicalMemory = 0, .outcome = outcome, .apply = apply, .ledger = ledger});
     ToolCenter tools{shell, defaults, clock, *history, SystemPaths(systemRoot())};
     FakeHttpClient http;
     SigningKey sourcesKey;
