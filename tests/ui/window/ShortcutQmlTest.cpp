@@ -146,6 +146,28 @@ Item {
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
+// A newer toast changes the pill's text in place; the pill leaves when the store hides it and
+// keeps its last text while it fades.
+TEST_F(KeyboardQml, ToastPillFollowsTheStore)
+{
+    ASSERT_TRUE(show("ShortcutToastHost { required property QtObject store; shortcuts: store }",
+                     {{QStringLiteral("store"), QVariant::fromValue<QObject *>(&shortcuts)}}));
+    QQuickItem *pill = child("toastPill");
+    EXPECT_FALSE(pill->isVisible());
+    shortcuts.showToast(QStringLiteral("Selection cleared"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pill->opacity() == 1; }, 2000));
+    shortcuts.showToast(QStringLiteral("Apps restored"));
+    EXPECT_EQ(item->property("message").toString(), QStringLiteral("Apps restored"));
+    EXPECT_EQ(pill->opacity(), 1);
+
+    clock.advance(ShortcutCenter::toastDuration);
+    drainEvents();
+    EXPECT_FALSE(shortcuts.showsToast());
+    EXPECT_EQ(item->property("message").toString(), QStringLiteral("Apps restored"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pill->isVisible(); }, 2000));
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
 // The window's root view with its questions, over a real queue.
 const QByteArray sheetScene = R"(
 SheetView { id: sheet; required property QtObject host; width: 1180; height: 744; presenter: host.presenterFor(sheet) }
