@@ -2,6 +2,7 @@
 
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
+#include "GalleryShortcuts.h"
 #include "GalleryWindow.h"
 
 #include "backups/DataProgress.h"
@@ -51,7 +52,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       row checkbox, sidebar items), self-update (the program's own update window in each state,
       from checks of the sample Mac's own feed), window (the main window over the sample Mac's
       model after one scan, with the permission banner, both cards and a rollback), progress
-      (the pages' progress bars and row, scan and rollback statuses in each state)
+      (the pages' progress bars and row, scan and rollback statuses in each state), shortcuts
+      (a row for every keyboard action, one recording and one refused, the toast, and the
+      window's two questions about apps of the sample Mac)
 )";
 
 namespace {
@@ -102,6 +105,7 @@ struct Sheet {
     bool takesSamples = false;
     bool takesSelfUpdate = false;
     bool takesWindow = false;
+    bool takesShortcuts = false;
 };
 
 const Sheet sheets[] = {
@@ -111,6 +115,7 @@ const Sheet sheets[] = {
     {"self-update", "qrc:/gallery/SelfUpdateSheet.qml", false, true},
     {"window", "qrc:/gallery/WindowSheet.qml", false, false, true},
     {"progress", "qrc:/gallery/ProgressSheet.qml"},
+    {"shortcuts", "qrc:/gallery/ShortcutsSheet.qml", false, false, false, true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -210,6 +215,11 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     QJsonArray files;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
+        // Qt 6.4 crashes making an object of a component that failed to load.
+        if (!component.isReady()) {
+            problems += component.errors();
+            break;
+        }
         std::unique_ptr<GallerySelfUpdate> selfUpdate;
         QVariantMap initial;
         if (sheet.takesSamples)
@@ -224,6 +234,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!mainWindow->host())
                 return 1;
             initial.insert(QStringLiteral("host"), QVariant::fromValue<QObject *>(mainWindow->host()));
+        }
+        std::unique_ptr<GalleryShortcuts> shortcuts;
+        if (sheet.takesShortcuts) {
+            shortcuts = std::make_unique<GalleryShortcuts>();
+            if (!shortcuts->isReady())
+                return 1;
+            initial.insert(QStringLiteral("gallery"), QVariant::fromValue<QObject *>(shortcuts.get()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -53,6 +53,7 @@ SheetViewPresenter::Shell SheetHost::shell() const
                 if (AppDelegate *delegate = AppDelegate::shared())
                     delegate->setOpenSettingsAction(open);
             },
+        .openSettings = m_stores.openSettings,
         .post = [hub](const QString &name) { hub->post(name); },
         .observe = [hub](const QString &name, QObject *context,
                          std::function<void()> observer) { hub->observe(name, context, std::move(observer)); },

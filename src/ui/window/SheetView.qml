@@ -6,7 +6,8 @@ import QtQuick.Controls as Controls
 
 // The main window's root view: the sidebar's slot beside the page column on the window glass,
 // the banners and cards above the page, the compact bar once the headline has scrolled away,
-// the floating stack in the bottom trailing corner, the shortcut toast's slot, and the sheets.
+// the floating stack in the bottom trailing corner, the shortcut toast, the sheets and the
+// model's questions.
 // Every rule is the presenter's; this lays it out and reports clicks, scrolling and whether the
 // window is on screen.
 //   presenter  the window's SheetViewPresenter, made for this view
@@ -299,13 +300,14 @@ Item {
         }
     }
 
-    // The shortcut toast's slot, bottom centre over the whole window.
-    Item {
+    // The shortcut toast, bottom centre over the whole window.
+    ShortcutToastHost {
         id: shortcutToast
 
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 24
+        shortcuts: root.presenter.shortcuts
     }
 
     // The window's sheets, each modal over the window while its condition holds.
@@ -332,5 +334,35 @@ Item {
         title: qsTranslate("Quillmoss", "Move to a new Mac")
         name: "MoveImportView"
         onClosed: root.presenter.isMoveImportPresented = false
+    }
+
+    // The model's two questions, over the sheets.
+    QuestionDialog {
+        readonly property QtObject questions: root.presenter.questions
+
+        objectName: "quitQuestion"
+        shown: questions.showsQuitQuestion
+        title: questions.quitTitle
+        message: questions.quitMessage
+        defaultLabel: qsTranslate("Quillmoss", "Quit and Update")
+        otherLabel: questions.quitLaterLabel
+        cancelLabel: qsTranslate("Quillmoss", "Cancel")
+        toggleLabel: questions.dontAskAgainLabel
+        toggleChecked: questions.dontAskAgain
+        onToggled: checked => questions.dontAskAgain = checked
+        onAnswered: choice => questions.answerQuit(choice)
+        onClosed: questions.closeQuit()
+    }
+    QuestionDialog {
+        readonly property QtObject questions: root.presenter.questions
+
+        objectName: "takeOverQuestion"
+        shown: questions.showsTakeOver
+        title: questions.takeOverTitle
+        message: questions.takeOverMessage
+        defaultLabel: qsTranslate("Quillmoss", "Let Homebrew manage it")
+        cancelLabel: qsTranslate("Quillmoss", "Not now")
+        onAnswered: choice => questions.answerTakeOver(choice === 0)
+        onClosed: questions.closeTakeOver()
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "tools/ToolCenter.h"
 #include "ui/window/HighlightSequencer.h"
+#include "ui/window/QuestionPresenter.h"
 #include "ui/window/ShortcutCenter.h"
 #include "ui/window/UpdateEligibility.h"
 
@@ -54,6 +55,7 @@ SheetViewPresenter::SheetViewPresenter(Collaborators collaborators, QObject *par
     m_highlights = new HighlightSequencer(
         m_model, m_clock, [reduce = m_shell.reduceMotion] { return reduce && reduce(); }, this);
     connect(m_highlights, &HighlightSequencer::scrollRequested, this, &SheetViewPresenter::scrollRequested);
+    m_questions = new QuestionPresenter(m_model, m_queue, this);
     connectModel();
     connectStores();
     if (m_shell.observe)
@@ -167,6 +169,16 @@ QString SheetViewPresenter::detailName() const
     return m_detail ? m_model.displayName(m_detail->app) : QString();
 }
 
+QObject *SheetViewPresenter::shortcutsObject() const
+{
+    return &m_shortcuts;
+}
+
+QObject *SheetViewPresenter::questionsObject() const
+{
+    return m_questions;
+}
+
 void SheetViewPresenter::setShowsWhatsNew(bool shows)
 {
     if (shows == m_showsWhatsNew)
@@ -264,14 +276,13 @@ void SheetViewPresenter::performPendingShowUpdates()
 {
     if (m_shortcuts.pendingAction() != ShortcutAction::showUpdates)
         return;
-    Q_EMIT performRequested(ShortcutAction::showUpdates);
+    perform(ShortcutAction::showUpdates);
     m_shortcuts.setPendingAction(std::nullopt);
 }
 
 void SheetViewPresenter::actionAnnounced()
 {
-    if (const std::optional<ShortcutAction> action = m_shortcuts.pendingAction())
-        Q_EMIT performRequested(*action);
+    perform(m_shortcuts.pendingAction());
 }
 
 std::optional<double> SheetViewPresenter::dockProgress() const

@@ -22,6 +22,7 @@ class Clock;
 class HighlightSequencer;
 class HistoryStore;
 class MoveCenter;
+class QuestionPresenter;
 class QuillmossModel;
 class ShortcutCenter;
 class ToolCenter;
@@ -67,6 +68,11 @@ class SheetViewPresenter final : public QObject
     Q_PROPERTY(bool showsReport READ showsReport NOTIFY pageAreaChanged)
     Q_PROPERTY(QString reportName READ reportName NOTIFY pageAreaChanged)
     Q_PROPERTY(bool isMoveImportPresented READ isMoveImportPresented WRITE dismissMoveImport NOTIFY pageAreaChanged)
+    // The keyboard's ask for the inventory's search field, until the list takes it.
+    // The toast's store and the window's two questions.
+    Q_PROPERTY(QObject *shortcuts READ shortcutsObject CONSTANT)
+    Q_PROPERTY(QObject *questions READ questionsObject CONSTANT)
+    Q_PROPERTY(bool searchFocusPending READ searchFocusPending NOTIFY searchFocusPendingChanged)
 
 public:
     // What the window needs of the app shell, which lies above it.
@@ -76,6 +82,8 @@ public:
         std::function<void()> markWhatsNewSeen;
         // Hands the window's open-settings action to the app delegate, when there is one.
         std::function<void()> handOverOpenSettings;
+        // Opens the Settings window.
+        std::function<void()> openSettings;
         // In-process notices by name: posting one, and running `observer` for each post while
         // `context` lives.
         std::function<void(const QString &name)> post;
@@ -127,8 +135,6 @@ public:
     bool sidebarCollapsed() const { return m_sidebarCollapsed; }
     void setSidebarCollapsed(bool collapsed);
     bool backupsPageSeen() const { return m_backupsPageSeen; }
-    bool dontAskAgain() const { return m_dontAskAgain; }
-    void setDontAskAgain(bool dontAsk) { m_dontAskAgain = dontAsk; }
     int minimumHeight() const;
 
     // The Dock tile's value: the pending count and the progress of installs, else of a move
@@ -161,9 +167,15 @@ public:
     bool isMoveImportPresented() const;
 
     HighlightSequencer &highlights() { return *m_highlights; }
+    QuestionPresenter &questions() { return *m_questions; }
 
     // Awaits a forced scan, as the refresh action asks for one.
     QCoro::Task<void> rescan();
+
+    // A keyboard action on the window as it is now; most confirm with a toast. Only the refresh
+    // leaves work running, and the search focus a notice queued for the next turn.
+    void perform(std::optional<ShortcutAction> action);
+    bool searchFocusPending() const { return m_searchFocusPending; }
 
 public Q_SLOTS:
     // The view came on screen or left it: each appearance runs the start tasks again; leaving
@@ -191,6 +203,8 @@ public Q_SLOTS:
     void dismissCompletion();
     void hoverCompletion(bool inside);
     void postFocusSearch();
+    // The inventory list appeared: answers whether it should focus its search field, once.
+    bool takeSearchFocus();
 
 Q_SIGNALS:
     void tabChanged();
@@ -207,8 +221,7 @@ Q_SIGNALS:
     void contentLayoutChanged();
     void pillLayoutChanged();
     void dockStateChanged();
-    // A keyboard action for the window to perform.
-    void performRequested(quillmoss::ShortcutAction action);
+    void searchFocusPendingChanged();
     // The view centres the row of `id` (see HighlightSequencer).
     void scrollRequested(const QString &id, bool animated, double springResponse);
 
@@ -219,6 +232,8 @@ private:
     QStringList ignoreSelectionList() const;
     bool hasDetail() const { return m_detail.has_value(); }
     QString detailName() const;
+    QObject *shortcutsObject() const;
+    QObject *questionsObject() const;
 
     void connectModel();
     void connectStores();
@@ -232,6 +247,13 @@ private:
     void tabSwitched();
     void refreshDock();
     void refreshPageArea();
+    void toggleAppearance();
+    void updateSelected();
+    void openSelectedDetails();
+    void toggleSelectedIgnored();
+    void selectAllUpdates();
+    void focusSearch();
+    void toast(const QString &message);
 
     QuillmossModel &m_model;
     UpdateQueue &m_queue;
@@ -244,6 +266,7 @@ private:
     Clock &m_clock;
     Shell m_shell;
     HighlightSequencer *m_highlights = nullptr;
+    QuestionPresenter *m_questions = nullptr;
 
     SheetTab m_tab = SheetTab::updates;
     IdSet m_selection;
@@ -251,9 +274,9 @@ private:
     std::optional<AppRecord> m_detail;
     bool m_showsWhatsNew = false;
     bool m_scrolledPastHero = false;
-    bool m_dontAskAgain = false;
     bool m_sidebarCollapsed = false;
     bool m_backupsPageSeen = false;
+    bool m_searchFocusPending = false;
 
     bool m_onScreen = false;
     std::optional<QString> m_preselectKey;

@@ -1,6 +1,10 @@
 #include "ui/window/QuestionPresenter.h"
 
+#include "platform/TrustStore.h"
 #include "queue/UpdateRequestFixture.h"
+#include "support/AppBundleBuilder.h"
+#include "support/CodeSigner.h"
+#include "support/TestEnvironment.h"
 
 #include <QSignalSpy>
 
@@ -102,6 +106,27 @@ TEST_F(Questions, AnUnsignedCopyNamesItsDevelopersSiteAndNotNowStartsNothing)
     questions.closeTakeOver();
     EXPECT_EQ(model->takeOverIDs(), before);
     EXPECT_TRUE(jobIDs().isEmpty());
+}
+
+// The signer comes from the bundle's verified seal, as the developer's name alone.
+TEST_F(Questions, ASealedCopyNamesItsSigner)
+{
+    const QString folder = testRoot() + QStringLiteral("/Applications");
+    const QString path = AppBundleBuilder(QStringLiteral("Maker")).build(folder);
+    TrustStore store{TrustStore::defaultFolder()};
+    const auto key = CodeSigner::keyFor(store, SealAnchor::developer, QStringLiteral("ABCDE12345"));
+    ASSERT_TRUE(key) << key.error().toStdString();
+    const auto sealed = CodeSigner::sign(path,
+                                         {QStringLiteral("com.example.Maker"), QStringLiteral("ABCDE12345"),
+                                          QStringLiteral("Developer ID Application: Example Maker (ABCDE12345)"), true},
+                                         store, *key);
+    ASSERT_TRUE(sealed) << sealed.error().toStdString();
+
+    QuestionPresenter questions(*model, *queue);
+    AppRecord record = apps({"Maker"}).first();
+    record.app.path = QUrl::fromLocalFile(path);
+    model->setTakeOverQuestion(record);
+    EXPECT_EQ(questions.takeOverTitle(), QStringLiteral("Maker was installed from Example Maker’s site."));
 }
 
 } // namespace

@@ -295,24 +295,26 @@ TEST_F(SheetView, PendingShowUpdatesRunsOnceOnAppearance)
 {
     shortcuts.setPendingAction(ShortcutAction::showUpdates);
     SheetViewPresenter &presenter = makePresenter();
-    QSignalSpy performed(&presenter, &SheetViewPresenter::performRequested);
+    presenter.setTab(SheetTab::tools);
     presenter.setOnScreen(true);
-    ASSERT_EQ(performed.size(), 1);
-    EXPECT_EQ(performed[0][0].value<ShortcutAction>(), ShortcutAction::showUpdates);
+    EXPECT_EQ(presenter.tab(), SheetTab::updates);
     EXPECT_FALSE(shortcuts.pendingAction());
+    presenter.setTab(SheetTab::tools);
     presenter.setOnScreen(false);
     presenter.setOnScreen(true);
-    EXPECT_EQ(performed.size(), 1);
+    EXPECT_EQ(presenter.tab(), SheetTab::tools);
 
     // Through the counter: performed each time, and left pending.
+    shortcuts.setPendingAction(ShortcutAction::clearSelection);
+    const qint64 toastBefore = shortcuts.toastID();
+    shortcuts.announceAction();
+    shortcuts.announceAction();
+    EXPECT_EQ(shortcuts.toastID(), toastBefore + 2) << "performed twice";
+    EXPECT_EQ(shortcuts.pendingAction(), ShortcutAction::clearSelection);
     shortcuts.setPendingAction(ShortcutAction::showApps);
-    shortcuts.announceAction();
-    shortcuts.announceAction();
-    EXPECT_EQ(performed.size(), 3);
-    EXPECT_EQ(shortcuts.pendingAction(), ShortcutAction::showApps);
     presenter.setOnScreen(false);
     presenter.setOnScreen(true);
-    EXPECT_EQ(performed.size(), 3) << "only showUpdates waits for an appearance";
+    EXPECT_EQ(presenter.tab(), SheetTab::tools) << "only showUpdates waits for an appearance";
 }
 
 TEST_F(SheetView, WhatsNewOpensAfterAPauseAndEveryCloseMarksItSeen)

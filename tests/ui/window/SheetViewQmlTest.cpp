@@ -62,8 +62,9 @@ protected:
 TEST_F(WindowQml, EveryFileLoadsWithoutAWarning)
 {
     const QStringList known = {
-        "FloatingNote.qml",  "MacUpdaterImportCard.qml", "ModalSheet.qml", "PermissionSetupBanner.qml",
-        "RescanControl.qml", "ResultSharingCard.qml",    "SheetView.qml"};
+        "FloatingNote.qml",     "MacUpdaterImportCard.qml", "ModalSheet.qml",        "PermissionSetupBanner.qml",
+        "QuestionDialog.qml",   "RescanControl.qml",        "ResultSharingCard.qml", "SheetView.qml",
+        "ShortcutRecorder.qml", "ShortcutRow.qml",          "ShortcutToastHost.qml"};
     EXPECT_EQ(QDir(QStringLiteral(":/qt/qml/Quillmoss/Window")).entryList({"*.qml"}, QDir::Files, QDir::Name), known);
     for (const QString &file : known) {
         SCOPED_TRACE(file.toStdString());

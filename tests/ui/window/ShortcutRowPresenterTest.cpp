@@ -1,8 +1,8 @@
 #include "ui/window/ShortcutRowPresenter.h"
 
+#include "CountingBeep.h"
 #include "support/FakeClock.h"
 #include "support/InMemoryUserDefaults.h"
-#include "ui/window/Beep.h"
 #include "ui/window/ShortcutCenter.h"
 
 #include <QKeyEvent>
@@ -11,13 +11,6 @@
 
 namespace quillmoss::test {
 namespace {
-
-class CountingBeep final : public Beep
-{
-public:
-    void play() override { ++count; }
-    int count = 0;
-};
 
 class ShortcutRow : public ::testing::Test
 {

@@ -64,7 +64,7 @@ protected:
                 .hub = hub,
                 .ownInfo = {{QStringLiteral("CFBundleShortVersionString"), PropertyValue(QStringLiteral("1.5.2"))}},
                 .reduceMotion = [this] { return reduceMotion; },
-                .openSettings = [] {}};
+                .openSettings = [this] { ++settingsOpened; }};
     }
 
     // A presenter for a view of its own, made by the host as the window's content asks.
@@ -105,6 +105,7 @@ protected:
     }
 
     bool reduceMotion = false;
+    int settingsOpened = 0;
     std::vector<LauncherBadge::Entry> launcher;
     ShortcutCenter shortcuts{defaults, clock};
     NotificationHub hub;

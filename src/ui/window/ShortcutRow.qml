@@ -1,0 +1,49 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// One action's line among the shortcut settings: its title, under it the note naming the
+// action that holds the last refused combination, and the recording field at the end.
+//   row   the ShortcutRowPresenter of the action
+Item {
+    id: line
+
+    property QtObject row: null
+
+    implicitWidth: 420
+    implicitHeight: Math.max(titles.implicitHeight, recorder.implicitHeight) + 10
+
+    Column {
+        id: titles
+
+        anchors.left: parent.left
+        anchors.right: recorder.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+
+        Text {
+            width: parent.width
+            elide: Text.ElideRight
+            text: line.row !== null ? line.row.title : ""
+            color: Palette.ink
+            font: Typography.font(Typography.ArchivoRegular, 14)
+        }
+        Text {
+            objectName: "conflictNote"
+            width: parent.width
+            visible: text !== ""
+            wrapMode: Text.Wrap
+            text: line.row !== null ? line.row.conflictNote : ""
+            color: Palette.accent
+            font: Typography.font(Typography.ArchivoRegular, 11)
+        }
+    }
+    ShortcutRecorder {
+        id: recorder
+
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        row: line.row
+    }
+}

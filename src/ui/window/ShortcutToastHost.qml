@@ -1,0 +1,110 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The shortcut store's confirmation as a pill of ink with the command symbol: it grows in
+// from its bottom centre, changes its text in place when a newer toast replaces it, and
+// shrinks away when the store hides it. The host anchors it by its bottom centre.
+//   shortcuts   the ShortcutCenter
+Item {
+    id: host
+
+    property QtObject shortcuts: null
+    readonly property bool shows: shortcuts !== null && shortcuts.showsToast
+    // The last message stays on the pill while it leaves.
+    property string message
+
+    implicitWidth: pill.width
+    implicitHeight: pill.height
+
+    onShowsChanged: if (shows) message = shortcuts.toastMessage
+    Component.onCompleted: if (shows) message = shortcuts.toastMessage
+    Connections {
+        target: host.shortcuts
+
+        function onToastMessageChanged() {
+            if (host.shortcuts.showsToast)
+                host.message = host.shortcuts.toastMessage;
+        }
+    }
+
+    Rectangle {
+        id: pill
+
+        objectName: "toastPill"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        width: content.implicitWidth + 28
+        height: content.implicitHeight + 18
+        radius: height / 2
+        color: Palette.ink
+        transformOrigin: Item.Bottom
+        opacity: 0
+        scale: 0.96
+        visible: opacity > 0
+
+        Accessible.role: Accessible.StaticText
+        Accessible.name: host.message
+
+        Row {
+            id: content
+
+            anchors.centerIn: parent
+            spacing: 8
+
+            SymbolImage {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "command"
+                size: 11
+                weight: "semibold"
+                color: Palette.canvas
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: host.message
+                color: Palette.canvas
+                font: Typography.font(Typography.ArchivoMedium, 12)
+            }
+        }
+
+        states: State {
+            name: "shown"
+            when: host.shows
+
+            PropertyChanges {
+                target: pill
+                opacity: 1
+                scale: 1
+            }
+        }
+        transitions: [
+            Transition {
+                to: "shown"
+
+                SequentialAnimation {
+                    PropertyAction {
+                        target: pill
+                        property: "scale"
+                        value: 0.88
+                    }
+                    NumberAnimation {
+                        properties: "opacity,scale"
+                        duration: Motion.reduceMotion ? 0 : Motion.springMilliseconds(0.28)
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: Motion.spring(0.28)
+                    }
+                }
+            },
+            Transition {
+                from: "shown"
+
+                NumberAnimation {
+                    properties: "opacity,scale"
+                    duration: Motion.reduceMotion ? 0 : Motion.springMilliseconds(0.28)
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Motion.spring(0.28)
+                }
+            }
+        ]
+    }
+}
