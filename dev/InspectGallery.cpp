@@ -1,5 +1,6 @@
 #include "InspectGallery.h"
 
+#include "GalleryChrome.h"
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
 #include "GalleryWindow.h"
@@ -51,7 +52,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       row checkbox, sidebar items), self-update (the program's own update window in each state,
       from checks of the sample Mac's own feed), window (the main window over the sample Mac's
       model after one scan, with the permission banner, both cards and a rollback), progress
-      (the pages' progress bars and row, scan and rollback statuses in each state)
+      (the pages' progress bars and row, scan and rollback statuses in each state), chrome (the
+      main window's sidebar expanded and collapsed, its header bar idle, scanning and updating,
+      and both faces of its status pill, over the sample Mac's model after one scan)
 )";
 
 namespace {
@@ -102,6 +105,7 @@ struct Sheet {
     bool takesSamples = false;
     bool takesSelfUpdate = false;
     bool takesWindow = false;
+    bool takesChrome = false;
 };
 
 const Sheet sheets[] = {
@@ -111,6 +115,7 @@ const Sheet sheets[] = {
     {"self-update", "qrc:/gallery/SelfUpdateSheet.qml", false, true},
     {"window", "qrc:/gallery/WindowSheet.qml", false, false, true},
     {"progress", "qrc:/gallery/ProgressSheet.qml"},
+    {"chrome", "qrc:/gallery/ChromeSheet.qml", false, false, false, true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -224,6 +229,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!mainWindow->host())
                 return 1;
             initial.insert(QStringLiteral("host"), QVariant::fromValue<QObject *>(mainWindow->host()));
+        }
+        std::unique_ptr<GalleryChrome> chrome;
+        if (sheet.takesChrome) {
+            chrome = std::make_unique<GalleryChrome>();
+            if (chrome->parts().isEmpty())
+                return 1;
+            initial.insert(QStringLiteral("parts"), chrome->parts());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -24,7 +24,8 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                 folder + "/lists-light.png", folder + "/lists-dark.png",
                                                 folder + "/self-update-light.png", folder + "/self-update-dark.png",
                                                 folder + "/window-light.png", folder + "/window-dark.png",
-                                                folder + "/progress-light.png", folder + "/progress-dark.png"}},
+                                                folder + "/progress-light.png", folder + "/progress-dark.png",
+                                                folder + "/chrome-light.png", folder + "/chrome-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 
