@@ -1,7 +1,6 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 // The window's leading column: the mark, whose click turns it and switches the appearance, one
 // entry per page with its count or badge, the notice of the program's own update, and the
@@ -161,21 +160,26 @@ Item {
                 }
             ]
 
-            DropShadow {
-                anchors.fill: quill
-                source: quill
-                visible: sidebar.lift > 0 && GraphicsInfo.shaderType === GraphicsInfo.RhiShader
-                verticalOffset: 6 * sidebar.lift
-                radius: 8 * sidebar.lift
-                samples: 17
-                color: Qt.rgba(0, 0, 0, 0.18 * sidebar.lift)
-            }
+            // Deeper than the mark, so the shadow below it is not cut off.
             Item {
                 id: quill
 
-                anchors.fill: parent
+                width: parent.width
+                height: parent.height + 16
                 clip: true
 
+                // A coarse black copy drawn large stands for the soft shadow of the lifted mark;
+                // a blur effect would build shaders at run time for a moment's shadow.
+                Image {
+                    y: 6 * sidebar.lift
+                    width: logo.width
+                    height: logo.height
+                    visible: sidebar.lift > 0
+                    opacity: 0.18 * sidebar.lift
+                    sourceSize.height: 10
+                    smooth: true
+                    source: visible ? "image://template/Logo?color=%23000000" : ""
+                }
                 Image {
                     id: logo
 
