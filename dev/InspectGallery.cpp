@@ -1,5 +1,6 @@
 #include "InspectGallery.h"
 
+#include "GalleryChrome.h"
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
 #include "GalleryShortcuts.h"
@@ -54,7 +55,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       model after one scan, with the permission banner, both cards and a rollback), progress
       (the pages' progress bars and row, scan and rollback statuses in each state), shortcuts
       (a row for every keyboard action, one recording and one refused, the toast, and the
-      window's two questions about apps of the sample Mac)
+      window's two questions about apps of the sample Mac), chrome (the
+      main window's sidebar expanded and collapsed, its header bar idle, scanning and updating,
+      and both faces of its status pill, over the sample Mac's model after one scan)
 )";
 
 namespace {
@@ -106,6 +109,7 @@ struct Sheet {
     bool takesSelfUpdate = false;
     bool takesWindow = false;
     bool takesShortcuts = false;
+    bool takesChrome = false;
 };
 
 const Sheet sheets[] = {
@@ -116,6 +120,7 @@ const Sheet sheets[] = {
     {"window", "qrc:/gallery/WindowSheet.qml", false, false, true},
     {"progress", "qrc:/gallery/ProgressSheet.qml"},
     {"shortcuts", "qrc:/gallery/ShortcutsSheet.qml", false, false, false, true},
+    {"chrome", "qrc:/gallery/ChromeSheet.qml", false, false, false, false, true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -241,6 +246,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!shortcuts->isReady())
                 return 1;
             initial.insert(QStringLiteral("gallery"), QVariant::fromValue<QObject *>(shortcuts.get()));
+        }
+        std::unique_ptr<GalleryChrome> chrome;
+        if (sheet.takesChrome) {
+            chrome = std::make_unique<GalleryChrome>();
+            if (chrome->parts().isEmpty())
+                return 1;
+            initial.insert(QStringLiteral("parts"), chrome->parts());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

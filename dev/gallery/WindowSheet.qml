@@ -33,5 +33,8 @@ Item {
 
         anchors.fill: parent
         presenter: sheet.host.presenterFor(view)
+        sidebarPresenter: sheet.host.sidebarFor(view)
+        headerPresenter: sheet.host.headerFor(view)
+        statusLinePresenter: sheet.host.statusLineFor(view)
     }
 }

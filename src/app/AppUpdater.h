@@ -49,6 +49,8 @@ public:
     QString availableVersionText() const { return m_availableVersion.value_or(QString()); }
     // For a user-initiated check and the automatic flag.
     UpdateFramework &controller() { return *m_framework; }
+    // The user asked: the framework shows its own window with what it finds.
+    Q_INVOKABLE void checkForUpdates() { m_framework->checkForUpdates(); }
 
 Q_SIGNALS:
     void canCheckChanged();

@@ -19,6 +19,7 @@
 #include "scan/NotificationHandler.h"
 #include "scan/Notifier.h"
 #include "tools/ToolCenter.h"
+#include "ui/foundation/AppAppearance.h"
 #include "ui/foundation/BundledFonts.h"
 #include "ui/foundation/Foundation.h"
 
@@ -126,6 +127,7 @@ void QuillmossApp::buildScenes()
             m_presence.activate(m_settings->window());
     };
     Motion *motion = &m_wiring->foundation().motion();
+    AppAppearance *appearance = &m_wiring->foundation().appearance();
     m_sheetHost =
         std::make_unique<SheetHost>(SheetHost::Stores{.model = m_wiring->model(),
                                                       .queue = m_wiring->queue(),
@@ -138,7 +140,9 @@ void QuillmossApp::buildScenes()
                                                       .hub = NotificationHub::shared(),
                                                       .ownInfo = OwnBundle::find().info,
                                                       .reduceMotion = [motion] { return motion->reduceMotion(); },
-                                                      .openSettings = openSettings},
+                                                      .openSettings = openSettings,
+                                                      .isDark = [appearance] { return appearance->isDark(); },
+                                                      .updater = [this] { return &selfUpdates().updater(); }},
                                     LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};

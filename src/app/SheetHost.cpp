@@ -4,7 +4,12 @@
 #include "app/NotificationHub.h"
 #include "app/WhatsNewView.h"
 #include "platform/LauncherBadge.h"
+#include "queue/UpdateQueue.h"
+#include "records/StoreTool.h"
 #include "ui/dock/ProgressIconView.h"
+#include "ui/window/HeaderPresenter.h"
+#include "ui/window/SidebarPresenter.h"
+#include "ui/window/StatusLinePresenter.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -81,6 +86,7 @@ QObject *SheetHost::presenterFor(QObject *view)
                                              view);
     // The view owns it, not the engine that asked for it.
     QJSEngine::setObjectOwnership(presenter, QJSEngine::CppOwnership);
+    makeChrome(*presenter, *view);
     QPointer<QQuickItem> item = qobject_cast<QQuickItem *>(view);
     const auto showDock = [item, presenter] {
         if (item && item->window())
@@ -90,6 +96,64 @@ QObject *SheetHost::presenterFor(QObject *view)
     if (item)
         connect(item, &QQuickItem::windowChanged, presenter, showDock);
     return presenter;
+}
+
+void SheetHost::makeChrome(SheetViewPresenter &presenter, QObject &view)
+{
+    UpdateQueue *queue = &m_stores.queue;
+    QObject *made[] = {
+        new SidebarPresenter({.window = presenter,
+                              .model = m_stores.model,
+                              .tools = m_stores.tools,
+                              .defaults = m_stores.defaults,
+                              .isDark = m_stores.isDark ? m_stores.isDark : [] { return false; },
+                              .reduceMotion = m_stores.reduceMotion,
+                              .openSettings = m_stores.openSettings},
+                             &view),
+        new HeaderPresenter(
+            {.window = presenter,
+             .model = m_stores.model,
+             .updateSelected = [queue](const QList<AppRecord> &records) { queue->updateSelected(records); },
+             .storeTool = hasStoreTool()},
+            &view),
+        new StatusLinePresenter(presenter, m_stores.model, m_stores.defaults, m_stores.openSettings, &view)};
+    for (QObject *object : made)
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+}
+
+namespace {
+
+template <typename Part>
+QObject *partOf(SheetHost &host, QObject *view)
+{
+    if (!view || !host.presenterFor(view))
+        return nullptr;
+    return view->findChild<Part *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+QObject *SheetHost::sidebarFor(QObject *view)
+{
+    return partOf<SidebarPresenter>(*this, view);
+}
+
+QObject *SheetHost::headerFor(QObject *view)
+{
+    return partOf<HeaderPresenter>(*this, view);
+}
+
+QObject *SheetHost::statusLineFor(QObject *view)
+{
+    return partOf<StatusLinePresenter>(*this, view);
+}
+
+QObject *SheetHost::updater() const
+{
+    QObject *updater = m_stores.updater ? m_stores.updater() : nullptr;
+    if (updater)
+        QJSEngine::setObjectOwnership(updater, QJSEngine::CppOwnership);
+    return updater;
 }
 
 void showProgressIcon(QWindow &window, std::optional<double> progress)

@@ -46,6 +46,10 @@ public:
         PropertyValue::Dictionary ownInfo;
         std::function<bool()> reduceMotion;
         std::function<void()> openSettings;
+        // The scheme the window draws in now; light when not given.
+        std::function<bool()> isDark = {};
+        // The program's own updater for the sidebar's notice, or none where no updater runs.
+        std::function<QObject *()> updater = {};
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -53,6 +57,11 @@ public:
 
     // The presenter of `view`, made on the first call and destroyed with `view`.
     Q_INVOKABLE QObject *presenterFor(QObject *view);
+    // The presenters of `view`'s sidebar, header and status pill, made with its presenter.
+    Q_INVOKABLE QObject *sidebarFor(QObject *view);
+    Q_INVOKABLE QObject *headerFor(QObject *view);
+    Q_INVOKABLE QObject *statusLineFor(QObject *view);
+    Q_INVOKABLE QObject *updater() const;
     DockTile &dockTile() { return m_dockTile; }
 
     // The shell hooks the presenters get: What's New from the program's own version, the
@@ -60,6 +69,8 @@ public:
     SheetViewPresenter::Shell shell() const;
 
 private:
+    void makeChrome(SheetViewPresenter &presenter, QObject &view);
+
     Stores m_stores;
     std::unique_ptr<LauncherBadge> m_badge;
     DockTile m_dockTile;

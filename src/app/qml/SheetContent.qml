@@ -38,6 +38,10 @@ Rectangle {
             id: sheet
 
             presenter: root.sheetHost.presenterFor(sheet)
+            sidebarPresenter: root.sheetHost.sidebarFor(sheet)
+            headerPresenter: root.sheetHost.headerFor(sheet)
+            statusLinePresenter: root.sheetHost.statusLineFor(sheet)
+            updater: root.sheetHost.updater()
         }
     }
 }

@@ -10,11 +10,19 @@ import QtQuick.Controls as Controls
 // model's questions.
 // Every rule is the presenter's; this lays it out and reports clicks, scrolling and whether the
 // window is on screen.
-//   presenter  the window's SheetViewPresenter, made for this view
+//   presenter            the window's SheetViewPresenter, made for this view
+//   sidebarPresenter, headerPresenter, statusLinePresenter
+//                        the presenters of the sidebar, the header bar and the status pill,
+//                        made with it; a part whose presenter is null is left out
+//   updater              the program's own updater, or null where none runs
 Item {
     id: root
 
     required property QtObject presenter
+    property QtObject sidebarPresenter: null
+    property QtObject headerPresenter: null
+    property QtObject statusLinePresenter: null
+    property QtObject updater: null
     // The pages, in the order of the sidebar and of SheetTab.
     readonly property var pages: [
         {"title": qsTranslate("Quillmoss", "Apps"), "name": "InventoryPage", "symbol": "app.dashed"},
@@ -106,36 +114,19 @@ Item {
         minimumTint: 0
     }
 
-    // The sidebar's slot: one entry per page until the sidebar itself stands here.
-    Column {
+    Loader {
         id: sidebar
 
         anchors.left: parent.left
         anchors.top: parent.top
-        anchors.topMargin: 52
-        anchors.leftMargin: 12
-        width: root.presenter.sidebarCollapsed ? 44 : 196
-        spacing: 2
-
-        SlidingHighlightGroup {
-            id: sidebarHighlight
-        }
-
-        Repeater {
-            model: root.pages
-
-            SidebarItem {
-                required property var modelData
-                required property int index
-
-                width: sidebar.width
-                title: modelData.title
-                symbol: modelData.symbol
-                selected: root.presenter.tab === index
-                compact: root.presenter.sidebarCollapsed
-                highlight: sidebarHighlight
-                onClicked: root.presenter.tab = index
-            }
+        anchors.bottom: parent.bottom
+        width: item ? item.width : 0
+        active: root.sidebarPresenter !== null
+        sourceComponent: Sidebar {
+            height: sidebar.height
+            presenter: root.sidebarPresenter
+            window: root.presenter
+            updater: root.updater
         }
     }
 
@@ -143,7 +134,6 @@ Item {
         id: column
 
         anchors.left: sidebar.right
-        anchors.leftMargin: 12
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
@@ -241,10 +231,26 @@ Item {
                         }
                     }
                 }
-                PlaceholderPage {
+                Item {
                     width: content.width
-                    title: root.pages[root.presenter.tab].title
-                    name: root.pages[root.presenter.tab].name
+                    height: page.height
+
+                    PlaceholderPage {
+                        id: page
+
+                        width: parent.width
+                        title: root.pages[root.presenter.tab].title
+                        name: root.pages[root.presenter.tab].name
+                    }
+                    // The Apps and Updates pages carry the header bar at the end of their headline.
+                    Loader {
+                        anchors.right: parent.right
+                        anchors.rightMargin: -16
+                        active: root.headerPresenter !== null && root.presenter.compactBarHasTrailing
+                        sourceComponent: HeaderBar {
+                            presenter: root.headerPresenter
+                        }
+                    }
                 }
             }
         }
@@ -258,6 +264,13 @@ Item {
             CompactPageBar {
                 width: parent.width
                 title: root.presenter.compactBarTitle
+
+                Loader {
+                    active: root.headerPresenter !== null && root.presenter.compactBarHasTrailing
+                    sourceComponent: HeaderBar {
+                        presenter: root.headerPresenter
+                    }
+                }
             }
         }
 
@@ -293,9 +306,12 @@ Item {
                 onDismiss: root.presenter.dismissCompletion()
                 onHoveringChanged: root.presenter.hoverCompletion(hovering)
             }
-            FloatingNote {
-                shown: root.presenter.showsStatusPill
-                text: "StatusPill"
+            Loader {
+                anchors.right: parent.right
+                active: root.statusLinePresenter !== null
+                sourceComponent: StatusPill {
+                    presenter: root.statusLinePresenter
+                }
             }
         }
     }

@@ -39,6 +39,7 @@ SidebarPresenter::SidebarPresenter(Collaborators collaborators, QObject *parent)
     , m_defaults(collaborators.defaults)
     , m_isDark(std::move(collaborators.isDark))
     , m_reduceMotion(std::move(collaborators.reduceMotion))
+    , m_openSettings(std::move(collaborators.openSettings))
 {
     for (const auto input : {&QuillmossModel::statusSectionsChanged, &QuillmossModel::pendingUpdatesChanged,
                              &QuillmossModel::ignoredIDsChanged, &QuillmossModel::waitingReturnIDsChanged})
@@ -111,6 +112,12 @@ QVariant SidebarPresenter::valueOf(std::optional<qint64> count)
 void SidebarPresenter::toggleCollapsed()
 {
     m_window.setSidebarCollapsed(!m_window.sidebarCollapsed());
+}
+
+void SidebarPresenter::openSettings()
+{
+    if (m_openSettings)
+        m_openSettings();
 }
 
 void SidebarPresenter::turnMark()

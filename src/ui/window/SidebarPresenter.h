@@ -43,6 +43,8 @@ public:
         // The scheme the window draws in now, which a System setting leaves to the desktop.
         std::function<bool()> isDark;
         std::function<bool()> reduceMotion;
+        // Opens the Settings window.
+        std::function<void()> openSettings = {};
     };
 
     explicit SidebarPresenter(Collaborators collaborators, QObject *parent = nullptr);
@@ -60,6 +62,7 @@ public:
 
 public Q_SLOTS:
     void toggleCollapsed();
+    void openSettings();
     // The mark's click.
     void turnMark();
     // The view's rise to edge-on ended: the appearance switches behind the edge-on mark.
@@ -88,6 +91,7 @@ private:
     UserDefaults &m_defaults;
     std::function<bool()> m_isDark;
     std::function<bool()> m_reduceMotion;
+    std::function<void()> m_openSettings;
     double m_markTurn = 0;
     bool m_markLifted = false;
     Appearance m_target = Appearance::dark;

@@ -25,7 +25,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                 folder + "/self-update-light.png", folder + "/self-update-dark.png",
                                                 folder + "/window-light.png", folder + "/window-dark.png",
                                                 folder + "/progress-light.png", folder + "/progress-dark.png",
-                                                folder + "/shortcuts-light.png", folder + "/shortcuts-dark.png"}},
+                                                folder + "/shortcuts-light.png", folder + "/shortcuts-dark.png",
+
+                                                folder + "/chrome-light.png", folder + "/chrome-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 

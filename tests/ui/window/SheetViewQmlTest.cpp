@@ -37,7 +37,8 @@ protected:
         QQmlComponent component(&harness.engine);
         component.setData("import Quillmoss.Window\nimport QtQuick\n"
                           "SheetView { id: sheet; required property QtObject host; "
-                          "presenter: host.presenterFor(sheet) }",
+                          "presenter: host.presenterFor(sheet); sidebarPresenter: host.sidebarFor(sheet); "
+                          "headerPresenter: host.headerFor(sheet); statusLinePresenter: host.statusLineFor(sheet) }",
                           QUrl());
         if (!component.isReady()) {
             ADD_FAILURE() << component.errorString().toStdString();
@@ -61,17 +62,35 @@ protected:
 // know fails the test until it is added.
 TEST_F(WindowQml, EveryFileLoadsWithoutAWarning)
 {
-    const QStringList known = {
-        "FloatingNote.qml",     "MacUpdaterImportCard.qml", "ModalSheet.qml",        "PermissionSetupBanner.qml",
-        "QuestionDialog.qml",   "RescanControl.qml",        "ResultSharingCard.qml", "SheetView.qml",
-        "ShortcutRecorder.qml", "ShortcutRow.qml",          "ShortcutToastHost.qml"};
+    const QStringList known = {"FloatingNote.qml",
+                               "HeaderBar.qml",
+                               "MacUpdaterImportCard.qml",
+                               "ModalSheet.qml",
+                               "PermissionSetupBanner.qml",
+                               "QuestionDialog.qml",
+                               "QuillmossUpdateNotice.qml",
+                               "RescanControl.qml",
+                               "ResultSharingCard.qml",
+                               "SheetView.qml",
+                               "ShortcutRecorder.qml",
+                               "ShortcutRow.qml",
+                               "ShortcutToastHost.qml",
+                               "Sidebar.qml",
+                               "StatusPill.qml"};
     EXPECT_EQ(QDir(QStringLiteral(":/qt/qml/Quillmoss/Window")).entryList({"*.qml"}, QDir::Files, QDir::Name), known);
+    QObject parts;
+    const auto object = [](QObject *made) { return QVariant::fromValue(made); };
+    const QHash<QString, QVariantMap> given = {
+        {"HeaderBar.qml", {{"presenter", object(host->headerFor(&parts))}}},
+        {"Sidebar.qml",
+         {{"presenter", object(host->sidebarFor(&parts))}, {"window", object(host->presenterFor(&parts))}}},
+        {"StatusPill.qml", {{"presenter", object(host->statusLineFor(&parts))}}}};
     for (const QString &file : known) {
         SCOPED_TRACE(file.toStdString());
         if (file == u"SheetView.qml")
             EXPECT_TRUE(sheetView());
         else
-            EXPECT_TRUE(create(file));
+            EXPECT_TRUE(create(file, given.value(file)));
     }
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }

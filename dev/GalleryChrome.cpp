@@ -1,0 +1,215 @@
+#include "GalleryChrome.h"
+
+#include "InspectSample.h"
+
+#include "app/AppUpdater.h"
+#include "app/AppWiring.h"
+#include "app/AppcastUpdateFramework.h"
+#include "app/NotificationHub.h"
+#include "app/OwnBundle.h"
+#include "app/SheetHost.h"
+#include "core/NetworkHttpClient.h"
+#include "feeds/FeedSession.h"
+#include "model/QuillmossModel.h"
+#include "platform/LauncherBadge.h"
+#include "platform/NetworkPath.h"
+#include "platform/Platform.h"
+#include "platform/SystemFacts.h"
+#include "records/StoreTool.h"
+#include "support/LoopbackHttpsServer.h"
+#include "support/RecordingNotificationCenter.h"
+#include "support/SampleAppcastUpdate.h"
+#include "support/SampleFeeds.h"
+#include "ui/window/HeaderPresenter.h"
+#include "ui/window/SheetViewPresenter.h"
+#include "ui/window/ShortcutCenter.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+using namespace quillmoss;
+
+namespace {
+
+// The gallery must not touch the desktop's launcher entry.
+class SilentBadge final : public LauncherBadge
+{
+public:
+    void show(const Entry &) override {}
+};
+
+} // namespace
+
+// One sample Mac after one scan, with a sheet host over it and the views its presenters are
+// made for.
+class GalleryChrome::Mac
+{
+public:
+    Mac()
+    {
+        m_sample = prepareSampleMac(m_folder, m_feeds);
+        if (!m_sample)
+            return;
+        const auto &sample = m_sample;
+        Platform platform = Platform::createDefault(SystemPaths(sample->systemRoot));
+        platform.network = NetworkPath::routeTable(platform.clock, m_folder.path() + QStringLiteral("/route"));
+        m_wiring = std::make_unique<AppWiring>(AppWiring::Setup{.home = sample->home,
+                                                                .services = sampleServices(m_feeds),
+                                                                .notifications = &m_notifications},
+                                               std::move(platform));
+        QCoro::waitFor(model().scan(true, false, false));
+        m_shortcuts = std::make_unique<ShortcutCenter>(*m_wiring->platform().defaults, m_wiring->platform().clock);
+        m_host = std::make_unique<SheetHost>(SheetHost::Stores{.model = model(),
+                                                               .queue = m_wiring->queue(),
+                                                               .shortcuts = *m_shortcuts,
+                                                               .tools = m_wiring->tools(),
+                                                               .move = m_wiring->move(),
+                                                               .history = m_wiring->history(),
+                                                               .defaults = *m_wiring->platform().defaults,
+                                                               .clock = m_wiring->platform().clock,
+                                                               .hub = m_hub,
+                                                               .ownInfo = {},
+                                                               .reduceMotion = [] { return true; },
+                                                               .openSettings = [] {}},
+                                             std::make_unique<SilentBadge>());
+    }
+
+    bool ready() const { return m_host != nullptr; }
+
+    // The program's own updater after a silent check of the sample's feed, which offers a newer
+    // Quillmoss; none when the offer could not be published or was not found in time.
+    QObject *ownUpdater()
+    {
+        const auto published = test::sampleQuillmossUpdate(*m_sample, m_feeds.origin());
+        if (!published)
+            return nullptr;
+        for (const test::SampleDownload &download : *published)
+            m_feeds.serve(download.path, download.body);
+        const OwnBundle own =
+            OwnBundle::find(m_sample->systemRoot + QStringLiteral("/Applications/Quillmoss.app/Contents/MacOS"));
+        m_updater = std::make_unique<AppUpdater>(
+            std::make_unique<AppcastUpdateFramework>(
+                AppcastUpdateFramework::Services{
+                    m_session, m_facts, *m_wiring->platform().defaults, Clock::system(), {}, {}, {}},
+                own),
+            own.info, Clock::system());
+        m_updater->controller().checkForUpdateInformation();
+        const QDeadlineTimer deadline(10'000);
+        while (!m_updater->availableVersion() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return m_updater->availableVersion() ? m_updater.get() : nullptr;
+    }
+    QuillmossModel &model() { return m_wiring->model(); }
+
+    // The presenters of a window of their own, on `tab`.
+    struct Window {
+        SheetViewPresenter *presenter;
+        QObject *sidebar;
+        QObject *header;
+        QObject *statusLine;
+    };
+    Window window(SheetTab tab)
+    {
+        m_views.push_back(std::make_unique<QObject>());
+        QObject *view = m_views.back().get();
+        auto *presenter = qobject_cast<SheetViewPresenter *>(m_host->presenterFor(view));
+        presenter->setTab(tab);
+        return {presenter, m_host->sidebarFor(view), m_host->headerFor(view), m_host->statusLineFor(view)};
+    }
+
+private:
+    QTemporaryDir m_folder;
+    test::SampleFeeds m_feeds;
+    std::optional<test::SampleMac> m_sample;
+    NetworkHttpClient m_http{{test::LoopbackHttpsServer::authority()}};
+    SystemFacts m_facts;
+    FeedSession m_session{m_http, m_facts};
+    test::RecordingNotificationCenter m_notifications;
+    std::unique_ptr<AppWiring> m_wiring;
+    std::unique_ptr<ShortcutCenter> m_shortcuts;
+    NotificationHub m_hub;
+    std::unique_ptr<SheetHost> m_host;
+    std::vector<std::unique_ptr<QObject>> m_views;
+    // Over the wiring's defaults, so it goes first.
+    std::unique_ptr<AppUpdater> m_updater;
+};
+
+GalleryChrome::GalleryChrome()
+    : m_idle(std::make_unique<Mac>())
+    , m_busy(std::make_unique<Mac>())
+{
+    if (!m_idle->ready() || !m_busy->ready())
+        return;
+    showIdle(*m_idle);
+    showBusy(*m_busy);
+}
+
+GalleryChrome::~GalleryChrome() = default;
+
+// One app ignored and a pick of it and another: the pill offers both batch actions.
+void GalleryChrome::showIdle(Mac &mac)
+{
+    QuillmossModel &model = mac.model();
+    const QList<AppRecord> records = model.records();
+    if (records.size() >= 2)
+        model.ignoreApps({records.last().id()});
+    const Mac::Window expanded = mac.window(SheetTab::apps);
+    const Mac::Window collapsed = mac.window(SheetTab::updates);
+    collapsed.presenter->setSidebarCollapsed(true);
+    if (records.size() >= 2)
+        expanded.presenter->setIgnoreSelection({records.first().id(), records.last().id()});
+    const Mac::Window updates = mac.window(SheetTab::updates);
+    IdSet installable;
+    for (const AppRecord &record : qobject_cast<HeaderPresenter *>(updates.header)->installableUpdates())
+        installable.insert(record.id());
+    updates.presenter->setSelection(installable);
+    if (QObject *updater = mac.ownUpdater())
+        m_parts.insert(QStringLiteral("updater"), QVariant::fromValue(updater));
+    m_parts.insert({{QStringLiteral("expanded"), QVariant::fromValue<QObject *>(expanded.presenter)},
+                    {QStringLiteral("expandedSidebar"), QVariant::fromValue(expanded.sidebar)},
+                    {QStringLiteral("collapsed"), QVariant::fromValue<QObject *>(collapsed.presenter)},
+                    {QStringLiteral("collapsedSidebar"), QVariant::fromValue(collapsed.sidebar)},
+                    {QStringLiteral("idleHeader"), QVariant::fromValue(updates.header)},
+                    {QStringLiteral("selectingPill"), QVariant::fromValue(expanded.statusLine)}});
+}
+
+// A scan 40 % through while three updates wait in the queue, the first one downloading. The
+// App Store's updates are ignored: the button would otherwise stand for them beside the queue.
+void GalleryChrome::showBusy(Mac &mac)
+{
+    QuillmossModel &model = mac.model();
+    IdSet storeOnly;
+    for (const AppRecord &record : model.pendingUpdates())
+        if (record.update->via == UpdateSource::macAppStore && !record.canUpdateInApp(hasStoreTool()))
+            storeOnly.insert(record.id());
+    model.ignoreApps(storeOnly);
+    model.setPhase(QuillmossModel::Phase::scanning);
+    model.setScanProgress({8, 20});
+    const Mac::Window apps = mac.window(SheetTab::apps);
+    const Mac::Window updates = mac.window(SheetTab::updates);
+    // The queue takes what the program installs itself first, as the update button hands it.
+    QList<AppRecord> queued = qobject_cast<HeaderPresenter *>(updates.header)->installableUpdates();
+    queued += model.pendingUpdates();
+    QuillmossModel::Jobs jobs;
+    IdSet taken;
+    for (const AppRecord &record : std::as_const(queued)) {
+        if (jobs.size() == 3)
+            break;
+        if (taken.contains(record.id()))
+            continue;
+        taken.insert(record.id());
+        jobs.append({.id = record.id(),
+                     .appName = model.displayName(record.app),
+                     .totalBytes = 40'000'000,
+                     .receivedBytes = jobs.isEmpty() ? 14'000'000 : 0,
+                     .state = jobs.isEmpty() ? LoaderCellState::downloading : LoaderCellState::queued});
+    }
+    model.setJobs(jobs);
+    m_parts.insert({{QStringLiteral("scanningHeader"), QVariant::fromValue(apps.header)},
+                    {QStringLiteral("updatingHeader"), QVariant::fromValue(updates.header)},
+                    {QStringLiteral("workingPill"), QVariant::fromValue(apps.statusLine)}});
+}

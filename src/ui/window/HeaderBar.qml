@@ -1,0 +1,98 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The controls at the end of the Apps and Updates pages' headline, in this order: the rescan
+// control, "Stop all", then the updating pill or the update button.
+//   presenter  the window's HeaderPresenter
+Item {
+    id: bar
+
+    required property QtObject presenter
+
+    implicitWidth: row.implicitWidth + 16
+    implicitHeight: row.implicitHeight
+
+    // A control that comes and goes by fading; while gone it takes no room.
+    component Fading: Item {
+        id: fading
+
+        property bool shown: true
+        default property alias content: holder.data
+
+        visible: holder.opacity > 0
+        implicitWidth: visible ? holder.childrenRect.width : 0
+        implicitHeight: visible ? holder.childrenRect.height : 0
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+
+        Item {
+            id: holder
+
+            opacity: fading.shown ? 1 : 0
+
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: Motion.milliseconds(0.18)
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Motion.easeOut
+                }
+            }
+        }
+    }
+
+    Row {
+        id: row
+
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 16
+
+        Fading {
+            shown: bar.presenter.showsRescan
+
+            RescanControl {
+                objectName: "rescanControl"
+                stamp: bar.presenter.stamp
+                scanning: bar.presenter.scanning
+                busyLabel: bar.presenter.busyLabel
+                progress: bar.presenter.scanProgress
+                onRescan: bar.presenter.rescan()
+            }
+        }
+        Fading {
+            shown: bar.presenter.showsStopAll
+
+            QMButton {
+                objectName: "stopAllButton"
+                title: qsTr("Stop all")
+                kind: "secondary"
+                onClicked: bar.presenter.stopAll()
+            }
+        }
+        QMButton {
+            objectName: "updatingPill"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: bar.presenter.updating
+            title: bar.presenter.updatingTitle
+            kind: "primary"
+            progress: bar.presenter.queueProgress
+            focusPolicy: Qt.NoFocus
+            hoverEnabled: false
+
+            // It only shows the queue's progress: presses stop here, so it never looks pressed.
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+            }
+        }
+        QMButton {
+            objectName: "updateButton"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: bar.presenter.showsUpdateButton
+            title: bar.presenter.updateButtonTitle
+            kind: "primary"
+            icon.name: bar.presenter.updateButtonIcon
+            enabled: bar.presenter.updateButtonEnabled
+            onClicked: bar.presenter.runUpdateButton()
+        }
+    }
+}
