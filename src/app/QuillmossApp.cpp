@@ -158,6 +158,11 @@ void QuillmossApp::buildScenes()
 
     connect(m_sheet.get(), &SceneHost::windowMade, m_delegate.get(), &AppDelegate::setSheetWindow);
     connect(m_sheet.get(), &SceneHost::windowMade, this, &QuillmossApp::addQuitShortcut);
+    connect(m_sheet.get(), &SceneHost::windowMade, &m_sheetChrome, [this](QQuickWindow *window) {
+        m_sheetChrome.configureMainWindow(*window, m_onboarding.showsOnboarding());
+    });
+    connect(&m_onboarding, &OnboardingState::showsOnboardingChanged, &m_sheetChrome,
+            [this] { m_sheetChrome.applyWindowLayout(m_onboarding.showsOnboarding(), true); });
     connect(m_settings.get(), &SceneHost::windowMade, this, &QuillmossApp::addQuitShortcut);
     connect(m_sheet.get(), &SceneHost::appeared, this, &QuillmossApp::sheetAppeared);
     connect(m_settings.get(), &SceneHost::windowMade, m_delegate.get(), &AppDelegate::watchWindow);

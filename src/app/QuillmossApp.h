@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/AppWiring.h"
+#include "app/DesktopScreens.h"
+#include "app/MainWindowChrome.h"
 #include "app/OnboardingState.h"
 #include "app/SceneHost.h"
 #include "core/TaskHandle.h"
@@ -58,6 +60,7 @@ public:
     SceneHost &sheet() { return *m_sheet; }
     SheetHost &sheetHost() { return *m_sheetHost; }
     SceneHost &settings() { return *m_settings; }
+    MainWindowChrome &sheetChrome() { return m_sheetChrome; }
     // The program's own updater, made on first use.
     SelfUpdates &selfUpdates();
     // The updated bundle to start once the program has quit; none unless one was installed.
@@ -85,6 +88,8 @@ private:
     QQmlEngine m_engine;
     std::unique_ptr<SceneHost> m_sheet;
     std::unique_ptr<SceneHost> m_settings;
+    DesktopScreens m_screens;
+    MainWindowChrome m_sheetChrome{m_defaults, m_screens};
     TaskHandle m_launchScan;
     QList<QSslCertificate> m_extraAuthorities;
     std::unique_ptr<SelfUpdates> m_selfUpdates;
