@@ -21,6 +21,7 @@ class QQuickWindow;
 namespace quillmoss {
 
 class AppDelegate;
+class MenuCommands;
 class Presence;
 class SelfUpdateWindow;
 class SelfUpdates;
@@ -61,6 +62,7 @@ public:
     SheetHost &sheetHost() { return *m_sheetHost; }
     SceneHost &settings() { return *m_settings; }
     MainWindowChrome &sheetChrome() { return m_sheetChrome; }
+    MenuCommands &menuCommands() { return *m_menuCommands; }
     // The program's own updater, made on first use.
     SelfUpdates &selfUpdates();
     // The updated bundle to start once the program has quit; none unless one was installed.
@@ -71,7 +73,6 @@ public:
 
 private:
     void buildScenes();
-    void addQuitShortcut(QQuickWindow *window);
     void sheetAppeared();
     void launched(bool loginItem);
     void watchInstallEnd();
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<AppWiring> m_wiring;
     ShortcutCenter m_shortcuts;
     std::unique_ptr<SheetHost> m_sheetHost;
+    std::unique_ptr<MenuCommands> m_menuCommands;
     QQmlEngine m_engine;
     std::unique_ptr<SceneHost> m_sheet;
     std::unique_ptr<SceneHost> m_settings;

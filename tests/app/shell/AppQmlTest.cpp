@@ -1,7 +1,9 @@
+#include "app/MenuCommands.h"
 #include "app/OnboardingState.h"
 #include "app/SelfUpdateWindow.h"
 #include "core/Clock.h"
 #include "records/AppTranslator.h"
+#include "support/FakeDesktop.h"
 #include "support/InMemoryUserDefaults.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/window/ShortcutCenter.h"
@@ -26,10 +28,11 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
     const struct {
         QString file;
         QStringList properties;
-    } files[] = {{"OnboardingPlaceholder.qml", {}},
+    } files[] = {{"MainMenuBar.qml", {"commands"}},
+                 {"OnboardingPlaceholder.qml", {}},
                  {"SelfUpdateView.qml", {"updateWindow"}},
                  {"SettingsContent.qml", {"model", "shortcuts"}},
-                 {"SheetContent.qml", {"model", "shortcuts", "onboarding"}}};
+                 {"SheetContent.qml", {"model", "shortcuts", "onboarding", "commands"}}};
     QStringList known;
     for (const auto &f : files)
         known.append(f.file);
@@ -50,13 +53,17 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
         QObject model;
         ShortcutCenter shortcuts(defaults, Clock::system());
         OnboardingState state(defaults);
+        test::RecordingUrlOpener urls;
+        MenuCommands commands(
+            {.shortcuts = shortcuts, .urls = urls, .websiteRoot = {}, .exportApps = {}, .importApps = {}});
         SelfUpdateWindow updateWindow;
         updateWindow.showOffer(QStringLiteral("1.5.3"), QStringLiteral("1.5.2"),
                                QUrl(QStringLiteral("https://example.com/n")), SelfUpdateWindow::Action::download);
         const QVariantMap handed = {{QStringLiteral("updateWindow"), QVariant::fromValue<QObject *>(&updateWindow)},
                                     {QStringLiteral("model"), QVariant::fromValue(&model)},
                                     {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
-                                    {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&state)}};
+                                    {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&state)},
+                                    {QStringLiteral("commands"), QVariant::fromValue<QObject *>(&commands)}};
         for (const auto &f : files) {
             SCOPED_TRACE(f.file.toStdString());
             QVariantMap properties;
