@@ -10,6 +10,7 @@
 #include "app/Presence.h"
 #include "app/SelfUpdates.h"
 #include "app/SheetHost.h"
+#include "app/StatusItem.h"
 #include "core/Clock.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
@@ -106,12 +107,15 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
     connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] { m_wiring->history().flush(); });
 
     buildScenes();
+    if (launch.statusItem)
+        addStatusItem();
     launched(launch.loginItem);
 }
 
 QuillmossApp::~QuillmossApp()
 {
     m_launchScan.cancel();
+    m_statusItem.reset();
     m_selfUpdateHost.reset();
     m_selfUpdates.reset();
     // The windows and their contents go before the engine and the model they show.
@@ -181,6 +185,21 @@ void QuillmossApp::buildScenes()
             m_delegate->showSheet();
     });
     m_delegate->setOpenSettingsAction(openSettings);
+}
+
+void QuillmossApp::addStatusItem()
+{
+    m_statusItem = std::make_unique<StatusItem>(StatusItem::Services{
+        .engine = m_engine,
+        .defaults = m_defaults,
+        .presence = m_presence,
+        .hub = NotificationHub::shared(),
+        .openSheetWindow = [this]() -> QWindow * { return m_sheet->open() ? m_sheet->window() : nullptr; }});
+    QuillmossModel &model = m_wiring->model();
+    const auto count = [this, &model] { m_statusItem->label().setCount(model.pendingUpdates().size()); };
+    connect(&model, &QuillmossModel::pendingUpdatesChanged, m_statusItem.get(), count);
+    count();
+    m_statusItem->show();
 }
 
 // Nothing while a login-item launch keeps the window away; the appearance and the Dock

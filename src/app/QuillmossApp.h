@@ -26,6 +26,7 @@ class Presence;
 class SelfUpdateWindow;
 class SelfUpdates;
 class SheetHost;
+class StatusItem;
 class ShellApplication;
 
 // The main window's height when it first opens on a screen whose visible area is
@@ -47,6 +48,8 @@ public:
         AppWiring::Setup setup;
         // Started by the session as a login item.
         bool loginItem = false;
+        // The icon in the system tray; it needs a QApplication.
+        bool statusItem = false;
     };
 
     // `presence` and `application` must outlive it.
@@ -63,6 +66,8 @@ public:
     SceneHost &settings() { return *m_settings; }
     MainWindowChrome &sheetChrome() { return m_sheetChrome; }
     MenuCommands &menuCommands() { return *m_menuCommands; }
+    // None unless the launch asked for it.
+    StatusItem *statusItem() { return m_statusItem.get(); }
     // The program's own updater, made on first use.
     SelfUpdates &selfUpdates();
     // The updated bundle to start once the program has quit; none unless one was installed.
@@ -73,6 +78,7 @@ public:
 
 private:
     void buildScenes();
+    void addStatusItem();
     void sheetAppeared();
     void launched(bool loginItem);
     void watchInstallEnd();
@@ -96,6 +102,7 @@ private:
     QList<QSslCertificate> m_extraAuthorities;
     std::unique_ptr<SelfUpdates> m_selfUpdates;
     std::unique_ptr<SceneHost> m_selfUpdateHost;
+    std::unique_ptr<StatusItem> m_statusItem;
 };
 
 } // namespace quillmoss

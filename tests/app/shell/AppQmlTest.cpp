@@ -29,6 +29,7 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
         QString file;
         QStringList properties;
     } files[] = {{"MainMenuBar.qml", {"commands"}},
+                 {"MenuBarPanel.qml", {"statusItem"}},
                  {"OnboardingPlaceholder.qml", {}},
                  {"SelfUpdateView.qml", {"updateWindow"}},
                  {"SettingsContent.qml", {"model", "shortcuts"}},
@@ -63,7 +64,8 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
                                     {QStringLiteral("model"), QVariant::fromValue(&model)},
                                     {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
                                     {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&state)},
-                                    {QStringLiteral("commands"), QVariant::fromValue<QObject *>(&commands)}};
+                                    {QStringLiteral("commands"), QVariant::fromValue<QObject *>(&commands)},
+                                    {QStringLiteral("statusItem"), QVariant::fromValue(&model)}};
         for (const auto &f : files) {
             SCOPED_TRACE(f.file.toStdString());
             QVariantMap properties;
