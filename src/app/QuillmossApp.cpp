@@ -9,6 +9,7 @@
 #include "app/OwnBundle.h"
 #include "app/Presence.h"
 #include "app/SelfUpdates.h"
+#include "app/SettingsWindow.h"
 #include "app/SheetHost.h"
 #include "app/StatusItem.h"
 #include "core/Clock.h"
@@ -180,6 +181,7 @@ void QuillmossApp::buildScenes()
             [this] { m_sheetChrome.applyWindowLayout(m_onboarding.showsOnboarding(), true); });
     connect(m_sheet.get(), &SceneHost::appeared, this, &QuillmossApp::sheetAppeared);
     connect(m_settings.get(), &SceneHost::windowMade, m_delegate.get(), &AppDelegate::watchWindow);
+    connect(m_settings.get(), &SceneHost::windowMade, this, [](QQuickWindow *window) { dressSettingsWindow(*window); });
     m_delegate->setOpenWindowAction([this](const QString &id) {
         if (id == m_sheet->id() && m_sheet->open())
             m_delegate->showSheet();
