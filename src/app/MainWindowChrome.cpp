@@ -51,10 +51,23 @@ void MainWindowChrome::configureMainWindow(QWindow &window, bool compact)
     m_window = &window;
     applyChrome();
     connect(&window, &QWindow::activeChanged, this, &MainWindowChrome::applyChrome);
-    connect(&window, &QWindow::xChanged, this, &MainWindowChrome::windowMoved);
-    connect(&window, &QWindow::yChanged, this, &MainWindowChrome::windowMoved);
-    connect(&window, &QWindow::widthChanged, this, &MainWindowChrome::windowResized);
-    connect(&window, &QWindow::heightChanged, this, &MainWindowChrome::windowResized);
+    m_reported = window.geometry();
+    connect(&window, &QWindow::xChanged, this, [this](int x) {
+        m_reported.moveLeft(x);
+        windowMoved();
+    });
+    connect(&window, &QWindow::yChanged, this, [this](int y) {
+        m_reported.moveTop(y);
+        windowMoved();
+    });
+    connect(&window, &QWindow::widthChanged, this, [this](int width) {
+        m_reported.setWidth(width);
+        windowResized();
+    });
+    connect(&window, &QWindow::heightChanged, this, [this](int height) {
+        m_reported.setHeight(height);
+        windowResized();
+    });
     connect(&window, &QWindow::windowStateChanged, this, &MainWindowChrome::windowStateChanged);
     applyWindowLayout(compact, false);
 }
@@ -151,12 +164,13 @@ QRect MainWindowChrome::geometryFor(const QRectF &frame) const
             size.height()};
 }
 
-// After the change being delivered has reached everyone, so that the window's own signals for
-// it still find the layout being applied.
+// The window answers for what it asked at once, but the windowing system's notices of the
+// change come later: only the geometry they report tells that the layout is in place. The
+// flag drops after the notice being delivered has reached everyone, so that the window's own
+// signals for it still find the layout being applied.
 void MainWindowChrome::settleWhenReached()
 {
-    if (m_applying && m_animation.state() != QAbstractAnimation::Running && m_window
-        && m_window->geometry() == m_target)
+    if (m_applying && m_animation.state() != QAbstractAnimation::Running && m_reported == m_target)
         m_settle.start(0);
 }
 

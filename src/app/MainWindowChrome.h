@@ -63,6 +63,8 @@ private:
     bool m_compact = false;
     bool m_applying = false;
     QRect m_target;
+    // The geometry the window's change notices last reported.
+    QRect m_reported;
     QVariantAnimation m_animation;
     QTimer m_settle;
 };
