@@ -1,5 +1,6 @@
 #include "DelegateWorld.h"
 
+#include "StandInStatusWatcher.h"
 #include "app/MenuBarLabel.h"
 #include "app/NotificationHub.h"
 #include "app/StatusItem.h"
@@ -7,14 +8,22 @@
 #include "support/ChildMode.h"
 #include "support/Eventually.h"
 #include "support/InMemoryUserDefaults.h"
+#include "support/SessionBus.h"
 #include "ui/dock/MenuBarIconRenderer.h"
 #include "ui/foundation/Foundation.h"
 
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QIcon>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,6 +81,98 @@ struct StatusWorld {
                          return sheet.get();
                      }}};
 };
+
+const char *const watcherOption = "--status-notifier-watcher";
+const char *const trayOption = "--tray-on-x11";
+
+const ChildModeRegistration watcherMode([](int argc, char **argv) {
+    if (argc != 2 || qstrcmp(argv[1], watcherOption) != 0)
+        return;
+    QCoreApplication application(argc, argv);
+    StandInStatusWatcher watcher;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerObject(u"/StatusNotifierWatcher"_s, &watcher,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
+                                | QDBusConnection::ExportAllProperties)
+        || !bus.registerService(u"org.kde.StatusNotifierWatcher"_s))
+        std::exit(2);
+    std::puts("ready");
+    std::fflush(stdout);
+    std::exit(application.exec());
+});
+
+// Asked over a connection of its own and answered while the loop turns: the item is served on
+// this very thread.
+QDBusMessage askItem(SessionBusConnection &other, const QString &service, const QString &method,
+                     const QVariantList &arguments, const QString &interface = u"org.kde.StatusNotifierItem"_s)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, u"/StatusNotifierItem"_s, interface, method);
+    call.setArguments(arguments);
+    QDBusPendingCall pending = other.bus().asyncCall(call);
+    waitUntil([&] { return pending.isFinished(); });
+    return pending.reply();
+}
+
+// The tool tip's title, which carries its text.
+QString toolTip(SessionBusConnection &other, const QString &service)
+{
+    const QDBusMessage reply = askItem(other, service, u"Get"_s, {u"org.kde.StatusNotifierItem"_s, u"ToolTip"_s},
+                                       u"org.freedesktop.DBus.Properties"_s);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return u"no answer: "_s + reply.errorMessage();
+    const auto argument = reply.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+    QString icon, title, text;
+    argument.beginStructure();
+    argument >> icon;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        int width = 0, height = 0;
+        QByteArray pixels;
+        argument.beginStructure();
+        argument >> width >> height >> pixels;
+        argument.endStructure();
+    }
+    argument.endArray();
+    argument >> title >> text;
+    argument.endStructure();
+    return u'"' + title + u'"';
+}
+
+void reportTray(int argc, char **argv)
+{
+    QProcess watcher;
+    watcher.start(ownExecutable(), {QString::fromLatin1(watcherOption)});
+    if (nextLineOf(watcher) != "ready")
+        std::exit(2);
+    QApplication application(argc, argv);
+    StatusWorld status;
+    status.item.show();
+    const QString registration = QString::fromUtf8(nextLineOf(watcher));
+    std::printf("%s\n", registration.section(u' ', 0, 0).toUtf8().constData());
+    const QString service = registration.section(u' ', 1);
+    SessionBusConnection other;
+    std::printf("tool tip at 0: %s\n", toolTip(other, service).toUtf8().constData());
+    status.item.label().setCount(1234);
+    std::printf("tool tip at 1234: %s\n", toolTip(other, service).toUtf8().constData());
+    askItem(other, service, u"Activate"_s, {0, 0});
+    waitUntil([&] { return status.item.panel() && status.item.panel()->isVisible(); });
+    std::printf("panel after Activate: %s\n",
+                status.item.panel() && status.item.panel()->isVisible() ? "shown" : "hidden");
+    status.hub.post(u"openQuillmossSheet"_s);
+    std::printf("main window after the request: %s\n",
+                status.sheet && status.world.presence.activations.value(0) == status.sheet.get()
+                    ? "opened and activated"
+                    : "not opened");
+    std::fflush(stdout);
+    watcher.kill();
+    watcher.waitForFinished();
+    std::exit(0);
+}
+
+const ChildModeRegistration trayMode([](int argc, char **argv) {
+    if (argc == 2 && qstrcmp(argv[1], trayOption) == 0)
+        reportTray(argc, argv);
+});
 
 } // namespace
 
@@ -191,4 +292,27 @@ TEST(StatusItem, ARequestToOpenTheMainWindowOpensItWithTheDockSetting)
                   QList<Presence::Policy>{inDock ? Presence::Policy::regular : Presence::Policy::accessory});
         EXPECT_EQ(status.world.presence.activations, QList<QPointer<QWindow>>{status.sheet.get()});
     }
+}
+
+// The desktop's tray over D-Bus on an X server, with a watcher of our own on a bus of the
+// test's own.
+TEST(StatusItem, RegistersWithTheDesktopsTrayAndAnswersIt)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_s);
+    const QString busSession = QStandardPaths::findExecutable(u"dbus-run-session"_s);
+    if (xvfbRun.isEmpty() || busSession.isEmpty())
+        GTEST_SKIP() << "xvfb-run or dbus-run-session is not installed";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    environment.insert(u"LC_ALL"_s, u"en_US.UTF-8"_s);
+    child.setProcessEnvironment(environment);
+    child.start(xvfbRun, {u"-a"_s, busSession, u"--"_s, ownExecutable(), QString::fromLatin1(trayOption)});
+    ASSERT_TRUE(child.waitForFinished(60000)) << "the child did not end";
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.readAllStandardOutput().toStdString(), "registered\n"
+                                                           "tool tip at 0: \"\"\n"
+                                                           "tool tip at 1234: \"1,234\"\n"
+                                                           "panel after Activate: shown\n"
+                                                           "main window after the request: opened and activated\n");
 }
