@@ -2,6 +2,7 @@
 
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
+#include "GalleryShell.h"
 #include "GalleryWindow.h"
 
 #include "backups/DataProgress.h"
@@ -102,6 +103,7 @@ struct Sheet {
     bool takesSamples = false;
     bool takesSelfUpdate = false;
     bool takesWindow = false;
+    bool takesShell = false;
 };
 
 const Sheet sheets[] = {
@@ -111,6 +113,7 @@ const Sheet sheets[] = {
     {"self-update", "qrc:/gallery/SelfUpdateSheet.qml", false, true},
     {"window", "qrc:/gallery/WindowSheet.qml", false, false, true},
     {"progress", "qrc:/gallery/ProgressSheet.qml"},
+    {"shell", "qrc:/gallery/ShellSheet.qml", false, false, false, true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -224,6 +227,11 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!mainWindow->host())
                 return 1;
             initial.insert(QStringLiteral("host"), QVariant::fromValue<QObject *>(mainWindow->host()));
+        }
+        std::unique_ptr<GalleryShell> shell;
+        if (sheet.takesShell) {
+            shell = std::make_unique<GalleryShell>(*defaults, preferences.path());
+            initial.insert(shell->initial());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

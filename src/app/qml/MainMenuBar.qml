@@ -1,7 +1,6 @@
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Controls as Controls
-import QtQuick.Layouts
 
 // The main window's menus along its top edge, built from the menu commands, and their keys,
 // which work from every window of the program.
@@ -22,69 +21,29 @@ Controls.MenuBar {
         }
     }
 
+    delegate: Controls.MenuBarItem {
+        id: title
+
+        contentItem: Text {
+            text: title.text
+            color: Palette.ink
+            font: Typography.font(Typography.System, 13, Font.Normal, 0)
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        background: Rectangle {
+            color: title.highlighted ? Palette.hover : "transparent"
+        }
+    }
+
     Instantiator {
         model: root.commands.menus
         onObjectAdded: (index, object) => root.insertMenu(index, object)
         onObjectRemoved: (index, object) => root.removeMenu(object)
 
-        delegate: Controls.Menu {
-            id: menu
-
-            readonly property int menuIndex: index
-
-            title: modelData.title
-
-            Instantiator {
-                model: modelData.items
-                onObjectAdded: (index, object) => menu.insertItem(index, object)
-                onObjectRemoved: (index, object) => menu.removeItem(object)
-
-                delegate: Controls.MenuItem {
-                    id: entry
-
-                    readonly property bool separator: modelData.separator
-
-                    text: modelData.title
-                    enabled: modelData.enabled && !separator
-                    height: separator ? 9 : implicitHeight
-                    onTriggered: root.commands.choose(menu.menuIndex, index)
-
-                    contentItem: Item {
-                        implicitWidth: separator ? 0 : row.implicitWidth
-                        implicitHeight: separator ? 1 : row.implicitHeight
-
-                        Rule {
-                            visible: entry.separator
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-
-                        RowLayout {
-                            id: row
-
-                            visible: !entry.separator
-                            anchors.fill: parent
-                            spacing: 24
-
-                            Text {
-                                Layout.fillWidth: true
-                                text: entry.text
-                                color: Palette.ink
-                                opacity: entry.enabled ? 1 : 0.4
-                                font: Typography.font(Typography.System, 13, Font.Normal, 0)
-                            }
-
-                            Text {
-                                text: modelData.shortcut
-                                color: Palette.inkSecondary
-                                opacity: entry.enabled ? 1 : 0.4
-                                font: Typography.font(Typography.System, 13, Font.Normal, 0)
-                            }
-                        }
-                    }
-                }
-            }
+        delegate: CommandMenu {
+            commands: root.commands
+            menuIndex: index
         }
     }
 

@@ -28,7 +28,8 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
     const struct {
         QString file;
         QStringList properties;
-    } files[] = {{"MainMenuBar.qml", {"commands"}},
+    } files[] = {{"CommandMenu.qml", {"commands"}},
+                 {"MainMenuBar.qml", {"commands"}},
                  {"MenuBarPanel.qml", {"statusItem"}},
                  {"OnboardingPlaceholder.qml", {}},
                  {"SelfUpdateView.qml", {"updateWindow"}},
@@ -73,7 +74,10 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
                 properties.insert(name, handed.value(name));
             QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + module + u'/' + f.file));
             const std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
-            EXPECT_TRUE(qobject_cast<QQuickItem *>(object.get())) << component.errorString().toStdString();
+            // A menu is a popup; everything else is an item.
+            const bool isMenu = f.file == QLatin1String("CommandMenu.qml");
+            EXPECT_TRUE(isMenu ? object != nullptr : qobject_cast<QQuickItem *>(object.get()) != nullptr)
+                << component.errorString().toStdString();
         }
         for (const QQmlError &warning : std::as_const(warnings))
             ADD_FAILURE() << warning.toString().toStdString();

@@ -24,7 +24,8 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                 folder + "/lists-light.png", folder + "/lists-dark.png",
                                                 folder + "/self-update-light.png", folder + "/self-update-dark.png",
                                                 folder + "/window-light.png", folder + "/window-dark.png",
-                                                folder + "/progress-light.png", folder + "/progress-dark.png"}},
+                                                folder + "/progress-light.png", folder + "/progress-dark.png",
+                                                folder + "/shell-light.png", folder + "/shell-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 
