@@ -3,6 +3,7 @@
 #include "GalleryChrome.h"
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
+#include "GalleryShell.h"
 #include "GalleryShortcuts.h"
 #include "GalleryWindow.h"
 
@@ -57,7 +58,8 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       (a row for every keyboard action, one recording and one refused, the toast, and the
       window's two questions about apps of the sample Mac), chrome (the
       main window's sidebar expanded and collapsed, its header bar idle, scanning and updating,
-      and both faces of its status pill, over the sample Mac's model after one scan)
+      and both faces of its status pill, over the sample Mac's model after one scan), shell (each
+      menu of the main window open, and the tray's image at 0, 1 and 1234 waiting updates)
 )";
 
 namespace {
@@ -110,17 +112,19 @@ struct Sheet {
     bool takesWindow = false;
     bool takesShortcuts = false;
     bool takesChrome = false;
+    bool takesShell = false;
 };
 
 const Sheet sheets[] = {
-    {"foundation", "qrc:/gallery/FoundationSheet.qml"},
-    {"controls", "qrc:/gallery/ControlsSheet.qml"},
-    {"lists", "qrc:/gallery/ListsSheet.qml", true},
-    {"self-update", "qrc:/gallery/SelfUpdateSheet.qml", false, true},
-    {"window", "qrc:/gallery/WindowSheet.qml", false, false, true},
-    {"progress", "qrc:/gallery/ProgressSheet.qml"},
-    {"shortcuts", "qrc:/gallery/ShortcutsSheet.qml", false, false, false, true},
-    {"chrome", "qrc:/gallery/ChromeSheet.qml", false, false, false, false, true},
+    {.name = "foundation", .source = "qrc:/gallery/FoundationSheet.qml"},
+    {.name = "controls", .source = "qrc:/gallery/ControlsSheet.qml"},
+    {.name = "lists", .source = "qrc:/gallery/ListsSheet.qml", .takesSamples = true},
+    {.name = "self-update", .source = "qrc:/gallery/SelfUpdateSheet.qml", .takesSelfUpdate = true},
+    {.name = "window", .source = "qrc:/gallery/WindowSheet.qml", .takesWindow = true},
+    {.name = "progress", .source = "qrc:/gallery/ProgressSheet.qml"},
+    {.name = "shortcuts", .source = "qrc:/gallery/ShortcutsSheet.qml", .takesShortcuts = true},
+    {.name = "chrome", .source = "qrc:/gallery/ChromeSheet.qml", .takesChrome = true},
+    {.name = "shell", .source = "qrc:/gallery/ShellSheet.qml", .takesShell = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -253,6 +257,11 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (chrome->parts().isEmpty())
                 return 1;
             initial.insert(QStringLiteral("parts"), chrome->parts());
+        }
+        std::unique_ptr<GalleryShell> shell;
+        if (sheet.takesShell) {
+            shell = std::make_unique<GalleryShell>(*defaults, preferences.path());
+            initial.insert(shell->initial());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

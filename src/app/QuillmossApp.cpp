@@ -3,11 +3,15 @@
 #include "app/AppDelegate.h"
 #include "app/DesktopFileChooser.h"
 #include "app/DesktopFolderPicker.h"
+#include "app/MenuCommands.h"
+#include "app/MoveFileCommands.h"
 #include "app/NotificationHub.h"
 #include "app/OwnBundle.h"
 #include "app/Presence.h"
 #include "app/SelfUpdates.h"
+#include "app/SettingsWindow.h"
 #include "app/SheetHost.h"
+#include "app/StatusItem.h"
 #include "core/Clock.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
@@ -27,7 +31,6 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QShortcut>
 #include <QTimer>
 
 namespace quillmoss {
@@ -106,12 +109,15 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
     connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] { m_wiring->history().flush(); });
 
     buildScenes();
+    if (launch.statusItem)
+        addStatusItem();
     launched(launch.loginItem);
 }
 
 QuillmossApp::~QuillmossApp()
 {
     m_launchScan.cancel();
+    m_statusItem.reset();
     m_selfUpdateHost.reset();
     m_selfUpdates.reset();
     // The windows and their contents go before the engine and the model they show.
@@ -149,6 +155,14 @@ void QuillmossApp::buildScenes()
     QVariantMap sheetRoots = roots;
     sheetRoots.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding));
     sheetRoots.insert(QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(m_sheetHost.get()));
+    MoveCenter *move = &m_wiring->move();
+    m_menuCommands = std::make_unique<MenuCommands>(MenuCommands::Services{
+        .shortcuts = m_shortcuts,
+        .urls = *m_wiring->platform().urls,
+        .websiteRoot = QStringLiteral(QUILLMOSS_WEBSITE_ROOT),
+        .exportApps = [move] { TaskHandle::start([move](CancelToken) { return exportMoveFile(move); }); },
+        .importApps = [move] { importMoveFile(*move); }});
+    sheetRoots.insert(QStringLiteral("commands"), QVariant::fromValue<QObject *>(m_menuCommands.get()));
     m_sheet =
         std::make_unique<SceneHost>(m_engine,
                                     SceneHost::Scene{QStringLiteral("sheet"), tr("Quillmoss"),
@@ -162,10 +176,17 @@ void QuillmossApp::buildScenes()
         roots);
 
     connect(m_sheet.get(), &SceneHost::windowMade, m_delegate.get(), &AppDelegate::setSheetWindow);
-    connect(m_sheet.get(), &SceneHost::windowMade, this, &QuillmossApp::addQuitShortcut);
-    connect(m_settings.get(), &SceneHost::windowMade, this, &QuillmossApp::addQuitShortcut);
+    // The menus read the program's updater, which is made with its window.
+    connect(m_sheet.get(), &SceneHost::windowMade, m_menuCommands.get(),
+            [this] { m_menuCommands->setUpdater(&selfUpdates().updater()); });
+    connect(m_sheet.get(), &SceneHost::windowMade, &m_sheetChrome, [this](QQuickWindow *window) {
+        m_sheetChrome.configureMainWindow(*window, m_onboarding.showsOnboarding());
+    });
+    connect(&m_onboarding, &OnboardingState::showsOnboardingChanged, &m_sheetChrome,
+            [this] { m_sheetChrome.applyWindowLayout(m_onboarding.showsOnboarding(), true); });
     connect(m_sheet.get(), &SceneHost::appeared, this, &QuillmossApp::sheetAppeared);
     connect(m_settings.get(), &SceneHost::windowMade, m_delegate.get(), &AppDelegate::watchWindow);
+    connect(m_settings.get(), &SceneHost::windowMade, this, [](QQuickWindow *window) { dressSettingsWindow(*window); });
     m_delegate->setOpenWindowAction([this](const QString &id) {
         if (id == m_sheet->id() && m_sheet->open())
             m_delegate->showSheet();
@@ -173,11 +194,19 @@ void QuillmossApp::buildScenes()
     m_delegate->setOpenSettingsAction(openSettings);
 }
 
-// Ctrl+Q hides the app unless the user chose that it quits, as the close rules say.
-void QuillmossApp::addQuitShortcut(QQuickWindow *window)
+void QuillmossApp::addStatusItem()
 {
-    auto *quit = new QShortcut(QKeySequence::Quit, window);
-    connect(quit, &QShortcut::activated, m_delegate.get(), [this] { m_delegate->hideOrQuit(true); });
+    m_statusItem = std::make_unique<StatusItem>(StatusItem::Services{
+        .engine = m_engine,
+        .defaults = m_defaults,
+        .presence = m_presence,
+        .hub = NotificationHub::shared(),
+        .openSheetWindow = [this]() -> QWindow * { return m_sheet->open() ? m_sheet->window() : nullptr; }});
+    QuillmossModel &model = m_wiring->model();
+    const auto count = [this, &model] { m_statusItem->label().setCount(model.pendingUpdates().size()); };
+    connect(&model, &QuillmossModel::pendingUpdatesChanged, m_statusItem.get(), count);
+    count();
+    m_statusItem->show();
 }
 
 // Nothing while a login-item launch keeps the window away; the appearance and the Dock
@@ -212,7 +241,6 @@ void QuillmossApp::hostSelfUpdateWindow(SelfUpdateWindow &window)
         SceneHost::Scene{QStringLiteral("self-update"), tr("Quillmoss"),
                          QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SelfUpdateView.qml"))},
         QVariantMap{{QStringLiteral("updateWindow"), QVariant::fromValue<QObject *>(&window)}});
-    connect(m_selfUpdateHost.get(), &SceneHost::windowMade, this, &QuillmossApp::addQuitShortcut);
     connect(&window, &SelfUpdateWindow::notesRequested, this, [this](const QUrl &notes) {
         UrlOpener *urls = m_wiring->platform().urls.get();
         TaskHandle::start([urls, notes](CancelToken) -> QCoro::Task<void> { co_await urls->open(notes); });

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/AppWiring.h"
+#include "app/DesktopScreens.h"
+#include "app/MainWindowChrome.h"
 #include "app/OnboardingState.h"
 #include "app/SceneHost.h"
 #include "core/TaskHandle.h"
@@ -19,10 +21,12 @@ class QQuickWindow;
 namespace quillmoss {
 
 class AppDelegate;
+class MenuCommands;
 class Presence;
 class SelfUpdateWindow;
 class SelfUpdates;
 class SheetHost;
+class StatusItem;
 class ShellApplication;
 
 // The main window's height when it first opens on a screen whose visible area is
@@ -44,6 +48,8 @@ public:
         AppWiring::Setup setup;
         // Started by the session as a login item.
         bool loginItem = false;
+        // The icon in the system tray; it needs a QApplication.
+        bool statusItem = false;
     };
 
     // `presence` and `application` must outlive it.
@@ -58,6 +64,10 @@ public:
     SceneHost &sheet() { return *m_sheet; }
     SheetHost &sheetHost() { return *m_sheetHost; }
     SceneHost &settings() { return *m_settings; }
+    MainWindowChrome &sheetChrome() { return m_sheetChrome; }
+    MenuCommands &menuCommands() { return *m_menuCommands; }
+    // None unless the launch asked for it.
+    StatusItem *statusItem() { return m_statusItem.get(); }
     // The program's own updater, made on first use.
     SelfUpdates &selfUpdates();
     // The updated bundle to start once the program has quit; none unless one was installed.
@@ -68,7 +78,7 @@ public:
 
 private:
     void buildScenes();
-    void addQuitShortcut(QQuickWindow *window);
+    void addStatusItem();
     void sheetAppeared();
     void launched(bool loginItem);
     void watchInstallEnd();
@@ -82,13 +92,17 @@ private:
     std::unique_ptr<AppWiring> m_wiring;
     ShortcutCenter m_shortcuts;
     std::unique_ptr<SheetHost> m_sheetHost;
+    std::unique_ptr<MenuCommands> m_menuCommands;
     QQmlEngine m_engine;
     std::unique_ptr<SceneHost> m_sheet;
     std::unique_ptr<SceneHost> m_settings;
+    DesktopScreens m_screens;
+    MainWindowChrome m_sheetChrome{m_defaults, m_screens};
     TaskHandle m_launchScan;
     QList<QSslCertificate> m_extraAuthorities;
     std::unique_ptr<SelfUpdates> m_selfUpdates;
     std::unique_ptr<SceneHost> m_selfUpdateHost;
+    std::unique_ptr<StatusItem> m_statusItem;
 };
 
 } // namespace quillmoss

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSystemTrayIcon>
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -78,11 +79,12 @@ int main(int argc, char **argv)
     }
 
     const auto presence = Presence::forDesktop();
-    // The program shows no tray icon, so a window ordered out is minimised, where it can be found.
-    const auto shell = ShellApplication::qt([] { return false; });
+    // Without a tray to find it in again, a window ordered out is minimised instead.
+    const auto shell = ShellApplication::qt([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
     QuillmossApp app(
         {.setup = {.home = QDir::homePath(), .services = std::move(*options), .followDesktopAppearance = true},
-         .loginItem = isLoginItemLaunch(arguments)},
+         .loginItem = isLoginItemLaunch(arguments),
+         .statusItem = true},
         Platform::createDefault(), *presence, *shell);
     AppDelegate &delegate = app.delegate();
 

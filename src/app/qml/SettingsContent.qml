@@ -1,7 +1,8 @@
 import Quillmoss.Foundation
 import QtQuick
 
-// The Settings window's content; its size is the window's.
+// The Settings window's content; the window takes its size. The window has no title bar, so
+// dragging the background moves it.
 Rectangle {
     id: root
 
@@ -11,6 +12,14 @@ Rectangle {
     implicitWidth: 640
     implicitHeight: 480
     color: Palette.canvas
+
+    DragHandler {
+        target: null
+        onActiveChanged: {
+            if (active)
+                root.Window.window.startSystemMove();
+        }
+    }
 
     Text {
         anchors.centerIn: parent

@@ -13,13 +13,27 @@ Rectangle {
     // None only where no app runs behind the content (a loader check): then nothing follows
     // the first-run flow.
     property QtObject sheetHost: null
+    // The menus along the top edge; none where no app runs behind the content.
+    property QtObject commands: null
 
     implicitWidth: 1180
     implicitHeight: 744
     color: Palette.canvas
 
     Loader {
+        active: root.commands !== null
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+
+        sourceComponent: MainMenuBar {
+            commands: root.commands
+        }
+    }
+
+    Loader {
         anchors.fill: parent
+        anchors.topMargin: root.commands ? 32 : 0
         sourceComponent: root.onboarding.showsOnboarding ? onboardingView : root.sheetHost ? mainView : null
     }
 

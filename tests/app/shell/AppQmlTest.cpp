@@ -1,7 +1,9 @@
+#include "app/MenuCommands.h"
 #include "app/OnboardingState.h"
 #include "app/SelfUpdateWindow.h"
 #include "core/Clock.h"
 #include "records/AppTranslator.h"
+#include "support/FakeDesktop.h"
 #include "support/InMemoryUserDefaults.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/window/ShortcutCenter.h"
@@ -26,10 +28,13 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
     const struct {
         QString file;
         QStringList properties;
-    } files[] = {{"OnboardingPlaceholder.qml", {}},
+    } files[] = {{"CommandMenu.qml", {"commands"}},
+                 {"MainMenuBar.qml", {"commands"}},
+                 {"MenuBarPanel.qml", {"statusItem"}},
+                 {"OnboardingPlaceholder.qml", {}},
                  {"SelfUpdateView.qml", {"updateWindow"}},
                  {"SettingsContent.qml", {"model", "shortcuts"}},
-                 {"SheetContent.qml", {"model", "shortcuts", "onboarding"}}};
+                 {"SheetContent.qml", {"model", "shortcuts", "onboarding", "commands"}}};
     QStringList known;
     for (const auto &f : files)
         known.append(f.file);
@@ -50,13 +55,18 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
         QObject model;
         ShortcutCenter shortcuts(defaults, Clock::system());
         OnboardingState state(defaults);
+        test::RecordingUrlOpener urls;
+        MenuCommands commands(
+            {.shortcuts = shortcuts, .urls = urls, .websiteRoot = {}, .exportApps = {}, .importApps = {}});
         SelfUpdateWindow updateWindow;
         updateWindow.showOffer(QStringLiteral("1.5.3"), QStringLiteral("1.5.2"),
                                QUrl(QStringLiteral("https://example.com/n")), SelfUpdateWindow::Action::download);
         const QVariantMap handed = {{QStringLiteral("updateWindow"), QVariant::fromValue<QObject *>(&updateWindow)},
                                     {QStringLiteral("model"), QVariant::fromValue(&model)},
                                     {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
-                                    {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&state)}};
+                                    {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&state)},
+                                    {QStringLiteral("commands"), QVariant::fromValue<QObject *>(&commands)},
+                                    {QStringLiteral("statusItem"), QVariant::fromValue(&model)}};
         for (const auto &f : files) {
             SCOPED_TRACE(f.file.toStdString());
             QVariantMap properties;
@@ -64,7 +74,10 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
                 properties.insert(name, handed.value(name));
             QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + module + u'/' + f.file));
             const std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
-            EXPECT_TRUE(qobject_cast<QQuickItem *>(object.get())) << component.errorString().toStdString();
+            // A menu is a popup; everything else is an item.
+            const bool isMenu = f.file == QLatin1String("CommandMenu.qml");
+            EXPECT_TRUE(isMenu ? object != nullptr : qobject_cast<QQuickItem *>(object.get()) != nullptr)
+                << component.errorString().toStdString();
         }
         for (const QQmlError &warning : std::as_const(warnings))
             ADD_FAILURE() << warning.toString().toStdString();

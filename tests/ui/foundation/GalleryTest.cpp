@@ -26,8 +26,8 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                 folder + "/window-light.png", folder + "/window-dark.png",
                                                 folder + "/progress-light.png", folder + "/progress-dark.png",
                                                 folder + "/shortcuts-light.png", folder + "/shortcuts-dark.png",
-
-                                                folder + "/chrome-light.png", folder + "/chrome-dark.png"}},
+                                                folder + "/chrome-light.png", folder + "/chrome-dark.png",
+                                                folder + "/shell-light.png", folder + "/shell-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 

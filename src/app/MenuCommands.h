@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ui/window/ShortcutAction.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+
+namespace quillmoss {
+
+class AppUpdater;
+class ShortcutCenter;
+class UrlOpener;
+
+// The menus of the main window's menu bar, rebuilt whenever a key binding or the program's
+// updater's readiness changes, and what their items do. The keyboard actions' items only ask
+// the main window for the action, as its keys do, so choosing one twice performs it twice.
+// Main thread.
+class MenuCommands final : public QObject
+{
+    Q_OBJECT
+    // Each menu: {title, items: [{title, shortcut (its key as shown), enabled, separator}]}.
+    Q_PROPERTY(QVariantList menus READ menusValue NOTIFY changed)
+    // The items' keys, each once: {sequence (portable text), menu, item}.
+    Q_PROPERTY(QVariantList shortcuts READ shortcutsValue NOTIFY changed)
+public:
+    enum class Command { checkForUpdates, closeWindow, quit, exportApps, importApps, performAction, help, separator };
+
+    struct Item {
+        Command command;
+        QString title = {};
+        QKeySequence sequence = {};
+        bool enabled = true;
+        std::optional<ShortcutAction> action = std::nullopt;
+    };
+    struct Menu {
+        QString title;
+        QList<Item> items;
+    };
+
+    // Everything referred to must outlive it.
+    struct Services {
+        ShortcutCenter &shortcuts;
+        UrlOpener &urls;
+        // Where the help pages are published; empty: nowhere.
+        QString websiteRoot;
+        std::function<void()> exportApps;
+        std::function<void()> importApps;
+    };
+
+    explicit MenuCommands(Services services, QObject *parent = nullptr);
+
+    // The program's own updater, once it exists; its item shows only when it has a feed.
+    void setUpdater(AppUpdater *updater);
+
+    const QList<Menu> &menus() const { return m_menus; }
+    void choose(const Item &item);
+    // Nothing for an index out of range.
+    Q_INVOKABLE void choose(int menu, int item);
+
+    // The help page under `root`; none unless that is an https address.
+    static std::optional<QUrl> helpUrl(const QString &root);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void rebuild();
+    Menu applicationMenu() const;
+    Item actionItem(ShortcutAction action) const;
+    void openHelp();
+    QVariantList menusValue() const;
+    QVariantList shortcutsValue() const;
+
+    Services m_services;
+    QPointer<AppUpdater> m_updater;
+    QList<Menu> m_menus;
+};
+
+} // namespace quillmoss

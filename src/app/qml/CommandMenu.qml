@@ -1,0 +1,91 @@
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+
+// One menu of the menu commands: its items with their keys as shown, separators as rules.
+Controls.Menu {
+    id: menu
+
+    property QtObject commands: null
+    property int menuIndex: -1
+    readonly property var content: commands && menuIndex >= 0 && menuIndex < commands.menus.length
+                                   ? commands.menus[menuIndex] : null
+
+    // A menu is as wide as its widest item, which the style alone does not see to.
+    readonly property real widestItem: {
+        let widest = 0;
+        for (let i = 0; i < count; ++i) {
+            const item = itemAt(i);
+            if (item)
+                widest = Math.max(widest, item.implicitWidth);
+        }
+        return widest;
+    }
+
+    title: content ? content.title : ""
+    implicitWidth: Math.max(200, widestItem + leftPadding + rightPadding)
+
+    background: Rectangle {
+        implicitWidth: 200
+        color: Palette.canvas
+        border.color: Palette.border
+        radius: 6
+    }
+
+    Instantiator {
+        model: menu.content ? menu.content.items : []
+        onObjectAdded: (index, object) => menu.insertItem(index, object)
+        onObjectRemoved: (index, object) => menu.removeItem(object)
+
+        delegate: Controls.MenuItem {
+            id: entry
+
+            readonly property bool separator: modelData.separator
+
+            text: modelData.title
+            enabled: modelData.enabled && !separator
+            height: separator ? 9 : implicitHeight
+            onTriggered: menu.commands.choose(menu.menuIndex, index)
+
+            background: Rectangle {
+                color: entry.highlighted ? Palette.hover : "transparent"
+            }
+
+            contentItem: Item {
+                implicitWidth: entry.separator ? 0 : row.implicitWidth
+                implicitHeight: entry.separator ? 1 : row.implicitHeight
+
+                Rule {
+                    visible: entry.separator
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+
+                RowLayout {
+                    id: row
+
+                    visible: !entry.separator
+                    anchors.fill: parent
+                    spacing: 24
+
+                    Text {
+                        Layout.fillWidth: true
+                        text: entry.text
+                        color: Palette.ink
+                        opacity: entry.enabled ? 1 : 0.4
+                        font: Typography.font(Typography.System, 13, Font.Normal, 0)
+                    }
+
+                    Text {
+                        text: modelData.shortcut
+                        color: Palette.inkSecondary
+                        opacity: entry.enabled ? 1 : 0.4
+                        font: Typography.font(Typography.System, 13, Font.Normal, 0)
+                    }
+                }
+            }
+        }
+    }
+}

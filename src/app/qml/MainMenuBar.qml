@@ -1,0 +1,59 @@
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Controls as Controls
+
+// The main window's menus along its top edge, built from the menu commands, and their keys,
+// which work from every window of the program.
+Controls.MenuBar {
+    id: root
+
+    required property QtObject commands
+
+    implicitHeight: 32
+
+    background: Rectangle {
+        color: Palette.surface
+
+        Rule {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+        }
+    }
+
+    delegate: Controls.MenuBarItem {
+        id: title
+
+        contentItem: Text {
+            text: title.text
+            color: Palette.ink
+            font: Typography.font(Typography.System, 13, Font.Normal, 0)
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        background: Rectangle {
+            color: title.highlighted ? Palette.hover : "transparent"
+        }
+    }
+
+    Instantiator {
+        model: root.commands.menus
+        onObjectAdded: (index, object) => root.insertMenu(index, object)
+        onObjectRemoved: (index, object) => root.removeMenu(object)
+
+        delegate: CommandMenu {
+            commands: root.commands
+            menuIndex: index
+        }
+    }
+
+    Instantiator {
+        model: root.commands.shortcuts
+
+        delegate: Shortcut {
+            sequence: modelData.sequence
+            context: Qt.ApplicationShortcut
+            onActivated: root.commands.choose(modelData.menu, modelData.item)
+        }
+    }
+}

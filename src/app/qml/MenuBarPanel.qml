@@ -1,0 +1,33 @@
+import Quillmoss.Foundation
+import QtQuick
+
+// The tray's panel. It stands in for the panel's real content, which comes later; until then
+// it offers the way to the main window.
+Rectangle {
+    id: root
+
+    required property QtObject statusItem
+
+    implicitWidth: 320
+    implicitHeight: 120
+    color: Palette.canvas
+    border.color: Palette.border
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "MenuBarPanel"
+            color: Palette.inkSecondary
+            font: Typography.font(Typography.SystemMonospaced, 13, Font.Medium, 0)
+        }
+
+        QMButton {
+            anchors.horizontalCenter: parent.horizontalCenter
+            title: qsTr("Open Quillmoss")
+            onClicked: root.statusItem.openSheet()
+        }
+    }
+}
