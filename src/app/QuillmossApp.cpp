@@ -19,11 +19,13 @@
 #include "platform/AppActivation.h"
 #include "platform/LauncherBadge.h"
 #include "platform/Platform.h"
+#include "platform/UrlHandlers.h"
 #include "platform/UrlOpener.h"
 #include "scan/NotificationHandler.h"
 #include "scan/Notifier.h"
 #include "tools/ToolCenter.h"
 #include "ui/foundation/AppAppearance.h"
+#include "ui/foundation/AppStoreIcon.h"
 #include "ui/foundation/BundledFonts.h"
 #include "ui/foundation/Foundation.h"
 
@@ -134,22 +136,25 @@ void QuillmossApp::buildScenes()
     };
     Motion *motion = &m_wiring->foundation().motion();
     AppAppearance *appearance = &m_wiring->foundation().appearance();
-    m_sheetHost =
-        std::make_unique<SheetHost>(SheetHost::Stores{.model = m_wiring->model(),
-                                                      .queue = m_wiring->queue(),
-                                                      .shortcuts = m_shortcuts,
-                                                      .tools = m_wiring->tools(),
-                                                      .move = m_wiring->move(),
-                                                      .history = m_wiring->history(),
-                                                      .defaults = m_defaults,
-                                                      .clock = m_wiring->platform().clock,
-                                                      .hub = NotificationHub::shared(),
-                                                      .ownInfo = OwnBundle::find().info,
-                                                      .reduceMotion = [motion] { return motion->reduceMotion(); },
-                                                      .openSettings = openSettings,
-                                                      .isDark = [appearance] { return appearance->isDark(); },
-                                                      .updater = [this] { return &selfUpdates().updater(); }},
-                                    LauncherBadge::launcherEntry());
+    m_sheetHost = std::make_unique<SheetHost>(
+        SheetHost::Stores{.model = m_wiring->model(),
+                          .queue = m_wiring->queue(),
+                          .shortcuts = m_shortcuts,
+                          .tools = m_wiring->tools(),
+                          .move = m_wiring->move(),
+                          .history = m_wiring->history(),
+                          .defaults = m_defaults,
+                          .clock = m_wiring->platform().clock,
+                          .hub = NotificationHub::shared(),
+                          .ownInfo = OwnBundle::find().info,
+                          .reduceMotion = [motion] { return motion->reduceMotion(); },
+                          .openSettings = openSettings,
+                          .isDark = [appearance] { return appearance->isDark(); },
+                          .updater = [this] { return &selfUpdates().updater(); },
+                          .storeAppIcon = [icons = m_wiring->foundation().appIcons(),
+                                           handlers = std::shared_ptr(
+                                               UrlHandlers::desktop())] { return appStoreAppIcon(icons, *handlers); }},
+        LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};
     QVariantMap sheetRoots = roots;

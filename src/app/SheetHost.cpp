@@ -114,7 +114,8 @@ void SheetHost::makeChrome(SheetViewPresenter &presenter, QObject &view)
             {.window = presenter,
              .model = m_stores.model,
              .updateSelected = [queue](const QList<AppRecord> &records) { queue->updateSelected(records); },
-             .storeTool = hasStoreTool()},
+             .storeTool = hasStoreTool(),
+             .storeAppIcon = m_stores.storeAppIcon},
             &view),
         new StatusLinePresenter(presenter, m_stores.model, m_stores.defaults, m_stores.openSettings, &view)};
     for (QObject *object : made)

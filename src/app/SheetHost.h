@@ -4,10 +4,13 @@
 #include "scan/DockTile.h"
 #include "ui/window/SheetViewPresenter.h"
 
+#include <QImage>
 #include <QObject>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWindow;
 
@@ -50,6 +53,8 @@ public:
         std::function<bool()> isDark = {};
         // The program's own updater for the sidebar's notice, or none where no updater runs.
         std::function<QObject *()> updater = {};
+        // Finds the App Store's icon for "Open the App Store"; none leaves the button plain.
+        std::function<QCoro::Task<std::optional<QImage>>()> storeAppIcon = {};
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);

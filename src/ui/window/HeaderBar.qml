@@ -91,6 +91,7 @@ Item {
             title: bar.presenter.updateButtonTitle
             kind: "primary"
             icon.name: bar.presenter.updateButtonIcon
+            leadingImage: bar.presenter.storeOnlyUpdates ? bar.presenter.storeIcon : ""
             enabled: bar.presenter.updateButtonEnabled
             onClicked: bar.presenter.runUpdateButton()
         }

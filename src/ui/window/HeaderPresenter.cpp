@@ -4,7 +4,9 @@
 #include "ui/window/SheetViewPresenter.h"
 #include "ui/window/UpdateEligibility.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -35,6 +37,31 @@ HeaderPresenter::HeaderPresenter(Collaborators collaborators, QObject *parent)
           &QuillmossModel::rollbackJobChanged, &QuillmossModel::pendingUpdatesChanged, &QuillmossModel::recordsChanged,
           &QuillmossModel::lastScanChanged, &QuillmossModel::queueProgressChanged})
         connect(&m_model, input, this, &HeaderPresenter::changed);
+    if (!collaborators.storeAppIcon)
+        return;
+    m_storeIconTask = TaskHandle::start(
+        [self = QPointer(this), find = std::move(collaborators.storeAppIcon)](CancelToken cancel) -> QCoro::Task<void> {
+            const std::optional<QImage> icon = co_await find();
+            if (icon && self && !cancel.stop_requested())
+                self->setStoreIcon(*icon);
+        });
+}
+
+HeaderPresenter::~HeaderPresenter()
+{
+    m_storeIconTask.cancel();
+}
+
+void HeaderPresenter::setStoreIcon(const QImage &icon)
+{
+    // A data address keeps the view's button free of an image provider for one small picture.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (icon.isNull() || !icon.save(&buffer, "PNG"))
+        return;
+    m_storeIcon = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    Q_EMIT storeIconChanged();
 }
 
 QList<AppRecord> HeaderPresenter::installableUpdates() const

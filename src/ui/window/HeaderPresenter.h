@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/TaskHandle.h"
 #include "records/AppRecord.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -28,6 +31,9 @@ class HeaderPresenter final : public QObject
     // Undefined while the scan's total is unknown.
     Q_PROPERTY(QVariant scanProgress READ scanProgressValue NOTIFY changed)
     Q_PROPERTY(bool showsStopAll READ showsStopAll NOTIFY changed)
+    // The App Store's own icon as an image address, leading "Open the App Store"; empty until
+    // it is found, and when no application takes the store's links.
+    Q_PROPERTY(QString storeIcon READ storeIcon NOTIFY storeIconChanged)
     Q_PROPERTY(bool updating READ updating NOTIFY changed)
     Q_PROPERTY(QString updatingTitle READ updatingTitle NOTIFY changed)
     Q_PROPERTY(double queueProgress READ queueProgress NOTIFY changed)
@@ -45,9 +51,12 @@ public:
         std::function<void(const QList<AppRecord> &records)> updateSelected;
         // Whether the App Store tool ships with the program; fixed for the process.
         bool storeTool = false;
+        // Finds the App Store's icon; none leaves the button without it.
+        std::function<QCoro::Task<std::optional<QImage>>()> storeAppIcon = {};
     };
 
     explicit HeaderPresenter(Collaborators collaborators, QObject *parent = nullptr);
+    ~HeaderPresenter() override;
 
     QList<AppRecord> installableUpdates() const;
     // Updates are pending and every one is a store update the program cannot install in place.
@@ -66,6 +75,8 @@ public:
     QString updateButtonTitle() const;
     QString updateButtonIcon() const;
     bool updateButtonEnabled() const;
+    QString storeIcon() const { return m_storeIcon; }
+    void setStoreIcon(const QImage &icon);
 
 public Q_SLOTS:
     void runUpdateButton();
@@ -74,6 +85,7 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void changed();
+    void storeIconChanged();
 
 private:
     QVariant scanProgressValue() const;
@@ -85,6 +97,8 @@ private:
     QuillmossModel &m_model;
     std::function<void(const QList<AppRecord> &)> m_updateSelected;
     bool m_storeTool;
+    QString m_storeIcon;
+    TaskHandle m_storeIconTask;
 };
 
 } // namespace quillmoss

@@ -3,6 +3,11 @@
 #include "WindowFixture.h"
 #include "support/Printers.h"
 
+#include "core/Trigger.h"
+
+#include <QImage>
+#include <qcoro/qcorosignal.h>
+
 #include <gtest/gtest.h>
 
 namespace quillmoss::test {
@@ -238,6 +243,43 @@ TEST_F(Header, StopAllCancelsWhatCanStillBeCancelled)
     model->setJobs({job("a", LoaderCellState::installing), job("b", LoaderCellState::queued)});
     bar.stopAll();
     EXPECT_EQ(cancelled, QStringList{QStringLiteral("b")});
+}
+
+// The store's icon arrives after the search suspends; a header gone by then takes nothing.
+TEST_F(Header, StoreIconArrivesWhenFound)
+{
+    sheet = &makePresenter();
+    for (const bool found : {true, false}) {
+        auto gate = std::make_shared<Trigger>();
+        HeaderPresenter header({.window = *sheet,
+                                .model = *model,
+                                .updateSelected = {},
+                                .storeAppIcon = [gate, found]() -> QCoro::Task<std::optional<QImage>> {
+                                    co_await qCoro(gate.get(), &Trigger::fired);
+                                    if (!found)
+                                        co_return std::nullopt;
+                                    QImage icon(18, 18, QImage::Format_ARGB32);
+                                    icon.fill(Qt::blue);
+                                    co_return icon;
+                                }});
+        EXPECT_TRUE(header.storeIcon().isEmpty());
+        gate->fire();
+        drainEvents();
+        EXPECT_EQ(header.storeIcon().startsWith(QStringLiteral("data:image/png;base64,")), found);
+    }
+
+    auto gate = std::make_shared<Trigger>();
+    auto gone = std::make_unique<HeaderPresenter>(
+        HeaderPresenter::Collaborators{.window = *sheet,
+                                       .model = *model,
+                                       .updateSelected = {},
+                                       .storeAppIcon = [gate]() -> QCoro::Task<std::optional<QImage>> {
+                                           co_await qCoro(gate.get(), &Trigger::fired);
+                                           co_return QImage(18, 18, QImage::Format_ARGB32);
+                                       }});
+    gone.reset();
+    gate->fire();
+    drainEvents();
 }
 
 } // namespace
