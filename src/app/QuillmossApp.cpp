@@ -138,7 +138,8 @@ void QuillmossApp::buildScenes()
                                                       .hub = NotificationHub::shared(),
                                                       .ownInfo = OwnBundle::find().info,
                                                       .reduceMotion = [motion] { return motion->reduceMotion(); },
-                                                      .openSettings = openSettings},
+                                                      .openSettings = openSettings,
+                                                      .urls = m_wiring->platform().urls.get()},
                                     LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QQuickItem;
 class QWindow;
 
 namespace quillmoss {
@@ -22,6 +23,7 @@ class QuillmossModel;
 class ShortcutCenter;
 class ToolCenter;
 class UpdateQueue;
+class UrlOpener;
 class UserDefaults;
 
 // Gives each main window content it builds a presenter of its own over the app's stores, so a
@@ -46,6 +48,8 @@ public:
         PropertyValue::Dictionary ownInfo;
         std::function<bool()> reduceMotion;
         std::function<void()> openSettings;
+        // Opens the What's New sheet's link; none: the link opens nothing.
+        UrlOpener *urls = nullptr;
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -54,6 +58,9 @@ public:
     // The presenter of `view`, made on the first call and destroyed with `view`.
     Q_INVOKABLE QObject *presenterFor(QObject *view);
     DockTile &dockTile() { return m_dockTile; }
+    // The What's New sheet over the window `over` stands in, made in the engine that made
+    // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.
+    void presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss = {});
 
     // The shell hooks the presenters get: What's New from the program's own version, the
     // notices through `hub`, the open-settings action handed to the app delegate.

@@ -1,8 +1,11 @@
+#include "app/MenuPeekPresenter.h"
 #include "app/OnboardingState.h"
 #include "app/SelfUpdateWindow.h"
+#include "app/WhatsNewPresenter.h"
 #include "core/Clock.h"
 #include "records/AppTranslator.h"
 #include "support/InMemoryUserDefaults.h"
+#include "support/ModelFixture.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/window/ShortcutCenter.h"
 
@@ -17,24 +20,35 @@
 
 using namespace quillmoss;
 
+class AppQml : public test::ModelFixture
+{};
+
 // Every QML file of the app's module loads with what its window host hands it, without a
 // warning; a file this table does not know fails the test until it is added.
-TEST(AppQml, EveryFileLoadsWithoutAWarning)
+TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/App");
     // Each file with the properties its host or its parent hands it.
     const struct {
         QString file;
         QStringList properties;
-    } files[] = {{"OnboardingPlaceholder.qml", {}},
+    } files[] = {{"GlassCard.qml", {}},
+                 {"MenuPeek.qml", {"presenter"}},
+                 {"OnboardingPlaceholder.qml", {}},
+                 {"PeekPaper.qml", {}},
+                 {"PeekRow.qml", {}},
                  {"SelfUpdateView.qml", {"updateWindow"}},
                  {"SettingsContent.qml", {"model", "shortcuts"}},
-                 {"SheetContent.qml", {"model", "shortcuts", "onboarding"}}};
+                 {"SheetContent.qml", {"model", "shortcuts", "onboarding"}},
+                 {"WhatsNewCell.qml", {}},
+                 {"WhatsNewView.qml", {"presenter"}}};
     QStringList known;
     for (const auto &f : files)
         known.append(f.file);
     EXPECT_EQ(QDir(module).entryList({"*.qml"}, QDir::Files, QDir::Name), known);
 
+    const std::unique_ptr<QuillmossModel> realModel = makeModel();
+    realModel->setRecords({makeRecord("com.example.pending", QStringLiteral("2.0")), makeRecord("com.example.other")});
     for (const bool onboarding : {true, false}) {
         test::InMemoryUserDefaults defaults;
         const test::InMemoryUserDefaults global({}, UserDefaults::Access::ReadOnly);
@@ -53,6 +67,8 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
         SelfUpdateWindow updateWindow;
         updateWindow.showOffer(QStringLiteral("1.5.3"), QStringLiteral("1.5.2"),
                                QUrl(QStringLiteral("https://example.com/n")), SelfUpdateWindow::Action::download);
+        WhatsNewPresenter whatsNew({.model = *realModel, .defaults = defaults});
+        MenuPeekPresenter *peek = qobject_cast<MenuPeekPresenter *>(whatsNew.peek());
         const QVariantMap handed = {{QStringLiteral("updateWindow"), QVariant::fromValue<QObject *>(&updateWindow)},
                                     {QStringLiteral("model"), QVariant::fromValue(&model)},
                                     {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
@@ -62,6 +78,11 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
             QVariantMap properties;
             for (const QString &name : f.properties)
                 properties.insert(name, handed.value(name));
+            // Each view of the sheet gets the presenter of its own kind.
+            if (f.properties.contains("presenter"))
+                properties.insert("presenter", QVariant::fromValue<QObject *>(f.file == u"MenuPeek.qml"
+                                                                                  ? static_cast<QObject *>(peek)
+                                                                                  : &whatsNew));
             QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + module + u'/' + f.file));
             const std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
             EXPECT_TRUE(qobject_cast<QQuickItem *>(object.get())) << component.errorString().toStdString();
