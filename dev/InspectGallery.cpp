@@ -2,6 +2,7 @@
 
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
+#include "GalleryWhatsNew.h"
 #include "GalleryWindow.h"
 
 #include "backups/DataProgress.h"
@@ -51,7 +52,8 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       row checkbox, sidebar items), self-update (the program's own update window in each state,
       from checks of the sample Mac's own feed), window (the main window over the sample Mac's
       model after one scan, with the permission banner, both cards and a rollback), progress
-      (the pages' progress bars and row, scan and rollback statuses in each state)
+      (the pages' progress bars and row, scan and rollback statuses in each state), whats-new
+      (the What's New sheet over the sample Mac's model after one scan)
 )";
 
 namespace {
@@ -102,6 +104,7 @@ struct Sheet {
     bool takesSamples = false;
     bool takesSelfUpdate = false;
     bool takesWindow = false;
+    bool takesWhatsNew = false;
 };
 
 const Sheet sheets[] = {
@@ -111,6 +114,7 @@ const Sheet sheets[] = {
     {"self-update", "qrc:/gallery/SelfUpdateSheet.qml", false, true},
     {"window", "qrc:/gallery/WindowSheet.qml", false, false, true},
     {"progress", "qrc:/gallery/ProgressSheet.qml"},
+    {"whats-new", "qrc:/gallery/WhatsNewSheet.qml", false, false, false, true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -224,6 +228,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!mainWindow->host())
                 return 1;
             initial.insert(QStringLiteral("host"), QVariant::fromValue<QObject *>(mainWindow->host()));
+        }
+        std::unique_ptr<GalleryWhatsNew> whatsNew;
+        if (sheet.takesWhatsNew) {
+            whatsNew = std::make_unique<GalleryWhatsNew>();
+            if (!whatsNew->presenter())
+                return 1;
+            initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(whatsNew->presenter()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -24,7 +24,8 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                 folder + "/lists-light.png", folder + "/lists-dark.png",
                                                 folder + "/self-update-light.png", folder + "/self-update-dark.png",
                                                 folder + "/window-light.png", folder + "/window-dark.png",
-                                                folder + "/progress-light.png", folder + "/progress-dark.png"}},
+                                                folder + "/progress-light.png", folder + "/progress-dark.png",
+                                                folder + "/whats-new-light.png", folder + "/whats-new-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 
@@ -47,6 +48,8 @@ TEST(Gallery, EverySheetInBothAppearances)
     const QImage states(folder + "/self-update-dark.png");
     EXPECT_EQ(states.width(), 508);
     EXPECT_GT(states.height(), 5 * 100);
+    // The What's New sheet twice (opening, scrolled to its end) at its height without a screen.
+    EXPECT_EQ(QImage(folder + "/whats-new-light.png").size(), QSize(2 * 660 + 20, 720));
 }
 
 TEST(Gallery, TwiceThePixelsAtScaleTwoAndAThemeOfChoice)
