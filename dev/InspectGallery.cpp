@@ -5,6 +5,7 @@
 #include "GallerySelfUpdate.h"
 #include "GalleryShell.h"
 #include "GalleryShortcuts.h"
+#include "GalleryWhatsNew.h"
 #include "GalleryWindow.h"
 
 #include "backups/DataProgress.h"
@@ -59,7 +60,8 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       window's two questions about apps of the sample Mac), chrome (the
       main window's sidebar expanded and collapsed, its header bar idle, scanning and updating,
       and both faces of its status pill, over the sample Mac's model after one scan), shell (each
-      menu of the main window open, and the tray's image at 0, 1 and 1234 waiting updates)
+      menu of the main window open, and the tray's image at 0, 1 and 1234 waiting updates), whats-new
+      (the What's New sheet over the sample Mac's model after one scan)
 )";
 
 namespace {
@@ -113,6 +115,7 @@ struct Sheet {
     bool takesShortcuts = false;
     bool takesChrome = false;
     bool takesShell = false;
+    bool takesWhatsNew = false;
 };
 
 const Sheet sheets[] = {
@@ -125,6 +128,7 @@ const Sheet sheets[] = {
     {.name = "shortcuts", .source = "qrc:/gallery/ShortcutsSheet.qml", .takesShortcuts = true},
     {.name = "chrome", .source = "qrc:/gallery/ChromeSheet.qml", .takesChrome = true},
     {.name = "shell", .source = "qrc:/gallery/ShellSheet.qml", .takesShell = true},
+    {.name = "whats-new", .source = "qrc:/gallery/WhatsNewSheet.qml", .takesWhatsNew = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -262,6 +266,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         if (sheet.takesShell) {
             shell = std::make_unique<GalleryShell>(*defaults, preferences.path());
             initial.insert(shell->initial());
+        }
+        std::unique_ptr<GalleryWhatsNew> whatsNew;
+        if (sheet.takesWhatsNew) {
+            whatsNew = std::make_unique<GalleryWhatsNew>();
+            if (!whatsNew->presenter())
+                return 1;
+            initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(whatsNew->presenter()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -151,6 +151,7 @@ void QuillmossApp::buildScenes()
                           .openSettings = openSettings,
                           .isDark = [appearance] { return appearance->isDark(); },
                           .updater = [this] { return &selfUpdates().updater(); },
+                          .urls = m_wiring->platform().urls.get(),
                           .storeAppIcon = [icons = m_wiring->foundation().appIcons(),
                                            handlers = std::shared_ptr(
                                                UrlHandlers::desktop())] { return appStoreAppIcon(icons, *handlers); }},

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/NotificationHub.h"
+#include "app/WhatsNewSheet.h"
 #include "app/WhatsNewView.h"
 #include "platform/LauncherBadge.h"
 #include "queue/UpdateQueue.h"
@@ -17,6 +18,7 @@
 #include <QJSEngine>
 #include <QPixmap>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -95,6 +97,15 @@ QObject *SheetHost::presenterFor(QObject *view)
     connect(presenter, &SheetViewPresenter::dockStateChanged, presenter, showDock);
     if (item)
         connect(item, &QQuickItem::windowChanged, presenter, showDock);
+    // Every way the sheet closes over the main window acknowledges the edition, through the
+    // presenter's own close.
+    connect(presenter, &SheetViewPresenter::showsWhatsNewChanged, presenter, [this, item, presenter] {
+        if (item && presenter->showsWhatsNew())
+            presentWhatsNew(*item, [presenter = QPointer(presenter)] {
+                if (presenter)
+                    presenter->setShowsWhatsNew(false);
+            });
+    });
     return presenter;
 }
 
@@ -155,6 +166,20 @@ QObject *SheetHost::updater() const
     if (updater)
         QJSEngine::setObjectOwnership(updater, QJSEngine::CppOwnership);
     return updater;
+}
+
+void SheetHost::presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss)
+{
+    QQmlEngine *engine = qmlEngine(&over);
+    if (!engine || !over.window())
+        return;
+    quillmoss::presentWhatsNew(*engine,
+                               {.model = m_stores.model,
+                                .defaults = m_stores.defaults,
+                                .urls = m_stores.urls,
+                                .websiteRoot = WhatsNewPresenter::builtWebsiteRoot(),
+                                .screenHeight = primaryScreenHeight},
+                               *over.window(), std::move(onDismiss));
 }
 
 void showProgressIcon(QWindow &window, std::optional<double> progress)

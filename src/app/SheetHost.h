@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QQuickItem;
 class QWindow;
 
 namespace quillmoss {
@@ -25,6 +26,7 @@ class QuillmossModel;
 class ShortcutCenter;
 class ToolCenter;
 class UpdateQueue;
+class UrlOpener;
 class UserDefaults;
 
 // Gives each main window content it builds a presenter of its own over the app's stores, so a
@@ -55,6 +57,8 @@ public:
         std::function<QObject *()> updater = {};
         // Finds the App Store's icon for "Open the App Store"; none leaves the button plain.
         std::function<QCoro::Task<std::optional<QImage>>()> storeAppIcon = {};
+        // Opens the What's New sheet's link; none: the link opens nothing.
+        UrlOpener *urls = nullptr;
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -68,6 +72,9 @@ public:
     Q_INVOKABLE QObject *statusLineFor(QObject *view);
     Q_INVOKABLE QObject *updater() const;
     DockTile &dockTile() { return m_dockTile; }
+    // The What's New sheet over the window `over` stands in, made in the engine that made
+    // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.
+    void presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss = {});
 
     // The shell hooks the presenters get: What's New from the program's own version, the
     // notices through `hub`, the open-settings action handed to the app delegate.

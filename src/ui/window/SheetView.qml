@@ -326,7 +326,8 @@ Item {
         shortcuts: root.presenter.shortcuts
     }
 
-    // The window's sheets, each modal over the window while its condition holds.
+    // The window's sheets, each modal over the window while its condition holds; What's New is
+    // a window of its own, which the app presents.
     ModalSheet {
         shown: root.presenter.hasDetail
         title: root.presenter.detailName
@@ -338,12 +339,6 @@ Item {
         title: root.presenter.reportName
         name: "ReportIssueView"
         onClosed: root.presenter.closeReport()
-    }
-    ModalSheet {
-        shown: root.presenter.showsWhatsNew
-        title: qsTranslate("Quillmoss", "What’s New")
-        name: "WhatsNewView"
-        onClosed: root.presenter.showsWhatsNew = false
     }
     ModalSheet {
         shown: root.presenter.isMoveImportPresented

@@ -1,10 +1,13 @@
 #include "app/MenuCommands.h"
+#include "app/MenuPeekPresenter.h"
 #include "app/OnboardingState.h"
 #include "app/SelfUpdateWindow.h"
+#include "app/WhatsNewPresenter.h"
 #include "core/Clock.h"
 #include "records/AppTranslator.h"
 #include "support/FakeDesktop.h"
 #include "support/InMemoryUserDefaults.h"
+#include "support/ModelFixture.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/window/ShortcutCenter.h"
 
@@ -19,9 +22,12 @@
 
 using namespace quillmoss;
 
+class AppQml : public test::ModelFixture
+{};
+
 // Every QML file of the app's module loads with what its window host hands it, without a
 // warning; a file this table does not know fails the test until it is added.
-TEST(AppQml, EveryFileLoadsWithoutAWarning)
+TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/App");
     // Each file with the properties its host or its parent hands it.
@@ -29,17 +35,25 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
         QString file;
         QStringList properties;
     } files[] = {{"CommandMenu.qml", {"commands"}},
+                 {"GlassCard.qml", {}},
                  {"MainMenuBar.qml", {"commands"}},
                  {"MenuBarPanel.qml", {"statusItem"}},
+                 {"MenuPeek.qml", {"presenter"}},
                  {"OnboardingPlaceholder.qml", {}},
+                 {"PeekPaper.qml", {}},
+                 {"PeekRow.qml", {}},
                  {"SelfUpdateView.qml", {"updateWindow"}},
                  {"SettingsContent.qml", {"model", "shortcuts"}},
-                 {"SheetContent.qml", {"model", "shortcuts", "onboarding", "commands"}}};
+                 {"SheetContent.qml", {"model", "shortcuts", "onboarding", "commands"}},
+                 {"WhatsNewCell.qml", {}},
+                 {"WhatsNewView.qml", {"presenter"}}};
     QStringList known;
     for (const auto &f : files)
         known.append(f.file);
     EXPECT_EQ(QDir(module).entryList({"*.qml"}, QDir::Files, QDir::Name), known);
 
+    const std::unique_ptr<QuillmossModel> realModel = makeModel();
+    realModel->setRecords({makeRecord("com.example.pending", QStringLiteral("2.0")), makeRecord("com.example.other")});
     for (const bool onboarding : {true, false}) {
         test::InMemoryUserDefaults defaults;
         const test::InMemoryUserDefaults global({}, UserDefaults::Access::ReadOnly);
@@ -61,6 +75,8 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
         SelfUpdateWindow updateWindow;
         updateWindow.showOffer(QStringLiteral("1.5.3"), QStringLiteral("1.5.2"),
                                QUrl(QStringLiteral("https://example.com/n")), SelfUpdateWindow::Action::download);
+        WhatsNewPresenter whatsNew({.model = *realModel, .defaults = defaults});
+        MenuPeekPresenter *peek = qobject_cast<MenuPeekPresenter *>(whatsNew.peek());
         const QVariantMap handed = {{QStringLiteral("updateWindow"), QVariant::fromValue<QObject *>(&updateWindow)},
                                     {QStringLiteral("model"), QVariant::fromValue(&model)},
                                     {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
@@ -72,6 +88,11 @@ TEST(AppQml, EveryFileLoadsWithoutAWarning)
             QVariantMap properties;
             for (const QString &name : f.properties)
                 properties.insert(name, handed.value(name));
+            // Each view of the sheet gets the presenter of its own kind.
+            if (f.properties.contains("presenter"))
+                properties.insert("presenter", QVariant::fromValue<QObject *>(f.file == u"MenuPeek.qml"
+                                                                                  ? static_cast<QObject *>(peek)
+                                                                                  : &whatsNew));
             QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + module + u'/' + f.file));
             const std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
             // A menu is a popup; everything else is an item.

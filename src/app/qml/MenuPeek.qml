@@ -1,0 +1,132 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+
+// The menu bar panel in miniature, drawn from the user's own apps: a header, then up to three
+// rows downloading, waiting and offering an update by their place. A picture only: nothing in
+// it takes input and assistive technology does not see it.
+//   presenter  a MenuPeekPresenter
+PeekPaper {
+    id: peek
+
+    required property QtObject presenter
+    readonly property font caption: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+
+    enabled: false
+    Accessible.ignored: true
+
+    Item {
+        width: peek.width - 24
+        height: header.implicitHeight + 16
+
+        Text {
+            id: header
+
+            anchors.verticalCenter: parent.verticalCenter
+            text: "QUILLMOSS"
+            textFormat: Text.PlainText
+            font: peek.caption
+            color: Palette.inkSecondary
+        }
+        SymbolImage {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            name: "arrow.clockwise"
+            size: 10
+            weight: "semibold"
+            color: Palette.inkSecondary
+        }
+    }
+    Repeater {
+        model: peek.presenter.rows
+
+        Column {
+            id: entry
+
+            required property var modelData
+
+            width: peek.width - 24
+
+            Rule {
+                weight: 1
+            }
+            PeekRow {
+                width: parent.width
+                iconPath: entry.modelData.iconPath
+                name: entry.modelData.name
+                detail: entry.modelData.detail
+
+                Loader {
+                    sourceComponent: [downloading, waiting, offering][entry.modelData.kind]
+                }
+            }
+        }
+    }
+
+    Component {
+        id: downloading
+
+        Row {
+            spacing: 8
+
+            ProgressCapsule {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 72
+                height: 6
+                fraction: 0.42
+                track: Palette.controlStrong
+                fill: Palette.accent
+            }
+            SymbolImage {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "xmark"
+                size: 9
+                weight: "semibold"
+                color: Palette.inkSecondary
+            }
+        }
+    }
+    Component {
+        id: waiting
+
+        Text {
+            text: qsTranslate("Quillmoss", "Waiting")
+            textFormat: Text.PlainText
+            font: peek.caption
+            color: Palette.inkSecondary
+        }
+    }
+    Component {
+        id: offering
+
+        Rectangle {
+            width: update.implicitWidth + 18
+            height: 22
+            radius: 11
+            color: Palette.accentWash
+
+            Row {
+                id: update
+
+                anchors.centerIn: parent
+                spacing: 5
+
+                SymbolImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow.down.to.line"
+                    size: 9
+                    weight: "semibold"
+                    color: Palette.accent
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTranslate("Quillmoss", "Update")
+                    textFormat: Text.PlainText
+                    font: Typography.font(Typography.ArchivoMedium, 11.5, Font.Medium)
+                    color: Palette.accent
+                }
+            }
+        }
+    }
+}
