@@ -151,10 +151,10 @@ void QuillmossApp::buildScenes()
                           .openSettings = openSettings,
                           .isDark = [appearance] { return appearance->isDark(); },
                           .updater = [this] { return &selfUpdates().updater(); },
-                          .urls = m_wiring->platform().urls.get(),
                           .storeAppIcon = [icons = m_wiring->foundation().appIcons(),
                                            handlers = std::shared_ptr(
-                                               UrlHandlers::desktop())] { return appStoreAppIcon(icons, *handlers); }},
+                                               UrlHandlers::desktop())] { return appStoreAppIcon(icons, *handlers); },
+                          .urls = m_wiring->platform().urls.get()},
         LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};
