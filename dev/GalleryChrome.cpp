@@ -1,9 +1,8 @@
 #include "GalleryChrome.h"
 
-#include "InspectSample.h"
+#include "ScannedSampleMac.h"
 
 #include "app/AppUpdater.h"
-#include "app/AppWiring.h"
 #include "app/AppcastUpdateFramework.h"
 #include "app/NotificationHub.h"
 #include "app/OwnBundle.h"
@@ -12,22 +11,17 @@
 #include "feeds/FeedSession.h"
 #include "model/QuillmossModel.h"
 #include "platform/LauncherBadge.h"
-#include "platform/NetworkPath.h"
 #include "platform/Platform.h"
 #include "platform/SystemFacts.h"
 #include "records/StoreTool.h"
 #include "support/LoopbackHttpsServer.h"
-#include "support/RecordingNotificationCenter.h"
 #include "support/SampleAppcastUpdate.h"
-#include "support/SampleFeeds.h"
 #include "ui/window/HeaderPresenter.h"
 #include "ui/window/SheetViewPresenter.h"
 #include "ui/window/ShortcutCenter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTemporaryDir>
-#include <qcoro/qcorotask.h>
 
 #include <vector>
 
@@ -51,26 +45,18 @@ class GalleryChrome::Mac
 public:
     Mac()
     {
-        m_sample = prepareSampleMac(m_folder, m_feeds);
-        if (!m_sample)
+        if (!m_mac.isReady())
             return;
-        const auto &sample = m_sample;
-        Platform platform = Platform::createDefault(SystemPaths(sample->systemRoot));
-        platform.network = NetworkPath::routeTable(platform.clock, m_folder.path() + QStringLiteral("/route"));
-        m_wiring = std::make_unique<AppWiring>(AppWiring::Setup{.home = sample->home,
-                                                                .services = sampleServices(m_feeds),
-                                                                .notifications = &m_notifications},
-                                               std::move(platform));
-        QCoro::waitFor(model().scan(true, false, false));
-        m_shortcuts = std::make_unique<ShortcutCenter>(*m_wiring->platform().defaults, m_wiring->platform().clock);
+        m_shortcuts =
+            std::make_unique<ShortcutCenter>(*m_mac.wiring().platform().defaults, m_mac.wiring().platform().clock);
         m_host = std::make_unique<SheetHost>(SheetHost::Stores{.model = model(),
-                                                               .queue = m_wiring->queue(),
+                                                               .queue = m_mac.wiring().queue(),
                                                                .shortcuts = *m_shortcuts,
-                                                               .tools = m_wiring->tools(),
-                                                               .move = m_wiring->move(),
-                                                               .history = m_wiring->history(),
-                                                               .defaults = *m_wiring->platform().defaults,
-                                                               .clock = m_wiring->platform().clock,
+                                                               .tools = m_mac.wiring().tools(),
+                                                               .move = m_mac.wiring().move(),
+                                                               .history = m_mac.wiring().history(),
+                                                               .defaults = *m_mac.wiring().platform().defaults,
+                                                               .clock = m_mac.wiring().platform().clock,
                                                                .hub = m_hub,
                                                                .ownInfo = {},
                                                                .reduceMotion = [] { return true; },
@@ -84,17 +70,17 @@ public:
     // Quillmoss; none when the offer could not be published or was not found in time.
     QObject *ownUpdater()
     {
-        const auto published = test::sampleQuillmossUpdate(*m_sample, m_feeds.origin());
+        const auto published = test::sampleQuillmossUpdate(m_mac.sample(), m_mac.feeds().origin());
         if (!published)
             return nullptr;
         for (const test::SampleDownload &download : *published)
-            m_feeds.serve(download.path, download.body);
+            m_mac.feeds().serve(download.path, download.body);
         const OwnBundle own =
-            OwnBundle::find(m_sample->systemRoot + QStringLiteral("/Applications/Quillmoss.app/Contents/MacOS"));
+            OwnBundle::find(m_mac.sample().systemRoot + QStringLiteral("/Applications/Quillmoss.app/Contents/MacOS"));
         m_updater = std::make_unique<AppUpdater>(
             std::make_unique<AppcastUpdateFramework>(
                 AppcastUpdateFramework::Services{
-                    m_session, m_facts, *m_wiring->platform().defaults, Clock::system(), {}, {}, {}},
+                    m_session, m_facts, *m_mac.wiring().platform().defaults, Clock::system(), {}, {}, {}},
                 own),
             own.info, Clock::system());
         m_updater->controller().checkForUpdateInformation();
@@ -103,7 +89,7 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return m_updater->availableVersion() ? m_updater.get() : nullptr;
     }
-    QuillmossModel &model() { return m_wiring->model(); }
+    QuillmossModel &model() { return m_mac.wiring().model(); }
 
     // The presenters of a window of their own, on `tab`.
     struct Window {
@@ -122,14 +108,10 @@ public:
     }
 
 private:
-    QTemporaryDir m_folder;
-    test::SampleFeeds m_feeds;
-    std::optional<test::SampleMac> m_sample;
+    ScannedSampleMac m_mac;
     NetworkHttpClient m_http{{test::LoopbackHttpsServer::authority()}};
     SystemFacts m_facts;
     FeedSession m_session{m_http, m_facts};
-    test::RecordingNotificationCenter m_notifications;
-    std::unique_ptr<AppWiring> m_wiring;
     std::unique_ptr<ShortcutCenter> m_shortcuts;
     NotificationHub m_hub;
     std::unique_ptr<SheetHost> m_host;

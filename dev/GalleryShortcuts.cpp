@@ -1,24 +1,12 @@
 #include "GalleryShortcuts.h"
 
-#include "InspectSample.h"
-
 #include "model/QuillmossModel.h"
-#include "platform/NetworkPath.h"
 #include "platform/Platform.h"
-#include "support/RecordingNotificationCenter.h"
 #include "ui/window/ShortcutRowPresenter.h"
-
-#include <qcoro/qcorotask.h>
 
 using namespace quillmoss;
 
 namespace {
-
-test::RecordingNotificationCenter &notifications()
-{
-    static test::RecordingNotificationCenter center;
-    return center;
-}
 
 const ShortcutAction allActions[] = {
     ShortcutAction::toggleAppearance,
@@ -43,16 +31,10 @@ const ShortcutAction allActions[] = {
 
 GalleryShortcuts::GalleryShortcuts()
 {
-    const auto sample = prepareSampleMac(m_folder, m_feeds);
-    if (!sample)
+    if (!m_mac.isReady())
         return;
-    Platform platform = Platform::createDefault(SystemPaths(sample->systemRoot));
-    platform.network = NetworkPath::routeTable(platform.clock, m_folder.path() + QStringLiteral("/route"));
-    m_wiring = std::make_unique<AppWiring>(
-        AppWiring::Setup{.home = sample->home, .services = sampleServices(m_feeds), .notifications = &notifications()},
-        std::move(platform));
-    QCoro::waitFor(m_wiring->model().scan(true, false, false));
-    m_shortcuts = std::make_unique<ShortcutCenter>(*m_wiring->platform().defaults, m_wiring->platform().clock);
+    m_shortcuts =
+        std::make_unique<ShortcutCenter>(*m_mac.wiring().platform().defaults, m_mac.wiring().platform().clock);
     makeRows();
     askQuestions();
 }
@@ -78,12 +60,12 @@ void GalleryShortcuts::makeRows()
 // Three open apps to quit, and the first of them again as a copy to take over.
 void GalleryShortcuts::askQuestions()
 {
-    QuillmossModel &model = m_wiring->model();
+    QuillmossModel &model = m_mac.wiring().model();
     const QList<AppRecord> records = model.records();
     model.setQuitQuestion(records.mid(0, 3));
     if (!records.isEmpty())
         model.setTakeOverQuestion(records.first());
-    m_questions = new QuestionPresenter(model, m_wiring->queue(), this);
+    m_questions = new QuestionPresenter(model, m_mac.wiring().queue(), this);
 }
 
 void GalleryShortcuts::showToast()

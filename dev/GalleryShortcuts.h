@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/AppWiring.h"
+#include "ScannedSampleMac.h"
+
 #include "app/ApplicationBeep.h"
-#include "support/SampleFeeds.h"
 #include "ui/window/QuestionPresenter.h"
 #include "ui/window/ShortcutCenter.h"
 
 #include <QObject>
-#include <QTemporaryDir>
 #include <QVariantList>
 
 #include <memory>
@@ -39,9 +38,7 @@ private:
     void makeRows();
     void askQuestions();
 
-    QTemporaryDir m_folder;
-    quillmoss::test::SampleFeeds m_feeds;
-    std::unique_ptr<quillmoss::AppWiring> m_wiring;
+    ScannedSampleMac m_mac;
     std::unique_ptr<quillmoss::ShortcutCenter> m_shortcuts;
     quillmoss::ApplicationBeep m_beep;
     QVariantList m_rows;

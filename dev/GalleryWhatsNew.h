@@ -1,10 +1,8 @@
 #pragma once
 
-#include "app/AppWiring.h"
-#include "app/WhatsNewPresenter.h"
-#include "support/SampleFeeds.h"
+#include "ScannedSampleMac.h"
 
-#include <QTemporaryDir>
+#include "app/WhatsNewPresenter.h"
 
 #include <memory>
 
@@ -22,8 +20,6 @@ public:
     quillmoss::WhatsNewPresenter *presenter() { return m_presenter.get(); }
 
 private:
-    QTemporaryDir m_folder;
-    quillmoss::test::SampleFeeds m_feeds;
-    std::unique_ptr<quillmoss::AppWiring> m_wiring;
+    ScannedSampleMac m_mac;
     std::unique_ptr<quillmoss::WhatsNewPresenter> m_presenter;
 };

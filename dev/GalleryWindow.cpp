@@ -1,17 +1,12 @@
 #include "GalleryWindow.h"
 
-#include "InspectSample.h"
-
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "platform/LauncherBadge.h"
-#include "platform/NetworkPath.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
-#include "support/RecordingNotificationCenter.h"
 
 #include <QUuid>
-#include <qcoro/qcorotask.h>
 
 using namespace quillmoss;
 
@@ -24,36 +19,24 @@ public:
     void show(const Entry &) override {}
 };
 
-test::RecordingNotificationCenter &notifications()
-{
-    static test::RecordingNotificationCenter center;
-    return center;
-}
-
 } // namespace
 
 GalleryWindow::GalleryWindow()
 {
-    const auto sample = prepareSampleMac(m_folder, m_feeds);
-    if (!sample)
+    if (!m_mac.isReady())
         return;
-    Platform platform = Platform::createDefault(SystemPaths(sample->systemRoot));
-    platform.network = NetworkPath::routeTable(platform.clock, m_folder.path() + QStringLiteral("/route"));
-    m_wiring = std::make_unique<AppWiring>(
-        AppWiring::Setup{.home = sample->home, .services = sampleServices(m_feeds), .notifications = &notifications()},
-        std::move(platform));
-    QuillmossModel &model = m_wiring->model();
-    QCoro::waitFor(model.scan(true, false, false));
+    QuillmossModel &model = m_mac.wiring().model();
     showEverythingAbovePage();
-    m_shortcuts = std::make_unique<ShortcutCenter>(*m_wiring->platform().defaults, m_wiring->platform().clock);
+    m_shortcuts =
+        std::make_unique<ShortcutCenter>(*m_mac.wiring().platform().defaults, m_mac.wiring().platform().clock);
     m_host = std::make_unique<SheetHost>(SheetHost::Stores{.model = model,
-                                                           .queue = m_wiring->queue(),
+                                                           .queue = m_mac.wiring().queue(),
                                                            .shortcuts = *m_shortcuts,
-                                                           .tools = m_wiring->tools(),
-                                                           .move = m_wiring->move(),
-                                                           .history = m_wiring->history(),
-                                                           .defaults = *m_wiring->platform().defaults,
-                                                           .clock = m_wiring->platform().clock,
+                                                           .tools = m_mac.wiring().tools(),
+                                                           .move = m_mac.wiring().move(),
+                                                           .history = m_mac.wiring().history(),
+                                                           .defaults = *m_mac.wiring().platform().defaults,
+                                                           .clock = m_mac.wiring().platform().clock,
                                                            .hub = m_hub,
                                                            .ownInfo = {},
                                                            .reduceMotion = [] { return true; },
@@ -67,18 +50,18 @@ GalleryWindow::~GalleryWindow() = default;
 // over three ignores and two skips.
 void GalleryWindow::showEverythingAbovePage()
 {
-    QuillmossModel &model = m_wiring->model();
-    UserDefaults &defaults = *m_wiring->platform().defaults;
-    defaults.setDate(QStringLiteral("firstUseDate"), m_wiring->platform().clock.now().addDays(-8));
+    QuillmossModel &model = m_mac.wiring().model();
+    UserDefaults &defaults = *m_mac.wiring().platform().defaults;
+    defaults.setDate(QStringLiteral("firstUseDate"), m_mac.wiring().platform().clock.now().addDays(-8));
     QList<HistoryEntry> updates;
     for (int i = 0; i < 5; ++i) {
         HistoryEntry entry;
         entry.id = QUuid::createUuid();
-        entry.date = Timestamp::fromDateTime(m_wiring->platform().clock.now());
+        entry.date = Timestamp::fromDateTime(m_mac.wiring().platform().clock.now());
         entry.outcome = {HistoryEntry::Outcome::Updated{}};
         updates.append(entry);
     }
-    m_wiring->history().setEntries(updates);
+    m_mac.wiring().history().setEntries(updates);
     model.setPermissionRecoveryRequested(true);
     model.setMacUpdaterOffer(MacUpdaterImport::Plan{
         {QStringLiteral("com.example.a"), QStringLiteral("com.example.b"), QStringLiteral("com.example.c")},

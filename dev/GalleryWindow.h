@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/AppWiring.h"
+#include "ScannedSampleMac.h"
+
 #include "app/NotificationHub.h"
 #include "app/SheetHost.h"
-#include "support/SampleFeeds.h"
 #include "ui/window/ShortcutCenter.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -29,9 +28,7 @@ public:
 private:
     void showEverythingAbovePage();
 
-    QTemporaryDir m_folder;
-    quillmoss::test::SampleFeeds m_feeds;
-    std::unique_ptr<quillmoss::AppWiring> m_wiring;
+    ScannedSampleMac m_mac;
     std::unique_ptr<quillmoss::ShortcutCenter> m_shortcuts;
     quillmoss::NotificationHub m_hub;
     std::unique_ptr<quillmoss::SheetHost> m_host;

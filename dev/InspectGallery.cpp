@@ -57,11 +57,11 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       model after one scan, with the permission banner, both cards and a rollback), progress
       (the pages' progress bars and row, scan and rollback statuses in each state), shortcuts
       (a row for every keyboard action, one recording and one refused, the toast, and the
-      window's two questions about apps of the sample Mac), chrome (the
-      main window's sidebar expanded and collapsed, its header bar idle, scanning and updating,
-      and both faces of its status pill, over the sample Mac's model after one scan), shell (each
-      menu of the main window open, and the tray's image at 0, 1 and 1234 waiting updates), whats-new
-      (the What's New sheet over the sample Mac's model after one scan)
+      window's two questions about apps of the sample Mac), chrome (the main window's sidebar
+      expanded and collapsed, its header bar idle, scanning and updating, and both faces of its
+      status pill, over the sample Mac's model after one scan), shell (each menu of the main
+      window open, and the tray's image at 0, 1 and 1234 waiting updates), whats-new (the What's
+      New sheet over the sample Mac's model after one scan)
 )";
 
 namespace {

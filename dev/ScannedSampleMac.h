@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/AppWiring.h"
+#include "support/RecordingNotificationCenter.h"
+#include "support/SampleFeeds.h"
+#include "support/SampleMac.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+// The sample Mac wired as the app wires itself, in a temporary folder, after one scan: what the
+// gallery's window sheets draw their real records from. Its feeds are served until it is gone.
+class ScannedSampleMac
+{
+public:
+    ScannedSampleMac();
+    ScannedSampleMac(const ScannedSampleMac &) = delete;
+    ScannedSampleMac &operator=(const ScannedSampleMac &) = delete;
+    ~ScannedSampleMac();
+
+    // False when the sample could not be made (the reason is on stderr).
+    bool isReady() const { return m_wiring != nullptr; }
+    quillmoss::AppWiring &wiring() { return *m_wiring; }
+    const quillmoss::test::SampleMac &sample() const { return *m_sample; }
+    quillmoss::test::SampleFeeds &feeds() { return m_feeds; }
+
+private:
+    QTemporaryDir m_folder;
+    quillmoss::test::SampleFeeds m_feeds;
+    std::optional<quillmoss::test::SampleMac> m_sample;
+    quillmoss::test::RecordingNotificationCenter m_notifications;
+    std::unique_ptr<quillmoss::AppWiring> m_wiring;
+};
