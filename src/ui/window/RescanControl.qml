@@ -21,7 +21,38 @@ Item {
     readonly property bool hovering: hover.hovered
     readonly property bool reduceMotion: Motion.reduceMotion
 
+    // A known share springs to each new value rather than jumping; it rests at 0 while the share
+    // is unknown, so a scan's first known share fills from the outline's start.
+    property real springFraction: typeof progress === "number" ? Math.max(0, Math.min(1, progress)) : 0
+
+    Behavior on springFraction {
+        enabled: !control.reduceMotion
+        NumberAnimation {
+            duration: Motion.springMilliseconds(0.5)
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Motion.spring(0.5)
+        }
+    }
+
     signal rescan
+
+    component LabelText: Text {
+        color: Palette.inkSecondary
+        font.family: "monospace"
+        font.pixelSize: 12
+        font.letterSpacing: 0.2
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 10
+
+        Behavior on opacity {
+            enabled: !control.reduceMotion
+            NumberAnimation {
+                duration: Motion.milliseconds(0.15)
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Motion.easeOut
+            }
+        }
+    }
 
     implicitWidth: row.implicitWidth + 16 + 6
     implicitHeight: row.implicitHeight + 12
@@ -33,17 +64,29 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
 
-        Text {
+        // The idle and busy texts cross-fade, so both are laid out and the row takes the width
+        // of the one being faded in.
+        Item {
             id: label
 
             anchors.verticalCenter: parent.verticalCenter
-            text: control.scanning ? control.busyLabel : control.stamp
-            color: Palette.inkSecondary
-            font.family: "monospace"
-            font.pixelSize: 12
-            font.letterSpacing: 0.2
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 10
+            width: control.scanning ? busyText.implicitWidth : stampText.implicitWidth
+            height: Math.max(stampText.implicitHeight, busyText.implicitHeight)
+
+            LabelText {
+                id: stampText
+
+                objectName: "stampText"
+                text: control.stamp
+                opacity: control.scanning ? 0 : 1
+            }
+            LabelText {
+                id: busyText
+
+                objectName: "busyText"
+                text: control.busyLabel
+                opacity: control.scanning ? 1 : 0
+            }
         }
 
         Item {
@@ -55,7 +98,10 @@ Item {
             enabled: !control.scanning
             Accessible.role: Accessible.Button
             Accessible.name: control.scanning ? control.busyLabel : qsTr("Check for updates now")
+            activeFocusOnTab: true
             Accessible.onPressAction: control.rescan()
+            Keys.onSpacePressed: if (enabled) control.rescan()
+            Keys.onReturnPressed: if (enabled) control.rescan()
 
             Rectangle {
                 anchors.fill: parent
@@ -72,6 +118,13 @@ Item {
                 size: 14
                 weight: "medium"
                 rotation: 0
+            }
+
+            FocusRing {
+                objectName: "rescanFocusRing"
+                focused: button.activeFocus
+                inset: -3
+                radius: 14
             }
 
             HoverHandler {
@@ -91,7 +144,7 @@ Item {
         anchors.fill: parent
         visible: opacity > 0
         opacity: control.scanning ? 1 : 0
-        fraction: control.progress
+        fraction: control.progress === undefined || control.progress === null ? undefined : control.springFraction
         reduceMotion: control.reduceMotion
         trackColor: Palette.control
         inkColor: Palette.ink

@@ -265,12 +265,14 @@ Item {
         }
     }
 
+    // Pinned to the bottom, but never closer than 24 to the entries: on a short window the
+    // column runs off the bottom rather than the footer sliding over the entries.
     Column {
         id: bottom
 
+        objectName: "sidebarFooter"
         x: 16
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        y: Math.max(sidebar.height - 16 - height, pages.y + pages.height + 24)
         width: sidebar.width - 32
         spacing: 0
 

@@ -68,12 +68,11 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 16
 
-            Text {
+            RollingCount {
                 objectName: "selectedText"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: pill.presenter.selecting
                 text: pill.presenter.selectedText
-                textFormat: Text.PlainText
                 font: Typography.font(Typography.SystemMonospaced, 12, Font.Normal, 0.22)
                 color: Palette.ink
             }

@@ -7,6 +7,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,49 @@ TEST_F(RescanQml, ButtonNamesItsActionAndTakesNoClicksWhileScanning)
     item->setProperty("scanning", true);
     item->setProperty("progress", 0.4);
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(outline->fraction(), QVariant(0.4));
+    if (!outline->reduceMotion()) {
+        EXPECT_LT(outline->fraction().toDouble(), 0.4) << "a known share springs there, it does not jump";
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(outline->fraction().toDouble(), 0.4, 2000);
     EXPECT_FALSE(outline->animates()) << "a known share needs no frames";
     item->setProperty("progress", QVariant());
     EXPECT_EQ(outline->animates(), !outline->reduceMotion());
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+// The busy label fades in over the stamp rather than replacing it, and back when the scan ends;
+// the ring shows only while the button holds keyboard focus.
+TEST_F(RescanQml, LabelCrossFadesAndTheRingFollowsFocus)
+{
+    const auto item = control({{QStringLiteral("stamp"), QStringLiteral("Last read today")},
+                               {QStringLiteral("busyLabel"), QStringLiteral("Checking for updates")}});
+    ASSERT_TRUE(item);
+    auto *stamp = item->findChild<QQuickItem *>(QStringLiteral("stampText"));
+    auto *busy = item->findChild<QQuickItem *>(QStringLiteral("busyText"));
+    auto *ring = item->findChild<QQuickItem *>(QStringLiteral("rescanFocusRing"));
+    auto *button = item->findChild<QQuickItem *>(QStringLiteral("rescanButton"));
+    ASSERT_TRUE(stamp && busy && ring && button);
+    const bool reduceMotion = item->property("reduceMotion").toBool();
+
+    for (const bool scanning : {true, false}) {
+        item->setProperty("scanning", scanning);
+        QQuickItem *in = scanning ? busy : stamp;
+        QQuickItem *out = scanning ? stamp : busy;
+        if (!reduceMotion) {
+            EXPECT_LT(in->opacity(), 1.0) << "scanning " << scanning;
+            EXPECT_GT(out->opacity(), 0.0) << "scanning " << scanning;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(in->opacity(), 1.0, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(out->opacity(), 0.0, 1000);
+    }
+
+    QQuickWindow window;
+    item->setParentItem(window.contentItem());
+    window.show();
+    EXPECT_FALSE(ring->property("focused").toBool());
+    button->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ring->property("focused").toBool());
+    item->setParentItem(nullptr);
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 

@@ -37,7 +37,7 @@ protected:
     }
 
     // False, with the reason recorded, when the window could not be made.
-    bool showWindow()
+    bool showWindow(int height = 744)
     {
         QQmlComponent component(&harness.engine);
         component.setData("import Quillmoss.Window\nimport QtQuick\n"
@@ -56,9 +56,9 @@ protected:
             ADD_FAILURE() << component.errorString().toStdString();
             return false;
         }
-        window.resize(1180, 744);
+        window.resize(1180, height);
         view->setParentItem(window.contentItem());
-        view->setSize(QSizeF(1180, 744));
+        view->setSize(QSizeF(1180, height));
         window.show();
         window.requestActivate();
         return QTest::qWaitForWindowActive(&window);
@@ -106,6 +106,39 @@ TEST_F(SidebarQml, ControlCommandSCollapsesToSeventySixAndBack)
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(sidebar->width(), 236) << "Ctrl+S alone is not the toggle";
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+// The footer and the notice above it sit at the bottom, but a short window must not slide them
+// over the page entries: at least 24 stays between, collapsed (a taller mark slot) or not.
+TEST_F(SidebarQml, FooterKeepsItsGapBelowTheEntriesOnAShortWindow)
+{
+    struct Case {
+        int height;
+        bool collapsed;
+        bool pinnedToBottom;
+    };
+    const Case cases[] = {{744, false, true}, {744, true, true}, {420, false, false}, {420, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << (c.collapsed ? " collapsed" : " expanded"));
+        view.reset();
+        ASSERT_TRUE(showWindow(c.height));
+        framework->found(QStringLiteral("2.4"), QStringLiteral("240"));
+        QQuickItem *sidebar = find("sidebar");
+        QQuickItem *entries = find("pageEntries");
+        QQuickItem *footer = find("sidebarFooter");
+        QQuickItem *notice = find("updateNotice");
+        ASSERT_TRUE(sidebar && entries && footer && notice);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->opacity() == 1; }, 3000));
+        if (sidebar->width() != (c.collapsed ? 76 : 236))
+            QTest::keyClick(&window, Qt::Key_S, Qt::MetaModifier | Qt::ControlModifier);
+        ASSERT_TRUE(waitForWidth(*sidebar, c.collapsed ? 76 : 236));
+
+        const qreal entriesBottom = entries->y() + entries->height();
+        EXPECT_GE(footer->y() - entriesBottom, 24 - 0.5);
+        EXPECT_EQ(footer->y() + footer->height() == sidebar->height() - 16, c.pinnedToBottom)
+            << "footer " << footer->y() << "+" << footer->height() << " in " << sidebar->height();
+    }
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
