@@ -10,7 +10,6 @@
 #include "core/NetworkHttpClient.h"
 #include "feeds/FeedSession.h"
 #include "model/QuillmossModel.h"
-#include "platform/LauncherBadge.h"
 #include "platform/Platform.h"
 #include "platform/SystemFacts.h"
 #include "records/StoreTool.h"
@@ -27,17 +26,6 @@
 
 using namespace quillmoss;
 
-namespace {
-
-// The gallery must not touch the desktop's launcher entry.
-class SilentBadge final : public LauncherBadge
-{
-public:
-    void show(const Entry &) override {}
-};
-
-} // namespace
-
 // One sample Mac after one scan, with a sheet host over it and the views its presenters are
 // made for.
 class GalleryChrome::Mac
@@ -49,19 +37,7 @@ public:
             return;
         m_shortcuts =
             std::make_unique<ShortcutCenter>(*m_mac.wiring().platform().defaults, m_mac.wiring().platform().clock);
-        m_host = std::make_unique<SheetHost>(SheetHost::Stores{.model = model(),
-                                                               .queue = m_mac.wiring().queue(),
-                                                               .shortcuts = *m_shortcuts,
-                                                               .tools = m_mac.wiring().tools(),
-                                                               .move = m_mac.wiring().move(),
-                                                               .history = m_mac.wiring().history(),
-                                                               .defaults = *m_mac.wiring().platform().defaults,
-                                                               .clock = m_mac.wiring().platform().clock,
-                                                               .hub = m_hub,
-                                                               .ownInfo = {},
-                                                               .reduceMotion = [] { return true; },
-                                                               .openSettings = [] {}},
-                                             std::make_unique<SilentBadge>());
+        m_host = m_mac.makeSheetHost(*m_shortcuts, m_hub);
     }
 
     bool ready() const { return m_host != nullptr; }

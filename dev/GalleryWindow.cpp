@@ -2,7 +2,6 @@
 
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
-#include "platform/LauncherBadge.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
 
@@ -10,38 +9,14 @@
 
 using namespace quillmoss;
 
-namespace {
-
-// The gallery must not touch the desktop's launcher entry.
-class SilentBadge final : public LauncherBadge
-{
-public:
-    void show(const Entry &) override {}
-};
-
-} // namespace
-
 GalleryWindow::GalleryWindow()
 {
     if (!m_mac.isReady())
         return;
-    QuillmossModel &model = m_mac.wiring().model();
     showEverythingAbovePage();
     m_shortcuts =
         std::make_unique<ShortcutCenter>(*m_mac.wiring().platform().defaults, m_mac.wiring().platform().clock);
-    m_host = std::make_unique<SheetHost>(SheetHost::Stores{.model = model,
-                                                           .queue = m_mac.wiring().queue(),
-                                                           .shortcuts = *m_shortcuts,
-                                                           .tools = m_mac.wiring().tools(),
-                                                           .move = m_mac.wiring().move(),
-                                                           .history = m_mac.wiring().history(),
-                                                           .defaults = *m_mac.wiring().platform().defaults,
-                                                           .clock = m_mac.wiring().platform().clock,
-                                                           .hub = m_hub,
-                                                           .ownInfo = {},
-                                                           .reduceMotion = [] { return true; },
-                                                           .openSettings = [] {}},
-                                         std::make_unique<SilentBadge>());
+    m_host = m_mac.makeSheetHost(*m_shortcuts, m_hub);
 }
 
 GalleryWindow::~GalleryWindow() = default;

@@ -3,12 +3,24 @@
 #include "InspectSample.h"
 
 #include "model/QuillmossModel.h"
+#include "platform/LauncherBadge.h"
 #include "platform/NetworkPath.h"
 #include "platform/Platform.h"
 
 #include <qcoro/qcorotask.h>
 
 using namespace quillmoss;
+
+namespace {
+
+// The gallery must not touch the desktop's launcher entry.
+class SilentBadge final : public LauncherBadge
+{
+public:
+    void show(const Entry &) override {}
+};
+
+} // namespace
 
 ScannedSampleMac::ScannedSampleMac()
     : m_sample(prepareSampleMac(m_folder, m_feeds))
@@ -25,3 +37,21 @@ ScannedSampleMac::ScannedSampleMac()
 }
 
 ScannedSampleMac::~ScannedSampleMac() = default;
+
+std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &shortcuts, NotificationHub &hub)
+{
+    AppWiring &wiring = *m_wiring;
+    return std::make_unique<SheetHost>(SheetHost::Stores{.model = wiring.model(),
+                                                         .queue = wiring.queue(),
+                                                         .shortcuts = shortcuts,
+                                                         .tools = wiring.tools(),
+                                                         .move = wiring.move(),
+                                                         .history = wiring.history(),
+                                                         .defaults = *wiring.platform().defaults,
+                                                         .clock = wiring.platform().clock,
+                                                         .hub = hub,
+                                                         .ownInfo = {},
+                                                         .reduceMotion = [] { return true; },
+                                                         .openSettings = [] {}},
+                                       std::make_unique<SilentBadge>());
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/AppWiring.h"
+#include "app/NotificationHub.h"
+#include "app/SheetHost.h"
 #include "support/RecordingNotificationCenter.h"
 #include "support/SampleFeeds.h"
 #include "support/SampleMac.h"
@@ -25,6 +27,10 @@ public:
     quillmoss::AppWiring &wiring() { return *m_wiring; }
     const quillmoss::test::SampleMac &sample() const { return *m_sample; }
     quillmoss::test::SampleFeeds &feeds() { return m_feeds; }
+    // A sheet host over the scanned model, as the app makes it, that tells the desktop's
+    // launcher nothing and draws without motion. `shortcuts` and `hub` must outlive it.
+    std::unique_ptr<quillmoss::SheetHost> makeSheetHost(quillmoss::ShortcutCenter &shortcuts,
+                                                        quillmoss::NotificationHub &hub);
 
 private:
     QTemporaryDir m_folder;

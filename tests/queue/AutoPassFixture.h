@@ -106,14 +106,7 @@ protected:
     }
 
     // Lists the records as the last scan found them.
-    void list(const QList<AppRecord> &records)
-    {
-        QuillmossModel::RecordMap byID;
-        for (const AppRecord &record : records)
-            byID.insert(record.id(), record);
-        model->setRecords(records);
-        model->setRecordsByID(byID);
-    }
+    void list(const QList<AppRecord> &records) { listRecords(*model, records); }
 
     static AppRecord update(const QString &name, bool security = false, const QString &offered = QStringLiteral("1.1"))
     {
@@ -149,13 +142,7 @@ protected:
         model->setQuietEndHour(end);
     }
 
-    QStringList jobIDs() const
-    {
-        QStringList ids;
-        for (const UpdateJob &job : model->jobs())
-            ids.append(job.id);
-        return ids;
-    }
+    QStringList jobIDs() const { return jobIDsOf(*model); }
 
     QStringList idsOf(const QList<AppRecord> &records) const
     {

@@ -61,22 +61,9 @@ protected:
     }
 
     // Lists the records as the last scan found them.
-    void list(const QList<AppRecord> &records)
-    {
-        QuillmossModel::RecordMap byID;
-        for (const AppRecord &record : records)
-            byID.insert(record.id(), record);
-        model->setRecords(records);
-        model->setRecordsByID(byID);
-    }
+    void list(const QList<AppRecord> &records) { listRecords(*model, records); }
 
-    QStringList jobIDs() const
-    {
-        QStringList ids;
-        for (const UpdateJob &job : model->jobs())
-            ids.append(job.id);
-        return ids;
-    }
+    QStringList jobIDs() const { return jobIDsOf(*model); }
 
     // An App Store update this program cannot install here (the store tool is not in its bundle).
     static AppRecord storeApp(const QString &id, qint64 storeID)

@@ -44,6 +44,25 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Lists the records in `model` as the last scan found them.
+    static void listRecords(QuillmossModel &model, const QList<AppRecord> &records)
+    {
+        QuillmossModel::RecordMap byID;
+        for (const AppRecord &record : records)
+            byID.insert(record.id(), record);
+        model.setRecords(records);
+        model.setRecordsByID(byID);
+    }
+
+    // The ids of `model`'s jobs, in queue order.
+    static QStringList jobIDsOf(const QuillmossModel &model)
+    {
+        QStringList ids;
+        for (const UpdateJob &job : model.jobs())
+            ids.append(job.id);
+        return ids;
+    }
+
     // The history entries of one app, newest first.
     QList<HistoryEntry> entriesFor(const QString &id) const
     {

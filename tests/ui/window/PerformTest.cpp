@@ -19,22 +19,9 @@ protected:
         presenter = &makePresenter();
     }
 
-    void list(const QList<AppRecord> &records)
-    {
-        QuillmossModel::RecordMap byID;
-        for (const AppRecord &record : records)
-            byID.insert(record.id(), record);
-        model->setRecords(records);
-        model->setRecordsByID(byID);
-    }
+    void list(const QList<AppRecord> &records) { listRecords(*model, records); }
 
-    QStringList jobIDs() const
-    {
-        QStringList ids;
-        for (const UpdateJob &job : model->jobs())
-            ids.append(job.id);
-        return ids;
-    }
+    QStringList jobIDs() const { return jobIDsOf(*model); }
 
     static AppRecord setappRecord(const QString &id)
     {

@@ -35,11 +35,7 @@ protected:
     std::unique_ptr<QQuickItem> sheetView()
     {
         QQmlComponent component(&harness.engine);
-        component.setData("import Quillmoss.Window\nimport QtQuick\n"
-                          "SheetView { id: sheet; required property QtObject host; "
-                          "presenter: host.presenterFor(sheet); sidebarPresenter: host.sidebarFor(sheet); "
-                          "headerPresenter: host.headerFor(sheet); statusLinePresenter: host.statusLineFor(sheet) }",
-                          QUrl());
+        component.setData(sheetViewQml, QUrl());
         if (!component.isReady()) {
             ADD_FAILURE() << component.errorString().toStdString();
             return nullptr;

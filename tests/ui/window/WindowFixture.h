@@ -51,6 +51,13 @@ private:
 class WindowFixture : public ModelFixture
 {
 protected:
+    // The window's root view as the app's content makes it, over the host handed in as "host".
+    static constexpr char sheetViewQml[] =
+        "import Quillmoss.Window\nimport QtQuick\n"
+        "SheetView { id: sheet; required property QtObject host; "
+        "presenter: host.presenterFor(sheet); sidebarPresenter: host.sidebarFor(sheet); "
+        "headerPresenter: host.headerFor(sheet); statusLinePresenter: host.statusLineFor(sheet) }";
+
     SheetHost::Stores stores()
     {
         return {.model = *model,
