@@ -72,7 +72,7 @@ TEST_F(AutoNoteTest, TheRowsShareOneCandidateListThatFollowsItsInputs)
 
     // What every row shows must be what a fresh candidate list says, after each change.
     const auto sameAsRecomputed = [&](const char *step) {
-        const QStringList candidates = idsOf(queue->autoCandidates());
+        const QStringList candidates = recordIDs(queue->autoCandidates());
         for (const AppRecord &record : records) {
             const bool noted = queue->autoUpdateNote(model->recordsByID().value(record.id())).has_value();
             const bool expected = candidates.contains(record.id()) && !record.update->isSecurityFix;

@@ -144,14 +144,6 @@ protected:
 
     QStringList jobIDs() const { return jobIDsOf(*model); }
 
-    QStringList idsOf(const QList<AppRecord> &records) const
-    {
-        QStringList ids;
-        for (const AppRecord &record : records)
-            ids.append(record.id());
-        return ids;
-    }
-
     std::optional<HistoryEntry::Trigger> triggerOf(const QString &id) const
     {
         const auto found = model->triggers().constFind(id);

@@ -85,7 +85,7 @@ TEST_F(AutoPassTest, SecurityOnlyAdmitsSecurityFixesThatPassEveryOtherTest)
     model->setRollbackHeldIDs({QStringLiteral("com.example.held")});
     rememberFailure(QStringLiteral("com.example.failed"));
 
-    EXPECT_EQ(idsOf(queue->autoCandidates()), QStringList{QStringLiteral("com.example.fix")});
+    EXPECT_EQ(recordIDs(queue->autoCandidates()), QStringList{QStringLiteral("com.example.fix")});
     queue->autoUpdatePass();
     EXPECT_EQ(jobIDs(), QStringList{QStringLiteral("com.example.fix")});
     EXPECT_EQ(triggerOf(QStringLiteral("com.example.fix")), HistoryEntry::Trigger::security);
@@ -122,7 +122,7 @@ TEST_F(AutoPassTest, MajorVersionStepsInstallOnlyWhenTheNumberReadsAsAYear)
     list({yearly});
     clock.setNow(local(2026, 1, 1, 0, 30));
     ASSERT_EQ(clock.now().toUTC().date().year(), 2025);
-    EXPECT_EQ(idsOf(queue->autoCandidates()), QStringList{yearly.id()});
+    EXPECT_EQ(recordIDs(queue->autoCandidates()), QStringList{yearly.id()});
     clock.setNow(local(2029, 6, 1, 12));
     EXPECT_TRUE(queue->autoCandidates().isEmpty());
 }
@@ -233,15 +233,15 @@ TEST_F(AutoPassTest, AppStoreUpdatesWaitForTheInstalledHelperToBeCurrent)
     const AppRecord plain = update(QStringLiteral("plain"));
 
     list({plain});
-    EXPECT_EQ(idsOf(queue->autoCandidates()), QStringList{plain.id()});
+    EXPECT_EQ(recordIDs(queue->autoCandidates()), QStringList{plain.id()});
     EXPECT_EQ(helperAsks, 0) << "no App Store update, so no reason to read the helper";
 
     list({store, plain});
     place(helper.bundledHelper(), "helper 2");
-    EXPECT_EQ(idsOf(queue->autoCandidates()), QStringList{plain.id()}) << "not installed";
+    EXPECT_EQ(recordIDs(queue->autoCandidates()), QStringList{plain.id()}) << "not installed";
     place(helper.installedHelper(), "helper 1");
-    EXPECT_EQ(idsOf(queue->autoCandidates()), QStringList{plain.id()}) << "installed, but another build";
+    EXPECT_EQ(recordIDs(queue->autoCandidates()), QStringList{plain.id()}) << "installed, but another build";
     place(helper.installedHelper(), "helper 2");
-    EXPECT_EQ(idsOf(queue->autoCandidates()), (QStringList{store.id(), plain.id()}));
+    EXPECT_EQ(recordIDs(queue->autoCandidates()), (QStringList{store.id(), plain.id()}));
     EXPECT_EQ(helperAsks, 3);
 }

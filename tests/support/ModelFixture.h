@@ -54,6 +54,14 @@ protected:
         model.setRecordsByID(byID);
     }
 
+    static QStringList recordIDs(const QList<AppRecord> &records)
+    {
+        QStringList ids;
+        for (const AppRecord &record : records)
+            ids.append(record.id());
+        return ids;
+    }
+
     // The ids of `model`'s jobs, in queue order.
     static QStringList jobIDsOf(const QuillmossModel &model)
     {

@@ -43,6 +43,19 @@ std::unique_ptr<QObject> FoundationHarness::createFrom(const QUrl &url)
     return object;
 }
 
+std::unique_ptr<QQuickItem> FoundationHarness::createItem(QQmlComponent &component, const QVariantMap &properties)
+{
+    // Qt 6.4 crashes making an object of a component that failed to load.
+    if (!component.isReady()) {
+        ADD_FAILURE() << component.errorString().toStdString();
+        return nullptr;
+    }
+    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
+    if (!item)
+        ADD_FAILURE() << component.errorString().toStdString();
+    return item;
+}
+
 QImage FoundationHarness::render(QQuickItem &item)
 {
     m_window = std::make_unique<QQuickWindow>();

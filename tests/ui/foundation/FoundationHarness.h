@@ -14,8 +14,11 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
+
+class QQmlComponent;
 
 namespace quillmoss::test {
 
@@ -41,6 +44,9 @@ public:
     // do; none, with the errors among the warnings, when it cannot be made.
     std::unique_ptr<QObject> create(const QByteArray &qml);
     std::unique_ptr<QObject> createFrom(const QUrl &url);
+    // An item made from `component` with its initial `properties`; none, failing the test with
+    // the component's errors, when it cannot be made.
+    static std::unique_ptr<QQuickItem> createItem(QQmlComponent &component, const QVariantMap &properties = {});
 
     // Shows `item` alone in a window of its size and renders it.
     QImage render(QQuickItem &item);

@@ -13,14 +13,6 @@
 namespace quillmoss::test {
 namespace {
 
-QStringList idsOf(const QList<AppRecord> &records)
-{
-    QStringList ids;
-    for (const AppRecord &record : records)
-        ids.append(record.id());
-    return ids;
-}
-
 IdSet idSet(const QStringList &ids)
 {
     return IdSet(ids.cbegin(), ids.cend());
@@ -36,7 +28,7 @@ protected:
         header = std::make_unique<HeaderPresenter>(HeaderPresenter::Collaborators{
             .window = *sheet,
             .model = *model,
-            .updateSelected = [this](const QList<AppRecord> &records) { handedOver.append(idsOf(records)); },
+            .updateSelected = [this](const QList<AppRecord> &records) { handedOver.append(recordIDs(records)); },
             .storeTool = storeTool});
         return *header;
     }
@@ -139,7 +131,7 @@ TEST_F(Header, UpdateButtonByPendingAndPick)
         sheet->setTab(SheetTab::updates);
         sheet->setSelection(idSet(c.picked));
         model->setPhase(QuillmossModel::Phase::ready);
-        EXPECT_EQ(idsOf(bar.installableUpdates()), c.installable);
+        EXPECT_EQ(recordIDs(bar.installableUpdates()), c.installable);
         EXPECT_TRUE(bar.showsUpdateButton());
         EXPECT_EQ(bar.updateButtonTitle(), c.title);
         EXPECT_EQ(bar.updateButtonIcon(), c.icon);

@@ -23,13 +23,7 @@ protected:
     {
         QQmlComponent component(&harness.engine,
                                 QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/Window/RescanControl.qml")));
-        if (!component.isReady()) {
-            ADD_FAILURE() << component.errorString().toStdString();
-            return nullptr;
-        }
-        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
-        EXPECT_TRUE(item) << component.errorString().toStdString();
-        return item;
+        return FoundationHarness::createItem(component, properties);
     }
 
     FoundationHarness harness;

@@ -21,14 +21,7 @@ protected:
     std::unique_ptr<QQuickItem> create(const QString &file, const QVariantMap &properties = {})
     {
         QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/Window/") + file));
-        // Qt 6.4 crashes making an object of a component that failed to load.
-        if (!component.isReady()) {
-            ADD_FAILURE() << component.errorString().toStdString();
-            return nullptr;
-        }
-        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
-        EXPECT_TRUE(item) << component.errorString().toStdString();
-        return item;
+        return FoundationHarness::createItem(component, properties);
     }
 
     // The window's root view with a presenter of its own, as the app's content makes it.
@@ -36,14 +29,8 @@ protected:
     {
         QQmlComponent component(&harness.engine);
         component.setData(sheetViewQml, QUrl());
-        if (!component.isReady()) {
-            ADD_FAILURE() << component.errorString().toStdString();
-            return nullptr;
-        }
-        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{QStringLiteral("host"), QVariant::fromValue<QObject *>(host.get())}})));
-        EXPECT_TRUE(item) << component.errorString().toStdString();
-        return item;
+        return FoundationHarness::createItem(component,
+                                             {{QStringLiteral("host"), QVariant::fromValue<QObject *>(host.get())}});
     }
 
     SheetViewPresenter *presenterOf(QQuickItem &item)

@@ -22,15 +22,9 @@ protected:
     {
         QQmlComponent component(&harness.engine);
         component.setData("import Quillmoss.Window\nimport QtQuick\n" + qml, QUrl());
-        if (!component.isReady()) {
-            ADD_FAILURE() << component.errorString().toStdString();
+        item = FoundationHarness::createItem(component, properties);
+        if (!item)
             return nullptr;
-        }
-        item.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
-        if (!item) {
-            ADD_FAILURE() << component.errorString().toStdString();
-            return nullptr;
-        }
         item->setParentItem(window.contentItem());
         window.resize(int(item->width()), int(item->height()));
         window.show();

@@ -41,17 +41,11 @@ protected:
     {
         QQmlComponent component(&harness.engine);
         component.setData(sheetViewQml, QUrl());
-        if (!component.isReady()) {
-            ADD_FAILURE() << component.errorString().toStdString();
+        view = FoundationHarness::createItem(
+            component, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(host.get())},
+                        {QStringLiteral("updater"), QVariant::fromValue<QObject *>(updater.get())}});
+        if (!view)
             return false;
-        }
-        view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{QStringLiteral("host"), QVariant::fromValue<QObject *>(host.get())},
-             {QStringLiteral("updater"), QVariant::fromValue<QObject *>(updater.get())}})));
-        if (!view) {
-            ADD_FAILURE() << component.errorString().toStdString();
-            return false;
-        }
         window.resize(1180, height);
         view->setParentItem(window.contentItem());
         view->setSize(QSizeF(1180, height));

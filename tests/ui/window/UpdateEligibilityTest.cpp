@@ -7,14 +7,6 @@
 namespace quillmoss::test {
 namespace {
 
-QStringList idsOf(const QList<AppRecord> &records)
-{
-    QStringList ids;
-    for (const AppRecord &record : records)
-        ids.append(record.id());
-    return ids;
-}
-
 class Eligibility : public ModelFixture
 {};
 
@@ -67,8 +59,8 @@ TEST_F(Eligibility, ThreeAnswersShareOneTest)
         {QStringLiteral("manual"), QStringLiteral("M"), 0, 0, LoaderCellState::queued}};
     QStringList installable = selectable;
     installable.removeAll(QStringLiteral("running"));
-    EXPECT_EQ(idsOf(UpdateEligibility::installableUpdates(pending, jobs)), installable);
-    EXPECT_EQ(idsOf(UpdateEligibility::selectAllUpdates(pending)), selectable);
+    EXPECT_EQ(recordIDs(UpdateEligibility::installableUpdates(pending, jobs)), installable);
+    EXPECT_EQ(recordIDs(UpdateEligibility::selectAllUpdates(pending)), selectable);
     EXPECT_TRUE(UpdateEligibility::installableUpdates({}, jobs).isEmpty());
 }
 
