@@ -33,5 +33,19 @@
             <numerusform>%n apps were unchanged since their last backup.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n apps</source>
+        <translation>
+            <numerusform>%n app</numerusform>
+            <numerusform>%n apps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n apps hidden by category filters</source>
+        <translation>
+            <numerusform>%n app hidden by category filters</numerusform>
+            <numerusform>%n apps hidden by category filters</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -18,6 +18,59 @@ QString withBuild(QString version, const std::optional<QString> &build, bool sho
     return version;
 }
 
+// The sources this program downloads and installs from directly.
+bool isManagedSource(UpdateSource source)
+{
+    switch (source) {
+    case UpdateSource::sparkle:
+    case UpdateSource::homebrew:
+    case UpdateSource::github:
+    case UpdateSource::electronFeed:
+    case UpdateSource::tauriFeed:
+        return true;
+    case UpdateSource::macAppStore:
+    case UpdateSource::selfUpdating:
+    case UpdateSource::unknown:
+        return false;
+    }
+    return false;
+}
+
+QString installedSourceName(UpdateSource source)
+{
+    switch (source) {
+    case UpdateSource::sparkle:
+        return QCoreApplication::translate("Quillmoss", "Sparkle");
+    case UpdateSource::homebrew:
+        return QCoreApplication::translate("Quillmoss", "Homebrew Cask");
+    case UpdateSource::github:
+        return QCoreApplication::translate("Quillmoss", "GitHub Releases");
+    case UpdateSource::electronFeed:
+        return QCoreApplication::translate("Quillmoss", "Its own updater");
+    case UpdateSource::tauriFeed:
+        return QCoreApplication::translate("Quillmoss", "Tauri");
+    case UpdateSource::macAppStore:
+        return QCoreApplication::translate("Quillmoss", "App Store");
+    case UpdateSource::selfUpdating:
+        return QCoreApplication::translate("Quillmoss", "Updates itself");
+    case UpdateSource::unknown:
+        break;
+    }
+    return QCoreApplication::translate("Quillmoss", "No update source");
+}
+
+// The update's channel wins over the app's, since it names the release actually offered; a
+// stable channel is what everyone expects and goes unsaid.
+QString withChannel(const AppRecord &record, QString label)
+{
+    std::optional<QString> channel = record.update ? record.update->channel : std::nullopt;
+    if (!channel)
+        channel = record.app.channel;
+    if (!channel || channel->toLower() == QStringLiteral("stable"))
+        return label;
+    return QCoreApplication::translate("Quillmoss", "%1 (%2 channel)").arg(label, *channel);
+}
+
 } // namespace
 
 bool AppRecord::opensAppToUpdate() const
@@ -97,6 +150,42 @@ QString AppRecord::actionTitle() const
             return QCoreApplication::translate("Quillmoss", "Open release");
     }
     return QCoreApplication::translate("Quillmoss", "Update");
+}
+
+QString AppRecord::sourceLabel() const
+{
+    // Setapp decides the channel itself, so naming one would mislead.
+    if (app.source == UpdateSource::selfUpdating && app.isSetappManaged())
+        return QCoreApplication::translate("Quillmoss", "Managed by Setapp");
+    return withChannel(*this, installedSourceName(app.source));
+}
+
+QString AppRecord::updateSourceLabel() const
+{
+    if (!update)
+        return sourceLabel();
+    switch (update->via) {
+    case UpdateSource::macAppStore:
+        return withChannel(*this, QCoreApplication::translate("Quillmoss", "App Store"));
+    case UpdateSource::github:
+        return withChannel(*this, QCoreApplication::translate("Quillmoss", "GitHub Releases"));
+    case UpdateSource::homebrew:
+        if (!update->isManual())
+            return withChannel(*this, QCoreApplication::translate("Quillmoss", "Homebrew Cask"));
+        break;
+    default:
+        break;
+    }
+    // A feed names no source of its own beyond the app's, and a manual cask is fetched from
+    // wherever the app came from.
+    return sourceLabel();
+}
+
+bool AppRecord::hasManagedSource() const
+{
+    if (!update)
+        return isManagedSource(app.source);
+    return !update->isManual() && isManagedSource(update->via);
 }
 
 } // namespace quillmoss

@@ -54,6 +54,12 @@ struct AppRecord {
     std::optional<QString> sizeText(const UserDefaults &appDefaults, const UserDefaults &globalDefaults) const;
     // The label of the main action button, localized.
     QString actionTitle() const;
+    // Where the installed app gets its updates, localized, with the channel it follows.
+    QString sourceLabel() const;
+    // Where the offered update comes from; the installed source when the update says no more.
+    QString updateSourceLabel() const;
+    // Whether this program downloads and installs the record's updates itself.
+    bool hasManagedSource() const;
 };
 
 } // namespace quillmoss

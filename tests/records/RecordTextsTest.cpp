@@ -188,6 +188,140 @@ TEST(AppRecordTexts, ActionTitleNamesWhatTheButtonDoes)
     }
 }
 
+namespace {
+
+struct SourceCase {
+    const char *what;
+    UpdateSource appSource;
+    std::optional<QString> appChannel;
+    bool fromSetapp;
+    std::optional<AvailableUpdate> update;
+    QString sourceLabel;
+    QString updateSourceLabel;
+    bool managed;
+};
+
+AvailableUpdate through(UpdateSource via, std::optional<QString> channel = std::nullopt)
+{
+    AvailableUpdate update = offer(QStringLiteral("2.0"));
+    update.via = via;
+    update.channel = std::move(channel);
+    return update;
+}
+
+AvailableUpdate withoutDownload(AvailableUpdate update, std::optional<QString> token = std::nullopt)
+{
+    update.downloadURL.reset();
+    update.homebrewToken = std::move(token);
+    return update;
+}
+
+AvailableUpdate manual(AvailableUpdate update)
+{
+    update.manualReason = ManualReason::ownInstaller;
+    return update;
+}
+
+} // namespace
+
+TEST(AppRecordTexts, SourceLabelsFollowTheUpdateAndTheChannel)
+{
+    using S = UpdateSource;
+    const QString beta = QStringLiteral("beta");
+    const std::optional<AvailableUpdate> none;
+    const SourceCase cases[] = {
+        {"sparkle", S::sparkle, {}, false, none, "Sparkle", "Sparkle", true},
+        {"homebrew", S::homebrew, {}, false, none, "Homebrew Cask", "Homebrew Cask", true},
+        {"github", S::github, {}, false, none, "GitHub Releases", "GitHub Releases", true},
+        {"electron", S::electronFeed, {}, false, none, "Its own updater", "Its own updater", true},
+        {"tauri", S::tauriFeed, {}, false, none, "Tauri", "Tauri", true},
+        {"store", S::macAppStore, {}, false, none, "App Store", "App Store", false},
+        {"self-updating", S::selfUpdating, {}, false, none, "Updates itself", "Updates itself", false},
+        {"unknown", S::unknown, {}, false, none, "No update source", "No update source", false},
+        // Only a self-updating app is asked whether Setapp manages it.
+        {"Setapp, unknown", S::unknown, {}, true, none, "No update source", "No update source", false},
+        {"Setapp, self-updating on beta", S::selfUpdating, beta, true, none, "Managed by Setapp", "Managed by Setapp",
+         false},
+        {"beta app, no update", S::sparkle, beta, false, none, "Sparkle (beta channel)", "Sparkle (beta channel)",
+         true},
+        {"channel kept as stored", S::sparkle, QStringLiteral("Beta"), false, none, "Sparkle (Beta channel)",
+         "Sparkle (Beta channel)", true},
+        {"beta app, update without channel", S::github, beta, false, through(S::github),
+         "GitHub Releases (beta channel)", "GitHub Releases (beta channel)", true},
+        {"beta app, update on stable", S::github, beta, false, through(S::github, QStringLiteral("stable")),
+         "GitHub Releases", "GitHub Releases", true},
+        {"beta app, update on STABLE", S::github, beta, false, through(S::github, QStringLiteral("STABLE")),
+         "GitHub Releases", "GitHub Releases", true},
+        {"update's channel wins", S::sparkle, beta, false, through(S::sparkle, QStringLiteral("nightly")),
+         "Sparkle (nightly channel)", "Sparkle (nightly channel)", true},
+        {"manual store update",
+         S::macAppStore,
+         {},
+         false,
+         manual(through(S::macAppStore)),
+         "App Store",
+         "App Store",
+         false},
+        {"store update of a cask",
+         S::homebrew,
+         {},
+         false,
+         through(S::macAppStore),
+         "Homebrew Cask",
+         "App Store",
+         false},
+        {"manual github update",
+         S::sparkle,
+         {},
+         false,
+         withoutDownload(through(S::github)),
+         "Sparkle",
+         "GitHub Releases",
+         false},
+        {"cask by token",
+         S::sparkle,
+         {},
+         false,
+         withoutDownload(through(S::homebrew), QStringLiteral("foo")),
+         "Sparkle",
+         "Homebrew Cask",
+         true},
+        {"manual cask", S::sparkle, {}, false, withoutDownload(through(S::homebrew)), "Sparkle", "Sparkle", false},
+        {"manual cask on beta", S::tauriFeed, beta, false, manual(through(S::homebrew)), "Tauri (beta channel)",
+         "Tauri (beta channel)", false},
+        {"electron update of a sparkle app",
+         S::sparkle,
+         {},
+         false,
+         through(S::electronFeed),
+         "Sparkle",
+         "Sparkle",
+         true},
+        {"sparkle without download",
+         S::sparkle,
+         {},
+         false,
+         withoutDownload(through(S::sparkle)),
+         "Sparkle",
+         "Sparkle",
+         true},
+        {"manual sparkle update", S::sparkle, {}, false, manual(through(S::sparkle)), "Sparkle", "Sparkle", false},
+        {"self-updating offer", S::sparkle, {}, false, through(S::selfUpdating), "Sparkle", "Sparkle", false},
+    };
+    for (const auto &c : cases) {
+        AppRecord record = recordWith(QStringLiteral("1.0"), std::nullopt);
+        record.app.source = c.appSource;
+        record.app.channel = c.appChannel;
+        if (c.fromSetapp)
+            record.app.updatedBy = QStringLiteral("Setapp");
+        record.update = c.update;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(record.sourceLabel(), c.sourceLabel);
+        EXPECT_EQ(record.updateSourceLabel(), c.updateSourceLabel);
+        EXPECT_EQ(record.hasManagedSource(), c.managed);
+    }
+}
+
 TEST(BlockedUpdateText, MessageNamesTheVersionAndWhatItNeeds)
 {
     struct Case {
