@@ -486,6 +486,11 @@ signals:
     // The main window should come forward; the app shell shows it.
     void sheetRequested();
 
+public:
+    // Case-insensitive in the app language; `numeric` orders runs of digits by their value, as
+    // file names are ordered ("App 9" before "App 10").
+    QCollator appCollator(bool numeric) const;
+
 private:
     friend struct ModelSettingsTable;
     void readEarlySettings();
@@ -500,9 +505,6 @@ private:
     void editIgnored(const std::function<void(IdSet &)> &change);
     void editManualOnly(const std::function<void(IdSet &)> &change);
     void editSkippedVersions(const std::function<void(TextMap &)> &change);
-    // Case-insensitive in the app language; `numeric` orders runs of digits by their value, as
-    // file names are ordered ("App 9" before "App 10").
-    QCollator appCollator(bool numeric) const;
 
     // The scan run's parts.
     bool admitScan(bool force, bool freshCatalog, bool fromInstallTask);
