@@ -18,20 +18,22 @@ TEST(Gallery, EverySheetInBothAppearances)
     const test::InspectorRun run = test::runInspector({"ui-gallery", folder});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject printed = QJsonDocument::fromJson(run.out).object();
-    EXPECT_EQ(printed,
-              (QJsonObject{{"files", QJsonArray{folder + "/foundation-light.png",  folder + "/foundation-dark.png",
-                                                folder + "/controls-light.png",    folder + "/controls-dark.png",
-                                                folder + "/lists-light.png",       folder + "/lists-dark.png",
-                                                folder + "/self-update-light.png", folder + "/self-update-dark.png",
-                                                folder + "/window-light.png",      folder + "/window-dark.png",
-                                                folder + "/progress-light.png",    folder + "/progress-dark.png",
-                                                folder + "/shortcuts-light.png",   folder + "/shortcuts-dark.png",
-                                                folder + "/chrome-light.png",      folder + "/chrome-dark.png",
-                                                folder + "/shell-light.png",       folder + "/shell-dark.png",
+    EXPECT_EQ(
+        printed,
+        (QJsonObject{{"files", QJsonArray{folder + "/foundation-light.png",    folder + "/foundation-dark.png",
+                                          folder + "/controls-light.png",      folder + "/controls-dark.png",
+                                          folder + "/lists-light.png",         folder + "/lists-dark.png",
+                                          folder + "/self-update-light.png",   folder + "/self-update-dark.png",
+                                          folder + "/window-light.png",        folder + "/window-dark.png",
+                                          folder + "/progress-light.png",      folder + "/progress-dark.png",
+                                          folder + "/shortcuts-light.png",     folder + "/shortcuts-dark.png",
+                                          folder + "/chrome-light.png",        folder + "/chrome-dark.png",
+                                          folder + "/shell-light.png",         folder + "/shell-dark.png",
 
-                                                folder + "/whats-new-light.png",   folder + "/whats-new-dark.png"}},
-                           {"theme", "grey"},
-                           {"scale", 1}}));
+                                          folder + "/whats-new-light.png",     folder + "/whats-new-dark.png",
+                                          folder + "/updates-table-light.png", folder + "/updates-table-dark.png"}},
+                     {"theme", "grey"},
+                     {"scale", 1}}));
 
     const QImage light(folder + "/foundation-light.png");
     const QImage dark(folder + "/foundation-dark.png");
@@ -54,6 +56,10 @@ TEST(Gallery, EverySheetInBothAppearances)
     EXPECT_GT(states.height(), 5 * 100);
     // The What's New sheet twice (opening, scrolled to its end) at its height without a screen.
     EXPECT_EQ(QImage(folder + "/whats-new-light.png").size(), QSize(2 * 660 + 20, 720));
+    // The table of updates in its card holds the sample's rows.
+    const QImage table(folder + "/updates-table-dark.png");
+    EXPECT_EQ(table.width(), 1000);
+    EXPECT_GT(table.height(), 4 * 60);
 }
 
 TEST(Gallery, TwiceThePixelsAtScaleTwoAndAThemeOfChoice)

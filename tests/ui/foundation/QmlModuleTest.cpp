@@ -22,6 +22,8 @@ TEST(QmlModule, EveryFileLoadsWithoutAWarning)
                                "FooterLink.qml",
                                "GlassFace.qml",
                                "HoverTip.qml",
+                               "MonoValueText.qml",
+                               "PageSentinel.qml",
                                "PasswordHint.qml",
                                "QMButton.qml",
                                "QMGlass.qml",

@@ -10,6 +10,8 @@ TEST(PagesModule, EveryFileLoadsWithoutAWarning)
     const QStringList known = {"CardFrame.qml",          "CompactPageBar.qml",  "DropInTransition.qml",
                                "LateFadeTransition.qml", "PageGround.qml",      "PlaceholderPage.qml",
                                "PlaceholderSheet.qml",   "ProgressCapsule.qml", "RollbackProgressView.qml",
-                               "RowDataStatus.qml",      "RowUpdateStatus.qml", "ScanProgress.qml"};
+                               "RowDataStatus.qml",      "RowUpdateStatus.qml", "RuledTable.qml",
+                               "ScanProgress.qml",       "SizeCell.qml",        "TableRow.qml",
+                               "TableRowAction.qml"};
     test::expectEveryFileLoadsClean(module, known);
 }

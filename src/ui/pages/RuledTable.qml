@@ -1,0 +1,245 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+
+// The table of pending updates, drawn from its RuledTablePresenter (`presenter`): the header
+// of column captions with the select-all box and the two sort buttons, a hairline, then the
+// built rows separated by hairlines, with the App Store note above the first store-only row,
+// and a sentinel that builds the next rows when it comes into view. It draws no card of its
+// own. The first rows fade in one after another when the presenter says so.
+Item {
+    id: table
+
+    property QtObject presenter: null
+    readonly property real actionWidth: presenter?.actionColumnWidth ?? 104
+    readonly property bool showsSize: presenter?.showsSize ?? false
+    readonly property alias header: header
+    readonly property alias rows: rows
+
+    implicitWidth: 760
+    implicitHeight: column.implicitHeight + 32
+
+    Component.onCompleted: presenter?.appeared()
+
+    // A column head that sorts: its caption in ink with a chevron while it is the sort column.
+    component SortButton: T.AbstractButton {
+        id: sortButton
+
+        property string key
+        property string caption
+        property bool trailing: false
+        readonly property bool active: table.presenter?.sortKey === key
+
+        implicitHeight: label.implicitHeight
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: caption
+        Accessible.selected: active
+        onClicked: table.presenter?.sortBy(key)
+
+        FlatButtonStyle {
+            anchors.fill: parent
+            pressed: sortButton.pressed
+
+            Row {
+                id: label
+
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: sortButton.trailing ? undefined : parent.left
+                anchors.right: sortButton.trailing ? parent.right : undefined
+                spacing: 3
+                layoutDirection: sortButton.trailing ? Qt.RightToLeft : Qt.LeftToRight
+
+                SmallCapsLabel {
+                    anchors.verticalCenter: parent.verticalCenter
+                    caption: sortButton.caption
+                    color: sortButton.active ? Palette.ink : Palette.inkSecondary
+                }
+                SymbolImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: sortButton.active
+                    name: table.presenter?.sortAscending ?? true ? "chevron.up" : "chevron.down"
+                    size: 8
+                    weight: "semibold"
+                    color: Palette.ink
+                }
+            }
+        }
+        FocusRing {
+            focused: sortButton.visualFocus
+            inset: -3
+            radius: 4
+        }
+    }
+
+    Column {
+        id: column
+
+        x: 12
+        y: 16
+        width: table.width - 24
+        spacing: 0
+
+        move: Transition {
+            enabled: !Motion.reduceMotion
+
+            NumberAnimation {
+                properties: "y"
+                duration: Motion.springMilliseconds(0.28)
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Motion.spring(0.28)
+            }
+        }
+
+        Item {
+            id: header
+
+            width: column.width
+            height: headerRow.implicitHeight + 12
+
+            RowLayout {
+                id: headerRow
+
+                x: 12
+                width: parent.width - 24
+                spacing: 12
+
+                Item {
+                    Layout.preferredWidth: 16
+                    Layout.preferredHeight: 16
+
+                    RowCheckbox {
+                        visible: table.presenter?.hasSelectable ?? false
+                        checked: table.presenter?.allSelected ?? false
+                        onClicked: table.presenter?.selectAll()
+                    }
+                }
+                SortButton {
+                    Layout.fillWidth: true
+                    key: "name"
+                    caption: qsTranslate("Quillmoss", "App")
+                }
+                SmallCapsLabel {
+                    Layout.preferredWidth: table.presenter?.installedWidth ?? 106
+                    caption: qsTranslate("Quillmoss", "Installed")
+                }
+                SmallCapsLabel {
+                    Layout.preferredWidth: table.presenter?.availableWidth ?? 106
+                    caption: qsTranslate("Quillmoss", "Available")
+                }
+                SortButton {
+                    visible: table.showsSize
+                    Layout.preferredWidth: table.presenter?.sizeWidth ?? 72
+                    key: "size"
+                    caption: qsTranslate("Quillmoss", "Size")
+                    trailing: true
+                }
+                Item {
+                    Layout.preferredWidth: table.actionWidth + 44
+                    Layout.preferredHeight: 1
+                }
+            }
+        }
+
+        Rule {}
+
+        Repeater {
+            id: rows
+
+            model: table.presenter
+
+            delegate: Column {
+                id: entry
+
+                required property string kind
+                required property string bundleID
+                required property bool ruleAbove
+                required property real staggerDelay
+                required property QtObject row
+                readonly property bool settled: (table.presenter?.revealed ?? false) || !(table.presenter?.staggerIn
+                                                                                        ?? false)
+
+                width: column.width
+                opacity: settled ? 1 : 0
+                transform: Translate {
+                    y: entry.settled ? 0 : 6
+
+                    Behavior on y {
+                        enabled: !Motion.reduceMotion
+
+                        SequentialAnimation {
+                            PauseAnimation {
+                                duration: Motion.milliseconds(entry.staggerDelay)
+                            }
+                            NumberAnimation {
+                                duration: Motion.milliseconds(0.25)
+                                easing.type: Easing.BezierSpline
+                                easing.bezierCurve: Motion.easeOut
+                            }
+                        }
+                    }
+                }
+
+                Behavior on opacity {
+                    enabled: !Motion.reduceMotion
+
+                    SequentialAnimation {
+                        PauseAnimation {
+                            duration: Motion.milliseconds(entry.staggerDelay)
+                        }
+                        NumberAnimation {
+                            duration: Motion.milliseconds(0.25)
+                            easing.type: Easing.BezierSpline
+                            easing.bezierCurve: Motion.easeOut
+                        }
+                    }
+                }
+
+                Rule {
+                    visible: entry.ruleAbove
+                }
+
+                RowLayout {
+                    visible: entry.kind === "note"
+                    x: 12
+                    width: entry.width - 24
+                    height: visible ? implicitHeight + 24 : 0
+                    spacing: 12
+
+                    SmallCapsLabel {
+                        caption: qsTranslate("Quillmoss", "App Store")
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: qsTranslate("Quillmoss", "Not part of Update all. Each opens its own page.")
+                        textFormat: Text.PlainText
+                        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                        color: Palette.inkSecondary
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+
+                TableRow {
+                    visible: entry.kind === "row"
+                    width: entry.width
+                    height: visible ? implicitHeight : 0
+                    presenter: entry.row
+                    installedWidth: table.presenter?.installedWidth ?? 106
+                    availableWidth: table.presenter?.availableWidth ?? 106
+                    sizeWidth: table.presenter?.sizeWidth ?? 72
+                    actionWidth: table.actionWidth
+                    showSize: table.showsSize
+                }
+            }
+        }
+
+        PageSentinel {
+            visible: table.presenter?.hasMore ?? false
+            onReach: table.presenter?.reach()
+        }
+    }
+}

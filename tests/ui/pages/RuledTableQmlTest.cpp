@@ -1,0 +1,150 @@
+#include "FoundationHarness.h"
+#include "TableFixture.h"
+
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace quillmoss;
+
+namespace {
+
+// The table's views over their presenters, in the foundation the app builds.
+class RuledTableView : public test::TableFixture
+{
+protected:
+    std::unique_ptr<QQuickItem> make(const QByteArray &qml, const QVariantMap &properties = {})
+    {
+        QQmlComponent component(&harness.engine);
+        component.setData("import Quillmoss.Pages\nimport QtQuick\n" + qml, QUrl());
+        auto item = test::FoundationHarness::createItem(component, properties);
+        if (item)
+            harness.render(*item);
+        return item;
+    }
+
+    static QQuickItem *child(QQuickItem &item, const char *name) { return item.property(name).value<QQuickItem *>(); }
+
+    static void click(QQuickItem &item, QPointF at = {-1, -1})
+    {
+        if (at.x() < 0)
+            at = QPointF(item.width() / 2, item.height() / 2);
+        QTest::mouseClick(item.window(), Qt::LeftButton, {}, item.mapToScene(at).toPoint());
+    }
+
+    void expectNoWarnings()
+    {
+        EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+    }
+
+    test::FoundationHarness harness;
+};
+
+TEST_F(RuledTableView, TheCheckBoxTicksWithoutOpeningTheDetail)
+{
+    const auto table = makeTable(numbered(2));
+    QStringList details;
+    QObject::connect(table.get(), &RuledTablePresenter::detailRequested,
+                     [&](const AppRecord &record) { details.append(record.id()); });
+    const auto row = make("TableRow { width: 760 }",
+                          {{"presenter", QVariant::fromValue<QObject *>(table->rowFor(QStringLiteral("app01")))}});
+    ASSERT_TRUE(row);
+
+    QQuickItem *box = child(*row, "checkbox");
+    ASSERT_TRUE(box && box->isVisible());
+    click(*box);
+    EXPECT_EQ(selection, IdSet{"app01"});
+    EXPECT_TRUE(box->property("checked").toBool());
+    EXPECT_TRUE(details.isEmpty());
+
+    // The chevron and the rest of the row open it.
+    click(*child(*row, "chevron"));
+    click(*row, {300, row->height() / 2});
+    EXPECT_EQ(details, (QStringList{"app01", "app01"}));
+    EXPECT_EQ(selection, IdSet{"app01"});
+    expectNoWarnings();
+}
+
+TEST_F(RuledTableView, TabbingToTheChevronShowsIt)
+{
+    const auto table = makeTable(numbered(1));
+    const auto row = make("TableRow { width: 760 }",
+                          {{"presenter", QVariant::fromValue<QObject *>(table->rowFor(QStringLiteral("app00")))}});
+    ASSERT_TRUE(row);
+    QQuickItem *chevron = child(*row, "chevron");
+    // Wherever the test's pointer was left, it is not over this row.
+    row->setProperty("hovering", false);
+    EXPECT_FALSE(row->property("chevronShown").toBool());
+
+    child(*row, "checkbox")->forceActiveFocus(Qt::TabFocusReason);
+    for (int tabs = 0; tabs < 6 && !chevron->hasActiveFocus(); ++tabs)
+        QTest::keyClick(row->window(), Qt::Key_Tab);
+    ASSERT_TRUE(chevron->hasActiveFocus());
+    EXPECT_TRUE(row->property("chevronShown").toBool());
+    expectNoWarnings();
+}
+
+TEST_F(RuledTableView, TheHighlightTintBeatsHover)
+{
+    const auto table = makeTable(numbered(1));
+    const auto row = make("TableRow { width: 760 }",
+                          {{"presenter", QVariant::fromValue<QObject *>(table->rowFor(QStringLiteral("app00")))}});
+    ASSERT_TRUE(row);
+    row->setProperty("hovering", true);
+    EXPECT_EQ(row->property("ground").value<QColor>(), harness.foundation.palette().hover());
+    model->setHighlightedUpdateID(QStringLiteral("app00"));
+    EXPECT_EQ(row->property("ground").value<QColor>(), harness.foundation.palette().accentWash());
+}
+
+TEST_F(RuledTableView, TheSizeCellPulsesOnlyWhileChecking)
+{
+    const struct {
+        const char *text;
+        bool checking;
+        const char *face;
+    } cases[] = {{"12 MB", true, "size"}, {"", true, "placeholder"}, {"", false, "notListed"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.face);
+        const auto cell = make("SizeCell {}", {{"text", QString::fromLatin1(c.text)}, {"checking", c.checking}});
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->property("face").toString(), QString::fromLatin1(c.face));
+    }
+
+    harness.desktop.set({.reduceMotion = true});
+    const auto still = make("SizeCell { checking: true }");
+    EXPECT_DOUBLE_EQ(child(*still, "placeholder")->opacity(), 0.28);
+    expectNoWarnings();
+}
+
+TEST_F(RuledTableView, TheSentinelReachesEachTimeItComesIntoView)
+{
+    const auto flickable = make("Flickable { width: 100; height: 200; contentHeight: 1000; property int reached: 0\n"
+                                "  PageSentinel { y: 900; onReach: parent.parent.reached += 1 } }");
+    ASSERT_TRUE(flickable);
+    EXPECT_EQ(flickable->property("reached").toInt(), 0);
+    const struct {
+        double contentY;
+        int reached;
+    } scrolls[] = {{500, 0}, {750, 1}, {800, 1}, {100, 1}, {800, 2}};
+    for (const auto &scroll : scrolls) {
+        flickable->setProperty("contentY", scroll.contentY);
+        EXPECT_EQ(flickable->property("reached").toInt(), scroll.reached) << scroll.contentY;
+    }
+    expectNoWarnings();
+}
+
+TEST_F(RuledTableView, ScrollingToTheEndBuildsTheNextRows)
+{
+    const auto table = makeTable(numbered(30));
+    const auto flickable =
+        make("Flickable { width: 800; height: 400; contentHeight: t.height; property alias table: t.presenter\n"
+             "  RuledTable { id: t; width: 800 } }",
+             {{"table", QVariant::fromValue<QObject *>(table.get())}});
+    ASSERT_TRUE(flickable);
+    EXPECT_EQ(table->shown(), 14);
+    const double end = flickable->property("contentHeight").toDouble() - flickable->height();
+    flickable->setProperty("contentY", end);
+    EXPECT_EQ(table->shown(), 28);
+}
+
+} // namespace
