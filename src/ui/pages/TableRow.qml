@@ -102,6 +102,7 @@ Item {
                     Text {
                         id: name
 
+                        objectName: "name"
                         width: Math.min(implicitWidth, Math.max(0, names.width - extras.width - nameLine.spacing))
                         text: row.presenter?.name ?? ""
                         textFormat: Text.PlainText
@@ -140,6 +141,7 @@ Item {
                 Text {
                     id: secondLine
 
+                    objectName: "secondLine"
                     readonly property bool failure: row.presenter?.secondLineIsFailure ?? false
 
                     Layout.fillWidth: true
@@ -188,7 +190,8 @@ Item {
 
             Layout.preferredWidth: 32
             Layout.preferredHeight: 32
-            focusPolicy: Qt.StrongFocus
+            // Keyboard focus only: a click opens the detail and leaves no chevron behind.
+            focusPolicy: Qt.TabFocus
             opacity: row.chevronShown ? 1 : 0
             Accessible.role: Accessible.Button
             Accessible.name: row.presenter?.chevronLabel ?? ""

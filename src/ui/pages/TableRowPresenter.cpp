@@ -53,15 +53,29 @@ TableRowPresenter::TableRowPresenter(QuillmossModel &model, UpdateQueue &queue, 
           &QuillmossModel::waitingForQuitIDsChanged, &QuillmossModel::conditionWaitChanged,
           &QuillmossModel::autoPausedUntilChanged})
         connect(&model, signal, this, &TableRowPresenter::changed);
-    connect(&data, &DataProgress::entriesChanged, this, &TableRowPresenter::changed);
-    m_canCancel = m_queue.canCancel(m_record.id());
+    connect(&data, &DataProgress::entriesChanged, this, [this] {
+        const std::optional<DataProgress::Entry> entry = m_data.entry(m_record.id());
+        if (entry == m_shownEntry)
+            return;
+        m_shownEntry = entry;
+        Q_EMIT changed();
+    });
+    remember();
 }
 
 void TableRowPresenter::setRecord(const AppRecord &record)
 {
     m_record = record;
-    m_canCancel = m_queue.canCancel(m_record.id());
+    remember();
     Q_EMIT changed();
+}
+
+void TableRowPresenter::remember()
+{
+    m_canCancel = m_queue.canCancel(m_record.id());
+    m_shownJob = job();
+    m_shownStatus = rowStatus();
+    m_shownEntry = m_data.entry(m_record.id());
 }
 
 void TableRowPresenter::setSelected(bool selected)
@@ -74,7 +88,16 @@ void TableRowPresenter::setSelected(bool selected)
 
 void TableRowPresenter::jobsChanged()
 {
-    m_canCancel = m_queue.canCancel(m_record.id());
+    // Progress of other apps' jobs comes through here many times a second: only a change of
+    // this row's job, status or cancellability redraws it.
+    const bool canCancel = m_queue.canCancel(m_record.id());
+    const QVariantMap shownJob = job();
+    const QuillmossModel::RowStatus status = rowStatus();
+    if (canCancel == m_canCancel && shownJob == m_shownJob && status == m_shownStatus)
+        return;
+    m_canCancel = canCancel;
+    m_shownJob = shownJob;
+    m_shownStatus = status;
     Q_EMIT changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backups/DataProgress.h"
 #include "model/QuillmossModel.h"
 #include "records/AppRecord.h"
 
@@ -13,7 +14,6 @@
 
 namespace quillmoss {
 
-class DataProgress;
 class UpdateQueue;
 
 // One row of the table of pending updates: what its cells show for the record as the model,
@@ -132,6 +132,8 @@ Q_SIGNALS:
 private:
     std::optional<UpdateJob> currentJob() const;
     void jobsChanged();
+    // What the jobs last gave this row.
+    void remember();
 
     QuillmossModel &m_model;
     UpdateQueue &m_queue;
@@ -139,6 +141,9 @@ private:
     AppRecord m_record;
     bool m_selected = false;
     bool m_canCancel = false;
+    QVariantMap m_shownJob;
+    QuillmossModel::RowStatus m_shownStatus = QuillmossModel::RowStatus::idle;
+    std::optional<DataProgress::Entry> m_shownEntry;
 };
 
 } // namespace quillmoss

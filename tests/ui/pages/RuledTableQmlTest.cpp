@@ -96,6 +96,25 @@ TEST_F(RuledTableView, TheHighlightTintBeatsHover)
     EXPECT_EQ(row->property("ground").value<QColor>(), harness.foundation.palette().accentWash());
 }
 
+TEST_F(RuledTableView, NamesAndMessagesArePlainText)
+{
+    const QString markup = QStringLiteral("<b>x</b>");
+    const auto table =
+        makeTable({makeRecord(QStringLiteral("app"), QStringLiteral("2"), UpdateSource::sparkle, markup)});
+    fail(QStringLiteral("app"), markup);
+    const auto row = make("TableRow { width: 760 }",
+                          {{"presenter", QVariant::fromValue<QObject *>(table->rowFor(QStringLiteral("app")))}});
+    ASSERT_TRUE(row);
+    for (const char *name : {"name", "secondLine"}) {
+        SCOPED_TRACE(name);
+        const auto *text = row->findChild<QQuickItem *>(QString::fromLatin1(name));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->property("text").toString(), markup);
+        EXPECT_EQ(text->property("textFormat").toInt(), int(Qt::PlainText));
+    }
+    expectNoWarnings();
+}
+
 TEST_F(RuledTableView, TheSizeCellPulsesOnlyWhileChecking)
 {
     const struct {

@@ -1,5 +1,7 @@
 #include "TableFixture.h"
 
+#include <QSignalSpy>
+
 using namespace quillmoss;
 
 namespace {
@@ -55,6 +57,25 @@ TEST_F(TableRow, ARunningJobShowsCancelWhileTheQueueAllowsIt)
     model->setJobs({job(id, LoaderCellState::installing)});
     EXPECT_FALSE(row->showsCancel());
     EXPECT_EQ(row->actionCase(), TableRowPresenter::ActionCase::job);
+}
+
+TEST_F(TableRow, OnlyItsOwnJobAndDataCopyRedrawTheRow)
+{
+    const QString other = QStringLiteral("com.example.other");
+    const auto row = makeRow(record);
+    QSignalSpy changes(row.get(), &TableRowPresenter::changed);
+    model->setJobs({job(other, LoaderCellState::downloading, 10, 100)});
+    model->setJobs({job(other, LoaderCellState::downloading, 20, 100)});
+    data.begin(other, DataProgress::Kind::backingUp);
+    data.update(other, 5, 10);
+    EXPECT_EQ(changes.count(), 0);
+
+    model->setJobs({job(other, LoaderCellState::downloading, 20, 100), job(id, LoaderCellState::queued)});
+    EXPECT_EQ(changes.count(), 1);
+    data.begin(id, DataProgress::Kind::restoring);
+    EXPECT_EQ(changes.count(), 2);
+    data.update(id, 1, 2);
+    EXPECT_EQ(changes.count(), 3);
 }
 
 TEST_F(TableRow, CancelStopsAQueuedJob)
