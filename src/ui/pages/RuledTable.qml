@@ -32,7 +32,11 @@ Item {
         property string caption
         property bool trailing: false
         readonly property bool active: table.presenter?.sortKey === key
+        // None while the column is not the sort column.
+        readonly property string chevron: active ? table.presenter?.sortAscending ?? true ? "chevron.up" : "chevron.down"
+                                                 : ""
 
+        objectName: "sort." + key
         implicitHeight: label.implicitHeight
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
@@ -60,8 +64,8 @@ Item {
                 }
                 SymbolImage {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: sortButton.active
-                    name: table.presenter?.sortAscending ?? true ? "chevron.up" : "chevron.down"
+                    visible: sortButton.chevron !== ""
+                    name: sortButton.chevron
                     size: 8
                     weight: "semibold"
                     color: Palette.ink
@@ -112,6 +116,7 @@ Item {
                     Layout.preferredHeight: 16
 
                     RowCheckbox {
+                        objectName: "selectAll"
                         visible: table.presenter?.hasSelectable ?? false
                         checked: table.presenter?.allSelected ?? false
                         onClicked: table.presenter?.selectAll()

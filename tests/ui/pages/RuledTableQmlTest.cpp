@@ -135,6 +135,35 @@ TEST_F(RuledTableView, TheSizeCellPulsesOnlyWhileChecking)
     expectNoWarnings();
 }
 
+TEST_F(RuledTableView, OnlyTheSortColumnShowsAChevron)
+{
+    const auto table = makeTable({sized(QStringLiteral("a"), 10), sized(QStringLiteral("b"), 20)});
+    const auto view = make("RuledTable { width: 900 }", {{"presenter", QVariant::fromValue<QObject *>(table.get())}});
+    ASSERT_TRUE(view);
+    const auto chevron = [&](const char *key) {
+        const auto *button = view->findChild<QQuickItem *>(QStringLiteral("sort.") + QLatin1String(key));
+        return button && button->isVisible() ? button->property("chevron").toString() : QStringLiteral("absent");
+    };
+    EXPECT_EQ(chevron("name"), QString());
+    EXPECT_EQ(chevron("size"), QString());
+
+    click(*view->findChild<QQuickItem *>(QStringLiteral("sort.size")));
+    EXPECT_EQ(chevron("size"), QStringLiteral("chevron.down"));
+    EXPECT_EQ(chevron("name"), QString());
+    click(*view->findChild<QQuickItem *>(QStringLiteral("sort.name")));
+    EXPECT_EQ(chevron("name"), QStringLiteral("chevron.up"));
+    EXPECT_EQ(chevron("size"), QString());
+
+    // Without sizes the column is gone; without selectable rows so is the box, its space kept.
+    table->setRecords({storeOnly(QStringLiteral("s")), storeOnly(QStringLiteral("t"))});
+    EXPECT_EQ(chevron("size"), QStringLiteral("absent"));
+    const auto *box = view->findChild<QQuickItem *>(QStringLiteral("selectAll"));
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(box->parentItem()->width(), 16);
+    expectNoWarnings();
+}
+
 TEST_F(RuledTableView, TheSentinelReachesEachTimeItComesIntoView)
 {
     const auto flickable = make("Flickable { width: 100; height: 200; contentHeight: 1000; property int reached: 0\n"
