@@ -280,7 +280,8 @@ TEST_F(HeadlineViews, UnderReduceMotionTheTextsAppearAtOnceAndTheDecorationsStay
     QQuickItem *title = oneWithText(QStringLiteral("Nothing waiting."));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->parentItem()->opacity(), 1);
-    QTest::qWait(700);
+    // Past the spring's 0.6 s and the drift's 0.4 s delay.
+    QTest::qWait(900);
     QQuickItem *art = nullptr;
     for (QQuickItem *child : empty->findChildren<QQuickItem *>()) {
         if (child->property("drift").isValid())
@@ -288,5 +289,30 @@ TEST_F(HeadlineViews, UnderReduceMotionTheTextsAppearAtOnceAndTheDecorationsStay
     }
     ASSERT_TRUE(art);
     EXPECT_EQ(art->property("drift").toDouble(), 0);
+
+    // The fan-out still springs into place: each decoration full size, centred where the
+    // geometry rests it, in points from the art's centre.
+    const struct {
+        const char *shape;
+        QPointF centre;
+        double angle;
+    } resting[] = {
+        {"disc", {-52, -34}, 0}, {"square", {50, 34}, 45}, {"ring", {44, -44}, 0}, {"sparkle", {-46, 38}, 0}};
+    const QPointF artCentre(art->width() / 2, art->height() / 2);
+    for (const auto &rest : resting) {
+        SCOPED_TRACE(rest.shape);
+        QQuickItem *decoration = nullptr;
+        for (QQuickItem *child : art->childItems()) {
+            if (child->property("shape").toString() == QLatin1String(rest.shape))
+                decoration = child;
+        }
+        ASSERT_TRUE(decoration);
+        EXPECT_EQ(decoration->scale(), 1);
+        EXPECT_EQ(decoration->opacity(), 1);
+        EXPECT_EQ(decoration->rotation(), rest.angle);
+        EXPECT_EQ(QPointF(decoration->x() + decoration->width() / 2, decoration->y() + decoration->height() / 2)
+                      - artCentre,
+                  rest.centre);
+    }
     expectNoWarnings();
 }
