@@ -1,6 +1,7 @@
 #include "InspectGallery.h"
 
 #include "GalleryChrome.h"
+#include "GalleryHeroes.h"
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
 #include "GalleryShell.h"
@@ -64,7 +65,8 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       window open, and the tray's image at 0, 1 and 1234 waiting updates), whats-new (the What's
       New sheet over the sample Mac's model after one scan), updates-table (the table of
       updates over the sample Mac's model after one scan, with a job at 40 %, a failed release
-      and an App Store fallback)
+      and an App Store fallback), heroes-empty (the pages' headlines, the Apps page's with its
+      menu open, and their empty states, over the sample Mac's model after one scan)
 )";
 
 namespace {
@@ -120,6 +122,7 @@ struct Sheet {
     bool takesShell = false;
     bool takesWhatsNew = false;
     bool takesUpdatesTable = false;
+    bool takesHeroes = false;
 };
 
 const Sheet sheets[] = {
@@ -134,6 +137,7 @@ const Sheet sheets[] = {
     {.name = "shell", .source = "qrc:/gallery/ShellSheet.qml", .takesShell = true},
     {.name = "whats-new", .source = "qrc:/gallery/WhatsNewSheet.qml", .takesWhatsNew = true},
     {.name = "updates-table", .source = "qrc:/gallery/UpdatesTableSheet.qml", .takesUpdatesTable = true},
+    {.name = "heroes-empty", .source = "qrc:/gallery/HeroesSheet.qml", .takesHeroes = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -285,6 +289,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!updatesTable->presenter())
                 return 1;
             initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(updatesTable->presenter()));
+        }
+        std::unique_ptr<GalleryHeroes> heroes;
+        if (sheet.takesHeroes) {
+            heroes = std::make_unique<GalleryHeroes>();
+            if (heroes->initial().isEmpty())
+                return 1;
+            initial.insert(heroes->initial());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

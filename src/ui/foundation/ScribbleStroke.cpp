@@ -1,6 +1,7 @@
 #include "ui/foundation/ScribbleStroke.h"
 
 #include "ui/foundation/ScribblePath.h"
+#include "ui/foundation/TrimmedStroke.h"
 
 #include <QPainter>
 #include <QPen>
@@ -61,15 +62,8 @@ void ScribbleStroke::paint(QPainter *painter)
     const QPainterPath path = scribblePath(width() - 2 * bleed, height() - 2 * bleed).translated(bleed, bleed);
     QPen pen(m_color, m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setMiterLimit(10);
-    // A trimmed stroke is the path's first dash: as long as the drawn part, then a gap longer
-    // than the rest of it. Dashes are measured in line widths.
-    if (m_drawn < 1) {
-        const double length = path.length() / m_lineWidth;
-        pen.setDashPattern({m_drawn * length, length + 1});
-    }
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(pen);
-    painter->drawPath(path);
+    strokeTrimmed(*painter, path, pen, m_drawn);
 }
 
 } // namespace quillmoss

@@ -1,5 +1,7 @@
 #include "ui/pages/EmptyArtGeometry.h"
 
+#include <QMetaEnum>
+
 namespace quillmoss {
 
 namespace {
@@ -73,6 +75,9 @@ QVariantMap EmptyArtGeometry::decoration(int index, bool shown, bool drifting) c
     const Decoration &decoration = decorations[std::size_t(index)];
     QVariantMap map = poseMap(decorationPose(decoration, shown, drifting));
     map.insert(QStringLiteral("shape"), QVariant::fromValue(decoration.shape));
+    // Views tell the shapes apart by name: QML reads no enum value that starts in lower case.
+    map.insert(QStringLiteral("shapeName"),
+               QString::fromLatin1(QMetaEnum::fromType<Shape>().valueToKey(int(decoration.shape))));
     map.insert(QStringLiteral("size"), decoration.size);
     return map;
 }

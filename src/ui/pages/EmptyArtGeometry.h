@@ -52,7 +52,7 @@ public:
 
     QVariantList checkPathList() const;
     int decorationCount() const { return int(decorations.size()); }
-    // Maps {shape, size, x, y, angle, scale, opacity}, offsets from the art's centre.
+    // Maps {shape, shapeName, size, x, y, angle, scale, opacity}, offsets from the art's centre.
     Q_INVOKABLE QVariantMap decoration(int index, bool shown, bool drifting) const;
     // Maps {x, y, angle}.
     Q_INVOKABLE QVariantMap backCard(bool shown) const;

@@ -31,7 +31,8 @@ TEST(Gallery, EverySheetInBothAppearances)
                                           folder + "/shell-light.png",         folder + "/shell-dark.png",
 
                                           folder + "/whats-new-light.png",     folder + "/whats-new-dark.png",
-                                          folder + "/updates-table-light.png", folder + "/updates-table-dark.png"}},
+                                          folder + "/updates-table-light.png", folder + "/updates-table-dark.png",
+                                          folder + "/heroes-empty-light.png",  folder + "/heroes-empty-dark.png"}},
                      {"theme", "grey"},
                      {"scale", 1}}));
 

@@ -38,6 +38,7 @@ TEST(EmptyArtGeometry, ViewsReadTheSameTableAndNothingOutsideIt)
     EmptyArtGeometry geometry;
     const QVariantMap ring = geometry.decoration(2, true, true);
     EXPECT_EQ(ring.value(QStringLiteral("shape")).value<EmptyArtGeometry::Shape>(), EmptyArtGeometry::Shape::ring);
+    EXPECT_EQ(ring.value(QStringLiteral("shapeName")).toString(), QStringLiteral("ring"));
     EXPECT_EQ(ring.value(QStringLiteral("size")).toDouble(), 9);
     EXPECT_EQ(ring.value(QStringLiteral("x")).toDouble(), 42);
     EXPECT_EQ(ring.value(QStringLiteral("y")).toDouble(), -47);

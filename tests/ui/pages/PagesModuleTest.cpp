@@ -7,11 +7,18 @@ using namespace quillmoss;
 TEST(PagesModule, EveryFileLoadsWithoutAWarning)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/Pages");
-    const QStringList known = {"CardFrame.qml",          "CompactPageBar.qml",  "DropInTransition.qml",
-                               "LateFadeTransition.qml", "PageGround.qml",      "PlaceholderPage.qml",
-                               "PlaceholderSheet.qml",   "ProgressCapsule.qml", "RollbackProgressView.qml",
-                               "RowDataStatus.qml",      "RowUpdateStatus.qml", "RuledTable.qml",
-                               "ScanProgress.qml",       "SizeCell.qml",        "TableRow.qml",
+    const QStringList known = {"CardFrame.qml",          "CompactPageBar.qml",
+                               "CountingText.qml",       "DropInTransition.qml",
+                               "EmptyArt.qml",           "EmptyMark.qml",
+                               "EmptyState.qml",         "Hero.qml",
+                               "HeroHeadline.qml",       "HeroLine.qml",
+                               "HeroLink.qml",           "InventoryHero.qml",
+                               "LateFadeTransition.qml", "PageGround.qml",
+                               "PlaceholderPage.qml",    "PlaceholderSheet.qml",
+                               "ProgressCapsule.qml",    "RollbackProgressView.qml",
+                               "RowDataStatus.qml",      "RowUpdateStatus.qml",
+                               "RuledTable.qml",         "ScanProgress.qml",
+                               "SizeCell.qml",           "TableRow.qml",
                                "TableRowAction.qml"};
     test::expectEveryFileLoadsClean(module, known);
 }

@@ -1,0 +1,55 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The facts under a headline on one line: `entries` are a HeroPresenter's lineEntries, links
+// among plain texts, a faint middle dot between any two. A link's click is `activated` with
+// the entry's place in the line.
+Row {
+    id: line
+
+    property var entries: []
+    property font font: Typography.font(Typography.ArchivoRegular, 15)
+
+    signal activated(int index)
+
+    spacing: 8
+
+    Repeater {
+        model: line.entries
+
+        Row {
+            id: entry
+
+            required property var modelData
+            required property int index
+
+            spacing: line.spacing
+
+            Text {
+                visible: entry.modelData.dotBefore
+                // A separator, the same in every language.
+                text: "·"
+                textFormat: Text.PlainText
+                font: line.font
+                color: Palette.inkFaint
+                Accessible.ignored: true
+            }
+            HeroLink {
+                visible: entry.modelData.isLink
+                text: entry.modelData.text
+                font: line.font
+                onClicked: line.activated(entry.index)
+            }
+            Text {
+                visible: !entry.modelData.isLink
+                text: entry.modelData.text
+                textFormat: Text.PlainText
+                font: line.font
+                color: Palette.inkSecondary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+}
