@@ -3,20 +3,14 @@
 #include "app/NotificationHub.h"
 #include "app/SheetHost.h"
 #include "catalogs/CaskIndexLoader.h"
-#include "download/DownloadLedger.h"
-#include "download/UpdateSpace.h"
 #include "feeds/SourcesList.h"
 #include "move/MoveCenter.h"
 #include "platform/LauncherBadge.h"
 #include "platform/SystemPaths.h"
-#include "queue/JobOutcome.h"
-#include "queue/JobResultApply.h"
-#include "queue/UpdateQueue.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeHttpClient.h"
-#include "support/ModelFixture.h"
+#include "support/QueueFixture.h"
 #include "support/RecordingFileViewer.h"
-#include "support/ScriptedInstaller.h"
 #include "support/SigningKey.h"
 #include "support/TestEnvironment.h"
 #include "tools/ToolCenter.h"
@@ -46,9 +40,9 @@ private:
 };
 
 // The main window's presenter as the app makes it, through the sheet host, over a real model,
-// tool centre and move centre on in-memory defaults and a fake clock, with a notification hub
+// queue, tool centre and move centre on in-memory defaults and a fake clock, with a notification hub
 // of its own. The running version is What's New's edition, so the sheet is due until seen.
-class WindowFixture : public ModelFixture
+class WindowFixture : public QueueFixture
 {
 protected:
     // The window's root view as the app's content makes it, over the host handed in as "host".
@@ -119,20 +113,6 @@ protected:
     FakeFileChooser chooser;
     RecordingFileViewer viewer;
     ToolShell shell{SystemPaths(systemRoot())};
-    std::unique_ptr<QuillmossModel> model = makeModel();
-    // A real queue whose installs a script answers; nothing here reaches a desktop of its own.
-    ScriptedInstaller installer{clock, scanner};
-    UpdateSpace space;
-    DownloadLedger ledger;
-    JobOutcome outcome{*model, scanner, ledger};
-    JobResultApply apply{
-        *model,
-        JobResultApply::Services{
-            .history = *history, .space = space, .clock = clock, .reportResult = {}, .requestPermissionRecovery = {}}};
-    std::unique_ptr<UpdateQueue> queue = std::make_unique<UpdateQueue>(
-        *model, installer, scanner, clock,
-        UpdateQueue::RunParts{
-            .defaults = defaults, .physicalMemory = 0, .outcome = outcome, .apply = apply, .ledger = ledger});
     ToolCenter tools{shell, defaults, clock, *history, SystemPaths(systemRoot())};
     FakeHttpClient http;
     SigningKey sourcesKey;
