@@ -5,6 +5,7 @@
 #include "GallerySelfUpdate.h"
 #include "GalleryShell.h"
 #include "GalleryShortcuts.h"
+#include "GalleryUpdates.h"
 #include "GalleryWhatsNew.h"
 #include "GalleryWindow.h"
 
@@ -61,7 +62,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       expanded and collapsed, its header bar idle, scanning and updating, and both faces of its
       status pill, over the sample Mac's model after one scan), shell (each menu of the main
       window open, and the tray's image at 0, 1 and 1234 waiting updates), whats-new (the What's
-      New sheet over the sample Mac's model after one scan)
+      New sheet over the sample Mac's model after one scan), updates (the Updates page's error
+      banner, poster line, recent-updates card and completion toast over the sample Mac's model
+      after one scan)
 )";
 
 namespace {
@@ -116,6 +119,7 @@ struct Sheet {
     bool takesChrome = false;
     bool takesShell = false;
     bool takesWhatsNew = false;
+    bool takesUpdates = false;
 };
 
 const Sheet sheets[] = {
@@ -129,6 +133,7 @@ const Sheet sheets[] = {
     {.name = "chrome", .source = "qrc:/gallery/ChromeSheet.qml", .takesChrome = true},
     {.name = "shell", .source = "qrc:/gallery/ShellSheet.qml", .takesShell = true},
     {.name = "whats-new", .source = "qrc:/gallery/WhatsNewSheet.qml", .takesWhatsNew = true},
+    {.name = "updates", .source = "qrc:/gallery/UpdatesSheet.qml", .takesUpdates = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -273,6 +278,14 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!whatsNew->presenter())
                 return 1;
             initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(whatsNew->presenter()));
+        }
+        std::unique_ptr<GalleryUpdates> updates;
+        if (sheet.takesUpdates) {
+            updates = std::make_unique<GalleryUpdates>();
+            if (!updates->page())
+                return 1;
+            initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(updates->page()));
+            initial.insert(QStringLiteral("toast"), QVariant::fromValue<QObject *>(updates->toast()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

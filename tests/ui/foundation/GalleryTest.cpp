@@ -29,7 +29,8 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                 folder + "/chrome-light.png",      folder + "/chrome-dark.png",
                                                 folder + "/shell-light.png",       folder + "/shell-dark.png",
 
-                                                folder + "/whats-new-light.png",   folder + "/whats-new-dark.png"}},
+                                                folder + "/whats-new-light.png",   folder + "/whats-new-dark.png",
+                                                folder + "/updates-light.png",     folder + "/updates-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 
