@@ -162,6 +162,85 @@ UpdatesPagePresenter::Content UpdatesPagePresenter::content() const
                       !m_recent.isEmpty());
 }
 
+QString UpdatesPagePresenter::emptyTitle() const
+{
+    switch (content()) {
+    case Content::firstScan:
+        return localizedInAppLanguage("Reading version numbers.");
+    case Content::checkFailed:
+        return localizedInAppLanguage("The check didn’t get an answer.");
+    case Content::nothingWaiting:
+        return localizedInAppLanguage("Nothing waiting.");
+    case Content::recentUpdates:
+    case Content::table:
+        break;
+    }
+    return {};
+}
+
+QString UpdatesPagePresenter::emptyBody() const
+{
+    switch (content()) {
+    case Content::firstScan:
+        return localizedInAppLanguage("Only version numbers are compared. Nothing leaves this Mac.");
+    case Content::checkFailed:
+        return localizedInAppLanguage("If you’re offline, connect and check again.");
+    case Content::nothingWaiting:
+        return localizedInAppLanguage("No installable updates. See Apps for the full inventory.");
+    case Content::recentUpdates:
+    case Content::table:
+        break;
+    }
+    return {};
+}
+
+QString UpdatesPagePresenter::emptyGlyph() const
+{
+    switch (content()) {
+    case Content::firstScan:
+        return QStringLiteral("reading");
+    case Content::checkFailed:
+        return QStringLiteral("search");
+    case Content::nothingWaiting:
+        return QStringLiteral("clear");
+    case Content::recentUpdates:
+    case Content::table:
+        break;
+    }
+    return {};
+}
+
+QString UpdatesPagePresenter::emptyActionTitle() const
+{
+    switch (content()) {
+    case Content::checkFailed:
+        return localizedInAppLanguage("Check again");
+    case Content::nothingWaiting:
+        return localizedInAppLanguage("View all apps");
+    case Content::firstScan:
+    case Content::recentUpdates:
+    case Content::table:
+        break;
+    }
+    return {};
+}
+
+void UpdatesPagePresenter::emptyAction()
+{
+    switch (content()) {
+    case Content::checkFailed:
+        checkAgain();
+        break;
+    case Content::nothingWaiting:
+        Q_EMIT goToAppsRequested();
+        break;
+    case Content::firstScan:
+    case Content::recentUpdates:
+    case Content::table:
+        break;
+    }
+}
+
 // 0 lets the check mark draw itself: the user just saw the last updates go.
 double UpdatesPagePresenter::emptyTick() const
 {
@@ -261,10 +340,10 @@ void UpdatesPagePresenter::heroAppeared()
 
 void UpdatesPagePresenter::activateHeroPart(int index)
 {
-    const bool revealsFailed = m_headline.headlineCase == UpdatesHeadline::Case::someUnchecked && index == 0;
     if (index < 0 || index >= m_headline.parts.size())
         return;
-    if (revealsFailed)
+    // Only the count of unchecked apps leads anywhere but the Apps page.
+    if (m_headline.headlineCase == UpdatesHeadline::Case::someUnchecked && index == 0)
         m_model.reveal(m_model.checkFailedIDs());
     else
         Q_EMIT goToAppsRequested();

@@ -41,6 +41,12 @@ class UpdatesPagePresenter final : public QObject
     Q_PROPERTY(QList<quillmoss::AppRecord> tableRecords READ tableRecords NOTIFY changed)
     Q_PROPERTY(bool nothingWaiting READ nothingWaiting NOTIFY changed)
     Q_PROPERTY(Content content READ content NOTIFY changed)
+    // The empty state of the first-scan, check-failed and nothing-waiting contents; no action
+    // title means no button. The glyph is a raw value of the empty state's marks.
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
+    Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY changed)
+    Q_PROPERTY(QString emptyGlyph READ emptyGlyph NOTIFY changed)
+    Q_PROPERTY(QString emptyActionTitle READ emptyActionTitle NOTIFY changed)
     Q_PROPERTY(double emptyTick READ emptyTick NOTIFY changed)
     Q_PROPERTY(bool tableStaggersIn READ tableStaggersIn NOTIFY changed)
     Q_PROPERTY(bool storeNote READ storeNote NOTIFY changed)
@@ -91,6 +97,10 @@ public:
     QList<AppRecord> tableRecords() const;
     bool nothingWaiting() const;
     Content content() const;
+    QString emptyTitle() const;
+    QString emptyBody() const;
+    QString emptyGlyph() const;
+    QString emptyActionTitle() const;
     double emptyTick() const;
     bool tableStaggersIn() const { return m_sawFirstScan && !reduceMotion(); }
     bool storeNote() const;
@@ -114,6 +124,8 @@ public Q_SLOTS:
     // A part of the headline was clicked, by its place in the line.
     void activateHeroPart(int index);
     void checkAgain();
+    // The empty state's button: "Check again" or "View all apps".
+    void emptyAction();
     void openTerminal();
     void dismissError();
     void installPoster();

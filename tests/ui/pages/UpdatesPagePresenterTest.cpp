@@ -180,18 +180,36 @@ TEST_F(UpdatesPage, ContentIsTheFirstMatchingRow)
         QList<AppRecord> records;
         bool recentEntries;
         Content content;
+        QString title, glyph, actionTitle;
     };
     const QList<Case> cases = {
-        {"first scan", QuillmossModel::Phase::firstScan, {}, true, Content::firstScan},
-        {"pending", QuillmossModel::Phase::ready, {pending("a"), failedCheck("f")}, true, Content::table},
-        {"a lone security update", QuillmossModel::Phase::ready, {securityFix("s")}, false, Content::table},
+        {"first scan",
+         QuillmossModel::Phase::firstScan,
+         {},
+         true,
+         Content::firstScan,
+         "Reading version numbers.",
+         "reading",
+         ""},
+        {"pending", QuillmossModel::Phase::ready, {pending("a"), failedCheck("f")}, true, Content::table, "", "", ""},
+        {"a lone security update", QuillmossModel::Phase::ready, {securityFix("s")}, false, Content::table, "", "", ""},
         {"failed checks",
          QuillmossModel::Phase::ready,
          {makeRecord("a"), failedCheck("f")},
          true,
-         Content::checkFailed},
-        {"recent updates", QuillmossModel::Phase::ready, {makeRecord("a")}, true, Content::recentUpdates},
-        {"nothing at all", QuillmossModel::Phase::ready, {makeRecord("a")}, false, Content::nothingWaiting},
+         Content::checkFailed,
+         "The check didn’t get an answer.",
+         "search",
+         "Check again"},
+        {"recent updates", QuillmossModel::Phase::ready, {makeRecord("a")}, true, Content::recentUpdates, "", "", ""},
+        {"nothing at all",
+         QuillmossModel::Phase::ready,
+         {makeRecord("a")},
+         false,
+         Content::nothingWaiting,
+         "Nothing waiting.",
+         "clear",
+         "View all apps"},
     };
     for (const Case &c : cases) {
         model->setPhase(c.phase);
@@ -199,10 +217,31 @@ TEST_F(UpdatesPage, ContentIsTheFirstMatchingRow)
         history->setEntries(c.recentEntries ? QList<HistoryEntry>{updated("a", 3600)} : QList<HistoryEntry>{});
         const auto page = makePage();
         EXPECT_EQ(page->content(), c.content) << c.name;
+        EXPECT_EQ(page->emptyTitle(), c.title) << c.name;
+        EXPECT_EQ(page->emptyGlyph(), c.glyph) << c.name;
+        EXPECT_EQ(page->emptyActionTitle(), c.actionTitle) << c.name;
         if (c.content == Content::nothingWaiting) {
             EXPECT_EQ(page->emptyTick(), 1) << "a page that never saw pending updates";
         }
     }
+}
+
+TEST_F(UpdatesPage, EmptyStateButtonsScanAgainOrOpenTheAppsPage)
+{
+    list({makeRecord("a"), failedCheck("f")});
+    model->setLastScan(clock.now());
+    checkRecords = {makeRecord("a")};
+    const auto page = makePage();
+    QSignalSpy toApps(page.get(), &UpdatesPagePresenter::goToAppsRequested);
+
+    page->emptyAction();
+    drainEvents();
+    EXPECT_EQ(checks.size(), 1u);
+    EXPECT_EQ(toApps.count(), 0);
+    ASSERT_EQ(page->content(), Content::nothingWaiting);
+    page->emptyAction();
+    EXPECT_EQ(toApps.count(), 1);
+    EXPECT_EQ(checks.size(), 1u);
 }
 
 TEST_F(UpdatesPage, ALoneSecurityUpdateIsThePosterOverAnEmptyTable)
