@@ -6,6 +6,7 @@
 #include "GallerySelfUpdate.h"
 #include "GalleryShell.h"
 #include "GalleryShortcuts.h"
+#include "GalleryUpdates.h"
 #include "GalleryUpdatesTable.h"
 #include "GalleryWhatsNew.h"
 #include "GalleryWindow.h"
@@ -66,7 +67,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       New sheet over the sample Mac's model after one scan), updates-table (the table of
       updates over the sample Mac's model after one scan, with a job at 40 %, a failed release
       and an App Store fallback), heroes-empty (the pages' headlines, the Apps page's with its
-      menu open, and their empty states, over the sample Mac's model after one scan)
+      menu open, and their empty states, over the sample Mac's model after one scan), updates
+      (the Updates page's error banner, poster line, recent-updates card and completion toast
+      over the sample Mac's model after one scan)
 )";
 
 namespace {
@@ -123,6 +126,7 @@ struct Sheet {
     bool takesWhatsNew = false;
     bool takesUpdatesTable = false;
     bool takesHeroes = false;
+    bool takesUpdates = false;
 };
 
 const Sheet sheets[] = {
@@ -138,6 +142,7 @@ const Sheet sheets[] = {
     {.name = "whats-new", .source = "qrc:/gallery/WhatsNewSheet.qml", .takesWhatsNew = true},
     {.name = "updates-table", .source = "qrc:/gallery/UpdatesTableSheet.qml", .takesUpdatesTable = true},
     {.name = "heroes-empty", .source = "qrc:/gallery/HeroesSheet.qml", .takesHeroes = true},
+    {.name = "updates", .source = "qrc:/gallery/UpdatesSheet.qml", .takesUpdates = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -296,6 +301,14 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (heroes->initial().isEmpty())
                 return 1;
             initial.insert(heroes->initial());
+        }
+        std::unique_ptr<GalleryUpdates> updates;
+        if (sheet.takesUpdates) {
+            updates = std::make_unique<GalleryUpdates>();
+            if (!updates->page())
+                return 1;
+            initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(updates->page()));
+            initial.insert(QStringLiteral("toast"), QVariant::fromValue<QObject *>(updates->toast()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

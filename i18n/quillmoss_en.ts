@@ -47,5 +47,26 @@
             <numerusform>%n apps hidden by category filters</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 of %n apps read</source>
+        <translation>
+            <numerusform>%1 of %n app read</numerusform>
+            <numerusform>%1 of %n apps read</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n apps scanned</source>
+        <translation>
+            <numerusform>%n app scanned</numerusform>
+            <numerusform>%n apps scanned</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n apps couldn’t be checked</source>
+        <translation>
+            <numerusform>%n app couldn’t be checked</numerusform>
+            <numerusform>%n apps couldn’t be checked</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

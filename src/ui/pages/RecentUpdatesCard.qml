@@ -1,0 +1,185 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Templates as T
+
+// "Updated recently": the apps updated this week, newest first, one line each with the app's
+// icon and name, the version change and the day, and a link to the full history.
+//   entries        maps {id, name, from, to, day, iconPath, changeLabel}, in order; an empty
+//                  iconPath leaves a clear square where the icon goes
+//   viewHistory()  once per click on "View history"
+// The width is the host's.
+Rectangle {
+    id: card
+
+    property var entries: []
+
+    signal viewHistory
+
+    implicitWidth: 640
+    implicitHeight: stack.implicitHeight + 24
+    radius: 18
+    color: Palette.surface
+    border.width: 1
+    border.color: Palette.border
+
+    Column {
+        id: stack
+
+        x: 24
+        y: 12
+        width: card.width - 48
+
+        Item {
+            width: parent.width
+            height: Math.max(caption.height, historyLink.height) + 12
+
+            SmallCapsLabel {
+                id: caption
+
+                x: 12
+                anchors.verticalCenter: historyLink.verticalCenter
+                width: Math.min(implicitWidth, historyLink.x - x - 8)
+                caption: qsTranslate("Quillmoss", "Updated recently")
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            T.AbstractButton {
+                id: historyLink
+
+                objectName: "viewHistory"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                implicitWidth: linkLabel.implicitWidth
+                implicitHeight: linkLabel.implicitHeight
+                text: linkLabel.text
+                hoverEnabled: true
+                focusPolicy: Qt.StrongFocus
+                onClicked: card.viewHistory()
+
+                TextLinkButtonStyle {
+                    id: linkStyle
+
+                    anchors.fill: parent
+                    pressed: historyLink.pressed
+                    hovering: historyLink.hovered
+                    focused: historyLink.visualFocus
+                    rest: Palette.inkSecondary
+                    hover: Palette.ink
+                    ringRadius: 4
+
+                    Text {
+                        id: linkLabel
+
+                        text: qsTranslate("Quillmoss", "View history")
+                        font: Typography.font(Typography.ArchivoRegular, 13)
+                        color: linkStyle.color
+                    }
+                }
+            }
+        }
+        Rule {
+            width: parent.width
+        }
+        Repeater {
+            model: card.entries
+
+            Column {
+                id: line
+
+                required property var modelData
+                required property int index
+
+                width: stack.width
+
+                Item {
+                    objectName: "recentLine"
+                    width: parent.width
+                    height: Math.max(28, name.implicitHeight, change.height, day.implicitHeight) + 16
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: [line.modelData.name, line.modelData.changeLabel, line.modelData.day].join(", ")
+
+                    Item {
+                        id: iconSquare
+
+                        objectName: "iconSquare"
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 28
+                        height: 28
+                        Accessible.ignored: true
+
+                        AppIcon {
+                            visible: line.modelData.iconPath !== ""
+                            path: line.modelData.iconPath
+                            size: 28
+                        }
+                    }
+                    Text {
+                        id: name
+
+                        anchors.left: iconSquare.right
+                        anchors.leftMargin: 16
+                        anchors.right: change.left
+                        anchors.rightMargin: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: line.modelData.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font: Typography.font(Typography.ArchivoMedium, 14)
+                        color: Palette.ink
+                    }
+                    Row {
+                        id: change
+
+                        anchors.right: day.left
+                        anchors.rightMargin: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: line.modelData.changeLabel
+
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: line.modelData.from
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font: Typography.font(Typography.SystemMonospaced, 12.5, Font.Normal, 0.2)
+                            color: Palette.inkSecondary
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "→"
+                            font: Typography.font(Typography.SystemMonospaced, 12.5, Font.Normal, 0.2)
+                            color: Palette.inkFaint
+                        }
+                        ChangedVersion {
+                            anchors.verticalCenter: parent.verticalCenter
+                            installed: line.modelData.from
+                            offered: line.modelData.to
+                        }
+                    }
+                    Text {
+                        id: day
+
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.max(90, implicitWidth)
+                        horizontalAlignment: Text.AlignRight
+                        text: line.modelData.day
+                        textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                        color: Palette.inkSecondary
+                    }
+                }
+                Rule {
+                    width: parent.width
+                    visible: line.index < card.entries.length - 1
+                }
+            }
+        }
+    }
+}

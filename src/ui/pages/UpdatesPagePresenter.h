@@ -1,0 +1,161 @@
+#pragma once
+
+#include "history/HistoryEntry.h"
+#include "records/AppRecord.h"
+#include "ui/pages/HeroPresenter.h"
+#include "ui/pages/UpdatesPageRules.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace quillmoss {
+
+class Clock;
+class HistoryStore;
+class QuillmossModel;
+class UpdateQueue;
+
+// What the Updates page shows and does: its headline, the first scan's progress, the last
+// error, the featured critical update, and which content fills the rest. The page view is made
+// anew each time the page is shown, and so is this presenter: the two things it remembers (it
+// saw the first scan, it saw pending updates) start false with every page.
+class UpdatesPagePresenter final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the page's host")
+    // The headline's texts; a click on its n-th part comes back through activateHeroPart(n).
+    Q_PROPERTY(quillmoss::HeroPresenter *hero READ heroPointer CONSTANT)
+    Q_PROPERTY(bool heroDrawsIn READ heroDrawsIn NOTIFY changed)
+    Q_PROPERTY(bool showsFirstScan READ showsFirstScan NOTIFY changed)
+    Q_PROPERTY(int scanDone READ scanDone NOTIFY changed)
+    Q_PROPERTY(int scanTotal READ scanTotal NOTIFY changed)
+    Q_PROPERTY(QString pendingSubline READ pendingSubline NOTIFY changed)
+    Q_PROPERTY(QList<quillmoss::AppRecord> tableRecords READ tableRecords NOTIFY changed)
+    Q_PROPERTY(bool nothingWaiting READ nothingWaiting NOTIFY changed)
+    Q_PROPERTY(Content content READ content NOTIFY changed)
+    // The empty state of the first-scan, check-failed and nothing-waiting contents; no action
+    // title means no button. The glyph is a raw value of the empty state's marks.
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
+    Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY changed)
+    Q_PROPERTY(QString emptyGlyph READ emptyGlyph NOTIFY changed)
+    Q_PROPERTY(QString emptyActionTitle READ emptyActionTitle NOTIFY changed)
+    Q_PROPERTY(double emptyTick READ emptyTick NOTIFY changed)
+    Q_PROPERTY(bool tableStaggersIn READ tableStaggersIn NOTIFY changed)
+    Q_PROPERTY(bool storeNote READ storeNote NOTIFY changed)
+    Q_PROPERTY(bool sawFirstScan READ sawFirstScan NOTIFY changed)
+    Q_PROPERTY(bool sawPending READ sawPending NOTIFY changed)
+    // The error banner.
+    Q_PROPERTY(bool showsError READ showsError NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(bool offersTerminal READ offersTerminal NOTIFY changed)
+    // The poster line of the first pending security fix.
+    Q_PROPERTY(bool showsPoster READ showsPoster NOTIFY changed)
+    Q_PROPERTY(QString posterID READ posterID NOTIFY changed)
+    Q_PROPERTY(QString posterName READ posterName NOTIFY changed)
+    Q_PROPERTY(QString posterIconPath READ posterIconPath NOTIFY changed)
+    Q_PROPERTY(QString posterSubline READ posterSubline NOTIFY changed)
+    Q_PROPERTY(bool posterHighlighted READ posterHighlighted NOTIFY changed)
+    // The recent-updates card's lines, as maps {id, name, from, to, day, iconPath, changeLabel}.
+    Q_PROPERTY(QVariantList recentEntries READ recentEntries NOTIFY changed)
+
+public:
+    // The first matching row of the page's content table.
+    enum class Content { firstScan, checkFailed, recentUpdates, nothingWaiting, table };
+    Q_ENUM(Content)
+
+    // Everything but `reduceMotion` must outlive it.
+    struct Collaborators {
+        QuillmossModel &model;
+        UpdateQueue &queue;
+        HistoryStore &history;
+        const Clock &clock;
+        std::function<bool()> reduceMotion;
+    };
+
+    explicit UpdatesPagePresenter(Collaborators collaborators, QObject *parent = nullptr);
+    ~UpdatesPagePresenter() override;
+
+    static Content contentFor(bool firstScan, bool nothingWaiting, int failedCheckCount, bool sawPending,
+                              bool hasRecentEntries);
+
+    HeroPresenter &hero() { return *m_hero; }
+    HeroPresenter *heroPointer() { return m_hero; }
+    UpdatesHeadline::Case headlineCase() const { return m_headline.headlineCase; }
+    bool heroDrawsIn() const;
+    bool showsFirstScan() const;
+    int scanDone() const;
+    int scanTotal() const;
+    QString pendingSubline() const;
+    QList<AppRecord> tableRecords() const;
+    bool nothingWaiting() const;
+    Content content() const;
+    QString emptyTitle() const;
+    QString emptyBody() const;
+    QString emptyGlyph() const;
+    QString emptyActionTitle() const;
+    double emptyTick() const;
+    bool tableStaggersIn() const { return m_sawFirstScan && !reduceMotion(); }
+    bool storeNote() const;
+    bool sawFirstScan() const { return m_sawFirstScan; }
+    bool sawPending() const { return m_sawPending; }
+    bool showsError() const;
+    QString errorMessage() const;
+    bool offersTerminal() const;
+    bool showsPoster() const;
+    QString posterID() const;
+    QString posterName() const;
+    QString posterIconPath() const;
+    QString posterSubline() const;
+    bool posterHighlighted() const;
+    const QList<HistoryEntry> &recentUpdates() const { return m_recent; }
+    QVariantList recentEntries() const;
+
+public Q_SLOTS:
+    // The hero row came on screen: without any records, a forced scan starts.
+    void heroAppeared();
+    // A part of the headline was clicked, by its place in the line.
+    void activateHeroPart(int index);
+    void checkAgain();
+    // The empty state's button: "Check again" or "View all apps".
+    void emptyAction();
+    void openTerminal();
+    void dismissError();
+    void installPoster();
+    void viewHistory() { Q_EMIT goToHistoryRequested(); }
+    void viewAllApps() { Q_EMIT goToAppsRequested(); }
+
+Q_SIGNALS:
+    void changed();
+    void goToAppsRequested();
+    void goToHistoryRequested();
+    // The banner's "Open in Terminal"; whoever can hand work to a terminal answers it.
+    void openTerminalRequested();
+
+private:
+    void refresh();
+    void readRecentEntries();
+    void watchModel();
+    bool reduceMotion() const { return m_reduceMotion && m_reduceMotion(); }
+    static QCoro::Task<void> forcedScan(QPointer<QuillmossModel> model, QPointer<UpdatesPagePresenter> page);
+
+    QuillmossModel &m_model;
+    UpdateQueue &m_queue;
+    HistoryStore &m_history;
+    const Clock &m_clock;
+    std::function<bool()> m_reduceMotion;
+    HeroPresenter *m_hero;
+    UpdatesHeadline m_headline;
+    QList<HistoryEntry> m_recent;
+    bool m_sawFirstScan = false;
+    bool m_sawPending = false;
+};
+
+} // namespace quillmoss
