@@ -52,6 +52,7 @@ std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &short
                                                          .hub = hub,
                                                          .ownInfo = {},
                                                          .reduceMotion = [] { return true; },
-                                                         .openSettings = [] {}},
+                                                         .openSettings = [] {},
+                                                         .foundation = &wiring.foundation()},
                                        std::make_unique<SilentBadge>());
 }

@@ -36,5 +36,6 @@ Item {
         sidebarPresenter: sheet.host.sidebarFor(view)
         headerPresenter: sheet.host.headerFor(view)
         statusLinePresenter: sheet.host.statusLineFor(view)
+        pageHost: sheet.host
     }
 }

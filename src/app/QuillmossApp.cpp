@@ -154,7 +154,8 @@ void QuillmossApp::buildScenes()
                           .storeAppIcon = [icons = m_wiring->foundation().appIcons(),
                                            handlers = std::shared_ptr(
                                                UrlHandlers::desktop())] { return appStoreAppIcon(icons, *handlers); },
-                          .urls = m_wiring->platform().urls.get()},
+                          .urls = m_wiring->platform().urls.get(),
+                          .foundation = &m_wiring->foundation()},
         LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};

@@ -2,12 +2,14 @@
 
 #include "app/AppDelegate.h"
 #include "app/NotificationHub.h"
+#include "app/UpdatesPageParts.h"
 #include "app/WhatsNewSheet.h"
 #include "app/WhatsNewView.h"
 #include "platform/LauncherBadge.h"
 #include "queue/UpdateQueue.h"
 #include "records/StoreTool.h"
 #include "ui/dock/ProgressIconView.h"
+#include "ui/pages/UpdatesPagePresenter.h"
 #include "ui/window/HeaderPresenter.h"
 #include "ui/window/SidebarPresenter.h"
 #include "ui/window/StatusLinePresenter.h"
@@ -166,6 +168,25 @@ QObject *SheetHost::updater() const
     if (updater)
         QJSEngine::setObjectOwnership(updater, QJSEngine::CppOwnership);
     return updater;
+}
+
+QObject *SheetHost::updatesPageFor(QObject *page, QObject *sheetView)
+{
+    if (!page || !m_stores.foundation)
+        return nullptr;
+    if (auto *made = page->findChild<UpdatesPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
+    if (!window)
+        return nullptr;
+    return makeUpdatesPage(*page, *window, m_stores, *m_stores.foundation);
+}
+
+QObject *SheetHost::updatesTableFor(QObject *page, QObject *sheetView)
+{
+    if (!updatesPageFor(page, sheetView))
+        return nullptr;
+    return updatesTableOf(*page);
 }
 
 void SheetHost::presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss)

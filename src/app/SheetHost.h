@@ -18,6 +18,7 @@ class QWindow;
 namespace quillmoss {
 
 class Clock;
+class Foundation;
 class HistoryStore;
 class LauncherBadge;
 class MoveCenter;
@@ -59,6 +60,8 @@ public:
         std::function<QCoro::Task<std::optional<QImage>>()> storeAppIcon = {};
         // Opens the What's New sheet's link; none: the link opens nothing.
         UrlOpener *urls = nullptr;
+        // The foundation the pages measure their labels with; none leaves the pages out.
+        Foundation *foundation = nullptr;
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -71,6 +74,10 @@ public:
     Q_INVOKABLE QObject *headerFor(QObject *view);
     Q_INVOKABLE QObject *statusLineFor(QObject *view);
     Q_INVOKABLE QObject *updater() const;
+    // The presenters of the Updates page view `page` inside the window view `sheetView`, made on
+    // the first call of either and destroyed with `page`; none without a foundation.
+    Q_INVOKABLE QObject *updatesPageFor(QObject *page, QObject *sheetView);
+    Q_INVOKABLE QObject *updatesTableFor(QObject *page, QObject *sheetView);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.

@@ -56,6 +56,7 @@ Rectangle {
             headerPresenter: root.sheetHost.headerFor(sheet)
             statusLinePresenter: root.sheetHost.statusLineFor(sheet)
             updater: root.sheetHost.updater()
+            pageHost: root.sheetHost
         }
     }
 }

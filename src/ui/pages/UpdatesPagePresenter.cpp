@@ -7,6 +7,7 @@
 #include "queue/UpdateQueue.h"
 #include "records/AppLanguage.h"
 
+#include <QMetaEnum>
 #include <QUuid>
 #include <QVariantMap>
 
@@ -160,6 +161,11 @@ UpdatesPagePresenter::Content UpdatesPagePresenter::content() const
 {
     return contentFor(showsFirstScan(), nothingWaiting(), m_model.failedCheckCount(), m_sawPending,
                       !m_recent.isEmpty());
+}
+
+QString UpdatesPagePresenter::contentKey() const
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Content>().valueToKey(int(content())));
 }
 
 QString UpdatesPagePresenter::emptyTitle() const

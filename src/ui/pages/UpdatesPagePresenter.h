@@ -41,6 +41,8 @@ class UpdatesPagePresenter final : public QObject
     Q_PROPERTY(QList<quillmoss::AppRecord> tableRecords READ tableRecords NOTIFY changed)
     Q_PROPERTY(bool nothingWaiting READ nothingWaiting NOTIFY changed)
     Q_PROPERTY(Content content READ content NOTIFY changed)
+    // The content's name as the view switches on it ("firstScan", ..., "table").
+    Q_PROPERTY(QString contentKey READ contentKey NOTIFY changed)
     // The empty state of the first-scan, check-failed and nothing-waiting contents; no action
     // title means no button. The glyph is a raw value of the empty state's marks.
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
@@ -97,6 +99,7 @@ public:
     QList<AppRecord> tableRecords() const;
     bool nothingWaiting() const;
     Content content() const;
+    QString contentKey() const;
     QString emptyTitle() const;
     QString emptyBody() const;
     QString emptyGlyph() const;

@@ -15,6 +15,8 @@ import QtQuick.Controls as Controls
 //                        the presenters of the sidebar, the header bar and the status pill,
 //                        made with it; a part whose presenter is null is left out
 //   updater              the program's own updater, or null where none runs
+//   pageHost             makes the built pages' presenters for a page view and this one
+//                        (updatesPageFor, updatesTableFor); without it every page is a placeholder
 Item {
     id: root
 
@@ -23,6 +25,8 @@ Item {
     property QtObject headerPresenter: null
     property QtObject statusLinePresenter: null
     property QtObject updater: null
+    property QtObject pageHost: null
+    readonly property bool showsUpdatesPage: pageHost !== null && presenter.tab === 1
     // The pages, in the order of the sidebar and of SheetTab.
     readonly property var pages: [
         {"title": qsTranslate("Quillmoss", "Apps"), "name": "InventoryPage", "symbol": "app.dashed"},
@@ -235,18 +239,19 @@ Item {
                     width: content.width
                     height: page.height
 
-                    PlaceholderPage {
+                    // Each visit to a page makes its view, and so its presenters, anew.
+                    Loader {
                         id: page
 
                         width: parent.width
-                        title: root.pages[root.presenter.tab].title
-                        name: root.pages[root.presenter.tab].name
+                        sourceComponent: root.showsUpdatesPage ? updatesPage : placeholderPage
                     }
                     // The Apps and Updates pages carry the header bar at the end of their headline.
                     Loader {
                         anchors.right: parent.right
                         anchors.rightMargin: -16
                         active: root.headerPresenter !== null && root.presenter.compactBarHasTrailing
+                                && !root.showsUpdatesPage
                         sourceComponent: HeaderBar {
                             presenter: root.headerPresenter
                         }
@@ -375,5 +380,34 @@ Item {
         cancelLabel: qsTranslate("Quillmoss", "Not now")
         onAnswered: choice => questions.answerTakeOver(choice === 0)
         onClosed: questions.closeTakeOver()
+    }
+
+    Component {
+        id: placeholderPage
+
+        PlaceholderPage {
+            title: root.pages[root.presenter.tab].title
+            name: root.pages[root.presenter.tab].name
+        }
+    }
+
+    Component {
+        id: updatesPage
+
+        UpdatesPage {
+            id: updates
+
+            presenter: root.pageHost.updatesPageFor(updates, root)
+            table: root.pageHost.updatesTableFor(updates, root)
+            trailing: root.headerPresenter !== null ? headerBar : null
+        }
+    }
+
+    Component {
+        id: headerBar
+
+        HeaderBar {
+            presenter: root.headerPresenter
+        }
     }
 }

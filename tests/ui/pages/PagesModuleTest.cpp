@@ -21,6 +21,6 @@ TEST(PagesModule, EveryFileLoadsWithoutAWarning)
                                "RowDataStatus.qml",      "RowUpdateStatus.qml",
                                "RuledTable.qml",         "ScanProgress.qml",
                                "SizeCell.qml",           "TableRow.qml",
-                               "TableRowAction.qml"};
+                               "TableRowAction.qml",     "UpdatesPage.qml"};
     test::expectEveryFileLoadsClean(module, known);
 }
