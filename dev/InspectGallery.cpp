@@ -1,6 +1,7 @@
 #include "InspectGallery.h"
 
 #include "GalleryChrome.h"
+#include "GalleryInventory.h"
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
 #include "GalleryShell.h"
@@ -37,6 +38,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
@@ -116,6 +118,8 @@ struct Sheet {
     bool takesChrome = false;
     bool takesShell = false;
     bool takesWhatsNew = false;
+    bool takesInventory = false;
+    bool takesSetAside = false;
 };
 
 const Sheet sheets[] = {
@@ -129,6 +133,8 @@ const Sheet sheets[] = {
     {.name = "chrome", .source = "qrc:/gallery/ChromeSheet.qml", .takesChrome = true},
     {.name = "shell", .source = "qrc:/gallery/ShellSheet.qml", .takesShell = true},
     {.name = "whats-new", .source = "qrc:/gallery/WhatsNewSheet.qml", .takesWhatsNew = true},
+    {.name = "apps", .source = "qrc:/gallery/AppsSheet.qml", .takesInventory = true},
+    {.name = "ignored", .source = "qrc:/gallery/IgnoredSheet.qml", .takesSetAside = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -226,6 +232,10 @@ CommandOutcome inspectGallery(const QStringList &arguments)
 
     showGalleryDataCopies(DataProgress::shared());
     QJsonArray files;
+    // The sample Macs behind the window and the pages live to the end of the run: their work
+    // off the main thread may still come back while a later sheet turns the event loop.
+    std::unique_ptr<GalleryWindow> mainWindow;
+    std::vector<std::unique_ptr<GalleryInventory>> inventories;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -241,7 +251,6 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             selfUpdate = std::make_unique<GallerySelfUpdate>(preferences.path() + QStringLiteral("/self-update"));
             initial.insert(QStringLiteral("windows"), selfUpdate->windows());
         }
-        std::unique_ptr<GalleryWindow> mainWindow;
         if (sheet.takesWindow) {
             mainWindow = std::make_unique<GalleryWindow>();
             if (!mainWindow->host())
@@ -273,6 +282,16 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!whatsNew->presenter())
                 return 1;
             initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(whatsNew->presenter()));
+        }
+        if (sheet.takesInventory || sheet.takesSetAside) {
+            GalleryInventory *inventory =
+                inventories.emplace_back(std::make_unique<GalleryInventory>(sheet.takesSetAside)).get();
+            if (!inventory->list())
+                return 1;
+            if (sheet.takesSetAside)
+                initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(inventory->ignored()));
+            else
+                initial.insert(QStringLiteral("list"), QVariant::fromValue<QObject *>(inventory->list()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

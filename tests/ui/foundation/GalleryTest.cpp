@@ -18,20 +18,22 @@ TEST(Gallery, EverySheetInBothAppearances)
     const test::InspectorRun run = test::runInspector({"ui-gallery", folder});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject printed = QJsonDocument::fromJson(run.out).object();
-    EXPECT_EQ(printed,
-              (QJsonObject{{"files", QJsonArray{folder + "/foundation-light.png",  folder + "/foundation-dark.png",
-                                                folder + "/controls-light.png",    folder + "/controls-dark.png",
-                                                folder + "/lists-light.png",       folder + "/lists-dark.png",
-                                                folder + "/self-update-light.png", folder + "/self-update-dark.png",
-                                                folder + "/window-light.png",      folder + "/window-dark.png",
-                                                folder + "/progress-light.png",    folder + "/progress-dark.png",
-                                                folder + "/shortcuts-light.png",   folder + "/shortcuts-dark.png",
-                                                folder + "/chrome-light.png",      folder + "/chrome-dark.png",
-                                                folder + "/shell-light.png",       folder + "/shell-dark.png",
+    EXPECT_EQ(
+        printed,
+        (QJsonObject{
+            {"files",
+             QJsonArray{
+                 folder + "/foundation-light.png",  folder + "/foundation-dark.png",  folder + "/controls-light.png",
+                 folder + "/controls-dark.png",     folder + "/lists-light.png",      folder + "/lists-dark.png",
+                 folder + "/self-update-light.png", folder + "/self-update-dark.png", folder + "/window-light.png",
+                 folder + "/window-dark.png",       folder + "/progress-light.png",   folder + "/progress-dark.png",
+                 folder + "/shortcuts-light.png",   folder + "/shortcuts-dark.png",   folder + "/chrome-light.png",
+                 folder + "/chrome-dark.png",       folder + "/shell-light.png",      folder + "/shell-dark.png",
 
-                                                folder + "/whats-new-light.png",   folder + "/whats-new-dark.png"}},
-                           {"theme", "grey"},
-                           {"scale", 1}}));
+                 folder + "/whats-new-light.png",   folder + "/whats-new-dark.png",   folder + "/apps-light.png",
+                 folder + "/apps-dark.png",         folder + "/ignored-light.png",    folder + "/ignored-dark.png"}},
+            {"theme", "grey"},
+            {"scale", 1}}));
 
     const QImage light(folder + "/foundation-light.png");
     const QImage dark(folder + "/foundation-dark.png");
