@@ -2,6 +2,7 @@
 
 #include "GalleryChrome.h"
 #include "GalleryHeroes.h"
+#include "GalleryInventory.h"
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
 #include "GalleryShell.h"
@@ -40,6 +41,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
@@ -69,7 +71,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       and an App Store fallback), heroes-empty (the pages' headlines, the Apps page's with its
       menu open, and their empty states, over the sample Mac's model after one scan), updates
       (the Updates page's error banner, poster line, recent-updates card and completion toast
-      over the sample Mac's model after one scan)
+      over the sample Mac's model after one scan), apps (the inventory list with every section,
+      one row revealed and one selected, over the sample Mac's model after one scan), ignored
+      (two apps ignored and one version skipped, over the sample Mac's model after one scan)
 )";
 
 namespace {
@@ -127,6 +131,8 @@ struct Sheet {
     bool takesUpdatesTable = false;
     bool takesHeroes = false;
     bool takesUpdates = false;
+    bool takesInventory = false;
+    bool takesSetAside = false;
 };
 
 const Sheet sheets[] = {
@@ -143,6 +149,8 @@ const Sheet sheets[] = {
     {.name = "updates-table", .source = "qrc:/gallery/UpdatesTableSheet.qml", .takesUpdatesTable = true},
     {.name = "heroes-empty", .source = "qrc:/gallery/HeroesSheet.qml", .takesHeroes = true},
     {.name = "updates", .source = "qrc:/gallery/UpdatesSheet.qml", .takesUpdates = true},
+    {.name = "apps", .source = "qrc:/gallery/AppsSheet.qml", .takesInventory = true},
+    {.name = "ignored", .source = "qrc:/gallery/IgnoredSheet.qml", .takesSetAside = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -240,6 +248,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
 
     showGalleryDataCopies(DataProgress::shared());
     QJsonArray files;
+    // The sample Macs behind the window and the pages live to the end of the run: their work
+    // off the main thread may still come back while a later sheet turns the event loop.
+    std::unique_ptr<GalleryWindow> mainWindow;
+    std::vector<std::unique_ptr<GalleryInventory>> inventories;
+    std::unique_ptr<GalleryUpdatesTable> updatesTable;
+    std::unique_ptr<GalleryHeroes> heroes;
+    std::unique_ptr<GalleryUpdates> updates;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -255,7 +270,6 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             selfUpdate = std::make_unique<GallerySelfUpdate>(preferences.path() + QStringLiteral("/self-update"));
             initial.insert(QStringLiteral("windows"), selfUpdate->windows());
         }
-        std::unique_ptr<GalleryWindow> mainWindow;
         if (sheet.takesWindow) {
             mainWindow = std::make_unique<GalleryWindow>();
             if (!mainWindow->host())
@@ -288,27 +302,34 @@ CommandOutcome inspectGallery(const QStringList &arguments)
                 return 1;
             initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(whatsNew->presenter()));
         }
-        std::unique_ptr<GalleryUpdatesTable> updatesTable;
         if (sheet.takesUpdatesTable) {
             updatesTable = std::make_unique<GalleryUpdatesTable>(foundation);
             if (!updatesTable->presenter())
                 return 1;
             initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(updatesTable->presenter()));
         }
-        std::unique_ptr<GalleryHeroes> heroes;
         if (sheet.takesHeroes) {
             heroes = std::make_unique<GalleryHeroes>();
             if (heroes->initial().isEmpty())
                 return 1;
             initial.insert(heroes->initial());
         }
-        std::unique_ptr<GalleryUpdates> updates;
         if (sheet.takesUpdates) {
             updates = std::make_unique<GalleryUpdates>();
             if (!updates->page())
                 return 1;
             initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(updates->page()));
             initial.insert(QStringLiteral("toast"), QVariant::fromValue<QObject *>(updates->toast()));
+        }
+        if (sheet.takesInventory || sheet.takesSetAside) {
+            GalleryInventory *inventory =
+                inventories.emplace_back(std::make_unique<GalleryInventory>(sheet.takesSetAside)).get();
+            if (!inventory->list())
+                return 1;
+            if (sheet.takesSetAside)
+                initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(inventory->ignored()));
+            else
+                initial.insert(QStringLiteral("list"), QVariant::fromValue<QObject *>(inventory->list()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -35,14 +35,28 @@ double widestLabelWidth(LabelWidthCache &cache, const AppTranslator &translator,
                         const QFont &font, bool uppercased, double kerning, double padding, double minimum,
                         double maximum)
 {
+    QList<ColumnLabel> plain;
+    plain.reserve(labels.size());
+    for (const QString &label : labels)
+        plain.append({label, {}});
+    return widestLabelWidth(cache, translator, plain, font, uppercased, kerning, padding, minimum, maximum);
+}
+
+double widestLabelWidth(LabelWidthCache &cache, const AppTranslator &translator, const QList<ColumnLabel> &labels,
+                        const QFont &font, bool uppercased, double kerning, double padding, double minimum,
+                        double maximum)
+{
     const QLocale locale = translator.locale();
-    const QString key = LabelWidthCache::key(locale, font, uppercased, labels);
+    QStringList keys;
+    for (const ColumnLabel &label : labels)
+        keys.append(label.after.isEmpty() ? label.key : label.key + QChar(0x241F) + label.after);
+    const QString key = LabelWidthCache::key(locale, font, uppercased, keys);
     std::optional<double> width = cache.width(key);
     if (!width) {
         const QFontMetricsF metrics(font);
         double widest = 0;
-        for (const QString &label : labels) {
-            QString text = resolved(translator, label);
+        for (const ColumnLabel &label : labels) {
+            QString text = resolved(translator, label.key) + label.after;
             if (uppercased)
                 text = locale.toUpper(text);
             widest = std::max(widest, metrics.horizontalAdvance(text) + kerning * double(characters(text)));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 namespace quillmoss {
@@ -14,6 +16,17 @@ class LabelWidthCache;
 // up, plus `padding`, within `minimum` and `maximum`. The rounded width is measured once per
 // app locale, font, case and labels and kept in `cache`; no labels measure 0.
 double widestLabelWidth(LabelWidthCache &cache, const AppTranslator &translator, const QStringList &labels,
+                        const QFont &font, bool uppercased, double kerning, double padding, double minimum,
+                        double maximum);
+
+// A label whose text goes on after its localized part, as "Needs macOS " goes on with a
+// version: the sample `after` is measured with it and named in the cache's key.
+struct ColumnLabel {
+    QString key;
+    QString after;
+};
+
+double widestLabelWidth(LabelWidthCache &cache, const AppTranslator &translator, const QList<ColumnLabel> &labels,
                         const QFont &font, bool uppercased, double kerning, double padding, double minimum,
                         double maximum);
 

@@ -32,7 +32,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                 folder + "/whats-new-light.png",     folder + "/whats-new-dark.png",
                                                 folder + "/updates-table-light.png", folder + "/updates-table-dark.png",
                                                 folder + "/heroes-empty-light.png",  folder + "/heroes-empty-dark.png",
-                                                folder + "/updates-light.png",       folder + "/updates-dark.png"}},
+                                                folder + "/updates-light.png",       folder + "/updates-dark.png",
+                                                folder + "/apps-light.png",          folder + "/apps-dark.png",
+                                                folder + "/ignored-light.png",       folder + "/ignored-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 

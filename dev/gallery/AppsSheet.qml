@@ -1,0 +1,71 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+
+// The Apps page's list in the gallery: every section of the sample Mac after one scan, one app
+// revealed (tinted), one selected (so every row shows its box) and one that can be rolled back.
+Rectangle {
+    id: sheet
+
+    required property QtObject list
+
+    width: 900
+    height: card.height + 48
+    color: Palette.canvas
+
+    Rectangle {
+        id: card
+
+        x: 24
+        y: 24
+        width: parent.width - 48
+        height: rows.implicitHeight + 32
+        radius: 18
+        color: Palette.surface
+        border.width: 1
+        border.color: Palette.border
+
+        Column {
+            id: rows
+
+            x: 12
+            y: 24
+            width: parent.width - 24
+
+            Repeater {
+                model: sheet.list
+
+                delegate: Loader {
+                    required property var model
+
+                    width: rows.width
+                    sourceComponent: model.isHeader ? headerRow : appRow
+
+                    Component {
+                        id: headerRow
+
+                        InventorySectionHeader {
+                            list: sheet.list
+                            section: model
+                        }
+                    }
+                    Component {
+                        id: appRow
+
+                        Column {
+                            InventoryRow {
+                                width: rows.width
+                                row: model.presenter
+                            }
+                            Rule {
+                                width: rows.width
+                                visible: model.showsRule
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

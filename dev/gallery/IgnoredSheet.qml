@@ -1,0 +1,88 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+
+// The Ignored page's pieces in the gallery: the skipped-versions card over the card of ignored
+// apps, with two apps ignored (one selected) and one offered version skipped.
+Rectangle {
+    id: sheet
+
+    required property QtObject page
+
+    width: 900
+    height: column.implicitHeight + 48
+    color: Palette.canvas
+
+    Column {
+        id: column
+
+        x: 24
+        y: 24
+        width: parent.width - 48
+        spacing: 24
+
+        SkippedVersionsCard {
+            width: parent.width
+            rows: sheet.page.skippedRows
+        }
+        Rectangle {
+            width: parent.width
+            height: ignored.implicitHeight + 24
+            radius: 18
+            color: Palette.surface
+            border.width: 1
+            border.color: Palette.border
+
+            Column {
+                id: ignored
+
+                x: 24
+                y: 12
+                width: parent.width - 48
+
+                Row {
+                    x: 12
+                    height: 28
+                    spacing: 16
+
+                    RowCheckbox {
+                        anchors.verticalCenter: parent.verticalCenter
+                        checked: sheet.page.allSelected
+                        Accessible.name: qsTranslate("Quillmoss", "Select every app set aside")
+                        onClicked: sheet.page.toggleAll()
+                    }
+                    SmallCapsLabel {
+                        anchors.verticalCenter: parent.verticalCenter
+                        caption: qsTranslate("Quillmoss", "App")
+                    }
+                }
+                Rule {
+                    width: parent.width
+                }
+                Repeater {
+                    model: sheet.page.listedRows
+
+                    delegate: Column {
+                        required property var modelData
+                        required property int index
+
+                        width: ignored.width
+
+                        IgnoredRow {
+                            width: parent.width
+                            row: modelData
+                            isSelected: sheet.page.isSelected(modelData.appId)
+                            onToggle: sheet.page.toggle(modelData.appId)
+                            onRestore: sheet.page.restore(modelData.appId)
+                        }
+                        Rule {
+                            width: parent.width
+                            visible: index < sheet.page.listedRows.length - 1
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

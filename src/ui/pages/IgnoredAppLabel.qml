@@ -1,0 +1,61 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Templates as T
+
+// The part of a set-aside app's row that opens the app: its icon, its name and under it its
+// bundle id, all of which takes the click. Names and ids are shown as they came.
+T.AbstractButton {
+    id: label
+
+    property string iconPath
+    property string name
+    property string bundleId
+
+    implicitWidth: content.implicitWidth
+    implicitHeight: content.implicitHeight
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: name
+
+    contentItem: Item {}
+    background: FlatButtonStyle {
+        pressed: label.pressed
+
+        Row {
+            id: content
+
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
+            spacing: 16
+
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                path: label.iconPath
+                size: 36
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, content.width - 52)
+                spacing: 3
+
+                Text {
+                    width: parent.width
+                    text: label.name
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: Palette.ink
+                    font: Typography.font(Typography.ArchivoMedium, 15)
+                }
+                Text {
+                    width: parent.width
+                    text: label.bundleId
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: Palette.inkSecondary
+                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "model/QuillmossModel.h"
+#include "ui/pages/RowWindow.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+namespace quillmoss {
+
+class SelectionPort;
+
+// The Ignored page: the apps the user set aside, listed 14 at a time with a selection that may
+// reach past the listed rows, and the apps whose offered version was skipped. Rows are maps
+// {appId, name, bundleId, iconPath, installedVersion} (skipped rows add `skippedText`).
+class IgnoredPagePresenter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString lead READ lead CONSTANT)
+    Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
+    Q_PROPERTY(QString subline READ subline NOTIFY changed)
+    Q_PROPERTY(QVariantList listedRows READ listedRows NOTIFY changed)
+    Q_PROPERTY(QVariantList skippedRows READ skippedRows NOTIFY changed)
+    Q_PROPERTY(int ignoredCount READ ignoredCount NOTIFY changed)
+    Q_PROPERTY(int shown READ shown NOTIFY changed)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+    Q_PROPERTY(bool allSelected READ allSelected NOTIFY changed)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY changed)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
+    Q_PROPERTY(QString emptyBody READ emptyBody CONSTANT)
+    Q_PROPERTY(QString emptyActionTitle READ emptyActionTitle CONSTANT)
+
+public:
+    IgnoredPagePresenter(QuillmossModel &model, SelectionPort &selection, QObject *parent = nullptr);
+
+    // The ignored apps' records by name, as the app language orders names.
+    QuillmossModel::Records ignoredRecords() const;
+
+    QString lead() const;
+    QString scribbled() const;
+    QString subline() const;
+    QVariantList listedRows() const;
+    QVariantList skippedRows() const;
+    int ignoredCount() const;
+    int shown() const { return m_window.shown(); }
+    bool hasMore() const { return m_window.hasMore(ignoredCount()); }
+    bool allSelected() const;
+    bool showsEmptyState() const;
+    QString emptyTitle() const;
+    QString emptyBody() const;
+    QString emptyActionTitle() const;
+
+    Q_INVOKABLE void showMore();
+    Q_INVOKABLE void toggleAll();
+    Q_INVOKABLE void toggle(const QString &appId);
+    Q_INVOKABLE bool isSelected(const QString &appId) const;
+    Q_INVOKABLE void restore(const QString &appId);
+    Q_INVOKABLE void stopSkipping(const QString &appId);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QVariantMap rowOf(const AppRecord &record) const;
+    void trimSelection();
+
+    QuillmossModel &m_model;
+    SelectionPort &m_selection;
+    RowWindow m_window;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,71 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// An ignored app: its selection box, the app (a click opens it), the installed version and
+// "Stop ignoring". The box and the app each answer only their own clicks.
+//   row          {appId, name, bundleId, iconPath, installedVersion}
+//   isSelected   the app is in the page's selection
+//   toggle(), select(), restore()   once per click
+Item {
+    id: ignored
+
+    property var row: ({})
+    property bool isSelected: false
+    property bool hovering: hover.hovered
+
+    signal toggle
+    signal select
+    signal restore
+
+    implicitWidth: 640
+    implicitHeight: Math.max(label.implicitHeight, button.implicitHeight) + 18
+
+    HoverHandler {
+        id: hover
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: ignored.hovering ? Palette.hover : "transparent"
+    }
+    Row {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 16
+
+        RowCheckbox {
+            objectName: "selectBox"
+            anchors.verticalCenter: parent.verticalCenter
+            checked: ignored.isSelected
+            name: ignored.row.name ?? ""
+            onClicked: ignored.toggle()
+        }
+        IgnoredAppLabel {
+            id: label
+
+            objectName: "appLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 16 - 120 - button.width - 3 * 16
+            iconPath: ignored.row.iconPath ?? ""
+            name: ignored.row.name ?? ""
+            bundleId: ignored.row.bundleId ?? ""
+            onClicked: ignored.select()
+        }
+        RowValueText {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 120
+            text: ignored.row.installedVersion ?? ""
+        }
+        QMButton {
+            id: button
+
+            objectName: "restoreButton"
+            anchors.verticalCenter: parent.verticalCenter
+            kind: "secondary"
+            title: qsTranslate("Quillmoss", "Stop ignoring")
+            onClicked: ignored.restore()
+        }
+    }
+}

@@ -1,0 +1,76 @@
+#include "ui/pages/InventoryPagePresenter.h"
+
+#include "platform/UserDefaults.h"
+#include "ui/pages/InventoryCategories.h"
+
+#include <QVariantMap>
+
+namespace quillmoss {
+
+InventoryPagePresenter::InventoryPagePresenter(QuillmossModel &model, UserDefaults &defaults,
+                                               std::function<void()> openSettings, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_defaults(defaults)
+    , m_openSettings(std::move(openSettings))
+{
+    connect(&m_model, &QuillmossModel::statusSectionsChanged, this, &InventoryPagePresenter::changed);
+    connect(&m_model, &QuillmossModel::recordsChanged, this, &InventoryPagePresenter::changed);
+    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
+        if (key.startsWith(QLatin1String("showInventory")))
+            Q_EMIT changed();
+    });
+}
+
+bool InventoryPagePresenter::isCategoryShown(Status status) const
+{
+    return InventoryCategories::isShown(m_defaults, status);
+}
+
+int InventoryPagePresenter::visibleCount() const
+{
+    int count = 0;
+    for (const QuillmossModel::StatusSection &section : m_model.statusSections())
+        if (isCategoryShown(section.status))
+            count += int(section.records.size());
+    return count;
+}
+
+int InventoryPagePresenter::notSupportedCount() const
+{
+    int count = 0;
+    for (const AppRecord &record : m_model.records())
+        if (m_model.appStatus(record) == Status::notTracked)
+            ++count;
+    return count;
+}
+
+QVariantList InventoryPagePresenter::hiddenCategories() const
+{
+    QVariantList hidden;
+    for (const QuillmossModel::StatusSection &section : m_model.statusSections()) {
+        if (section.status == Status::ignored || section.records.isEmpty() || isCategoryShown(section.status))
+            continue;
+        hidden.append(QVariantMap{{QStringLiteral("name"), InventoryCategories::title(section.status)},
+                                  {QStringLiteral("count"), int(section.records.size())}});
+    }
+    return hidden;
+}
+
+void InventoryPagePresenter::showNotSupported()
+{
+    QStringList ids;
+    for (const AppRecord &record : m_model.records())
+        if (m_model.appStatus(record) == Status::notTracked)
+            ids.append(record.id());
+    m_model.reveal(ids);
+}
+
+void InventoryPagePresenter::manageFilters()
+{
+    m_defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("appearance"));
+    if (m_openSettings)
+        m_openSettings();
+}
+
+} // namespace quillmoss

@@ -1,0 +1,147 @@
+#include "FoundationHarness.h"
+#include "InventoryFixture.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace quillmoss::test {
+namespace {
+
+// Rows of the Apps and Ignored pages made from their QML, over a real model, shown in a
+// window so clicks land where the user's would.
+class RowsQml : public InventoryFixture
+{
+protected:
+    std::unique_ptr<QQuickItem> make(const QByteArray &qml, const QVariantMap &properties)
+    {
+        QQmlComponent component(&harness.engine);
+        component.setData("import Quillmoss.Pages\nimport QtQuick\n" + qml, QUrl());
+        std::unique_ptr<QQuickItem> item = FoundationHarness::createItem(component, properties);
+        if (item)
+            harness.render(*item);
+        return item;
+    }
+
+    QQuickItem *find(QQuickItem &root, const char *name)
+    {
+        return root.findChild<QQuickItem *>(QString::fromLatin1(name));
+    }
+
+    // The items drawn under `root` whose type starts with `type`, made by repeaters included.
+    static QList<QQuickItem *> drawn(QQuickItem &root, const char *type)
+    {
+        QList<QQuickItem *> found;
+        for (QQuickItem *child : root.childItems()) {
+            if (QString::fromLatin1(child->metaObject()->className()).startsWith(QLatin1String(type)))
+                found.append(child);
+            found += drawn(*child, type);
+        }
+        return found;
+    }
+
+    void click(QQuickItem &target)
+    {
+        const QPoint centre = target.mapToScene(QPointF(target.width() / 2, target.height() / 2)).toPoint();
+        QTest::mouseClick(target.window(), Qt::LeftButton, {}, centre);
+    }
+
+    FoundationHarness harness;
+};
+
+TEST_F(RowsQml, TheInventoryRowsBoxAndSupportLinkNeverAlsoOpenTheApp)
+{
+    list({notTracked(QStringLiteral("com.unknown"), QStringLiteral("Mystery"))});
+    InventoryRowPresenter presenter(rowServices(), model->records().first(), QuillmossModel::AppStatus::notTracked);
+    auto row =
+        make("InventoryRow { width: 760 }", {{QStringLiteral("row"), QVariant::fromValue<QObject *>(&presenter)}});
+    ASSERT_TRUE(row) << describe(harness.warnings).toStdString();
+    QSignalSpy opened(row.get(), SIGNAL(select()));
+
+    QQuickItem *box = find(*row, "selectBox");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->opacity(), 0) << "no selection, no pointer";
+    click(*box);
+    EXPECT_EQ(selected, SelectionPort::IdSet{QStringLiteral("com.unknown")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->opacity() == 1; }, 2000));
+
+    QQuickItem *support = find(*row, "supportButton");
+    ASSERT_TRUE(support && support->isVisible());
+    click(*support);
+    ASSERT_TRUE(model->reportingRecord());
+    EXPECT_EQ(opened.count(), 0);
+
+    click(*find(*row, "rowButton"));
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(RowsQml, ARevealedRowIsTinted)
+{
+    list({behind(QStringLiteral("com.app"))});
+    InventoryRowPresenter presenter(rowServices(), model->records().first(), QuillmossModel::AppStatus::behind);
+    auto row =
+        make("InventoryRow { width: 760 }", {{QStringLiteral("row"), QVariant::fromValue<QObject *>(&presenter)}});
+    ASSERT_TRUE(row);
+    QQuickItem *ground = find(*row, "ground");
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->property("color").value<QColor>().alpha(), 0);
+    model->reveal({QStringLiteral("com.app")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ground->property("color").value<QColor>().alphaF() > 0.25; }, 3000));
+}
+
+TEST_F(RowsQml, AnIgnoredRowsBoxAppAndButtonEachAnswerOnlyTheirClick)
+{
+    const QVariantMap row{{QStringLiteral("appId"), QStringLiteral("com.app")},
+                          {QStringLiteral("name"), QStringLiteral("<b>Bold</b> Name")},
+                          {QStringLiteral("bundleId"), QStringLiteral("com.app")},
+                          {QStringLiteral("installedVersion"), QStringLiteral("1.0")}};
+    auto item = make("IgnoredRow { width: 700 }", {{QStringLiteral("row"), row}});
+    ASSERT_TRUE(item) << describe(harness.warnings).toStdString();
+    QSignalSpy toggled(item.get(), SIGNAL(toggle()));
+    QSignalSpy opened(item.get(), SIGNAL(select()));
+    QSignalSpy restored(item.get(), SIGNAL(restore()));
+    struct Step {
+        const char *target;
+        int toggles, opens, restores;
+    };
+    for (const Step step : {Step{"selectBox", 1, 0, 0}, Step{"appLabel", 1, 1, 0}, Step{"restoreButton", 1, 1, 1}}) {
+        QQuickItem *target = find(*item, step.target);
+        ASSERT_TRUE(target) << step.target;
+        click(*target);
+        EXPECT_EQ(toggled.count(), step.toggles) << step.target;
+        EXPECT_EQ(opened.count(), step.opens) << step.target;
+        EXPECT_EQ(restored.count(), step.restores) << step.target;
+    }
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(RowsQml, TheSkippedCardRulesOnlyBetweenRows)
+{
+    QVariantList rows;
+    for (const char *id : {"com.a", "com.b", "com.c"})
+        rows.append(QVariantMap{{QStringLiteral("appId"), QString::fromLatin1(id)},
+                                {QStringLiteral("name"), QString::fromLatin1(id)},
+                                {QStringLiteral("bundleId"), QString::fromLatin1(id)},
+                                {QStringLiteral("installedVersion"), QStringLiteral("1.0 (100)")},
+                                {QStringLiteral("skippedText"), QStringLiteral("skipped 1.0 (200)")}});
+    auto card = make("SkippedVersionsCard { width: 720 }", {{QStringLiteral("rows"), rows}});
+    ASSERT_TRUE(card) << describe(harness.warnings).toStdString();
+    int visibleRules = 0;
+    for (QQuickItem *rule : drawn(*card, "Rule"))
+        visibleRules += rule->isVisible() ? 1 : 0;
+    // Under the header, and between the three rows.
+    EXPECT_EQ(visibleRules, 3);
+    QSignalSpy stopped(card.get(), SIGNAL(stopSkipping(QString)));
+    const QList<QQuickItem *> buttons = drawn(*card, "QMButton");
+    ASSERT_EQ(buttons.size(), 3);
+    click(*buttons[1]);
+    ASSERT_EQ(stopped.count(), 1);
+    EXPECT_EQ(stopped.first().first().toString(), QStringLiteral("com.b"));
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+} // namespace
+} // namespace quillmoss::test

@@ -1,0 +1,137 @@
+#include "FoundationHarness.h"
+#include "InventoryFixture.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace quillmoss::test {
+namespace {
+
+// The Apps page's list as the page shows it, in a window of its own over a real model.
+class InventoryViewQml : public InventoryFixture
+{
+protected:
+    void SetUp() override
+    {
+        QList<AppRecord> records;
+        for (int i = 1; i <= 30; ++i)
+            records.append(
+                behind(QStringLiteral("com.app%1").arg(i), QStringLiteral("App %1").arg(i, 2, 10, QChar(u'0'))));
+        list(records);
+        inventory = makeList();
+    }
+
+    std::unique_ptr<QQuickItem> show(bool focusOnAppear = false)
+    {
+        QQmlComponent component(&harness.engine);
+        component.setData("import Quillmoss.Pages\nInventoryView { width: 800; height: 500 }", QUrl());
+        std::unique_ptr<QQuickItem> view = FoundationHarness::createItem(
+            component, {{QStringLiteral("list"), QVariant::fromValue<QObject *>(inventory.get())},
+                        {QStringLiteral("focusOnAppear"), focusOnAppear}});
+        if (view) {
+            harness.render(*view);
+            view->window()->requestActivate();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(view->window()));
+        }
+        return view;
+    }
+
+    // The items drawn under `root` named `name`, delegates included.
+    static QList<QQuickItem *> named(QQuickItem &root, const QString &name)
+    {
+        QList<QQuickItem *> found;
+        for (QQuickItem *child : root.childItems()) {
+            if (child->objectName() == name)
+                found.append(child);
+            found += named(*child, name);
+        }
+        return found;
+    }
+
+    static QQuickItem *searchInput(QQuickItem &view)
+    {
+        return view.property("searchField").value<QQuickItem *>()->property("input").value<QQuickItem *>();
+    }
+
+    FoundationHarness harness;
+    std::unique_ptr<InventoryListModel> inventory;
+};
+
+TEST_F(InventoryViewQml, TheFocusSearchActionFocusesTheField)
+{
+    auto view = show();
+    ASSERT_TRUE(view) << describe(harness.warnings).toStdString();
+    QQuickItem *input = searchInput(*view);
+    EXPECT_FALSE(input->hasActiveFocus());
+    inventory->focusSearch();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return input->hasActiveFocus(); }, 2000));
+    EXPECT_TRUE(inventory->searchFocused());
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(InventoryViewQml, TheWindowsPendingFocusIsTakenOnAppearing)
+{
+    auto view = show(true);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return searchInput(*view)->hasActiveFocus(); }, 2000));
+}
+
+TEST_F(InventoryViewQml, ARevealScrollsItsRowToTheMiddle)
+{
+    auto view = show();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(inventory->rowCount(), 14);
+    model->reveal({QStringLiteral("com.app25")});
+    EXPECT_EQ(inventory->rowCount(), 31);
+    bool revealed = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(view.get(), "reveal", Q_RETURN_ARG(bool, revealed),
+                                          Q_ARG(QString, QStringLiteral("a:behind:com.app25"))));
+    ASSERT_TRUE(revealed);
+    auto *listView = view->property("listView").value<QQuickItem *>();
+    // The row's ground takes the reveal's tint.
+    QQuickItem *target = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QQuickItem *item : named(*listView, QStringLiteral("ground")))
+                if (item->isVisible() && item->property("color").value<QColor>().alphaF() > 0.25)
+                    target = item;
+            return target != nullptr;
+        },
+        3000));
+    const double centre = target->mapToItem(listView, QPointF(0, target->height() / 2)).y();
+    EXPECT_NEAR(centre, listView->height() / 2, target->height());
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(InventoryViewQml, ScrollingToTheEndBuildsFourteenMore)
+{
+    auto view = show();
+    ASSERT_TRUE(view);
+    auto *listView = view->property("listView").value<QQuickItem *>();
+    QTest::qWait(50);
+    EXPECT_EQ(inventory->rowCount(), 14) << "the first rows fill more than the list's height";
+    QMetaObject::invokeMethod(listView, "positionViewAtEnd");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inventory->rowCount() == 28; }, 2000)) << inventory->rowCount();
+}
+
+TEST_F(InventoryViewQml, EscapeClearsTheSelectionButNotWhileTypingInTheField)
+{
+    auto view = show();
+    ASSERT_TRUE(view);
+    select({QStringLiteral("com.app1")});
+    QTest::keyClick(view->window(), Qt::Key_Escape);
+    EXPECT_TRUE(selected.isEmpty());
+
+    select({QStringLiteral("com.app1")});
+    inventory->focusSearch();
+    for (const char key : {'A', 'p', 'p'})
+        QTest::keyClick(view->window(), key);
+    ASSERT_EQ(inventory->query(), QStringLiteral("App"));
+    QTest::keyClick(view->window(), Qt::Key_Escape);
+    EXPECT_EQ(selected, SelectionPort::IdSet{QStringLiteral("com.app1")});
+}
+
+} // namespace
+} // namespace quillmoss::test
