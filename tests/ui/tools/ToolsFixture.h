@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FoundationHarness.h"
 #include "support/ModelFixture.h"
 #include "tools/ToolCenterHarness.h"
 
@@ -67,6 +68,8 @@ protected:
 
     ToolCenter &center() { return tools.center; }
 
+    // Installs the app's translator, with the catalogue's plural forms, over its own defaults.
+    FoundationHarness ui{{{QStringLiteral("appLanguage"), PropertyValue(QStringLiteral("en"))}}};
     std::unique_ptr<QuillmossModel> model = makeModel();
     ToolCenterHarness tools;
 };
