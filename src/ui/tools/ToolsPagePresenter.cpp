@@ -29,7 +29,8 @@ ToolsPagePresenter::ToolsPagePresenter(ToolCenter &center, QuillmossModel &model
         connect(&m_center, signal, this, &ToolsPagePresenter::changed);
     connect(&m_model, &QuillmossModel::isBusyChanged, this, &ToolsPagePresenter::changed);
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
-        if (key == QLatin1String(orderKey) || key == QLatin1String(collapsedKey))
+        // The prompt's list and the stamp's time are written in the app language.
+        if (key == QLatin1String(orderKey) || key == QLatin1String(collapsedKey) || key == QLatin1String("appLanguage"))
             Q_EMIT changed();
     });
 }

@@ -86,4 +86,28 @@ TEST_F(ToolsPageFlow, FixReadsFixingUntilTheRepairEnds)
     EXPECT_TRUE(eventually([&] { return !page.showsBrokenNotice(); }));
 }
 
+TEST_F(ToolsPageFlow, ShowingThePageChecksOnceHalfAnHourHasPassed)
+{
+    page.appeared();
+    drainEvents();
+    EXPECT_TRUE(tools.managers.calls("npm").isEmpty());
+
+    turnOn({M::npm});
+    page.appeared();
+    ASSERT_TRUE(eventually([&] { return center().lastChecked().has_value(); }));
+    ASSERT_TRUE(tools.idle());
+    const qsizetype calls = tools.managers.calls("npm").size();
+    EXPECT_GT(calls, 0);
+
+    tools.clock.advance(std::chrono::seconds(1799));
+    page.appeared();
+    drainEvents();
+    EXPECT_EQ(tools.managers.calls("npm").size(), calls);
+
+    tools.clock.advance(std::chrono::seconds(1));
+    page.appeared();
+    EXPECT_TRUE(eventually([&] { return tools.managers.calls("npm").size() > calls; }));
+    EXPECT_TRUE(tools.idle());
+}
+
 } // namespace

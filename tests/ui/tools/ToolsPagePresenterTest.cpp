@@ -204,6 +204,15 @@ TEST_F(ToolsPage, StampPromptAndSubline)
 
     center().setLastChecked(QDateTime(QDate(2026, 3, 4), QTime(15, 7)));
     EXPECT_EQ(page.lastReadText(), "Last read 3:07 PM");
+
+    // One store holds the language in the app; here the model reads its own.
+    int changes = 0;
+    QObject::connect(&page, &ToolsPagePresenter::changed, [&] { ++changes; });
+    defaults.setString("appLanguage", "de");
+    tools.defaults.setString("appLanguage", "de");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(page.searchPrompt(), "Search uv, Homebrew und npm tools…");
+    EXPECT_EQ(page.lastReadText(), "Last read 15:07");
 }
 
 TEST_F(ToolsPage, TheNoticeShowsOnlyWhileAManagerIsOn)
