@@ -68,5 +68,19 @@
             <numerusform>%n apps couldn’t be checked</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n updates</source>
+        <translation>
+            <numerusform>%n update</numerusform>
+            <numerusform>%n updates</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Fix %n tools</source>
+        <translation>
+            <numerusform>Fix %n tool</numerusform>
+            <numerusform>Fix %n tools</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

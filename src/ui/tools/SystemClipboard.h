@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ui/tools/Clipboard.h"
+
+namespace quillmoss {
+
+// The desktop's clipboard through QGuiApplication; needs a GUI application.
+class SystemClipboard final : public Clipboard
+{
+public:
+    void putText(const QString &text) override;
+};
+
+} // namespace quillmoss

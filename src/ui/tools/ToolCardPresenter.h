@@ -1,0 +1,91 @@
+#pragma once
+
+#include "tools/ToolManagerID.h"
+#include "tools/ToolUpdate.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace quillmoss {
+
+class ToolCenter;
+
+// One manager's card on the Tools page: its status, which parts it shows for the manager's
+// state, the rows that match the page's query and the select-all checkbox over them. The page
+// owns the order and the collapsed set; the card only reads what it is given.
+class ToolCardPresenter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString manager READ managerName WRITE setManagerName NOTIFY changed)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
+    Q_PROPERTY(bool isCollapsed READ isCollapsed WRITE setCollapsed NOTIFY changed)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY changed)
+    Q_PROPERTY(bool hasBody READ hasBody NOTIFY changed)
+    Q_PROPERTY(QString body READ bodyName NOTIFY changed)
+    Q_PROPERTY(QString leading READ leadingName NOTIFY changed)
+    Q_PROPERTY(double verticalPadding READ verticalPadding NOTIFY changed)
+    Q_PROPERTY(bool showsColumnTitles READ showsColumnTitles NOTIFY changed)
+    Q_PROPERTY(bool showsInstallHint READ showsInstallHint NOTIFY changed)
+    Q_PROPERTY(QStringList rowIDs READ rowIDs NOTIFY changed)
+    Q_PROPERTY(bool allSelected READ allSelected NOTIFY changed)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
+    Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
+    Q_PROPERTY(QString everythingText READ everythingText NOTIFY changed)
+
+public:
+    enum class Body { none, rows, progress, failure, everything };
+    enum class Leading { none, checkbox, spacer };
+
+    // `center` must outlive it.
+    explicit ToolCardPresenter(ToolCenter &center, ToolManagerID manager = ToolManagerID::homebrew,
+                               QObject *parent = nullptr);
+
+    ToolManagerID manager() const { return m_manager; }
+    QString managerName() const;
+    void setManagerName(const QString &raw);
+    QString query() const { return m_query; }
+    void setQuery(const QString &query);
+    bool isCollapsed() const { return m_collapsed; }
+    void setCollapsed(bool collapsed);
+
+    QList<ToolUpdate> visibleRows() const;
+    QList<ToolUpdate> selectableRows() const;
+    int pendingCount() const;
+
+    QString displayName() const;
+    QString statusText() const;
+    QString accessibleValue() const;
+    Body body() const;
+    bool hasBody() const { return body() != Body::none; }
+    Leading leading() const;
+    double verticalPadding() const { return hasBody() ? 16 : 12; }
+    bool showsColumnTitles() const;
+    bool showsInstallHint() const;
+    QStringList rowIDs() const;
+    bool allSelected() const;
+    QString progressText() const;
+    QString failureText() const;
+    QString everythingText() const;
+
+    QString bodyName() const;
+    QString leadingName() const;
+
+    // Selects every selectable row, or clears them when all are selected, in one assignment.
+    Q_INVOKABLE void toggleAll();
+    Q_INVOKABLE void retry();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    ToolCenter &m_center;
+    ToolManagerID m_manager;
+    QString m_query;
+    bool m_collapsed = false;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,271 @@
+#include "ui/tools/ToolsPagePresenter.h"
+
+#include "core/TaskHandle.h"
+#include "model/QuillmossModel.h"
+#include "platform/UserDefaults.h"
+#include "records/AppLanguage.h"
+#include "tools/ToolCenter.h"
+#include "ui/tools/ToolCardOrder.h"
+#include "ui/tools/VisibleToolUpdates.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace quillmoss {
+
+ToolsPagePresenter::ToolsPagePresenter(ToolCenter &center, QuillmossModel &model, UserDefaults &defaults,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_center(center)
+    , m_model(model)
+    , m_defaults(defaults)
+{
+    for (auto signal : {&ToolCenter::statesChanged, &ToolCenter::updatesChanged, &ToolCenter::rowStatesChanged,
+                        &ToolCenter::lastCheckedChanged, &ToolCenter::selectionChanged, &ToolCenter::enabledIDsChanged,
+                        &ToolCenter::workerChanged, &ToolCenter::brokenToolsChanged, &ToolCenter::isRepairingChanged,
+                        &ToolCenter::runTotalChanged, &ToolCenter::runDoneChanged})
+        connect(&m_center, signal, this, &ToolsPagePresenter::changed);
+    connect(&m_model, &QuillmossModel::isBusyChanged, this, &ToolsPagePresenter::changed);
+    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
+        // The prompt's list and the stamp's time are written in the app language.
+        if (key == QLatin1String(orderKey) || key == QLatin1String(collapsedKey) || key == QLatin1String("appLanguage"))
+            Q_EMIT changed();
+    });
+}
+
+void ToolsPagePresenter::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    Q_EMIT changed();
+}
+
+QString ToolsPagePresenter::confirming() const
+{
+    return m_confirming ? rawValue(*m_confirming) : QString();
+}
+
+void ToolsPagePresenter::setConfirming(const QString &raw)
+{
+    const std::optional<ToolManagerID> manager = fromRawValue<ToolManagerID>(raw);
+    if (manager == m_confirming)
+        return;
+    m_confirming = manager;
+    Q_EMIT changed();
+}
+
+QString ToolsPagePresenter::storedOrder() const
+{
+    return m_defaults.stringValue(QLatin1String(orderKey)).value_or(QString());
+}
+
+QString ToolsPagePresenter::storedCollapsed() const
+{
+    return m_defaults.stringValue(QLatin1String(collapsedKey)).value_or(QString());
+}
+
+QList<ToolManagerID> ToolsPagePresenter::cardOrder() const
+{
+    return ToolCardOrder::cardOrder(storedOrder());
+}
+
+QList<ToolManagerID> ToolsPagePresenter::visibleManagers() const
+{
+    QList<ToolManagerID> visible = cardOrder();
+    visible.removeIf([this](ToolManagerID manager) { return !m_center.enabledIDs().contains(manager); });
+    return visible;
+}
+
+QList<ToolManagerID> ToolsPagePresenter::offManagers() const
+{
+    QList<ToolManagerID> off;
+    for (const auto &[manager, raw] : EnumCases<ToolManagerID>::table) {
+        if (!m_center.enabledIDs().contains(manager))
+            off.append(manager);
+    }
+    return off;
+}
+
+QStringList ToolsPagePresenter::offManagerNames() const
+{
+    QStringList raw;
+    for (ToolManagerID manager : offManagers())
+        raw.append(rawValue(manager));
+    return raw;
+}
+
+QSet<QString> ToolsPagePresenter::collapsedCards() const
+{
+    return ToolCardOrder::collapsed(storedCollapsed());
+}
+
+QList<ToolManagerID> ToolsPagePresenter::shownCards() const
+{
+    QList<ToolManagerID> shown = visibleManagers();
+    if (!m_query.isEmpty()) {
+        shown.removeIf(
+            [this](ToolManagerID manager) { return visibleToolUpdates(m_center, manager, m_query).isEmpty(); });
+    }
+    return shown;
+}
+
+QList<ToolUpdate> ToolsPagePresenter::selectedUpdates() const
+{
+    QList<ToolUpdate> selected;
+    for (const ToolUpdate &row : m_center.pendingUpdates()) {
+        if (m_center.selection().contains(row.id()))
+            selected.append(row);
+    }
+    return selected;
+}
+
+bool ToolsPagePresenter::anyManagerOn() const
+{
+    return !m_center.enabledIDs().isEmpty();
+}
+
+QString ToolsPagePresenter::subline() const
+{
+    return anyManagerOn() ? localizedInAppLanguage("Updates here can affect projects that use these tools.")
+                          : QString();
+}
+
+QVariantList ToolsPagePresenter::cards() const
+{
+    const QList<ToolManagerID> visible = visibleManagers();
+    const QSet<QString> collapsed = collapsedCards();
+    QVariantList cards;
+    for (ToolManagerID manager : shownCards()) {
+        const QString raw = rawValue(manager);
+        cards.append(QVariantMap{
+            {QStringLiteral("id"), raw},
+            {QStringLiteral("query"), m_query},
+            {QStringLiteral("isCollapsed"), m_query.isEmpty() && collapsed.contains(raw)},
+            {QStringLiteral("canReorder"), visible.size() >= 2 && m_query.isEmpty()},
+            {QStringLiteral("canMoveUp"), visible.first() != manager},
+            {QStringLiteral("canMoveDown"), visible.last() != manager},
+            {QStringLiteral("colVersion"), versionColumnWidth},
+        });
+    }
+    return cards;
+}
+
+bool ToolsPagePresenter::showsBrokenNotice() const
+{
+    return anyManagerOn() && !m_center.brokenTools().isEmpty();
+}
+
+bool ToolsPagePresenter::showsNoMatch() const
+{
+    return anyManagerOn() && !m_query.isEmpty() && shownCards().isEmpty();
+}
+
+QString ToolsPagePresenter::noMatchTitle() const
+{
+    return localizedInAppLanguage("No tool called “%1”.").arg(m_query);
+}
+
+QString ToolsPagePresenter::searchPrompt() const
+{
+    QStringList names;
+    for (ToolManagerID manager : visibleManagers())
+        names.append(displayName(manager));
+    return localizedInAppLanguage("Search %1 tools…").arg(m_model.appLocale().createSeparatedList(names));
+}
+
+QString ToolsPagePresenter::lastReadText() const
+{
+    const std::optional<QDateTime> &checked = m_center.lastChecked();
+    if (!checked)
+        return localizedInAppLanguage("Not checked yet");
+    const QString time = m_model.appLocale().toString(checked->toLocalTime().time(), QLocale::ShortFormat);
+    return localizedInAppLanguage("Last read %1").arg(time);
+}
+
+bool ToolsPagePresenter::checkEnabled() const
+{
+    return !m_center.worker();
+}
+
+bool ToolsPagePresenter::homebrewBusy() const
+{
+    if (!m_model.isBusy())
+        return false;
+    const QList<ToolUpdate> selected = selectedUpdates();
+    return std::any_of(selected.cbegin(), selected.cend(),
+                       [](const ToolUpdate &row) { return row.manager == ToolManagerID::homebrew; });
+}
+
+bool ToolsPagePresenter::showsUpdateButton() const
+{
+    return !m_center.worker() || m_center.isRepairing() || !selectedUpdates().isEmpty();
+}
+
+QString ToolsPagePresenter::updateTitle() const
+{
+    const qsizetype count = selectedUpdates().size();
+    return count == 0 ? localizedInAppLanguage("Update") : localizedInAppLanguage("Update %1").arg(count);
+}
+
+bool ToolsPagePresenter::updateEnabled() const
+{
+    return !selectedUpdates().isEmpty() && !homebrewBusy() && !m_center.isRepairing();
+}
+
+QString ToolsPagePresenter::progressTitle() const
+{
+    const int total = m_center.runTotal();
+    if (total == 1)
+        return localizedInAppLanguage("Updating");
+    return localizedInAppLanguage("Updating %1 of %2").arg(std::min(m_center.runDone() + 1, total)).arg(total);
+}
+
+double ToolsPagePresenter::progress() const
+{
+    const int total = m_center.runTotal();
+    return total > 0 ? double(m_center.runDone()) / total : 0;
+}
+
+void ToolsPagePresenter::toggleCollapsed(const QString &manager)
+{
+    if (const std::optional<ToolManagerID> id = fromRawValue<ToolManagerID>(manager))
+        m_defaults.setString(QLatin1String(collapsedKey), ToolCardOrder::toggledCollapsed(storedCollapsed(), *id));
+}
+
+void ToolsPagePresenter::move(const QString &manager, int offset)
+{
+    const std::optional<ToolManagerID> id = fromRawValue<ToolManagerID>(manager);
+    if (!id)
+        return;
+    if (const std::optional<QString> order = ToolCardOrder::moved(storedOrder(), visibleManagers(), *id, offset))
+        m_defaults.setString(QLatin1String(orderKey), *order);
+}
+
+void ToolsPagePresenter::appeared()
+{
+    QPointer<ToolCenter> center(&m_center);
+    TaskHandle::start([center](CancelToken) -> QCoro::Task<void> {
+        if (center)
+            co_await center->checkIfStale(staleAfter);
+    });
+}
+
+void ToolsPagePresenter::refresh()
+{
+    QPointer<ToolCenter> center(&m_center);
+    TaskHandle::start([center](CancelToken) -> QCoro::Task<void> {
+        if (center)
+            co_await center->refresh();
+    });
+}
+
+void ToolsPagePresenter::update()
+{
+    if (updateEnabled())
+        m_center.enqueue(selectedUpdates());
+}
+
+} // namespace quillmoss

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "tools/ToolManagerID.h"
+#include "tools/ToolUpdate.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <chrono>
+#include <optional>
+
+namespace quillmoss {
+
+class QuillmossModel;
+class ToolCenter;
+class UserDefaults;
+
+// The Tools page over the app's tool center: which cards show, in which order and with which
+// arguments, the search prompt, the check stamp and the Update or progress button. The card
+// order and the collapsed cards live in the user defaults and are written the moment they
+// change; the query and the manager waiting for its confirmation start fresh with each page.
+class ToolsPagePresenter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
+    // The raw value of the manager whose turn-on confirmation shows; "" for none.
+    Q_PROPERTY(QString confirming READ confirming WRITE setConfirming NOTIFY changed)
+    Q_PROPERTY(bool anyManagerOn READ anyManagerOn NOTIFY changed)
+    Q_PROPERTY(QString subline READ subline NOTIFY changed)
+    Q_PROPERTY(QStringList offManagers READ offManagerNames NOTIFY changed)
+    // One map per card shown: {id, query, isCollapsed, canReorder, canMoveUp, canMoveDown,
+    // colVersion}.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    Q_PROPERTY(bool showsBrokenNotice READ showsBrokenNotice NOTIFY changed)
+    Q_PROPERTY(bool showsNoMatch READ showsNoMatch NOTIFY changed)
+    Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY changed)
+    Q_PROPERTY(QString searchPrompt READ searchPrompt NOTIFY changed)
+    Q_PROPERTY(QString lastReadText READ lastReadText NOTIFY changed)
+    Q_PROPERTY(bool checkEnabled READ checkEnabled NOTIFY changed)
+    Q_PROPERTY(bool homebrewBusy READ homebrewBusy NOTIFY changed)
+    Q_PROPERTY(bool showsUpdateButton READ showsUpdateButton NOTIFY changed)
+    Q_PROPERTY(QString updateTitle READ updateTitle NOTIFY changed)
+    Q_PROPERTY(bool updateEnabled READ updateEnabled NOTIFY changed)
+    Q_PROPERTY(QString progressTitle READ progressTitle NOTIFY changed)
+    Q_PROPERTY(double progress READ progress NOTIFY changed)
+
+public:
+    static constexpr char orderKey[] = "toolCardOrder";
+    static constexpr char collapsedKey[] = "collapsedToolCards";
+    // Points; each of the two version columns.
+    static constexpr double versionColumnWidth = 106;
+    static constexpr std::chrono::seconds staleAfter{1800};
+
+    // Everything passed in must outlive it.
+    ToolsPagePresenter(ToolCenter &center, QuillmossModel &model, UserDefaults &defaults, QObject *parent = nullptr);
+
+    QString query() const { return m_query; }
+    void setQuery(const QString &query);
+    QString confirming() const;
+    void setConfirming(const QString &raw);
+    std::optional<ToolManagerID> confirmingManager() const { return m_confirming; }
+
+    QList<ToolManagerID> cardOrder() const;
+    QList<ToolManagerID> visibleManagers() const;
+    QList<ToolManagerID> offManagers() const;
+    QStringList offManagerNames() const;
+    QSet<QString> collapsedCards() const;
+    QList<ToolManagerID> shownCards() const;
+    QList<ToolUpdate> selectedUpdates() const;
+
+    bool anyManagerOn() const;
+    QString subline() const;
+    QVariantList cards() const;
+    bool showsBrokenNotice() const;
+    bool showsNoMatch() const;
+    QString noMatchTitle() const;
+    QString searchPrompt() const;
+    QString lastReadText() const;
+    bool checkEnabled() const;
+    bool homebrewBusy() const;
+    bool showsUpdateButton() const;
+    QString updateTitle() const;
+    bool updateEnabled() const;
+    QString progressTitle() const;
+    double progress() const;
+
+    Q_INVOKABLE void toggleCollapsed(const QString &manager);
+    Q_INVOKABLE void move(const QString &manager, int offset);
+    // Each time the page is shown.
+    Q_INVOKABLE void appeared();
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void update();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString storedOrder() const;
+    QString storedCollapsed() const;
+
+    ToolCenter &m_center;
+    QuillmossModel &m_model;
+    UserDefaults &m_defaults;
+    QString m_query;
+    std::optional<ToolManagerID> m_confirming;
+};
+
+} // namespace quillmoss
