@@ -1,28 +1,70 @@
 #include "GalleryUpdates.h"
 
+#include "backups/DataProgress.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "platform/Platform.h"
+#include "ui/foundation/Foundation.h"
+#include "ui/pages/RuledTablePresenter.h"
 
 #include <QUuid>
 
 using namespace quillmoss;
 
-GalleryUpdates::GalleryUpdates()
+GalleryUpdates::GalleryUpdates(Foundation &foundation)
+    : m_port([this] { return m_selection; },
+             [this](const SelectionPort::IdSet &ids) {
+                 m_selection = ids;
+                 Q_EMIT m_port.changed();
+             })
 {
-    if (!m_mac.isReady())
+    if (!m_mac.isReady() || !m_quiet.isReady() || !m_scanning.isReady())
         return;
     markSecurityFix();
-    recordRecentUpdates();
+    recordRecentUpdates(m_mac);
     showMessages();
     AppWiring &wiring = m_mac.wiring();
-    m_page = std::make_unique<UpdatesPagePresenter>(
+    m_page = pageOver(m_mac);
+    m_toast = std::make_unique<CompletionToastPresenter>(wiring.model());
+    m_table = std::make_unique<RuledTablePresenter>(
+        RuledTablePresenter::Collaborators{wiring.model(), wiring.queue(), m_port, *wiring.platform().defaults,
+                                           foundation.labelWidths(), foundation.translator(), DataProgress::shared()});
+    m_table->setRecords(m_page->tableRecords());
+    m_table->setStoreNote(m_page->storeNote());
+
+    recordRecentUpdates(m_quiet);
+    installEverything();
+    m_quietPage = pageOver(m_quiet);
+
+    QuillmossModel &scanning = m_scanning.wiring().model();
+    scanning.setPhase(QuillmossModel::Phase::firstScan);
+    scanning.setScanProgress({12, 24});
+    m_scanningPage = pageOver(m_scanning);
+}
+
+std::unique_ptr<UpdatesPagePresenter> GalleryUpdates::pageOver(ScannedSampleMac &mac)
+{
+    AppWiring &wiring = mac.wiring();
+    return std::make_unique<UpdatesPagePresenter>(
         UpdatesPagePresenter::Collaborators{.model = wiring.model(),
                                             .queue = wiring.queue(),
                                             .history = wiring.history(),
                                             .clock = wiring.platform().clock,
                                             .reduceMotion = [] { return true; }});
-    m_toast = std::make_unique<CompletionToastPresenter>(wiring.model());
+}
+
+// Every offered update installed: nothing is left waiting.
+void GalleryUpdates::installEverything()
+{
+    QuillmossModel &model = m_quiet.wiring().model();
+    QList<AppRecord> records = model.records();
+    QuillmossModel::RecordMap byID;
+    for (AppRecord &record : records) {
+        record.update.reset();
+        byID.insert(record.id(), record);
+    }
+    model.setRecordsByID(byID);
+    model.setRecords(records);
 }
 
 GalleryUpdates::~GalleryUpdates() = default;
@@ -47,10 +89,10 @@ void GalleryUpdates::markSecurityFix()
 }
 
 // Five apps updated this week, one of them twice, and one whose bundle is gone.
-void GalleryUpdates::recordRecentUpdates()
+void GalleryUpdates::recordRecentUpdates(ScannedSampleMac &mac)
 {
-    const QList<AppRecord> records = m_mac.wiring().model().records();
-    const QDateTime now = m_mac.wiring().platform().clock.now();
+    const QList<AppRecord> records = mac.wiring().model().records();
+    const QDateTime now = mac.wiring().platform().clock.now();
     const struct {
         qsizetype record;
         double hoursAgo;
@@ -67,7 +109,7 @@ void GalleryUpdates::recordRecentUpdates()
         if (update.record >= 0 && update.record < records.size()) {
             const AppRecord &record = records[update.record];
             entry.itemID = record.id();
-            entry.name = m_mac.wiring().model().displayName(record.app);
+            entry.name = mac.wiring().model().displayName(record.app);
             entry.appPath = record.app.path;
         } else {
             entry.itemID = QStringLiteral("com.example.removed");
@@ -78,7 +120,7 @@ void GalleryUpdates::recordRecentUpdates()
         entry.outcome = {HistoryEntry::Outcome::Updated{}};
         entries.append(entry);
     }
-    m_mac.wiring().history().setEntries(entries);
+    mac.wiring().history().setEntries(entries);
 }
 
 void GalleryUpdates::showMessages()

@@ -22,6 +22,7 @@
 #include "ui/foundation/AppFactTags.h"
 #include "ui/foundation/BundledFonts.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/pages/RuledTablePresenter.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -70,8 +71,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       updates over the sample Mac's model after one scan, with a job at 40 %, a failed release
       and an App Store fallback), heroes-empty (the pages' headlines, the Apps page's with its
       menu open, and their empty states, over the sample Mac's model after one scan), updates
-      (the Updates page's error banner, poster line, recent-updates card and completion toast
-      over the sample Mac's model after one scan), apps (the inventory list with every section,
+      (the Updates page's error banner, poster line, recent-updates card and completion toast,
+      and the page with pending updates, with nothing waiting and in its first scan, over the
+      sample Mac's model after one scan), apps (the inventory list with every section,
       one row revealed and one selected, over the sample Mac's model after one scan), ignored
       (two apps ignored and one version skipped, over the sample Mac's model after one scan)
 )";
@@ -315,11 +317,14 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             initial.insert(heroes->initial());
         }
         if (sheet.takesUpdates) {
-            updates = std::make_unique<GalleryUpdates>();
+            updates = std::make_unique<GalleryUpdates>(foundation);
             if (!updates->page())
                 return 1;
             initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(updates->page()));
             initial.insert(QStringLiteral("toast"), QVariant::fromValue<QObject *>(updates->toast()));
+            initial.insert(QStringLiteral("table"), QVariant::fromValue<QObject *>(updates->table()));
+            initial.insert(QStringLiteral("quietPage"), QVariant::fromValue<QObject *>(updates->quietPage()));
+            initial.insert(QStringLiteral("scanningPage"), QVariant::fromValue<QObject *>(updates->scanningPage()));
         }
         if (sheet.takesInventory || sheet.takesSetAside) {
             GalleryInventory *inventory =

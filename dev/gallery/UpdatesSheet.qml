@@ -6,18 +6,22 @@ import QtQuick
 // The updates sheet of the gallery: the Updates page's pieces over the sample Mac's model after
 // one scan, its first pending update marked a security fix and a week of updates recorded:
 // error banners with and without a Terminal command, a long error, the poster line plain and
-// highlighted, the recent-updates card and the completion toast.
+// highlighted, the recent-updates card and the completion toast; beside them the whole page
+// with pending updates, with nothing waiting, and in the first scan.
 Rectangle {
     id: sheet
 
     property UpdatesPagePresenter page
     property CompletionToastPresenter toast
+    property QtObject table
+    property QtObject quietPage
+    property QtObject scanningPage
     // App icons are drawn off the main thread; the picture waits for them.
     property bool ready: false
     readonly property bool dark: Appearance.dark
 
-    width: 820
-    height: column.implicitHeight + 48
+    width: 820 + 24 + 940
+    height: Math.max(column.implicitHeight, pages.implicitHeight) + 48
     color: Palette.canvas
     onDarkChanged: {
         ready = false;
@@ -43,7 +47,7 @@ Rectangle {
 
         x: 24
         y: 24
-        width: sheet.width - 48
+        width: 820 - 48
         spacing: 14
 
         SmallCapsLabel { caption: "Error banner" }
@@ -104,5 +108,34 @@ Rectangle {
             }
         }
         Caption { text: "three of four icons, the first on top, with Undo" }
+    }
+
+    Column {
+        id: pages
+
+        x: 820
+        y: 24
+        width: 940 - 24
+        spacing: 14
+
+        SmallCapsLabel { caption: "Pending updates" }
+        UpdatesPage {
+            width: pages.width
+            presenter: sheet.page
+            table: sheet.table
+        }
+        SmallCapsLabel { caption: "Nothing waiting" }
+        UpdatesPage {
+            width: pages.width
+            presenter: sheet.quietPage
+            table: sheet.table
+        }
+        Caption { text: "a new page has not seen pending updates: the recent-updates card" }
+        SmallCapsLabel { caption: "First scan" }
+        UpdatesPage {
+            width: pages.width
+            presenter: sheet.scanningPage
+            table: sheet.table
+        }
     }
 }

@@ -9,6 +9,7 @@
 #include "queue/UpdateQueue.h"
 #include "records/StoreTool.h"
 #include "ui/dock/ProgressIconView.h"
+#include "ui/pages/CompletionToastPresenter.h"
 #include "ui/pages/UpdatesPagePresenter.h"
 #include "ui/window/HeaderPresenter.h"
 #include "ui/window/SidebarPresenter.h"
@@ -187,6 +188,17 @@ QObject *SheetHost::updatesTableFor(QObject *page, QObject *sheetView)
     if (!updatesPageFor(page, sheetView))
         return nullptr;
     return updatesTableOf(*page);
+}
+
+QObject *SheetHost::completionToastFor(QObject *sheetView)
+{
+    if (!sheetView)
+        return nullptr;
+    if (auto *made = sheetView->findChild<CompletionToastPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    auto *toast = new CompletionToastPresenter(m_stores.model, sheetView);
+    QJSEngine::setObjectOwnership(toast, QJSEngine::CppOwnership);
+    return toast;
 }
 
 void SheetHost::presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss)

@@ -78,6 +78,9 @@ public:
     // the first call of either and destroyed with `page`; none without a foundation.
     Q_INVOKABLE QObject *updatesPageFor(QObject *page, QObject *sheetView);
     Q_INVOKABLE QObject *updatesTableFor(QObject *page, QObject *sheetView);
+    // The completion toast's presenter of the window view `sheetView`, made on the first call
+    // and destroyed with it.
+    Q_INVOKABLE QObject *completionToastFor(QObject *sheetView);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.

@@ -16,7 +16,9 @@ import QtQuick.Controls as Controls
 //                        made with it; a part whose presenter is null is left out
 //   updater              the program's own updater, or null where none runs
 //   pageHost             makes the built pages' presenters for a page view and this one
-//                        (updatesPageFor, updatesTableFor); without it every page is a placeholder
+//                        (updatesPageFor, updatesTableFor) and the completion toast's
+//                        (completionToastFor); without it every page is a placeholder and no
+//                        toast shows
 Item {
     id: root
 
@@ -27,6 +29,7 @@ Item {
     property QtObject updater: null
     property QtObject pageHost: null
     readonly property bool showsUpdatesPage: pageHost !== null && presenter.tab === 1
+    readonly property QtObject toastPresenter: pageHost !== null ? pageHost.completionToastFor(root) : null
     // The pages, in the order of the sidebar and of SheetTab.
     readonly property var pages: [
         {"title": qsTranslate("Quillmoss", "Apps"), "name": "InventoryPage", "symbol": "app.dashed"},
@@ -300,16 +303,19 @@ Item {
                 shown: root.presenter.showsMovePill
                 text: "MoveProgressPill"
             }
-            FloatingNote {
-                id: toast
+            Loader {
+                anchors.right: parent.right
+                active: root.toastPresenter !== null
+                sourceComponent: DropInTransition {
+                    width: toast.width
+                    shown: root.toastPresenter.shows
 
-                shown: root.presenter.showsCompletionToast
-                text: root.presenter.completionNotice
-                undoable: root.presenter.completionHasUndo
-                dismissable: true
-                onUndo: root.presenter.undoCompletion()
-                onDismiss: root.presenter.dismissCompletion()
-                onHoveringChanged: root.presenter.hoverCompletion(hovering)
+                    CompletionToast {
+                        id: toast
+
+                        presenter: root.toastPresenter
+                    }
+                }
             }
             Loader {
                 anchors.right: parent.right

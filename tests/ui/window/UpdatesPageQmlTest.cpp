@@ -117,5 +117,27 @@ TEST_F(UpdatesPageQml, ThePageIsJoinedToTheWindow)
     EXPECT_EQ(window.tab(), SheetTab::history);
 }
 
+// The model's notice shows as the completion toast in the window's floating stack, and leaves
+// with it.
+TEST_F(UpdatesPageQml, TheWindowShowsTheCompletionToast)
+{
+    const auto view = sheetView();
+    ASSERT_TRUE(view);
+    model->showCompletionNotice(QStringLiteral("Updated <b>Alpha</b>."), {});
+    QCoreApplication::processEvents();
+    const QList<QQuickItem *> toasts = itemsOf(view.get(), "CompletionToast");
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts.first()->property("message").toString(), QStringLiteral("Updated <b>Alpha</b>."));
+    QQuickItem *transition = toasts.first();
+    while (transition && !QByteArray(transition->metaObject()->className()).startsWith("DropInTransition"))
+        transition = transition->parentItem();
+    ASSERT_TRUE(transition);
+    EXPECT_TRUE(transition->property("shown").toBool());
+
+    model->dismissCompletionNotice();
+    EXPECT_FALSE(transition->property("shown").toBool());
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
 } // namespace
 } // namespace quillmoss::test
