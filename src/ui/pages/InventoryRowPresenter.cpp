@@ -5,6 +5,7 @@
 #include "records/VersionDisplay.h"
 #include "ui/foundation/AppFactTags.h"
 #include "ui/foundation/WidestLabelWidth.h"
+#include "ui/pages/RowJobMap.h"
 #include "ui/pages/SelectionPort.h"
 
 #include <QDate>
@@ -13,26 +14,6 @@
 #include <variant>
 
 namespace quillmoss {
-
-namespace {
-
-// The job states as the row's progress view names them.
-QString stateName(LoaderCellState state)
-{
-    switch (state) {
-    case LoaderCellState::installed:
-        return QStringLiteral("installed");
-    case LoaderCellState::installing:
-        return QStringLiteral("installing");
-    case LoaderCellState::downloading:
-        return QStringLiteral("downloading");
-    case LoaderCellState::queued:
-        break;
-    }
-    return QStringLiteral("queued");
-}
-
-} // namespace
 
 InventoryRowPresenter::InventoryRowPresenter(const Services &services, AppRecord record, Status status, QObject *parent)
     : QObject(parent)
@@ -142,14 +123,7 @@ QString InventoryRowPresenter::statusKey(bool hasJob, bool hasData, QuillmossMod
 
 QVariantMap InventoryRowPresenter::job() const
 {
-    const std::optional<UpdateJob> job = currentJob();
-    if (!job)
-        return {};
-    return {{QStringLiteral("id"), job->id},
-            {QStringLiteral("appName"), job->appName},
-            {QStringLiteral("totalBytes"), job->totalBytes},
-            {QStringLiteral("receivedBytes"), job->receivedBytes},
-            {QStringLiteral("state"), stateName(job->state)}};
+    return rowJobMap(currentJob());
 }
 
 bool InventoryRowPresenter::canCancel() const

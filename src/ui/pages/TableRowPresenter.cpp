@@ -5,6 +5,7 @@
 #include "queue/UpdateQueue.h"
 #include "records/ByteCountText.h"
 #include "ui/foundation/AppFactTags.h"
+#include "ui/pages/RowJobMap.h"
 
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -16,21 +17,6 @@ namespace {
 QString translated(const char *text)
 {
     return QCoreApplication::translate("Quillmoss", text);
-}
-
-QString stateName(LoaderCellState state)
-{
-    switch (state) {
-    case LoaderCellState::queued:
-        return QStringLiteral("queued");
-    case LoaderCellState::downloading:
-        return QStringLiteral("downloading");
-    case LoaderCellState::installing:
-        return QStringLiteral("installing");
-    case LoaderCellState::installed:
-        return QStringLiteral("installed");
-    }
-    return QStringLiteral("queued");
 }
 
 } // namespace
@@ -221,14 +207,7 @@ QString TableRowPresenter::actionCaseName() const
 
 QVariantMap TableRowPresenter::job() const
 {
-    const std::optional<UpdateJob> job = currentJob();
-    if (!job)
-        return {};
-    return {{QStringLiteral("id"), job->id},
-            {QStringLiteral("appName"), job->appName},
-            {QStringLiteral("totalBytes"), job->totalBytes},
-            {QStringLiteral("receivedBytes"), job->receivedBytes},
-            {QStringLiteral("state"), stateName(job->state)}};
+    return rowJobMap(currentJob());
 }
 
 QVariant TableRowPresenter::dataEntry() const

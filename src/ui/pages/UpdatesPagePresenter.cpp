@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/TaskHandle.h"
 #include "history/HistoryStore.h"
+#include "model/FirstScan.h"
 #include "model/QuillmossModel.h"
 #include "queue/UpdateQueue.h"
 #include "records/AppLanguage.h"
@@ -113,19 +114,9 @@ bool UpdatesPagePresenter::heroDrawsIn() const
     return m_headline.headlineCase == UpdatesHeadline::Case::upToDate && m_sawPending && !reduceMotion();
 }
 
-// A rescan keeps the records it has, so only the very first scan reads as one.
 bool UpdatesPagePresenter::showsFirstScan() const
 {
-    switch (m_model.phase()) {
-    case QuillmossModel::Phase::firstScan:
-        return true;
-    case QuillmossModel::Phase::scanning:
-        return m_model.records().isEmpty();
-    case QuillmossModel::Phase::ready:
-    case QuillmossModel::Phase::allClear:
-        return false;
-    }
-    return false;
+    return quillmoss::showsFirstScan(m_model);
 }
 
 int UpdatesPagePresenter::scanDone() const

@@ -1,5 +1,6 @@
 #include "ui/window/SheetViewPresenter.h"
 
+#include "model/FirstScan.h"
 #include "model/QuillmossModel.h"
 #include "move/MoveCenter.h"
 #include "platform/UserDefaults.h"
@@ -64,19 +65,9 @@ void SheetViewPresenter::refreshPageArea()
     }
 }
 
-// A rescan keeps the records it has, so only the very first scan reads as one.
 bool SheetViewPresenter::showsFirstScan() const
 {
-    switch (m_model.phase()) {
-    case QuillmossModel::Phase::firstScan:
-        return true;
-    case QuillmossModel::Phase::scanning:
-        return m_model.records().isEmpty();
-    case QuillmossModel::Phase::ready:
-    case QuillmossModel::Phase::allClear:
-        return false;
-    }
-    return false;
+    return quillmoss::showsFirstScan(m_model);
 }
 
 ContentLayout SheetViewPresenter::contentLayout() const
