@@ -21,6 +21,7 @@
 #include "platform/Platform.h"
 #include "platform/UrlHandlers.h"
 #include "platform/UrlOpener.h"
+#include "rollback/RollbackCenter.h"
 #include "scan/NotificationHandler.h"
 #include "scan/Notifier.h"
 #include "tools/ToolCenter.h"
@@ -155,6 +156,8 @@ void QuillmossApp::buildScenes()
                                            handlers = std::shared_ptr(
                                                UrlHandlers::desktop())] { return appStoreAppIcon(icons, *handlers); },
                           .urls = m_wiring->platform().urls.get(),
+                          .canRollBack = [rollback = &m_wiring->rollback()](
+                                             const InstalledApp &app) { return rollback->canRollBack(app); },
                           .foundation = &m_wiring->foundation()},
         LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},

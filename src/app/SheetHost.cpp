@@ -2,14 +2,18 @@
 
 #include "app/AppDelegate.h"
 #include "app/NotificationHub.h"
+#include "app/SetAsidePageParts.h"
 #include "app/UpdatesPageParts.h"
 #include "app/WhatsNewSheet.h"
 #include "app/WhatsNewView.h"
+#include "model/QuillmossModel.h"
 #include "platform/LauncherBadge.h"
 #include "queue/UpdateQueue.h"
 #include "records/StoreTool.h"
 #include "ui/dock/ProgressIconView.h"
 #include "ui/pages/CompletionToastPresenter.h"
+#include "ui/pages/IgnoredPagePresenter.h"
+#include "ui/pages/InventoryPagePresenter.h"
 #include "ui/pages/UpdatesPagePresenter.h"
 #include "ui/window/HeaderPresenter.h"
 #include "ui/window/SidebarPresenter.h"
@@ -199,6 +203,50 @@ QObject *SheetHost::completionToastFor(QObject *sheetView)
     auto *toast = new CompletionToastPresenter(m_stores.model, sheetView);
     QJSEngine::setObjectOwnership(toast, QJSEngine::CppOwnership);
     return toast;
+}
+
+QObject *SheetHost::inventoryPageFor(QObject *page, QObject *sheetView)
+{
+    if (!page || !m_stores.foundation)
+        return nullptr;
+    if (auto *made = page->findChild<InventoryPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
+    if (!window)
+        return nullptr;
+    return makeInventoryPage(*page, *window, m_stores);
+}
+
+QObject *SheetHost::inventoryListFor(QObject *page, QObject *sheetView)
+{
+    if (!inventoryPageFor(page, sheetView))
+        return nullptr;
+    return inventoryListOf(*page);
+}
+
+QObject *SheetHost::ignoredPageFor(QObject *page, QObject *sheetView)
+{
+    if (!page || !m_stores.foundation)
+        return nullptr;
+    if (auto *made = page->findChild<IgnoredPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
+    if (!window)
+        return nullptr;
+    return makeIgnoredPage(*page, *window, m_stores);
+}
+
+void SheetHost::showDetail(QObject *sheetView, const QString &appId)
+{
+    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
+    if (!window)
+        return;
+    for (const AppRecord &record : m_stores.model.records()) {
+        if (record.id() == appId) {
+            window->setDetail(record);
+            return;
+        }
+    }
 }
 
 void SheetHost::presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss)

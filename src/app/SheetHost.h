@@ -20,6 +20,7 @@ namespace quillmoss {
 class Clock;
 class Foundation;
 class HistoryStore;
+struct InstalledApp;
 class LauncherBadge;
 class MoveCenter;
 class NotificationHub;
@@ -60,6 +61,8 @@ public:
         std::function<QCoro::Task<std::optional<QImage>>()> storeAppIcon = {};
         // Opens the What's New sheet's link; none: the link opens nothing.
         UrlOpener *urls = nullptr;
+        // Whether an app's earlier version is kept to go back to; none: no app's is.
+        std::function<bool(const InstalledApp &)> canRollBack = {};
         // The foundation the pages measure their labels with; none leaves the pages out.
         Foundation *foundation = nullptr;
     };
@@ -81,6 +84,13 @@ public:
     // The completion toast's presenter of the window view `sheetView`, made on the first call
     // and destroyed with it.
     Q_INVOKABLE QObject *completionToastFor(QObject *sheetView);
+    // The same for the Apps page (its presenter and its list) and the Ignored page.
+    Q_INVOKABLE QObject *inventoryPageFor(QObject *page, QObject *sheetView);
+    Q_INVOKABLE QObject *inventoryListFor(QObject *page, QObject *sheetView);
+    Q_INVOKABLE QObject *ignoredPageFor(QObject *page, QObject *sheetView);
+    // Opens the detail of the app `appId` in the window view `sheetView`; nothing for an app
+    // the model no longer lists.
+    Q_INVOKABLE void showDetail(QObject *sheetView, const QString &appId);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.

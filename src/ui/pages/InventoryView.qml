@@ -6,7 +6,7 @@ import QtQuick
 // The body of the Apps page: the search field over the list of sections and apps, built 14
 // rows at a time. Escape clears the selection unless the search field holds text and focus;
 // the focus-search action and the window's pending focus put the focus into the field; a
-// reveal scrolls its row to the middle.
+// reveal scrolls its row to the middle. Without rows, the list's empty state stands in their place.
 //   list            the InventoryListModel
 //   focusOnAppear   the window asked for the field's focus before the list came on screen
 //   select(appId)   an app was chosen
@@ -78,6 +78,23 @@ Item {
         y: 24
         width: parent.width - 48
         prompt: view.list ? view.list.searchPrompt : ""
+    }
+    // No rows: why, padded 12 at the sides and 24 below, where the list would be.
+    Loader {
+        objectName: "inventoryEmpty"
+        anchors.top: search.bottom
+        anchors.topMargin: 24
+        x: 12
+        width: parent.width - 24
+        active: view.list !== null && view.list.emptyState !== ""
+
+        sourceComponent: EmptyState {
+            title: view.list.emptyTitle
+            body: view.list.emptyBody
+            glyph: "search"
+            actionTitle: view.list.emptyActionTitle
+            onActivated: view.list.chooseCategories()
+        }
     }
     ListView {
         id: listView

@@ -16,9 +16,10 @@ import QtQuick.Controls as Controls
 //                        made with it; a part whose presenter is null is left out
 //   updater              the program's own updater, or null where none runs
 //   pageHost             makes the built pages' presenters for a page view and this one
-//                        (updatesPageFor, updatesTableFor) and the completion toast's
-//                        (completionToastFor); without it every page is a placeholder and no
-//                        toast shows
+//                        (updatesPageFor, updatesTableFor, inventoryPageFor, inventoryListFor,
+//                        ignoredPageFor), the completion toast's (completionToastFor) and opens
+//                        an app's detail (showDetail); without it every page is a placeholder
+//                        and no toast shows
 Item {
     id: root
 
@@ -30,6 +31,8 @@ Item {
     property QtObject pageHost: null
     readonly property bool showsUpdatesPage: pageHost !== null && presenter.tab === 1
     readonly property QtObject toastPresenter: pageHost !== null ? pageHost.completionToastFor(root) : null
+    readonly property bool showsAppsPage: pageHost !== null && presenter.tab === 0
+    readonly property bool showsIgnoredPage: pageHost !== null && presenter.tab === 2
     // The pages, in the order of the sidebar and of SheetTab.
     readonly property var pages: [
         {"title": qsTranslate("Quillmoss", "Apps"), "name": "InventoryPage", "symbol": "app.dashed"},
@@ -247,14 +250,16 @@ Item {
                         id: page
 
                         width: parent.width
-                        sourceComponent: root.showsUpdatesPage ? updatesPage : placeholderPage
+                        sourceComponent: root.showsUpdatesPage ? updatesPage
+                                       : root.showsAppsPage ? appsPage
+                                       : root.showsIgnoredPage ? ignoredPage : placeholderPage
                     }
                     // The Apps and Updates pages carry the header bar at the end of their headline.
                     Loader {
                         anchors.right: parent.right
                         anchors.rightMargin: -16
                         active: root.headerPresenter !== null && root.presenter.compactBarHasTrailing
-                                && !root.showsUpdatesPage
+                                && !root.showsUpdatesPage && !root.showsAppsPage
                         sourceComponent: HeaderBar {
                             presenter: root.headerPresenter
                         }
@@ -406,6 +411,33 @@ Item {
             presenter: root.pageHost.updatesPageFor(updates, root)
             table: root.pageHost.updatesTableFor(updates, root)
             trailing: root.headerPresenter !== null ? headerBar : null
+        }
+    }
+
+    Component {
+        id: appsPage
+
+        InventoryPage {
+            id: apps
+
+            presenter: root.pageHost.inventoryPageFor(apps, root)
+            list: root.pageHost.inventoryListFor(apps, root)
+            trailing: root.headerPresenter !== null ? headerBar : null
+            focusOnAppear: root.presenter.takeSearchFocus()
+            listHeight: Math.max(460, scroller.height - 48)
+            onSelect: appId => root.pageHost.showDetail(root, appId)
+        }
+    }
+
+    Component {
+        id: ignoredPage
+
+        IgnoredPage {
+            id: ignored
+
+            presenter: root.pageHost.ignoredPageFor(ignored, root)
+            onSelect: appId => root.pageHost.showDetail(root, appId)
+            onGoToApps: root.presenter.goToApps()
         }
     }
 
