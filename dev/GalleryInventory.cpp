@@ -4,6 +4,7 @@
 #include "backups/DataProgress.h"
 #include "model/QuillmossModel.h"
 #include "platform/Platform.h"
+#include "platform/PlistUserDefaults.h"
 
 using namespace quillmoss;
 
@@ -62,6 +63,9 @@ GalleryInventory::GalleryInventory(bool setAside)
             m_ignored->toggle(listed.first().id());
         return;
     }
+    m_filters = PlistUserDefaults::open(m_filterFolder.path(), QStringLiteral("gallery.filters"));
+    m_filters->setBool(QStringLiteral("showInventorySelfUpdating"), false);
+    m_page = std::make_unique<InventoryPagePresenter>(model, *m_filters, std::function<void()>());
     if (const std::optional<AppRecord> revealed = firstOf(model, Status::upToDate))
         model.reveal({revealed->id()});
     if (rolledBack)

@@ -74,7 +74,8 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       (the Updates page's error banner, poster line, recent-updates card and completion toast,
       and the page with pending updates, with nothing waiting and in its first scan, over the
       sample Mac's model after one scan), apps (the inventory list with every section,
-      one row revealed and one selected, over the sample Mac's model after one scan), ignored
+      one row revealed and one selected, and the headline's open filter menu, over the
+      sample Mac's model after one scan), ignored
       (two apps ignored and one version skipped, over the sample Mac's model after one scan)
 )";
 
@@ -331,10 +332,12 @@ CommandOutcome inspectGallery(const QStringList &arguments)
                 inventories.emplace_back(std::make_unique<GalleryInventory>(sheet.takesSetAside)).get();
             if (!inventory->list())
                 return 1;
-            if (sheet.takesSetAside)
+            if (sheet.takesSetAside) {
                 initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(inventory->ignored()));
-            else
+            } else {
                 initial.insert(QStringLiteral("list"), QVariant::fromValue<QObject *>(inventory->list()));
+                initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(inventory->page()));
+            }
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -4,21 +4,46 @@ import Quillmoss.Pages
 import QtQuick
 
 // The Apps page's list in the gallery: every section of the sample Mac after one scan, one app
-// revealed (tinted), one selected (so every row shows its box) and one that can be rolled back.
+// revealed (tinted), one selected (so every row shows its box) and one that can be rolled back;
+// above it the page's headline with its filter menu open, one category filtered out.
 Rectangle {
     id: sheet
 
     required property QtObject list
+    required property QtObject page
 
     width: 900
-    height: card.height + 48
+    height: card.y + card.height + 24
     color: Palette.canvas
 
+    // The menu opens once the sheet is in a window.
+    property bool ready: false
+
+    Timer {
+        interval: 1500
+        running: true
+        onTriggered: {
+            hero.openMenu();
+            sheet.ready = true;
+        }
+    }
+    InventoryHero {
+        id: hero
+
+        x: 24
+        y: 24
+        // Room below for the menu.
+        height: implicitHeight + 150
+        availableWidth: sheet.width - 48
+        visibleCount: sheet.page.visibleCount
+        notSupportedCount: sheet.page.notSupportedCount
+        hiddenCategories: sheet.page.hiddenCategories
+    }
     Rectangle {
         id: card
 
         x: 24
-        y: 24
+        y: hero.y + hero.height + 24
         width: parent.width - 48
         height: rows.implicitHeight + 32
         radius: 18

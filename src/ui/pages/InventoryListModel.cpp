@@ -23,6 +23,16 @@ PropertyValue stringArray(const QStringList &strings)
     return PropertyValue(array);
 }
 
+// The ids of the first `count` rows.
+QStringList rowIds(const QList<InventoryRows::Row> &rows, int count)
+{
+    QStringList ids;
+    ids.reserve(count);
+    for (int at = 0; at < count; ++at)
+        ids.append(rows.at(at).id);
+    return ids;
+}
+
 QSet<QString> idSet(const QuillmossModel::Records &records)
 {
     QSet<QString> ids;
@@ -44,7 +54,7 @@ InventoryListModel::InventoryListModel(Collaborators collaborators, QObject *par
     , m_openSettings(std::move(collaborators.openSettings))
     , m_recordIDs(idSet(m_model.records()))
 {
-    connect(&m_model, &QuillmossModel::statusSectionsChanged, this, &InventoryListModel::rebuild);
+    connect(&m_model, &QuillmossModel::statusSectionsChanged, this, [this] { rebuild(true); });
     connect(&m_model, &QuillmossModel::recordsChanged, this, &InventoryListModel::pruneSelection);
     connect(&m_model, &QuillmossModel::revealedIDsChanged, this, &InventoryListModel::revealChanged);
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
@@ -52,8 +62,8 @@ InventoryListModel::InventoryListModel(Collaborators collaborators, QObject *par
             rebuild();
     });
     connect(&m_selection, &SelectionPort::changed, this, [this] {
-        if (!m_rows.isEmpty())
-            Q_EMIT dataChanged(index(0), index(rowCount() - 1), {TickedRole});
+        if (m_visible > 0)
+            Q_EMIT dataChanged(index(0), index(m_visible - 1), {TickedRole});
         Q_EMIT escapeClearsChanged();
     });
     rebuild();
@@ -70,33 +80,84 @@ InventoryRows::Input InventoryListModel::input() const
             .displayName = [this](const InstalledApp &app) { return m_model.displayName(app); }};
 }
 
-void InventoryListModel::rebuild()
+void InventoryListModel::rebuild(bool recordsChanged)
 {
     QList<InventoryRows::Row> rows = InventoryRows::build(input());
     QStringList listed;
     for (const InventoryRows::Row &row : rows)
         if (row.isHeader)
             listed.append(rawValue(row.status));
+    m_listedSections = listed;
+    if (recordsChanged) {
+        for (InventoryRowPresenter *presenter : std::as_const(m_presenters))
+            presenter->deleteLater();
+        m_presenters.clear();
+    }
+    const int visible = std::min(m_window.shown(), int(rows.size()));
+    const std::optional<QList<RowEdit>> edits = rowEdits(rowIds(m_rows, m_visible), rowIds(rows, visible));
+    if (edits)
+        applyEdits(*edits, rows);
+    else
+        replaceAll(std::move(rows));
+    Q_EMIT rowsChanged();
+}
+
+void InventoryListModel::replaceAll(QList<InventoryRows::Row> rows)
+{
     beginResetModel();
     for (InventoryRowPresenter *presenter : std::as_const(m_presenters))
         presenter->deleteLater();
     m_presenters.clear();
     m_rows = std::move(rows);
-    m_listedSections = listed;
+    m_visible = std::min(m_window.shown(), int(m_rows.size()));
     endResetModel();
-    Q_EMIT rowsChanged();
+}
+
+void InventoryListModel::applyEdits(const QList<RowEdit> &edits, const QList<InventoryRows::Row> &rows)
+{
+    // While the edits run, the rows are the view's: each step is told as it is made.
+    m_rows.resize(m_visible);
+    for (const RowEdit &edit : edits) {
+        const int last = edit.first + edit.count - 1;
+        if (edit.kind == RowEdit::Kind::remove) {
+            beginRemoveRows({}, edit.first, last);
+            for (int at = edit.first; at <= last; ++at)
+                dropPresenter(m_rows.at(at));
+            m_rows.remove(edit.first, edit.count);
+            m_visible -= edit.count;
+            endRemoveRows();
+        } else {
+            beginInsertRows({}, edit.first, last);
+            for (int at = edit.first; at <= last; ++at)
+                m_rows.insert(at, rows.at(at));
+            m_visible += edit.count;
+            endInsertRows();
+        }
+    }
+    // The shared rows keep their delegates and learn their new counts, rules and boxes.
+    m_rows = rows;
+    if (m_visible > 0)
+        Q_EMIT dataChanged(index(0), index(m_visible - 1));
+}
+
+void InventoryListModel::dropPresenter(const InventoryRows::Row &row)
+{
+    if (InventoryRowPresenter *presenter = m_presenters.take(row.id))
+        presenter->deleteLater();
 }
 
 void InventoryListModel::setShown(const std::function<void(RowWindow &)> &change)
 {
-    const int before = rowCount();
+    const int before = m_visible;
     change(m_window);
-    const int after = rowCount();
+    const int after = std::min(m_window.shown(), totalRows());
     if (after > before) {
         beginInsertRows({}, before, after - 1);
+        m_visible = after;
         endInsertRows();
     } else if (after < before) {
         beginRemoveRows({}, after, before - 1);
+        m_visible = after;
         endRemoveRows();
     }
     Q_EMIT rowsChanged();
@@ -106,7 +167,7 @@ int InventoryListModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return std::min(m_window.shown(), totalRows());
+    return m_visible;
 }
 
 QHash<int, QByteArray> InventoryListModel::roleNames() const
@@ -291,6 +352,7 @@ void InventoryListModel::toggleCollapsed(const QString &status)
     if (!m_collapsed.remove(status))
         m_collapsed.insert(status);
     storeCollapsed();
+    Q_EMIT folding();
     rebuild();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/pages/InventoryRowPresenter.h"
 #include "ui/pages/InventoryRows.h"
+#include "ui/pages/RowEdits.h"
 #include "ui/pages/RowWindow.h"
 
 #include <QAbstractListModel>
@@ -110,10 +111,17 @@ Q_SIGNALS:
     void rowsChanged();
     void escapeClearsChanged();
     void focusSearchRequested();
+    // A section is about to fold or open: the rows that change with it move on a spring.
+    void folding();
 
 private:
     InventoryRows::Input input() const;
-    void rebuild();
+    // Tells the view what changed row by row, so the rows both lists share keep their delegates;
+    // `recordsChanged` drops the app rows' presenters, which hold the records they were made with.
+    void rebuild(bool recordsChanged = false);
+    void replaceAll(QList<InventoryRows::Row> rows);
+    void applyEdits(const QList<RowEdit> &edits, const QList<InventoryRows::Row> &rows);
+    void dropPresenter(const InventoryRows::Row &row);
     void revealChanged();
     void pruneSelection();
     void storeCollapsed();
@@ -135,6 +143,8 @@ private:
     QStringList m_order;
     RowWindow m_window;
     QList<InventoryRows::Row> m_rows;
+    // How many of the rows the view has been told of.
+    int m_visible = 0;
     QStringList m_listedSections;
     QSet<QString> m_recordIDs;
     mutable QHash<QString, InventoryRowPresenter *> m_presenters;

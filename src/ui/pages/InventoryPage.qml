@@ -10,7 +10,6 @@ import QtQuick
 //   list            the InventoryListModel made with it; the page is empty without it
 //   trailing        what ends the headline's row (the header bar), or null
 //   focusOnAppear   the window asked for the search field's focus before the page came on screen
-//   listHeight      how tall the list's card is; the list scrolls inside it
 //   select(appId)   an app was chosen
 // The width is the host's; the height is its own.
 Item {
@@ -20,7 +19,6 @@ Item {
     property QtObject list: null
     property Component trailing: null
     property bool focusOnAppear: false
-    property real listHeight: 600
     readonly property Item view: body.item ? body.item.view : null
 
     signal select(string appId)
@@ -68,7 +66,7 @@ Item {
             }
             Rectangle {
                 width: page.width
-                height: page.listHeight
+                height: inventory.implicitHeight
                 radius: 18
                 color: Palette.surface
                 border.width: 1
@@ -77,7 +75,7 @@ Item {
                 InventoryView {
                     id: inventory
 
-                    anchors.fill: parent
+                    width: parent.width
                     list: page.list
                     focusOnAppear: page.focusOnAppear
                     onSelect: appId => page.select(appId)

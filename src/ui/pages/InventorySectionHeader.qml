@@ -93,9 +93,12 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             caption: header.section.title ?? ""
                         }
-                        SmallCapsLabel {
+                        // The count rises into place when it changes.
+                        CountingText {
+                            objectName: "sectionCount"
                             anchors.verticalCenter: parent.verticalCenter
-                            caption: String(header.section.count ?? 0)
+                            text: String(header.section.count ?? 0)
+                            font: Typography.smallCaps
                             color: Palette.inkFaint
                         }
                     }

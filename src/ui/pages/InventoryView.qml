@@ -4,12 +4,15 @@ import Quillmoss.Pages
 import QtQuick
 
 // The body of the Apps page: the search field over the list of sections and apps, built 14
-// rows at a time. Escape clears the selection unless the search field holds text and focus;
-// the focus-search action and the window's pending focus put the focus into the field; a
-// reveal scrolls its row to the middle. Without rows, the list's empty state stands in their place.
+// rows at a time as the end of the built rows comes into the page's view. The list scrolls with
+// the page; each row carries its id as `scrollID`, so the window scrolls to a revealed app.
+// Escape clears the selection unless the search field holds text and focus; the focus-search
+// action and the window's pending focus put the focus into the field. Without rows, the list's
+// empty state stands in their place.
 //   list            the InventoryListModel
 //   focusOnAppear   the window asked for the field's focus before the list came on screen
 //   select(appId)   an app was chosen
+// The width is the host's; the height is its own.
 Item {
     id: view
 
@@ -21,16 +24,7 @@ Item {
     signal select(string appId)
 
     implicitWidth: 800
-    implicitHeight: 600
-
-    // Scrolls the built row `rowId` to the middle; false when it has no built row.
-    function reveal(rowId: string): bool {
-        const at = view.list ? view.list.indexOf(rowId) : -1;
-        if (at < 0)
-            return false;
-        listView.positionViewAtIndex(at, ListView.Center);
-        return true;
-    }
+    implicitHeight: listView.y + (empty.active ? empty.height + 24 : listView.height + sentinel.height + 8)
 
     Component.onCompleted: {
         if (view.list)
@@ -66,6 +60,22 @@ Item {
                 search.text = view.list.query;
         }
     }
+    // A section folding or opening moves the rows it takes or gives on a spring; other
+    // changes of the rows (a search, a rescan) show at once.
+    Connections {
+        target: view.list
+
+        function onFolding() {
+            listView.folding = true;
+            foldSettled.restart();
+        }
+    }
+    Timer {
+        id: foldSettled
+
+        interval: Motion.springMilliseconds(0.25) + 50
+        onTriggered: listView.folding = false
+    }
     EscapeShortcut {
         enabled: view.list !== null && view.list.escapeClears
         onActivated: view.list.clearSelection()
@@ -81,6 +91,8 @@ Item {
     }
     // No rows: why, padded 12 at the sides and 24 below, where the list would be.
     Loader {
+        id: empty
+
         objectName: "inventoryEmpty"
         anchors.top: search.bottom
         anchors.topMargin: 24
@@ -102,26 +114,56 @@ Item {
         objectName: "inventoryList"
         anchors.top: search.bottom
         anchors.topMargin: 24
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 8
         x: 12
         width: parent.width - 24
-        clip: true
+        // As tall as its rows: the page scrolls, and every built row exists.
+        height: contentHeight
+        interactive: false
         model: view.list
-        boundsBehavior: Flickable.StopAtBounds
-        // The end of the built rows came into view: 14 more. Before the rows are laid out
-        // the list has no height to be at the end of.
-        function reachEnd() {
-            if (view.list && view.list.hasMore && contentHeight > 0 && contentY + height >= contentHeight - 1)
-                view.list.showMore();
+
+        property bool folding: false
+        readonly property bool springs: folding && !Motion.reduceMotion
+        readonly property Transition foldIn: Transition {
+            NumberAnimation {
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: Motion.springMilliseconds(0.25)
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Motion.spring(0.25)
+            }
+        }
+        readonly property Transition foldOut: Transition {
+            NumberAnimation {
+                property: "opacity"
+                to: 0
+                duration: Motion.springMilliseconds(0.25)
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Motion.spring(0.25)
+            }
+        }
+        readonly property Transition foldMove: Transition {
+            NumberAnimation {
+                property: "y"
+                duration: Motion.springMilliseconds(0.25)
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Motion.spring(0.25)
+            }
+            // A row interrupted while coming in still ends whole.
+            NumberAnimation {
+                property: "opacity"
+                to: 1
+                duration: Motion.springMilliseconds(0.25)
+            }
         }
 
-        onContentYChanged: Qt.callLater(reachEnd)
-        onContentHeightChanged: Qt.callLater(reachEnd)
-        onHeightChanged: Qt.callLater(reachEnd)
-
+        add: springs ? foldIn : null
+        remove: springs ? foldOut : null
+        displaced: springs ? foldMove : null
         delegate: Loader {
             required property var model
+            // The window finds a row to scroll to by this.
+            readonly property string scrollID: model.rowId
 
             width: listView.width
             sourceComponent: model.isHeader ? headerRow : appRow
@@ -150,5 +192,13 @@ Item {
                 }
             }
         }
+    }
+    // The end of the built rows came into the page's view: 14 more.
+    PageSentinel {
+        id: sentinel
+
+        anchors.top: listView.bottom
+        visible: view.list !== null && view.list.hasMore
+        onReach: view.list.showMore()
     }
 }

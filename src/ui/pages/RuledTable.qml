@@ -164,6 +164,8 @@ Item {
                 required property bool ruleAbove
                 required property real staggerDelay
                 required property QtObject row
+                // The window finds the row of a highlighted update by this.
+                readonly property string scrollID: entry.bundleID
                 readonly property bool settled: (table.presenter?.revealed ?? false) || !(table.presenter?.staggerIn
                                                                                         ?? false)
 

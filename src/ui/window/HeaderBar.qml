@@ -21,8 +21,11 @@ Item {
         default property alias content: holder.data
 
         visible: holder.opacity > 0
-        implicitWidth: visible ? holder.childrenRect.width : 0
-        implicitHeight: visible ? holder.childrenRect.height : 0
+        // Sized by its control's own size: a size read back from the laid-out children would
+        // loop through the row that places them.
+        readonly property Item control: holder.children.length > 0 ? holder.children[0] : null
+        implicitWidth: visible && control ? control.implicitWidth : 0
+        implicitHeight: visible && control ? control.implicitHeight : 0
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
 
         Item {

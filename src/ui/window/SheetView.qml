@@ -86,7 +86,7 @@ Item {
         const row = findRow(content, id);
         if (!row)
             return;
-        const centre = row.mapToItem(content, 0, row.height / 2).y;
+        const centre = row.mapToItem(scroller.contentItem, 0, row.height / 2).y;
         const target = Math.max(0, Math.min(centre - scroller.height / 2, scroller.contentHeight - scroller.height));
         scrollMotion.stop();
         if (!animated) {
@@ -424,7 +424,6 @@ Item {
             list: root.pageHost.inventoryListFor(apps, root)
             trailing: root.headerPresenter !== null ? headerBar : null
             focusOnAppear: root.presenter.takeSearchFocus()
-            listHeight: Math.max(460, scroller.height - 48)
             onSelect: appId => root.pageHost.showDetail(root, appId)
         }
     }

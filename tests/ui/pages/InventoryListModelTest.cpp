@@ -1,6 +1,10 @@
 #include "InventoryFixture.h"
 
+#include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace quillmoss::test {
 namespace {
@@ -315,6 +319,114 @@ TEST_F(InventoryList, TheFocusSearchActionAsksTheViewForFocus)
     QSignalSpy asked(inventory.get(), &InventoryListModel::focusSearchRequested);
     inventory->focusSearch();
     EXPECT_EQ(asked.count(), 1);
+}
+
+} // namespace
+} // namespace quillmoss::test
+
+namespace quillmoss::test {
+namespace {
+
+// The rows a view knows, kept only from what the list tells it, as a ListView keeps them.
+class RowMirror
+{
+public:
+    explicit RowMirror(InventoryListModel &list)
+        : m_list(list)
+    {
+        QObject::connect(&list, &QAbstractItemModel::modelReset, [this] {
+            ++resets;
+            m_ids = built();
+        });
+        QObject::connect(&list, &QAbstractItemModel::rowsRemoved,
+                         [this](const QModelIndex &, int first, int last) { m_ids.remove(first, last - first + 1); });
+        QObject::connect(&list, &QAbstractItemModel::rowsInserted, [this](const QModelIndex &, int first, int last) {
+            for (int at = first; at <= last; ++at)
+                m_ids.insert(at, m_list.data(m_list.index(at), InventoryListModel::RowIdRole).toString());
+        });
+        m_ids = built();
+    }
+
+    const QStringList &ids() const { return m_ids; }
+    int resets = 0;
+
+private:
+    QStringList built() const
+    {
+        QStringList ids;
+        for (int at = 0; at < m_list.rowCount(); ++at)
+            ids.append(m_list.data(m_list.index(at), InventoryListModel::RowIdRole).toString());
+        return ids;
+    }
+
+    InventoryListModel &m_list;
+    QStringList m_ids;
+};
+
+TEST_F(InventoryList, ViewsFollowEveryChangeRowByRowAndOnlyAReorderStartsOver)
+{
+    listMany(20);
+    list(model->records() + QList<AppRecord>{behind("com.b", "Bee"), notTracked("com.n", "Nut")});
+    auto inventory = makeList();
+    inventory->loadStoredState();
+    QAbstractItemModelTester tester(inventory.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    RowMirror mirror(*inventory);
+    QSignalSpy removed(inventory.get(), &QAbstractItemModel::rowsRemoved);
+
+    inventory->toggleCollapsed(QStringLiteral("not tracked"));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(mirror.ids(), builtIDs(*inventory));
+    EXPECT_EQ(roleOf(*inventory, "h:not tracked", InventoryListModel::CollapsedRole).toBool(), true);
+
+    const std::function<void()> steps[] = {
+        [&] { inventory->toggleCollapsed(QStringLiteral("not tracked")); },
+        [&] { inventory->showMore(); },
+        [&] { inventory->setQuery(QStringLiteral("App 1")); },
+        [&] { inventory->setQuery(QStringLiteral("App")); },
+        [&] { inventory->setQuery({}); },
+        [&] { inventory->toggleCollapsed(QStringLiteral("up to date")); },
+        // A rescan moves one app to another section and swaps another for a new one.
+        [&] {
+            QList<AppRecord> records = model->records();
+            records.removeIf([](const AppRecord &r) { return r.id() == u"com.app2" || r.id() == u"com.b"; });
+            records.append({behind("com.app2", "App 02"), upToDate("com.new", "Newcomer")});
+            list(records);
+        },
+        [&] { model->reveal({QStringLiteral("com.app20")}); },
+        [&] { model->setRevealedIDs({}); },
+        [&] { inventory->setQuery(QStringLiteral("  ")); },
+    };
+    for (const auto &step : steps) {
+        step();
+        EXPECT_EQ(mirror.ids(), builtIDs(*inventory));
+    }
+    EXPECT_EQ(mirror.resets, 0);
+
+    inventory->moveSection(QStringLiteral("behind"), 1);
+    EXPECT_EQ(mirror.resets, 1);
+    EXPECT_EQ(mirror.ids(), builtIDs(*inventory));
+}
+
+TEST_F(InventoryList, ARescanGivesKeptRowsPresentersOfTheirNewRecords)
+{
+    list({behind("com.b", "Bee"), upToDate("com.u", "Urn")});
+    auto inventory = makeList();
+    inventory->loadStoredState();
+    auto presenterOf = [&] {
+        return qobject_cast<InventoryRowPresenter *>(
+            roleOf(*inventory, "a:up to date:com.u", InventoryListModel::PresenterRole).value<QObject *>());
+    };
+    QPointer<InventoryRowPresenter> before = presenterOf();
+    ASSERT_TRUE(before);
+    // A search keeps the records: the row keeps its presenter.
+    inventory->setQuery(QStringLiteral("u"));
+    inventory->setQuery({});
+    EXPECT_EQ(presenterOf(), before.data());
+    list({behind("com.b", "Bee"), upToDate("com.u", "Urn Renamed")});
+    InventoryRowPresenter *after = presenterOf();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before.data());
+    EXPECT_EQ(after->property("displayName").toString(), QStringLiteral("Urn Renamed"));
 }
 
 } // namespace

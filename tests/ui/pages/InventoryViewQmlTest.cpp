@@ -9,7 +9,8 @@
 namespace quillmoss::test {
 namespace {
 
-// The Apps page's list as the page shows it, in a window of its own over a real model.
+// The Apps page's list as the page shows it, scrolling with a page of its own in a window of its
+// own, over a real model.
 class InventoryViewQml : public InventoryFixture
 {
 protected:
@@ -26,7 +27,21 @@ protected:
     std::unique_ptr<QQuickItem> show(bool focusOnAppear = false)
     {
         QQmlComponent component(&harness.engine);
-        component.setData("import Quillmoss.Pages\nInventoryView { width: 800; height: 500 }", QUrl());
+        component.setData(R"(
+import QtQuick
+import Quillmoss.Pages
+Flickable {
+    width: 800
+    height: 500
+    contentWidth: 800
+    contentHeight: inner.implicitHeight
+    property alias list: inner.list
+    property alias focusOnAppear: inner.focusOnAppear
+    readonly property alias searchField: inner.searchField
+    InventoryView { id: inner; width: 800 }
+}
+)",
+                          QUrl());
         std::unique_ptr<QQuickItem> view = FoundationHarness::createItem(
             component, {{QStringLiteral("list"), QVariant::fromValue<QObject *>(inventory.get())},
                         {QStringLiteral("focusOnAppear"), focusOnAppear}});
@@ -48,6 +63,18 @@ protected:
             found += named(*child, name);
         }
         return found;
+    }
+
+    // The first item under `root` whose `scrollID` is `id`, as the window looks for it.
+    static QQuickItem *withScrollID(QQuickItem &root, const QString &id)
+    {
+        for (QQuickItem *child : root.childItems()) {
+            if (child->property("scrollID").toString() == id)
+                return child;
+            if (QQuickItem *found = withScrollID(*child, id))
+                return found;
+        }
+        return nullptr;
     }
 
     static QQuickItem *searchInput(QQuickItem &view)
@@ -78,41 +105,34 @@ TEST_F(InventoryViewQml, TheWindowsPendingFocusIsTakenOnAppearing)
     EXPECT_TRUE(QTest::qWaitFor([&] { return searchInput(*view)->hasActiveFocus(); }, 2000));
 }
 
-TEST_F(InventoryViewQml, ARevealScrollsItsRowToTheMiddle)
+TEST_F(InventoryViewQml, ARevealBuildsItsRowTintedAndNamedForTheWindowToScrollTo)
 {
     auto view = show();
     ASSERT_TRUE(view);
     EXPECT_EQ(inventory->rowCount(), 14);
     model->reveal({QStringLiteral("com.app25")});
     EXPECT_EQ(inventory->rowCount(), 31);
-    bool revealed = false;
-    ASSERT_TRUE(QMetaObject::invokeMethod(view.get(), "reveal", Q_RETURN_ARG(bool, revealed),
-                                          Q_ARG(QString, QStringLiteral("a:behind:com.app25"))));
-    ASSERT_TRUE(revealed);
-    auto *listView = view->property("listView").value<QQuickItem *>();
-    // The row's ground takes the reveal's tint.
-    QQuickItem *target = nullptr;
+    QQuickItem *row = nullptr;
+    QQuickItem *ground = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            for (QQuickItem *item : named(*listView, QStringLiteral("ground")))
+            row = withScrollID(*view, QStringLiteral("a:behind:com.app25"));
+            for (QQuickItem *item : row ? named(*row, QStringLiteral("ground")) : QList<QQuickItem *>())
                 if (item->isVisible() && item->property("color").value<QColor>().alphaF() > 0.25)
-                    target = item;
-            return target != nullptr;
+                    ground = item;
+            return ground != nullptr;
         },
         3000));
-    const double centre = target->mapToItem(listView, QPointF(0, target->height() / 2)).y();
-    EXPECT_NEAR(centre, listView->height() / 2, target->height());
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
-TEST_F(InventoryViewQml, ScrollingToTheEndBuildsFourteenMore)
+TEST_F(InventoryViewQml, ScrollingThePageToTheEndBuildsFourteenMore)
 {
     auto view = show();
     ASSERT_TRUE(view);
-    auto *listView = view->property("listView").value<QQuickItem *>();
     QTest::qWait(50);
-    EXPECT_EQ(inventory->rowCount(), 14) << "the first rows fill more than the list's height";
-    QMetaObject::invokeMethod(listView, "positionViewAtEnd");
+    EXPECT_EQ(inventory->rowCount(), 14) << "the first rows fill more than the page's height";
+    view->setProperty("contentY", view->property("contentHeight").toReal() - view->height());
     EXPECT_TRUE(QTest::qWaitFor([&] { return inventory->rowCount() == 28; }, 2000)) << inventory->rowCount();
 }
 

@@ -1,14 +1,13 @@
-#include "WindowFixture.h"
+#include "PageWindowFixture.h"
 
-#include "FoundationHarness.h"
 #include "model/QuillmossModel.h"
 #include "ui/pages/IgnoredPagePresenter.h"
 #include "ui/pages/InventoryListModel.h"
 #include "ui/pages/InventoryPagePresenter.h"
 
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 
@@ -16,38 +15,9 @@ namespace quillmoss::test {
 namespace {
 
 // The window's root view showing the Apps and Ignored pages, over a host that makes them.
-class SetAsidePagesWindowQml : public WindowFixture
+class SetAsidePagesWindowQml : public PageWindowFixture
 {
 protected:
-    std::unique_ptr<QQuickItem> sheetView()
-    {
-        SheetHost::Stores withPages = stores();
-        withPages.foundation = &harness.foundation;
-        pageHost = std::make_unique<SheetHost>(withPages, std::make_unique<RecordingBadge>(launcher));
-        QQmlComponent component(&harness.engine);
-        component.setData(
-            QByteArray(sheetViewQml).replace("SheetView { id: sheet;", "SheetView { id: sheet; pageHost: host;"),
-            QUrl());
-        return FoundationHarness::createItem(
-            component, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(pageHost.get())}});
-    }
-
-    static SheetViewPresenter &windowOf(QQuickItem &view)
-    {
-        return *view.findChild<SheetViewPresenter *>(QString(), Qt::FindDirectChildrenOnly);
-    }
-
-    static QList<QQuickItem *> itemsOf(QQuickItem *root, const char *type)
-    {
-        QList<QQuickItem *> found;
-        for (QQuickItem *child : root->childItems()) {
-            if (QByteArray(child->metaObject()->className()).startsWith(type))
-                found.append(child);
-            found += itemsOf(child, type);
-        }
-        return found;
-    }
-
     // Two pending updates, one app up to date and one ignored.
     void setUp()
     {
@@ -59,9 +29,6 @@ protected:
         model->setIgnoredIDs({QStringLiteral("com.example.quiet")});
         model->setPhase(QuillmossModel::Phase::ready);
     }
-
-    FoundationHarness harness;
-    std::unique_ptr<SheetHost> pageHost;
 };
 
 TEST_F(SetAsidePagesWindowQml, TheAppsAndIgnoredTabsShowTheirPages)
@@ -160,6 +127,37 @@ TEST_F(SetAsidePagesWindowQml, TheIgnoredPageEditsTheWindowsIgnoreSelection)
 
     QMetaObject::invokeMethod(page, "goToApps");
     EXPECT_EQ(window.tab(), SheetTab::apps);
+}
+
+} // namespace
+} // namespace quillmoss::test
+
+namespace quillmoss::test {
+namespace {
+
+TEST_F(SetAsidePagesWindowQml, ARevealScrollsThePageUntilTheAppsRowIsInTheMiddle)
+{
+    QStringList ids;
+    for (int i = 1; i <= 40; ++i)
+        ids.append(QStringLiteral("com.example.app%1").arg(i, 2, 10, QChar(u'0')));
+    setPending(ids);
+    model->setPhase(QuillmossModel::Phase::ready);
+    const auto view = sheetView();
+    ASSERT_TRUE(view);
+    showWindow(*view);
+    windowOf(*view).setTab(SheetTab::apps);
+    QCoreApplication::processEvents();
+
+    model->reveal({QStringLiteral("com.example.app34")});
+    // The settle, the jump that lands near the row, and the animated scroll.
+    for (const int step : {250, 120}) {
+        QTest::qWait(50);
+        clock.advance(std::chrono::milliseconds(step));
+    }
+    const QString row = QStringLiteral("a:behind:com.example.app34");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(offsetFromMiddle(*view, row)) < 1; }, 3000))
+        << offsetFromMiddle(*view, row);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
 } // namespace

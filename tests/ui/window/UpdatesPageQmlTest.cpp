@@ -1,13 +1,12 @@
-#include "WindowFixture.h"
+#include "PageWindowFixture.h"
 
-#include "FoundationHarness.h"
 #include "model/QuillmossModel.h"
 #include "ui/pages/RuledTablePresenter.h"
 #include "ui/pages/UpdatesPagePresenter.h"
 
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQuickItem>
+#include <QTest>
 
 #include <memory>
 
@@ -15,42 +14,8 @@ namespace quillmoss::test {
 namespace {
 
 // The window's root view over a host that makes the built pages, as the app's content does.
-class UpdatesPageQml : public WindowFixture
-{
-protected:
-    std::unique_ptr<QQuickItem> sheetView()
-    {
-        SheetHost::Stores withPages = stores();
-        withPages.foundation = &harness.foundation;
-        pageHost = std::make_unique<SheetHost>(withPages, std::make_unique<RecordingBadge>(launcher));
-        QQmlComponent component(&harness.engine);
-        component.setData(
-            QByteArray(sheetViewQml).replace("SheetView { id: sheet;", "SheetView { id: sheet; pageHost: host;"),
-            QUrl());
-        return FoundationHarness::createItem(
-            component, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(pageHost.get())}});
-    }
-
-    static SheetViewPresenter &windowOf(QQuickItem &view)
-    {
-        return *view.findChild<SheetViewPresenter *>(QString(), Qt::FindDirectChildrenOnly);
-    }
-
-    // The items of `root` whose QML type starts with `type`, depth first.
-    static QList<QQuickItem *> itemsOf(QQuickItem *root, const char *type)
-    {
-        QList<QQuickItem *> found;
-        for (QQuickItem *child : root->childItems()) {
-            if (QByteArray(child->metaObject()->className()).startsWith(type))
-                found.append(child);
-            found += itemsOf(child, type);
-        }
-        return found;
-    }
-
-    FoundationHarness harness;
-    std::unique_ptr<SheetHost> pageHost;
-};
+class UpdatesPageQml : public PageWindowFixture
+{};
 
 TEST_F(UpdatesPageQml, TheUpdatesTabShowsThePageWithItsTableAndTheHeaderBarInItsHeadline)
 {
@@ -137,6 +102,29 @@ TEST_F(UpdatesPageQml, TheWindowShowsTheCompletionToast)
     model->dismissCompletionNotice();
     EXPECT_FALSE(transition->property("shown").toBool());
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(UpdatesPageQml, AHighlightedUpdateIsScrolledToTheMiddle)
+{
+    QStringList ids;
+    for (int i = 1; i <= 30; ++i)
+        ids.append(QStringLiteral("com.example.app%1").arg(i, 2, 10, QChar(u'0')));
+    setPending(ids);
+    model->setPhase(QuillmossModel::Phase::ready);
+    const auto view = sheetView();
+    ASSERT_TRUE(view);
+    showWindow(*view);
+    windowOf(*view).setTab(SheetTab::updates);
+    // The page's entrance settles first: the scroll aims at where the row is when it starts.
+    QTest::qWait(1000);
+
+    const QString id = QStringLiteral("com.example.app08");
+    ASSERT_GT(offsetFromMiddle(*view, id), 50) << "the row starts below the middle";
+    model->setHighlightedUpdateID(id);
+    QTest::qWait(50);
+    clock.advance(std::chrono::milliseconds(80));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(offsetFromMiddle(*view, id)) < 1; }, 3000))
+        << offsetFromMiddle(*view, id);
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "WindowFixture.h"
+
+#include "FoundationHarness.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+
+#include <memory>
+
+namespace quillmoss::test {
+
+// The window's root view over a host that makes the built pages, as the app's content does.
+class PageWindowFixture : public WindowFixture
+{
+protected:
+    std::unique_ptr<QQuickItem> sheetView()
+    {
+        SheetHost::Stores withPages = stores();
+        withPages.foundation = &harness.foundation;
+        pageHost = std::make_unique<SheetHost>(withPages, std::make_unique<RecordingBadge>(launcher));
+        QQmlComponent component(&harness.engine);
+        component.setData(
+            QByteArray(sheetViewQml).replace("SheetView { id: sheet;", "SheetView { id: sheet; pageHost: host;"),
+            QUrl());
+        return FoundationHarness::createItem(
+            component, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(pageHost.get())}});
+    }
+
+    static SheetViewPresenter &windowOf(QQuickItem &view)
+    {
+        return *view.findChild<SheetViewPresenter *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    // The items of `root` whose QML type starts with `type`, depth first.
+    static QList<QQuickItem *> itemsOf(QQuickItem *root, const char *type)
+    {
+        QList<QQuickItem *> found;
+        for (QQuickItem *child : root->childItems()) {
+            if (QByteArray(child->metaObject()->className()).startsWith(type))
+                found.append(child);
+            found += itemsOf(child, type);
+        }
+        return found;
+    }
+
+    // The row under `root` that the window scrolls to for `id`, as the window looks for it.
+    static QQuickItem *rowWithScrollID(QQuickItem &root, const QString &id)
+    {
+        for (QQuickItem *child : root.childItems()) {
+            if (child->property("scrollID").toString() == id)
+                return child;
+            if (QQuickItem *found = rowWithScrollID(*child, id))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // How far the middle of the row for `id` lies from the middle of the page's viewport.
+    static double offsetFromMiddle(QQuickItem &view, const QString &id)
+    {
+        auto *scroller = view.findChild<QQuickItem *>(QStringLiteral("pageScroller"));
+        QQuickItem *row = rowWithScrollID(view, id);
+        if (!scroller || !row)
+            return std::numeric_limits<double>::infinity();
+        return row->mapToItem(scroller, QPointF(0, row->height() / 2)).y() - scroller->height() / 2;
+    }
+
+    // Shows the window at a size whose page is shorter than its content.
+    void showWindow(QQuickItem &view)
+    {
+        view.setSize({1100, 700});
+        harness.render(view);
+    }
+
+    FoundationHarness harness;
+    std::unique_ptr<SheetHost> pageHost;
+};
+
+} // namespace quillmoss::test
