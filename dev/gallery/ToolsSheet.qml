@@ -14,7 +14,8 @@ Rectangle {
     property bool ready: false
 
     width: 1040
-    height: page.implicitHeight + 48
+    // The window is sized before the cards drop in, so the sheet keeps room for all of them.
+    height: 1240
     color: Palette.canvas
 
     ToolsPage {
