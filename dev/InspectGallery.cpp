@@ -7,6 +7,7 @@
 #include "GallerySelfUpdate.h"
 #include "GalleryShell.h"
 #include "GalleryShortcuts.h"
+#include "GalleryTools.h"
 #include "GalleryUpdates.h"
 #include "GalleryUpdatesTable.h"
 #include "GalleryWhatsNew.h"
@@ -48,6 +49,7 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
 
 using namespace quillmoss;
 
@@ -136,6 +138,7 @@ struct Sheet {
     bool takesUpdates = false;
     bool takesInventory = false;
     bool takesSetAside = false;
+    bool takesTools = false;
 };
 
 const Sheet sheets[] = {
@@ -154,6 +157,7 @@ const Sheet sheets[] = {
     {.name = "updates", .source = "qrc:/gallery/UpdatesSheet.qml", .takesUpdates = true},
     {.name = "apps", .source = "qrc:/gallery/AppsSheet.qml", .takesInventory = true},
     {.name = "ignored", .source = "qrc:/gallery/IgnoredSheet.qml", .takesSetAside = true},
+    {.name = "tools", .source = "qrc:/gallery/ToolsSheet.qml", .takesTools = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -258,6 +262,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryUpdatesTable> updatesTable;
     std::unique_ptr<GalleryHeroes> heroes;
     std::unique_ptr<GalleryUpdates> updates;
+    std::unique_ptr<GalleryTools> tools;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -338,6 +343,12 @@ CommandOutcome inspectGallery(const QStringList &arguments)
                 initial.insert(QStringLiteral("list"), QVariant::fromValue<QObject *>(inventory->list()));
                 initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(inventory->page()));
             }
+        }
+        if (sheet.takesTools) {
+            tools = std::make_unique<GalleryTools>(foundation);
+            if (!tools->parts())
+                return 1;
+            initial.insert(QStringLiteral("parts"), QVariant::fromValue<QObject *>(tools->parts()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -11,10 +11,13 @@
 #include "queue/UpdateQueue.h"
 #include "records/StoreTool.h"
 #include "ui/dock/ProgressIconView.h"
+#include "ui/foundation/Foundation.h"
 #include "ui/pages/CompletionToastPresenter.h"
 #include "ui/pages/IgnoredPagePresenter.h"
 #include "ui/pages/InventoryPagePresenter.h"
 #include "ui/pages/UpdatesPagePresenter.h"
+#include "ui/tools/SystemClipboard.h"
+#include "ui/tools/ToolsPageParts.h"
 #include "ui/window/HeaderPresenter.h"
 #include "ui/window/SidebarPresenter.h"
 #include "ui/window/StatusLinePresenter.h"
@@ -50,6 +53,7 @@ SheetHost::SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObjec
     : QObject(parent)
     , m_stores(std::move(stores))
     , m_badge(std::move(badge))
+    , m_clipboard(std::make_unique<SystemClipboard>())
     , m_dockTile(*m_badge)
 {}
 
@@ -234,6 +238,25 @@ QObject *SheetHost::ignoredPageFor(QObject *page, QObject *sheetView)
     if (!window)
         return nullptr;
     return makeIgnoredPage(*page, *window, m_stores);
+}
+
+QObject *SheetHost::toolsPageFor(QObject *page, QObject *sheetView)
+{
+    if (!page || !sheetView || !m_stores.foundation)
+        return nullptr;
+    if (auto *made = page->findChild<ToolsPageParts *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    Foundation &foundation = *m_stores.foundation;
+    auto *parts = new ToolsPageParts({.center = m_stores.tools,
+                                      .model = m_stores.model,
+                                      .defaults = m_stores.defaults,
+                                      .clock = m_stores.clock,
+                                      .clipboard = *m_clipboard,
+                                      .labelWidths = foundation.labelWidths(),
+                                      .translator = foundation.translator()},
+                                     page);
+    QJSEngine::setObjectOwnership(parts, QJSEngine::CppOwnership);
+    return parts;
 }
 
 void SheetHost::showDetail(QObject *sheetView, const QString &appId)

@@ -17,6 +17,7 @@ class QWindow;
 
 namespace quillmoss {
 
+class Clipboard;
 class Clock;
 class Foundation;
 class HistoryStore;
@@ -88,6 +89,10 @@ public:
     Q_INVOKABLE QObject *inventoryPageFor(QObject *page, QObject *sheetView);
     Q_INVOKABLE QObject *inventoryListFor(QObject *page, QObject *sheetView);
     Q_INVOKABLE QObject *ignoredPageFor(QObject *page, QObject *sheetView);
+    // The parts of the Tools page view `page` (its presenters, and the makers of its cards', rows'
+    // and command lines' presenters), made on the first call and destroyed with `page`; none
+    // without a foundation.
+    Q_INVOKABLE QObject *toolsPageFor(QObject *page, QObject *sheetView);
     // Opens the detail of the app `appId` in the window view `sheetView`; nothing for an app
     // the model no longer lists.
     Q_INVOKABLE void showDetail(QObject *sheetView, const QString &appId);
@@ -105,6 +110,7 @@ private:
 
     Stores m_stores;
     std::unique_ptr<LauncherBadge> m_badge;
+    std::unique_ptr<Clipboard> m_clipboard;
     DockTile m_dockTile;
 };
 

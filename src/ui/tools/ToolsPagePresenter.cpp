@@ -25,7 +25,8 @@ ToolsPagePresenter::ToolsPagePresenter(ToolCenter &center, QuillmossModel &model
     for (auto signal : {&ToolCenter::statesChanged, &ToolCenter::updatesChanged, &ToolCenter::rowStatesChanged,
                         &ToolCenter::lastCheckedChanged, &ToolCenter::selectionChanged, &ToolCenter::enabledIDsChanged,
                         &ToolCenter::workerChanged, &ToolCenter::brokenToolsChanged, &ToolCenter::isRepairingChanged,
-                        &ToolCenter::runTotalChanged, &ToolCenter::runDoneChanged})
+                        &ToolCenter::runTotalChanged, &ToolCenter::runDoneChanged, &ToolCenter::isCheckingChanged,
+                        &ToolCenter::checkProgressChanged})
         connect(&m_center, signal, this, &ToolsPagePresenter::changed);
     connect(&m_model, &QuillmossModel::isBusyChanged, this, &ToolsPagePresenter::changed);
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
@@ -188,6 +189,17 @@ QString ToolsPagePresenter::lastReadText() const
 bool ToolsPagePresenter::checkEnabled() const
 {
     return !m_center.worker();
+}
+
+bool ToolsPagePresenter::checking() const
+{
+    return m_center.isChecking();
+}
+
+QVariant ToolsPagePresenter::checkProgress() const
+{
+    const ToolCenter::OptionalProgress progress = m_center.checkProgress();
+    return progress ? QVariant(*progress) : QVariant();
 }
 
 bool ToolsPagePresenter::homebrewBusy() const

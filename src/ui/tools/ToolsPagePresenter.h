@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
 #include <chrono>
@@ -41,6 +42,9 @@ class ToolsPagePresenter : public QObject
     Q_PROPERTY(QString searchPrompt READ searchPrompt NOTIFY changed)
     Q_PROPERTY(QString lastReadText READ lastReadText NOTIFY changed)
     Q_PROPERTY(bool checkEnabled READ checkEnabled NOTIFY changed)
+    Q_PROPERTY(bool checking READ checking NOTIFY changed)
+    // Finished steps over all steps of the running checks; undefined before the first is known.
+    Q_PROPERTY(QVariant checkProgress READ checkProgress NOTIFY changed)
     Q_PROPERTY(bool homebrewBusy READ homebrewBusy NOTIFY changed)
     Q_PROPERTY(bool showsUpdateButton READ showsUpdateButton NOTIFY changed)
     Q_PROPERTY(QString updateTitle READ updateTitle NOTIFY changed)
@@ -81,6 +85,8 @@ public:
     QString searchPrompt() const;
     QString lastReadText() const;
     bool checkEnabled() const;
+    bool checking() const;
+    QVariant checkProgress() const;
     bool homebrewBusy() const;
     bool showsUpdateButton() const;
     QString updateTitle() const;

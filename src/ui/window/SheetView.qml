@@ -1,6 +1,7 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
+import Quillmoss.Tools
 import QtQuick
 import QtQuick.Controls as Controls
 
@@ -17,7 +18,7 @@ import QtQuick.Controls as Controls
 //   updater              the program's own updater, or null where none runs
 //   pageHost             makes the built pages' presenters for a page view and this one
 //                        (updatesPageFor, updatesTableFor, inventoryPageFor, inventoryListFor,
-//                        ignoredPageFor), the completion toast's (completionToastFor) and opens
+//                        ignoredPageFor, toolsPageFor), the completion toast's (completionToastFor) and opens
 //                        an app's detail (showDetail); without it every page is a placeholder
 //                        and no toast shows
 Item {
@@ -33,6 +34,7 @@ Item {
     readonly property QtObject toastPresenter: pageHost !== null ? pageHost.completionToastFor(root) : null
     readonly property bool showsAppsPage: pageHost !== null && presenter.tab === 0
     readonly property bool showsIgnoredPage: pageHost !== null && presenter.tab === 2
+    readonly property bool showsToolsPage: pageHost !== null && presenter.tab === 3
     // The pages, in the order of the sidebar and of SheetTab.
     readonly property var pages: [
         {"title": qsTranslate("Quillmoss", "Apps"), "name": "InventoryPage", "symbol": "app.dashed"},
@@ -252,7 +254,8 @@ Item {
                         width: parent.width
                         sourceComponent: root.showsUpdatesPage ? updatesPage
                                        : root.showsAppsPage ? appsPage
-                                       : root.showsIgnoredPage ? ignoredPage : placeholderPage
+                                       : root.showsIgnoredPage ? ignoredPage
+                                       : root.showsToolsPage ? toolsPage : placeholderPage
                     }
                     // The Apps and Updates pages carry the header bar at the end of their headline.
                     Loader {
@@ -437,6 +440,26 @@ Item {
             presenter: root.pageHost.ignoredPageFor(ignored, root)
             onSelect: appId => root.pageHost.showDetail(root, appId)
             onGoToApps: root.presenter.goToApps()
+        }
+    }
+
+    Component {
+        id: toolsPage
+
+        ToolsPage {
+            id: tools
+
+            parts: root.pageHost.toolsPageFor(tools, root)
+            checkControl: toolsCheck
+        }
+    }
+
+    // The Tools page sets what it shows and hears its click.
+    Component {
+        id: toolsCheck
+
+        RescanControl {
+            objectName: "toolsCheckControl"
         }
     }
 

@@ -3,6 +3,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
 
 int main(int argc, char **argv)
 {

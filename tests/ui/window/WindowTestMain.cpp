@@ -5,6 +5,8 @@
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
 
 int main(int argc, char **argv)
 {

@@ -1,0 +1,66 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The banner over the tool cards while Homebrew tools have lost a library after updates: an
+// accent stripe, "A tool stopped working" over the sentence that names them, and the button
+// that repairs them.
+//   notice   the page's BrokenToolsNoticePresenter; empty without it
+// The width is the page's.
+Rectangle {
+    id: banner
+
+    property QtObject notice: null
+
+    implicitWidth: 760
+    implicitHeight: Math.max(texts.implicitHeight, fix.implicitHeight) + 28
+    radius: 14
+    color: Palette.accentWash
+    border.width: 1
+    border.color: Palette.border
+
+    Rectangle {
+        objectName: "stripe"
+        x: 24
+        y: 14
+        width: 3
+        height: banner.height - 28
+        radius: 2
+        color: Palette.accent
+    }
+    Column {
+        id: texts
+
+        x: 24 + 3 + 16
+        width: fix.x - 16 - x
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+
+        SmallCapsLabel {
+            width: parent.width
+            caption: qsTranslate("Quillmoss", "A tool stopped working")
+            color: Palette.inkSecondary
+        }
+        Text {
+            objectName: "detail"
+            width: parent.width
+            text: banner.notice !== null ? banner.notice.detail : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Typography.font(Typography.ArchivoRegular, 14)
+            color: Palette.ink
+        }
+    }
+    QMButton {
+        id: fix
+
+        objectName: "fixButton"
+        x: banner.width - 24 - width
+        anchors.verticalCenter: parent.verticalCenter
+        kind: "secondary"
+        title: banner.notice !== null ? banner.notice.title : ""
+        icon.name: "wrench.adjustable"
+        enabled: banner.notice !== null && banner.notice.fixEnabled
+        onClicked: banner.notice.fix()
+    }
+}

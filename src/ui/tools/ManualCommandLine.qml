@@ -1,0 +1,103 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Templates as T
+
+// A command the user runs in Terminal, in the monospaced face on one line, with a Copy button
+// that reads "Copied" for a moment after each click. A command too long for the line shows its
+// beginning and end around an ellipsis; one that fits can be selected in part.
+//   parts     the page's ToolsPageParts, which makes the line's presenter; empty without it
+//   command   the whole command, which Copy puts on the clipboard
+// The width is the user's.
+Item {
+    id: line
+
+    property QtObject parts: null
+    property string command
+    readonly property QtObject presenter: parts !== null ? parts.commandLineFor(line) : null
+    readonly property font commandFont: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+    readonly property real textWidth: Math.max(0, width - copy.width - 8)
+    readonly property bool fits: fullWidth.advanceWidth <= textWidth
+
+    implicitWidth: fullWidth.advanceWidth + 8 + copy.implicitWidth
+    implicitHeight: Math.max(cut.implicitHeight, copy.implicitHeight) + 2
+
+    Binding {
+        target: line.presenter
+        property: "command"
+        value: line.command
+        when: line.presenter !== null
+    }
+    TextMetrics {
+        id: fullWidth
+
+        font: line.commandFont
+        text: line.command
+    }
+
+    TextInput {
+        objectName: "selectableCommand"
+        y: 2 + (line.height - 2 - height) / 2
+        width: line.textWidth
+        visible: line.fits
+        text: line.command
+        font: line.commandFont
+        color: Palette.ink
+        selectionColor: Palette.accentFill
+        selectedTextColor: Palette.onAccent
+        readOnly: true
+        selectByMouse: true
+        activeFocusOnPress: true
+    }
+    Text {
+        id: cut
+
+        objectName: "elidedCommand"
+        y: 2 + (line.height - 2 - height) / 2
+        width: line.textWidth
+        visible: !line.fits
+        text: line.command
+        textFormat: Text.PlainText
+        font: line.commandFont
+        color: Palette.ink
+        elide: Text.ElideMiddle
+        maximumLineCount: 1
+    }
+
+    T.AbstractButton {
+        id: copy
+
+        objectName: "copyButton"
+        x: line.width - width
+        y: 2 + (line.height - 2 - height) / 2
+        implicitWidth: copyLabel.implicitWidth
+        implicitHeight: copyLabel.implicitHeight
+        text: copyLabel.text
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: copyLabel.text
+        onClicked: if (line.presenter !== null) line.presenter.copy()
+
+        TextLinkButtonStyle {
+            id: copyStyle
+
+            anchors.fill: parent
+            pressed: copy.pressed
+            hovering: copy.hovered
+            focused: copy.visualFocus
+            rest: Palette.inkSecondary
+            hover: Palette.ink
+            ringRadius: 4
+
+            Text {
+                id: copyLabel
+
+                text: line.presenter !== null ? line.presenter.buttonTitle : qsTranslate("Quillmoss", "Copy")
+                textFormat: Text.PlainText
+                font: Typography.font(Typography.ArchivoMedium, 12)
+                color: copyStyle.color
+            }
+        }
+    }
+}

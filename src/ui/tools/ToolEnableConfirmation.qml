@@ -1,0 +1,98 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Templates as T
+
+// The question between the wish to turn a tool manager on and turning it on, modal over the
+// whole window while a manager waits: its title, the warning, "Cancel" and "Turn on <name>".
+// Escape, or any other way the question goes away, leaves the manager off.
+//   confirmation   the page's ToolEnableConfirmation; nothing is asked without it
+// It takes no room where it is put.
+Item {
+    id: host
+
+    property QtObject confirmation: null
+    readonly property alias popup: question
+
+    T.Popup {
+        id: question
+
+        readonly property QtObject confirmation: host.confirmation
+        readonly property bool wanted: confirmation !== null && confirmation.presented && !!parent
+
+        parent: T.Overlay.overlay
+        x: parent ? Math.round((parent.width - width) / 2) : 0
+        y: parent ? Math.round((parent.height - height) / 2) : 0
+        width: 320
+        padding: 20
+        modal: true
+        focus: true
+        closePolicy: T.Popup.CloseOnEscape
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
+
+        onWantedChanged: wanted ? open() : close()
+        Component.onCompleted: if (wanted) open()
+        // A close the question did not answer is a dismissal.
+        onClosed: if (confirmation !== null && confirmation.presented) confirmation.dismiss()
+
+        T.Overlay.modal: Rectangle {
+            color: "#000000"
+            opacity: 0.18
+        }
+        background: Rectangle {
+            objectName: "questionCard"
+            radius: 14
+            color: Palette.surface
+            border.width: 1
+            border.color: Palette.border
+        }
+        contentItem: Column {
+            spacing: 14
+
+            Column {
+                width: parent.width
+                spacing: 6
+
+                Text {
+                    objectName: "questionTitle"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: question.confirmation !== null ? question.confirmation.title : ""
+                    textFormat: Text.PlainText
+                    color: Palette.ink
+                    font: Typography.font(Typography.System, 13, Font.Bold)
+                }
+                Text {
+                    objectName: "questionMessage"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: question.confirmation !== null ? question.confirmation.message : ""
+                    textFormat: Text.PlainText
+                    color: Palette.inkBody
+                    font: Typography.font(Typography.System, 11)
+                }
+            }
+            Row {
+                width: parent.width
+                spacing: 8
+
+                QMButton {
+                    objectName: "cancelButton"
+                    width: (parent.width - 8) / 2
+                    kind: "secondary"
+                    title: qsTranslate("Quillmoss", "Cancel")
+                    onClicked: question.confirmation.dismiss()
+                }
+                QMButton {
+                    objectName: "confirmButton"
+                    width: (parent.width - 8) / 2
+                    kind: "primary"
+                    title: question.confirmation !== null ? question.confirmation.confirmTitle : ""
+                    onClicked: question.confirmation.confirm()
+                }
+            }
+        }
+    }
+}

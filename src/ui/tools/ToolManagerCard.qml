@@ -1,0 +1,393 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+import QtQuick.Templates as T
+
+// One tool manager's card: a header with the box that ticks every row that can be ticked, the
+// title button that collapses the card, its status, the install hint, the column titles and the
+// reorder menu; under a rule, the rows that match the page's query, or the check's progress, its
+// failure with "Try again", or the word that nothing is behind. Every rule is the presenter's.
+//   parts          the page's ToolsPageParts, which makes the card's and its rows' presenters
+//   manager        the manager's raw value
+//   query          the page's search text
+//   isCollapsed, canReorder, canMoveUp, canMoveDown   as the page decides
+//   colVersion     each version column
+//   toggleCollapsed(), moveUp(), moveDown()           for the page to answer
+// The width is the page's.
+Rectangle {
+    id: card
+
+    property QtObject parts: null
+    property string manager: "homebrew"
+    property string query
+    property bool isCollapsed: false
+    property bool canReorder: false
+    property bool canMoveUp: false
+    property bool canMoveDown: false
+    property real colVersion: 106
+    readonly property QtObject presenter: parts !== null ? parts.cardFor(card) : null
+    readonly property real tagWidth: parts !== null ? parts.tagColumnWidth : 72
+    readonly property real actionWidth: parts !== null ? parts.actionColumnWidth : 104
+
+    signal toggleCollapsed
+    signal moveUp
+    signal moveDown
+
+    implicitWidth: 760
+    implicitHeight: content.item !== null ? content.item.implicitHeight + 2 * presenter.verticalPadding : 0
+    radius: 18
+    color: Palette.surface
+    border.width: 1
+    border.color: Palette.border
+
+    Binding {
+        target: card.presenter
+        property: "manager"
+        value: card.manager
+        when: card.presenter !== null
+    }
+    Binding {
+        target: card.presenter
+        property: "query"
+        value: card.query
+        when: card.presenter !== null
+    }
+    Binding {
+        target: card.presenter
+        property: "isCollapsed"
+        value: card.isCollapsed
+        when: card.presenter !== null
+    }
+    KeyedRows {
+        id: rowKeys
+    }
+    Connections {
+        target: card.presenter
+
+        function onChanged() {
+            rowKeys.sync(card.presenter.rowIDs);
+        }
+    }
+
+    Loader {
+        id: content
+
+        x: 12
+        y: card.presenter !== null ? card.presenter.verticalPadding : 0
+        width: card.width - 24
+        active: card.presenter !== null
+        sourceComponent: column
+        onLoaded: rowKeys.sync(card.presenter.rowIDs)
+    }
+
+    Component {
+        id: column
+
+        Column {
+            Item {
+                width: parent.width
+                height: header.height + (card.presenter.hasBody ? 12 : 0)
+
+                Item {
+                    id: header
+
+                    x: 12
+                    width: parent.width - 24
+                    height: Math.max(titleButton.implicitHeight, trailing.height, hint.implicitHeight)
+
+                    Item {
+                        id: leading
+
+                        width: card.presenter.leading === "none" ? 0 : 16
+                        height: 16
+                        anchors.verticalCenter: parent.verticalCenter
+
+                        RowCheckbox {
+                            objectName: "selectAll"
+                            anchors.centerIn: parent
+                            visible: card.presenter.leading === "checkbox"
+                            checked: card.presenter.allSelected
+                            onClicked: card.presenter.toggleAll()
+                        }
+                    }
+                    T.AbstractButton {
+                        id: titleButton
+
+                        objectName: "titleButton"
+                        x: leading.width > 0 ? leading.width + 12 : 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        implicitWidth: title.implicitWidth
+                        implicitHeight: title.implicitHeight
+                        hoverEnabled: true
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.Button
+                        Accessible.name: card.presenter.displayName
+                        Accessible.description: card.presenter.accessibleValue
+                        // Qt's accessibility has no value for a plain button; the name and the
+                        // description carry it, and tests read the value here.
+                        readonly property string accessibleValue: card.presenter.accessibleValue
+                        onClicked: card.toggleCollapsed()
+
+                        FlatButtonStyle {
+                            anchors.fill: parent
+                            pressed: titleButton.pressed
+
+                            Row {
+                                id: title
+
+                                spacing: 8
+
+                                Item {
+                                    width: 12
+                                    height: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+
+                                    SymbolImage {
+                                        anchors.centerIn: parent
+                                        name: card.isCollapsed ? "chevron.right" : "chevron.down"
+                                        size: 10
+                                        weight: "semibold"
+                                        color: Palette.inkSecondary
+                                    }
+                                }
+                                Text {
+                                    objectName: "managerName"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: card.presenter.displayName
+                                    textFormat: Text.PlainText
+                                    font: Typography.font(Typography.ArchivoMedium, 15)
+                                    color: Palette.ink
+                                }
+                                CountingText {
+                                    objectName: "statusText"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: card.presenter.statusText
+                                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                                    color: Palette.inkSecondary
+                                }
+                            }
+                            FocusRing {
+                                anchors.fill: parent
+                                focused: titleButton.visualFocus
+                                radius: 6
+                            }
+                        }
+                    }
+                    Text {
+                        id: hint
+
+                        objectName: "installHint"
+                        x: trailing.x - 12 - width
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: card.presenter.showsInstallHint
+                        text: qsTranslate("Quillmoss", "Install it, then check again.")
+                        textFormat: Text.PlainText
+                        font: Typography.font(Typography.ArchivoRegular, 12)
+                        color: Palette.inkSecondary
+                    }
+                    Row {
+                        id: trailing
+
+                        x: header.width - width
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 12
+
+                        SmallCapsLabel {
+                            objectName: "installedTitle"
+                            width: card.colVersion
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: card.presenter.showsColumnTitles
+                            caption: qsTranslate("Quillmoss", "Installed")
+                            color: Palette.inkSecondary
+                        }
+                        SmallCapsLabel {
+                            objectName: "availableTitle"
+                            width: card.colVersion
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: card.presenter.showsColumnTitles
+                            caption: qsTranslate("Quillmoss", "Available")
+                            color: Palette.inkSecondary
+                        }
+                        Item {
+                            width: card.tagWidth
+                            height: 1
+                            visible: card.presenter.showsColumnTitles
+                        }
+                        Item {
+                            width: card.presenter.showsColumnTitles ? card.actionWidth : menu.width
+                            height: menu.height
+                            visible: card.canReorder || card.presenter.showsColumnTitles
+
+                            ToolCardReorderMenu {
+                                id: menu
+
+                                objectName: "reorderMenu"
+                                x: parent.width - width
+                                visible: card.canReorder
+                                name: card.presenter.displayName
+                                canMoveUp: card.canMoveUp
+                                canMoveDown: card.canMoveDown
+                                onMoveUp: card.moveUp()
+                                onMoveDown: card.moveDown()
+                            }
+                        }
+                    }
+                }
+            }
+            Rule {
+                width: parent.width
+                visible: card.presenter.hasBody
+            }
+            Loader {
+                width: parent.width
+                active: card.presenter.hasBody
+                sourceComponent: {
+                    switch (card.presenter.body) {
+                    case "rows":
+                        return rowsBody;
+                    case "progress":
+                        return progressBody;
+                    case "failure":
+                        return failureBody;
+                    default:
+                        return everythingBody;
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: rowsBody
+
+        Column {
+            objectName: "rows"
+
+            // Rows come and go fading; the others move to their new places on a spring.
+            add: Transition {
+                enabled: !Motion.reduceMotion
+
+                NumberAnimation {
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: Motion.springMilliseconds(0.28)
+                }
+            }
+            move: Transition {
+                enabled: !Motion.reduceMotion
+
+                NumberAnimation {
+                    property: "y"
+                    duration: Motion.springMilliseconds(0.28)
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Motion.spring(0.28)
+                }
+            }
+
+            Repeater {
+                model: rowKeys.model
+
+                delegate: Column {
+                    required property string key
+                    required property int index
+
+                    width: parent.width
+
+                    Rule {
+                        width: parent.width
+                        visible: index > 0
+                    }
+                    ToolRow {
+                        width: parent.width
+                        parts: card.parts
+                        rowID: key
+                        versionWidth: card.colVersion
+                        tagWidth: card.tagWidth
+                        actionWidth: card.actionWidth
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: progressBody
+
+        Item {
+            implicitHeight: progressLine.height + 16
+
+            Row {
+                id: progressLine
+
+                x: 12
+                y: 16
+                spacing: 8
+
+                SmallSpinner {
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    objectName: "progressText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.presenter.progressText
+                    textFormat: Text.PlainText
+                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                    color: Palette.inkSecondary
+                }
+            }
+        }
+    }
+    Component {
+        id: failureBody
+
+        Item {
+            implicitHeight: Math.max(failureText.implicitHeight + 16, tryAgain.height + 16)
+
+            Text {
+                id: failureText
+
+                objectName: "failureText"
+                x: 12
+                y: 16
+                width: tryAgain.x - 12 - x
+                text: card.presenter.failureText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Typography.font(Typography.ArchivoRegular, 13)
+                color: Palette.inkSecondary
+            }
+            QMButton {
+                id: tryAgain
+
+                objectName: "tryAgainButton"
+                x: parent.width - 12 - width
+                y: 16 + (failureText.implicitHeight - height) / 2
+                kind: "ghost"
+                title: qsTranslate("Quillmoss", "Try again")
+                onClicked: card.presenter.retry()
+            }
+        }
+    }
+    Component {
+        id: everythingBody
+
+        Item {
+            implicitHeight: message.implicitHeight + 16
+
+            Text {
+                id: message
+
+                objectName: "everythingText"
+                x: 12
+                y: 16
+                width: parent.width - 24
+                text: card.presenter.everythingText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Typography.font(Typography.ArchivoRegular, 13)
+                color: Palette.inkSecondary
+            }
+        }
+    }
+}

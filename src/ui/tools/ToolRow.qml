@@ -1,0 +1,235 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+
+// One outdated tool of a manager's card: its box, its name over a line of context (or the
+// failure, with the command to run by hand when there is one), the installed and the offered
+// version, its warning tag and the action cell, each in a column the card shares with every
+// other toolRow.presenter. A click outside the controls does nothing.
+//   parts           the page's ToolsPageParts, which makes the row's presenter
+//   rowID           the row's id; nothing shows while no manager lists it
+//   versionWidth    each version column
+//   tagWidth, actionWidth   the tag and action columns
+// The width is the card's.
+Item {
+    id: toolRow
+
+    property QtObject parts: null
+    property string rowID
+    property real versionWidth: 106
+    property real tagWidth: 72
+    property real actionWidth: 104
+    readonly property QtObject presenter: parts !== null && rowID !== "" ? parts.rowFor(toolRow, rowID) : null
+    readonly property bool hovering: hover.hovered
+
+    implicitWidth: 720
+    implicitHeight: body.item !== null ? body.item.implicitHeight + 24 : 0
+
+    HoverHandler {
+        id: hover
+    }
+    Rectangle {
+        objectName: "ground"
+        anchors.fill: parent
+        radius: 10
+        color: toolRow.hovering ? Palette.hover : "transparent"
+    }
+    Loader {
+        id: body
+
+        x: 12
+        y: 12
+        width: toolRow.width - 24
+        active: toolRow.presenter !== null
+        sourceComponent: cells
+    }
+
+    Component {
+        id: cells
+
+        Item {
+            implicitHeight: Math.max(names.implicitHeight, action.height, 20)
+
+            Item {
+                id: leading
+
+                width: 16
+                height: 16
+                anchors.verticalCenter: parent.verticalCenter
+
+                RowCheckbox {
+                    objectName: "rowCheckbox"
+                    anchors.centerIn: parent
+                    visible: toolRow.presenter.selectable
+                    checked: toolRow.presenter.selected
+                    name: toolRow.presenter.name
+                    onClicked: toolRow.presenter.toggle()
+                }
+            }
+            Column {
+                id: names
+
+                x: leading.width + 12
+                width: installedVersion.x - 12 - x
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+
+                Text {
+                    objectName: "toolName"
+                    width: parent.width
+                    text: toolRow.presenter.name
+                    textFormat: Text.PlainText
+                    font: Typography.font(Typography.ArchivoMedium, 14)
+                    color: Palette.ink
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Text {
+                    objectName: "secondLine"
+                    width: parent.width
+                    visible: text !== ""
+                    text: toolRow.presenter.secondLine
+                    textFormat: Text.PlainText
+                    font: Typography.font(Typography.ArchivoRegular, 12)
+                    color: Palette.inkSecondary
+                    wrapMode: toolRow.presenter.secondLineIsFailure ? Text.Wrap : Text.NoWrap
+                    elide: toolRow.presenter.secondLineIsFailure ? Text.ElideNone : Text.ElideRight
+                    maximumLineCount: toolRow.presenter.secondLineIsFailure ? 1000 : 1
+                }
+                ManualCommandLine {
+                    objectName: "commandLine"
+                    width: parent.width
+                    visible: toolRow.presenter.command !== ""
+                    parts: toolRow.parts
+                    command: toolRow.presenter.command
+                }
+            }
+            MonoValueText {
+                id: installedVersion
+
+                objectName: "installedVersion"
+                x: offeredVersion.x - 12 - width
+                width: toolRow.versionWidth
+                anchors.verticalCenter: parent.verticalCenter
+                text: toolRow.presenter.installed
+                color: Palette.inkSecondary
+            }
+            ChangedVersion {
+                id: offeredVersion
+
+                objectName: "offeredVersion"
+                x: tag.x - 12 - width
+                width: toolRow.versionWidth
+                anchors.verticalCenter: parent.verticalCenter
+                installed: toolRow.presenter.installed
+                offered: toolRow.presenter.latest
+            }
+            Item {
+                id: tag
+
+                objectName: "tagCell"
+                x: action.x - 12 - width
+                width: toolRow.tagWidth
+                height: riskTag.height
+                anchors.verticalCenter: parent.verticalCenter
+
+                TagCapsule {
+                    id: riskTag
+
+                    visible: toolRow.presenter.riskTitle !== ""
+                    text: toolRow.presenter.riskTitle
+                    help: toolRow.presenter.riskHelp
+
+                    HoverTip {
+                        text: toolRow.presenter.riskHelp
+                        tipWidth: 260
+                    }
+                }
+            }
+            Item {
+                id: action
+
+                objectName: "actionCell"
+                x: parent.width - width
+                width: toolRow.actionWidth
+                height: cell.item !== null ? cell.item.implicitHeight : 0
+                anchors.verticalCenter: parent.verticalCenter
+
+                Loader {
+                    id: cell
+
+                    anchors.right: parent.right
+                    sourceComponent: {
+                        switch (toolRow.presenter.actionCase) {
+                        case "queued":
+                            return queuedCell;
+                        case "status":
+                            return statusCell;
+                        default:
+                            return buttonCell;
+                        }
+                    }
+                    // Each change of the row's state eases in over 0.18 s.
+                    onLoaded: if (!Motion.reduceMotion) fadeIn.restart()
+
+                    NumberAnimation {
+                        id: fadeIn
+
+                        target: cell
+                        property: "opacity"
+                        from: 0
+                        to: 1
+                        duration: Motion.milliseconds(0.18)
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: Motion.easeOut
+                    }
+                }
+            }
+
+            Component {
+                id: buttonCell
+
+                QMButton {
+                    objectName: "actionButton"
+                    kind: "ghost"
+                    title: toolRow.presenter.actionCase === "tryAgain" ? qsTranslate("Quillmoss", "try again")
+                                                         : qsTranslate("Quillmoss", "update")
+                    enabled: toolRow.presenter.actionEnabled
+                    onClicked: toolRow.presenter.enqueue()
+                }
+            }
+            Component {
+                id: queuedCell
+
+                Row {
+                    spacing: 8
+
+                    ToolRowStatus {
+                        objectName: "rowStatus"
+                        anchors.verticalCenter: parent.verticalCenter
+                        parts: toolRow.parts
+                        name: toolRow.presenter.name
+                        rowState: toolRow.presenter.statusState
+                    }
+                    CancelButton {
+                        objectName: "cancelButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: toolRow.presenter.name
+                        onClicked: toolRow.presenter.cancel()
+                    }
+                }
+            }
+            Component {
+                id: statusCell
+
+                ToolRowStatus {
+                    objectName: "rowStatus"
+                    parts: toolRow.parts
+                    name: toolRow.presenter.name
+                    rowState: toolRow.presenter.statusState
+                }
+            }
+        }
+    }
+}

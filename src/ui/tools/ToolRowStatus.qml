@@ -1,0 +1,76 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+
+// The status cell of a tool row that is queued, being updated or just updated: the state word
+// over a bar 82 × 3, trailing-aligned; a new word cross-fades in. Assistive technology hears the
+// tool's name and the word as one element.
+//   parts      the page's ToolsPageParts, which makes the cell's presenter; empty without it
+//   name       the tool's name
+//   rowState   "queued", "updating" or "updated"
+Column {
+    id: cell
+
+    property QtObject parts: null
+    property string name
+    property string rowState: "queued"
+    readonly property QtObject presenter: parts !== null ? parts.statusFor(cell) : null
+
+    spacing: 4
+    Accessible.role: Accessible.StaticText
+    Accessible.name: presenter !== null ? presenter.accessibleName : ""
+
+    Binding {
+        target: cell.presenter
+        property: "name"
+        value: cell.name
+        when: cell.presenter !== null
+    }
+    Binding {
+        target: cell.presenter
+        property: "state"
+        value: cell.rowState
+        when: cell.presenter !== null
+    }
+
+    Text {
+        id: word
+
+        anchors.right: parent.right
+        text: cell.presenter !== null ? cell.presenter.word : ""
+        textFormat: Text.PlainText
+        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+        color: cell.presenter !== null ? Palette[cell.presenter.ink] : Palette.inkSecondary
+        Accessible.ignored: true
+
+        Behavior on text {
+            enabled: !Motion.reduceMotion
+
+            SequentialAnimation {
+                NumberAnimation {
+                    target: word
+                    property: "opacity"
+                    to: 0
+                    duration: Motion.milliseconds(Motion.crossFadeSeconds / 2)
+                }
+                PropertyAction {}
+                NumberAnimation {
+                    target: word
+                    property: "opacity"
+                    to: 1
+                    duration: Motion.milliseconds(Motion.crossFadeSeconds / 2)
+                }
+            }
+        }
+    }
+    ProgressCapsule {
+        anchors.right: parent.right
+        width: 82
+        height: 3
+        track: Palette.controlStrong
+        fill: cell.presenter !== null ? Palette[cell.presenter.fill] : Palette.accentFill
+        fraction: cell.presenter === null || cell.presenter.indeterminate ? undefined : cell.presenter.fraction
+        Accessible.ignored: true
+    }
+}

@@ -1,0 +1,16 @@
+#include "FoundationHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+
+TEST(ToolsModule, EveryFileLoadsWithoutAWarning)
+{
+    const QString module = QStringLiteral(":/qt/qml/Quillmoss/Tools");
+    const QStringList known = {"BrokenToolsNotice.qml",   "KeyedRows.qml",
+                               "ManualCommandLine.qml",   "SmallSpinner.qml",
+                               "ToolCardReorderMenu.qml", "ToolEnableConfirmation.qml",
+                               "ToolManagerCard.qml",     "ToolRow.qml",
+                               "ToolRowStatus.qml",       "ToolsPage.qml"};
+    test::expectEveryFileLoadsClean(module, known);
+}
