@@ -2,6 +2,7 @@
 
 #include "GalleryChrome.h"
 #include "GalleryHeroes.h"
+#include "GalleryHistory.h"
 #include "GalleryInventory.h"
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
@@ -75,7 +76,10 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       and the page with pending updates, with nothing waiting and in its first scan, over the
       sample Mac's model after one scan), apps (the inventory list with every section,
       one row revealed and one selected, over the sample Mac's model after one scan), ignored
-      (two apps ignored and one version skipped, over the sample Mac's model after one scan)
+      (two apps ignored and one version skipped, over the sample Mac's model after one scan),
+      page-buttons (squircle, select and filter-tab buttons in each state, an alert), history
+      (the History page over the sample Mac's history of every kind, outcome and trigger, one
+      row expanded, a search that matches nothing, and a glyph's bubble over the next row)
 )";
 
 namespace {
@@ -135,6 +139,7 @@ struct Sheet {
     bool takesUpdates = false;
     bool takesInventory = false;
     bool takesSetAside = false;
+    bool takesHistory = false;
 };
 
 const Sheet sheets[] = {
@@ -153,6 +158,8 @@ const Sheet sheets[] = {
     {.name = "updates", .source = "qrc:/gallery/UpdatesSheet.qml", .takesUpdates = true},
     {.name = "apps", .source = "qrc:/gallery/AppsSheet.qml", .takesInventory = true},
     {.name = "ignored", .source = "qrc:/gallery/IgnoredSheet.qml", .takesSetAside = true},
+    {.name = "page-buttons", .source = "qrc:/gallery/PageButtonsSheet.qml"},
+    {.name = "history", .source = "qrc:/gallery/HistorySheet.qml", .takesHistory = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -335,6 +342,14 @@ CommandOutcome inspectGallery(const QStringList &arguments)
                 initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(inventory->ignored()));
             else
                 initial.insert(QStringLiteral("list"), QVariant::fromValue<QObject *>(inventory->list()));
+        }
+        std::unique_ptr<GalleryHistory> history;
+        if (sheet.takesHistory) {
+            history = std::make_unique<GalleryHistory>();
+            if (!history->page())
+                return 1;
+            initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(history->page()));
+            initial.insert(QStringLiteral("searched"), QVariant::fromValue<QObject *>(history->searched()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -34,7 +34,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                 folder + "/heroes-empty-light.png",  folder + "/heroes-empty-dark.png",
                                                 folder + "/updates-light.png",       folder + "/updates-dark.png",
                                                 folder + "/apps-light.png",          folder + "/apps-dark.png",
-                                                folder + "/ignored-light.png",       folder + "/ignored-dark.png"}},
+                                                folder + "/ignored-light.png",       folder + "/ignored-dark.png",
+                                                folder + "/page-buttons-light.png",  folder + "/page-buttons-dark.png",
+                                                folder + "/history-light.png",       folder + "/history-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 
