@@ -1,6 +1,7 @@
 #include "app/SheetHost.h"
 
 #include "app/AppDelegate.h"
+#include "app/HistoryPageParts.h"
 #include "app/NotificationHub.h"
 #include "app/SetAsidePageParts.h"
 #include "app/UpdatesPageParts.h"
@@ -12,6 +13,7 @@
 #include "records/StoreTool.h"
 #include "ui/dock/ProgressIconView.h"
 #include "ui/pages/CompletionToastPresenter.h"
+#include "ui/pages/HistoryPagePresenter.h"
 #include "ui/pages/IgnoredPagePresenter.h"
 #include "ui/pages/InventoryPagePresenter.h"
 #include "ui/pages/UpdatesPagePresenter.h"
@@ -234,6 +236,18 @@ QObject *SheetHost::ignoredPageFor(QObject *page, QObject *sheetView)
     if (!window)
         return nullptr;
     return makeIgnoredPage(*page, *window, m_stores);
+}
+
+QObject *SheetHost::historyPageFor(QObject *page, QObject *sheetView)
+{
+    if (!page || !m_stores.foundation)
+        return nullptr;
+    if (auto *made = page->findChild<HistoryPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
+    if (!window)
+        return nullptr;
+    return makeHistoryPage(*page, *window, m_stores);
 }
 
 void SheetHost::showDetail(QObject *sheetView, const QString &appId)

@@ -17,6 +17,7 @@ class QWindow;
 
 namespace quillmoss {
 
+class AppLocator;
 class Clock;
 class Foundation;
 class HistoryStore;
@@ -65,6 +66,10 @@ public:
         std::function<bool(const InstalledApp &)> canRollBack = {};
         // The foundation the pages measure their labels with; none leaves the pages out.
         Foundation *foundation = nullptr;
+        // Whether the backup store keeps anything of an app; none: nothing is kept.
+        std::function<bool(const QString &)> hasBackups = {};
+        // Finds installed apps by bundle id, from any thread; none finds none.
+        std::shared_ptr<const AppLocator> apps = {};
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -88,6 +93,8 @@ public:
     Q_INVOKABLE QObject *inventoryPageFor(QObject *page, QObject *sheetView);
     Q_INVOKABLE QObject *inventoryListFor(QObject *page, QObject *sheetView);
     Q_INVOKABLE QObject *ignoredPageFor(QObject *page, QObject *sheetView);
+    // The History page's presenter, the same way.
+    Q_INVOKABLE QObject *historyPageFor(QObject *page, QObject *sheetView);
     // Opens the detail of the app `appId` in the window view `sheetView`; nothing for an app
     // the model no longer lists.
     Q_INVOKABLE void showDetail(QObject *sheetView, const QString &appId);

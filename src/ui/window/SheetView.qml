@@ -17,8 +17,9 @@ import QtQuick.Controls as Controls
 //   updater              the program's own updater, or null where none runs
 //   pageHost             makes the built pages' presenters for a page view and this one
 //                        (updatesPageFor, updatesTableFor, inventoryPageFor, inventoryListFor,
-//                        ignoredPageFor), the completion toast's (completionToastFor) and opens
-//                        an app's detail (showDetail); without it every page is a placeholder
+//                        ignoredPageFor, historyPageFor), the completion toast's
+//                        (completionToastFor) and opens an app's detail (showDetail); without it
+//                        every page is a placeholder
 //                        and no toast shows
 Item {
     id: root
@@ -33,6 +34,7 @@ Item {
     readonly property QtObject toastPresenter: pageHost !== null ? pageHost.completionToastFor(root) : null
     readonly property bool showsAppsPage: pageHost !== null && presenter.tab === 0
     readonly property bool showsIgnoredPage: pageHost !== null && presenter.tab === 2
+    readonly property bool showsHistoryPage: pageHost !== null && presenter.tab === 4
     // The pages, in the order of the sidebar and of SheetTab.
     readonly property var pages: [
         {"title": qsTranslate("Quillmoss", "Apps"), "name": "InventoryPage", "symbol": "app.dashed"},
@@ -252,14 +254,16 @@ Item {
                         width: parent.width
                         sourceComponent: root.showsUpdatesPage ? updatesPage
                                        : root.showsAppsPage ? appsPage
-                                       : root.showsIgnoredPage ? ignoredPage : placeholderPage
+                                       : root.showsIgnoredPage ? ignoredPage
+                                       : root.showsHistoryPage ? historyPage : placeholderPage
                     }
-                    // The Apps and Updates pages carry the header bar at the end of their headline.
+                    // The Apps and Updates pages carry the header bar at the end of their headline;
+                    // the History page has its own controls there.
                     Loader {
                         anchors.right: parent.right
                         anchors.rightMargin: -16
                         active: root.headerPresenter !== null && root.presenter.compactBarHasTrailing
-                                && !root.showsUpdatesPage && !root.showsAppsPage
+                                && !root.showsUpdatesPage && !root.showsAppsPage && !root.showsHistoryPage
                         sourceComponent: HeaderBar {
                             presenter: root.headerPresenter
                         }
@@ -438,6 +442,16 @@ Item {
             presenter: root.pageHost.ignoredPageFor(ignored, root)
             onSelect: appId => root.pageHost.showDetail(root, appId)
             onGoToApps: root.presenter.goToApps()
+        }
+    }
+
+    Component {
+        id: historyPage
+
+        HistoryPage {
+            id: history
+
+            presenter: root.pageHost.historyPageFor(history, root)
         }
     }
 
