@@ -2,6 +2,7 @@
 
 #include "GalleryChrome.h"
 #include "GalleryHeroes.h"
+#include "GalleryHistory.h"
 #include "GalleryInventory.h"
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
@@ -78,7 +79,12 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       sample Mac's model after one scan), apps (the inventory list with every section,
       one row revealed and one selected, and the headline's open filter menu, over the
       sample Mac's model after one scan), ignored
-      (two apps ignored and one version skipped, over the sample Mac's model after one scan)
+      (two apps ignored and one version skipped, over the sample Mac's model after one scan),
+      tools (the Tools page over the sample's stand-in package managers: a broken tool, a failed
+      npm row with its command, a collapsed and a checking card), page-buttons (squircle,
+      select and filter-tab buttons in each state, an alert), history (the History page over
+      the sample Mac's history of every kind, outcome and trigger, one row expanded, a search
+      that matches nothing, and a glyph's bubble over the next row)
 )";
 
 namespace {
@@ -139,6 +145,7 @@ struct Sheet {
     bool takesInventory = false;
     bool takesSetAside = false;
     bool takesTools = false;
+    bool takesHistory = false;
 };
 
 const Sheet sheets[] = {
@@ -158,6 +165,8 @@ const Sheet sheets[] = {
     {.name = "apps", .source = "qrc:/gallery/AppsSheet.qml", .takesInventory = true},
     {.name = "ignored", .source = "qrc:/gallery/IgnoredSheet.qml", .takesSetAside = true},
     {.name = "tools", .source = "qrc:/gallery/ToolsSheet.qml", .takesTools = true},
+    {.name = "page-buttons", .source = "qrc:/gallery/PageButtonsSheet.qml"},
+    {.name = "history", .source = "qrc:/gallery/HistorySheet.qml", .takesHistory = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -263,6 +272,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryHeroes> heroes;
     std::unique_ptr<GalleryUpdates> updates;
     std::unique_ptr<GalleryTools> tools;
+    std::unique_ptr<GalleryHistory> history;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -349,6 +359,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!tools->parts())
                 return 1;
             initial.insert(QStringLiteral("parts"), QVariant::fromValue<QObject *>(tools->parts()));
+        }
+        if (sheet.takesHistory) {
+            history = std::make_unique<GalleryHistory>();
+            if (!history->page())
+                return 1;
+            initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(history->page()));
+            initial.insert(QStringLiteral("searched"), QVariant::fromValue<QObject *>(history->searched()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

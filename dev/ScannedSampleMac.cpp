@@ -2,7 +2,10 @@
 
 #include "InspectSample.h"
 
+#include "app/InstallerKit.h"
+#include "backups/AppDataBackups.h"
 #include "model/QuillmossModel.h"
+#include "platform/AppLocator.h"
 #include "platform/LauncherBadge.h"
 #include "platform/NetworkPath.h"
 #include "platform/Platform.h"
@@ -41,18 +44,22 @@ ScannedSampleMac::~ScannedSampleMac() = default;
 std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &shortcuts, NotificationHub &hub)
 {
     AppWiring &wiring = *m_wiring;
-    return std::make_unique<SheetHost>(SheetHost::Stores{.model = wiring.model(),
-                                                         .queue = wiring.queue(),
-                                                         .shortcuts = shortcuts,
-                                                         .tools = wiring.tools(),
-                                                         .move = wiring.move(),
-                                                         .history = wiring.history(),
-                                                         .defaults = *wiring.platform().defaults,
-                                                         .clock = wiring.platform().clock,
-                                                         .hub = hub,
-                                                         .ownInfo = {},
-                                                         .reduceMotion = [] { return true; },
-                                                         .openSettings = [] {},
-                                                         .foundation = &wiring.foundation()},
-                                       std::make_unique<SilentBadge>());
+    return std::make_unique<SheetHost>(
+        SheetHost::Stores{.model = wiring.model(),
+                          .queue = wiring.queue(),
+                          .shortcuts = shortcuts,
+                          .tools = wiring.tools(),
+                          .move = wiring.move(),
+                          .history = wiring.history(),
+                          .defaults = *wiring.platform().defaults,
+                          .clock = wiring.platform().clock,
+                          .hub = hub,
+                          .ownInfo = {},
+                          .reduceMotion = [] { return true; },
+                          .openSettings = [] {},
+                          .foundation = &wiring.foundation(),
+                          .hasBackups = [backups = &wiring.installer().dataBackups()](
+                                            const QString &id) { return backups->hasBackups(id); },
+                          .apps = AppLocator::applicationFolders(wiring.platform().paths)},
+        std::make_unique<SilentBadge>());
 }

@@ -10,6 +10,7 @@
 #include "InspectGallery.h"
 #include "InspectGitHub.h"
 #include "InspectHelperPath.h"
+#include "InspectHistoryRows.h"
 #include "InspectInstall.h"
 #include "InspectMinisign.h"
 #include "InspectModelScan.h"
@@ -18,6 +19,7 @@
 #include "InspectMoveMacUpdater.h"
 #include "InspectPeek.h"
 #include "InspectReceipt.h"
+#include "InspectReleaseNotes.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectStoreToolOutput.h"
@@ -190,6 +192,8 @@ const Subcommand subcommands[] = {
     {"move-file", inspectMoveImportUsage, inspectMoveFile},
     {"macupdater-plan", inspectMacUpdaterPlanUsage, inspectMacUpdaterPlan},
     {"auto-rules", inspectAutoRulesUsage, inspectAutoRules},
+    {"release-notes", inspectReleaseNotesUsage, inspectReleaseNotes, prepareReleaseNotes},
+    {"history-rows", inspectHistoryRowsUsage, inspectHistoryRows},
 };
 
 void printHelp(QTextStream &out)

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/DesktopFileChooser.h"
 #include "app/DesktopFolderPicker.h"
+#include "app/InstallerKit.h"
 #include "app/MenuCommands.h"
 #include "app/MoveFileCommands.h"
 #include "app/NotificationHub.h"
@@ -12,11 +13,13 @@
 #include "app/SettingsWindow.h"
 #include "app/SheetHost.h"
 #include "app/StatusItem.h"
+#include "backups/AppDataBackups.h"
 #include "core/Clock.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "move/MoveCenter.h"
 #include "platform/AppActivation.h"
+#include "platform/AppLocator.h"
 #include "platform/LauncherBadge.h"
 #include "platform/Platform.h"
 #include "platform/UrlHandlers.h"
@@ -158,7 +161,10 @@ void QuillmossApp::buildScenes()
                           .urls = m_wiring->platform().urls.get(),
                           .canRollBack = [rollback = &m_wiring->rollback()](
                                              const InstalledApp &app) { return rollback->canRollBack(app); },
-                          .foundation = &m_wiring->foundation()},
+                          .foundation = &m_wiring->foundation(),
+                          .hasBackups = [backups = &m_wiring->installer().dataBackups()](
+                                            const QString &id) { return backups->hasBackups(id); },
+                          .apps = AppLocator::applicationFolders(m_wiring->platform().paths)},
         LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};

@@ -1,6 +1,7 @@
 #include "app/SheetHost.h"
 
 #include "app/AppDelegate.h"
+#include "app/HistoryPageParts.h"
 #include "app/NotificationHub.h"
 #include "app/SetAsidePageParts.h"
 #include "app/UpdatesPageParts.h"
@@ -13,6 +14,7 @@
 #include "ui/dock/ProgressIconView.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/pages/CompletionToastPresenter.h"
+#include "ui/pages/HistoryPagePresenter.h"
 #include "ui/pages/IgnoredPagePresenter.h"
 #include "ui/pages/InventoryPagePresenter.h"
 #include "ui/pages/UpdatesPagePresenter.h"
@@ -257,6 +259,18 @@ QObject *SheetHost::toolsPageFor(QObject *page, QObject *sheetView)
                                      page);
     QJSEngine::setObjectOwnership(parts, QJSEngine::CppOwnership);
     return parts;
+}
+
+QObject *SheetHost::historyPageFor(QObject *page, QObject *sheetView)
+{
+    if (!page || !m_stores.foundation)
+        return nullptr;
+    if (auto *made = page->findChild<HistoryPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
+    if (!window)
+        return nullptr;
+    return makeHistoryPage(*page, *window, m_stores);
 }
 
 void SheetHost::showDetail(QObject *sheetView, const QString &appId)

@@ -17,6 +17,7 @@ class QWindow;
 
 namespace quillmoss {
 
+class AppLocator;
 class Clipboard;
 class Clock;
 class Foundation;
@@ -66,6 +67,10 @@ public:
         std::function<bool(const InstalledApp &)> canRollBack = {};
         // The foundation the pages measure their labels with; none leaves the pages out.
         Foundation *foundation = nullptr;
+        // Whether the backup store keeps anything of an app; none: nothing is kept.
+        std::function<bool(const QString &)> hasBackups = {};
+        // Finds installed apps by bundle id, from any thread; none finds none.
+        std::shared_ptr<const AppLocator> apps = {};
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -93,6 +98,9 @@ public:
     // and command lines' presenters), made on the first call and destroyed with `page`; none
     // without a foundation.
     Q_INVOKABLE QObject *toolsPageFor(QObject *page, QObject *sheetView);
+    // The History page's presenter, made on the first call and destroyed with `page`; none
+    // without a foundation.
+    Q_INVOKABLE QObject *historyPageFor(QObject *page, QObject *sheetView);
     // Opens the detail of the app `appId` in the window view `sheetView`; nothing for an app
     // the model no longer lists.
     Q_INVOKABLE void showDetail(QObject *sheetView, const QString &appId);

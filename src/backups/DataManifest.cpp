@@ -6,7 +6,9 @@
 #include "core/JsonEncoder.h"
 #include "core/Log.h"
 #include "core/SwiftJsonWriter.h"
+#include "feeds/VersionComparator.h"
 #include "platform/RegularFile.h"
+#include "records/AppLanguage.h"
 
 namespace quillmoss::DataBackup {
 
@@ -125,6 +127,16 @@ std::optional<Manifest> readCompleteManifest(const QString &folder)
     if (!manifest->complete)
         return std::nullopt;
     return std::move(manifest).value();
+}
+
+QString kindLabel(const Manifest &manifest)
+{
+    if (manifest.kind == rawValue(SnapshotKind::scheduled))
+        return localizedInAppLanguage("scheduled");
+    if (manifest.kind == rawValue(SnapshotKind::manual))
+        return localizedInAppLanguage("backed up by you");
+    return localizedInAppLanguage("before updating from %1")
+        .arg(VersionComparator::numericVersionPrefix(manifest.version));
 }
 
 } // namespace quillmoss::DataBackup

@@ -71,6 +71,12 @@ Result<void, FileError> writeManifest(const Manifest &manifest, const QString &f
 // folder/manifest.json when it is a regular file that decodes and says `complete`.
 std::optional<Manifest> readCompleteManifest(const QString &folder);
 
+// What made the snapshot, in a few words for backup and history rows, in the app language:
+// "scheduled", "backed up by you", else "before updating from " and the version's leading
+// number. The kind must match a raw value letter for letter; anything else, or none, reads as
+// taken before an update.
+QString kindLabel(const Manifest &manifest);
+
 } // namespace quillmoss::DataBackup
 
 namespace quillmoss {

@@ -203,3 +203,28 @@ TEST(DataManifest, SummaryAddsTheLocationsAndMeasuresWhatIsThere)
     EXPECT_EQ(summary->realBytes, 8192 + 4096);
     EXPECT_EQ(summary->manifest, sampleManifest());
 }
+
+// Only the exact raw values name another maker; every other kind reads as an update's.
+TEST(DataManifest, KindLabelSaysWhatMadeTheSnapshot)
+{
+    const struct Case {
+        std::optional<QString> kind;
+        QString version;
+        QString label;
+    } cases[] = {
+        {QStringLiteral("manual"), "5.2.1 (5210)", "backed up by you"},
+        {QStringLiteral("scheduled"), "5.2.1", "scheduled"},
+        {QStringLiteral("beforeUpdate"), "5.2.1 (5210)", "before updating from 5.2.1"},
+        {QStringLiteral("Manual"), "5.2.1 (5210)", "before updating from 5.2.1"},
+        {std::nullopt, "5.2.1 (5210)", "before updating from 5.2.1"},
+        {std::nullopt, "v2 beta", "before updating from v2 beta"},
+        {std::nullopt, ".3.", "before updating from .3."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind.value_or(QStringLiteral("none")).toStdString() + " " + c.version.toStdString());
+        Manifest manifest = sampleManifest();
+        manifest.kind = c.kind;
+        manifest.version = c.version;
+        EXPECT_EQ(DataBackup::kindLabel(manifest), c.label);
+    }
+}

@@ -55,5 +55,18 @@ TEST(RelativeDayTimeText, YesterdayWinsOverTheYearChange)
               u"Dec 30, 2025, 11:59\u202FPM"_s);
 }
 
+// The day the clocks go back has 25 hours: its first minutes are still yesterday the morning
+// after, though more than a day has passed.
+TEST(RelativeDayTimeText, YesterdayIsTheCalendarDayBeforeAcrossAClockChange)
+{
+    const QLocale english(u"en_US"_s);
+    const QTimeZone newYork("America/New_York");
+    ASSERT_TRUE(newYork.isValid());
+    const QDateTime now = utc(2026, 11, 2, 5, 30);     // 00:30 on 2 November in New York
+    const QDateTime earlyOn = utc(2026, 11, 1, 4, 10); // 00:10 on 1 November, before the change
+    EXPECT_EQ(relativeDayTimeText(earlyOn, now, english, newYork), u"yesterday, 12:10\u202FAM"_s);
+    EXPECT_EQ(relativeDayTimeText(utc(2026, 11, 1, 3, 50), now, english, newYork), u"Oct 31, 11:50\u202FPM"_s);
+}
+
 } // namespace
 } // namespace quillmoss

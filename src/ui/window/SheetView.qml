@@ -18,8 +18,9 @@ import QtQuick.Controls as Controls
 //   updater              the program's own updater, or null where none runs
 //   pageHost             makes the built pages' presenters for a page view and this one
 //                        (updatesPageFor, updatesTableFor, inventoryPageFor, inventoryListFor,
-//                        ignoredPageFor, toolsPageFor), the completion toast's (completionToastFor) and opens
-//                        an app's detail (showDetail); without it every page is a placeholder
+//                        ignoredPageFor, toolsPageFor, historyPageFor), the completion toast's
+//                        (completionToastFor) and opens an app's detail (showDetail); without it
+//                        every page is a placeholder
 //                        and no toast shows
 Item {
     id: root
@@ -35,6 +36,7 @@ Item {
     readonly property bool showsAppsPage: pageHost !== null && presenter.tab === 0
     readonly property bool showsIgnoredPage: pageHost !== null && presenter.tab === 2
     readonly property bool showsToolsPage: pageHost !== null && presenter.tab === 3
+    readonly property bool showsHistoryPage: pageHost !== null && presenter.tab === 4
     // The pages, in the order of the sidebar and of SheetTab.
     readonly property var pages: [
         {"title": qsTranslate("Quillmoss", "Apps"), "name": "InventoryPage", "symbol": "app.dashed"},
@@ -255,14 +257,16 @@ Item {
                         sourceComponent: root.showsUpdatesPage ? updatesPage
                                        : root.showsAppsPage ? appsPage
                                        : root.showsIgnoredPage ? ignoredPage
-                                       : root.showsToolsPage ? toolsPage : placeholderPage
+                                       : root.showsToolsPage ? toolsPage
+                                       : root.showsHistoryPage ? historyPage : placeholderPage
                     }
-                    // The Apps and Updates pages carry the header bar at the end of their headline.
+                    // The Apps and Updates pages carry the header bar at the end of their headline;
+                    // the History page has its own controls there.
                     Loader {
                         anchors.right: parent.right
                         anchors.rightMargin: -16
                         active: root.headerPresenter !== null && root.presenter.compactBarHasTrailing
-                                && !root.showsUpdatesPage && !root.showsAppsPage
+                                && !root.showsUpdatesPage && !root.showsAppsPage && !root.showsHistoryPage
                         sourceComponent: HeaderBar {
                             presenter: root.headerPresenter
                         }
@@ -460,6 +464,16 @@ Item {
 
         RescanControl {
             objectName: "toolsCheckControl"
+        }
+    }
+
+    Component {
+        id: historyPage
+
+        HistoryPage {
+            id: history
+
+            presenter: root.pageHost.historyPageFor(history, root)
         }
     }
 

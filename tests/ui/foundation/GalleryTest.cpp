@@ -35,7 +35,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                 folder + "/updates-light.png",       folder + "/updates-dark.png",
                                                 folder + "/apps-light.png",          folder + "/apps-dark.png",
                                                 folder + "/ignored-light.png",       folder + "/ignored-dark.png",
-                                                folder + "/tools-light.png",         folder + "/tools-dark.png"}},
+                                                folder + "/tools-light.png",         folder + "/tools-dark.png",
+                                                folder + "/page-buttons-light.png",  folder + "/page-buttons-dark.png",
+                                                folder + "/history-light.png",       folder + "/history-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 

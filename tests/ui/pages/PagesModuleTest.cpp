@@ -20,6 +20,8 @@ TEST(PagesModule, EveryFileLoadsWithoutAWarning)
                                "HeroHeadline.qml",
                                "HeroLine.qml",
                                "HeroLink.qml",
+                               "HistoryPage.qml",
+                               "HistoryRow.qml",
                                "IgnoredAppLabel.qml",
                                "IgnoredPage.qml",
                                "IgnoredRow.qml",
@@ -45,6 +47,7 @@ TEST(PagesModule, EveryFileLoadsWithoutAWarning)
                                "SizeCell.qml",
                                "SkippedRow.qml",
                                "SkippedVersionsCard.qml",
+                               "StatusGlyph.qml",
                                "TableRow.qml",
                                "TableRowAction.qml",
                                "UpdatesPage.qml"};

@@ -1,0 +1,136 @@
+#include "InspectHistoryRows.h"
+
+#include "InspectInput.h"
+#include "core/JsonDecoder.h"
+#include "platform/AppLocator.h"
+#include "ui/pages/HistoryPagePresenter.h"
+#include "ui/pages/HistoryRowPresenter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+#include <QTimeZone>
+
+using namespace quillmoss;
+
+const char inspectHistoryRowsUsage[] = R"(  history-rows FILE [--now ISO-8601] [--tz ZONE] [--lang CODE]
+      [{"day", "rows": [{"id", "title", "removed", "glyph", "outcome", "verification", "trigger",
+      "note", "detail", "time"}]}] of a history.json, days newest first; glyphs are {"symbol",
+      "label"} or null; apps are looked for under QUILLMOSS_SYSTEM_ROOT
+)";
+
+namespace {
+
+// Far above the 2,000 entries the store keeps.
+constexpr qsizetype maxHistoryBytes = 32 * 1024 * 1024;
+
+struct Options {
+    QString file;
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    QLocale locale = QLocale::system();
+};
+
+std::variant<Options, WrongArguments> parse(const QStringList &arguments)
+{
+    Options options;
+    QStringList positionals;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument != u"--now" && argument != u"--tz" && argument != u"--lang") {
+            positionals.append(argument);
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            return missingValue(argument);
+        const QString value = arguments.at(++i);
+        if (argument == u"--now") {
+            options.now = QDateTime::fromString(value, Qt::ISODate);
+            if (!options.now.isValid())
+                return WrongArguments{QStringLiteral("--now %1 is no ISO-8601 date and time").arg(value)};
+        } else if (argument == u"--tz") {
+            options.zone = QTimeZone(value.toUtf8());
+            if (!options.zone.isValid())
+                return WrongArguments{QStringLiteral("--tz %1 is no time zone").arg(value)};
+        } else {
+            options.locale = QLocale(value);
+        }
+    }
+    if (auto wrong = checkPositionals(positionals, u"FILE"))
+        return *wrong;
+    options.file = positionals.first();
+    return options;
+}
+
+QJsonValue glyphJson(const QVariant &glyph)
+{
+    if (!glyph.isValid())
+        return QJsonValue::Null;
+    const QVariantMap map = glyph.toMap();
+    return QJsonObject{{QStringLiteral("symbol"), map.value(QStringLiteral("symbol")).toString()},
+                       {QStringLiteral("label"), map.value(QStringLiteral("label")).toString()}};
+}
+
+// The outcome's words as the row shows them, its pointer after them.
+QString outcomeWords(const QVariantMap &outcome)
+{
+    QString words = outcome.value(QStringLiteral("text")).toString();
+    if (outcome.value(QStringLiteral("form")) == QLatin1String("versionChange"))
+        words = outcome.value(QStringLiteral("from")).toString() + QStringLiteral(" \u2192 ") + words;
+    const QString pointer = outcome.value(QStringLiteral("pointer")).toString();
+    return pointer.isEmpty() ? words : words + u' ' + pointer;
+}
+
+} // namespace
+
+CommandOutcome inspectHistoryRows(const QStringList &arguments)
+{
+    auto parsed = parse(arguments);
+    if (auto *wrong = std::get_if<WrongArguments>(&parsed))
+        return *wrong;
+    const Options options = std::get<Options>(std::move(parsed));
+    const std::optional<QByteArray> bytes = readInputFile(options.file, maxHistoryBytes);
+    if (!bytes)
+        return 1;
+    const Result<QJsonValue, DecodeError> json = parseJson(*bytes);
+    if (!json || !json->isArray()) {
+        QTextStream(stderr) << "quillmoss-inspect: " << options.file << " is not a list of history entries\n";
+        return 1;
+    }
+    // As the store reads the file: an entry it cannot read is left out, the rest kept.
+    QList<HistoryEntry> entries;
+    for (const QJsonValue &item : json->toArray()) {
+        Result<HistoryEntry, DecodeError> entry =
+            decodeValue(item, jsonRead::record(decodeHistoryEntry), JsonDateForm::Iso8601);
+        if (entry)
+            entries.append(std::move(entry).value());
+    }
+
+    HistoryRowPresenter rows(AppLocator::applicationFolders(SystemPaths::fromEnvironment()));
+    rows.locateNow(entries);
+    const QDate today = options.now.toTimeZone(options.zone).date();
+    QJsonArray days;
+    for (const HistoryPagePresenter::DayGroup &group : HistoryPagePresenter::groupByDay(entries, options.zone)) {
+        QJsonArray listed;
+        for (const HistoryEntry &entry : group.entries) {
+            const QVariantMap row = rows.row(entry, options.now, options.locale, options.zone);
+            listed.append(
+                QJsonObject{{QStringLiteral("id"), row.value(QStringLiteral("id")).toString()},
+                            {QStringLiteral("title"), row.value(QStringLiteral("title")).toString()},
+                            {QStringLiteral("removed"), row.value(QStringLiteral("removed")).toBool()},
+                            {QStringLiteral("glyph"), glyphJson(row.value(QStringLiteral("glyph")))},
+                            {QStringLiteral("outcome"), outcomeWords(row.value(QStringLiteral("outcome")).toMap())},
+                            {QStringLiteral("verification"), glyphJson(row.value(QStringLiteral("verification")))},
+                            {QStringLiteral("trigger"), glyphJson(row.value(QStringLiteral("trigger")))},
+                            {QStringLiteral("note"), glyphJson(row.value(QStringLiteral("note")))},
+                            {QStringLiteral("detail"), row.value(QStringLiteral("detail")).toString()},
+                            {QStringLiteral("time"), row.value(QStringLiteral("time")).toString()}});
+        }
+        days.append(QJsonObject{
+            {QStringLiteral("day"), HistoryPagePresenter::dayLabel(group.day, today, options.locale, options.zone)},
+            {QStringLiteral("rows"), listed}});
+    }
+    QTextStream(stdout) << QJsonDocument(days).toJson(QJsonDocument::Indented);
+    return 0;
+}

@@ -1,0 +1,42 @@
+#include "InspectReleaseNotes.h"
+
+#include "InspectInput.h"
+#include "ui/detail/ReleaseNoteText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+using namespace quillmoss;
+
+const char inspectReleaseNotesUsage[] = R"(  release-notes FILE
+      {"plainText", "lines"} of an HTML file of release notes
+)";
+
+namespace {
+
+// Far above any feed's notes.
+constexpr qsizetype maxNotesBytes = 8 * 1024 * 1024;
+
+} // namespace
+
+void prepareReleaseNotes(const QStringList &)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+CommandOutcome inspectReleaseNotes(const QStringList &arguments)
+{
+    if (auto wrong = checkPositionals(arguments, u"FILE"))
+        return *wrong;
+    const std::optional<QByteArray> bytes = readInputFile(arguments.first(), maxNotesBytes);
+    if (!bytes)
+        return 1;
+    const QString html = QString::fromUtf8(*bytes);
+    const QJsonObject answer{{QStringLiteral("plainText"), plainTextFromHTML(html)},
+                             {QStringLiteral("lines"), QJsonArray::fromStringList(releaseNoteLines(html))}};
+    QTextStream(stdout) << QJsonDocument(answer).toJson(QJsonDocument::Indented);
+    return 0;
+}

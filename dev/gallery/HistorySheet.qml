@@ -1,0 +1,61 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+
+// The History page in the gallery over the sample Mac's history: every kind, outcome and
+// trigger, the failed update expanded; below it a visit whose search matches nothing, and a
+// glyph's bubble shown whole over the row above its own.
+Rectangle {
+    id: sheet
+
+    required property QtObject page
+    required property QtObject searched
+
+    width: 1000
+    height: column.implicitHeight + 48
+    color: Palette.canvas
+
+    Column {
+        id: column
+
+        x: 24
+        y: 24
+        width: parent.width - 48
+        spacing: 32
+
+        HistoryPage {
+            width: parent.width
+            presenter: sheet.page
+        }
+        HistoryPage {
+            width: parent.width
+            presenter: sheet.searched
+        }
+        // A row whose glyph shows its bubble over the row above it, whole.
+        Column {
+            width: parent.width
+
+            Rectangle {
+                width: parent.width
+                height: 44
+                radius: 10
+                color: Palette.hover
+            }
+            Rectangle {
+                width: parent.width
+                height: 44
+                radius: 10
+                color: Palette.surface
+
+                StatusGlyph {
+                    x: 240
+                    anchors.verticalCenter: parent.verticalCenter
+                    hovering: true
+                    glyph: ({symbol: "externaldrive.badge.exclamationmark", tint: "inkSecondary", fill: "",
+                             label: "Some files were in use and were left out of this backup, which took a long while"})
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,82 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The page buttons in the gallery: squircle buttons at rest, hovered and disabled (hovered too),
+// the select button in and out of selection mode with 0, 3 and 1234 selected, a tab bar of
+// filter tabs (the chosen one hovered, counts 1234 and 0, one hovered) and an alert.
+Rectangle {
+    id: sheet
+
+    width: 720
+    height: column.implicitHeight + 48
+    color: Palette.canvas
+
+    Column {
+        id: column
+
+        x: 24
+        y: 24
+        width: parent.width - 48
+        spacing: 24
+
+        Row {
+            spacing: 16
+
+            SquircleButton {
+                fill: Palette.control
+                Text { text: "Back up all now"; color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, 13) }
+            }
+            SquircleButton {
+                fill: Palette.control
+                hovering: true
+                Text { text: "Hovered"; color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, 13) }
+            }
+            SquircleButton {
+                fill: Palette.control
+                enabled: false
+                hovering: true
+                Text { text: "Disabled"; color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, 13) }
+            }
+        }
+        Row {
+            spacing: 16
+
+            SelectButton {}
+            SelectButton { count: 3 }
+            SelectButton { selecting: true }
+            SelectButton { selecting: true; count: 3 }
+            SelectButton { selecting: true; count: 1234 }
+        }
+        Rectangle {
+            width: tabs.implicitWidth + 8
+            height: 40
+            radius: 10
+            color: Palette.control
+
+            Row {
+                id: tabs
+
+                x: 4
+                y: 4
+                height: 32
+                spacing: 2
+
+                FilterTab { height: parent.height; title: "All"; count: 1234; on: true; hovering: true }
+                FilterTab { height: parent.height; title: "Failed"; count: 0 }
+                FilterTab { height: parent.height; title: "Removed"; count: 7; hovering: true }
+            }
+        }
+        Item {
+            width: parent.width
+            height: 240
+
+            QMAlert {
+                shown: true
+                title: "Clear all history?"
+                message: "This removes the list of past updates. Copies kept for rolling back stay."
+                buttons: [{label: "Cancel", role: "cancel"}, {label: "Clear History", role: "destructive"}]
+            }
+        }
+    }
+}

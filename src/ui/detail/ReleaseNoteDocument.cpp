@@ -1,0 +1,13 @@
+#include "ui/detail/ReleaseNoteDocument.h"
+
+#include <QUrl>
+#include <QVariant>
+
+namespace quillmoss {
+
+QVariant ReleaseNoteDocument::loadResource(int, const QUrl &)
+{
+    return {};
+}
+
+} // namespace quillmoss

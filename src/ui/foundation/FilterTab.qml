@@ -1,0 +1,95 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Templates as T
+
+// One tab of a segmented tab bar: its title and a count badge (shown for 0 too), padded 14 on
+// either side and as high as the bar makes it. The chosen tab (`on`) stands on a raised face
+// with a border and a faint shadow; another tab shows a faint tint while hovered. The whole
+// tab takes clicks.
+T.AbstractButton {
+    id: tab
+
+    property string title
+    property int count: 0
+    property bool on: false
+    // Follows the pointer; a preview may set it.
+    property bool hovering: hovered
+    readonly property color rowColor: on ? Palette.ink : Palette.inkBody
+
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    implicitWidth: content.implicitWidth + 28
+    implicitHeight: 32
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Accessible.selectable: true
+    Accessible.selected: on
+
+    // The shadow: black at 0.07, one point down, softened by a second, wider ring.
+    Rectangle {
+        objectName: "tabShadow"
+        anchors.fill: face
+        anchors.topMargin: 1
+        anchors.bottomMargin: -1
+        radius: 7
+        color: "#000000"
+        opacity: 0.07
+        visible: tab.on
+    }
+    Rectangle {
+        id: face
+
+        objectName: "tabFace"
+        anchors.fill: parent
+        radius: 7
+        color: tab.on ? Palette.surface : (tab.hovering ? Palette.hover : "transparent")
+        border.width: tab.on ? 1 : 0
+        border.color: Palette.border
+    }
+    FlatButtonStyle {
+        anchors.fill: parent
+        pressed: tab.pressed
+
+        Row {
+            id: content
+
+            anchors.centerIn: parent
+            spacing: 7
+
+            Text {
+                objectName: "tabTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: tab.title
+                color: tab.rowColor
+                font: Typography.font(Typography.ArchivoMedium, 13)
+                Accessible.ignored: true
+            }
+            Rectangle {
+                objectName: "tabBadge"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(20, digits.implicitWidth + 12)
+                height: Math.max(18, digits.implicitHeight)
+                radius: height / 2
+                color: tab.on ? Palette.accentFill : Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, 0.06)
+
+                Text {
+                    id: digits
+
+                    objectName: "tabCount"
+                    anchors.centerIn: parent
+                    // Plain digits: no grouping separator in any language.
+                    text: String(tab.count)
+                    color: tab.on ? Palette.onAccent : Palette.inkSecondary
+                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Medium)
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+    FocusRing {
+        focused: tab.visualFocus
+        inset: -3
+        radius: 7
+    }
+}

@@ -1,0 +1,282 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Templates as T
+
+// The History page: the headline with the retention menu and "Clear History", then the
+// filter tabs and the search over the card of days, each with its rows. Every rule is the
+// presenter's; this lays them out.
+//   presenter   the page's HistoryPagePresenter, made for this view; the page is empty without it
+// The width is the host's; the height is its own.
+Item {
+    id: page
+
+    property QtObject presenter: null
+
+    implicitHeight: body.height
+
+    Loader {
+        id: body
+
+        width: page.width
+        active: page.presenter !== null
+        sourceComponent: column
+    }
+
+    Component {
+        id: column
+
+        Column {
+            spacing: 24
+
+            Item {
+                width: page.width
+                height: Math.max(hero.implicitHeight, tools.height)
+
+                Hero {
+                    id: hero
+
+                    availableWidth: page.width - tools.width - 48
+                    lead: page.presenter.lead
+                    scribbled: page.presenter.scribbled
+                }
+                Row {
+                    id: tools
+
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 16
+
+                    T.AbstractButton {
+                        id: retention
+
+                        objectName: "retentionMenu"
+                        anchors.verticalCenter: parent.verticalCenter
+                        implicitWidth: retentionLabel.implicitWidth
+                        implicitHeight: retentionLabel.implicitHeight + 8
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.name: retentionLabel.text
+                        onClicked: retentionMenu.popup(0, height)
+
+                        Text {
+                            id: retentionLabel
+
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: page.presenter.retentionLabel
+                            color: Palette.inkSecondary
+                            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                        }
+                        HoverTip {
+                            text: qsTranslate("Quillmoss", "How long history is kept")
+                        }
+                        Controls.Menu {
+                            id: retentionMenu
+
+                            Instantiator {
+                                model: page.presenter.retentionItems
+
+                                delegate: Controls.MenuItem {
+                                    required property var modelData
+                                    required property int index
+
+                                    text: modelData.label
+                                    checkable: true
+                                    checked: modelData.checked
+                                    onTriggered: page.presenter.setRetentionIndex(index)
+                                }
+                                onObjectAdded: (index, object) => retentionMenu.insertItem(index, object)
+                                onObjectRemoved: (index, object) => retentionMenu.removeItem(object)
+                            }
+                        }
+                    }
+                    QMButton {
+                        objectName: "clearHistory"
+                        anchors.verticalCenter: parent.verticalCenter
+                        kind: "secondary"
+                        title: qsTranslate("Quillmoss", "Clear History")
+                        enabled: page.presenter.hasEntries
+                        onClicked: clearQuestion.shown = true
+                    }
+                }
+            }
+            Loader {
+                width: page.width
+                active: !page.presenter.hasEntries
+                visible: active
+                sourceComponent: Item {
+                    height: nothingYet.implicitHeight + 32
+
+                    EmptyState {
+                        id: nothingYet
+
+                        objectName: "nothingYet"
+                        y: 32
+                        width: Math.min(parent.width, 460)
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        title: qsTranslate("Quillmoss", "Nothing updated yet.")
+                        body: qsTranslate("Quillmoss",
+                                          "Updates you install, and the ones Quillmoss installs on its own, show up here.")
+                        glyph: "reading"
+                    }
+                }
+            }
+            Loader {
+                width: page.width
+                active: page.presenter.hasEntries
+                visible: active
+                sourceComponent: listing
+            }
+        }
+    }
+
+    Component {
+        id: listing
+
+        Column {
+            spacing: 16
+
+            Row {
+                spacing: 12
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: tabs.implicitWidth + 8
+                    height: 40
+                    radius: 10
+                    color: Palette.control
+
+                    Row {
+                        id: tabs
+
+                        x: 4
+                        y: 4
+                        height: 32
+                        spacing: 2
+
+                        FilterTab {
+                            objectName: "allTab"
+                            height: parent.height
+                            title: qsTranslate("Quillmoss", "All")
+                            count: page.presenter.allCount
+                            on: !page.presenter.failedOnly
+                            onClicked: page.presenter.failedOnly = false
+                        }
+                        FilterTab {
+                            objectName: "failedTab"
+                            height: parent.height
+                            title: qsTranslate("Quillmoss", "Failed")
+                            count: page.presenter.failedCount
+                            on: page.presenter.failedOnly
+                            onClicked: page.presenter.failedOnly = true
+                        }
+                    }
+                }
+                SearchField {
+                    objectName: "historySearch"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 260
+                    prompt: qsTranslate("Quillmoss", "Search history…")
+                    text: page.presenter.query
+                    onTextChanged: page.presenter.query = text
+                }
+            }
+            Item {
+                width: page.width
+                visible: page.presenter.showsNoMatch
+                height: visible ? noMatch.implicitHeight + 32 : 0
+
+                EmptyState {
+                    id: noMatch
+
+                    objectName: "noMatch"
+                    y: 32
+                    width: Math.min(parent.width, 360)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    title: page.presenter.emptyTitle
+                    body: page.presenter.emptyBody
+                    glyph: "reading"
+                }
+            }
+            Rectangle {
+                objectName: "historyCard"
+                width: page.width
+                height: days.implicitHeight + 32
+                radius: 18
+                color: Palette.surface
+                border.width: 1
+                border.color: Palette.border
+
+                Column {
+                    id: days
+
+                    x: 24
+                    y: 16
+                    width: parent.width - 48
+
+                    Repeater {
+                        model: page.presenter.groups
+
+                        delegate: Column {
+                            required property var modelData
+                            required property int index
+
+                            width: days.width
+
+                            Item {
+                                width: parent.width
+                                height: (index === 0 ? 0 : 24) + heading.implicitHeight + 8
+
+                                SmallCapsLabel {
+                                    id: heading
+
+                                    x: 12
+                                    y: index === 0 ? 0 : 24
+                                    width: parent.width - 24
+                                    caption: modelData.label
+                                    color: Palette.inkSecondary
+                                }
+                            }
+                            Repeater {
+                                model: modelData.rows
+
+                                delegate: HistoryRow {
+                                    required property var modelData
+
+                                    width: days.width
+                                    row: modelData
+                                    menuTitle: modelData.hasMenu ? page.presenter.menuTitle(modelData.id) : ""
+                                    onActivated: page.presenter.open(modelData.id)
+                                    onMenuChosen: page.presenter.chooseMenuItem(modelData.id)
+                                }
+                            }
+                        }
+                    }
+                    PageSentinel {
+                        width: parent.width
+                        visible: page.presenter.hasMore
+                        onReach: page.presenter.showMore()
+                    }
+                }
+            }
+        }
+    }
+
+    QMAlert {
+        id: clearQuestion
+
+        objectName: "clearQuestion"
+        parent: page.Window.window !== null ? page.Window.window.contentItem : page
+        title: qsTranslate("Quillmoss", "Clear all history?")
+        message: qsTranslate("Quillmoss", "This removes the list of past updates. Copies kept for rolling back stay.")
+        buttons: [{label: qsTranslate("Quillmoss", "Cancel"), role: "cancel"},
+                  {label: qsTranslate("Quillmoss", "Clear History"), role: "destructive"}]
+        onAnswered: index => {
+            if (index === 1)
+                page.presenter.clearHistory();
+        }
+        onClosed: shown = false
+    }
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "history/HistoryEntry.h"
+#include "history/HistoryStore.h"
+#include "ui/pages/RowWindow.h"
+
+#include <QDate>
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+#include <QUuid>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillmoss {
+
+class AppLocator;
+struct AppRecord;
+class Clock;
+class HistoryRowPresenter;
+class QuillmossModel;
+
+// The History page: the store's entries grouped by day, newest first, narrowed to failures
+// and by name; the retention choice; clearing with an undo; and where a click on a row leads.
+// Holds only the state of one visit (search, filter, expanded rows); the entries and the
+// retention are the store's.
+class HistoryPagePresenter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString lead READ lead CONSTANT)
+    Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
+    Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY changed)
+    Q_PROPERTY(int allCount READ allCount NOTIFY changed)
+    Q_PROPERTY(int failedCount READ failedCount NOTIFY changed)
+    Q_PROPERTY(bool failedOnly READ failedOnly WRITE setFailedOnly NOTIFY changed)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
+    Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+    Q_PROPERTY(bool showsNoMatch READ showsNoMatch NOTIFY changed)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
+    Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY changed)
+    Q_PROPERTY(QString retentionLabel READ retentionLabel NOTIFY changed)
+    Q_PROPERTY(QVariantList retentionItems READ retentionItems NOTIFY changed)
+
+public:
+    struct Services {
+        QuillmossModel &model;
+        HistoryStore &history;
+        const Clock &clock;
+        // The ids of the tool updates waiting now.
+        std::function<QStringList()> pendingToolIDs;
+        // Whether the backup store has a folder for an app.
+        std::function<bool(const QString &)> hasBackups;
+        // Finds apps by bundle id off the main thread; none finds only stored paths.
+        std::shared_ptr<const AppLocator> locator;
+        std::function<void(const QString &)> goToUpdate;
+        std::function<void()> goToTools;
+        std::function<void(const AppRecord &)> openDetail;
+        // Whose calendar days the entries are grouped by.
+        QTimeZone zone = QTimeZone::systemTimeZone();
+    };
+
+    struct DayGroup {
+        QDate day;
+        QList<HistoryEntry> entries;
+    };
+
+    struct MenuItem {
+        QString title;
+        // The app is updated automatically now and the item stops that.
+        bool makesManual = false;
+    };
+
+    explicit HistoryPagePresenter(Services services, QObject *parent = nullptr);
+    ~HistoryPagePresenter() override;
+
+    HistoryRowPresenter &rows() { return *m_rows; }
+
+    QString lead() const;
+    QString scribbled() const;
+    bool hasEntries() const;
+    int allCount() const;
+    int failedCount() const;
+    bool failedOnly() const { return m_failedOnly; }
+    void setFailedOnly(bool failedOnly);
+    QString query() const { return m_query; }
+    void setQuery(const QString &query);
+
+    // The entries that pass the filter and the search, by day in the zone, newest day first.
+    QList<DayGroup> dayGroups() const;
+    QString dayLabel(QDate day) const;
+    // `entries` by their calendar day in `zone`, newest day first, in list order within a day.
+    static QList<DayGroup> groupByDay(const QList<HistoryEntry> &entries, const QTimeZone &zone);
+    // "Today", "Yesterday", else the weekday, month and day, with the year outside `today`'s.
+    static QString dayLabel(QDate day, QDate today, const QLocale &locale, const QTimeZone &zone);
+    bool showsNoMatch() const;
+    QString emptyTitle() const;
+    QString emptyBody() const;
+
+    // The label of a retention in the menu, and the menu's own label.
+    static QString retentionName(HistoryStore::Retention retention);
+    QString retentionLabel() const;
+    QVariantList retentionItems() const;
+
+    // The groups as the view lays them out, as far as the rows shown reach: {day, label,
+    // rows: [HistoryRowPresenter::row … + expanded]}.
+    QVariantList groups() const;
+    bool hasMore() const;
+
+    void openEntry(const HistoryEntry &entry);
+    std::optional<MenuItem> rowMenu(const HistoryEntry &entry) const;
+    bool isExpanded(const QUuid &id) const { return m_expanded.contains(id); }
+
+    Q_INVOKABLE void showMore();
+    Q_INVOKABLE void setRetentionIndex(int index);
+    Q_INVOKABLE void clearHistory();
+    Q_INVOKABLE void open(const QString &entryId);
+    // The row's context menu title, or empty for none; choosing runs it.
+    Q_INVOKABLE QString menuTitle(const QString &entryId) const;
+    Q_INVOKABLE void chooseMenuItem(const QString &entryId);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    std::optional<HistoryEntry> entryOf(const QString &entryId) const;
+    std::optional<AppRecord> recordOf(const QString &id) const;
+    void toggle(const QUuid &id);
+    void showBackupsOf(const QString &id);
+    void entriesChanged();
+
+    Services m_services;
+    HistoryRowPresenter *m_rows;
+    QSet<QUuid> m_expanded;
+    QString m_query;
+    bool m_failedOnly = false;
+    RowWindow m_window;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,215 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Templates as T
+
+// One entry of the History page: the app's icon (or a symbol for what is gone or is no app),
+// its name, a line of glyphs and words that says what happened, and the time; expanded, a
+// second line spells the entry out. A click runs `activated`; the context menu, when the row
+// has one, runs `menuChosen`.
+//   row        a HistoryRowPresenter row map (with `expanded` and `hasMenu`, and the menu's title)
+//   menuTitle  the context menu's only item; none when empty
+Item {
+    id: historyRow
+
+    property var row: null
+    property string menuTitle
+    readonly property bool hovering: hover.hovered
+
+    signal activated
+    signal menuChosen
+
+    implicitWidth: 760
+    implicitHeight: column.implicitHeight + 16
+    // A row whose bubble shows lies over the rows below it.
+    z: hovering ? 1 : 0
+
+    HoverHandler {
+        id: hover
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        enabled: historyRow.menuTitle !== ""
+        onTapped: menu.popup()
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: historyRow.hovering ? Palette.hover : "transparent"
+    }
+    T.AbstractButton {
+        id: button
+
+        anchors.fill: parent
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: historyRow.row !== null ? historyRow.row.title : ""
+        Accessible.description: historyRow.row !== null ? historyRow.row.hint : ""
+        onClicked: historyRow.activated()
+
+        FocusRing {
+            focused: button.visualFocus
+            inset: -3
+            radius: 10
+        }
+    }
+    Column {
+        id: column
+
+        x: 12
+        y: 8
+        width: parent.width - 24
+        spacing: 4
+        visible: historyRow.row !== null
+
+        Item {
+            width: parent.width
+            height: 28
+
+            // The icon, or the symbol of what is not found.
+            Item {
+                width: 28
+                height: 28
+
+                AppIcon {
+                    anchors.fill: parent
+                    visible: historyRow.row !== null && historyRow.row.iconPath !== ""
+                    path: historyRow.row !== null ? historyRow.row.iconPath : ""
+                    size: 28
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    visible: historyRow.row !== null && historyRow.row.iconPath === ""
+                    radius: 9
+                    color: Palette.control
+
+                    SymbolImage {
+                        anchors.centerIn: parent
+                        name: historyRow.row !== null ? historyRow.row.placeholderSymbol : ""
+                        size: 13
+                        weight: "medium"
+                        color: Palette.inkSecondary
+                    }
+                }
+            }
+            Row {
+                x: 40
+                width: 180
+                height: 28
+                spacing: 8
+                clip: true
+
+                Text {
+                    id: title
+
+                    objectName: "historyTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, 180 - (removed.visible ? removed.implicitWidth + 8 : 0))
+                    text: historyRow.row !== null ? historyRow.row.title : ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: historyRow.row !== null && historyRow.row.removed ? Palette.inkSecondary : Palette.ink
+                    font: Typography.font(Typography.ArchivoMedium, 14)
+                }
+                Text {
+                    id: removed
+
+                    objectName: "removedMark"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: historyRow.row !== null && historyRow.row.removed
+                    text: qsTranslate("Quillmoss", "Removed")
+                    color: Palette.inkSecondary
+                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                }
+            }
+            Row {
+                id: status
+
+                objectName: "statusLine"
+                x: 232
+                width: parent.width - 232 - time.implicitWidth - 12
+                height: 28
+                spacing: 8
+
+                StatusGlyph {
+                    anchors.verticalCenter: parent.verticalCenter
+                    glyph: historyRow.row !== null ? historyRow.row.glyph : null
+                }
+                ChangedVersion {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: historyRow.row !== null && historyRow.row.outcome.form === "versionChange"
+                    installed: visible ? historyRow.row.outcome.from : ""
+                    offered: visible ? historyRow.row.outcome.text : ""
+                }
+                MonoValueText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: historyRow.row !== null && historyRow.row.outcome.form === "value"
+                    text: visible ? historyRow.row.outcome.text : ""
+                    color: visible ? Palette[historyRow.row.outcome.color] : Palette.ink
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: historyRow.row !== null && historyRow.row.outcome.form === "sentence"
+                    text: visible ? historyRow.row.outcome.text : ""
+                    textFormat: Text.PlainText
+                    color: Palette.ink
+                    font: Typography.font(Typography.ArchivoRegular, 13)
+                }
+                StatusGlyph {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: glyph !== null
+                    glyph: historyRow.row !== null && historyRow.row.verification !== undefined ? historyRow.row.verification
+                                                                                                : null
+                }
+                Text {
+                    objectName: "pointer"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: text !== ""
+                    text: historyRow.row !== null ? historyRow.row.outcome.pointer : ""
+                    color: Palette.accent
+                    font: Typography.font(Typography.ArchivoRegular, 13)
+                }
+                StatusGlyph {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: glyph !== null
+                    glyph: historyRow.row !== null && historyRow.row.trigger !== undefined ? historyRow.row.trigger : null
+                }
+                StatusGlyph {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: glyph !== null
+                    glyph: historyRow.row !== null && historyRow.row.note !== undefined ? historyRow.row.note : null
+                }
+            }
+            Text {
+                id: time
+
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: historyRow.row !== null ? historyRow.row.time : ""
+                color: Palette.inkSecondary
+                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            }
+        }
+        Text {
+            objectName: "detailLine"
+            x: 232
+            width: parent.width - 232
+            visible: historyRow.row !== null && historyRow.row.expanded
+            text: historyRow.row !== null ? historyRow.row.detail : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Palette.inkSecondary
+            font: Typography.font(Typography.ArchivoRegular, 12)
+        }
+    }
+    Controls.Menu {
+        id: menu
+
+        Controls.MenuItem {
+            text: historyRow.menuTitle
+            onTriggered: historyRow.menuChosen()
+        }
+    }
+}

@@ -1,0 +1,123 @@
+#include "FoundationHarness.h"
+#include "HistoryFixture.h"
+#include "ui/foundation/PaletteColors.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QTest>
+
+namespace quillmoss::test {
+namespace {
+
+QList<QQuickItem *> named(QQuickItem &root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *child : root.childItems()) {
+        if (child->objectName() == name && child->isVisible())
+            found.append(child);
+        found += named(*child, name);
+    }
+    return found;
+}
+
+// A bubble keeps its label on one line at its natural width, however long, and lies over the
+// row above the glyph's own.
+TEST(StatusGlyph, ALongLabelShowsWholeOverTheRowAbove)
+{
+    FoundationHarness harness;
+    QQmlComponent component(&harness.engine);
+    component.setData(R"(
+        import Quillmoss.Pages
+        import QtQuick
+        Column {
+            width: 400
+            Rectangle { objectName: "above"; width: 400; height: 40; color: "white" }
+            Rectangle {
+                width: 400; height: 40; color: "white"
+                StatusGlyph {
+                    objectName: "glyph"; x: 20; y: 11; hovering: true
+                    glyph: ({symbol: "moon", tint: "inkSecondary", fill: "",
+                             label: "Some files were in use and were left out of this backup, which took long"})
+                }
+            }
+        })",
+                      QUrl());
+    const std::unique_ptr<QQuickItem> root = FoundationHarness::createItem(component);
+    ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
+    harness.render(*root);
+    QQuickItem *label = root->findChild<QQuickItem *>(QStringLiteral("glyphLabel"));
+    QQuickItem *bubble = root->findChild<QQuickItem *>(QStringLiteral("glyphBubble"));
+    ASSERT_TRUE(label && bubble);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bubble->opacity() == 1; }));
+    EXPECT_EQ(label->property("lineCount"), 1);
+    EXPECT_FALSE(label->property("truncated").toBool());
+    EXPECT_GE(label->width(), label->property("implicitWidth").toDouble());
+    // Wider than the glyph and standing above it, in the row above.
+    EXPECT_GT(bubble->width(), 300);
+    const QPointF top = bubble->mapToScene(QPointF(bubble->width() / 2, 2));
+    EXPECT_LT(top.y(), 40);
+    const QColor ink = paletteColor(PaletteName::ink, false, {}).toQColor();
+    const QImage shown = root->window()->grabWindow();
+    EXPECT_EQ(shown.pixelColor(top.toPoint()), ink);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+class HistoryViews : public HistoryFixture
+{
+protected:
+    std::unique_ptr<QQuickItem> show(HistoryPagePresenter &page)
+    {
+        QQmlComponent component(&harness.engine);
+        component.setData("import Quillmoss.Pages\nimport QtQuick\n"
+                          "Item { width: 960; height: 900; property alias page: page\n"
+                          "  HistoryPage { id: page; width: 900 } }",
+                          QUrl());
+        std::unique_ptr<QQuickItem> root = FoundationHarness::createItem(component, {});
+        if (!root)
+            return root;
+        root->property("page").value<QObject *>()->setProperty("presenter", QVariant::fromValue<QObject *>(&page));
+        harness.render(*root);
+        return root;
+    }
+
+    FoundationHarness harness;
+};
+
+TEST_F(HistoryViews, AnEmptyHistorySaysSoAndCannotBeCleared)
+{
+    HistoryPagePresenter page(services());
+    const auto root = show(page);
+    ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
+    EXPECT_EQ(named(*root, "nothingYet").size(), 1);
+    EXPECT_TRUE(named(*root, "historyCard").isEmpty());
+    const QList<QQuickItem *> clear = named(*root, "clearHistory");
+    ASSERT_EQ(clear.size(), 1);
+    EXPECT_FALSE(clear.first()->isEnabled());
+    EXPECT_EQ(named(*root, "retentionMenu").size(), 1);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(HistoryViews, RowsShowUnderTheirDaysAndAClickExpandsAFailure)
+{
+    clock.setNow(utc(2026, 3, 10, 15, 0));
+    HistoryEntry failed = entry("com.gone", "Gone", utc(2026, 3, 10, 9, 0), HistoryEntry::Outcome::Failed{"Disk full"});
+    keep({failed, entry("com.other", "Other", utc(2026, 3, 9, 9, 0))});
+    HistoryPagePresenter page(services());
+    const auto root = show(page);
+    ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
+    EXPECT_EQ(named(*root, "historyCard").size(), 1);
+    EXPECT_EQ(named(*root, "statusLine").size(), 2);
+    EXPECT_TRUE(named(*root, "detailLine").isEmpty());
+    page.open(failed.id.toString(QUuid::WithoutBraces));
+    QCoreApplication::processEvents();
+    const QList<QQuickItem *> detail = named(*root, "detailLine");
+    ASSERT_EQ(detail.size(), 1);
+    EXPECT_EQ(detail.first()->property("text"), "Sparkle · 1.0 → 2.0 · Disk full");
+    const QList<QQuickItem *> tabs = named(*root, "failedTab");
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_EQ(tabs.first()->property("count"), 1);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+} // namespace
+} // namespace quillmoss::test
