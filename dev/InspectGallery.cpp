@@ -1,6 +1,7 @@
 #include "InspectGallery.h"
 
 #include "GalleryChrome.h"
+#include "GalleryDialogs.h"
 #include "GalleryHeroes.h"
 #include "GalleryInventory.h"
 #include "GalleryProgress.h"
@@ -47,6 +48,7 @@
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 
 using namespace quillmoss;
@@ -75,7 +77,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       and the page with pending updates, with nothing waiting and in its first scan, over the
       sample Mac's model after one scan), apps (the inventory list with every section,
       one row revealed and one selected, over the sample Mac's model after one scan), ignored
-      (two apps ignored and one version skipped, over the sample Mac's model after one scan)
+      (two apps ignored and one version skipped, over the sample Mac's model after one scan),
+      dialogs (the first-run page with notifications not asked for, allowed and declined, and
+      the administrator-password prompt without and with the line after a refused password)
 )";
 
 namespace {
@@ -135,6 +139,7 @@ struct Sheet {
     bool takesUpdates = false;
     bool takesInventory = false;
     bool takesSetAside = false;
+    bool takesDialogs = false;
 };
 
 const Sheet sheets[] = {
@@ -153,6 +158,7 @@ const Sheet sheets[] = {
     {.name = "updates", .source = "qrc:/gallery/UpdatesSheet.qml", .takesUpdates = true},
     {.name = "apps", .source = "qrc:/gallery/AppsSheet.qml", .takesInventory = true},
     {.name = "ignored", .source = "qrc:/gallery/IgnoredSheet.qml", .takesSetAside = true},
+    {.name = "dialogs", .source = "qrc:/gallery/DialogsSheet.qml", .takesDialogs = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -335,6 +341,11 @@ CommandOutcome inspectGallery(const QStringList &arguments)
                 initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(inventory->ignored()));
             else
                 initial.insert(QStringLiteral("list"), QVariant::fromValue<QObject *>(inventory->list()));
+        }
+        std::unique_ptr<GalleryDialogs> dialogs;
+        if (sheet.takesDialogs) {
+            dialogs = std::make_unique<GalleryDialogs>(*defaults, *global);
+            initial.insert(dialogs->initial());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -34,7 +34,8 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                 folder + "/heroes-empty-light.png",  folder + "/heroes-empty-dark.png",
                                                 folder + "/updates-light.png",       folder + "/updates-dark.png",
                                                 folder + "/apps-light.png",          folder + "/apps-dark.png",
-                                                folder + "/ignored-light.png",       folder + "/ignored-dark.png"}},
+                                                folder + "/ignored-light.png",       folder + "/ignored-dark.png",
+                                                folder + "/dialogs-light.png",       folder + "/dialogs-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 
