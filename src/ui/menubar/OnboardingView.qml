@@ -6,15 +6,16 @@ import QtQuick.Layouts
 
 // The first-run page, the main window's whole content until the user continues: the logo, the
 // headline, two paragraphs, the card of the two optional permissions and "Continue". The page
-// is a block of 620 × 470 centred in the window, taller only when its texts need it.
+// is a block of 620 × 470 (taller only when its texts need it) padded to the size of the window
+// the first run opens in, centred in the window.
 Item {
     id: root
 
     // An OnboardingPresenter; without one the page shows the undecided rows and does nothing.
     property QtObject presenter: null
 
-    implicitWidth: 620
-    implicitHeight: 470
+    implicitWidth: 48 + 620 + 48
+    implicitHeight: 52 + 470 + 44
 
     Component.onCompleted: {
         if (root.presenter)
@@ -29,9 +30,11 @@ Item {
     ColumnLayout {
         id: page
 
+        // The padding is 52 above and 44 below: the block's centre is 4 below the page's.
         anchors.centerIn: parent
-        width: 620 - 48 - 48
-        height: Math.max(470 - 52 - 44, implicitHeight)
+        anchors.verticalCenterOffset: 4
+        width: 620
+        height: Math.max(470, implicitHeight)
         spacing: 0
 
         RowLayout {

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace quillmoss {
@@ -145,11 +147,17 @@ PasswordPrompt::Token PasswordPrompt::showPasswordPrompt(const QString &appName,
     window->setObjectName(QStringLiteral("passwordPrompt"));
     // A dialog above every window, with a title bar but no close, minimise or resize button.
     window->setFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window->setMinimumSize(QSize(width, height));
-    window->setMaximumSize(QSize(width, height));
-    window->resize(width, height);
     content->setParentItem(window->contentItem());
-    content->setSize(QSizeF(width, height));
+    // 380 wide and at least 200 high, as high as the content needs, never resized by the user.
+    const auto fit = [window = window.get(), content] {
+        const int fitted = std::max(height, int(std::ceil(content->implicitHeight())));
+        window->setMinimumSize(QSize(width, fitted));
+        window->setMaximumSize(QSize(width, fitted));
+        window->resize(width, fitted);
+        content->setSize(QSizeF(width, fitted));
+    };
+    fit();
+    connect(content, &QQuickItem::implicitHeightChanged, window.get(), fit);
     // The field has the keyboard focus from the start.
     content->forceActiveFocus();
     window->installEventFilter(new CloseAsCancel(presenter, window.get()));

@@ -32,6 +32,7 @@ public:
     using Answer = std::function<void(SecretPointer)>;
 
     static constexpr int width = 380;
+    // The least height; a heading on several lines makes it taller.
     static constexpr int height = 200;
 
     // The window's content is made in `engine` (the app's, so its texts follow the app

@@ -13,7 +13,8 @@ FocusScope {
     property QtObject presenter: null
 
     implicitWidth: 380
-    implicitHeight: 200
+    // At least the window's 200, taller when the heading wraps onto more lines.
+    implicitHeight: Math.max(200, column.implicitHeight + 48)
     focus: true
 
     Keys.onReturnPressed: submit()
@@ -50,6 +51,8 @@ FocusScope {
     }
 
     Column {
+        id: column
+
         x: 24
         y: 24
         width: root.width - 48

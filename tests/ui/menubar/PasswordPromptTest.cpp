@@ -36,8 +36,14 @@ TEST(PasswordPrompt, NamesTheAppAndShowsTheRefusalLineOnlyOnARetry)
             EXPECT_EQ(texts.indexOf(refusal), texts.indexOf(u"Notebook’s installer needs your Mac password."_s) + 1);
         }
         EXPECT_TRUE(texts.contains(u"Password"_s));
-        ASSERT_TRUE(world.prompt.window());
-        EXPECT_EQ(world.prompt.window()->size(), QSize(380, 200));
+        // 380 wide, at least 200 high, and high enough that the buttons sit inside the padding.
+        QQuickWindow *window = world.prompt.window();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->width(), 380);
+        EXPECT_GE(window->height(), 200);
+        QQuickItem *continueButton = world.button(u"Continue"_s);
+        ASSERT_TRUE(continueButton);
+        EXPECT_LE(continueButton->mapToScene(QPointF(0, continueButton->height())).y(), window->height() - 24 + 0.5);
     }
 }
 
