@@ -21,6 +21,7 @@
 #include "platform/Platform.h"
 #include "platform/UrlHandlers.h"
 #include "platform/UrlOpener.h"
+#include "queue/UpdateQueue.h"
 #include "rollback/RollbackCenter.h"
 #include "scan/NotificationHandler.h"
 #include "scan/Notifier.h"
