@@ -101,11 +101,14 @@ Rectangle {
             Caption {
                 text: "password prompt · first question, and after a refused password"
             }
+            // As high as the prompt's window: its content's height.
             Framed {
                 width: 382
-                height: 202
+                height: first.implicitHeight + 2
 
                 PasswordPromptView {
+                    id: first
+
                     anchors.fill: parent
                     presenter: sheet.prompt
                 }
@@ -116,9 +119,11 @@ Rectangle {
             }
             Framed {
                 width: 382
-                height: 202
+                height: retry.implicitHeight + 2
 
                 PasswordPromptView {
+                    id: retry
+
                     anchors.fill: parent
                     presenter: sheet.retryPrompt
                 }

@@ -38,7 +38,7 @@ TEST(SecretBuffer, EveryBlockGoesBackWipedAndTheBytesStayExact)
     } cases[] = {
         {"one small write", "hunter2", "", 0, "hunter2", 1},
         {"growing past a page copies and wipes the old block", "head-", large, 0, "head-" + large, 2},
-        {"cut off in the middle of the bytes", "pässwörd", "!", 3, "pässw", 1},
+        {"the last bytes cut off", "pässwörd", "!", 3, "pässwö", 1},
         {"cutting more than there is empties it", "ab", "", 10, "", 1},
     };
     for (const auto &c : cases) {

@@ -13,7 +13,6 @@ SecureField {
     property real focusLine: activeFocus ? 1 : 0
 
     implicitHeight: 36
-    clip: true
     Accessible.role: Accessible.EditableText
     Accessible.passwordEdit: true
     Accessible.name: placeholderText
