@@ -1,6 +1,7 @@
 #include "InspectGallery.h"
 
 #include "GalleryChrome.h"
+#include "GalleryDialogs.h"
 #include "GalleryHeroes.h"
 #include "GalleryHistory.h"
 #include "GalleryInventory.h"
@@ -49,6 +50,7 @@
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
 
@@ -84,7 +86,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       npm row with its command, a collapsed and a checking card), page-buttons (squircle,
       select and filter-tab buttons in each state, an alert), history (the History page over
       the sample Mac's history of every kind, outcome and trigger, one row expanded, a search
-      that matches nothing, and a glyph's bubble over the next row)
+      that matches nothing, and a glyph's bubble over the next row),
+      dialogs (the first-run page with notifications not asked for, allowed and declined, and
+      the administrator-password prompt without and with the line after a refused password)
 )";
 
 namespace {
@@ -146,6 +150,7 @@ struct Sheet {
     bool takesSetAside = false;
     bool takesTools = false;
     bool takesHistory = false;
+    bool takesDialogs = false;
 };
 
 const Sheet sheets[] = {
@@ -167,6 +172,7 @@ const Sheet sheets[] = {
     {.name = "tools", .source = "qrc:/gallery/ToolsSheet.qml", .takesTools = true},
     {.name = "page-buttons", .source = "qrc:/gallery/PageButtonsSheet.qml"},
     {.name = "history", .source = "qrc:/gallery/HistorySheet.qml", .takesHistory = true},
+    {.name = "dialogs", .source = "qrc:/gallery/DialogsSheet.qml", .takesDialogs = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -273,6 +279,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryUpdates> updates;
     std::unique_ptr<GalleryTools> tools;
     std::unique_ptr<GalleryHistory> history;
+    std::unique_ptr<GalleryDialogs> dialogs;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -366,6 +373,10 @@ CommandOutcome inspectGallery(const QStringList &arguments)
                 return 1;
             initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(history->page()));
             initial.insert(QStringLiteral("searched"), QVariant::fromValue<QObject *>(history->searched()));
+        }
+        if (sheet.takesDialogs) {
+            dialogs = std::make_unique<GalleryDialogs>(*defaults, *global);
+            initial.insert(dialogs->initial());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -1,6 +1,10 @@
 #include "OnboardingState.h"
 
 #include "platform/UserDefaults.h"
+#include "ui/menubar/OnboardingPresenter.h"
+
+#include <QJSEngine>
+#include <QPointer>
 
 namespace quillmoss {
 
@@ -46,6 +50,24 @@ void OnboardingState::finish()
         m_autoUpdatePass();
     if (wasShowing)
         Q_EMIT showsOnboardingChanged();
+}
+
+QObject *OnboardingState::presenterFor(QObject *page)
+{
+    if (!m_pageServices || !page)
+        return nullptr;
+    auto *presenter = new OnboardingPresenter({.notifier = m_pageServices->notifier,
+                                               .activation = m_pageServices->activation,
+                                               .urls = m_pageServices->urls,
+                                               .finish =
+                                                   [self = QPointer(this)] {
+                                                       if (self)
+                                                           self->finish();
+                                                   }},
+                                              page);
+    // The page owns it, not the script engine that asked for it.
+    QJSEngine::setObjectOwnership(presenter, QJSEngine::CppOwnership);
+    return presenter;
 }
 
 } // namespace quillmoss

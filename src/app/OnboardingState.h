@@ -3,9 +3,13 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace quillmoss {
 
+class AppActivation;
+class Notifier;
+class UrlOpener;
 class UserDefaults;
 
 // Whether the first-run flow is still to be shown, from the two stored marks of a finished
@@ -31,12 +35,24 @@ public:
     Q_INVOKABLE void finish();
     void setAutoUpdatePass(std::function<void()> pass) { m_autoUpdatePass = std::move(pass); }
 
+    // What the first-run page's presenter works with; everything must outlive this state.
+    struct PageServices {
+        Notifier &notifier;
+        AppActivation &activation;
+        UrlOpener &urls;
+    };
+    void setPageServices(PageServices services) { m_pageServices.emplace(services); }
+    // The presenter of one first-run page, which dies with it; none before the page services
+    // are set (the page then does nothing).
+    Q_INVOKABLE QObject *presenterFor(QObject *page);
+
 Q_SIGNALS:
     void showsOnboardingChanged();
 
 private:
     UserDefaults &m_defaults;
     std::function<void()> m_autoUpdatePass;
+    std::optional<PageServices> m_pageServices;
 };
 
 } // namespace quillmoss

@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "platform/UrlHandlers.h"
 #include "platform/UrlOpener.h"
+#include "queue/UpdateQueue.h"
 #include "rollback/RollbackCenter.h"
 #include "scan/NotificationHandler.h"
 #include "scan/Notifier.h"
@@ -32,6 +33,7 @@
 #include "ui/foundation/AppStoreIcon.h"
 #include "ui/foundation/BundledFonts.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/menubar/PasswordPrompt.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -93,6 +95,8 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
     m_wiring = std::make_unique<AppWiring>(std::move(launch.setup), std::move(platform));
     QuillmossModel &model = m_wiring->model();
     m_onboarding.setAutoUpdatePass([&model] { model.autoUpdatePass(); });
+    m_onboarding.setPageServices(
+        {.notifier = m_wiring->notifier(), .activation = m_wiring->activation(), .urls = *m_wiring->platform().urls});
     m_wiring->notifier().registerCategories(m_wiring->notificationHandler());
     m_wiring->notificationHandler().setOnShow(
         [this] { showUpdatesFromNotification(AppDelegate::shared(), m_shortcuts); });
@@ -124,6 +128,7 @@ QuillmossApp::~QuillmossApp()
 {
     m_launchScan.cancel();
     m_statusItem.reset();
+    m_passwordPrompt.reset();
     m_selfUpdateHost.reset();
     m_selfUpdates.reset();
     // The windows and their contents go before the engine and the model they show.
@@ -134,6 +139,10 @@ QuillmossApp::~QuillmossApp()
 void QuillmossApp::buildScenes()
 {
     m_wiring->foundation().attach(m_engine);
+    // The installs' sudo asks for the administrator password through the prompt, whose texts
+    // follow the app language with the windows'.
+    m_passwordPrompt = std::make_unique<PasswordPrompt>(m_engine);
+    m_wiring->queue().setAskpassPrompt(m_passwordPrompt->prompt());
     const auto openSettings = [this] {
         if (m_settings->open())
             m_presence.activate(m_settings->window());

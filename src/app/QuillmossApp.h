@@ -22,6 +22,7 @@ namespace quillmoss {
 
 class AppDelegate;
 class MenuCommands;
+class PasswordPrompt;
 class Presence;
 class SelfUpdateWindow;
 class SelfUpdates;
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<SheetHost> m_sheetHost;
     std::unique_ptr<MenuCommands> m_menuCommands;
     QQmlEngine m_engine;
+    std::unique_ptr<PasswordPrompt> m_passwordPrompt;
     std::unique_ptr<SceneHost> m_sheet;
     std::unique_ptr<SceneHost> m_settings;
     DesktopScreens m_screens;

@@ -28,6 +28,7 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_MenuBarPlugin)
 
 using namespace quillmoss;
 

@@ -1,6 +1,7 @@
 #include "installer/AskpassClient.h"
 
-#include <algorithm>
+#include "installer/SecretBuffer.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -17,47 +18,6 @@ namespace quillmoss {
 namespace {
 
 constexpr std::string_view askpassOption = "--quillmoss-askpass";
-
-// Collects received bytes without leaving copies behind: grown storage is wiped before it is
-// freed, and whatever is left is wiped at the end.
-class WipedBuffer
-{
-public:
-    WipedBuffer() = default;
-    ~WipedBuffer() { release(); }
-    WipedBuffer(const WipedBuffer &) = delete;
-    WipedBuffer &operator=(const WipedBuffer &) = delete;
-
-    void append(const char *bytes, std::size_t count)
-    {
-        if (m_size + count > m_capacity) {
-            const std::size_t capacity = std::max(m_capacity * 2, m_size + count);
-            char *grown = new char[capacity];
-            if (m_size > 0)
-                std::memcpy(grown, m_data, m_size);
-            release();
-            m_data = grown;
-            m_capacity = capacity;
-        }
-        std::memcpy(m_data + m_size, bytes, count);
-        m_size += count;
-    }
-    std::span<const char> bytes() const { return {m_data, m_size}; }
-
-private:
-    void release()
-    {
-        if (!m_data)
-            return;
-        ::explicit_bzero(m_data, m_capacity);
-        delete[] m_data;
-        m_data = nullptr;
-    }
-
-    char *m_data = nullptr;
-    std::size_t m_size = 0;
-    std::size_t m_capacity = 0;
-};
 
 int connectedSocket(const std::string &path)
 {
@@ -114,7 +74,9 @@ std::unique_ptr<Secret> fetchAskpassPassword(const std::string &socketPath)
         ::close(socket);
         return nullptr;
     }
-    WipedBuffer received;
+    SecretBuffer received;
+    // A password cut short by a failed allocation is no password.
+    bool whole = true;
     std::array<char, 256> chunk{};
     for (;;) {
         const ssize_t count = ::recv(socket, chunk.data(), chunk.size(), 0);
@@ -122,11 +84,14 @@ std::unique_ptr<Secret> fetchAskpassPassword(const std::string &socketPath)
             continue;
         if (count <= 0)
             break;
-        received.append(chunk.data(), std::size_t(count));
+        if (!received.append(std::span<const char>(chunk.data(), std::size_t(count)))) {
+            whole = false;
+            break;
+        }
     }
     ::explicit_bzero(chunk.data(), chunk.size());
     ::close(socket);
-    if (received.bytes().empty())
+    if (!whole || received.empty())
         return nullptr;
     return std::make_unique<Secret>(received.bytes());
 }

@@ -5,6 +5,7 @@
 #include "support/Eventually.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
+#include "support/SudoStandIn.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -26,19 +27,6 @@ using namespace quillmoss::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// sudo TAG COUNT: runs the askpass COUNT times, as sudo does after each wrong password, and
-// keeps what each run printed and its status.
-constexpr char sudoScript[] = R"(#!/bin/sh
-tag=$1
-count=$2
-i=1
-while [ "$i" -le "$count" ]; do
-    "$SUDO_ASKPASS" "[sudo] password for someone:" > "$OUT/$tag.$i.out"
-    echo $? > "$OUT/$tag.$i.status"
-    i=$((i + 1))
-done
-)";
 
 // nest N: the askpass runs N processes below this one.
 constexpr char nestScript[] = R"(#!/bin/sh
@@ -72,7 +60,7 @@ protected:
     {
         m_folder = testRoot() + QStringLiteral("/chain");
         QDir().mkpath(m_folder + QStringLiteral("/out"));
-        for (const auto &[name, text] : {std::pair{u"/sudo"_s, sudoScript}, std::pair{u"/nest"_s, nestScript}}) {
+        for (const auto &[name, text] : {std::pair{u"/sudo"_s, sudoStandInScript}, std::pair{u"/nest"_s, nestScript}}) {
             writeFile(m_folder + name, text);
             QFile::setPermissions(m_folder + name, QFile::ReadOwner | QFile::ExeOwner);
         }

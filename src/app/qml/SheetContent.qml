@@ -1,8 +1,9 @@
 import Quillmoss.Foundation
+import Quillmoss.MenuBar
 import Quillmoss.Window
 import QtQuick
 
-// The main window's content: the first-run flow until it is finished, the main window's root
+// The main window's content: the first-run page until it is finished, the main window's root
 // view after, with a presenter the sheet host makes for it.
 Rectangle {
     id: root
@@ -40,8 +41,10 @@ Rectangle {
     Component {
         id: onboardingView
 
-        OnboardingPlaceholder {
-            onFinished: root.onboarding.finish()
+        OnboardingView {
+            id: page
+
+            presenter: root.onboarding.presenterFor(page)
         }
     }
 

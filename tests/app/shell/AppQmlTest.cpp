@@ -4,13 +4,18 @@
 #include "app/SelfUpdateWindow.h"
 #include "app/WhatsNewPresenter.h"
 #include "core/Clock.h"
+#include "platform/AppActivation.h"
 #include "records/AppTranslator.h"
+#include "scan/Notifier.h"
 #include "support/FakeDesktop.h"
 #include "support/InMemoryUserDefaults.h"
 #include "support/ModelFixture.h"
+#include "support/RecordingNotificationCenter.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/menubar/OnboardingPresenter.h"
 #include "ui/window/ShortcutCenter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -39,7 +44,6 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
                  {"MainMenuBar.qml", {"commands"}},
                  {"MenuBarPanel.qml", {"statusItem"}},
                  {"MenuPeek.qml", {"presenter"}},
-                 {"OnboardingPlaceholder.qml", {}},
                  {"PeekPaper.qml", {}},
                  {"PeekRow.qml", {}},
                  {"SelfUpdateView.qml", {"updateWindow"}},
@@ -103,4 +107,44 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
         for (const QQmlError &warning : std::as_const(warnings))
             ADD_FAILURE() << warning.toString().toStdString();
     }
+}
+
+// The main window's content shows the first-run page over a presenter the onboarding state
+// makes for it; its Continue finishes the first run once, and the page goes.
+TEST_F(AppQml, TheFirstRunPageFinishesTheFirstRunOnce)
+{
+    test::InMemoryUserDefaults defaults;
+    const test::InMemoryUserDefaults global({}, UserDefaults::Access::ReadOnly);
+    const AppTranslator translator(defaults, global);
+    Foundation foundation(defaults, translator, nullptr);
+    QQmlEngine engine;
+    foundation.attach(engine);
+    test::RecordingNotificationCenter center;
+    Notifier notifier(center, defaults, global, Clock::system());
+    AppActivation activation;
+    test::RecordingUrlOpener urls;
+    OnboardingState state(defaults);
+    state.setPageServices({.notifier = notifier, .activation = activation, .urls = urls});
+    int passes = 0;
+    state.setAutoUpdatePass([&] { ++passes; });
+    QObject model;
+    ShortcutCenter shortcuts(defaults, Clock::system());
+
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SheetContent.qml")));
+    const std::unique_ptr<QObject> content(component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue(&model)},
+         {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
+         {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&state)}}));
+    ASSERT_TRUE(content) << component.errorString().toStdString();
+    const auto presenters = content->findChildren<OnboardingPresenter *>();
+    ASSERT_EQ(presenters.size(), 1);
+    // The page read the permission as it appeared: the centre answers "authorized".
+    EXPECT_TRUE(presenters.first()->showsNotificationsBadge());
+
+    presenters.first()->finish();
+    presenters.first()->finish();
+    EXPECT_EQ(passes, 1);
+    EXPECT_FALSE(state.showsOnboarding());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(content->findChildren<OnboardingPresenter *>().isEmpty());
 }

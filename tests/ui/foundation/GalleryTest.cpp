@@ -37,7 +37,8 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                 folder + "/ignored-light.png",       folder + "/ignored-dark.png",
                                                 folder + "/tools-light.png",         folder + "/tools-dark.png",
                                                 folder + "/page-buttons-light.png",  folder + "/page-buttons-dark.png",
-                                                folder + "/history-light.png",       folder + "/history-dark.png"}},
+                                                folder + "/history-light.png",       folder + "/history-dark.png",
+                                                folder + "/dialogs-light.png",       folder + "/dialogs-dark.png"}},
                            {"theme", "grey"},
                            {"scale", 1}}));
 

@@ -1,0 +1,23 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Layouts
+
+// A paragraph of the first-run page: secondary ink, at most 510 wide, 3 points between lines.
+Text {
+    id: paragraph
+
+    Layout.maximumWidth: 510
+    Layout.fillWidth: true
+    wrapMode: Text.Wrap
+    lineHeightMode: Text.FixedHeight
+    lineHeight: metrics.lineSpacing + 3
+    font: Typography.font(Typography.ArchivoRegular, 15)
+    color: Palette.inkSecondary
+
+    FontMetrics {
+        id: metrics
+
+        font: paragraph.font
+    }
+}

@@ -1,0 +1,103 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Layouts
+
+// One optional permission on the first-run card: its symbol on a tile, its title and what it
+// is for, and at the end a button, or the "Enabled" badge once the permission is given.
+RowLayout {
+    id: row
+
+    property string symbol
+    property string title
+    property string detail
+    property string buttonTitle
+    property bool showsBadge: false
+
+    signal triggered
+
+    spacing: 16
+
+    Rectangle {
+        Layout.alignment: Qt.AlignTop
+        Layout.topMargin: 16
+        Layout.bottomMargin: 16
+        Layout.preferredWidth: 28
+        Layout.preferredHeight: 28
+        radius: 8
+        color: Palette.control
+
+        SymbolImage {
+            anchors.centerIn: parent
+            name: row.symbol
+            size: 18
+            weight: "medium"
+            color: Palette.ink
+        }
+    }
+    ColumnLayout {
+        Layout.alignment: Qt.AlignTop
+        Layout.topMargin: 16
+        Layout.bottomMargin: 16
+        Layout.fillWidth: true
+        spacing: 4
+
+        Text {
+            Layout.fillWidth: true
+            text: row.title
+            font: Typography.font(Typography.ArchivoMedium, 15)
+            color: Palette.ink
+        }
+        Text {
+            id: detailText
+
+            Layout.fillWidth: true
+            text: row.detail
+            wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: metrics.lineSpacing + 2
+            font: Typography.font(Typography.ArchivoRegular, 12)
+            color: Palette.inkSecondary
+
+            FontMetrics {
+                id: metrics
+
+                font: detailText.font
+            }
+        }
+    }
+    Item {
+        Layout.preferredWidth: 8
+    }
+    QMButton {
+        Layout.alignment: Qt.AlignTop
+        Layout.topMargin: 16
+        visible: !row.showsBadge
+        title: row.buttonTitle
+        kind: "secondary"
+        onClicked: row.triggered()
+    }
+    Row {
+        Layout.alignment: Qt.AlignTop
+        Layout.topMargin: 16
+        visible: row.showsBadge
+        spacing: 8
+        Accessible.role: Accessible.StaticText
+        Accessible.name: qsTranslate("Quillmoss", "Enabled")
+
+        SymbolImage {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "checkmark.circle.fill"
+            size: 16
+            weight: "semibold"
+            color: Palette.accent
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTranslate("Quillmoss", "Enabled")
+            font: Typography.font(Typography.ArchivoMedium, 13)
+            color: Palette.accent
+            Accessible.ignored: true
+        }
+    }
+}
