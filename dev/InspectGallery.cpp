@@ -48,6 +48,7 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
 
 using namespace quillmoss;
 
@@ -75,7 +76,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       and the page with pending updates, with nothing waiting and in its first scan, over the
       sample Mac's model after one scan), apps (the inventory list with every section,
       one row revealed and one selected, over the sample Mac's model after one scan), ignored
-      (two apps ignored and one version skipped, over the sample Mac's model after one scan)
+      (two apps ignored and one version skipped, over the sample Mac's model after one scan),
+      settings-controls (the Settings window's switches, radio rows, segmented choices, info
+      tips, hour, weekday and language menus, tab bar and theme swatches, in their states)
 )";
 
 namespace {
@@ -153,6 +156,7 @@ const Sheet sheets[] = {
     {.name = "updates", .source = "qrc:/gallery/UpdatesSheet.qml", .takesUpdates = true},
     {.name = "apps", .source = "qrc:/gallery/AppsSheet.qml", .takesInventory = true},
     {.name = "ignored", .source = "qrc:/gallery/IgnoredSheet.qml", .takesSetAside = true},
+    {.name = "settings-controls", .source = "qrc:/gallery/SettingsControlsSheet.qml"},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
