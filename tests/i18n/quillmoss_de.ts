@@ -64,5 +64,9 @@
         <source>Same as macOS</source>
         <translation>Wie macOS</translation>
     </message>
+    <message>
+        <source>Update all</source>
+        <translation>Alle aktualisieren</translation>
+    </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Settings
 import Quillmoss.Window
 import QtQuick
 
@@ -20,21 +21,31 @@ Rectangle {
     implicitHeight: 744
     color: Palette.canvas
 
-    Loader {
-        active: root.commands !== null
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-
-        sourceComponent: MainMenuBar {
-            commands: root.commands
-        }
-    }
-
-    Loader {
+    // Built anew, in the new language, when the app language switches.
+    AppLanguageModifier {
+        objectName: "languageModifier"
         anchors.fill: parent
-        anchors.topMargin: root.commands ? 32 : 0
-        sourceComponent: root.onboarding.showsOnboarding ? onboardingView : root.sheetHost ? mainView : null
+
+        content: Component {
+            Item {
+                Loader {
+                    active: root.commands !== null
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+
+                    sourceComponent: MainMenuBar {
+                        commands: root.commands
+                    }
+                }
+
+                Loader {
+                    anchors.fill: parent
+                    anchors.topMargin: root.commands ? 32 : 0
+                    sourceComponent: root.onboarding.showsOnboarding ? onboardingView : root.sheetHost ? mainView : null
+                }
+            }
+        }
     }
 
     Component {

@@ -5,6 +5,7 @@
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
 
 int main(int argc, char **argv)
 {
