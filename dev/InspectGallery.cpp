@@ -53,6 +53,7 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
 
 using namespace quillmoss;
 
@@ -88,7 +89,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       the sample Mac's history of every kind, outcome and trigger, one row expanded, a search
       that matches nothing, and a glyph's bubble over the next row),
       dialogs (the first-run page with notifications not asked for, allowed and declined, and
-      the administrator-password prompt without and with the line after a refused password)
+      the administrator-password prompt without and with the line after a refused password),
+      settings-controls (the Settings window's switches, radio rows, segmented choices, info
+      tips, hour, weekday and language menus, tab bar and theme swatches, in their states)
 )";
 
 namespace {
@@ -173,6 +176,7 @@ const Sheet sheets[] = {
     {.name = "page-buttons", .source = "qrc:/gallery/PageButtonsSheet.qml"},
     {.name = "history", .source = "qrc:/gallery/HistorySheet.qml", .takesHistory = true},
     {.name = "dialogs", .source = "qrc:/gallery/DialogsSheet.qml", .takesDialogs = true},
+    {.name = "settings-controls", .source = "qrc:/gallery/SettingsControlsSheet.qml"},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)

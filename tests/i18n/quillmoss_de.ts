@@ -44,5 +44,29 @@
         <source>updated</source>
         <translation>aktualisiert</translation>
     </message>
+    <message>
+        <source>Nothing without me</source>
+        <translation>Nichts ohne mich</translation>
+    </message>
+    <message>
+        <source>Critical updates only</source>
+        <translation>Nur kritische Updates</translation>
+    </message>
+    <message>
+        <source>Everything, quietly</source>
+        <translation>Alles, im Stillen</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Same as macOS</source>
+        <translation>Wie macOS</translation>
+    </message>
+    <message>
+        <source>Update all</source>
+        <translation>Alle aktualisieren</translation>
+    </message>
 </context>
 </TS>

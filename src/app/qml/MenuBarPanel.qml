@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Settings
 import QtQuick
 
 // The tray's panel. It stands in for the panel's real content, which comes later; until then
@@ -13,21 +14,30 @@ Rectangle {
     color: Palette.canvas
     border.color: Palette.border
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 12
+    // Built anew, in the new language, when the app language switches.
+    AppLanguageModifier {
+        anchors.fill: parent
 
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "MenuBarPanel"
-            color: Palette.inkSecondary
-            font: Typography.font(Typography.SystemMonospaced, 13, Font.Medium, 0)
-        }
+        content: Component {
+            Item {
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 12
 
-        QMButton {
-            anchors.horizontalCenter: parent.horizontalCenter
-            title: qsTr("Open Quillmoss")
-            onClicked: root.statusItem.openSheet()
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "MenuBarPanel"
+                        color: Palette.inkSecondary
+                        font: Typography.font(Typography.SystemMonospaced, 13, Font.Medium, 0)
+                    }
+
+                    QMButton {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        title: qsTr("Open Quillmoss")
+                        onClicked: root.statusItem.openSheet()
+                    }
+                }
+            }
         }
     }
 }

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Settings
 import QtQuick
 
 // The Settings window's content; the window takes its size. The window has no title bar, so
@@ -21,10 +22,19 @@ Rectangle {
         }
     }
 
-    Text {
-        anchors.centerIn: parent
-        text: "SettingsView"
-        color: Palette.ink
-        font: Typography.font(Typography.SystemMonospaced, 15, Font.Medium, 0)
+    // Built anew, in the new language, when the app language switches.
+    AppLanguageModifier {
+        anchors.fill: parent
+
+        content: Component {
+            Item {
+                Text {
+                    anchors.centerIn: parent
+                    text: "SettingsView"
+                    color: Palette.ink
+                    font: Typography.font(Typography.SystemMonospaced, 15, Font.Medium, 0)
+                }
+            }
+        }
     }
 }

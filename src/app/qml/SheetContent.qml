@@ -1,5 +1,6 @@
 import Quillmoss.Foundation
 import Quillmoss.MenuBar
+import Quillmoss.Settings
 import Quillmoss.Window
 import QtQuick
 
@@ -21,21 +22,31 @@ Rectangle {
     implicitHeight: 744
     color: Palette.canvas
 
-    Loader {
-        active: root.commands !== null
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-
-        sourceComponent: MainMenuBar {
-            commands: root.commands
-        }
-    }
-
-    Loader {
+    // Built anew, in the new language, when the app language switches.
+    AppLanguageModifier {
+        objectName: "languageModifier"
         anchors.fill: parent
-        anchors.topMargin: root.commands ? 32 : 0
-        sourceComponent: root.onboarding.showsOnboarding ? onboardingView : root.sheetHost ? mainView : null
+
+        content: Component {
+            Item {
+                Loader {
+                    active: root.commands !== null
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+
+                    sourceComponent: MainMenuBar {
+                        commands: root.commands
+                    }
+                }
+
+                Loader {
+                    anchors.fill: parent
+                    anchors.topMargin: root.commands ? 32 : 0
+                    sourceComponent: root.onboarding.showsOnboarding ? onboardingView : root.sheetHost ? mainView : null
+                }
+            }
+        }
     }
 
     Component {

@@ -18,16 +18,28 @@ Item {
     property real verticalPadding: 6
     // A preview may show the tip open.
     property bool pinned: false
+    // Any wait that ends while the pointer is there shows the tip, not only the last entry's.
+    property bool everyWaitOpens: false
+    property color ground: Palette.surface
     readonly property bool hovering: presenter.hovering
     readonly property bool showing: presenter.showing || pinned
     readonly property alias popup: popup
 
     anchors.fill: parent
 
+    // The control's click opens or closes the tip at once (it calls toggle()); a press on the
+    // control is then its own, not one outside the tip.
+    property bool clickToggles: false
+
+    function toggle() {
+        presenter.toggle();
+    }
+
     HoverTipPresenter {
         id: presenter
 
         hovering: hover.hovered && tip.enabled
+        everyWaitOpens: tip.everyWaitOpens
     }
     HoverHandler {
         id: hover
@@ -53,7 +65,8 @@ Item {
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         // Kept inside the window, moved rather than squeezed near its edges.
         margins: 4
-        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+        closePolicy: T.Popup.CloseOnEscape
+                     | (tip.clickToggles ? T.Popup.CloseOnPressOutsideParent : T.Popup.CloseOnPressOutside)
         focus: false
 
         // Opened a moment later: the popup learns of a window its control came into after the
@@ -106,7 +119,7 @@ Item {
                 width: parent.width
                 height: parent.height - popup.arrow
                 radius: 8
-                color: Palette.surface
+                color: tip.ground
                 border.width: 1
                 border.color: Palette.border
             }
@@ -124,7 +137,7 @@ Item {
                     width: popup.arrow * Math.SQRT2
                     height: width
                     rotation: 45
-                    color: Palette.surface
+                    color: tip.ground
                     border.width: 1
                     border.color: Palette.border
                 }

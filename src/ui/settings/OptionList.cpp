@@ -1,0 +1,113 @@
+#include "ui/settings/OptionList.h"
+
+#include "records/SettingsEnums.h"
+#include "ui/foundation/AppLanguage.h"
+#include "ui/foundation/Foundation.h"
+#include "ui/settings/OptionTitles.h"
+
+#include <QQmlEngine>
+#include <QQmlInfo>
+#include <QVariantMap>
+
+namespace quillmoss {
+
+namespace {
+
+QVariantMap option(const QVariant &value, const QString &title)
+{
+    return {{QStringLiteral("value"), value}, {QStringLiteral("title"), title}};
+}
+
+template <typename E>
+QVariantList byRawValue()
+{
+    QVariantList list;
+    for (const E value : allCases<E>())
+        list.append(option(rawValue(value), title(value)));
+    return list;
+}
+
+template <typename Cases, typename Value>
+QVariantList byValue(const Cases &cases, Value value)
+{
+    QVariantList list;
+    for (const auto entry : cases)
+        list.append(option(value(entry), title(entry)));
+    return list;
+}
+
+std::optional<QVariantList> optionsOf(const QString &type)
+{
+    if (type == u"AutonomyLevel")
+        return byRawValue<AutonomyLevel>();
+    if (type == u"ScanInterval")
+        return byRawValue<ScanInterval>();
+    if (type == u"Appearance")
+        return byRawValue<Appearance>();
+    if (type == u"ConcurrentUpdates")
+        return byRawValue<ConcurrentUpdates>();
+    if (type == u"DataRetentionOption")
+        return byRawValue<DataRetentionOption>();
+    if (type == u"DataBackupScheduleOption")
+        return byRawValue<DataBackupScheduleOption>();
+    if (type == u"RollbackWindow")
+        return byRawValue<RollbackWindow>();
+    if (type == u"SupportTopic")
+        return byRawValue<SupportTopic>();
+    if (type == u"KeptVersions")
+        return byValue(keptVersionsCases, [](KeptVersions value) { return static_cast<int>(value); });
+    if (type == u"HistoryRetention")
+        return byValue(historyRetentionCases, [](HistoryStore::Retention value) { return static_cast<int>(value); });
+    if (type == u"DataBackupScope")
+        return byValue(dataBackupScopeCases, [](DataBackupScope value) {
+            return value == DataBackupScope::all ? QStringLiteral("all") : QStringLiteral("chosen");
+        });
+    return std::nullopt;
+}
+
+} // namespace
+
+OptionList::OptionList(QObject *parent)
+    : QObject(parent)
+{}
+
+OptionList::OptionList(AppLanguage &language, QObject *parent)
+    : QObject(parent)
+    , m_language(&language)
+    , m_complete(true)
+{
+    connect(&language, &AppLanguage::changed, this, &OptionList::optionsChanged);
+}
+
+void OptionList::setType(const QString &type)
+{
+    if (type == m_type)
+        return;
+    m_type = type;
+    if (m_complete && !type.isEmpty() && !optionsOf(type))
+        qmlWarning(this) << "OptionList knows no option type " << type;
+    Q_EMIT typeChanged();
+    Q_EMIT optionsChanged();
+}
+
+QVariantList OptionList::options() const
+{
+    return optionsOf(m_type).value_or(QVariantList());
+}
+
+void OptionList::componentComplete()
+{
+    m_complete = true;
+    if (!m_type.isEmpty() && !optionsOf(m_type))
+        qmlWarning(this) << "OptionList knows no option type " << m_type;
+    if (m_language)
+        return;
+    if (Foundation *foundation = Foundation::of(qmlEngine(this))) {
+        m_language = &foundation->language();
+        connect(m_language, &AppLanguage::changed, this, &OptionList::optionsChanged);
+    } else {
+        qmlWarning(this) << "OptionList needs an engine with the foundation attached";
+    }
+}
+
+} // namespace quillmoss

@@ -1,0 +1,67 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Layouts
+
+// A choice among a few options as one row of segments that share its width equally: `options`
+// are {value, title} (an OptionList's), `selection` the chosen value. A click chooses its
+// segment's value, the chosen one again too, and says so with `activated`.
+Item {
+    id: segmented
+
+    property var options: []
+    property var selection
+    readonly property alias segments: segmentRow
+
+    // Every segment's share of an ideal width: what the widest title needs.
+    readonly property real widestSegment: {
+        let widest = 0;
+        for (let i = 0; i < repeater.count; ++i) {
+            const segment = repeater.itemAt(i);
+            if (segment)
+                widest = Math.max(widest, segment.implicitWidth);
+        }
+        return widest;
+    }
+
+    signal activated(var value)
+
+    implicitWidth: repeater.count * widestSegment + Math.max(0, repeater.count - 1) * segmentRow.spacing + 6
+    implicitHeight: segmentRow.implicitHeight + 6
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: Qt.rgba(Palette.control.r, Palette.control.g, Palette.control.b, 0.6 * Palette.control.a)
+        border.width: 1
+        border.color: Palette.hairline
+    }
+    RowLayout {
+        id: segmentRow
+
+        anchors.fill: parent
+        anchors.margins: 3
+        spacing: 2
+
+        Repeater {
+            id: repeater
+
+            model: segmented.options
+
+            SegmentedOption {
+                required property var modelData
+
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                // Equal shares whatever each title needs.
+                Layout.preferredWidth: segmented.widestSegment
+                title: modelData.title
+                on: modelData.value === segmented.selection
+                onClicked: {
+                    segmented.selection = modelData.value;
+                    segmented.activated(modelData.value);
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,98 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Templates as T
+
+// The colour theme: the caption "Color", then a round swatch per theme in the themes' order. A
+// click stores the swatch's theme in "appTheme"; the stored one wears a ring, in ink for grey
+// (its swatch would not stand out) and in the swatch's own colour for the others, fading in and
+// out over 0.15 s.
+Column {
+    id: themePicker
+
+    readonly property string theme: storage.value
+    readonly property alias swatches: swatchRow
+
+    topPadding: 12
+    spacing: 12
+
+    AppStorage {
+        id: storage
+
+        key: "appTheme"
+        defaultValue: "grey"
+        allowed: AppTheme.all
+    }
+
+    SmallCapsLabel {
+        caption: qsTranslate("Quillmoss", "Color")
+        color: Palette.inkSecondary
+    }
+    Row {
+        id: swatchRow
+
+        spacing: 14
+
+        Repeater {
+            model: AppTheme.all
+
+            T.AbstractButton {
+                id: swatch
+
+                required property string modelData
+                readonly property bool chosen: modelData === themePicker.theme
+                readonly property alias ring: ring
+                readonly property string name: {
+                    AppLanguage.code;
+                    return AppTheme.displayName(swatch.modelData);
+                }
+
+                implicitWidth: 34
+                implicitHeight: 34
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: swatch.name
+                Accessible.selectable: true
+                Accessible.selected: swatch.chosen
+                onClicked: storage.value = modelData
+
+                contentItem: Item {}
+                background: FlatButtonStyle {
+                    pressed: swatch.pressed
+
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        radius: width / 2
+                        color: AppTheme.swatch(swatch.modelData)
+                        border.width: 1
+                        border.color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, 0.12)
+                    }
+                    Rectangle {
+                        id: ring
+
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: "transparent"
+                        border.width: 2
+                        border.color: swatch.modelData === "grey" ? Palette.ink : AppTheme.swatch(swatch.modelData)
+                        opacity: swatch.chosen ? 1 : 0
+
+                        Behavior on opacity {
+                            NumberAnimation {
+                                duration: Motion.milliseconds(0.15)
+                                easing.type: Easing.BezierSpline
+                                easing.bezierCurve: Motion.easeOut
+                            }
+                        }
+                    }
+                    FocusRing {
+                        focused: swatch.visualFocus
+                        inset: -3
+                        radius: 20
+                    }
+                }
+            }
+        }
+    }
+}

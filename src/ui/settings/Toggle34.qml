@@ -1,0 +1,114 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Templates as T
+
+// The app's labelled switch: a square track 34 by 18, its knob springing from end to end (it
+// jumps under Reduce Motion), then the label; a click on either flips `isOn` and says so with
+// `toggled`. With `info`, an (i) follows outside the button, so clicking it never flips the
+// switch. Disabled, all of it is drawn at 0.42 and clicks change nothing.
+Item {
+    id: toggle
+
+    property string label
+    property bool isOn: false
+    property string info
+    readonly property string accessibleValue: isOn ? qsTranslate("Quillmoss", "On") : qsTranslate("Quillmoss", "Off")
+    readonly property alias knob: knob
+    readonly property alias button: button
+    readonly property alias infoTip: infoTip
+
+    signal toggled(bool value)
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: row.implicitHeight
+
+    Row {
+        id: row
+
+        spacing: 8
+
+        T.AbstractButton {
+            id: button
+
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: content.implicitWidth
+            implicitHeight: content.implicitHeight
+            focusPolicy: Qt.StrongFocus
+            opacity: toggle.enabled ? 1 : 0.42
+            Accessible.role: Accessible.Button
+            Accessible.name: toggle.label
+            Accessible.description: toggle.accessibleValue
+            Accessible.checkable: true
+            Accessible.checked: toggle.isOn
+            onClicked: {
+                toggle.isOn = !toggle.isOn;
+                toggle.toggled(toggle.isOn);
+            }
+
+            contentItem: Item {}
+            background: FlatButtonStyle {
+                pressed: button.pressed
+
+                Row {
+                    id: content
+
+                    spacing: 12
+
+                    Item {
+                        id: track
+
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 34
+                        height: 18
+
+                        Rectangle {
+                            anchors.fill: parent
+                            color: toggle.isOn ? Palette.accentFill : Palette.inkFaint
+                            border.width: toggle.isOn ? 0 : 1
+                            border.color: Palette.hairline
+                        }
+                        Rectangle {
+                            id: knob
+
+                            x: toggle.isOn ? track.width - 3 - width : 3
+                            y: 3
+                            width: 12
+                            height: 12
+                            color: Palette.canvas
+
+                            Behavior on x {
+                                enabled: !Motion.reduceMotion
+                                NumberAnimation {
+                                    duration: Motion.springMilliseconds(0.18)
+                                    easing.type: Easing.BezierSpline
+                                    easing.bezierCurve: Motion.spring(0.18)
+                                }
+                            }
+                        }
+                        FocusRing {
+                            focused: button.visualFocus
+                            inset: -3
+                            radius: 12
+                        }
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: toggle.label
+                        textFormat: Text.PlainText
+                        font: Typography.font(Typography.ArchivoRegular, 14)
+                        color: Palette.ink
+                    }
+                }
+            }
+        }
+        InfoTip {
+            id: infoTip
+
+            anchors.verticalCenter: parent.verticalCenter
+            visible: toggle.info !== ""
+            text: toggle.info
+            opacity: toggle.enabled ? 1 : 0.42
+        }
+    }
+}

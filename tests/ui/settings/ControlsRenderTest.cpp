@@ -1,0 +1,229 @@
+#include "FoundationHarness.h"
+#include "support/Eventually.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+
+namespace {
+
+QQuickItem *child(QObject &root, const char *name)
+{
+    return root.findChild<QQuickItem *>(QString::fromLatin1(name));
+}
+
+QQuickItem *itemProperty(QObject &object, const char *name)
+{
+    return object.property(name).value<QQuickItem *>();
+}
+
+void clickCentre(QQuickItem &item)
+{
+    QTest::mouseClick(item.window(), Qt::LeftButton, {}, item.mapToScene(item.boundingRect().center()).toPoint());
+}
+
+QColor paletteColor(test::FoundationHarness &harness, const char *name)
+{
+    return harness.foundation.palette().property(name).value<QColor>();
+}
+
+std::unique_ptr<QObject> make(test::FoundationHarness &harness, const QByteArray &body)
+{
+    auto root = harness.create("import Quillmoss.Settings\n" + body);
+    EXPECT_TRUE(root) << test::describe(harness.warnings).toStdString();
+    if (root)
+        harness.render(*qobject_cast<QQuickItem *>(root.get()));
+    return root;
+}
+
+} // namespace
+
+TEST(Toggle34, ADisabledSwitchAndItsTipAreDimmedAndIgnoreClicks)
+{
+    test::FoundationHarness harness;
+    const auto root = make(harness, R"(
+        Item {
+            width: 300; height: 60
+            Toggle34 { objectName: "toggle"; x: 10; y: 10; label: "Keep the previous version"; info: "A copy."
+                       enabled: false }
+        })");
+    ASSERT_TRUE(root);
+    QQuickItem *toggle = child(*root, "toggle");
+    QQuickItem *button = itemProperty(*toggle, "button");
+    QQuickItem *tip = itemProperty(*toggle, "infoTip");
+
+    const struct {
+        bool enabled;
+        double opacity;
+        bool isOnAfterClick;
+        const char *value;
+    } cases[] = {
+        {false, 0.42, false, "Off"},
+        {true, 1.0, true, "On"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.enabled);
+        toggle->setEnabled(c.enabled);
+        EXPECT_DOUBLE_EQ(button->opacity(), c.opacity);
+        EXPECT_DOUBLE_EQ(tip->opacity(), c.opacity);
+        EXPECT_TRUE(tip->isVisible());
+        clickCentre(*button);
+        EXPECT_EQ(toggle->property("isOn").toBool(), c.isOnAfterClick);
+        EXPECT_EQ(toggle->property("accessibleValue").toString(), QString::fromLatin1(c.value));
+    }
+    // The tip lies outside the button: clicking it never flips the switch.
+    clickCentre(*tip);
+    EXPECT_TRUE(toggle->property("isOn").toBool());
+}
+
+TEST(Toggle34, TheKnobSpringsOverAndJumpsUnderReduceMotion)
+{
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion);
+        test::FoundationHarness harness;
+        harness.desktop.set({.reduceMotion = reduceMotion});
+        const auto root = make(harness, R"(Toggle34 { label: "Autopilot" })");
+        ASSERT_TRUE(root);
+        QQuickItem *knob = itemProperty(*root, "knob");
+        EXPECT_EQ(knob->x(), 3);
+        root->setProperty("isOn", true);
+        // Off to on: 3 from the leading end to 3 from the trailing end of the 34-wide track.
+        if (reduceMotion) {
+            EXPECT_EQ(knob->x(), 19);
+        } else {
+            EXPECT_LT(knob->x(), 19);
+            EXPECT_TRUE(test::eventually([&] { return knob->x() == 19; }));
+        }
+    }
+}
+
+TEST(Radio, OnlyAnUncheckedRowIsWashedWhileHovered)
+{
+    test::FoundationHarness harness;
+    const auto root = make(harness, R"(Radio { label: "Ask each time"; note: "A line under it." })");
+    ASSERT_TRUE(root);
+    QQuickItem *wash = itemProperty(*root, "wash");
+    const struct {
+        bool checked;
+        bool hovering;
+        bool washed;
+    } cases[] = {{false, false, false}, {false, true, true}, {true, true, false}, {true, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.checked << c.hovering);
+        root->setProperty("checked", c.checked);
+        root->setProperty("hovering", c.hovering);
+        EXPECT_EQ(wash->property("color").value<QColor>(),
+                  c.washed ? paletteColor(harness, "hover") : QColor(Qt::transparent));
+    }
+}
+
+TEST(Segmented, SegmentsShareTheWidthAndAClickWritesItsValue)
+{
+    test::FoundationHarness harness;
+    const auto root = make(harness, R"(
+        Segmented {
+            width: 420
+            options: [{"value": "automatic", "title": "Automatic"}, {"value": "1", "title": "1"},
+                      {"value": "2", "title": "2"}]
+            selection: "1"
+        })");
+    ASSERT_TRUE(root);
+    QList<QQuickItem *> segments;
+    for (QQuickItem *item : itemProperty(*root, "segments")->childItems()) {
+        if (item->property("on").isValid())
+            segments.append(item);
+    }
+    ASSERT_EQ(segments.size(), 3);
+    // Laid out on whole pixels.
+    for (QQuickItem *segment : segments)
+        EXPECT_NEAR(segment->width(), segments.first()->width(), 1);
+    EXPECT_TRUE(segments.at(1)->property("on").toBool());
+
+    // Choosing the chosen segment again writes it again.
+    QSignalSpy activated(root.get(), SIGNAL(activated(QVariant)));
+    for (const int index : {2, 2}) {
+        clickCentre(*segments.at(index));
+        EXPECT_EQ(root->property("selection").toString(), QStringLiteral("2"));
+        EXPECT_TRUE(segments.at(2)->property("on").toBool());
+    }
+    // The chosen segment keeps its marker under the pointer.
+    segments.at(2)->setProperty("hovering", true);
+    EXPECT_EQ(itemProperty(*segments.at(2), "face")->property("color").value<QColor>(),
+              paletteColor(harness, "accentFill"));
+    ASSERT_EQ(activated.count(), 2);
+    EXPECT_EQ(activated.at(1).first().toString(), QStringLiteral("2"));
+}
+
+TEST(SettingsTabButton, SixTabsShareTheBarAndOnlyTheSelectedOneIsInked)
+{
+    test::FoundationHarness harness;
+    const auto root = make(harness, R"(
+        import QtQuick.Layouts
+        RowLayout {
+            width: 600
+            spacing: 4
+            Repeater {
+                model: SettingsTabs.all
+                SettingsTabButton {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    page: modelData
+                    selected: modelData === "sources"
+                }
+            }
+        })");
+    ASSERT_TRUE(root);
+    QList<QQuickItem *> buttons;
+    for (QQuickItem *item : qobject_cast<QQuickItem *>(root.get())->childItems()) {
+        if (item->property("page").isValid())
+            buttons.append(item);
+    }
+    ASSERT_EQ(buttons.size(), 6);
+    QStringList pages;
+    for (QQuickItem *button : buttons) {
+        pages.append(button->property("page").toString());
+        EXPECT_NEAR(button->width(), buttons.first()->width(), 1);
+        const bool selected = button->property("selected").toBool();
+        button->setProperty("hovering", true);
+        // The wash fades in.
+        const QColor fill = selected ? paletteColor(harness, "ink") : paletteColor(harness, "hover");
+        EXPECT_TRUE(
+            test::eventually([&] { return itemProperty(*button, "face")->property("color").value<QColor>() == fill; }));
+        EXPECT_EQ(button->property("foreground").value<QColor>(),
+                  selected ? paletteColor(harness, "surface") : paletteColor(harness, "ink"));
+    }
+    EXPECT_EQ(pages, QStringList({"general", "updates", "sources", "appearance", "shortcuts", "about"}));
+}
+
+TEST(ThemePicker, AClickStoresTheSwatchsThemeAndTheRingMarksIt)
+{
+    test::FoundationHarness harness;
+    const auto root = make(harness, R"(ThemePicker {})");
+    ASSERT_TRUE(root);
+    QList<QQuickItem *> swatches;
+    for (QQuickItem *item : itemProperty(*root, "swatches")->childItems()) {
+        if (item->property("chosen").isValid())
+            swatches.append(item);
+    }
+    ASSERT_EQ(swatches.size(), 8);
+    EXPECT_EQ(root->property("theme").toString(), QStringLiteral("grey"));
+    // Grey's ring is ink; every other ring has its swatch's colour.
+    EXPECT_EQ(itemProperty(*swatches.first(), "ring")->property("border").value<QObject *>()->property("color"),
+              QVariant(paletteColor(harness, "ink")));
+    EXPECT_EQ(swatches.at(2)->property("name").toString(), QStringLiteral("Blue"));
+
+    clickCentre(*swatches.at(2));
+    EXPECT_EQ(harness.defaults.stringValue(QStringLiteral("appTheme")), QStringLiteral("blue"));
+    EXPECT_TRUE(swatches.at(2)->property("chosen").toBool());
+    EXPECT_FALSE(swatches.first()->property("chosen").toBool());
+    EXPECT_TRUE(test::eventually([&] {
+        return itemProperty(*swatches.at(2), "ring")->opacity() == 1
+               && itemProperty(*swatches.first(), "ring")->opacity() == 0;
+    }));
+}

@@ -1,0 +1,14 @@
+#include "support/ViewTestMain.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
+
+int main(int argc, char **argv)
+{
+    // The region's week starts on Sunday and times are read in English unless a test sets the
+    // app language.
+    qputenv("LC_ALL", "en_US.UTF-8");
+    return quillmoss::test::runViewTests(argc, argv);
+}
