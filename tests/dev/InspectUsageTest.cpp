@@ -45,7 +45,9 @@ const QStringList commands{u"plist"_s,
                            u"update-result-event"_s,
                            u"move-file"_s,
                            u"macupdater-plan"_s,
-                           u"auto-rules"_s};
+                           u"auto-rules"_s,
+                           u"release-notes"_s,
+                           u"history-rows"_s};
 
 QStringList lines(const QByteArray &text)
 {
@@ -77,7 +79,7 @@ QString commandOf(const QString &synopsis)
 // synopsis on its own line is a description run into it.
 bool readsAsSynopsis(const QString &line, const QString &command)
 {
-    static const QRegularExpression placeholder(u"^([A-Z][A-Z0-9_|.]*|[0-9]+(\\|[0-9]+)+)$"_s);
+    static const QRegularExpression placeholder(u"^([A-Z][A-Z0-9_|.-]*|[0-9]+(\\|[0-9]+)+)$"_s);
     static const QRegularExpression word(u"^[a-z][a-z0-9|-]*$"_s);
     const QString rest = line.mid(2 + command.size());
     if (rest.isEmpty())

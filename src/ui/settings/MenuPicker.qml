@@ -75,8 +75,9 @@ T.AbstractButton {
 
     // The menu follows `rows` whole: few rows, and separators among them.
     function rebuildMenu() {
-        while (menu.count > 0)
-            menu.removeItem(menu.itemAt(0));
+        // Counted down by index: a removal that leaves an entry behind must not loop forever.
+        for (let i = menu.count - 1; i >= 0; --i)
+            menu.removeItem(menu.itemAt(i));
         for (let i = 0; i < picker.rows.length; ++i) {
             const row = picker.rows[i];
             if (typeof row !== "string" && row.separator)
