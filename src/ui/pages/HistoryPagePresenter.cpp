@@ -53,6 +53,12 @@ HistoryPagePresenter::~HistoryPagePresenter() = default;
 void HistoryPagePresenter::entriesChanged()
 {
     m_rows->locate(m_services.history.entries());
+    filterChanged();
+}
+
+void HistoryPagePresenter::filterChanged()
+{
+    m_dayGroups.reset();
     Q_EMIT changed();
 }
 
@@ -88,7 +94,7 @@ void HistoryPagePresenter::setFailedOnly(bool failedOnly)
         return;
     m_failedOnly = failedOnly;
     m_window.countChanged();
-    Q_EMIT changed();
+    filterChanged();
 }
 
 void HistoryPagePresenter::setQuery(const QString &query)
@@ -97,7 +103,7 @@ void HistoryPagePresenter::setQuery(const QString &query)
         return;
     m_query = query;
     m_window.countChanged();
-    Q_EMIT changed();
+    filterChanged();
 }
 
 QList<HistoryPagePresenter::DayGroup> HistoryPagePresenter::groupByDay(const QList<HistoryEntry> &entries,
@@ -114,8 +120,10 @@ QList<HistoryPagePresenter::DayGroup> HistoryPagePresenter::groupByDay(const QLi
     return groups;
 }
 
-QList<HistoryPagePresenter::DayGroup> HistoryPagePresenter::dayGroups() const
+const QList<HistoryPagePresenter::DayGroup> &HistoryPagePresenter::dayGroups() const
 {
+    if (m_dayGroups)
+        return *m_dayGroups;
     const QString trimmed = trimmedBlanks(m_query).toString();
     std::optional<LocalizedSearch> search;
     if (!trimmed.isEmpty())
@@ -128,7 +136,16 @@ QList<HistoryPagePresenter::DayGroup> HistoryPagePresenter::dayGroups() const
             continue;
         kept.append(entry);
     }
-    return groupByDay(kept, m_services.zone);
+    m_dayGroups = groupByDay(kept, m_services.zone);
+    return *m_dayGroups;
+}
+
+int HistoryPagePresenter::matchingCount() const
+{
+    int count = 0;
+    for (const DayGroup &group : dayGroups())
+        count += int(group.entries.size());
+    return count;
 }
 
 QString HistoryPagePresenter::dayLabel(QDate day, QDate today, const QLocale &locale, const QTimeZone &zone)
@@ -231,18 +248,12 @@ QVariantList HistoryPagePresenter::groups() const
 
 bool HistoryPagePresenter::hasMore() const
 {
-    int count = 0;
-    for (const DayGroup &group : dayGroups())
-        count += int(group.entries.size());
-    return m_window.hasMore(count);
+    return m_window.hasMore(matchingCount());
 }
 
 void HistoryPagePresenter::showMore()
 {
-    int count = 0;
-    for (const DayGroup &group : dayGroups())
-        count += int(group.entries.size());
-    m_window.reach(count);
+    m_window.reach(matchingCount());
     Q_EMIT changed();
 }
 

@@ -94,7 +94,7 @@ public:
     void setQuery(const QString &query);
 
     // The entries that pass the filter and the search, by day in the zone, newest day first.
-    QList<DayGroup> dayGroups() const;
+    const QList<DayGroup> &dayGroups() const;
     QString dayLabel(QDate day) const;
     // `entries` by their calendar day in `zone`, newest day first, in list order within a day.
     static QList<DayGroup> groupByDay(const QList<HistoryEntry> &entries, const QTimeZone &zone);
@@ -135,6 +135,10 @@ private:
     void toggle(const QUuid &id);
     void showBackupsOf(const QString &id);
     void entriesChanged();
+    // How many entries pass the filter and the search.
+    int matchingCount() const;
+    // The inputs of the day groups changed: they are worked out again when next read.
+    void filterChanged();
 
     Services m_services;
     HistoryRowPresenter *m_rows;
@@ -142,6 +146,8 @@ private:
     QString m_query;
     bool m_failedOnly = false;
     RowWindow m_window;
+    // The day groups, read by several properties at each change, filtered once per change.
+    mutable std::optional<QList<DayGroup>> m_dayGroups;
 };
 
 } // namespace quillmoss

@@ -73,20 +73,30 @@ T.AbstractButton {
         }
     }
 
-    // The menu follows `rows` whole: few rows, and separators among them.
+    // The menu follows `rows`: entries of the same kind are kept and given their new text, so a
+    // change of language or time zone destroys nothing the menu may still be laying out; only
+    // surplus entries and entries of the other kind are replaced.
     function rebuildMenu() {
-        // Counted down by index: a removal that leaves an entry behind must not loop forever.
-        for (let i = menu.count - 1; i >= 0; --i)
+        for (let i = menu.count - 1; i >= picker.rows.length; --i)
             menu.removeItem(menu.itemAt(i));
         for (let i = 0; i < picker.rows.length; ++i) {
             const row = picker.rows[i];
-            if (typeof row !== "string" && row.separator)
-                menu.addItem(separatorComponent.createObject(null));
-            else
-                menu.addItem(itemComponent.createObject(null, {
-                    "text": picker.rowText(row),
-                    "row": i
-                }));
+            const separator = typeof row !== "string" && row.separator === true;
+            const existing = i < menu.count ? menu.itemAt(i) : null;
+            if (existing && (existing.row === undefined) === separator) {
+                if (!separator) {
+                    existing.text = picker.rowText(row);
+                    existing.row = i;
+                }
+                continue;
+            }
+            if (existing)
+                menu.removeItem(existing);
+            menu.insertItem(i, separator ? separatorComponent.createObject(null)
+                                         : itemComponent.createObject(null, {
+                                                                          "text": picker.rowText(row),
+                                                                          "row": i
+                                                                      }));
         }
     }
 

@@ -1,3 +1,4 @@
+#include "ColorChecks.h"
 #include "FoundationHarness.h"
 #include "ui/foundation/PaletteColors.h"
 
@@ -7,34 +8,13 @@
 #include <gtest/gtest.h>
 
 using namespace quillmoss;
+using namespace quillmoss::test;
 
 namespace {
 
 QQuickItem *child(QObject &root, const char *name)
 {
     return root.findChild<QQuickItem *>(QString::fromLatin1(name));
-}
-
-QColor light(PaletteName name)
-{
-    return paletteColor(name, false, {}).toQColor();
-}
-
-// `color` at `opacity` over the opaque `below`.
-QColor over(const QColor &color, double opacity, const QColor &below)
-{
-    const double a = color.alphaF() * opacity;
-    return QColor::fromRgbF(float(color.redF() * a + below.redF() * (1 - a)),
-                            float(color.greenF() * a + below.greenF() * (1 - a)),
-                            float(color.blueF() * a + below.blueF() * (1 - a)));
-}
-
-::testing::AssertionResult isNear(const QColor &seen, const QColor &expected)
-{
-    if (std::abs(seen.red() - expected.red()) <= 1 && std::abs(seen.green() - expected.green()) <= 1
-        && std::abs(seen.blue() - expected.blue()) <= 1)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << seen.name().toStdString() << " is not " << expected.name().toStdString();
 }
 
 // The title a button shows: its text item that holds `title`.

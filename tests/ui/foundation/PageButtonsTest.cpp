@@ -1,3 +1,4 @@
+#include "ColorChecks.h"
 #include "FoundationHarness.h"
 #include "ui/foundation/PaletteColors.h"
 
@@ -7,34 +8,13 @@
 #include <gtest/gtest.h>
 
 using namespace quillmoss;
+using namespace quillmoss::test;
 
 namespace {
 
 QQuickItem *child(QObject &root, const QString &name)
 {
     return root.findChild<QQuickItem *>(name);
-}
-
-QColor light(PaletteName name)
-{
-    return paletteColor(name, false, {}).toQColor();
-}
-
-// `color` at `opacity` over the opaque `below`.
-QColor over(const QColor &color, double opacity, const QColor &below)
-{
-    const double a = color.alphaF() * opacity;
-    return QColor::fromRgbF(float(color.redF() * a + below.redF() * (1 - a)),
-                            float(color.greenF() * a + below.greenF() * (1 - a)),
-                            float(color.blueF() * a + below.blueF() * (1 - a)));
-}
-
-::testing::AssertionResult isNear(const QColor &seen, const QColor &expected)
-{
-    if (std::abs(seen.red() - expected.red()) <= 2 && std::abs(seen.green() - expected.green()) <= 2
-        && std::abs(seen.blue() - expected.blue()) <= 2)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << seen.name().toStdString() << " is not " << expected.name().toStdString();
 }
 
 // An item below `root` by name, made by a Repeater too (those are no QObject children).
@@ -89,7 +69,7 @@ TEST(SquircleButton, HoverThinsTheFaceOnlyWhileEnabledAndDisabledDimsTheWhole)
         const QQuickItem *button = child(*root, QString::fromLatin1(c.name));
         ASSERT_TRUE(button);
         EXPECT_EQ(button->height(), 32);
-        EXPECT_TRUE(isNear(image.pixelColor(faceOf(*button)), c.face));
+        EXPECT_TRUE(isNear(image.pixelColor(faceOf(*button)), c.face, 2));
     }
     EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
 }
@@ -151,7 +131,7 @@ TEST(FilterTab, TheChosenTabKeepsItsRaisedFaceUnderThePointerAndEveryCountShows)
         SCOPED_TRACE(c.name);
         QQuickItem *tab = child(*root, QString::fromLatin1(c.name));
         ASSERT_TRUE(tab);
-        EXPECT_TRUE(isNear(image.pixelColor(faceOf(*tab)), c.face));
+        EXPECT_TRUE(isNear(image.pixelColor(faceOf(*tab)), c.face, 2));
         QQuickItem *count = child(*tab, QStringLiteral("tabCount"));
         EXPECT_EQ(count->property("text").toString(), c.count);
         EXPECT_EQ(count->property("color").value<QColor>(), c.digits);

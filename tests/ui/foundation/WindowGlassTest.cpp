@@ -1,3 +1,4 @@
+#include "ColorChecks.h"
 #include "FoundationHarness.h"
 #include "ui/foundation/PaletteColors.h"
 #include "ui/foundation/WindowGlassPresenter.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace quillmoss;
+using namespace quillmoss::test;
 
 namespace {
 
@@ -16,23 +18,6 @@ QColor withAlpha(quint32 rgb, double alpha)
     QColor color = SrgbColor::hex(rgb).toQColor();
     color.setAlphaF(float(alpha));
     return color;
-}
-
-::testing::AssertionResult isNear(const QColor &seen, const QColor &expected, int within = 1)
-{
-    if (std::abs(seen.red() - expected.red()) <= within && std::abs(seen.green() - expected.green()) <= within
-        && std::abs(seen.blue() - expected.blue()) <= within)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << seen.name().toStdString() << " is not " << expected.name().toStdString();
-}
-
-// `color` at its opacity over the opaque `below`.
-QColor over(const QColor &color, const QColor &below)
-{
-    const double a = color.alphaF();
-    return QColor::fromRgbF(float(color.redF() * a + below.redF() * (1 - a)),
-                            float(color.greenF() * a + below.greenF() * (1 - a)),
-                            float(color.blueF() * a + below.blueF() * (1 - a)));
 }
 
 } // namespace
@@ -105,8 +90,8 @@ TEST(WindowGlass, NearTheTopRightItIsTheFirstStopOverTheCanvasAndResizingFollows
     auto *item = qobject_cast<QQuickItem *>(glass.get());
     QImage image = harness.render(*item);
     const QColor canvas = paletteColor(PaletteName::canvas, false, {}).toQColor();
-    const QColor first = over(withAlpha(0xE2F0E6, 0.78), canvas);
-    const QColor second = over(withAlpha(0xCDE8D6, 0.78), canvas);
+    const QColor first = over(withAlpha(0xE2F0E6, 0.78), 1, canvas);
+    const QColor second = over(withAlpha(0xCDE8D6, 0.78), 1, canvas);
     EXPECT_TRUE(isNear(image.pixelColor(198, 1), first));
     EXPECT_TRUE(isNear(image.pixelColor(20, 99), second, 2));
 

@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "FoundationHarness.h"
+#include "model/QuillmossModel.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -67,11 +68,22 @@ protected:
         return row->mapToItem(scroller, QPointF(0, row->height() / 2)).y() - scroller->height() / 2;
     }
 
-    // Shows the window at a size whose page is shorter than its content.
-    void showWindow(QQuickItem &view)
+    // The window shown at a size whose page is shorter than its content, on `tab`, over `count`
+    // pending updates of "com.example.app01" and on; none when it cannot be made.
+    std::unique_ptr<QQuickItem> shownWithPending(int count, SheetTab tab)
     {
-        view.setSize({1100, 700});
-        harness.render(view);
+        QStringList ids;
+        for (int i = 1; i <= count; ++i)
+            ids.append(QStringLiteral("com.example.app%1").arg(i, 2, 10, QChar(u'0')));
+        setPending(ids);
+        model->setPhase(QuillmossModel::Phase::ready);
+        std::unique_ptr<QQuickItem> view = sheetView();
+        if (!view)
+            return view;
+        view->setSize({1100, 700});
+        harness.render(*view);
+        windowOf(*view).setTab(tab);
+        return view;
     }
 
     FoundationHarness harness;

@@ -129,23 +129,10 @@ TEST_F(SetAsidePagesWindowQml, TheIgnoredPageEditsTheWindowsIgnoreSelection)
     EXPECT_EQ(window.tab(), SheetTab::apps);
 }
 
-} // namespace
-} // namespace quillmoss::test
-
-namespace quillmoss::test {
-namespace {
-
 TEST_F(SetAsidePagesWindowQml, ARevealScrollsThePageUntilTheAppsRowIsInTheMiddle)
 {
-    QStringList ids;
-    for (int i = 1; i <= 40; ++i)
-        ids.append(QStringLiteral("com.example.app%1").arg(i, 2, 10, QChar(u'0')));
-    setPending(ids);
-    model->setPhase(QuillmossModel::Phase::ready);
-    const auto view = sheetView();
+    const auto view = shownWithPending(40, SheetTab::apps);
     ASSERT_TRUE(view);
-    showWindow(*view);
-    windowOf(*view).setTab(SheetTab::apps);
     QCoreApplication::processEvents();
 
     model->reveal({QStringLiteral("com.example.app34")});

@@ -1,74 +1,43 @@
-#include "WindowFixture.h"
+#include "PageWindowFixture.h"
 
-#include "FoundationHarness.h"
 #include "ui/tools/ToolsPageParts.h"
 #include "ui/tools/ToolsPagePresenter.h"
 
 #include <QDir>
 #include <QImage>
-#include <QQmlComponent>
 #include <QQuickItem>
 
-#include <functional>
 #include <memory>
 
 namespace quillmoss::test {
 namespace {
 
 // The window's root view on the Tools tab, over a host that makes the page's parts.
-class ToolsPageWindowQml : public WindowFixture
+class ToolsPageWindowQml : public PageWindowFixture
 {
 protected:
-    std::unique_ptr<QQuickItem> sheetView()
-    {
-        SheetHost::Stores withPages = stores();
-        withPages.foundation = &harness.foundation;
-        pageHost = std::make_unique<SheetHost>(withPages, std::make_unique<RecordingBadge>(launcher));
-        QQmlComponent component(&harness.engine);
-        component.setData(
-            QByteArray(sheetViewQml).replace("SheetView { id: sheet;", "SheetView { id: sheet; pageHost: host;"),
-            QUrl());
-        return FoundationHarness::createItem(
-            component, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(pageHost.get())}});
-    }
-
-    static QList<QQuickItem *> found(QQuickItem *root, const std::function<bool(QQuickItem &)> &matches)
+    // The visible items under `root` named `name`.
+    static QList<QQuickItem *> named(QQuickItem *root, const char *name)
     {
         QList<QQuickItem *> items;
         for (QQuickItem *child : root->childItems()) {
-            if (matches(*child))
+            if (child->objectName() == QLatin1String(name) && child->isVisible())
                 items.append(child);
-            items += found(child, matches);
+            items += named(child, name);
         }
         return items;
     }
-
-    static QList<QQuickItem *> ofType(QQuickItem *root, const char *type)
-    {
-        return found(root,
-                     [type](QQuickItem &item) { return QByteArray(item.metaObject()->className()).startsWith(type); });
-    }
-
-    static QList<QQuickItem *> named(QQuickItem *root, const char *name)
-    {
-        return found(root,
-                     [name](QQuickItem &item) { return item.objectName() == QLatin1String(name) && item.isVisible(); });
-    }
-
-    FoundationHarness harness;
-    std::unique_ptr<SheetHost> pageHost;
 };
 
 TEST_F(ToolsPageWindowQml, TheToolsTabShowsThePageWithTheWindowsCheckControl)
 {
     const auto view = sheetView();
     ASSERT_TRUE(view);
-    auto &window = *view->findChild<SheetViewPresenter *>(QString(), Qt::FindDirectChildrenOnly);
-    window.setTab(SheetTab::tools);
+    windowOf(*view).setTab(SheetTab::tools);
     QCoreApplication::processEvents();
-    const QList<QQuickItem *> pages = ofType(view.get(), "ToolsPage");
+    const QList<QQuickItem *> pages = itemsOf(view.get(), "ToolsPage");
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_TRUE(ofType(view.get(), "PlaceholderPage").isEmpty());
+    EXPECT_TRUE(itemsOf(view.get(), "PlaceholderPage").isEmpty());
     auto *parts = pages.first()->findChild<ToolsPageParts *>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(parts);
     // Nothing on: the set-up view, and no controls to check or update.
@@ -81,7 +50,7 @@ TEST_F(ToolsPageWindowQml, TheToolsTabShowsThePageWithTheWindowsCheckControl)
     tools.setStates(states);
     QCoreApplication::processEvents();
     EXPECT_TRUE(named(view.get(), "setUp").isEmpty());
-    EXPECT_EQ(ofType(view.get(), "ToolManagerCard").size(), 1);
+    EXPECT_EQ(itemsOf(view.get(), "ToolManagerCard").size(), 1);
     const QList<QQuickItem *> check = named(view.get(), "toolsCheckControl");
     ASSERT_EQ(check.size(), 1);
     EXPECT_EQ(check.first()->property("stamp").toString(), "Not checked yet");

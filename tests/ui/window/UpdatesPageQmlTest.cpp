@@ -106,15 +106,8 @@ TEST_F(UpdatesPageQml, TheWindowShowsTheCompletionToast)
 
 TEST_F(UpdatesPageQml, AHighlightedUpdateIsScrolledToTheMiddle)
 {
-    QStringList ids;
-    for (int i = 1; i <= 30; ++i)
-        ids.append(QStringLiteral("com.example.app%1").arg(i, 2, 10, QChar(u'0')));
-    setPending(ids);
-    model->setPhase(QuillmossModel::Phase::ready);
-    const auto view = sheetView();
+    const auto view = shownWithPending(30, SheetTab::updates);
     ASSERT_TRUE(view);
-    showWindow(*view);
-    windowOf(*view).setTab(SheetTab::updates);
     // The page's entrance settles first: the scroll aims at where the row is when it starts.
     QTest::qWait(1000);
 
