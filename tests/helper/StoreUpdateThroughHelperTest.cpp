@@ -133,7 +133,7 @@ protected:
     // What the app printed, line by line, once it ended.
     QStringList finish(QProcess &process)
     {
-        EXPECT_TRUE(process.waitForFinished(int(patience.count())));
+        EXPECT_TRUE(endsWithin(process, int(patience.count())));
         return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     }
 

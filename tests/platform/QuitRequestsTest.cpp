@@ -28,7 +28,7 @@ TEST(QuitRequests, EachQuitSignalArrivesAsItsReasonAndTheProcessLivesOn)
         ASSERT_EQ(::kill(pid_t(child.processId()), c.signal), 0);
         EXPECT_EQ(nextLineOf(child), c.reason) << c.signal;
     }
-    ASSERT_TRUE(child.waitForFinished(int(patience.count())));
+    ASSERT_TRUE(endsWithin(child, int(patience.count())));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
 }

@@ -61,7 +61,7 @@ protected:
     static std::optional<qint64> claimTimeOfSecond(QProcess &copy)
     {
         const QByteArray line = nextLineOf(copy);
-        const bool ended = copy.state() == QProcess::NotRunning || copy.waitForFinished(int(patience.count()));
+        const bool ended = endsWithin(copy, int(patience.count()));
         if (!line.startsWith("second ") || !ended) {
             ADD_FAILURE() << "the copy answered \"" << line.toStdString() << "\"";
             return std::nullopt;

@@ -45,4 +45,9 @@ QByteArray nextLineOf(QProcess &child)
     return child.readLine().chopped(1);
 }
 
+bool endsWithin(QProcess &child, int milliseconds)
+{
+    return child.state() == QProcess::NotRunning || child.waitForFinished(milliseconds);
+}
+
 } // namespace quillmoss::test

@@ -27,4 +27,8 @@ QString ownExecutable();
 // tests' patience (the child ended or hangs).
 QByteArray nextLineOf(QProcess &child);
 
+// Whether the child has ended, or ends within `milliseconds`. A read that waited for its output
+// can already have seen it end, and QProcess::waitForFinished answers false for such a child.
+bool endsWithin(QProcess &child, int milliseconds);
+
 } // namespace quillmoss::test
