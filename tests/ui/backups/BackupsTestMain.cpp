@@ -1,0 +1,12 @@
+#include "support/ViewTestMain.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
+
+int main(int argc, char **argv)
+{
+    qputenv("LC_ALL", "en_US.UTF-8");
+    return quillmoss::test::runViewTests(argc, argv);
+}
