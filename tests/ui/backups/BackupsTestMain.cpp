@@ -4,6 +4,7 @@
 
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_BackupsPlugin)
 
 int main(int argc, char **argv)
 {
