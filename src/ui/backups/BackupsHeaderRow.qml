@@ -57,6 +57,10 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(260, Math.max(120, header.width - tabs.implicitWidth - 20))
             prompt: qsTranslate("Quillmoss", "Search backups…")
+            Component.onCompleted: {
+                if (header.presenter !== null)
+                    text = header.presenter.query;
+            }
             onTextChanged: {
                 if (header.presenter !== null)
                     header.presenter.query = text;

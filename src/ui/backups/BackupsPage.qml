@@ -62,7 +62,8 @@ Item {
                 }
             }
             Repeater {
-                model: page.presenter.returnedIDs
+                // The card's content is the host's; without it no card shows.
+                model: page.returnedRow !== null ? page.presenter.returnedIDs : []
 
                 delegate: Rectangle {
                     required property string modelData

@@ -184,9 +184,14 @@ bool BackupsPagePresenter::showsDriveNotice() const
 
 QString BackupsPagePresenter::driveNotice() const
 {
+    return driveNoticeText(m_source->drive().name);
+}
+
+QString BackupsPagePresenter::driveNoticeText(const QString &driveName)
+{
     return localizedInAppLanguage("Backups are kept on %1, which isn’t connected. Connect it to see them; until "
                                   "then nothing new is kept.")
-        .arg(m_source->drive().name);
+        .arg(driveName);
 }
 
 bool BackupsPagePresenter::showsBackupsOff() const
@@ -209,11 +214,20 @@ QString BackupsPagePresenter::noMatchText() const
 
 QString BackupsPagePresenter::groupDetailLine(const BackupGroups::AppGroup &group) const
 {
-    if (const std::optional<DataProgress::Entry> progress = DataProgress::shared().entry(group.id)) {
+    return detailLine(group, DataProgress::shared().entry(group.id),
+                      m_services.model.reinstallingIDs().contains(group.id), m_services.model.appLocale(),
+                      m_services.zone);
+}
+
+QString BackupsPagePresenter::detailLine(const BackupGroups::AppGroup &group,
+                                         const std::optional<DataProgress::Entry> &progress, bool reinstalling,
+                                         const QLocale &locale, const QTimeZone &zone)
+{
+    if (progress) {
         return progress->kind == DataProgress::Kind::restoring ? localizedInAppLanguage("restoring data")
                                                                : localizedInAppLanguage("backing up data");
     }
-    if (m_services.model.reinstallingIDs().contains(group.id))
+    if (reinstalling)
         return localizedInAppLanguage("reinstalling");
     const int kept = int(group.backups.size()) + (group.snapshot ? 1 : 0);
     if (group.record) {
@@ -223,8 +237,7 @@ QString BackupsPagePresenter::groupDetailLine(const BackupGroups::AppGroup &grou
         return localizedInAppLanguage("%1 · %2 kept").arg(version).arg(kept);
     }
     if (group.info && group.info->removedAt) {
-        const QString date = formatBySkeleton(group.info->removedAt->toDateTime(), u"MMMd",
-                                              m_services.model.appLocale(), m_services.zone);
+        const QString date = formatBySkeleton(group.info->removedAt->toDateTime(), u"MMMd", locale, zone);
         return localizedInAppLanguage("Removed %1 · %2 kept").arg(date).arg(kept);
     }
     return localizedInAppLanguage("Not on this Mac · %1 kept").arg(kept);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backups/DataProgress.h"
 #include "ui/backups/BackupGroups.h"
 #include "ui/backups/BackupGroupsSource.h"
 
@@ -117,6 +118,12 @@ public:
 
     // The second line of a group's row.
     QString groupDetailLine(const BackupGroups::AppGroup &group) const;
+    // The same for a data job's progress of the app and whether it is being reinstalled, with a
+    // removal's date written in `locale` on `zone`'s calendar.
+    static QString detailLine(const BackupGroups::AppGroup &group, const std::optional<DataProgress::Entry> &progress,
+                              bool reinstalling, const QLocale &locale, const QTimeZone &zone);
+    // The notice of a chosen drive that is not there.
+    static QString driveNoticeText(const QString &driveName);
     // "Back" or "Removed" with its help; nothing for an installed app that did not come back.
     struct Tag {
         QString text;

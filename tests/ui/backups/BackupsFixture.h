@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BackupStoreBuilder.h"
 #include "backups/RollbackStore.h"
+#include "support/BackupStoreBuilder.h"
 #include "support/Eventually.h"
 #include "support/FakePrivateSize.h"
 #include "support/FakeTreeCopier.h"
@@ -24,6 +24,7 @@ protected:
     static constexpr std::chrono::hours day{24};
 
     BackupsFixture() { defaults.setString(QStringLiteral("appLanguage"), QStringLiteral("en_US")); }
+    void TearDown() override { EXPECT_TRUE(builder.ok()); }
 
     QString root() const { return store.backupsRoot(); }
 

@@ -17,7 +17,11 @@ namespace {
 class BackupsPageTest : public BackupsFixture
 {
 protected:
-    void TearDown() override { DataProgress::shared().setEntries({}); }
+    void TearDown() override
+    {
+        DataProgress::shared().setEntries({});
+        BackupsFixture::TearDown();
+    }
 
     static QVariantMap rowOf(const BackupsPagePresenter &page, const QString &id)
     {

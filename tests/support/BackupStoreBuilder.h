@@ -19,6 +19,9 @@ class BackupStoreBuilder
 public:
     BackupStoreBuilder(QString root, QDateTime now);
 
+    // Everything asked for was written.
+    bool ok() const { return m_ok; }
+
     const QString &root() const { return m_root; }
     QDateTime ago(std::chrono::minutes age) const;
 
@@ -41,10 +44,11 @@ public:
 private:
     QString dataFolder(const QString &path, const QString &id, const QString &label, std::chrono::minutes age,
                        const QString &dataFile, bool complete);
-    void stamp(const QString &path, std::chrono::minutes age) const;
+    void stamp(const QString &path, std::chrono::minutes age);
 
     QString m_root;
     QDateTime m_now;
+    bool m_ok = true;
 };
 
 } // namespace quillmoss::test

@@ -1,4 +1,4 @@
-#include "BackupStoreBuilder.h"
+#include "support/BackupStoreBuilder.h"
 
 #include "backups/DataManifest.h"
 #include "backups/DataSnapshots.h"
@@ -7,8 +7,6 @@
 
 #include <QDir>
 #include <QImage>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -29,15 +27,15 @@ QByteArray BackupStoreBuilder::dataBytes()
     return QByteArray(6000, 'd');
 }
 
-void BackupStoreBuilder::stamp(const QString &path, std::chrono::minutes age) const
+void BackupStoreBuilder::stamp(const QString &path, std::chrono::minutes age)
 {
-    EXPECT_TRUE(setModificationDate(path, ago(age))) << path.toStdString();
+    m_ok = setModificationDate(path, ago(age)) && m_ok;
 }
 
 QString BackupStoreBuilder::dataFolder(const QString &path, const QString &id, const QString &label,
                                        std::chrono::minutes age, const QString &dataFile, bool complete)
 {
-    EXPECT_TRUE(writeFile(path + u'/' + id + u'/' + dataFile, dataBytes()));
+    m_ok = writeFile(path + u'/' + id + u'/' + dataFile, dataBytes()) && m_ok;
     DataBackup::Manifest manifest;
     manifest.complete = complete;
     manifest.bundleID = id;
@@ -51,7 +49,7 @@ QString BackupStoreBuilder::dataFolder(const QString &path, const QString &id, c
                              .logicalBytes = dataBytes().size(),
                              .fileCount = 1,
                              .skipped = {}});
-    EXPECT_TRUE(DataBackup::writeManifest(manifest, path));
+    m_ok = DataBackup::writeManifest(manifest, path).isOk() && m_ok;
     stamp(path, age);
     return path;
 }
@@ -61,7 +59,7 @@ QString BackupStoreBuilder::kept(const QString &id, const QString &label, std::c
 {
     const QString folder = m_root + u'/' + id;
     const QString archive = folder + u'/' + label + QStringLiteral(".zip");
-    EXPECT_TRUE(writeFile(archive, "PK"));
+    m_ok = writeFile(archive, "PK") && m_ok;
     stamp(archive, age);
     if (!dataFile.isEmpty())
         dataFolder(folder + u'/' + label + QStringLiteral(".data"), id, label, age, dataFile, true);
@@ -71,7 +69,7 @@ QString BackupStoreBuilder::kept(const QString &id, const QString &label, std::c
 QString BackupStoreBuilder::forward(const QString &id, const QString &label, std::chrono::minutes age)
 {
     const QString archive = m_root + u'/' + id + QStringLiteral("/Forward/") + label + QStringLiteral(".zip");
-    EXPECT_TRUE(writeFile(archive, "PK"));
+    m_ok = writeFile(archive, "PK") && m_ok;
     stamp(archive, age);
     return archive;
 }
@@ -86,16 +84,16 @@ QString BackupStoreBuilder::snapshot(const QString &id, const QString &label, st
 
 void BackupStoreBuilder::sidecar(const QString &id, const BackupApps::Info &info)
 {
-    EXPECT_TRUE(QDir().mkpath(m_root + u'/' + id));
-    EXPECT_TRUE(writeFile(m_root + u'/' + id + QStringLiteral("/.quillmoss-app.json"), BackupApps::encodeInfo(info)));
+    m_ok = QDir().mkpath(m_root + u'/' + id) && m_ok;
+    m_ok = writeFile(m_root + u'/' + id + QStringLiteral("/.quillmoss-app.json"), BackupApps::encodeInfo(info)) && m_ok;
 }
 
 void BackupStoreBuilder::keptIcon(const QString &id, QRgb colour)
 {
     QImage icon(64, 64, QImage::Format_ARGB32);
     icon.fill(colour);
-    EXPECT_TRUE(QDir().mkpath(m_root + u'/' + id));
-    EXPECT_TRUE(icon.save(m_root + u'/' + id + QStringLiteral("/.quillmoss-icon.png"), "PNG"));
+    m_ok = QDir().mkpath(m_root + u'/' + id) && m_ok;
+    m_ok = icon.save(m_root + u'/' + id + QStringLiteral("/.quillmoss-icon.png"), "PNG") && m_ok;
 }
 
 } // namespace quillmoss::test
