@@ -1,5 +1,6 @@
 #include "InspectBackups.h"
 
+#include "InspectBackupGroups.h"
 #include "InspectData.h"
 #include "backups/KeptVersions.h"
 #include "backups/RollbackStore.h"
@@ -28,6 +29,14 @@ const char inspectBackupsUsage[] = R"(  backups location DIR
       in DIR (default: this user's store): {"kept": [{"bundleID", "version", "url", "date",
       "size", "isForward", "data"}], "snapshots": [{"bundleID", "data"}]}, each "data" a data
       summary as `data snapshots` prints it, or null
+  backups groups --sample
+  backups groups [--root DIR] [--system-root DIR --home DIR]
+      the Backups page's groups of the store in DIR (default: this user's store) over the apps
+      a scan of the Mac finds (default: this Mac), named in en_US, removal dates in UTC:
+      {"groups": [{"id", "name", "installed", "tag", "detailLine", "latestDate",
+      "returnedWithData", "backups", "snapshot"}], "versionsTotal", "dataTotal", "driveNotice"},
+      "backups" a count, "tag" and "driveNotice" null when none; --sample writes the sample Mac
+      and its store in a temporary folder and lists those
 )";
 
 namespace {
@@ -95,6 +104,8 @@ CommandOutcome inspectBackups(const QStringList &arguments)
         return missingArgument(QStringLiteral("COMMAND"));
     if (arguments.first() == u"list")
         return list(arguments.mid(1));
+    if (arguments.first() == u"groups")
+        return inspectBackupGroups(arguments.mid(1));
     if (arguments.first() != u"location")
         return WrongArguments{QStringLiteral("unknown backups command %1").arg(arguments.first())};
     const QStringList args = arguments.mid(1);

@@ -1,5 +1,6 @@
 #include "InspectGallery.h"
 
+#include "GalleryBackups.h"
 #include "GalleryChrome.h"
 #include "GalleryDialogs.h"
 #include "GalleryHeroes.h"
@@ -53,6 +54,7 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_BackupsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
 
 using namespace quillmoss;
@@ -91,7 +93,10 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       dialogs (the first-run page with notifications not asked for, allowed and declined, and
       the administrator-password prompt without and with the line after a refused password),
       settings-controls (the Settings window's switches, radio rows, segmented choices, info
-      tips, hour, weekday and language menus, tab bar and theme swatches, in their states)
+      tips, hour, weekday and language menus, tab bar and theme swatches, in their states),
+      backups (the Backups page over the sample store: kept versions, data, a kept newer copy,
+      an app back with its data, a removed app with its kept icon, one group open, and the
+      "Removed" tab with a search that matches nothing)
 )";
 
 namespace {
@@ -154,6 +159,7 @@ struct Sheet {
     bool takesTools = false;
     bool takesHistory = false;
     bool takesDialogs = false;
+    bool takesBackups = false;
 };
 
 const Sheet sheets[] = {
@@ -177,6 +183,7 @@ const Sheet sheets[] = {
     {.name = "history", .source = "qrc:/gallery/HistorySheet.qml", .takesHistory = true},
     {.name = "dialogs", .source = "qrc:/gallery/DialogsSheet.qml", .takesDialogs = true},
     {.name = "settings-controls", .source = "qrc:/gallery/SettingsControlsSheet.qml"},
+    {.name = "backups", .source = "qrc:/gallery/BackupsSheet.qml", .takesBackups = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -284,6 +291,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryTools> tools;
     std::unique_ptr<GalleryHistory> history;
     std::unique_ptr<GalleryDialogs> dialogs;
+    std::unique_ptr<GalleryBackups> backups;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -381,6 +389,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         if (sheet.takesDialogs) {
             dialogs = std::make_unique<GalleryDialogs>(*defaults, *global);
             initial.insert(dialogs->initial());
+        }
+        if (sheet.takesBackups) {
+            backups = std::make_unique<GalleryBackups>();
+            if (!backups->page())
+                return 1;
+            initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(backups->page()));
+            initial.insert(QStringLiteral("searched"), QVariant::fromValue<QObject *>(backups->searched()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -173,7 +173,8 @@ void QuillmossApp::buildScenes()
                           .foundation = &m_wiring->foundation(),
                           .hasBackups = [backups = &m_wiring->installer().dataBackups()](
                                             const QString &id) { return backups->hasBackups(id); },
-                          .apps = AppLocator::applicationFolders(m_wiring->platform().paths)},
+                          .apps = AppLocator::applicationFolders(m_wiring->platform().paths),
+                          .rollback = &m_wiring->rollback()},
         LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};

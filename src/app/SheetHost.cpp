@@ -1,6 +1,7 @@
 #include "app/SheetHost.h"
 
 #include "app/AppDelegate.h"
+#include "app/BackupsPageParts.h"
 #include "app/HistoryPageParts.h"
 #include "app/NotificationHub.h"
 #include "app/SetAsidePageParts.h"
@@ -11,6 +12,7 @@
 #include "platform/LauncherBadge.h"
 #include "queue/UpdateQueue.h"
 #include "records/StoreTool.h"
+#include "ui/backups/BackupsPagePresenter.h"
 #include "ui/dock/ProgressIconView.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/pages/CompletionToastPresenter.h"
@@ -271,6 +273,15 @@ QObject *SheetHost::historyPageFor(QObject *page, QObject *sheetView)
     if (!window)
         return nullptr;
     return makeHistoryPage(*page, *window, m_stores);
+}
+
+QObject *SheetHost::backupsPageFor(QObject *page)
+{
+    if (!page || !m_stores.foundation)
+        return nullptr;
+    if (auto *made = page->findChild<BackupsPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    return makeBackupsPage(*page, m_stores);
 }
 
 void SheetHost::showDetail(QObject *sheetView, const QString &appId)

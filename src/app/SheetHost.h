@@ -26,7 +26,9 @@ struct InstalledApp;
 class LauncherBadge;
 class MoveCenter;
 class NotificationHub;
+class PrivateSize;
 class QuillmossModel;
+class RollbackCenter;
 class ShortcutCenter;
 class ToolCenter;
 class UpdateQueue;
@@ -71,6 +73,10 @@ public:
         std::function<bool(const QString &)> hasBackups = {};
         // Finds installed apps by bundle id, from any thread; none finds none.
         std::shared_ptr<const AppLocator> apps = {};
+        // The backup store and its returned apps for the Backups page; none leaves it out.
+        RollbackCenter *rollback = nullptr;
+        // What the Backups page measures kept files with; none: the system's.
+        std::shared_ptr<const PrivateSize> sizes = {};
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -101,6 +107,11 @@ public:
     // The History page's presenter, made on the first call and destroyed with `page`; none
     // without a foundation.
     Q_INVOKABLE QObject *historyPageFor(QObject *page, QObject *sheetView);
+    // The Backups page's presenter, made on the first call and destroyed with `page`; none
+    // without a foundation or the rollback side.
+    Q_INVOKABLE QObject *backupsPageFor(QObject *page);
+    // Whether backupsPageFor makes one: with a foundation and the rollback side.
+    Q_INVOKABLE bool makesBackupsPage() const { return m_stores.foundation && m_stores.rollback; }
     // Opens the detail of the app `appId` in the window view `sheetView`; nothing for an app
     // the model no longer lists.
     Q_INVOKABLE void showDetail(QObject *sheetView, const QString &appId);

@@ -26,6 +26,7 @@
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_BackupsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)

@@ -1,5 +1,6 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
+import Quillmoss.Backups
 import Quillmoss.Pages
 import Quillmoss.Tools
 import QtQuick
@@ -37,6 +38,7 @@ Item {
     readonly property bool showsIgnoredPage: pageHost !== null && presenter.tab === 2
     readonly property bool showsToolsPage: pageHost !== null && presenter.tab === 3
     readonly property bool showsHistoryPage: pageHost !== null && presenter.tab === 4
+    readonly property bool showsBackupsPage: pageHost !== null && presenter.tab === 5 && pageHost.makesBackupsPage()
     // The pages, in the order of the sidebar and of SheetTab.
     readonly property var pages: [
         {"title": qsTranslate("Quillmoss", "Apps"), "name": "InventoryPage", "symbol": "app.dashed"},
@@ -258,15 +260,17 @@ Item {
                                        : root.showsAppsPage ? appsPage
                                        : root.showsIgnoredPage ? ignoredPage
                                        : root.showsToolsPage ? toolsPage
-                                       : root.showsHistoryPage ? historyPage : placeholderPage
+                                       : root.showsHistoryPage ? historyPage
+                                       : root.showsBackupsPage ? backupsPage : placeholderPage
                     }
                     // The Apps and Updates pages carry the header bar at the end of their headline;
-                    // the History page has its own controls there.
+                    // the History page has its own controls there, the Backups page its storage totals.
                     Loader {
                         anchors.right: parent.right
                         anchors.rightMargin: -16
                         active: root.headerPresenter !== null && root.presenter.compactBarHasTrailing
                                 && !root.showsUpdatesPage && !root.showsAppsPage && !root.showsHistoryPage
+                                && !root.showsBackupsPage
                         sourceComponent: HeaderBar {
                             presenter: root.headerPresenter
                         }
@@ -474,6 +478,16 @@ Item {
             id: history
 
             presenter: root.pageHost.historyPageFor(history, root)
+        }
+    }
+
+    Component {
+        id: backupsPage
+
+        BackupsPage {
+            id: backups
+
+            presenter: root.pageHost.backupsPageFor(backups)
         }
     }
 

@@ -57,7 +57,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/dialogs-light.png",
                                                          folder + "/dialogs-dark.png",
                                                          folder + "/settings-controls-light.png",
-                                                         folder + "/settings-controls-dark.png"}},
+                                                         folder + "/settings-controls-dark.png",
+                                                         folder + "/backups-light.png",
+                                                         folder + "/backups-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

@@ -1,0 +1,140 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Templates as T
+
+// One app's backups collapsed to a row: its icon, its name and what the store holds for it (or
+// what runs for it now), a tag for removed and returned apps, and the chevron that turns down
+// while the group is open. The whole row takes the tap.
+//   row         the presenter's row: id, name, detailLine, tag, tagHelp, installed, iconPath,
+//               keptIcon (a data URL), open
+//   tileColor   the dashed tile's fill, greyed by the page for a removed app
+T.AbstractButton {
+    id: groupRow
+
+    property var row: ({})
+    property color tileColor: Palette.control
+    readonly property bool installed: row.installed === true
+    readonly property bool open: row.open === true
+
+    implicitHeight: content.implicitHeight + 24
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: row.name !== undefined ? row.name : ""
+    Accessible.description: open ? qsTranslate("Quillmoss", "Expanded") : qsTranslate("Quillmoss", "Collapsed")
+
+    Row {
+        id: content
+
+        x: 12
+        y: 12
+        width: groupRow.width - 24
+        spacing: 12
+
+        Item {
+            id: icon
+
+            objectName: "groupIcon"
+            width: 30
+            height: 30
+            anchors.verticalCenter: parent.verticalCenter
+            opacity: groupRow.installed ? 1.0 : 0.55
+
+            AppIcon {
+                anchors.fill: parent
+                visible: groupRow.installed
+                path: groupRow.installed && groupRow.row.iconPath !== undefined ? groupRow.row.iconPath : ""
+                size: 30
+            }
+            Image {
+                objectName: "keptIcon"
+                anchors.fill: parent
+                visible: !groupRow.installed && source.toString() !== ""
+                source: !groupRow.installed && groupRow.row.keptIcon !== undefined ? groupRow.row.keptIcon : ""
+                fillMode: Image.Stretch
+                smooth: true
+                mipmap: true
+            }
+            Rectangle {
+                objectName: "dashedTile"
+                anchors.fill: parent
+                visible: !groupRow.installed && (groupRow.row.keptIcon === undefined || groupRow.row.keptIcon === "")
+                radius: 9
+                color: groupRow.tileColor
+
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: "app.dashed"
+                    size: 13
+                    weight: "medium"
+                    color: Palette.inkSecondary
+                }
+            }
+        }
+        Column {
+            width: content.width - 30 - tagText.width - chevron.width - content.spacing * 3
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+
+            Text {
+                objectName: "groupName"
+                width: parent.width
+                text: groupRow.row.name !== undefined ? groupRow.row.name : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: Palette.ink
+                font: Typography.font(Typography.ArchivoMedium, 14)
+            }
+            Text {
+                objectName: "detailLine"
+                width: parent.width
+                text: groupRow.row.detailLine !== undefined ? groupRow.row.detailLine : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                color: Palette.inkSecondary
+                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            }
+        }
+        Text {
+            id: tagText
+
+            objectName: "groupTag"
+            anchors.verticalCenter: parent.verticalCenter
+            width: text === "" ? 0 : implicitWidth
+            text: groupRow.row.tag !== undefined ? groupRow.row.tag : ""
+            textFormat: Text.PlainText
+            color: Palette.inkSecondary
+            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+
+            HoverTip {
+                enabled: tagText.text !== ""
+                text: groupRow.row.tagHelp !== undefined ? groupRow.row.tagHelp : ""
+            }
+        }
+        SymbolImage {
+            id: chevron
+
+            objectName: "chevron"
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron.right"
+            size: 10
+            weight: "semibold"
+            color: Palette.inkSecondary
+            rotation: groupRow.open ? 90 : 0
+
+            // The page's spring for opening and closing a group.
+            Behavior on rotation {
+                enabled: !Motion.reduceMotion
+
+                NumberAnimation {
+                    duration: Motion.springMilliseconds(0.24)
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Motion.spring(0.24)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,84 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The row over the backup list: the three filter tabs with their counts on their tray, and the
+// search field.
+//   presenter   the page's BackupsPagePresenter; the row is empty without it
+Item {
+    id: header
+
+    property QtObject presenter: null
+
+    implicitHeight: 40
+
+    Row {
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
+        visible: header.presenter !== null
+
+        Rectangle {
+            objectName: "tabTray"
+            anchors.verticalCenter: parent.verticalCenter
+            width: tabs.implicitWidth + 8
+            height: 40
+            radius: 10
+            color: Palette.control
+
+            Row {
+                id: tabs
+
+                x: 4
+                y: 4
+                height: 32
+                spacing: 2
+
+                Repeater {
+                    model: header.presenter !== null ? header.presenter.tabs : []
+
+                    delegate: FilterTab {
+                        required property var modelData
+                        required property int index
+
+                        objectName: "filterTab" + index
+                        height: tabs.height
+                        title: modelData.title
+                        count: modelData.count
+                        on: modelData.on
+                        onClicked: header.presenter.filter = index
+                    }
+                }
+            }
+        }
+        SearchField {
+            id: search
+
+            objectName: "backupSearch"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(260, Math.max(120, header.width - tabs.implicitWidth - 20))
+            prompt: qsTranslate("Quillmoss", "Search backups…")
+            Component.onCompleted: {
+                if (header.presenter !== null)
+                    text = header.presenter.query;
+            }
+            onTextChanged: {
+                if (header.presenter !== null)
+                    header.presenter.query = text;
+            }
+            onFocusedChanged: {
+                if (header.presenter !== null)
+                    header.presenter.searchFocused = focused;
+            }
+
+            // A focus request clears the query from outside.
+            Connections {
+                target: header.presenter
+
+                function onChanged() {
+                    if (search.text !== header.presenter.query)
+                        search.text = header.presenter.query;
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,247 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+
+// The Backups page: the headline with room for the storage totals, a card per app that came
+// back with data, the notice of a missing drive, the notice that backups are off, then the card
+// of groups under their tabs and search (or the empty state). Every rule is the presenter's;
+// this lays them out.
+//   presenter      the page's BackupsPagePresenter, made for this view; the page is empty without it
+//   totals         the header's trailing block, made with the presenter
+//   returnedRow    the content of one returned app's card, made with `groupId` set
+//   emptyState     shown instead of the list when the store keeps nothing
+// The width is the host's; the height is its own.
+Item {
+    id: page
+
+    property QtObject presenter: null
+    property Component totals: null
+    property Component returnedRow: null
+    property Component emptyState: null
+
+    implicitHeight: body.height
+
+    Component.onCompleted: {
+        if (presenter !== null)
+            presenter.pageAppeared();
+    }
+
+    Loader {
+        id: body
+
+        width: page.width
+        active: page.presenter !== null
+        sourceComponent: column
+    }
+
+    Component {
+        id: column
+
+        Column {
+            spacing: 16
+
+            Item {
+                objectName: "backupsHeader"
+                width: page.width
+                height: Math.max(hero.implicitHeight, trailing.height)
+
+                Hero {
+                    id: hero
+
+                    availableWidth: page.width - trailing.width - 48
+                    lead: page.presenter.lead
+                    scribbled: page.presenter.scribbled
+                }
+                Loader {
+                    id: trailing
+
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    sourceComponent: page.totals
+                }
+            }
+            Repeater {
+                // The card's content is the host's; without it no card shows.
+                model: page.returnedRow !== null ? page.presenter.returnedIDs : []
+
+                delegate: Rectangle {
+                    required property string modelData
+
+                    objectName: "returnedCard"
+                    width: page.width
+                    height: returned.height + 24
+                    radius: 18
+                    color: Palette.accentWash
+                    border.width: 1
+                    border.color: Palette.border
+
+                    Loader {
+                        id: returned
+
+                        property string groupId: parent.modelData
+
+                        x: 16
+                        y: 12
+                        width: parent.width - 32
+                        sourceComponent: page.returnedRow
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "driveNotice"
+                width: page.width
+                visible: page.presenter.showsDriveNotice
+                height: visible ? driveText.implicitHeight + 24 : 0
+                radius: 18
+                color: Palette.control
+                border.width: 1
+                border.color: Palette.border
+
+                Text {
+                    id: driveText
+
+                    x: 16
+                    y: 12
+                    width: parent.width - 32
+                    text: page.presenter.driveNotice
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: Palette.inkBody
+                    font: Typography.font(Typography.ArchivoRegular, 13)
+                }
+            }
+            Rectangle {
+                objectName: "backupsOffCard"
+                width: page.width
+                visible: page.presenter.showsBackupsOff
+                height: visible ? Math.max(offText.implicitHeight, turnOn.implicitHeight) + 24 : 0
+                radius: 18
+                color: Palette.control
+                border.width: 1
+                border.color: Palette.border
+
+                Text {
+                    id: offText
+
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 32 - 12 - turnOn.width
+                    text: qsTranslate("Quillmoss", "Backups are off, so nothing new is kept.")
+                    wrapMode: Text.Wrap
+                    color: Palette.inkBody
+                    font: Typography.font(Typography.ArchivoRegular, 13)
+                }
+                QMButton {
+                    id: turnOn
+
+                    objectName: "turnOn"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    kind: "compact"
+                    title: qsTranslate("Quillmoss", "Turn on")
+                    onClicked: page.presenter.turnOnKeeping()
+                }
+            }
+            Loader {
+                objectName: "emptyState"
+                width: page.width
+                active: page.presenter.showsEmptyState && page.emptyState !== null
+                visible: active
+                sourceComponent: page.emptyState
+            }
+            Loader {
+                width: page.width
+                active: page.presenter.hasGroups
+                visible: active
+                sourceComponent: listCard
+            }
+        }
+    }
+
+    Component {
+        id: listCard
+
+        Rectangle {
+            objectName: "listCard"
+            height: list.implicitHeight
+            radius: 18
+            color: Palette.surface
+            border.width: 1
+            border.color: Palette.border
+
+            Column {
+                id: list
+
+                width: parent.width
+
+                Item {
+                    width: parent.width
+                    height: 24 + 40 + 12
+
+                    BackupsHeaderRow {
+                        x: 24
+                        y: 24
+                        width: parent.width - 48
+                        height: 40
+                        presenter: page.presenter
+                    }
+                }
+                Text {
+                    objectName: "refusal"
+                    x: 24
+                    width: parent.width - 48
+                    visible: page.presenter.refusal !== ""
+                    height: visible ? implicitHeight + 8 : 0
+                    text: page.presenter.refusal
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: Palette.alert
+                    font: Typography.font(Typography.ArchivoRegular, 12)
+                }
+                Column {
+                    x: 12
+                    width: parent.width - 24
+                    bottomPadding: 12
+
+                    Text {
+                        objectName: "noMatch"
+                        x: 12
+                        width: parent.width - 24
+                        visible: page.presenter.rows.length === 0
+                        height: visible ? implicitHeight : 0
+                        topPadding: 24
+                        bottomPadding: 24
+                        text: page.presenter.noMatchText
+                        wrapMode: Text.Wrap
+                        color: Palette.inkSecondary
+                        font: Typography.font(Typography.ArchivoRegular, 14)
+                    }
+                    Repeater {
+                        model: page.presenter.rows
+
+                        delegate: Column {
+                            required property var modelData
+
+                            width: parent.width
+
+                            Rule {
+                                weight: 1
+                                visible: modelData.rule
+                            }
+                            BackupGroupRow {
+                                objectName: "groupRow_" + modelData.id
+                                width: parent.width
+                                row: modelData
+                                tileColor: modelData.installed ? Palette.control
+                                                               : page.presenter.greyed(Palette.control)
+                                onClicked: page.presenter.rowTapped(modelData.id)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

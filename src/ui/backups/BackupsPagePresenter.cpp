@@ -1,0 +1,387 @@
+#include "ui/backups/BackupsPagePresenter.h"
+
+#include "backups/DataProgress.h"
+#include "core/Async.h"
+#include "feeds/VersionComparator.h"
+#include "model/QuillmossModel.h"
+#include "platform/UserDefaults.h"
+#include "records/AppLanguage.h"
+#include "records/LocalizedSearch.h"
+#include "records/SkeletonDateText.h"
+#include "records/VersionDisplay.h"
+#include "tools/ToolText.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QVariantMap>
+
+namespace quillmoss {
+
+namespace {
+
+constexpr int keptIconPixels = 128;
+
+QCoro::Task<void> refreshReturned(std::function<QCoro::Task<void>()> refresh)
+{
+    co_await refresh();
+}
+
+} // namespace
+
+BackupsPagePresenter::BackupsPagePresenter(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_source(new BackupGroupsSource(m_services.source, this))
+{
+    connect(m_source, &BackupGroupsSource::changed, this, &BackupsPagePresenter::groupsChanged);
+    QuillmossModel &model = m_services.model;
+    connect(&model, &QuillmossModel::backupsFocusIDChanged, this, &BackupsPagePresenter::applyFocus);
+    for (const auto input : {&QuillmossModel::keepPreviousVersionChanged, &QuillmossModel::reinstallingIDsChanged})
+        connect(&model, input, this, &BackupsPagePresenter::changed);
+    connect(&DataProgress::shared(), &DataProgress::entriesChanged, this, &BackupsPagePresenter::changed);
+}
+
+BackupsPagePresenter::~BackupsPagePresenter() = default;
+
+QString BackupsPagePresenter::lead() const
+{
+    return localizedInAppLanguage("Every version,");
+}
+
+QString BackupsPagePresenter::scribbled() const
+{
+    return localizedInAppLanguage("kept safe.");
+}
+
+void BackupsPagePresenter::setFilter(Filter filter)
+{
+    if (m_filter == filter)
+        return;
+    m_filter = filter;
+    Q_EMIT changed();
+}
+
+void BackupsPagePresenter::setFilterIndex(int index)
+{
+    if (index >= int(Filter::all) && index <= int(Filter::removed))
+        setFilter(Filter(index));
+}
+
+void BackupsPagePresenter::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    Q_EMIT changed();
+}
+
+void BackupsPagePresenter::setSearchFocused(bool focused)
+{
+    if (m_searchFocused == focused)
+        return;
+    m_searchFocused = focused;
+    Q_EMIT changed();
+}
+
+QString BackupsPagePresenter::trimmedQuery() const
+{
+    return trimmedBlanks(m_query).toString();
+}
+
+bool BackupsPagePresenter::passes(const BackupGroups::AppGroup &group, Filter filter) const
+{
+    switch (filter) {
+    case Filter::all:
+        return true;
+    case Filter::installed:
+        return group.isInstalled();
+    case Filter::removed:
+        return !group.isInstalled();
+    }
+    return true;
+}
+
+QList<BackupGroups::AppGroup> BackupsPagePresenter::visibleGroups() const
+{
+    const QString trimmed = trimmedQuery();
+    std::optional<LocalizedSearch> search;
+    if (!trimmed.isEmpty())
+        search.emplace(trimmed, m_services.model.appLocale(), SearchStrength::secondary);
+    QList<BackupGroups::AppGroup> visible;
+    for (const BackupGroups::AppGroup &group : groups()) {
+        if (!passes(group, m_filter))
+            continue;
+        if (search && !search->isIn(group.name()) && !search->isIn(group.id))
+            continue;
+        visible.append(group);
+    }
+    return visible;
+}
+
+QList<BackupGroups::AppGroup> BackupsPagePresenter::returnedGroups() const
+{
+    QList<BackupGroups::AppGroup> returned;
+    for (const BackupGroups::AppGroup &group : groups()) {
+        if (group.returnedWithData())
+            returned.append(group);
+    }
+    return returned;
+}
+
+QStringList BackupsPagePresenter::returnedIDs() const
+{
+    QStringList ids;
+    for (const BackupGroups::AppGroup &group : returnedGroups())
+        ids.append(group.id);
+    return ids;
+}
+
+int BackupsPagePresenter::count(Filter filter) const
+{
+    int count = 0;
+    for (const BackupGroups::AppGroup &group : groups())
+        count += passes(group, filter) ? 1 : 0;
+    return count;
+}
+
+QVariantList BackupsPagePresenter::tabs() const
+{
+    const auto tab = [this](const char *title, Filter filter) {
+        return QVariantMap{{QStringLiteral("title"), localizedInAppLanguage(title)},
+                           {QStringLiteral("count"), count(filter)},
+                           {QStringLiteral("on"), m_filter == filter}};
+    };
+    return {tab("All", Filter::all), tab("On this Mac", Filter::installed), tab("Removed", Filter::removed)};
+}
+
+qint64 BackupsPagePresenter::versionsTotal() const
+{
+    qint64 total = 0;
+    for (const BackupGroups::AppGroup &group : groups()) {
+        for (const Backup &backup : group.backups)
+            total += backup.size;
+    }
+    return total;
+}
+
+qint64 BackupsPagePresenter::dataTotal() const
+{
+    qint64 total = 0;
+    for (const BackupGroups::AppGroup &group : groups()) {
+        for (const Backup &backup : group.backups)
+            total += backup.data ? backup.data->realBytes : 0;
+        if (group.snapshot)
+            total += group.snapshot->data.realBytes;
+    }
+    return total;
+}
+
+bool BackupsPagePresenter::showsDriveNotice() const
+{
+    const BackupGroupsSource::Drive &drive = m_source->drive();
+    return drive.location && drive.missing;
+}
+
+QString BackupsPagePresenter::driveNotice() const
+{
+    return driveNoticeText(m_source->drive().name);
+}
+
+QString BackupsPagePresenter::driveNoticeText(const QString &driveName)
+{
+    return localizedInAppLanguage("Backups are kept on %1, which isn’t connected. Connect it to see them; until "
+                                  "then nothing new is kept.")
+        .arg(driveName);
+}
+
+bool BackupsPagePresenter::showsBackupsOff() const
+{
+    return hasGroups() && !m_services.model.keepPreviousVersion();
+}
+
+bool BackupsPagePresenter::showsEmptyState() const
+{
+    // A missing drive explains the empty page by itself.
+    return isBuilt() && !hasGroups() && !m_source->drive().missing;
+}
+
+QString BackupsPagePresenter::noMatchText() const
+{
+    if (m_filter == Filter::removed && trimmedQuery().isEmpty())
+        return localizedInAppLanguage("No removed apps have backups.");
+    return localizedInAppLanguage("No backups match.");
+}
+
+QString BackupsPagePresenter::groupDetailLine(const BackupGroups::AppGroup &group) const
+{
+    return detailLine(group, DataProgress::shared().entry(group.id),
+                      m_services.model.reinstallingIDs().contains(group.id), m_services.model.appLocale(),
+                      m_services.zone);
+}
+
+QString BackupsPagePresenter::detailLine(const BackupGroups::AppGroup &group,
+                                         const std::optional<DataProgress::Entry> &progress, bool reinstalling,
+                                         const QLocale &locale, const QTimeZone &zone)
+{
+    if (progress) {
+        return progress->kind == DataProgress::Kind::restoring ? localizedInAppLanguage("restoring data")
+                                                               : localizedInAppLanguage("backing up data");
+    }
+    if (reinstalling)
+        return localizedInAppLanguage("reinstalling");
+    const int kept = int(group.backups.size()) + (group.snapshot ? 1 : 0);
+    if (group.record) {
+        const InstalledApp &app = group.record->app;
+        const QString version =
+            VersionComparator::numericVersionPrefix(displayVersion(app.shortVersion, app.buildVersion));
+        return localizedInAppLanguage("%1 · %2 kept").arg(version).arg(kept);
+    }
+    if (group.info && group.info->removedAt) {
+        const QString date = formatBySkeleton(group.info->removedAt->toDateTime(), u"MMMd", locale, zone);
+        return localizedInAppLanguage("Removed %1 · %2 kept").arg(date).arg(kept);
+    }
+    return localizedInAppLanguage("Not on this Mac · %1 kept").arg(kept);
+}
+
+std::optional<BackupsPagePresenter::Tag> BackupsPagePresenter::tag(const BackupGroups::AppGroup &group)
+{
+    if (group.returnedWithData())
+        return Tag{localizedInAppLanguage("Back"),
+                   localizedInAppLanguage("Removed earlier and installed again. Its data can be restored.")};
+    if (!group.isInstalled())
+        return Tag{localizedInAppLanguage("Removed"),
+                   localizedInAppLanguage("Not on this Mac. Its backups are kept until you delete them.")};
+    return std::nullopt;
+}
+
+QVariantList BackupsPagePresenter::rows() const
+{
+    QVariantList rows;
+    const QList<BackupGroups::AppGroup> visible = visibleGroups();
+    for (qsizetype position = 0; position < visible.size(); ++position) {
+        const BackupGroups::AppGroup &group = visible.at(position);
+        const std::optional<Tag> groupTag = tag(group);
+        rows.append(QVariantMap{
+            {QStringLiteral("id"), group.id},
+            {QStringLiteral("name"), group.name()},
+            {QStringLiteral("detailLine"), groupDetailLine(group)},
+            {QStringLiteral("tag"), groupTag ? groupTag->text : QString()},
+            {QStringLiteral("tagHelp"), groupTag ? groupTag->help : QString()},
+            {QStringLiteral("installed"), group.isInstalled()},
+            {QStringLiteral("iconPath"), group.record ? group.record->app.path.toLocalFile() : QString()},
+            {QStringLiteral("keptIcon"), keptIconURL(group.id)},
+            {QStringLiteral("open"), m_openID == group.id},
+            {QStringLiteral("selected"), m_selected.contains(group.id)},
+            {QStringLiteral("rule"), position > 0},
+        });
+    }
+    return rows;
+}
+
+void BackupsPagePresenter::pageAppeared()
+{
+    applyFocus();
+    if (m_services.refreshReturnedApps)
+        (void)refreshReturned(m_services.refreshReturnedApps);
+    m_source->rebuild();
+}
+
+void BackupsPagePresenter::applyFocus()
+{
+    const std::optional<QString> focus = m_services.model.backupsFocusID();
+    if (!focus)
+        return;
+    m_filter = Filter::all;
+    m_query.clear();
+    m_openID = *focus;
+    Q_EMIT changed();
+    m_services.model.setBackupsFocusID(std::nullopt);
+}
+
+void BackupsPagePresenter::rowTapped(const QString &id)
+{
+    if (m_selecting) {
+        toggleSelected(id);
+        return;
+    }
+    m_openID = m_openID == id ? std::nullopt : std::optional<QString>(id);
+    m_refusal.reset();
+    Q_EMIT changed();
+}
+
+void BackupsPagePresenter::toggleSelected(const QString &id)
+{
+    if (!m_selected.remove(id))
+        m_selected.insert(id);
+    m_refusal.reset();
+    Q_EMIT changed();
+}
+
+void BackupsPagePresenter::turnOnKeeping()
+{
+    m_services.model.setKeepPreviousVersion(true);
+}
+
+void BackupsPagePresenter::openBackupSettings()
+{
+    m_services.defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("updates"));
+    m_services.defaults.setString(QStringLiteral("settings.focusSection"), QStringLiteral("Backups"));
+    if (m_services.openSettings)
+        m_services.openSettings();
+}
+
+QColor BackupsPagePresenter::greyed(const QColor &color)
+{
+    const QColor hsl = color.toHsl();
+    return QColor::fromHslF(hsl.hslHueF(), 0.0f, hsl.lightnessF(), hsl.alphaF());
+}
+
+QByteArray BackupsPagePresenter::greyedIconPng(const QString &path)
+{
+    QImage image(path);
+    if (image.isNull())
+        return {};
+    image = image.convertToFormat(QImage::Format_ARGB32)
+                .scaled(keptIconPixels, keptIconPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(line[x]);
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+void BackupsPagePresenter::groupsChanged()
+{
+    readKeptIcons();
+    Q_EMIT changed();
+}
+
+void BackupsPagePresenter::readKeptIcons()
+{
+    for (const BackupGroups::AppGroup &group : groups()) {
+        if (!group.keptIcon || m_keptIcons.contains(group.id))
+            continue;
+        m_keptIcons.insert(group.id, QString());
+        (void)readKeptIcon(this, group.id, *group.keptIcon);
+    }
+}
+
+// The page may go while the pool reads.
+QCoro::Task<void> BackupsPagePresenter::readKeptIcon(QPointer<BackupsPagePresenter> page, QString id, QString path)
+{
+    auto read = [path] { return greyedIconPng(path); };
+    const QByteArray png = co_await runOffMain(std::move(read));
+    if (!page || png.isEmpty())
+        co_return;
+    page->m_keptIcons.insert(id, QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+    Q_EMIT page->changed();
+}
+
+} // namespace quillmoss

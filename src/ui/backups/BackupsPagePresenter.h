@@ -1,0 +1,179 @@
+#pragma once
+
+#include "backups/DataProgress.h"
+#include "ui/backups/BackupGroups.h"
+#include "ui/backups/BackupGroupsSource.h"
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimeZone>
+#include <QVariantList>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace quillmoss {
+
+class QuillmossModel;
+class UserDefaults;
+
+// The Backups page: the store's groups narrowed by a tab and a search, the frame's notices and
+// totals, the rows' texts and where a tap leads. Holds one visit's state, which starts afresh
+// with every page view; the groups are the source's, rebuilt each time the page shows.
+class BackupsPagePresenter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString lead READ lead CONSTANT)
+    Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
+    Q_PROPERTY(bool isBuilt READ isBuilt NOTIFY changed)
+    Q_PROPERTY(bool hasGroups READ hasGroups NOTIFY changed)
+    Q_PROPERTY(int filter READ filterIndex WRITE setFilterIndex NOTIFY changed)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
+    Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY changed)
+    Q_PROPERTY(bool selecting READ selecting NOTIFY changed)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed)
+    Q_PROPERTY(QString openID READ openIDText NOTIFY changed)
+    Q_PROPERTY(QString refusal READ refusalText NOTIFY changed)
+    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
+    Q_PROPERTY(bool showsDriveNotice READ showsDriveNotice NOTIFY changed)
+    Q_PROPERTY(QString driveNotice READ driveNotice NOTIFY changed)
+    Q_PROPERTY(bool showsBackupsOff READ showsBackupsOff NOTIFY changed)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY changed)
+    Q_PROPERTY(QStringList returnedIDs READ returnedIDs NOTIFY changed)
+    Q_PROPERTY(qint64 versionsTotal READ versionsTotal NOTIFY changed)
+    Q_PROPERTY(qint64 dataTotal READ dataTotal NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY changed)
+
+public:
+    enum class Filter { all, installed, removed };
+
+    struct Services {
+        QuillmossModel &model;
+        // Where the two Settings navigation keys are written.
+        UserDefaults &defaults;
+        BackupGroupsSource::Services source;
+        // Opens the Settings window; none opens nothing.
+        std::function<void()> openSettings;
+        // The model's scan for returned apps; none skips it.
+        std::function<QCoro::Task<void>()> refreshReturnedApps;
+        // Whose calendar the removal dates are written in.
+        QTimeZone zone = QTimeZone::systemTimeZone();
+    };
+
+    explicit BackupsPagePresenter(Services services, QObject *parent = nullptr);
+    ~BackupsPagePresenter() override;
+
+    BackupGroupsSource &source() { return *m_source; }
+
+    QString lead() const;
+    QString scribbled() const;
+    bool isBuilt() const { return m_source->isBuilt(); }
+    const QList<BackupGroups::AppGroup> &groups() const { return m_source->groups(); }
+    bool hasGroups() const { return !groups().isEmpty(); }
+
+    Filter filter() const { return m_filter; }
+    void setFilter(Filter filter);
+    int filterIndex() const { return int(m_filter); }
+    void setFilterIndex(int index);
+    QString query() const { return m_query; }
+    void setQuery(const QString &query);
+    bool searchFocused() const { return m_searchFocused; }
+    void setSearchFocused(bool focused);
+    bool selecting() const { return m_selecting; }
+    const QSet<QString> &selected() const { return m_selected; }
+    int selectedCount() const { return int(m_selected.size()); }
+    const std::optional<QString> &openID() const { return m_openID; }
+    QString openIDText() const { return m_openID.value_or(QString()); }
+    const std::optional<QString> &refusal() const { return m_refusal; }
+    QString refusalText() const { return m_refusal.value_or(QString()); }
+    const QSet<QString> &expandedData() const { return m_expandedData; }
+    bool reinstallWithData() const { return m_reinstallWithData; }
+    bool deletingSelected() const { return m_deletingSelected; }
+
+    // The query without blanks at both ends; line breaks stay.
+    QString trimmedQuery() const;
+    // All groups narrowed by the tab, then by the search; page order.
+    QList<BackupGroups::AppGroup> visibleGroups() const;
+    QList<BackupGroups::AppGroup> returnedGroups() const;
+    QStringList returnedIDs() const;
+    int count(Filter filter) const;
+    // {title, count, on} of "All", "On this Mac" and "Removed".
+    QVariantList tabs() const;
+    // Every kept version's size, kept newer copies included.
+    qint64 versionsTotal() const;
+    // The real size of the data kept with versions and of each newest data-only snapshot.
+    qint64 dataTotal() const;
+
+    bool showsDriveNotice() const;
+    QString driveNotice() const;
+    bool showsBackupsOff() const;
+    bool showsEmptyState() const;
+    QString noMatchText() const;
+
+    // The second line of a group's row.
+    QString groupDetailLine(const BackupGroups::AppGroup &group) const;
+    // The same for a data job's progress of the app and whether it is being reinstalled, with a
+    // removal's date written in `locale` on `zone`'s calendar.
+    static QString detailLine(const BackupGroups::AppGroup &group, const std::optional<DataProgress::Entry> &progress,
+                              bool reinstalling, const QLocale &locale, const QTimeZone &zone);
+    // The notice of a chosen drive that is not there.
+    static QString driveNoticeText(const QString &driveName);
+    // "Back" or "Removed" with its help; nothing for an installed app that did not come back.
+    struct Tag {
+        QString text;
+        QString help;
+    };
+    static std::optional<Tag> tag(const BackupGroups::AppGroup &group);
+    // The visible rows: {id, name, detailLine, tag, tagHelp, installed, iconPath, keptIcon,
+    // open, selected, rule}.
+    QVariantList rows() const;
+    // The kept icon of a removed app, greyed, as a data URL; empty until read or when none.
+    QString keptIconURL(const QString &id) const { return m_keptIcons.value(id); }
+
+    // Each time the page comes on screen.
+    Q_INVOKABLE void pageAppeared();
+    // Shows the group the model asks for, and clears the request.
+    Q_INVOKABLE void applyFocus();
+    Q_INVOKABLE void rowTapped(const QString &id);
+    Q_INVOKABLE void toggleSelected(const QString &id);
+    Q_INVOKABLE void turnOnKeeping();
+    Q_INVOKABLE void openBackupSettings();
+    // `color` with its saturation taken out, for what a removed app's row draws.
+    Q_INVOKABLE static QColor greyed(const QColor &color);
+
+    // The kept icon's PNG at `path`, 128 pixels square, without colour; empty when it does not
+    // load. Any thread.
+    static QByteArray greyedIconPng(const QString &path);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void groupsChanged();
+    void readKeptIcons();
+    static QCoro::Task<void> readKeptIcon(QPointer<BackupsPagePresenter> page, QString id, QString path);
+    bool passes(const BackupGroups::AppGroup &group, Filter filter) const;
+
+    Services m_services;
+    BackupGroupsSource *m_source;
+    Filter m_filter = Filter::all;
+    QString m_query;
+    bool m_searchFocused = false;
+    std::optional<QString> m_openID;
+    QSet<QString> m_expandedData;
+    bool m_reinstallWithData = true;
+    std::optional<QString> m_refusal;
+    bool m_selecting = false;
+    QSet<QString> m_selected;
+    bool m_deletingSelected = false;
+    // By group id: the data URL, or empty while it is read or when it cannot be.
+    QHash<QString, QString> m_keptIcons;
+};
+
+} // namespace quillmoss

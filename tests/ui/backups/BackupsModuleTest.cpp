@@ -1,0 +1,12 @@
+#include "FoundationHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+
+TEST(BackupsModule, EveryFileLoadsWithoutAWarning)
+{
+    const QString module = QStringLiteral(":/qt/qml/Quillmoss/Backups");
+    const QStringList known = {"BackupGroupRow.qml", "BackupsHeaderRow.qml", "BackupsPage.qml"};
+    test::expectEveryFileLoadsClean(module, known);
+}

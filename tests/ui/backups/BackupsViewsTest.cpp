@@ -1,0 +1,134 @@
+#include "BackupsFixture.h"
+#include "FoundationHarness.h"
+#include "ui/foundation/PaletteColors.h"
+
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillmoss::test {
+namespace {
+
+class BackupsViews : public BackupsFixture
+{
+protected:
+    std::unique_ptr<QQuickItem> show(BackupsPagePresenter &page)
+    {
+        QQmlComponent component(&harness.engine);
+        component.setData("import Quillmoss.Backups\nimport QtQuick\n"
+                          "Item { width: 860; height: 700; property alias page: page\n"
+                          "  BackupsPage { id: page; x: 30; y: 20; width: 800 } }",
+                          QUrl());
+        std::unique_ptr<QQuickItem> root = FoundationHarness::createItem(component, {});
+        if (!root)
+            return root;
+        root->property("page").value<QObject *>()->setProperty("presenter", QVariant::fromValue<QObject *>(&page));
+        harness.render(*root);
+        return root;
+    }
+
+    // By the visual tree, which reaches into loaders and repeaters.
+    static QQuickItem *find(QQuickItem &root, const QString &name)
+    {
+        for (QQuickItem *child : root.childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem *found = find(*child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Writes what the test drew where QUILLMOSS_SCREENSHOTS points, for a look.
+    void keep(QQuickItem &root, const char *name)
+    {
+        const QString folder = qEnvironmentVariable("QUILLMOSS_SCREENSHOTS");
+        if (!folder.isEmpty())
+            root.window()->grabWindow().save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+
+    FoundationHarness harness;
+};
+
+TEST_F(BackupsViews, ARemovedAppsIconIsGreyAndFaded)
+{
+    builder.kept(QStringLiteral("com.acme.editor"), QStringLiteral("3.0"), day);
+    builder.sidecar(QStringLiteral("com.acme.editor"), {QStringLiteral("Editor"), QStringLiteral("Editor.app"),
+                                                        Timestamp{1.0}, std::nullopt, std::nullopt});
+    builder.keptIcon(QStringLiteral("com.acme.editor"), qRgb(220, 40, 40));
+    const auto page = shownPage();
+    ASSERT_TRUE(eventually([&] { return !page->keptIconURL(QStringLiteral("com.acme.editor")).isEmpty(); }));
+    const auto root = show(*page);
+    ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
+
+    QQuickItem *icon = find(*root, QStringLiteral("groupIcon"));
+    ASSERT_TRUE(icon);
+    EXPECT_DOUBLE_EQ(icon->opacity(), 0.55);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        harness.render(*root);
+        QQuickItem *kept = find(*root, QStringLiteral("keptIcon"));
+        return kept && kept->property("status").toInt() == 1;
+    }));
+    const QImage shown = harness.render(*root);
+    keep(*root, "backups-removed-row");
+    const QPoint centre = icon->mapToScene(QPointF(15, 15)).toPoint();
+    const QColor pixel = shown.pixelColor(centre);
+    // Grey red at 0.55 over the card: no hue left, and lighter than the grey itself.
+    EXPECT_LE(std::abs(pixel.red() - pixel.green()), 2) << pixel.name().toStdString();
+    EXPECT_LE(std::abs(pixel.green() - pixel.blue()), 6) << pixel.name().toStdString();
+    const int grey = qGray(qRgb(220, 40, 40));
+    EXPECT_GT(pixel.green(), grey);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(BackupsViews, TheChevronTurnsAndTheRowSaysWhetherItIsOpen)
+{
+    builder.kept(QStringLiteral("com.acme.notes"), QStringLiteral("1.0"), day);
+    builder.kept(QStringLiteral("com.acme.editor"), QStringLiteral("3.0"), 2 * day);
+    list({installed(QStringLiteral("com.acme.notes"), QStringLiteral("Notes"))});
+    const auto page = shownPage();
+    const auto root = show(*page);
+    ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
+
+    QQuickItem *notes = find(*root, QStringLiteral("groupRow_com.acme.notes"));
+    ASSERT_TRUE(notes);
+    QQuickItem *chevron = find(*notes, QStringLiteral("chevron"));
+    ASSERT_TRUE(chevron);
+    EXPECT_EQ(chevron->rotation(), 0);
+    const auto description = [](QQuickItem *row) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(row);
+        return accessible ? accessible->text(QAccessible::Description) : QString();
+    };
+    EXPECT_EQ(description(notes), "Collapsed");
+
+    QTest::mouseClick(root->window(), Qt::LeftButton, {}, notes->mapToScene(QPointF(100, 20)).toPoint());
+    EXPECT_EQ(page->openID(), "com.acme.notes");
+    notes = find(*root, QStringLiteral("groupRow_com.acme.notes"));
+    chevron = find(*notes, QStringLiteral("chevron"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chevron->rotation() == 90; }));
+    EXPECT_EQ(description(notes), "Expanded");
+    EXPECT_EQ(description(find(*root, QStringLiteral("groupRow_com.acme.editor"))), "Collapsed");
+    harness.render(*root);
+    keep(*root, "backups-open-row");
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(BackupsViews, AMissingDriveShowsTheHeaderAndItsNoticeOnly)
+{
+    defaults.setString(QString::fromUtf16(RollbackStore::locationKey), testRoot() + QStringLiteral("/gone/Backups"));
+    const auto page = shownPage();
+    const auto root = show(*page);
+    ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
+    EXPECT_TRUE(find(*root, QStringLiteral("backupsHeader"))->isVisible());
+    EXPECT_TRUE(find(*root, QStringLiteral("driveNotice"))->isVisible());
+    EXPECT_FALSE(find(*root, QStringLiteral("listCard")));
+    EXPECT_FALSE(find(*root, QStringLiteral("backupsOffCard"))->isVisible());
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+} // namespace
+} // namespace quillmoss::test
