@@ -20,8 +20,7 @@ Column {
 
         Row {
             anchors.left: parent.left
-            anchors.baseline: parent.top
-            anchors.baselineOffset: summary.baselineOffset
+            anchors.verticalCenter: parent.verticalCenter
             spacing: 8
 
             Text {

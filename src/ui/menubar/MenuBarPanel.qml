@@ -40,9 +40,15 @@ Rectangle {
         enabled: panel.ready
         onActivated: panel.presenter.quit()
     }
+    // The update button is the default action.
     Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: panel.ready && panel.presenter.pendingCount > 0 && panel.presenter.actionRow === "update"
+        sequence: "Return"
+        enabled: panel.ready && panel.presenter.actionRow === "update"
+        onActivated: panel.presenter.updateAll()
+    }
+    Shortcut {
+        sequence: "Enter"
+        enabled: panel.ready && panel.presenter.actionRow === "update"
         onActivated: panel.presenter.updateAll()
     }
 
@@ -301,6 +307,8 @@ Rectangle {
 
                     objectName: "autopilotSwitch"
                     readonly property bool isOn: panel.ready && panel.presenter.autopilotOn
+                    // The knob moves only when the user moves it, not when the panel first draws.
+                    property bool moved: false
 
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
@@ -310,7 +318,10 @@ Rectangle {
                     Accessible.name: qsTranslate("Quillmoss", "Autopilot")
                     Accessible.checkable: true
                     Accessible.checked: isOn
-                    onClicked: panel.presenter.setAutopilot(!isOn)
+                    onClicked: {
+                        moved = true;
+                        panel.presenter.setAutopilot(!isOn);
+                    }
 
                     contentItem: Item {}
                     background: Rectangle {
@@ -326,7 +337,7 @@ Rectangle {
                             color: "white"
 
                             Behavior on x {
-                                enabled: !Motion.reduceMotion
+                                enabled: autopilotSwitch.moved && !Motion.reduceMotion
                                 NumberAnimation {
                                     duration: Motion.milliseconds(0.18)
                                 }
@@ -339,10 +350,10 @@ Rectangle {
                 visible: panel.ready && panel.presenter.autopilotOn
                 spacing: 8
                 // The clear 18 points line the control up with the text above.
-                leftPadding: 18 + 12 - 8
+                leftPadding: 18 + 8
 
                 AutopilotPauseControl {
-                    width: 340 - 32 - 22
+                    width: 340 - 32 - 26
                     presenter: panel.ready ? panel.presenter.pause : null
                 }
             }

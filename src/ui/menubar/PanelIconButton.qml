@@ -42,6 +42,7 @@ T.AbstractButton {
         SymbolImage {
             id: glyph
 
+            objectName: "glyph"
             anchors.centerIn: parent
             name: button.symbol
             size: button.small ? 9 : 12

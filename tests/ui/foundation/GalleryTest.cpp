@@ -57,7 +57,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/dialogs-light.png",
                                                          folder + "/dialogs-dark.png",
                                                          folder + "/settings-controls-light.png",
-                                                         folder + "/settings-controls-dark.png"}},
+                                                         folder + "/settings-controls-dark.png",
+                                                         folder + "/menubar-light.png",
+                                                         folder + "/menubar-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 
