@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class PanelParts : public PanelFixture
+class PanelPieces : public PanelFixture
 {
 protected:
     InstallProgressPresenter &progress() { return *qobject_cast<InstallProgressPresenter *>(panel.installProgress()); }
@@ -34,7 +34,7 @@ QDateTime utc(int year, int month, int day, int hour, int minute)
 
 } // namespace
 
-TEST_F(PanelParts, ProgressSummaryCountsTheJobInHand)
+TEST_F(PanelPieces, ProgressSummaryCountsTheJobInHand)
 {
     struct Case {
         const char *name;
@@ -68,7 +68,7 @@ TEST_F(PanelParts, ProgressSummaryCountsTheJobInHand)
     }
 }
 
-TEST_F(PanelParts, PercentageHasNoFractionDigits)
+TEST_F(PanelPieces, PercentageHasNoFractionDigits)
 {
     const QLocale english(u"en_US"_s);
     EXPECT_EQ(InstallProgressPresenter::percent(0, english), u"0%"_s);
@@ -78,7 +78,7 @@ TEST_F(PanelParts, PercentageHasNoFractionDigits)
     EXPECT_EQ(progress().percentText(), u"95%"_s);
 }
 
-TEST_F(PanelParts, StopAllOnlyWhileSomeJobCanStop)
+TEST_F(PanelPieces, StopAllOnlyWhileSomeJobCanStop)
 {
     model->setJobs({job(u"a"_s, LoaderCellState::installing), job(u"b"_s, LoaderCellState::installing)});
     EXPECT_FALSE(progress().showsStopAll());
@@ -92,7 +92,7 @@ TEST_F(PanelParts, StopAllOnlyWhileSomeJobCanStop)
 }
 
 // The end's time alone on its own day, the weekday too on another, in US English.
-TEST_F(PanelParts, PausedTextNamesTheEnd)
+TEST_F(PanelPieces, PausedTextNamesTheEnd)
 {
     struct Case {
         const char *name;
@@ -118,7 +118,7 @@ TEST_F(PanelParts, PausedTextNamesTheEnd)
     EXPECT_EQ(pause().pausedText(), u"Paused until you resume"_s);
 }
 
-TEST_F(PanelParts, APauseEndsOnTimeAndAPastEndIsNoPause)
+TEST_F(PanelPieces, APauseEndsOnTimeAndAPastEndIsNoPause)
 {
     model->setAutoPausedUntil(clock.now().addSecs(-1));
     EXPECT_FALSE(pause().paused());
@@ -132,7 +132,7 @@ TEST_F(PanelParts, APauseEndsOnTimeAndAPastEndIsNoPause)
     EXPECT_FALSE(pause().paused());
 }
 
-TEST_F(PanelParts, PauseMenuOffersTheSpansInOrder)
+TEST_F(PanelPieces, PauseMenuOffersTheSpansInOrder)
 {
     EXPECT_EQ(pause().choices(), (QStringList{u"For 1 hour"_s, u"Until tomorrow"_s, u"Until I resume"_s}));
     for (int index : {0, 1, 2, 3, -1})
@@ -141,7 +141,7 @@ TEST_F(PanelParts, PauseMenuOffersTheSpansInOrder)
     EXPECT_EQ(queue.calls, (QStringList{u"pause hour"_s, u"pause tomorrow"_s, u"pause untilResumed"_s, u"resume"_s}));
 }
 
-TEST_F(PanelParts, RowControlFollowsTheRowStatus)
+TEST_F(PanelPieces, RowControlFollowsTheRowStatus)
 {
     AppRecord store = makeRecord(u"store"_s, u"2.0"_s, UpdateSource::macAppStore);
     listRecords(*model, {makeRecord(u"a"_s, u"2.0"_s), store});
@@ -183,7 +183,7 @@ TEST_F(PanelParts, RowControlFollowsTheRowStatus)
     }
 }
 
-TEST_F(PanelParts, DownloadFractionShowsASliverWhenTheSizeIsUnknown)
+TEST_F(PanelPieces, DownloadFractionShowsASliverWhenTheSizeIsUnknown)
 {
     listPending({u"a"_s});
     struct Case {
@@ -199,7 +199,7 @@ TEST_F(PanelParts, DownloadFractionShowsASliverWhenTheSizeIsUnknown)
     EXPECT_DOUBLE_EQ(row(u"a"_s).downloadFraction(), 0.05);
 }
 
-TEST_F(PanelParts, RowActionsReachTheQueueAndTheWindow)
+TEST_F(PanelPieces, RowActionsReachTheQueueAndTheWindow)
 {
     listRecords(*model, {makeRecord(u"a"_s, u"2.0"_s, UpdateSource::sparkle, u"Atlas"_s)});
     PanelUpdateRowPresenter &atlas = row(u"a"_s);
@@ -217,7 +217,7 @@ TEST_F(PanelParts, RowActionsReachTheQueueAndTheWindow)
     EXPECT_EQ(panel.rowFor(u"a"_s), nullptr);
 }
 
-TEST_F(PanelParts, FailureMessageComesFromTheNewestEntry)
+TEST_F(PanelPieces, FailureMessageComesFromTheNewestEntry)
 {
     listPending({u"a"_s});
     model->editFailed([](FailedReleases &failed) { failed.entries.insert(u"a"_s, {}); });
