@@ -14,10 +14,25 @@ Rectangle {
     required property QtObject nineShown
     required property QtObject runningQueue
     required property QtObject paused
+    // The icons are drawn off the main thread and a new appearance fades in: the picture waits.
+    property bool ready: false
+    readonly property bool dark: Appearance.dark
 
     width: grid.width + 64
     height: grid.height + 64
     color: Palette.surface
+    onDarkChanged: {
+        ready = false;
+        settle.restart();
+    }
+
+    Timer {
+        id: settle
+
+        interval: 500
+        running: true
+        onTriggered: sheet.ready = true
+    }
 
     component Caption: Text {
         textFormat: Text.PlainText
