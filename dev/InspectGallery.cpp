@@ -6,6 +6,7 @@
 #include "GalleryHeroes.h"
 #include "GalleryHistory.h"
 #include "GalleryInventory.h"
+#include "GalleryMenuBar.h"
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
 #include "GalleryShell.h"
@@ -96,7 +97,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       tips, hour, weekday and language menus, tab bar and theme swatches, in their states),
       backups (the Backups page over the sample store: kept versions, data, a kept newer copy,
       an app back with its data, a removed app with its kept icon, one group open, and the
-      "Removed" tab with a search that matches nothing)
+      "Removed" tab with a search that matches nothing),
+      menubar (the tray panel over the sample Mac's model after one scan: up to date, checking,
+      two failed checks, a security fix, nine updates all shown, a running queue, paused)
 )";
 
 namespace {
@@ -160,6 +163,7 @@ struct Sheet {
     bool takesHistory = false;
     bool takesDialogs = false;
     bool takesBackups = false;
+    bool takesMenuBar = false;
 };
 
 const Sheet sheets[] = {
@@ -184,6 +188,7 @@ const Sheet sheets[] = {
     {.name = "dialogs", .source = "qrc:/gallery/DialogsSheet.qml", .takesDialogs = true},
     {.name = "settings-controls", .source = "qrc:/gallery/SettingsControlsSheet.qml"},
     {.name = "backups", .source = "qrc:/gallery/BackupsSheet.qml", .takesBackups = true},
+    {.name = "menubar", .source = "qrc:/gallery/MenuBarSheet.qml", .takesMenuBar = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -292,6 +297,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryHistory> history;
     std::unique_ptr<GalleryDialogs> dialogs;
     std::unique_ptr<GalleryBackups> backups;
+    std::unique_ptr<GalleryMenuBar> menuBar;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -396,6 +402,12 @@ CommandOutcome inspectGallery(const QStringList &arguments)
                 return 1;
             initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(backups->page()));
             initial.insert(QStringLiteral("searched"), QVariant::fromValue<QObject *>(backups->searched()));
+        }
+        if (sheet.takesMenuBar) {
+            menuBar = std::make_unique<GalleryMenuBar>();
+            if (menuBar->initial().isEmpty())
+                return 1;
+            initial.insert(menuBar->initial());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

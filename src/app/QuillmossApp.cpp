@@ -227,7 +227,9 @@ void QuillmossApp::addStatusItem()
         .defaults = m_defaults,
         .presence = m_presence,
         .hub = NotificationHub::shared(),
-        .openSheetWindow = [this]() -> QWindow * { return m_sheet->open() ? m_sheet->window() : nullptr; }});
+        .openSheetWindow = [this]() -> QWindow * { return m_sheet->open() ? m_sheet->window() : nullptr; },
+        .panelRoots = {{QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(m_sheetHost.get())},
+                       {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}}});
     QuillmossModel &model = m_wiring->model();
     const auto count = [this, &model] { m_statusItem->label().setCount(model.pendingUpdates().size()); };
     connect(&model, &QuillmossModel::pendingUpdatesChanged, m_statusItem.get(), count);

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/BackupsPageParts.h"
 #include "app/HistoryPageParts.h"
+#include "app/MenuBarPanelParts.h"
 #include "app/NotificationHub.h"
 #include "app/SetAsidePageParts.h"
 #include "app/UpdatesPageParts.h"
@@ -15,6 +16,7 @@
 #include "ui/backups/BackupsPagePresenter.h"
 #include "ui/dock/ProgressIconView.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/menubar/MenuBarPanelPresenter.h"
 #include "ui/pages/CompletionToastPresenter.h"
 #include "ui/pages/HistoryPagePresenter.h"
 #include "ui/pages/IgnoredPagePresenter.h"
@@ -295,6 +297,15 @@ void SheetHost::showDetail(QObject *sheetView, const QString &appId)
             return;
         }
     }
+}
+
+QObject *SheetHost::menuBarPanelFor(QObject *view, QObject *statusItem)
+{
+    if (!view)
+        return nullptr;
+    if (auto *made = view->findChild<MenuBarPanelPresenter *>())
+        return made;
+    return makeMenuBarPanel(*view, statusItem, m_stores);
 }
 
 void SheetHost::presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss)

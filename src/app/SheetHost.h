@@ -115,6 +115,9 @@ public:
     // Opens the detail of the app `appId` in the window view `sheetView`; nothing for an app
     // the model no longer lists.
     Q_INVOKABLE void showDetail(QObject *sheetView, const QString &appId);
+    // The tray panel's presenter of the panel view `view`, made on the first call and destroyed
+    // with it; `statusItem` opens the main window for it.
+    Q_INVOKABLE QObject *menuBarPanelFor(QObject *view, QObject *statusItem);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.

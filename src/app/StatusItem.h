@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ public:
         NotificationHub &hub;
         // Opens the main window, making it when it does not exist; none when it cannot be made.
         std::function<QWindow *()> openSheetWindow;
+        // More of what the panel's content is handed ("sheetHost", "shortcuts").
+        QVariantMap panelRoots = {};
     };
 
     explicit StatusItem(Services services, QObject *parent = nullptr);

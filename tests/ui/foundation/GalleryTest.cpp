@@ -59,7 +59,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/settings-controls-light.png",
                                                          folder + "/settings-controls-dark.png",
                                                          folder + "/backups-light.png",
-                                                         folder + "/backups-dark.png"}},
+                                                         folder + "/backups-dark.png",
+                                                         folder + "/menubar-light.png",
+                                                         folder + "/menubar-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

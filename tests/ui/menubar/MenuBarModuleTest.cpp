@@ -7,6 +7,8 @@ using namespace quillmoss;
 TEST(MenuBarModule, EveryFileLoadsWithoutAWarning)
 {
     test::expectEveryFileLoadsClean(QStringLiteral(":/qt/qml/Quillmoss/MenuBar"),
-                                    {"OnboardingParagraph.qml", "OnboardingView.qml", "PasswordField.qml",
-                                     "PasswordPromptView.qml", "PermissionRow.qml"});
+                                    {"AutopilotPauseControl.qml", "InstallProgress.qml", "MenuBarPanel.qml",
+                                     "OnboardingParagraph.qml", "OnboardingView.qml", "PanelIconButton.qml",
+                                     "PanelLinkRow.qml", "PanelUpdateRow.qml", "PasswordField.qml",
+                                     "PasswordPromptView.qml", "PendingSection.qml", "PermissionRow.qml"});
 }

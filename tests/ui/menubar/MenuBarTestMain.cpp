@@ -5,6 +5,7 @@
 
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_MenuBarPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 
 int main(int argc, char **argv)
 {

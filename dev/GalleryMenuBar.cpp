@@ -1,0 +1,139 @@
+#include "GalleryMenuBar.h"
+
+#include "model/QuillmossModel.h"
+#include "platform/Platform.h"
+#include "queue/AutoPause.h"
+#include "ui/menubar/MenuBarPanelPresenter.h"
+
+using namespace quillmoss;
+
+namespace {
+
+const char *const names[] = {"upToDate",  "checking",     "failedChecks", "securityFix",
+                             "nineShown", "runningQueue", "paused"};
+
+void list(QuillmossModel &model, const QList<AppRecord> &records)
+{
+    QuillmossModel::RecordMap byID;
+    for (const AppRecord &record : records)
+        byID.insert(record.id(), record);
+    model.setRecordsByID(byID);
+    model.setRecords(records);
+}
+
+QList<AppRecord> withoutUpdates(QList<AppRecord> records)
+{
+    for (AppRecord &record : records)
+        record.update.reset();
+    return records;
+}
+
+UpdateJob job(const AppRecord &record, LoaderCellState state, qint64 received = 0, qint64 total = 0)
+{
+    return {
+        .id = record.id(), .appName = record.app.name, .totalBytes = total, .receivedBytes = received, .state = state};
+}
+
+} // namespace
+
+GalleryMenuBar::GalleryMenuBar()
+{
+    for (int state = 0; state < stateCount; ++state) {
+        ScannedSampleMac &mac = m_macs[std::size_t(state)];
+        if (!mac.isReady())
+            return;
+        mac.wiring().model().setAutonomy(AutonomyLevel::everything);
+        shape(State(state), mac);
+        auto &shortcuts = m_shortcuts.emplace_back(
+            std::make_unique<ShortcutCenter>(*mac.wiring().platform().defaults, mac.wiring().platform().clock));
+        SheetHost &host = *m_hosts.emplace_back(mac.makeSheetHost(*shortcuts, m_hub));
+        QObject *view = m_views.emplace_back(std::make_unique<QObject>()).get();
+        auto *panel = qobject_cast<MenuBarPanelPresenter *>(host.menuBarPanelFor(view, nullptr));
+        if (!panel)
+            return;
+        if (state == nineShown)
+            panel->toggleShowsAll();
+        m_initial.insert(QString::fromLatin1(names[state]), QVariant::fromValue<QObject *>(panel));
+    }
+}
+
+GalleryMenuBar::~GalleryMenuBar()
+{
+    m_views.clear();
+}
+
+void GalleryMenuBar::shape(State state, ScannedSampleMac &mac)
+{
+    QuillmossModel &model = mac.wiring().model();
+    QList<AppRecord> records = model.records();
+    const QDateTime now = mac.wiring().platform().clock.now();
+    switch (state) {
+    case upToDate:
+        list(model, withoutUpdates(records));
+        break;
+    case checking:
+        list(model, withoutUpdates(records));
+        model.setPhase(QuillmossModel::Phase::scanning);
+        model.setScanProgress({.done = 11, .total = 28});
+        break;
+    case failedChecks: {
+        records = withoutUpdates(records);
+        for (int i = 0; i < 2 && i < records.size(); ++i)
+            records[i].checkFailed = true;
+        list(model, records);
+        break;
+    }
+    case securityFix:
+        for (AppRecord &record : records) {
+            if (!record.update)
+                continue;
+            record.update->isSecurityFix = true;
+            record.update->releaseNotesHTML =
+                QStringLiteral("<p>Closes a flaw that let a crafted document run code when opened.</p>");
+            break;
+        }
+        list(model, records);
+        break;
+    case nineShown: {
+        // As many updates as it takes: the apps without one are offered one too.
+        int offered = int(model.pendingUpdates().size());
+        for (AppRecord &record : records) {
+            if (offered >= 9)
+                break;
+            if (record.update || record.app.isSetappManaged())
+                continue;
+            AvailableUpdate update;
+            update.shortVersion = record.app.shortVersion + QStringLiteral(".1");
+            update.via = UpdateSource::sparkle;
+            update.downloadURL = QUrl(QStringLiteral("https://example.com/update.zip"));
+            update.downloadSize = 24'000'000;
+            record.update = update;
+            ++offered;
+        }
+        list(model, records);
+        break;
+    }
+    case runningQueue: {
+        const QList<AppRecord> pending = model.pendingUpdates();
+        QList<UpdateJob> jobs;
+        if (pending.size() > 0)
+            jobs.append(job(pending[0], LoaderCellState::installing));
+        if (pending.size() > 1)
+            jobs.append(job(pending[1], LoaderCellState::downloading, 18'000'000, 42'000'000));
+        if (pending.size() > 2)
+            jobs.append(job(pending[2], LoaderCellState::queued));
+        model.setJobs(jobs);
+        break;
+    }
+    case paused: {
+        const QList<AppRecord> pending = model.pendingUpdates();
+        if (!pending.isEmpty())
+            model.setJobs({job(pending[0], LoaderCellState::queued)});
+        model.setInstallsPaused(true);
+        model.setAutoPausedUntil(now.addSecs(3600));
+        break;
+    }
+    case stateCount:
+        break;
+    }
+}

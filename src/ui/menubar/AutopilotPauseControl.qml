@@ -1,0 +1,117 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Templates as T
+
+// The pause of automatic installs: while nothing is paused a "Pause" menu of spans; while
+// paused, until when and "Resume".
+//   presenter   an AutopilotPausePresenter
+Item {
+    id: control
+
+    property QtObject presenter: null
+    readonly property bool paused: presenter !== null && presenter.paused
+    readonly property alias menu: menu
+
+    implicitWidth: paused ? pausedText.implicitWidth + 8 + resume.implicitWidth : pauseButton.implicitWidth
+    implicitHeight: Math.max(26, resume.implicitHeight)
+
+    Text {
+        id: pausedText
+
+        anchors.left: parent.left
+        anchors.right: resume.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        visible: control.paused
+        text: control.presenter ? control.presenter.pausedText : ""
+        textFormat: Text.PlainText
+        font: Typography.font(Typography.ArchivoRegular, 12)
+        color: Palette.inkSecondary
+        elide: Text.ElideRight
+    }
+    QMButton {
+        id: resume
+
+        objectName: "resumeButton"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        visible: control.paused
+        title: qsTranslate("Quillmoss", "Resume")
+        kind: "compact"
+        mayShrink: false
+        onClicked: control.presenter.resume()
+    }
+
+    T.AbstractButton {
+        id: pauseButton
+
+        objectName: "pauseMenuButton"
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        visible: !control.paused
+        implicitWidth: label.implicitWidth + 20
+        implicitHeight: 26
+        hoverEnabled: true
+        Accessible.role: Accessible.ButtonMenu
+        Accessible.name: qsTranslate("Quillmoss", "Pause automatic updates")
+        onClicked: menu.popup(0, pauseButton.height + 2)
+
+        contentItem: Item {}
+        background: FlatButtonStyle {
+            pressed: pauseButton.pressed
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 8
+                color: Palette.ink
+                opacity: 0.07
+            }
+            Row {
+                id: label
+
+                anchors.centerIn: parent
+                spacing: 5
+
+                SymbolImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "pause.fill"
+                    size: 8
+                    weight: "bold"
+                    color: Palette.ink
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTranslate("Quillmoss", "Pause")
+                    textFormat: Text.PlainText
+                    font: Typography.font(Typography.ArchivoMedium, 12)
+                    color: Palette.ink
+                }
+                SymbolImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron.down"
+                    size: 8
+                    weight: "semibold"
+                    color: Palette.ink
+                }
+            }
+        }
+    }
+    Controls.Menu {
+        id: menu
+
+        Controls.MenuItem {
+            text: control.presenter ? control.presenter.choices[0] : ""
+            onTriggered: control.presenter.pause(0)
+        }
+        Controls.MenuItem {
+            text: control.presenter ? control.presenter.choices[1] : ""
+            onTriggered: control.presenter.pause(1)
+        }
+        Controls.MenuItem {
+            text: control.presenter ? control.presenter.choices[2] : ""
+            onTriggered: control.presenter.pause(2)
+        }
+    }
+}

@@ -1,0 +1,82 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+import QtQuick.Templates as T
+
+// How far a running queue has got: the summary and the share on one line, "Stop all" at the
+// end while some job can still stop, and a thin bar under them.
+//   presenter   an InstallProgressPresenter
+Column {
+    id: progress
+
+    property QtObject presenter: null
+
+    spacing: 6
+
+    Item {
+        width: progress.width
+        height: Math.max(summary.implicitHeight, stopAll.implicitHeight)
+
+        Row {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            Text {
+                id: summary
+
+                text: progress.presenter ? progress.presenter.summary : ""
+                textFormat: Text.PlainText
+                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                color: Palette.inkSecondary
+            }
+            Text {
+                objectName: "percent"
+                text: progress.presenter ? progress.presenter.percentText : ""
+                textFormat: Text.PlainText
+                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                color: Palette.inkSecondary
+            }
+        }
+        T.AbstractButton {
+            id: stopAll
+
+            objectName: "stopAll"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: progress.presenter !== null && progress.presenter.showsStopAll
+            implicitWidth: stopText.implicitWidth
+            implicitHeight: stopText.implicitHeight
+            hoverEnabled: true
+            Accessible.role: Accessible.Button
+            Accessible.name: stopText.text
+            onClicked: progress.presenter.stopAll()
+
+            contentItem: Item {}
+            background: TextLinkButtonStyle {
+                id: link
+
+                pressed: stopAll.pressed
+                hovering: stopAll.hovered
+                focused: stopAll.visualFocus
+
+                Text {
+                    id: stopText
+
+                    text: qsTranslate("Quillmoss", "Stop all")
+                    textFormat: Text.PlainText
+                    font: Typography.font(Typography.ArchivoMedium, 12)
+                    color: link.color
+                }
+            }
+        }
+    }
+    ProgressCapsule {
+        width: progress.width
+        height: 3
+        fraction: progress.presenter ? progress.presenter.fraction : 0
+        track: Palette.controlStrong
+        fill: Palette.accent
+    }
+}

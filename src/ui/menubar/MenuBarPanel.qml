@@ -1,0 +1,395 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+import QtQuick.Templates as T
+
+// The tray's panel, 340 wide: the header with the last check and its buttons, whether the apps
+// are up to date, the critical-update card, the pending updates, the links to Tools and
+// History, the Autopilot switch with its pause, and the way to the window and out. The shell
+// lays the shortcut toasts over it.
+//   presenter   a MenuBarPanelPresenter
+Rectangle {
+    id: panel
+
+    property QtObject presenter: null
+    readonly property bool ready: presenter !== null
+
+    implicitWidth: 340
+    implicitHeight: column.implicitHeight
+    width: 340
+    color: Palette.canvas
+
+    Shortcut {
+        sequence: "Ctrl+R"
+        enabled: panel.ready && !panel.presenter.refreshSpinning
+        onActivated: panel.presenter.refresh()
+    }
+    Shortcut {
+        sequence: "Ctrl+,"
+        enabled: panel.ready
+        onActivated: panel.presenter.openSettings()
+    }
+    Shortcut {
+        sequence: "Ctrl+O"
+        enabled: panel.ready
+        onActivated: panel.presenter.openQuillmoss()
+    }
+    Shortcut {
+        sequence: "Ctrl+Q"
+        enabled: panel.ready
+        onActivated: panel.presenter.quit()
+    }
+    // The update button is the default action.
+    Shortcut {
+        sequence: "Return"
+        enabled: panel.ready && panel.presenter.actionRow === "update"
+        onActivated: panel.presenter.updateAll()
+    }
+    Shortcut {
+        sequence: "Enter"
+        enabled: panel.ready && panel.presenter.actionRow === "update"
+        onActivated: panel.presenter.updateAll()
+    }
+
+    Column {
+        id: column
+
+        width: parent.width
+        spacing: 0
+
+        // Header.
+        Item {
+            width: parent.width
+            height: 40
+
+            SmallCapsLabel {
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                caption: qsTranslate("Quillmoss", "Quillmoss")
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+
+                Text {
+                    objectName: "lastCheck"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: panel.ready ? panel.presenter.lastCheckText : ""
+                    textFormat: Text.PlainText
+                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                    color: Palette.inkSecondary
+                }
+                PanelIconButton {
+                    objectName: "refreshButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "arrow.clockwise"
+                    label: qsTranslate("Quillmoss", "Check for updates")
+                    spinning: panel.ready && panel.presenter.refreshSpinning
+                    enabled: !spinning
+                    onClicked: panel.presenter.refresh()
+                }
+                PanelIconButton {
+                    objectName: "settingsButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "gearshape"
+                    label: qsTranslate("Quillmoss", "Settings")
+                    onClicked: panel.presenter.openSettings()
+                }
+            }
+        }
+        Rule {
+            width: parent.width
+        }
+        // Status.
+        Item {
+            width: parent.width
+            height: status.implicitHeight + 16 + (panel.ready && panel.presenter.pendingCount > 0 ? 12 : 16)
+
+            Column {
+                id: status
+
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 8
+
+                Row {
+                    visible: panel.ready && panel.presenter.headline === "count"
+                    spacing: 8
+
+                    Text {
+                        id: countText
+
+                        objectName: "headline"
+                        text: panel.ready ? panel.presenter.headlineText : ""
+                        textFormat: Text.PlainText
+                        font: Typography.font(Typography.ArchivoExtraBold, 22)
+                        color: Palette.ink
+                    }
+                    Text {
+                        anchors.baseline: countText.baseline
+                        visible: panel.ready && panel.presenter.sizeText !== ""
+                        text: "· " + (panel.ready ? panel.presenter.sizeText : "")
+                        textFormat: Text.PlainText
+                        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                        color: Palette.inkSecondary
+                    }
+                }
+                Text {
+                    objectName: "plainHeadline"
+                    visible: panel.ready && (panel.presenter.headline === "checking" || panel.presenter.headline === "upToDate")
+                    text: panel.ready ? panel.presenter.headlineText : ""
+                    textFormat: Text.PlainText
+                    font: Typography.font(Typography.ArchivoExtraBold, 24)
+                    color: Palette.ink
+                }
+                Text {
+                    width: parent.width
+                    visible: panel.ready && panel.presenter.headline === "failed"
+                    text: panel.ready ? panel.presenter.headlineText : ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Typography.font(Typography.ArchivoExtraBold, 22)
+                    color: Palette.ink
+                }
+                Text {
+                    visible: panel.ready && panel.presenter.headline === "failed"
+                    text: qsTranslate("Quillmoss", "The rest are up to date")
+                    textFormat: Text.PlainText
+                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                    color: Palette.inkSecondary
+                }
+                ScanProgress {
+                    objectName: "scanProgress"
+                    width: parent.width
+                    visible: panel.ready && panel.presenter.isChecking
+                    done: panel.ready ? panel.presenter.scanDone : 0
+                    total: panel.ready ? panel.presenter.scanTotal : 0
+                    barHeight: 6
+                    showsPercent: true
+                }
+            }
+        }
+        // The critical-update card.
+        Rectangle {
+            objectName: "criticalCard"
+            width: parent.width
+            height: visible ? card.implicitHeight + 32 : 0
+            visible: panel.ready && panel.presenter.hasCritical
+            color: Palette.accentFill
+
+            Column {
+                id: card
+
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 12
+
+                Text {
+                    width: parent.width
+                    text: panel.ready ? panel.presenter.criticalName : ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: Typography.font(Typography.ArchivoExtraBold, 18)
+                    color: Palette.onAccent
+                }
+                Text {
+                    width: parent.width
+                    text: panel.ready ? panel.presenter.criticalLine : ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Typography.font(Typography.ArchivoRegular, 13)
+                    color: Palette.onAccent
+                }
+                QMButton {
+                    title: qsTranslate("Quillmoss", "Install")
+                    kind: "reverse"
+                    mayShrink: false
+                    onClicked: panel.presenter.installCritical()
+                }
+            }
+        }
+        // The pending updates.
+        Item {
+            width: parent.width
+            height: visible ? pending.implicitHeight + 16 : 0
+            visible: panel.ready && panel.presenter.pendingCount > 0
+
+            PendingSection {
+                id: pending
+
+                x: 16
+                width: parent.width - 32
+                panel: panel.presenter
+            }
+        }
+        Rule {
+            width: parent.width
+            visible: panel.ready && panel.presenter.pendingCount > 0
+        }
+        // Links.
+        Column {
+            width: parent.width
+            topPadding: 4
+            bottomPadding: 4
+
+            PanelLinkRow {
+                objectName: "toolsLink"
+                width: parent.width
+                symbol: "terminal"
+                title: qsTranslate("Quillmoss", "Tools")
+                detail: panel.ready ? panel.presenter.toolsSummary : ""
+                onClicked: panel.presenter.openTools()
+            }
+            PanelLinkRow {
+                objectName: "historyLink"
+                width: parent.width
+                symbol: "checkmark.circle"
+                title: qsTranslate("Quillmoss", "Updated today")
+                detail: panel.ready ? panel.presenter.updatedTodayText : ""
+                icons: panel.ready ? panel.presenter.updatedTodayIcons : []
+                onClicked: panel.presenter.openHistory()
+            }
+        }
+        Rule {
+            width: parent.width
+        }
+        // Autopilot.
+        Column {
+            width: parent.width
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 12
+            bottomPadding: 12
+            spacing: 8
+
+            Item {
+                width: parent.width - 32
+                height: Math.max(autopilotText.implicitHeight, autopilotSwitch.implicitHeight)
+
+                SymbolImage {
+                    id: sparkles
+
+                    x: (18 - width) / 2
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "sparkles"
+                    size: 12
+                    weight: "semibold"
+                    color: Palette.ink
+                }
+                Column {
+                    id: autopilotText
+
+                    x: 30
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 1
+
+                    Text {
+                        text: qsTranslate("Quillmoss", "Autopilot")
+                        textFormat: Text.PlainText
+                        font: Typography.font(Typography.ArchivoMedium, 13)
+                        color: Palette.ink
+                    }
+                    Text {
+                        text: panel.ready ? panel.presenter.autopilotDescription : ""
+                        textFormat: Text.PlainText
+                        font: Typography.font(Typography.ArchivoRegular, 11.5)
+                        color: Palette.inkSecondary
+                    }
+                }
+                T.AbstractButton {
+                    id: autopilotSwitch
+
+                    objectName: "autopilotSwitch"
+                    readonly property bool isOn: panel.ready && panel.presenter.autopilotOn
+                    // The knob moves only when the user moves it, not when the panel first draws.
+                    property bool moved: false
+
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: 32
+                    implicitHeight: 18
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: qsTranslate("Quillmoss", "Autopilot")
+                    Accessible.checkable: true
+                    Accessible.checked: isOn
+                    onClicked: {
+                        moved = true;
+                        panel.presenter.setAutopilot(!isOn);
+                    }
+
+                    contentItem: Item {}
+                    background: Rectangle {
+                        radius: height / 2
+                        color: autopilotSwitch.isOn ? Palette.accent : Palette.controlStrong
+
+                        Rectangle {
+                            x: autopilotSwitch.isOn ? parent.width - width - 2 : 2
+                            y: 2
+                            width: parent.height - 4
+                            height: width
+                            radius: width / 2
+                            color: "white"
+
+                            Behavior on x {
+                                enabled: autopilotSwitch.moved && !Motion.reduceMotion
+                                NumberAnimation {
+                                    duration: Motion.milliseconds(0.18)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Row {
+                visible: panel.ready && panel.presenter.autopilotOn
+                spacing: 8
+                // The clear 18 points line the control up with the text above.
+                leftPadding: 18 + 8
+
+                AutopilotPauseControl {
+                    width: 340 - 32 - 26
+                    presenter: panel.ready ? panel.presenter.pause : null
+                }
+            }
+        }
+        Rule {
+            width: parent.width
+        }
+        // Footer.
+        Item {
+            width: parent.width
+            height: Math.max(openButton.implicitHeight, quitButton.implicitHeight) + 16
+
+            QMButton {
+                id: openButton
+
+                objectName: "openButton"
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                title: qsTranslate("Quillmoss", "Open Quillmoss")
+                kind: "ghost"
+                mayShrink: false
+                onClicked: panel.presenter.openQuillmoss()
+            }
+            QMButton {
+                id: quitButton
+
+                objectName: "quitButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                title: qsTranslate("Quillmoss", "Quit")
+                kind: "ghost"
+                mayShrink: false
+                onClicked: panel.presenter.quit()
+            }
+        }
+    }
+}
