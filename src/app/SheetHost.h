@@ -17,6 +17,7 @@ class QWindow;
 
 namespace quillmoss {
 
+class AppActivation;
 class AppLocator;
 class Clipboard;
 class Clock;
@@ -25,6 +26,7 @@ class HistoryStore;
 struct InstalledApp;
 class LauncherBadge;
 class MoveCenter;
+class Notifier;
 class NotificationHub;
 class QuillmossModel;
 class ShortcutCenter;
@@ -71,6 +73,10 @@ public:
         std::function<bool(const QString &)> hasBackups = {};
         // Finds installed apps by bundle id, from any thread; none finds none.
         std::shared_ptr<const AppLocator> apps = {};
+        // What the Settings window reads the notification permission from; none: never read.
+        Notifier *notifier = nullptr;
+        // Tells the Settings window when the program becomes active again; none: never.
+        AppActivation *activation = nullptr;
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -104,6 +110,10 @@ public:
     // Opens the detail of the app `appId` in the window view `sheetView`; nothing for an app
     // the model no longer lists.
     Q_INVOKABLE void showDetail(QObject *sheetView, const QString &appId);
+    // The presenters of the Settings view `view` (its window, and its blocks' contents), made on
+    // the first call and destroyed with `view`. Its What's New sheet opens over it.
+    Q_INVOKABLE QObject *settingsWindowFor(QObject *view);
+    Q_INVOKABLE QObject *settingsContentFor(QObject *view);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.
