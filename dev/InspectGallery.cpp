@@ -7,6 +7,7 @@
 #include "GalleryInventory.h"
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
+#include "GallerySettings.h"
 #include "GalleryShell.h"
 #include "GalleryShortcuts.h"
 #include "GalleryTools.h"
@@ -91,7 +92,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       dialogs (the first-run page with notifications not asked for, allowed and declined, and
       the administrator-password prompt without and with the line after a refused password),
       settings-controls (the Settings window's switches, radio rows, segmented choices, info
-      tips, hour, weekday and language menus, tab bar and theme swatches, in their states)
+      tips, hour, weekday and language menus, tab bar and theme swatches, in their states),
+      settings (the Settings window over the sample Mac's model: each tab, a search for
+      "dark" and a search that matches nothing)
 )";
 
 namespace {
@@ -154,6 +157,7 @@ struct Sheet {
     bool takesTools = false;
     bool takesHistory = false;
     bool takesDialogs = false;
+    bool takesSettings = false;
 };
 
 const Sheet sheets[] = {
@@ -177,6 +181,7 @@ const Sheet sheets[] = {
     {.name = "history", .source = "qrc:/gallery/HistorySheet.qml", .takesHistory = true},
     {.name = "dialogs", .source = "qrc:/gallery/DialogsSheet.qml", .takesDialogs = true},
     {.name = "settings-controls", .source = "qrc:/gallery/SettingsControlsSheet.qml"},
+    {.name = "settings", .source = "qrc:/gallery/SettingsSheet.qml", .takesSettings = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -284,6 +289,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryTools> tools;
     std::unique_ptr<GalleryHistory> history;
     std::unique_ptr<GalleryDialogs> dialogs;
+    std::unique_ptr<GallerySettings> settings;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -381,6 +387,12 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         if (sheet.takesDialogs) {
             dialogs = std::make_unique<GalleryDialogs>(*defaults, *global);
             initial.insert(dialogs->initial());
+        }
+        if (sheet.takesSettings) {
+            settings = std::make_unique<GallerySettings>();
+            if (settings->views().isEmpty())
+                return 1;
+            initial.insert(QStringLiteral("views"), settings->views());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

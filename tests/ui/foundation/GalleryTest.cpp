@@ -57,7 +57,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/dialogs-light.png",
                                                          folder + "/dialogs-dark.png",
                                                          folder + "/settings-controls-light.png",
-                                                         folder + "/settings-controls-dark.png"}},
+                                                         folder + "/settings-controls-dark.png",
+                                                         folder + "/settings-light.png",
+                                                         folder + "/settings-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 
