@@ -106,6 +106,7 @@ TEST_F(SettingsViewTest, CtrlFFocusesTheSearchAndCtrlWClosesTheWindow)
     // Escape empties the field and the results at once.
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_EQ(presenter.state().searchText(), QString());
+    EXPECT_EQ(field()->property("input").value<QObject *>()->property("text").toString(), QString());
     EXPECT_FALSE(view->property("searchMode").toBool());
 
     ASSERT_TRUE(window->isVisible());
