@@ -9,6 +9,7 @@
 #include "GalleryMenuBar.h"
 #include "GalleryProgress.h"
 #include "GallerySelfUpdate.h"
+#include "GallerySettings.h"
 #include "GalleryShell.h"
 #include "GalleryShortcuts.h"
 #include "GalleryTools.h"
@@ -99,7 +100,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       an app back with its data, a removed app with its kept icon, one group open, and the
       "Removed" tab with a search that matches nothing),
       menubar (the tray panel over the sample Mac's model after one scan: up to date, checking,
-      two failed checks, a security fix, nine updates all shown, a running queue, paused)
+      two failed checks, a security fix, nine updates all shown, a running queue, paused),
+      settings (the Settings window over the sample Mac's model: each tab, a search for
+      "dark" and a search that matches nothing)
 )";
 
 namespace {
@@ -164,6 +167,7 @@ struct Sheet {
     bool takesDialogs = false;
     bool takesBackups = false;
     bool takesMenuBar = false;
+    bool takesSettings = false;
 };
 
 const Sheet sheets[] = {
@@ -189,6 +193,7 @@ const Sheet sheets[] = {
     {.name = "settings-controls", .source = "qrc:/gallery/SettingsControlsSheet.qml"},
     {.name = "backups", .source = "qrc:/gallery/BackupsSheet.qml", .takesBackups = true},
     {.name = "menubar", .source = "qrc:/gallery/MenuBarSheet.qml", .takesMenuBar = true},
+    {.name = "settings", .source = "qrc:/gallery/SettingsSheet.qml", .takesSettings = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -298,6 +303,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryDialogs> dialogs;
     std::unique_ptr<GalleryBackups> backups;
     std::unique_ptr<GalleryMenuBar> menuBar;
+    std::unique_ptr<GallerySettings> settings;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -408,6 +414,12 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (menuBar->initial().isEmpty())
                 return 1;
             initial.insert(menuBar->initial());
+        }
+        if (sheet.takesSettings) {
+            settings = std::make_unique<GallerySettings>();
+            if (settings->views().isEmpty())
+                return 1;
+            initial.insert(QStringLiteral("views"), settings->views());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -174,7 +174,9 @@ void QuillmossApp::buildScenes()
                           .hasBackups = [backups = &m_wiring->installer().dataBackups()](
                                             const QString &id) { return backups->hasBackups(id); },
                           .apps = AppLocator::applicationFolders(m_wiring->platform().paths),
-                          .rollback = &m_wiring->rollback()},
+                          .rollback = &m_wiring->rollback(),
+                          .notifier = &m_wiring->notifier(),
+                          .activation = &m_wiring->activation()},
         LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};
@@ -195,11 +197,13 @@ void QuillmossApp::buildScenes()
                                                      QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SheetContent.qml")),
                                                      QSize(1180, defaultSheetHeight(mainScreenHeight()))},
                                     sheetRoots);
+    QVariantMap settingsRoots = roots;
+    settingsRoots.insert(QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(m_sheetHost.get()));
     m_settings = std::make_unique<SceneHost>(
         m_engine,
         SceneHost::Scene{QStringLiteral("settings"), tr("Settings"),
                          QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SettingsContent.qml"))},
-        roots);
+        settingsRoots);
 
     connect(m_sheet.get(), &SceneHost::windowMade, m_delegate.get(), &AppDelegate::setSheetWindow);
     // The menus read the program's updater, which is made with its window.

@@ -6,6 +6,7 @@
 #include "app/MenuBarPanelParts.h"
 #include "app/NotificationHub.h"
 #include "app/SetAsidePageParts.h"
+#include "app/SettingsWindowParts.h"
 #include "app/UpdatesPageParts.h"
 #include "app/WhatsNewSheet.h"
 #include "app/WhatsNewView.h"
@@ -22,6 +23,9 @@
 #include "ui/pages/IgnoredPagePresenter.h"
 #include "ui/pages/InventoryPagePresenter.h"
 #include "ui/pages/UpdatesPagePresenter.h"
+#include "ui/settings/SettingsContentPresenter.h"
+#include "ui/settings/SettingsState.h"
+#include "ui/settings/SettingsWindowPresenter.h"
 #include "ui/tools/SystemClipboard.h"
 #include "ui/tools/ToolsPageParts.h"
 #include "ui/window/HeaderPresenter.h"
@@ -284,6 +288,35 @@ QObject *SheetHost::backupsPageFor(QObject *page)
     if (auto *made = page->findChild<BackupsPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
         return made;
     return makeBackupsPage(*page, m_stores);
+}
+
+QObject *SheetHost::settingsWindowFor(QObject *view)
+{
+    if (!view)
+        return nullptr;
+    if (auto *made = view->findChild<SettingsWindowPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    SettingsWindowPresenter *presenter = makeSettingsWindow(*view, m_stores);
+    auto *item = qobject_cast<QQuickItem *>(view);
+    connect(&presenter->state(), &SettingsState::showsWhatsNewChanged, this,
+            [this, presenter = QPointer(presenter), item = QPointer(item)] {
+                if (!presenter || !item || !presenter->state().showsWhatsNew())
+                    return;
+                presentWhatsNew(*item, [presenter] {
+                    if (presenter)
+                        presenter->state().setShowsWhatsNew(false);
+                });
+            });
+    return presenter;
+}
+
+QObject *SheetHost::settingsContentFor(QObject *view)
+{
+    if (!view)
+        return nullptr;
+    if (auto *made = view->findChild<SettingsContentPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    return makeSettingsContent(*view, m_stores);
 }
 
 void SheetHost::showDetail(QObject *sheetView, const QString &appId)

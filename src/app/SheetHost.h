@@ -17,6 +17,7 @@ class QWindow;
 
 namespace quillmoss {
 
+class AppActivation;
 class AppLocator;
 class Clipboard;
 class Clock;
@@ -25,6 +26,7 @@ class HistoryStore;
 struct InstalledApp;
 class LauncherBadge;
 class MoveCenter;
+class Notifier;
 class NotificationHub;
 class PrivateSize;
 class QuillmossModel;
@@ -77,6 +79,10 @@ public:
         RollbackCenter *rollback = nullptr;
         // What the Backups page measures kept files with; none: the system's.
         std::shared_ptr<const PrivateSize> sizes = {};
+        // What the Settings window reads the notification permission from; none: never read.
+        Notifier *notifier = nullptr;
+        // Tells the Settings window when the program becomes active again; none: never.
+        AppActivation *activation = nullptr;
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -118,6 +124,10 @@ public:
     // The tray panel's presenter of the panel view `view`, made on the first call and destroyed
     // with it; `statusItem` opens the main window for it.
     Q_INVOKABLE QObject *menuBarPanelFor(QObject *view, QObject *statusItem);
+    // The presenters of the Settings view `view` (its window, and its blocks' contents), made on
+    // the first call and destroyed with `view`. Its What's New sheet opens over it.
+    Q_INVOKABLE QObject *settingsWindowFor(QObject *view);
+    Q_INVOKABLE QObject *settingsContentFor(QObject *view);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.

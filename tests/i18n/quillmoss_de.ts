@@ -68,5 +68,13 @@
         <source>Update all</source>
         <translation>Alle aktualisieren</translation>
     </message>
+    <message>
+        <source>Keyboard shortcuts</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Send feedback</source>
+        <translation>Feedback senden</translation>
+    </message>
 </context>
 </TS>

@@ -9,9 +9,11 @@ Rectangle {
 
     required property QtObject model
     required property QtObject shortcuts
+    // Makes the presenters of each view built here; none draws the view without them.
+    property QtObject sheetHost: null
 
-    implicitWidth: 640
-    implicitHeight: 480
+    implicitWidth: 580
+    implicitHeight: 640
     color: Palette.canvas
 
     DragHandler {
@@ -27,13 +29,12 @@ Rectangle {
         anchors.fill: parent
 
         content: Component {
-            Item {
-                Text {
-                    anchors.centerIn: parent
-                    text: "SettingsView"
-                    color: Palette.ink
-                    font: Typography.font(Typography.SystemMonospaced, 15, Font.Medium, 0)
-                }
+            SettingsView {
+                id: view
+
+                presenter: root.sheetHost !== null ? root.sheetHost.settingsWindowFor(view) : null
+                content: root.sheetHost !== null ? root.sheetHost.settingsContentFor(view) : null
+                shortcuts: root.shortcuts
             }
         }
     }

@@ -61,7 +61,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/backups-light.png",
                                                          folder + "/backups-dark.png",
                                                          folder + "/menubar-light.png",
-                                                         folder + "/menubar-dark.png"}},
+                                                         folder + "/menubar-dark.png",
+                                                         folder + "/settings-light.png",
+                                                         folder + "/settings-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

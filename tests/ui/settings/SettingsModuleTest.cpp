@@ -7,8 +7,22 @@ using namespace quillmoss;
 TEST(SettingsModule, EveryFileLoadsWithoutAWarning)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/Settings");
-    const QStringList known = {"AppLanguageModifier.qml", "HourPicker.qml",  "InfoTip.qml",   "LanguagePicker.qml",
-                               "MenuPicker.qml",          "Radio.qml",       "Segmented.qml", "SegmentedOption.qml",
-                               "SettingsTabButton.qml",   "ThemePicker.qml", "Toggle34.qml",  "WeekdayPicker.qml"};
+    const QStringList known = {"AppLanguageModifier.qml",
+                               "HourPicker.qml",
+                               "InfoTip.qml",
+                               "LanguagePicker.qml",
+                               "MenuPicker.qml",
+                               "Radio.qml",
+                               "Segmented.qml",
+                               "SegmentedOption.qml",
+                               "SettingsContents.qml",
+                               "SettingsFooter.qml",
+                               "SettingsSearchField.qml",
+                               "SettingsSection.qml",
+                               "SettingsTabButton.qml",
+                               "SettingsView.qml",
+                               "ThemePicker.qml",
+                               "Toggle34.qml",
+                               "WeekdayPicker.qml"};
     test::expectEveryFileLoadsClean(module, known);
 }

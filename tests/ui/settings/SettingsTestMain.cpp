@@ -4,6 +4,9 @@
 
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
 
 int main(int argc, char **argv)
 {

@@ -1,0 +1,122 @@
+#include "GallerySettings.h"
+
+#include "app/AppWiring.h"
+#include "model/ModelUtilities.h"
+#include "platform/Platform.h"
+#include "platform/UserDefaults.h"
+#include "ui/settings/SelfUpdateControls.h"
+#include "ui/settings/SettingsContentPresenter.h"
+#include "ui/settings/SettingsState.h"
+#include "ui/settings/SettingsWindowPresenter.h"
+#include "ui/window/Beep.h"
+#include "ui/window/ShortcutCenter.h"
+
+#include <map>
+
+using namespace quillmoss;
+
+// Window state that lives only as long as the gallery.
+class GallerySettings::Defaults final : public UserDefaults
+{
+public:
+    std::optional<PropertyValue> value(const QString &key) const override
+    {
+        const auto found = m_values.find(key);
+        return found == m_values.end() ? std::nullopt : std::optional<PropertyValue>(found->second);
+    }
+    QStringList keys() const override
+    {
+        QStringList keys;
+        for (const auto &[key, value] : m_values)
+            keys.append(key);
+        return keys;
+    }
+    bool isReadOnly() const override { return false; }
+
+private:
+    bool storeValue(const QString &key, const PropertyValue &value) override
+    {
+        m_values.insert_or_assign(key, value);
+        return true;
+    }
+    bool removeValue(const QString &key) override
+    {
+        m_values.erase(key);
+        return true;
+    }
+
+    std::map<QString, PropertyValue> m_values;
+};
+
+// A build with a feed that checks on its own and last checked a while ago.
+class GallerySettings::SelfUpdate final : public SelfUpdateControls
+{
+public:
+    explicit SelfUpdate(QDateTime last)
+        : m_last(std::move(last))
+    {}
+    bool canCheck() const override { return true; }
+    bool automaticallyChecks() const override { return true; }
+    void setAutomaticallyChecks(bool) override {}
+    std::optional<QDateTime> lastCheckDate() const override { return m_last; }
+    void checkNow() override {}
+
+private:
+    QDateTime m_last;
+};
+
+class GallerySettings::Quiet final : public Beep
+{
+public:
+    void play() override {}
+};
+
+GallerySettings::GallerySettings()
+{
+    if (!m_mac.isReady())
+        return;
+    AppWiring &wiring = m_mac.wiring();
+    Clock &clock = wiring.platform().clock;
+    m_beep = std::make_unique<Quiet>();
+    m_selfUpdate = std::make_unique<SelfUpdate>(clock.now().addSecs(-5400));
+    m_defaults.push_back(std::make_unique<Defaults>());
+    m_shortcuts = std::make_unique<ShortcutCenter>(*m_defaults.back(), clock);
+    m_content = std::make_unique<SettingsContentPresenter>(
+        SettingsContentPresenter::Services{.model = wiring.model(),
+                                           .shortcuts = *m_shortcuts,
+                                           .beep = *m_beep,
+                                           .selfUpdate = m_selfUpdate.get(),
+                                           .appVersion = appVersionString()});
+    for (const char *tab : {"general", "updates", "sources", "appearance", "shortcuts", "about"})
+        addView(QString::fromLatin1(tab), QString());
+    addView(QStringLiteral("general"), QStringLiteral("dark"));
+    addView(QStringLiteral("about"), QStringLiteral("beta login"));
+}
+
+GallerySettings::~GallerySettings() = default;
+
+void GallerySettings::addView(const QString &tab, const QString &search)
+{
+    AppWiring &wiring = m_mac.wiring();
+    UserDefaults &defaults = *m_defaults.emplace_back(std::make_unique<Defaults>());
+    defaults.setString(QStringLiteral("settings.tab"), tab);
+    auto presenter = std::make_unique<SettingsWindowPresenter>(
+        SettingsWindowPresenter::Services{.model = wiring.model(),
+                                          .defaults = defaults,
+                                          .clock = wiring.platform().clock,
+                                          .selfUpdate = m_selfUpdate.get(),
+                                          .reduceMotion = [] { return true; }});
+    presenter->state().setSearchText(search);
+    presenter->state().setQuery(search);
+    m_windows.push_back(std::move(presenter));
+}
+
+QVariantList GallerySettings::views() const
+{
+    QVariantList views;
+    for (const auto &window : m_windows)
+        views.append(QVariantMap{{QStringLiteral("presenter"), QVariant::fromValue<QObject *>(window.get())},
+                                 {QStringLiteral("content"), QVariant::fromValue<QObject *>(m_content.get())},
+                                 {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(m_shortcuts.get())}});
+    return views;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ScannedSampleMac.h"
+
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+namespace quillmoss {
+class SettingsContentPresenter;
+class SettingsWindowPresenter;
+class ShortcutCenter;
+class UserDefaults;
+} // namespace quillmoss
+
+// The Settings window over the sample Mac after one scan: one view per tab, one searching for
+// "dark" and one whose search matches nothing. Each view keeps its window state in defaults of
+// its own, so each shows its own tab.
+class GallerySettings
+{
+public:
+    GallerySettings();
+    GallerySettings(const GallerySettings &) = delete;
+    GallerySettings &operator=(const GallerySettings &) = delete;
+    ~GallerySettings();
+
+    // Each {presenter, content, shortcuts}; empty when the sample could not be made.
+    QVariantList views() const;
+
+private:
+    class Defaults;
+    class SelfUpdate;
+    class Quiet;
+
+    void addView(const QString &tab, const QString &search);
+
+    ScannedSampleMac m_mac;
+    // Before everything that keeps a reference to them.
+    std::vector<std::unique_ptr<Defaults>> m_defaults;
+    std::unique_ptr<Quiet> m_beep;
+    std::unique_ptr<SelfUpdate> m_selfUpdate;
+    std::unique_ptr<quillmoss::ShortcutCenter> m_shortcuts;
+    std::unique_ptr<quillmoss::SettingsContentPresenter> m_content;
+    std::vector<std::unique_ptr<quillmoss::SettingsWindowPresenter>> m_windows;
+};

@@ -1,0 +1,186 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Settings
+import Quillmoss.Window
+import QtQuick
+
+// What each block of the Settings window holds, by the block's identifier; a block whose
+// settings come later holds nothing yet. Draws nothing itself.
+//   presenter      the SettingsWindowPresenter (the automatic-update level rows)
+//   content        the SettingsContentPresenter
+//   feedbackForm   the support form for "Send feedback"
+Item {
+    id: contents
+
+    property QtObject presenter: null
+    property QtObject content: null
+    property Component feedbackForm: null
+
+    visible: false
+
+    function forSection(id) {
+        switch (id) {
+        case "How much to do on its own":
+            return presenter !== null ? autonomyRows : null;
+        case "Language":
+            return language;
+        case "Appearance":
+            return content !== null ? appearance : null;
+        case "Keyboard shortcuts":
+            return content !== null ? keyboardShortcuts : null;
+        case "Quillmoss itself":
+            return content !== null ? selfUpdate : null;
+        case "About":
+            return content !== null ? about : null;
+        case "Send feedback":
+            return feedbackForm;
+        default:
+            return null;
+        }
+    }
+
+    Component {
+        id: autonomyRows
+
+        Column {
+            spacing: 12
+
+            Repeater {
+                model: contents.presenter.autonomyRows
+
+                Radio {
+                    required property var modelData
+
+                    width: parent.width
+                    label: modelData.label
+                    info: modelData.info
+                    checked: contents.presenter.autonomy === modelData.value
+                    onClicked: contents.presenter.chooseAutonomy(modelData.value)
+                }
+            }
+        }
+    }
+    Component {
+        id: language
+
+        LanguagePicker {}
+    }
+    Component {
+        id: appearance
+
+        Column {
+            spacing: 12
+
+            Segmented {
+                width: parent.width
+                options: appearances.options
+                selection: contents.content.appearance
+                onActivated: value => contents.content.chooseAppearance(value)
+
+                OptionList {
+                    id: appearances
+
+                    type: "Appearance"
+                }
+            }
+            ThemePicker {}
+        }
+    }
+    Component {
+        id: keyboardShortcuts
+
+        Column {
+            spacing: 12
+
+            Repeater {
+                model: contents.content.shortcutRows
+
+                ShortcutRow {
+                    required property QtObject modelData
+
+                    width: parent.width
+                    row: modelData
+                }
+            }
+            Item {
+                width: 1
+                height: 8 - parent.spacing
+            }
+            QMButton {
+                title: qsTranslate("Quillmoss", "Restore defaults")
+                kind: "ghost"
+                onClicked: contents.content.restoreDefaultShortcuts()
+            }
+        }
+    }
+    Component {
+        id: selfUpdate
+
+        Column {
+            spacing: 12
+
+            Toggle34 {
+                width: parent.width
+                label: qsTranslate("Quillmoss", "Check for Quillmoss updates automatically")
+                isOn: contents.content.automaticallyChecks
+                onToggled: value => contents.content.automaticallyChecks = value
+            }
+            Row {
+                spacing: 12
+
+                QMButton {
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: qsTranslate("Quillmoss", "Check now")
+                    kind: "compact"
+                    enabled: contents.content.canCheck
+                    onClicked: contents.content.checkNow()
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: contents.content.lastCheckedText
+                    color: Palette.inkSecondary
+                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                }
+            }
+        }
+    }
+    Component {
+        id: about
+
+        Column {
+            spacing: 12
+
+            Row {
+                spacing: 16
+
+                Repeater {
+                    model: [{
+                            "title": qsTranslate("Quillmoss", "Privacy"),
+                            "page": "privacy.html"
+                        }, {
+                            "title": qsTranslate("Quillmoss", "Licenses"),
+                            "page": "licenses.html"
+                        }, {
+                            "title": qsTranslate("Quillmoss", "Support"),
+                            "page": "support.html"
+                        }]
+
+                    QMButton {
+                        required property var modelData
+
+                        title: modelData.title
+                        kind: "compact"
+                        onClicked: contents.content.openWebPage(modelData.page)
+                    }
+                }
+            }
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTranslate("Quillmoss", "App metadata and public update sources stay on this Mac.")
+                color: Palette.inkSecondary
+                font: Typography.font(Typography.ArchivoRegular, 12)
+            }
+        }
+    }
+}

@@ -1,0 +1,116 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Settings
+import QtQuick
+import QtQuick.Templates as T
+
+// One block of the Settings window: a header button with the title in small capitals, an (i)
+// with the subtitle and a chevron that turns down while expanded; under it, only while
+// expanded, the content (built only then), 12 below; a hairline under the block unless it is
+// the last. A click on the header says `toggled`; the window decides what is collapsed.
+Column {
+    id: section
+
+    property string sectionId
+    property string title
+    property string subtitle
+    property bool collapsed: false
+    property bool isLast: false
+    property Component content: null
+    readonly property alias header: header
+    readonly property alias body: body
+
+    signal toggled()
+
+    width: 580
+
+    Column {
+        x: 32
+        width: section.width - 64
+        topPadding: 20
+        bottomPadding: 20
+        spacing: 12
+
+        T.AbstractButton {
+            id: header
+
+            width: parent.width
+            implicitHeight: Math.max(caption.implicitHeight, tip.implicitHeight, 16)
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Heading
+            Accessible.name: section.title
+            Accessible.description: section.subtitle
+            Accessible.onPressAction: section.toggled()
+            // The heading's value; the button draws no text of its own.
+            text: section.collapsed ? qsTranslate("Quillmoss", "Collapsed") : qsTranslate("Quillmoss", "Expanded")
+            onClicked: section.toggled()
+
+            FlatButtonStyle {
+                anchors.fill: parent
+                pressed: header.pressed
+
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - chevron.width - 12
+                    spacing: 8
+
+                    SmallCapsLabel {
+                        id: caption
+
+                        width: Math.min(implicitWidth, parent.width - (tip.visible ? tip.width + 8 : 0))
+                        anchors.verticalCenter: parent.verticalCenter
+                        caption: section.title
+                        color: Palette.inkSecondary
+                    }
+                    InfoTip {
+                        id: tip
+
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: section.subtitle !== ""
+                        text: section.subtitle
+                    }
+                }
+                SymbolImage {
+                    id: chevron
+
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron.right"
+                    size: 10
+                    weight: "semibold"
+                    color: Palette.inkSecondary
+                    rotation: section.collapsed ? 0 : 90
+                    Accessible.ignored: true
+
+                    // The chevron turns under Reduce Motion too, only at once.
+                    Behavior on rotation {
+                        enabled: !Motion.reduceMotion
+
+                        NumberAnimation {
+                            duration: Motion.springMilliseconds(0.22)
+                            easing.type: Easing.BezierSpline
+                            easing.bezierCurve: Motion.spring(0.22)
+                        }
+                    }
+                }
+            }
+            FocusRing {
+                focused: header.visualFocus
+                inset: -4
+                radius: 10
+            }
+        }
+        Loader {
+            id: body
+
+            width: parent.width
+            active: !section.collapsed && section.content !== null
+            visible: active
+            sourceComponent: section.content
+        }
+    }
+    Rule {
+        width: section.width
+        visible: !section.isLast
+    }
+}

@@ -1,0 +1,286 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Settings
+import Quillmoss.Window
+import QtQuick
+import QtQuick.Controls as C
+
+// The Settings window, 580 by 640: the search bar and the close button, the tab strip (hidden
+// during a search), and a rounded card that scrolls the blocks of the chosen tab, or of every
+// tab that matches the search, then the no-match text or, on About, the footer. The card starts
+// from the top whenever the tab changes or a search starts or ends. Ctrl+F focuses the search
+// and Ctrl+W closes the window.
+//   presenter      the SettingsWindowPresenter
+//   content        the SettingsContentPresenter of the blocks' contents
+//   shortcuts      the ShortcutCenter, whose toast shows over the bottom
+//   feedbackForm   what "Send feedback" holds
+Item {
+    id: view
+
+    property QtObject presenter: null
+    property QtObject content: null
+    property QtObject shortcuts: null
+    property Component feedbackForm: null
+    readonly property QtObject settings: presenter !== null ? presenter.state : null
+    readonly property bool searchMode: presenter !== null && presenter.searchMode
+    readonly property var sectionInfo: presenter !== null ? presenter.sectionInfo : ({})
+    readonly property alias searchField: searchField
+    readonly property alias card: card
+    readonly property alias flickable: flickable
+
+    signal closeRequested()
+
+    implicitWidth: 580
+    implicitHeight: 640
+
+    function scrollTo(id, animated) {
+        const index = presenter.sectionIds.indexOf(id);
+        const item = index >= 0 ? sections.itemAt(index) : null;
+        if (item === null || !item.visible)
+            return;
+        const target = Math.max(0, Math.min(item.y, flickable.contentHeight - flickable.height));
+        scroll.stop();
+        if (animated) {
+            scroll.to = target;
+            scroll.start();
+        } else {
+            flickable.contentY = target;
+        }
+    }
+
+    function close() {
+        view.closeRequested();
+        if (view.Window.window !== null)
+            view.Window.window.close();
+    }
+
+    Component.onCompleted: {
+        if (presenter !== null) {
+            presenter.readNotificationPermission();
+            presenter.revealFocusedSection();
+        }
+    }
+
+    Connections {
+        target: view.presenter
+
+        function onScrollRequested(id, animated) {
+            view.scrollTo(id, animated);
+        }
+        function onFocusSearchRequested() {
+            searchField.input.forceActiveFocus();
+        }
+        function onScrollIdentityChanged() {
+            scroll.stop();
+            flickable.contentY = 0;
+        }
+    }
+    Connections {
+        target: view.Window.window
+
+        function onVisibleChanged() {
+            if (view.Window.window.visible && view.presenter !== null)
+                view.presenter.readNotificationPermission();
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+F"
+        onActivated: view.presenter !== null ? view.presenter.focusSearch() : searchField.input.forceActiveFocus()
+    }
+    Shortcut {
+        sequence: "Ctrl+W"
+        onActivated: view.close()
+    }
+
+    WindowGlass {
+        anchors.fill: parent
+        minimumTint: 0
+    }
+
+    Column {
+        id: header
+
+        width: parent.width
+        bottomPadding: 8
+
+        Row {
+            x: 32
+            topPadding: 24
+            bottomPadding: 8
+            spacing: 12
+
+            SettingsSearchField {
+                id: searchField
+
+                width: view.width - 32 - 16 - 12 - close.width
+                text: view.settings !== null ? view.settings.searchText : ""
+                onEdited: text => {
+                    if (view.settings !== null)
+                        view.settings.searchText = text;
+                }
+                onCleared: if (view.presenter !== null) view.presenter.clearSearch()
+                onEscaped: if (view.presenter !== null) view.presenter.clearSearchText()
+                onFocusedChanged: if (view.settings !== null) view.settings.searchFocused = focused
+            }
+            CloseButton {
+                id: close
+
+                anchors.verticalCenter: searchField.verticalCenter
+                onClicked: view.close()
+            }
+        }
+        Item {
+            id: tabStrip
+
+            width: parent.width
+            height: view.searchMode ? 0 : tabRow.height + 16
+            opacity: view.searchMode ? 0 : 1
+            visible: opacity > 0
+            clip: true
+
+            Behavior on opacity {
+                enabled: !Motion.reduceMotion
+
+                NumberAnimation {
+                    duration: Motion.milliseconds(0.18)
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Motion.easeOut
+                }
+            }
+
+            Row {
+                id: tabRow
+
+                x: 24
+                y: 4
+                spacing: 4
+
+                Repeater {
+                    model: SettingsTabs.all
+
+                    SettingsTabButton {
+                        required property string modelData
+
+                        width: (view.width - 48 - 5 * 4) / 6
+                        page: modelData
+                        selected: view.settings !== null && view.settings.tab === modelData
+                        onClicked: if (view.settings !== null) view.settings.selectTab(modelData)
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: card
+
+        readonly property string theme: view.settings !== null ? view.settings.theme : "grey"
+
+        x: 10
+        y: header.height
+        width: parent.width - 20
+        height: parent.height - y - 10
+        radius: 18
+        color: theme === "grey" ? Palette.canvas : AppTheme.background(theme, Appearance.dark)
+        clip: true
+
+        Flickable {
+            id: flickable
+
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: list.height
+            boundsBehavior: Flickable.StopAtBounds
+            C.ScrollBar.vertical: C.ScrollBar {}
+
+            NumberAnimation {
+                id: scroll
+
+                target: flickable
+                property: "contentY"
+                duration: Motion.springMilliseconds(0.3)
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Motion.spring(0.3)
+            }
+
+            Column {
+                id: list
+
+                width: flickable.width
+
+                Repeater {
+                    id: sections
+
+                    model: view.presenter !== null ? view.presenter.sectionIds : []
+
+                    SettingsSection {
+                        required property string modelData
+                        readonly property var info: view.sectionInfo[modelData]
+
+                        width: list.width
+                        visible: info !== undefined
+                        sectionId: modelData
+                        title: info !== undefined ? info.title : ""
+                        subtitle: info !== undefined ? info.subtitle : ""
+                        collapsed: info !== undefined && info.collapsed
+                        isLast: info === undefined || info.isLast
+                        content: visible ? contents.forSection(modelData) : null
+                        onToggled: view.presenter.toggleSection(modelData)
+                    }
+                }
+                Column {
+                    visible: view.presenter !== null && view.presenter.showsNoMatch
+                    x: 32
+                    width: list.width - 64
+                    topPadding: 24
+                    bottomPadding: 24
+                    spacing: 8
+
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: view.presenter !== null ? view.presenter.noMatchTitle : ""
+                        color: Palette.ink
+                        font: Typography.font(Typography.ArchivoMedium, 15)
+                    }
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: qsTranslate("Quillmoss", "Try a word from a setting's name, like “beta”, “login” or “dark”.")
+                        color: Palette.inkSecondary
+                        font: Typography.font(Typography.ArchivoRegular, 12)
+                    }
+                }
+                SettingsFooter {
+                    visible: view.presenter !== null && view.presenter.showsFooter
+                    width: list.width
+                    content: view.content
+                    onWhatsNew: if (view.presenter !== null) view.presenter.openWhatsNew()
+                }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: "transparent"
+            border.width: 1
+            border.color: Palette.canvasEdge
+        }
+    }
+
+    SettingsContents {
+        id: contents
+
+        presenter: view.presenter
+        content: view.content
+        feedbackForm: view.feedbackForm
+    }
+
+    ShortcutToastHost {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        shortcuts: view.shortcuts
+    }
+}

@@ -1,0 +1,296 @@
+#include "ui/settings/SettingsWindowPresenter.h"
+
+#include "core/Clock.h"
+#include "model/QuillmossModel.h"
+#include "platform/AppActivation.h"
+#include "platform/UserDefaults.h"
+#include "records/AppLanguage.h"
+#include "ui/settings/CollapsedSettingsSections.h"
+#include "ui/settings/SelfUpdateControls.h"
+#include "ui/settings/SettingsState.h"
+
+#include <QCoreApplication>
+
+namespace quillmoss {
+
+namespace {
+
+QString localized(const char *english)
+{
+    return QCoreApplication::translate("Quillmoss", english);
+}
+
+QString appItem(const QuillmossModel &model, const AppRecord &record)
+{
+    return record.app.name + u' ' + model.displayName(record.app);
+}
+
+} // namespace
+
+SettingsWindowPresenter::SettingsWindowPresenter(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_state(new SettingsState(m_services.defaults, this))
+{
+    QuillmossModel &model = m_services.model;
+    for (const auto signal :
+         {&SettingsState::queryChanged, &SettingsState::tabChanged, &SettingsState::collapsedSectionsChanged})
+        connect(m_state, signal, this, &SettingsWindowPresenter::sectionsChanged);
+    for (const auto signal : {&QuillmossModel::autonomyChanged, &QuillmossModel::ignoredIDsChanged,
+                              &QuillmossModel::manualOnlyIDsChanged, &QuillmossModel::recordsChanged})
+        connect(&model, signal, this, &SettingsWindowPresenter::sectionsChanged);
+    connect(&model, &QuillmossModel::autonomyChanged, this, &SettingsWindowPresenter::autonomyChanged);
+    connect(m_state, &SettingsState::searchTextChanged, this, &SettingsWindowPresenter::followSearchText);
+    connect(m_state, &SettingsState::focusSectionChanged, this, &SettingsWindowPresenter::revealFocusedSection);
+    if (m_services.activation)
+        connect(m_services.activation, &AppActivation::becameActive, this, &SettingsWindowPresenter::becameActive);
+}
+
+SettingsWindowPresenter::~SettingsWindowPresenter()
+{
+    m_debounce.cancel();
+    m_scroll.cancel();
+    m_permission.cancel();
+}
+
+SettingsConditions SettingsWindowPresenter::conditions() const
+{
+    return {.autonomy = m_services.model.autonomy(),
+            .ignoredCount = m_services.model.ignoredIDs().size(),
+            .selfUpdate = m_services.selfUpdate != nullptr};
+}
+
+SettingsSearch::LiveWords SettingsWindowPresenter::liveWords() const
+{
+    const QuillmossModel &model = m_services.model;
+    SettingsSearch::LiveWords live;
+    for (const AppRecord &record : model.manualOnlyRecords())
+        live.manualApps.append(appItem(model, record));
+    for (const AppRecord &record : model.records()) {
+        if (model.ignoredIDs().contains(record.app.id()))
+            live.ignoredApps.append(appItem(model, record));
+    }
+    for (const QString &code : supportedAppLanguages())
+        live.languageNames.append(ownLanguageName(code));
+    return live;
+}
+
+bool SettingsWindowPresenter::searchMode() const
+{
+    return SettingsSearch::isSearchMode(m_state->query());
+}
+
+QList<SettingsSection> SettingsWindowPresenter::shownSections() const
+{
+    const QList<SettingsSection> listed = SettingsCatalog::listed(conditions());
+    QList<SettingsSection> shown;
+    if (!searchMode()) {
+        const SettingsTab tab = m_state->selectedTab();
+        for (const SettingsSection &section : listed) {
+            if (section.tab == tab)
+                shown.append(section);
+        }
+        return shown;
+    }
+    // Once per evaluation: the index reads the model and the language afresh.
+    const SettingsSearch::Index index = SettingsSearch::index(liveWords());
+    for (SettingsSection section : listed) {
+        if (!SettingsSearch::matches(section.id, m_state->query(), index))
+            continue;
+        // Only the last block of the whole list goes without a rule, whatever else matched.
+        section.isLast = section.id == QLatin1String(SettingsCatalog::sendFeedback);
+        shown.append(section);
+    }
+    return shown;
+}
+
+bool SettingsWindowPresenter::isCollapsed(const QString &id) const
+{
+    return !searchMode() && m_state->collapsedSections().contains(id);
+}
+
+bool SettingsWindowPresenter::showsNoMatch() const
+{
+    return searchMode() && shownSections().isEmpty();
+}
+
+bool SettingsWindowPresenter::showsFooter() const
+{
+    return !searchMode() && m_state->selectedTab() == SettingsTab::about;
+}
+
+QString SettingsWindowPresenter::noMatchTitle() const
+{
+    if (!searchMode())
+        return {};
+    return localized("No settings match “%1”.").arg(SettingsSearch::trimmed(m_state->query()));
+}
+
+QString SettingsWindowPresenter::scrollIdentity() const
+{
+    return searchMode() ? QStringLiteral("search") : m_state->tab();
+}
+
+QObject *SettingsWindowPresenter::stateObject() const
+{
+    return m_state;
+}
+
+QStringList SettingsWindowPresenter::sectionIds() const
+{
+    QStringList ids;
+    for (const SettingsSection &section : SettingsCatalog::all())
+        ids.append(section.id);
+    return ids;
+}
+
+QVariantMap SettingsWindowPresenter::sectionInfo() const
+{
+    QVariantMap info;
+    const qsizetype ignored = m_services.model.ignoredIDs().size();
+    for (const SettingsSection &section : shownSections()) {
+        info.insert(section.id, QVariantMap{{QStringLiteral("title"), SettingsCatalog::title(section.id, ignored)},
+                                            {QStringLiteral("subtitle"), SettingsCatalog::subtitle(section)},
+                                            {QStringLiteral("isLast"), section.isLast},
+                                            {QStringLiteral("collapsed"), isCollapsed(section.id)}});
+    }
+    return info;
+}
+
+void SettingsWindowPresenter::toggleSection(const QString &id)
+{
+    storeCollapsed(id, !m_state->collapsedSections().contains(id));
+}
+
+void SettingsWindowPresenter::storeCollapsed(const QString &id, bool collapsed)
+{
+    QSet<QString> sections = m_state->collapsedSections();
+    if (collapsed)
+        sections.insert(id);
+    else
+        sections.remove(id);
+    m_state->setCollapsedSections(std::move(sections));
+    m_services.defaults.setBool(QString::fromUtf16(collapsedSectionKeyPrefix) + id, collapsed);
+}
+
+void SettingsWindowPresenter::revealFocusedSection()
+{
+    const QString id = m_state->focusSection();
+    if (id.isEmpty())
+        return;
+    // The write comes back through the defaults' notice and finds nothing left to reveal.
+    m_state->setFocusSection(QString());
+    storeCollapsed(id, false);
+    scrollLater(id);
+}
+
+void SettingsWindowPresenter::scrollLater(const QString &id)
+{
+    QPointer<SettingsWindowPresenter> self(this);
+    Clock *clock = &m_services.clock;
+    // Holds the window weakly: one closed meanwhile scrolls nothing.
+    m_scroll = TaskHandle::start([self, clock, id](CancelToken cancel) -> QCoro::Task<void> {
+        co_await clock->sleepFor(scrollDelay, cancel);
+        if (cancel.stop_requested() || !self)
+            co_return;
+        for (const SettingsSection &section : self->shownSections()) {
+            if (section.id == id) {
+                const bool still = self->m_services.reduceMotion && self->m_services.reduceMotion();
+                Q_EMIT self->scrollRequested(id, !still);
+                co_return;
+            }
+        }
+    });
+}
+
+void SettingsWindowPresenter::followSearchText()
+{
+    m_debounce.cancel();
+    if (m_state->searchText().isEmpty()) {
+        m_state->setQuery(QString());
+        return;
+    }
+    QPointer<SettingsWindowPresenter> self(this);
+    Clock *clock = &m_services.clock;
+    m_debounce = TaskHandle::start([self, clock](CancelToken cancel) -> QCoro::Task<void> {
+        co_await clock->sleepFor(debounce, cancel);
+        if (cancel.stop_requested() || !self)
+            co_return;
+        self->m_state->setQuery(self->m_state->searchText());
+    });
+}
+
+void SettingsWindowPresenter::clearSearch()
+{
+    m_state->setSearchText(QString());
+    m_state->setQuery(QString());
+}
+
+void SettingsWindowPresenter::clearSearchText()
+{
+    m_state->setSearchText(QString());
+}
+
+void SettingsWindowPresenter::focusSearch()
+{
+    Q_EMIT focusSearchRequested();
+}
+
+void SettingsWindowPresenter::openWhatsNew()
+{
+    m_state->setShowsWhatsNew(true);
+}
+
+QString SettingsWindowPresenter::autonomy() const
+{
+    return rawValue(m_services.model.autonomy());
+}
+
+QVariantList SettingsWindowPresenter::autonomyRows() const
+{
+    const auto row = [](AutonomyLevel level, const char *label, const char *info) {
+        return QVariantMap{{QStringLiteral("value"), rawValue(level)},
+                           {QStringLiteral("label"), localized(label)},
+                           {QStringLiteral("info"), localized(info)}};
+    };
+    return {
+        row(AutonomyLevel::nothing, QT_TRANSLATE_NOOP("Quillmoss", "Nothing without me"),
+            QT_TRANSLATE_NOOP("Quillmoss", "Just show me what's behind.")),
+        row(AutonomyLevel::securityOnly, QT_TRANSLATE_NOOP("Quillmoss", "Critical updates only"),
+            QT_TRANSLATE_NOOP("Quillmoss", "Install updates the developer marks critical, ask about the rest.")),
+        row(AutonomyLevel::everything, QT_TRANSLATE_NOOP("Quillmoss", "Everything, quietly"),
+            QT_TRANSLATE_NOOP("Quillmoss", "Install every update as it appears; notify me after.")),
+    };
+}
+
+void SettingsWindowPresenter::chooseAutonomy(const QString &raw)
+{
+    if (const std::optional<AutonomyLevel> level = fromRawValue<AutonomyLevel>(raw))
+        m_services.model.setAutonomy(*level);
+}
+
+void SettingsWindowPresenter::becameActive()
+{
+    // Back from System Settings after the App Management hand-off: the setup is under way.
+    if (!m_state->appManagementSettingsOpened())
+        return;
+    m_state->setAppManagementSettingsOpened(false);
+    m_state->setAppManagementSetupStarted(true);
+}
+
+void SettingsWindowPresenter::readNotificationPermission()
+{
+    if (!m_services.permissionState)
+        return;
+    m_permission.cancel();
+    QPointer<SettingsWindowPresenter> self(this);
+    auto read = m_services.permissionState;
+    m_permission = TaskHandle::start([self, read](CancelToken cancel) -> QCoro::Task<void> {
+        const NotificationPermissionState answer = co_await read();
+        if (cancel.stop_requested() || !self)
+            co_return;
+        self->m_state->setNotificationState(answer);
+    });
+}
+
+} // namespace quillmoss

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/TaskHandle.h"
+#include "scan/Notifier.h"
+#include "ui/settings/SettingsCatalog.h"
+#include "ui/settings/SettingsSearch.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+
+namespace quillmoss {
+
+class AppActivation;
+class Clock;
+class QuillmossModel;
+class SelfUpdateControls;
+class SettingsState;
+class UserDefaults;
+
+// The Settings window around its settings: which blocks show (by tab, or by the search across
+// every tab), their collapse states, the debounced query, revealing a block another part of the
+// app names, the automatic-update level rows, the return from System Settings and the
+// notification permission. Made with the window's content and dropped with it. Main thread.
+class SettingsWindowPresenter final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *state READ stateObject CONSTANT)
+    Q_PROPERTY(QStringList sectionIds READ sectionIds CONSTANT)
+    Q_PROPERTY(QVariantMap sectionInfo READ sectionInfo NOTIFY sectionsChanged)
+    Q_PROPERTY(bool searchMode READ searchMode NOTIFY sectionsChanged)
+    Q_PROPERTY(QString scrollIdentity READ scrollIdentity NOTIFY sectionsChanged)
+    Q_PROPERTY(bool showsNoMatch READ showsNoMatch NOTIFY sectionsChanged)
+    Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY sectionsChanged)
+    Q_PROPERTY(bool showsFooter READ showsFooter NOTIFY sectionsChanged)
+    Q_PROPERTY(QString autonomy READ autonomy NOTIFY autonomyChanged)
+    Q_PROPERTY(QVariantList autonomyRows READ autonomyRows CONSTANT)
+public:
+    static constexpr std::chrono::milliseconds debounce{180};
+    static constexpr std::chrono::milliseconds scrollDelay{150};
+
+    // Everything referred to must outlive the presenter.
+    struct Services {
+        QuillmossModel &model;
+        UserDefaults &defaults;
+        Clock &clock;
+        // Asks the notification service; none keeps the state not determined.
+        std::function<QCoro::Task<NotificationPermissionState>()> permissionState = {};
+        // Tells when the program becomes active again; none: never.
+        AppActivation *activation = nullptr;
+        // The program's own updater when it has a feed to check; none leaves its block out.
+        SelfUpdateControls *selfUpdate = nullptr;
+        std::function<bool()> reduceMotion = {};
+    };
+
+    explicit SettingsWindowPresenter(Services services, QObject *parent = nullptr);
+    ~SettingsWindowPresenter() override;
+
+    SettingsState &state() { return *m_state; }
+    // The blocks shown now, in order, each with the rule decision of this mode.
+    QList<SettingsSection> shownSections() const;
+    // Collapsed as drawn now: never during a search.
+    bool isCollapsed(const QString &id) const;
+    bool searchMode() const;
+    bool showsNoMatch() const;
+    bool showsFooter() const;
+    QString noMatchTitle() const;
+    QString autonomy() const;
+
+    // The header's action: flips the stored state, which a search does not show.
+    Q_INVOKABLE void toggleSection(const QString &id);
+    // Shows the block "settings.focusSection" names, expanded, and forgets the name; the block is
+    // scrolled to a moment later, when it is shown then.
+    Q_INVOKABLE void revealFocusedSection();
+    Q_INVOKABLE void chooseAutonomy(const QString &raw);
+    // Each time the window comes on screen.
+    Q_INVOKABLE void readNotificationPermission();
+    // The clear button: text and results at once.
+    Q_INVOKABLE void clearSearch();
+    // Escape in the field: the text now, the results through the debounce, which clears at once.
+    Q_INVOKABLE void clearSearchText();
+    Q_INVOKABLE void focusSearch();
+    Q_INVOKABLE void openWhatsNew();
+
+Q_SIGNALS:
+    void sectionsChanged();
+    void autonomyChanged();
+    // Brings the block to the top of the card; with a spring unless Reduce Motion is on.
+    void scrollRequested(const QString &id, bool animated);
+    // The search field takes the keyboard focus.
+    void focusSearchRequested();
+
+private:
+    QObject *stateObject() const;
+    QStringList sectionIds() const;
+    QVariantMap sectionInfo() const;
+    QString scrollIdentity() const;
+    QVariantList autonomyRows() const;
+    SettingsConditions conditions() const;
+    SettingsSearch::LiveWords liveWords() const;
+    void followSearchText();
+    void becameActive();
+    void storeCollapsed(const QString &id, bool collapsed);
+    void scrollLater(const QString &id);
+
+    Services m_services;
+    SettingsState *m_state;
+    TaskHandle m_debounce;
+    TaskHandle m_scroll;
+    TaskHandle m_permission;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,115 @@
+#include "ColorChecks.h"
+#include "FoundationHarness.h"
+#include "support/ModelFixture.h"
+#include "ui/foundation/AppTheme.h"
+#include "ui/settings/SettingsContentPresenter.h"
+#include "ui/settings/SettingsState.h"
+#include "ui/settings/SettingsWindowPresenter.h"
+#include "ui/window/Beep.h"
+#include "ui/window/ShortcutCenter.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quillmoss;
+
+namespace {
+
+class QuietBeep final : public Beep
+{
+public:
+    void play() override {}
+};
+
+// The Settings view over a real model, drawn offscreen; its window state lives in the defaults
+// the palette and the theme picker read too.
+class SettingsViewTest : public test::ModelFixture
+{
+protected:
+    void show()
+    {
+        QQmlComponent component(&harness.engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/Settings/SettingsView.qml")));
+        view = test::FoundationHarness::createItem(
+            component, {{QStringLiteral("presenter"), QVariant::fromValue<QObject *>(&presenter)},
+                        {QStringLiteral("content"), QVariant::fromValue<QObject *>(&content)},
+                        {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)}});
+        ASSERT_TRUE(view);
+        image = harness.render(*view);
+        // For review: the window as drawn, by the name the test gives.
+        if (const QString folder = qEnvironmentVariable("QUILLMOSS_SCREENSHOTS"); !folder.isEmpty() && !shot.isEmpty())
+            image.save(folder + u'/' + shot + QStringLiteral(".png"));
+        EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+    }
+
+    QQuickItem *field() const { return view->property("searchField").value<QQuickItem *>(); }
+
+    test::FoundationHarness harness;
+    std::unique_ptr<QuillmossModel> model = makeModel();
+    ShortcutCenter shortcuts{harness.defaults, clock};
+    QuietBeep beep;
+    SettingsWindowPresenter presenter{
+        {.model = *model, .defaults = harness.defaults, .clock = clock, .reduceMotion = [] { return true; }}};
+    SettingsContentPresenter content{
+        {.model = *model, .shortcuts = shortcuts, .beep = beep, .appVersion = QStringLiteral("1.5.2")}};
+    std::unique_ptr<QQuickItem> view;
+    QImage image;
+    QString shot;
+};
+
+} // namespace
+
+TEST_F(SettingsViewTest, TheWindowHasItsFixedSizeAndTheCardStandsOnTheThemesGround)
+{
+    const struct {
+        const char *theme;
+        QColor ground;
+    } cases[] = {
+        {"grey", test::light(PaletteName::canvas)},
+        {"green", AppThemes::backgroundColor(AppTheme::green, false).toQColor()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.theme);
+        harness.defaults.setString(QStringLiteral("appTheme"), QString::fromLatin1(c.theme));
+        // The About tab ends well above the card's bottom, so its ground shows there.
+        harness.defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("about"));
+        shot = QStringLiteral("settings-about-") + QString::fromLatin1(c.theme);
+        show();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(580, 640));
+        const QPoint ground = QPoint(40, 620) * image.devicePixelRatio();
+        EXPECT_TRUE(test::isNear(image.pixelColor(ground), c.ground, 2));
+    }
+}
+
+TEST_F(SettingsViewTest, CtrlFFocusesTheSearchAndCtrlWClosesTheWindow)
+{
+    show();
+    QQuickWindow *window = view->window();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(field()->property("focused").toBool());
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(field()->property("focused").toBool());
+    EXPECT_TRUE(presenter.state().searchFocused());
+
+    // Typed text searches after the pause: the matching blocks of every tab, expanded.
+    for (const char key : {'d', 'a', 'r', 'k'})
+        QTest::keyClick(window, key);
+    EXPECT_EQ(presenter.state().searchText(), QStringLiteral("dark"));
+    clock.advance(SettingsWindowPresenter::debounce);
+    drainEvents();
+    EXPECT_TRUE(view->property("searchMode").toBool());
+    // Escape empties the field and the results at once.
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(presenter.state().searchText(), QString());
+    EXPECT_EQ(field()->property("input").value<QObject *>()->property("text").toString(), QString());
+    EXPECT_FALSE(view->property("searchMode").toBool());
+
+    ASSERT_TRUE(window->isVisible());
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+}
