@@ -1,9 +1,13 @@
 #include "FoundationHarness.h"
+#include "records/SettingsEnums.h"
 #include "support/FakeClock.h"
 #include "support/ModelFixture.h"
 #include "ui/detail/DetailPresenter.h"
+#include "ui/foundation/AppAppearance.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QTest>
@@ -199,5 +203,68 @@ TEST_F(DetailViewTest, EscapeClosesAndTheDetailsToggleTurnsItsChevron)
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->window()));
     QTest::keyClick(sheet->window(), Qt::Key_Escape);
     EXPECT_EQ(dismissed, 1);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+}
+
+// With QUILLMOSS_SCREENSHOTS naming a folder, the sheet of an app with a major update on offer
+// (its details open) and of an app Setapp manages are written there in both appearances.
+TEST_F(DetailViewTest, RendersInBothAppearances)
+{
+    UpdateVerification verified;
+    verified.signatureValid = true;
+    verified.sameBundleID = true;
+    verified.notarized = true;
+    verified.downloadURL = QUrl(QStringLiteral("https://example.com/dl/App.zip"));
+    verified.sha256 = QStringLiteral("0123456789abcdef0123456789abcdef");
+    history->setEntries(
+        {HistoryEntry{.id = QUuid::createUuid(),
+                      .date = Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(12, 0), QTimeZone::utc())),
+                      .kind = HistoryEntry::Kind::app,
+                      .itemID = QStringLiteral("com.example.App"),
+                      .name = QStringLiteral("App"),
+                      .from = QStringLiteral("0.9"),
+                      .to = QStringLiteral("1.0"),
+                      .source = QStringLiteral("Sparkle"),
+                      .outcome = {HistoryEntry::Outcome::Updated{}},
+                      .appPath = std::nullopt,
+                      .verification = verified,
+                      .note = std::nullopt}});
+    AppRecord major = app();
+    major.update->shortVersion = QStringLiteral("2.0");
+    major.update->downloadSize = 48'200'000;
+    major.update->publishedAt = Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 9), QTime(12, 0), QTimeZone::utc()));
+    major.update->releaseNotesHTML =
+        QStringLiteral("<ul><li>A new editor with tabs.</li><li>Faster search across every library, "
+                       "also in very large ones.</li><li>Fixes a crash on wake.</li></ul>");
+    major.update->caskInstaller = CaskInstaller::scriptAsAdmin;
+    AppRecord setapp = app(QStringLiteral("Paperboard"));
+    setapp.app.updatedBy = QStringLiteral("Setapp");
+    setapp.managedNewerVersion = QStringLiteral("Version 2.4.1 (88)");
+
+    const QString folder = qEnvironmentVariable("QUILLMOSS_SCREENSHOTS");
+    const struct {
+        const char *name;
+        AppRecord record;
+        bool details;
+    } sheets[] = {{"detail-update", major, true}, {"detail-setapp", setapp, false}};
+    for (const auto &shown : sheets) {
+        for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+            harness.foundation.appearance().apply(appearance);
+            const std::unique_ptr<DetailPresenter> presenter = presenterFor(shown.record);
+            presenter->setShowsDetails(shown.details);
+            const std::unique_ptr<QQuickItem> sheet = sheetFor(*presenter);
+            ASSERT_TRUE(sheet);
+            harness.render(*sheet);
+            const QImage shot = harness.render(*sheet);
+            const QColor ground = shot.pixelColor(4, shot.height() - 4);
+            EXPECT_EQ(ground.lightness() > 128, appearance == Appearance::light) << shown.name;
+            if (!folder.isEmpty()) {
+                EXPECT_TRUE(shot.save(QDir(folder).filePath(
+                    QStringLiteral("%1-%2.png")
+                        .arg(QString::fromLatin1(shown.name),
+                             appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light")))));
+            }
+        }
+    }
     EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
 }
