@@ -1,6 +1,7 @@
 #include "InspectGallery.h"
 
 #include "GalleryChrome.h"
+#include "GalleryDetail.h"
 #include "GalleryDialogs.h"
 #include "GalleryHeroes.h"
 #include "GalleryHistory.h"
@@ -54,6 +55,7 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_DetailPlugin)
 
 using namespace quillmoss;
 
@@ -91,7 +93,10 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       dialogs (the first-run page with notifications not asked for, allowed and declined, and
       the administrator-password prompt without and with the line after a refused password),
       settings-controls (the Settings window's switches, radio rows, segmented choices, info
-      tips, hour, weekday and language menus, tab bar and theme swatches, in their states)
+      tips, hour, weekday and language menus, tab bar and theme swatches, in their states),
+      detail-update (the detail sheet of a sample Mac app with an update on offer: its tags,
+      chips and release notes), detail-current (the detail sheet of an app that is up to
+      date, its details open)
 )";
 
 namespace {
@@ -154,6 +159,9 @@ struct Sheet {
     bool takesTools = false;
     bool takesHistory = false;
     bool takesDialogs = false;
+    // The detail sheet over a sample record: one with an update, or ("current") one without.
+    bool takesDetail = false;
+    bool detailIsCurrent = false;
 };
 
 const Sheet sheets[] = {
@@ -177,6 +185,8 @@ const Sheet sheets[] = {
     {.name = "history", .source = "qrc:/gallery/HistorySheet.qml", .takesHistory = true},
     {.name = "dialogs", .source = "qrc:/gallery/DialogsSheet.qml", .takesDialogs = true},
     {.name = "settings-controls", .source = "qrc:/gallery/SettingsControlsSheet.qml"},
+    {.name = "detail-update", .source = "qrc:/gallery/DetailSheet.qml", .takesDetail = true},
+    {.name = "detail-current", .source = "qrc:/gallery/DetailSheet.qml", .takesDetail = true, .detailIsCurrent = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -381,6 +391,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         if (sheet.takesDialogs) {
             dialogs = std::make_unique<GalleryDialogs>(*defaults, *global);
             initial.insert(dialogs->initial());
+        }
+        std::unique_ptr<GalleryDetail> detail;
+        if (sheet.takesDetail) {
+            detail = std::make_unique<GalleryDetail>(sheet.detailIsCurrent);
+            if (!detail->presenter())
+                return 1;
+            initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(detail->presenter()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

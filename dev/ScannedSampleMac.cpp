@@ -4,6 +4,7 @@
 
 #include "app/InstallerKit.h"
 #include "backups/AppDataBackups.h"
+#include "backups/RollbackStore.h"
 #include "model/QuillmossModel.h"
 #include "platform/AppLocator.h"
 #include "platform/LauncherBadge.h"
@@ -44,6 +45,13 @@ ScannedSampleMac::~ScannedSampleMac() = default;
 std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &shortcuts, NotificationHub &hub)
 {
     AppWiring &wiring = *m_wiring;
+    AppDataBackups *dataBackups = &wiring.installer().dataBackups();
+    const auto dataLocations = [dataBackups](const QString &path, const QString &id) {
+        return dataBackups->dataLocations(path, id);
+    };
+    const auto backupsRoot = [store = &wiring.installer().store()] {
+        return store->availableBackupsRoot().value_or(store->backupsRoot());
+    };
     return std::make_unique<SheetHost>(
         SheetHost::Stores{.model = wiring.model(),
                           .queue = wiring.queue(),
@@ -60,6 +68,8 @@ std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &short
                           .foundation = &wiring.foundation(),
                           .hasBackups = [backups = &wiring.installer().dataBackups()](
                                             const QString &id) { return backups->hasBackups(id); },
-                          .apps = AppLocator::applicationFolders(wiring.platform().paths)},
+                          .apps = AppLocator::applicationFolders(wiring.platform().paths),
+                          .dataLocations = dataLocations,
+                          .backupsRoot = backupsRoot},
         std::make_unique<SilentBadge>());
 }

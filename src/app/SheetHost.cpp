@@ -1,6 +1,7 @@
 #include "app/SheetHost.h"
 
 #include "app/AppDelegate.h"
+#include "app/DetailSheetParts.h"
 #include "app/HistoryPageParts.h"
 #include "app/NotificationHub.h"
 #include "app/SetAsidePageParts.h"
@@ -11,6 +12,7 @@
 #include "platform/LauncherBadge.h"
 #include "queue/UpdateQueue.h"
 #include "records/StoreTool.h"
+#include "ui/detail/DetailPresenter.h"
 #include "ui/dock/ProgressIconView.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/pages/CompletionToastPresenter.h"
@@ -284,6 +286,18 @@ void SheetHost::showDetail(QObject *sheetView, const QString &appId)
             return;
         }
     }
+}
+
+QObject *SheetHost::detailFor(QObject *sheet, QObject *sheetView)
+{
+    if (!sheet)
+        return nullptr;
+    if (auto *made = sheet->findChild<DetailPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
+    if (!window)
+        return nullptr;
+    return makeDetail(*sheet, *window, m_stores);
 }
 
 void SheetHost::presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss)

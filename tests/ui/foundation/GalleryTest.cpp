@@ -57,7 +57,11 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/dialogs-light.png",
                                                          folder + "/dialogs-dark.png",
                                                          folder + "/settings-controls-light.png",
-                                                         folder + "/settings-controls-dark.png"}},
+                                                         folder + "/settings-controls-dark.png",
+                                                         folder + "/detail-update-light.png",
+                                                         folder + "/detail-update-dark.png",
+                                                         folder + "/detail-current-light.png",
+                                                         folder + "/detail-current-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 
