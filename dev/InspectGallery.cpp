@@ -2,6 +2,7 @@
 
 #include "GalleryBackups.h"
 #include "GalleryChrome.h"
+#include "GalleryDetail.h"
 #include "GalleryDialogs.h"
 #include "GalleryHeroes.h"
 #include "GalleryHistory.h"
@@ -58,6 +59,7 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_BackupsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_DetailPlugin)
 
 using namespace quillmoss;
 
@@ -102,7 +104,10 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       menubar (the tray panel over the sample Mac's model after one scan: up to date, checking,
       two failed checks, a security fix, nine updates all shown, a running queue, paused),
       settings (the Settings window over the sample Mac's model: each tab, a search for
-      "dark" and a search that matches nothing)
+      "dark" and a search that matches nothing),
+      detail-update (the detail sheet of a sample Mac app with an update on offer: its tags,
+      chips and release notes), detail-current (the detail sheet of an app that is up to
+      date, its details open)
 )";
 
 namespace {
@@ -168,6 +173,9 @@ struct Sheet {
     bool takesBackups = false;
     bool takesMenuBar = false;
     bool takesSettings = false;
+    // The detail sheet over a sample record: one with an update, or ("current") one without.
+    bool takesDetail = false;
+    bool detailIsCurrent = false;
 };
 
 const Sheet sheets[] = {
@@ -194,6 +202,8 @@ const Sheet sheets[] = {
     {.name = "backups", .source = "qrc:/gallery/BackupsSheet.qml", .takesBackups = true},
     {.name = "menubar", .source = "qrc:/gallery/MenuBarSheet.qml", .takesMenuBar = true},
     {.name = "settings", .source = "qrc:/gallery/SettingsSheet.qml", .takesSettings = true},
+    {.name = "detail-update", .source = "qrc:/gallery/DetailSheet.qml", .takesDetail = true},
+    {.name = "detail-current", .source = "qrc:/gallery/DetailSheet.qml", .takesDetail = true, .detailIsCurrent = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -420,6 +430,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (settings->views().isEmpty())
                 return 1;
             initial.insert(QStringLiteral("views"), settings->views());
+        }
+        std::unique_ptr<GalleryDetail> detail;
+        if (sheet.takesDetail) {
+            detail = std::make_unique<GalleryDetail>(sheet.detailIsCurrent);
+            if (!detail->presenter())
+                return 1;
+            initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(detail->presenter()));
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -4,6 +4,7 @@
 
 #include "app/InstallerKit.h"
 #include "backups/AppDataBackups.h"
+#include "backups/RollbackStore.h"
 #include "model/QuillmossModel.h"
 #include "platform/AppLocator.h"
 #include "platform/LauncherBadge.h"
@@ -44,6 +45,13 @@ ScannedSampleMac::~ScannedSampleMac() = default;
 std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &shortcuts, NotificationHub &hub)
 {
     AppWiring &wiring = *m_wiring;
+    AppDataBackups *dataBackups = &wiring.installer().dataBackups();
+    const auto dataLocations = [dataBackups](const QString &path, const QString &id) {
+        return dataBackups->dataLocations(path, id);
+    };
+    const auto backupsRoot = [store = &wiring.installer().store()] {
+        return store->availableBackupsRoot().value_or(store->backupsRoot());
+    };
     return std::make_unique<SheetHost>(
         SheetHost::Stores{.model = wiring.model(),
                           .queue = wiring.queue(),
@@ -61,6 +69,8 @@ std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &short
                           .hasBackups = [backups = &wiring.installer().dataBackups()](
                                             const QString &id) { return backups->hasBackups(id); },
                           .apps = AppLocator::applicationFolders(wiring.platform().paths),
-                          .rollback = &wiring.rollback()},
+                          .rollback = &wiring.rollback(),
+                          .dataLocations = dataLocations,
+                          .backupsRoot = backupsRoot},
         std::make_unique<SilentBadge>());
 }

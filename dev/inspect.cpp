@@ -6,6 +6,7 @@
 #include "InspectCheck.h"
 #include "InspectData.h"
 #include "InspectDefaults.h"
+#include "InspectDetail.h"
 #include "InspectElectron.h"
 #include "InspectGallery.h"
 #include "InspectGitHub.h"
@@ -194,6 +195,7 @@ const Subcommand subcommands[] = {
     {"auto-rules", inspectAutoRulesUsage, inspectAutoRules},
     {"release-notes", inspectReleaseNotesUsage, inspectReleaseNotes, prepareReleaseNotes},
     {"history-rows", inspectHistoryRowsUsage, inspectHistoryRows},
+    {"detail", inspectDetailUsage, inspectDetail},
 };
 
 void printHelp(QTextStream &out)

@@ -14,9 +14,11 @@
 #include "app/SheetHost.h"
 #include "app/StatusItem.h"
 #include "backups/AppDataBackups.h"
+#include "backups/RollbackStore.h"
 #include "core/Clock.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
+#include "model/SetappClient.h"
 #include "move/MoveCenter.h"
 #include "platform/AppActivation.h"
 #include "platform/AppLocator.h"
@@ -149,6 +151,16 @@ void QuillmossApp::buildScenes()
     };
     Motion *motion = &m_wiring->foundation().motion();
     AppAppearance *appearance = &m_wiring->foundation().appearance();
+    // The detail sheet's loads and its way to the Setapp client.
+    AppDataBackups *dataBackups = &m_wiring->installer().dataBackups();
+    const auto dataLocations = [dataBackups](const QString &path, const QString &id) {
+        return dataBackups->dataLocations(path, id);
+    };
+    const auto backupsRoot = [store = &m_wiring->installer().store()] {
+        return store->availableBackupsRoot().value_or(store->backupsRoot());
+    };
+    const auto openSetappClient = [apps = std::shared_ptr<AppLocator>(AppLocator::applicationFolders(
+                                       m_wiring->platform().paths))] { openSetapp(*apps); };
     m_sheetHost = std::make_unique<SheetHost>(
         SheetHost::Stores{.model = m_wiring->model(),
                           .queue = m_wiring->queue(),
@@ -176,7 +188,10 @@ void QuillmossApp::buildScenes()
                           .apps = AppLocator::applicationFolders(m_wiring->platform().paths),
                           .rollback = &m_wiring->rollback(),
                           .notifier = &m_wiring->notifier(),
-                          .activation = &m_wiring->activation()},
+                          .activation = &m_wiring->activation(),
+                          .dataLocations = dataLocations,
+                          .backupsRoot = backupsRoot,
+                          .openSetapp = openSetappClient},
         LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};

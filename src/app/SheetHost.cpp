@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BackupsPageParts.h"
+#include "app/DetailSheetParts.h"
 #include "app/HistoryPageParts.h"
 #include "app/MenuBarPanelParts.h"
 #include "app/NotificationHub.h"
@@ -15,6 +16,7 @@
 #include "queue/UpdateQueue.h"
 #include "records/StoreTool.h"
 #include "ui/backups/BackupsPagePresenter.h"
+#include "ui/detail/DetailPresenter.h"
 #include "ui/dock/ProgressIconView.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/menubar/MenuBarPanelPresenter.h"
@@ -339,6 +341,18 @@ QObject *SheetHost::menuBarPanelFor(QObject *view, QObject *statusItem)
     if (auto *made = view->findChild<MenuBarPanelPresenter *>())
         return made;
     return makeMenuBarPanel(*view, statusItem, m_stores);
+}
+
+QObject *SheetHost::detailFor(QObject *sheet, QObject *sheetView)
+{
+    if (!sheet)
+        return nullptr;
+    if (auto *made = sheet->findChild<DetailPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
+    if (!window)
+        return nullptr;
+    return makeDetail(*sheet, *window, m_stores);
 }
 
 void SheetHost::presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss)

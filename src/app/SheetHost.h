@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -83,6 +84,12 @@ public:
         Notifier *notifier = nullptr;
         // Tells the Settings window when the program becomes active again; none: never.
         AppActivation *activation = nullptr;
+        // The detail sheet's data loads: an app's data folders by bundle path and id (called off
+        // the main thread) and the backup store's root in force (on it); none loads nothing.
+        std::function<QStringList(const QString &, const QString &)> dataLocations = {};
+        std::function<QString()> backupsRoot = {};
+        // Opens the Setapp client; none opens nothing.
+        std::function<void()> openSetapp = {};
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -128,6 +135,9 @@ public:
     // the first call and destroyed with `view`. Its What's New sheet opens over it.
     Q_INVOKABLE QObject *settingsWindowFor(QObject *view);
     Q_INVOKABLE QObject *settingsContentFor(QObject *view);
+    // The presenter of the detail sheet view `sheet` for the detail open in the window view
+    // `sheetView`, made on the first call and destroyed with `sheet`; none while none is open.
+    Q_INVOKABLE QObject *detailFor(QObject *sheet, QObject *sheetView);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.

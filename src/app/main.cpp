@@ -31,6 +31,7 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_MenuBarPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_DetailPlugin)
 
 using namespace quillmoss;
 

@@ -2,6 +2,7 @@
 import Quillmoss.Foundation
 import Quillmoss.Backups
 import Quillmoss.Pages
+import Quillmoss.Detail
 import Quillmoss.Tools
 import QtQuick
 import QtQuick.Controls as Controls
@@ -356,10 +357,18 @@ Item {
     // The window's sheets, each modal over the window while its condition holds; What's New is
     // a window of its own, which the app presents.
     ModalSheet {
-        shown: root.presenter.hasDetail
+        shown: root.presenter.hasDetail && root.pageHost === null
         title: root.presenter.detailName
         name: "AppDetailView"
         onClosed: root.presenter.closeDetail()
+    }
+    // The detail sheet starts afresh at every opening: its view and presenter go with it.
+    Loader {
+        objectName: "detailSheet"
+        anchors.fill: parent
+        z: 10
+        active: root.presenter.hasDetail && root.pageHost !== null
+        sourceComponent: detailSheet
     }
     ModalSheet {
         shown: root.presenter.showsReport
@@ -468,6 +477,32 @@ Item {
 
         RescanControl {
             objectName: "toolsCheckControl"
+        }
+    }
+
+    Component {
+        id: detailSheet
+
+        Item {
+            Rectangle {
+                anchors.fill: parent
+                color: "#000000"
+                opacity: 0.18
+            }
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                hoverEnabled: true
+                onWheel: wheel => wheel.accepted = true
+            }
+            AppDetailView {
+                id: detailView
+
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 40
+                presenter: root.pageHost.detailFor(detailView, root)
+            }
         }
     }
 

@@ -63,7 +63,11 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/menubar-light.png",
                                                          folder + "/menubar-dark.png",
                                                          folder + "/settings-light.png",
-                                                         folder + "/settings-dark.png"}},
+                                                         folder + "/settings-dark.png",
+                                                         folder + "/detail-update-light.png",
+                                                         folder + "/detail-update-dark.png",
+                                                         folder + "/detail-current-light.png",
+                                                         folder + "/detail-current-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

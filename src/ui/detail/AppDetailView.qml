@@ -1,0 +1,155 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Controls as Controls
+
+// The detail sheet of one app, 560 wide: the title bar, then a scroll area exactly as tall as
+// its content up to 400 (it scrolls beyond), holding the header, the status lines, the facts row
+// and, while open, the details; a hairline and the bottom area follow. The close control and
+// Escape both close it.
+Rectangle {
+    id: sheet
+
+    property QtObject presenter: null
+    readonly property alias contentArea: area
+
+    implicitWidth: 560
+    implicitHeight: column.implicitHeight
+    width: 560
+    height: implicitHeight
+    color: Palette.canvas
+
+    function close() {
+        if (sheet.presenter !== null)
+            sheet.presenter.close();
+    }
+
+    EscapeShortcut {
+        onActivated: sheet.close()
+    }
+
+    Column {
+        id: column
+
+        width: sheet.width
+
+        TitleBar {
+            width: parent.width
+            closeAction: function () {
+                sheet.close();
+            }
+        }
+        Flickable {
+            id: area
+
+            objectName: "detailScrollArea"
+            width: parent.width
+            height: sheet.presenter !== null ? sheet.presenter.areaHeight : 300
+            contentWidth: width
+            contentHeight: padded.implicitHeight
+            clip: true
+            boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
+            Controls.ScrollBar.vertical: Controls.ScrollBar {
+                policy: area.contentHeight > area.height ? Controls.ScrollBar.AlwaysOn : Controls.ScrollBar.AlwaysOff
+            }
+
+            Item {
+                id: padded
+
+                width: area.width
+                implicitHeight: content.implicitHeight + 64
+                onImplicitHeightChanged: {
+                    if (sheet.presenter !== null)
+                        sheet.presenter.contentHeight = padded.implicitHeight;
+                }
+                Component.onCompleted: {
+                    if (sheet.presenter !== null)
+                        sheet.presenter.contentHeight = padded.implicitHeight;
+                }
+
+                Column {
+                    id: content
+
+                    x: 32
+                    y: 32
+                    width: parent.width - 64
+                    spacing: 16
+
+                    Item {
+                        width: parent.width
+                        implicitHeight: header.implicitHeight + 8
+
+                        DetailHeader {
+                            id: header
+
+                            width: parent.width
+                            presenter: sheet.presenter
+                        }
+                    }
+                    Column {
+                        objectName: "statusLines"
+                        width: parent.width
+                        spacing: 8
+                        visible: sheet.presenter !== null && sheet.presenter.statusLines.length > 0
+
+                        Repeater {
+                            model: sheet.presenter !== null ? sheet.presenter.statusLines : []
+
+                            StatusLineRow {
+                                required property string modelData
+
+                                width: parent.width
+                                text: modelData
+                            }
+                        }
+                    }
+                    FactsRow {
+                        objectName: "factsRow"
+                        width: parent.width
+                        visible: sheet.presenter !== null && sheet.presenter.showsFactsRow
+                        chips: sheet.presenter !== null ? sheet.presenter.chips : []
+                        showsToggle: sheet.presenter !== null && sheet.presenter.showsDetailsToggle
+                        expanded: sheet.presenter !== null && sheet.presenter.showsDetails
+                        onToggled: sheet.presenter.showsDetails = !sheet.presenter.showsDetails
+                    }
+                    Column {
+                        objectName: "details"
+                        width: parent.width
+                        spacing: 4
+                        visible: sheet.presenter !== null && sheet.presenter.showsDetails
+
+                        Repeater {
+                            model: sheet.presenter !== null ? [sheet.presenter.recentHistoryText,
+                                                               sheet.presenter.downloadDetails].filter(text => text !== "") : []
+
+                            TextEdit {
+                                required property string modelData
+
+                                width: parent.width
+                                text: modelData
+                                textFormat: TextEdit.PlainText
+                                readOnly: true
+                                selectByMouse: true
+                                wrapMode: TextEdit.Wrap
+                                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                                color: Palette.inkSecondary
+                                selectionColor: Palette.accentWash
+                                selectedTextColor: Palette.ink
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Rule {
+            width: parent.width
+            weight: 1
+        }
+        // The sheet's actions stand here.
+        Item {
+            objectName: "bottomArea"
+            width: parent.width
+            implicitHeight: 48
+        }
+    }
+}

@@ -1,0 +1,125 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The top of the detail sheet: the app's icon, its status word and name, then either the
+// version on offer with its tags, wait badge, size and release date, or the installed version
+// with the bundle's place and source (and Setapp's panel for an app Setapp manages).
+Row {
+    id: header
+
+    property QtObject presenter: null
+    readonly property bool offers: header.presenter !== null && header.presenter.hasVersionChange
+    readonly property font valueFont: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+
+    spacing: 16
+
+    AppIcon {
+        path: header.presenter !== null ? header.presenter.appPath : ""
+        size: 52
+        Accessible.ignored: true
+    }
+    Column {
+        width: Math.max(0, header.width - 52 - header.spacing)
+        spacing: 8
+
+        SmallCapsLabel {
+            width: parent.width
+            caption: header.presenter !== null ? header.presenter.statusWord : ""
+            color: Palette.inkSecondary
+        }
+        Text {
+            width: parent.width
+            text: header.presenter !== null ? header.presenter.name : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Typography.font(Typography.ArchivoExtraBold, 24)
+            color: Palette.ink
+        }
+        Row {
+            objectName: "versionChange"
+            visible: header.offers
+            spacing: 8
+
+            Text {
+                anchors.baseline: offered.baseline
+                text: header.presenter !== null ? header.presenter.installedVersionText : ""
+                textFormat: Text.PlainText
+                font: header.valueFont
+                color: Palette.inkSecondary
+            }
+            SymbolImage {
+                anchors.verticalCenter: offered.verticalCenter
+                name: "arrow.right"
+                size: 11
+                weight: "semibold"
+                color: Palette.inkSecondary
+                Accessible.role: Accessible.Graphic
+                Accessible.name: qsTranslate("Quillmoss", "to")
+            }
+            Text {
+                id: offered
+
+                text: header.presenter !== null ? header.presenter.offeredVersionText : ""
+                textFormat: Text.PlainText
+                font: Typography.font(Typography.ArchivoExtraBold, 20)
+                color: Palette.ink
+            }
+            Repeater {
+                model: header.presenter !== null ? header.presenter.tags : []
+
+                TagCapsule {
+                    required property var modelData
+
+                    anchors.verticalCenter: offered.verticalCenter
+                    text: modelData.text
+                    help: modelData.help
+                }
+            }
+            WaitBadge {
+                anchors.verticalCenter: offered.verticalCenter
+                visible: header.presenter !== null && header.presenter.waitNote !== ""
+                reason: header.presenter !== null ? header.presenter.waitNote : ""
+            }
+        }
+        Text {
+            visible: header.offers
+            text: header.presenter !== null ? header.presenter.sizeAndReleaseText : ""
+            textFormat: Text.PlainText
+            font: header.valueFont
+            color: Palette.inkSecondary
+        }
+        Text {
+            visible: !header.offers
+            text: header.presenter !== null ? header.presenter.installedVersionText : ""
+            textFormat: Text.PlainText
+            font: header.valueFont
+            color: Palette.inkSecondary
+        }
+        Text {
+            objectName: "installedLine"
+            width: parent.width
+            visible: !header.offers
+            text: header.presenter !== null ? header.presenter.installedLine : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAnywhere
+            font: header.valueFont
+            color: Palette.inkSecondary
+        }
+        Item {
+            width: parent.width
+            height: setapp.implicitHeight + 4
+            visible: !header.offers && header.presenter !== null && header.presenter.isSetappManaged
+
+            SetappPanel {
+                id: setapp
+
+                y: 4
+                width: parent.width
+                newerText: header.presenter !== null ? header.presenter.setappNewerText : ""
+                clientInstalled: header.presenter !== null && header.presenter.setappInstalled
+                onOpenClient: header.presenter.openSetapp()
+            }
+        }
+    }
+}

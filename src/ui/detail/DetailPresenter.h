@@ -1,0 +1,150 @@
+#pragma once
+
+#include "backups/DataManifest.h"
+#include "records/AppRecord.h"
+#include "ui/detail/DetailContext.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimeZone>
+#include <QVariantList>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace quillmoss {
+
+class Clock;
+class HistoryStore;
+class QuillmossModel;
+
+// The detail sheet of one app: its header, status lines, facts and details, recomputed from
+// the model and the history whenever they change, and the sheet's own state. While it lives it
+// loads the app's data folders and its newest data backups off the main thread, again when the
+// backup store changes; of loads of one kind the one started last is the one that shows.
+class DetailPresenter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name NOTIFY changed)
+    Q_PROPERTY(QString appPath READ appPath CONSTANT)
+    Q_PROPERTY(QString statusWord READ statusWord NOTIFY changed)
+    Q_PROPERTY(bool hasVersionChange READ hasVersionChange NOTIFY changed)
+    Q_PROPERTY(QString installedVersionText READ installedVersionText NOTIFY changed)
+    Q_PROPERTY(QString offeredVersionText READ offeredVersionText NOTIFY changed)
+    Q_PROPERTY(QVariantList tags READ tags NOTIFY changed)
+    Q_PROPERTY(QString waitNote READ waitNote NOTIFY changed)
+    Q_PROPERTY(QString sizeAndReleaseText READ sizeAndReleaseText NOTIFY changed)
+    Q_PROPERTY(QString installedLine READ installedLine NOTIFY changed)
+    Q_PROPERTY(QStringList statusLines READ statusLines NOTIFY changed)
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+    Q_PROPERTY(QString recentHistoryText READ recentHistoryText NOTIFY changed)
+    Q_PROPERTY(QString downloadDetails READ downloadDetails NOTIFY changed)
+    Q_PROPERTY(bool showsFactsRow READ showsFactsRow NOTIFY changed)
+    Q_PROPERTY(bool showsDetailsToggle READ showsDetailsToggle NOTIFY changed)
+    Q_PROPERTY(bool showsDetails READ showsDetails WRITE setShowsDetails NOTIFY showsDetailsChanged)
+    Q_PROPERTY(bool isSetappManaged READ isSetappManaged CONSTANT)
+    Q_PROPERTY(QString setappNewerText READ setappNewerText CONSTANT)
+    Q_PROPERTY(bool setappInstalled READ setappInstalled CONSTANT)
+    Q_PROPERTY(QString automaticUpdateNote READ automaticUpdateNote NOTIFY changed)
+    Q_PROPERTY(qreal contentHeight READ contentHeight WRITE setContentHeight NOTIFY contentHeightChanged)
+    Q_PROPERTY(qreal areaHeight READ areaHeight NOTIFY contentHeightChanged)
+public:
+    struct Services {
+        QuillmossModel &model;
+        HistoryStore &history;
+        Clock &clock;
+        // Why the app's automatic install waits; none: it never does.
+        std::function<std::optional<QString>(const AppRecord &)> autoUpdateNote = {};
+        // Whether an earlier version is kept to go back to; none: it is not.
+        std::function<bool(const InstalledApp &)> canRollBack = {};
+        std::function<bool()> setappInstalled = {};
+        std::function<void()> openSetapp = {};
+        // The app's data folders for its bundle path and id; called off the main thread.
+        std::function<QStringList(const QString &appPath, const QString &bundleID)> dataLocations = {};
+        // The backup store's root in force, read on the main thread; none: no backups load.
+        std::function<QString()> backupsRoot = {};
+        // Closes the sheet.
+        std::function<void()> dismiss = {};
+        QTimeZone zone = QTimeZone::systemTimeZone();
+    };
+
+    struct DataFolder {
+        QString path;
+        qint64 bytes = 0;
+        bool operator==(const DataFolder &) const = default;
+    };
+
+    DetailPresenter(AppRecord record, Services services, QObject *parent = nullptr);
+    ~DetailPresenter() override;
+
+    const AppRecord &record() const { return m_record; }
+    // The context the texts are told in, read from the model and the history now.
+    DetailContext context() const;
+
+    QString name() const;
+    QString appPath() const;
+    QString statusWord() const;
+    bool hasVersionChange() const;
+    QString installedVersionText() const;
+    QString offeredVersionText() const;
+    QVariantList tags() const;
+    QString waitNote() const;
+    QString sizeAndReleaseText() const;
+    QString installedLine() const;
+    QStringList statusLines() const;
+    QVariantList chips() const;
+    QString recentHistoryText() const;
+    QString downloadDetails() const;
+    bool showsFactsRow() const;
+    bool showsDetailsToggle() const;
+    bool showsDetails() const { return m_showsDetails; }
+    void setShowsDetails(bool shows);
+    bool isSetappManaged() const;
+    QString setappNewerText() const;
+    bool setappInstalled() const;
+    QString automaticUpdateNote() const;
+    qreal contentHeight() const { return m_contentHeight; }
+    void setContentHeight(qreal height);
+    qreal areaHeight() const;
+
+    const QList<DataFolder> &dataFolders() const { return m_dataFolders; }
+    const std::optional<DataBackup::Manifest> &latestData() const { return m_latestData; }
+    const std::optional<DataBackup::Manifest> &snapshotData() const { return m_snapshotData; }
+
+    // Each starts a load of its kind; an earlier one still running is not stopped, but its
+    // result is dropped.
+    void loadDataFolders();
+    void loadDataBackups();
+
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void openSetapp();
+
+Q_SIGNALS:
+    void changed();
+    void showsDetailsChanged();
+    void contentHeightChanged();
+    void dataFoldersChanged();
+    void dataBackupsChanged();
+
+private:
+    struct BackupFacts {
+        std::optional<DataBackup::Manifest> latest;
+        std::optional<DataBackup::Manifest> snapshot;
+    };
+    static QCoro::Task<void> runFolderLoad(QPointer<DetailPresenter> self, quint64 generation);
+    static QCoro::Task<void> runBackupLoad(QPointer<DetailPresenter> self, quint64 generation, QString root);
+
+    AppRecord m_record;
+    Services m_services;
+    bool m_showsDetails = false;
+    qreal m_contentHeight = 300;
+    QList<DataFolder> m_dataFolders;
+    std::optional<DataBackup::Manifest> m_latestData;
+    std::optional<DataBackup::Manifest> m_snapshotData;
+    quint64 m_folderGeneration = 0;
+    quint64 m_backupGeneration = 0;
+};
+
+} // namespace quillmoss

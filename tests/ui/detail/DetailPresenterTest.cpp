@@ -1,0 +1,170 @@
+#include "ui/detail/DetailPresenter.h"
+#include "backups/BackupState.h"
+#include "backups/DataManifest.h"
+#include "backups/DataSnapshots.h"
+#include "support/ModelFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <future>
+
+using namespace quillmoss;
+
+namespace {
+
+void writeFile(const QString &path, qsizetype bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(bytes, 'x'));
+}
+
+// A complete data snapshot of `version` taken on `day`, in the app's snapshot folder of `root`.
+void keepSnapshot(const QString &root, const QString &id, const QString &version, QDate day)
+{
+    DataBackup::Manifest manifest;
+    manifest.bundleID = id;
+    manifest.version = version;
+    manifest.date = Timestamp::fromDateTime(QDateTime(day, QTime(10, 0), QTimeZone::utc()));
+    manifest.kind = QStringLiteral("manual");
+    const QString folder =
+        root + u'/' + id + QStringLiteral("/Snapshot/") + DataBackup::folderName(version, manifest.date);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(writeManifest(manifest, folder).isOk());
+}
+
+class DetailPresenterTest : public test::ModelFixture
+{
+protected:
+    DetailPresenter::Services services()
+    {
+        return {.model = *model,
+                .history = *history,
+                .clock = clock,
+                .dataLocations = [this](const QString &, const QString &) { return QStringList{data.path()}; },
+                .backupsRoot = [this] { return store.path(); }};
+    }
+
+    static AppRecord app()
+    {
+        AppRecord record;
+        record.app.bundleIdentifier = QStringLiteral("com.example.App");
+        record.app.name = QStringLiteral("App");
+        record.app.path = QUrl::fromLocalFile(QStringLiteral("/Applications/App.app"));
+        record.app.shortVersion = QStringLiteral("1.0");
+        record.app.source = UpdateSource::sparkle;
+        return record;
+    }
+
+    // Runs the event loop until `done` holds or a few seconds pass.
+    static bool eventually(const std::function<bool()> &done)
+    {
+        QDeadlineTimer deadline(5000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+
+    std::unique_ptr<QuillmossModel> model = makeModel();
+    QTemporaryDir data;
+    QTemporaryDir store;
+};
+
+} // namespace
+
+TEST_F(DetailPresenterTest, LoadsTheDataFactsAndReloadsWhenTheStoreChanges)
+{
+    writeFile(data.path() + QStringLiteral("/Preferences/app.plist"), 300);
+    writeFile(data.path() + QStringLiteral("/Documents/a"), 700);
+    keepSnapshot(store.path(), QStringLiteral("com.example.App"), QStringLiteral("1.0"), QDate(2026, 1, 5));
+
+    DetailPresenter presenter(app(), services());
+    ASSERT_TRUE(eventually([&] { return !presenter.dataFolders().isEmpty() && presenter.latestData(); }));
+    EXPECT_EQ(presenter.dataFolders(), (QList<DetailPresenter::DataFolder>{{data.path(), 1000}}));
+    EXPECT_EQ(presenter.latestData()->version, "1.0");
+    EXPECT_EQ(presenter.snapshotData()->version, "1.0");
+
+    // A backup made elsewhere while the sheet is open shows once the store says it changed.
+    keepSnapshot(store.path(), QStringLiteral("com.example.App"), QStringLiteral("1.1"), QDate(2026, 2, 5));
+    QSignalSpy reloaded(&presenter, &DetailPresenter::dataBackupsChanged);
+    BackupState::shared().bump();
+    ASSERT_TRUE(eventually([&] { return reloaded.count() > 0; }));
+    EXPECT_EQ(presenter.latestData()->version, "1.1");
+    EXPECT_EQ(presenter.snapshotData()->version, "1.1");
+}
+
+TEST_F(DetailPresenterTest, TheLoadStartedLastWinsWhicheverFinishesLast)
+{
+    std::promise<void> releaseFirst;
+    std::shared_future<void> firstMayEnd = releaseFirst.get_future().share();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    const QString early = data.path() + QStringLiteral("/early");
+    const QString late = data.path() + QStringLiteral("/late");
+    writeFile(early + QStringLiteral("/a"), 10);
+    writeFile(late + QStringLiteral("/a"), 20);
+    DetailPresenter::Services slowFirst = services();
+    slowFirst.dataLocations = [=](const QString &, const QString &) {
+        if (calls->fetch_add(1) == 0) {
+            firstMayEnd.wait();
+            return QStringList{early};
+        }
+        return QStringList{late};
+    };
+    DetailPresenter presenter(app(), slowFirst);
+    QSignalSpy applied(&presenter, &DetailPresenter::dataFoldersChanged);
+    // The sheet's own load is under way, held, before the second starts.
+    ASSERT_TRUE(eventually([&] { return calls->load() == 1; }));
+    presenter.loadDataFolders();
+    ASSERT_TRUE(eventually([&] { return applied.count() == 1; }));
+    releaseFirst.set_value();
+    // The first load ends now; give it every chance to land.
+    eventually([&] { return applied.count() > 1; });
+    EXPECT_EQ(applied.count(), 1);
+    EXPECT_EQ(presenter.dataFolders(), (QList<DetailPresenter::DataFolder>{{late, 20}}));
+}
+
+TEST_F(DetailPresenterTest, TextsFollowTheModelAndTheSheetStartsClosed)
+{
+    AppRecord record = app();
+    AvailableUpdate update;
+    update.shortVersion = QStringLiteral("1.1");
+    update.downloadURL = QUrl(QStringLiteral("https://example.com/App.zip"));
+    update.via = UpdateSource::sparkle;
+    record.update = update;
+    DetailPresenter presenter(record, services());
+    EXPECT_FALSE(presenter.showsDetails());
+    EXPECT_EQ(presenter.areaHeight(), 300);
+    EXPECT_EQ(presenter.statusWord(), "Update available");
+    EXPECT_TRUE(presenter.showsFactsRow());
+    EXPECT_FALSE(presenter.showsDetailsToggle());
+
+    QSignalSpy changed(&presenter, &DetailPresenter::changed);
+    model->setIgnoredIDs({QStringLiteral("com.example.App")});
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(presenter.statusWord(), "Ignored");
+
+    history->setEntries(
+        {HistoryEntry{.id = QUuid::createUuid(),
+                      .date = Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(12, 0), QTimeZone::utc())),
+                      .kind = HistoryEntry::Kind::app,
+                      .itemID = QStringLiteral("com.example.App"),
+                      .name = QStringLiteral("App"),
+                      .from = QStringLiteral("0.9"),
+                      .to = QStringLiteral("1.0"),
+                      .source = QStringLiteral("Sparkle"),
+                      .outcome = {HistoryEntry::Outcome::Updated{}},
+                      .appPath = std::nullopt,
+                      .verification = std::nullopt,
+                      .note = std::nullopt}});
+    EXPECT_EQ(presenter.recentHistoryText(), "Recent: 1.0 · Mar 5");
+    EXPECT_TRUE(presenter.showsDetailsToggle());
+
+    for (const auto &[content, area] : {std::pair{0.0, 1.0}, {250.0, 250.0}, {1000.0, 400.0}}) {
+        presenter.setContentHeight(content);
+        EXPECT_EQ(presenter.areaHeight(), area) << content;
+    }
+}
