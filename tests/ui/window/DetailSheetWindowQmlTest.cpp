@@ -45,7 +45,7 @@ TEST_F(DetailSheetWindowQml, EachOpeningStartsAfreshAndEscapeCloses)
     view->window()->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
     QTest::keyClick(view->window(), Qt::Key_Escape);
-    EXPECT_FALSE(window.hasDetail());
+    EXPECT_FALSE(window.property("hasDetail").toBool());
     // The closed sheet's view goes on the next turn of the loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(openDetail(*view), nullptr);
