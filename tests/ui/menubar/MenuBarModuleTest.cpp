@@ -8,5 +8,6 @@ TEST(MenuBarModule, EveryFileLoadsWithoutAWarning)
 {
     test::expectEveryFileLoadsClean(QStringLiteral(":/qt/qml/Quillmoss/MenuBar"),
                                     {"OnboardingParagraph.qml", "OnboardingView.qml", "PasswordField.qml",
-                                     "PasswordPromptView.qml", "PermissionRow.qml"});
+                                     "PasswordPromptView.qml", "PermissionRow.qml", "ReportFacts.qml",
+                                     "ReportFieldFrame.qml", "ReportIssueView.qml"});
 }

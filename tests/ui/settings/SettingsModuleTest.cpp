@@ -7,8 +7,10 @@ using namespace quillmoss;
 TEST(SettingsModule, EveryFileLoadsWithoutAWarning)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/Settings");
-    const QStringList known = {"AppLanguageModifier.qml", "HourPicker.qml",  "InfoTip.qml",   "LanguagePicker.qml",
-                               "MenuPicker.qml",          "Radio.qml",       "Segmented.qml", "SegmentedOption.qml",
-                               "SettingsTabButton.qml",   "ThemePicker.qml", "Toggle34.qml",  "WeekdayPicker.qml"};
+    const QStringList known = {"AppLanguageModifier.qml", "HourPicker.qml",      "InfoTip.qml",
+                               "LanguagePicker.qml",      "MenuPicker.qml",      "Radio.qml",
+                               "Segmented.qml",           "SegmentedOption.qml", "SettingsTabButton.qml",
+                               "SupportFeedbackForm.qml", "ThemePicker.qml",     "Toggle34.qml",
+                               "WeekdayPicker.qml"};
     test::expectEveryFileLoadsClean(module, known);
 }
