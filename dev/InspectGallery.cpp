@@ -6,6 +6,7 @@
 #include "GalleryHistory.h"
 #include "GalleryInventory.h"
 #include "GalleryProgress.h"
+#include "GalleryReport.h"
 #include "GallerySelfUpdate.h"
 #include "GalleryShell.h"
 #include "GalleryShortcuts.h"
@@ -91,7 +92,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       dialogs (the first-run page with notifications not asked for, allowed and declined, and
       the administrator-password prompt without and with the line after a refused password),
       settings-controls (the Settings window's switches, radio rows, segmented choices, info
-      tips, hour, weekday and language menus, tab bar and theme swatches, in their states)
+      tips, hour, weekday and language menus, tab bar and theme swatches, in their states),
+      report (the problem report for an app of the sample Mac: the form, its facts open, a
+      refused send and a sent one), support (the support form fresh, sent, and with attachments)
 )";
 
 namespace {
@@ -154,6 +157,8 @@ struct Sheet {
     bool takesTools = false;
     bool takesHistory = false;
     bool takesDialogs = false;
+    bool takesReport = false;
+    bool takesSupport = false;
 };
 
 const Sheet sheets[] = {
@@ -177,6 +182,8 @@ const Sheet sheets[] = {
     {.name = "history", .source = "qrc:/gallery/HistorySheet.qml", .takesHistory = true},
     {.name = "dialogs", .source = "qrc:/gallery/DialogsSheet.qml", .takesDialogs = true},
     {.name = "settings-controls", .source = "qrc:/gallery/SettingsControlsSheet.qml"},
+    {.name = "report", .source = "qrc:/gallery/ReportSheet.qml", .takesReport = true},
+    {.name = "support", .source = "qrc:/gallery/SupportSheet.qml", .takesSupport = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -284,6 +291,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryTools> tools;
     std::unique_ptr<GalleryHistory> history;
     std::unique_ptr<GalleryDialogs> dialogs;
+    std::unique_ptr<GalleryReport> report;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -381,6 +389,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         if (sheet.takesDialogs) {
             dialogs = std::make_unique<GalleryDialogs>(*defaults, *global);
             initial.insert(dialogs->initial());
+        }
+        if (sheet.takesReport || sheet.takesSupport) {
+            if (!report)
+                report = std::make_unique<GalleryReport>();
+            if (!report->isReady())
+                return 1;
+            initial.insert(sheet.takesReport ? report->reportInitial() : report->supportInitial());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

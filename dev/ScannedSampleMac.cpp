@@ -60,6 +60,8 @@ std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &short
                           .foundation = &wiring.foundation(),
                           .hasBackups = [backups = &wiring.installer().dataBackups()](
                                             const QString &id) { return backups->hasBackups(id); },
-                          .apps = AppLocator::applicationFolders(wiring.platform().paths)},
+                          .apps = AppLocator::applicationFolders(wiring.platform().paths),
+                          .http = &wiring.httpClient(),
+                          .system = &wiring.platform().facts},
         std::make_unique<SilentBadge>());
 }

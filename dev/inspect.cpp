@@ -20,6 +20,7 @@
 #include "InspectPeek.h"
 #include "InspectReceipt.h"
 #include "InspectReleaseNotes.h"
+#include "InspectReportPayload.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectStoreToolOutput.h"
@@ -194,6 +195,7 @@ const Subcommand subcommands[] = {
     {"auto-rules", inspectAutoRulesUsage, inspectAutoRules},
     {"release-notes", inspectReleaseNotesUsage, inspectReleaseNotes, prepareReleaseNotes},
     {"history-rows", inspectHistoryRowsUsage, inspectHistoryRows},
+    {"report-payload", inspectReportPayloadUsage, inspectReportPayload, prepareReportPayload},
 };
 
 void printHelp(QTextStream &out)

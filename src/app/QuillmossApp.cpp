@@ -173,7 +173,9 @@ void QuillmossApp::buildScenes()
                           .foundation = &m_wiring->foundation(),
                           .hasBackups = [backups = &m_wiring->installer().dataBackups()](
                                             const QString &id) { return backups->hasBackups(id); },
-                          .apps = AppLocator::applicationFolders(m_wiring->platform().paths)},
+                          .apps = AppLocator::applicationFolders(m_wiring->platform().paths),
+                          .http = &m_wiring->httpClient(),
+                          .system = &m_wiring->platform().facts},
         LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/HistoryPageParts.h"
 #include "app/NotificationHub.h"
+#include "app/ReportSheetParts.h"
 #include "app/SetAsidePageParts.h"
 #include "app/UpdatesPageParts.h"
 #include "app/WhatsNewSheet.h"
@@ -13,6 +14,7 @@
 #include "records/StoreTool.h"
 #include "ui/dock/ProgressIconView.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/menubar/ReportSheetPresenter.h"
 #include "ui/pages/CompletionToastPresenter.h"
 #include "ui/pages/HistoryPagePresenter.h"
 #include "ui/pages/IgnoredPagePresenter.h"
@@ -284,6 +286,15 @@ void SheetHost::showDetail(QObject *sheetView, const QString &appId)
             return;
         }
     }
+}
+
+QObject *SheetHost::reportSheetFor(QObject *sheet)
+{
+    if (!sheet)
+        return nullptr;
+    if (auto *made = sheet->findChild<ReportSheetPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    return makeReportSheet(*sheet, m_stores);
 }
 
 void SheetHost::presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss)

@@ -22,12 +22,14 @@ class Clipboard;
 class Clock;
 class Foundation;
 class HistoryStore;
+class HttpClient;
 struct InstalledApp;
 class LauncherBadge;
 class MoveCenter;
 class NotificationHub;
 class QuillmossModel;
 class ShortcutCenter;
+class SystemFacts;
 class ToolCenter;
 class UpdateQueue;
 class UrlOpener;
@@ -71,6 +73,10 @@ public:
         std::function<bool(const QString &)> hasBackups = {};
         // Finds installed apps by bundle id, from any thread; none finds none.
         std::shared_ptr<const AppLocator> apps = {};
+        // What the problem report sends through and tells of the Mac; without either the
+        // report sheet stays a placeholder.
+        HttpClient *http = nullptr;
+        const SystemFacts *system = nullptr;
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -104,6 +110,9 @@ public:
     // Opens the detail of the app `appId` in the window view `sheetView`; nothing for an app
     // the model no longer lists.
     Q_INVOKABLE void showDetail(QObject *sheetView, const QString &appId);
+    // The presenter of the report sheet view `sheet` for the app the model reports, made on the
+    // first call and destroyed with `sheet`; none without one.
+    Q_INVOKABLE QObject *reportSheetFor(QObject *sheet);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.

@@ -47,7 +47,8 @@ const QStringList commands{u"plist"_s,
                            u"macupdater-plan"_s,
                            u"auto-rules"_s,
                            u"release-notes"_s,
-                           u"history-rows"_s};
+                           u"history-rows"_s,
+                           u"report-payload"_s};
 
 QStringList lines(const QByteArray &text)
 {

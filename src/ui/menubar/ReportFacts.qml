@@ -97,7 +97,18 @@ Column {
                         color: Palette.inkSecondary
                         elide: Text.ElideRight
                         // On the value's first baseline.
-                        topPadding: value.baselineOffset - baselineOffset
+                        topPadding: Math.max(0, valueMetrics.ascent - labelMetrics.ascent)
+
+                        FontMetrics {
+                            id: labelMetrics
+
+                            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                        }
+                        FontMetrics {
+                            id: valueMetrics
+
+                            font: Typography.font(Typography.ArchivoRegular, 12)
+                        }
                     }
                     TextEdit {
                         id: value

@@ -57,7 +57,11 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/dialogs-light.png",
                                                          folder + "/dialogs-dark.png",
                                                          folder + "/settings-controls-light.png",
-                                                         folder + "/settings-controls-dark.png"}},
+                                                         folder + "/settings-controls-dark.png",
+                                                         folder + "/report-light.png",
+                                                         folder + "/report-dark.png",
+                                                         folder + "/support-light.png",
+                                                         folder + "/support-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 
