@@ -9,6 +9,7 @@
 #include "GalleryInventory.h"
 #include "GalleryMenuBar.h"
 #include "GalleryProgress.h"
+#include "GalleryReport.h"
 #include "GallerySelfUpdate.h"
 #include "GallerySettings.h"
 #include "GalleryShell.h"
@@ -107,7 +108,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       "dark" and a search that matches nothing),
       detail-update (the detail sheet of a sample Mac app with an update on offer: its tags,
       chips and release notes), detail-current (the detail sheet of an app that is up to
-      date, its details open)
+      date, its details open),
+      report (the problem report for an app of the sample Mac: the form, its facts open, a
+      refused send and a sent one), support (the support form fresh, sent, and with attachments)
 )";
 
 namespace {
@@ -176,6 +179,8 @@ struct Sheet {
     // The detail sheet over a sample record: one with an update, or ("current") one without.
     bool takesDetail = false;
     bool detailIsCurrent = false;
+    bool takesReport = false;
+    bool takesSupport = false;
 };
 
 const Sheet sheets[] = {
@@ -204,6 +209,8 @@ const Sheet sheets[] = {
     {.name = "settings", .source = "qrc:/gallery/SettingsSheet.qml", .takesSettings = true},
     {.name = "detail-update", .source = "qrc:/gallery/DetailSheet.qml", .takesDetail = true},
     {.name = "detail-current", .source = "qrc:/gallery/DetailSheet.qml", .takesDetail = true, .detailIsCurrent = true},
+    {.name = "report", .source = "qrc:/gallery/ReportSheet.qml", .takesReport = true},
+    {.name = "support", .source = "qrc:/gallery/SupportSheet.qml", .takesSupport = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -314,6 +321,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryBackups> backups;
     std::unique_ptr<GalleryMenuBar> menuBar;
     std::unique_ptr<GallerySettings> settings;
+    std::unique_ptr<GalleryReport> report;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -437,6 +445,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!detail->presenter())
                 return 1;
             initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(detail->presenter()));
+        }
+        if (sheet.takesReport || sheet.takesSupport) {
+            if (!report)
+                report = std::make_unique<GalleryReport>();
+            if (!report->isReady())
+                return 1;
+            initial.insert(sheet.takesReport ? report->reportInitial() : report->supportInitial());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -71,6 +71,8 @@ std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &short
                           .apps = AppLocator::applicationFolders(wiring.platform().paths),
                           .rollback = &wiring.rollback(),
                           .dataLocations = dataLocations,
-                          .backupsRoot = backupsRoot},
+                          .backupsRoot = backupsRoot,
+                          .http = &wiring.httpClient(),
+                          .system = &wiring.platform().facts},
         std::make_unique<SilentBadge>());
 }

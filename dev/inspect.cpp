@@ -21,6 +21,7 @@
 #include "InspectPeek.h"
 #include "InspectReceipt.h"
 #include "InspectReleaseNotes.h"
+#include "InspectReportPayload.h"
 #include "InspectScan.h"
 #include "InspectSeal.h"
 #include "InspectStoreToolOutput.h"
@@ -196,6 +197,7 @@ const Subcommand subcommands[] = {
     {"release-notes", inspectReleaseNotesUsage, inspectReleaseNotes, prepareReleaseNotes},
     {"history-rows", inspectHistoryRowsUsage, inspectHistoryRows},
     {"detail", inspectDetailUsage, inspectDetail},
+    {"report-payload", inspectReportPayloadUsage, inspectReportPayload, prepareReportPayload},
 };
 
 void printHelp(QTextStream &out)

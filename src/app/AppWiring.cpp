@@ -320,4 +320,9 @@ Foundation &AppWiring::foundation()
     return m_parts->foundation;
 }
 
+HttpClient &AppWiring::httpClient()
+{
+    return m_parts->checker.client();
+}
+
 } // namespace quillmoss

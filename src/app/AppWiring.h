@@ -11,6 +11,7 @@ namespace quillmoss {
 
 class AppActivation;
 class Foundation;
+class HttpClient;
 class HistoryStore;
 class InstallerKit;
 class MoveCenter;
@@ -63,6 +64,8 @@ public:
     ToolCenter &tools();
     MoveCenter &move();
     Foundation &foundation();
+    // The program's HTTP client, for requests outside the update check (the problem report).
+    HttpClient &httpClient();
 
 private:
     struct Parts;

@@ -40,6 +40,22 @@ QCoro::Task<std::optional<QString>> DesktopFileChooser::openFile(OpenRequest req
     co_return co_await oneFile(dialog);
 }
 
+QCoro::Task<QStringList> DesktopFileChooser::openFiles(OpenRequest request)
+{
+    if (!canShowFileDialogs())
+        co_return QStringList();
+    auto *dialog = new QFileDialog(nullptr, request.message, QDir::homePath());
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (!request.extensions.isEmpty())
+        dialog->setNameFilter(nameFilter(request.extensions));
+    const std::optional<QStringList> chosen = co_await runFileDialog(dialog);
+    QStringList paths;
+    for (const QString &path : chosen.value_or(QStringList()))
+        paths.append(QDir::cleanPath(QDir(path).absolutePath()));
+    co_return paths;
+}
+
 QCoro::Task<std::optional<QString>> DesktopFileChooser::saveFile(SaveRequest request)
 {
     if (!canShowFileDialogs())

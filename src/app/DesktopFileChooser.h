@@ -9,6 +9,7 @@ class DesktopFileChooser final : public FileChooser
 {
 public:
     QCoro::Task<std::optional<QString>> openFile(OpenRequest request) override;
+    QCoro::Task<QStringList> openFiles(OpenRequest request) override;
     QCoro::Task<std::optional<QString>> saveFile(SaveRequest request) override;
 };
 

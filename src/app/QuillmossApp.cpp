@@ -191,7 +191,9 @@ void QuillmossApp::buildScenes()
                           .activation = &m_wiring->activation(),
                           .dataLocations = dataLocations,
                           .backupsRoot = backupsRoot,
-                          .openSetapp = openSetappClient},
+                          .openSetapp = openSetappClient,
+                          .http = &m_wiring->httpClient(),
+                          .system = &m_wiring->platform().facts},
         LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};

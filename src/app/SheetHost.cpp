@@ -6,6 +6,7 @@
 #include "app/HistoryPageParts.h"
 #include "app/MenuBarPanelParts.h"
 #include "app/NotificationHub.h"
+#include "app/ReportSheetParts.h"
 #include "app/SetAsidePageParts.h"
 #include "app/SettingsWindowParts.h"
 #include "app/UpdatesPageParts.h"
@@ -20,6 +21,7 @@
 #include "ui/dock/ProgressIconView.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/menubar/MenuBarPanelPresenter.h"
+#include "ui/menubar/ReportSheetPresenter.h"
 #include "ui/pages/CompletionToastPresenter.h"
 #include "ui/pages/HistoryPagePresenter.h"
 #include "ui/pages/IgnoredPagePresenter.h"
@@ -353,6 +355,15 @@ QObject *SheetHost::detailFor(QObject *sheet, QObject *sheetView)
     if (!window)
         return nullptr;
     return makeDetail(*sheet, *window, m_stores);
+}
+
+QObject *SheetHost::reportSheetFor(QObject *sheet)
+{
+    if (!sheet)
+        return nullptr;
+    if (auto *made = sheet->findChild<ReportSheetPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    return makeReportSheet(*sheet, m_stores);
 }
 
 void SheetHost::presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss)

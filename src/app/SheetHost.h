@@ -24,6 +24,7 @@ class Clipboard;
 class Clock;
 class Foundation;
 class HistoryStore;
+class HttpClient;
 struct InstalledApp;
 class LauncherBadge;
 class MoveCenter;
@@ -33,6 +34,7 @@ class PrivateSize;
 class QuillmossModel;
 class RollbackCenter;
 class ShortcutCenter;
+class SystemFacts;
 class ToolCenter;
 class UpdateQueue;
 class UrlOpener;
@@ -90,6 +92,10 @@ public:
         std::function<QString()> backupsRoot = {};
         // Opens the Setapp client; none opens nothing.
         std::function<void()> openSetapp = {};
+        // What the problem report sends through and tells of the Mac; without either the
+        // report sheet stays a placeholder.
+        HttpClient *http = nullptr;
+        const SystemFacts *system = nullptr;
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -138,6 +144,9 @@ public:
     // The presenter of the detail sheet view `sheet` for the detail open in the window view
     // `sheetView`, made on the first call and destroyed with `sheet`; none while none is open.
     Q_INVOKABLE QObject *detailFor(QObject *sheet, QObject *sheetView);
+    // The presenter of the report sheet view `sheet` for the app the model reports, made on the
+    // first call and destroyed with `sheet`; none without one.
+    Q_INVOKABLE QObject *reportSheetFor(QObject *sheet);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.

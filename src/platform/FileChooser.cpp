@@ -9,6 +9,7 @@ class UnattendedFileChooser final : public FileChooser
 public:
     QCoro::Task<std::optional<QString>> openFile(OpenRequest) override { co_return std::nullopt; }
     QCoro::Task<std::optional<QString>> saveFile(SaveRequest) override { co_return std::nullopt; }
+    QCoro::Task<QStringList> openFiles(OpenRequest) override { co_return QStringList(); }
 };
 
 } // namespace

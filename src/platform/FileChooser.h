@@ -36,6 +36,9 @@ public:
     // The chosen file's absolute path; nothing when the user cancelled. Run on the main
     // thread; the rest of the program goes on while a panel is open.
     virtual QCoro::Task<std::optional<QString>> openFile(OpenRequest request) = 0;
+    // Several files at once, as absolute paths in the order the panel gives them; empty when
+    // the user cancelled.
+    virtual QCoro::Task<QStringList> openFiles(OpenRequest request) = 0;
     // The path the user named, which need not exist yet and may lack the offered ending.
     virtual QCoro::Task<std::optional<QString>> saveFile(SaveRequest request) = 0;
 

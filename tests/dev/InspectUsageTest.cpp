@@ -48,7 +48,8 @@ const QStringList commands{u"plist"_s,
                            u"auto-rules"_s,
                            u"release-notes"_s,
                            u"history-rows"_s,
-                           u"detail"_s};
+                           u"detail"_s,
+                           u"report-payload"_s};
 
 QStringList lines(const QByteArray &text)
 {

@@ -75,6 +75,16 @@
     <message>
         <source>Send feedback</source>
         <translation>Feedback senden</translation>
+        <source>Update not working</source>
+        <translation>Update funktioniert nicht</translation>
+    </message>
+    <message>
+        <source>Support is temporarily unavailable. Please try again.</source>
+        <translation>Support ist vorübergehend nicht erreichbar. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Reports are unavailable right now. Please try again.</source>
+        <translation>Berichte sind gerade nicht möglich. Bitte versuche es erneut.</translation>
     </message>
 </context>
 </TS>

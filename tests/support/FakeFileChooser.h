@@ -15,6 +15,8 @@ class FakeFileChooser final : public FileChooser
 public:
     std::optional<QString> opened;
     std::optional<QString> saved;
+    // The answer to a request for several files (empty: the user cancelled).
+    QStringList openedFiles;
     QList<OpenRequest> openRequests;
     QList<SaveRequest> saveRequests;
 
@@ -23,6 +25,12 @@ public:
         openRequests.append(std::move(request));
         // A copy: co_return moves from what it is given, and the answer stands for the next panel.
         std::optional<QString> answer = opened;
+        co_return answer;
+    }
+    QCoro::Task<QStringList> openFiles(OpenRequest request) override
+    {
+        openRequests.append(std::move(request));
+        QStringList answer = openedFiles;
         co_return answer;
     }
     QCoro::Task<std::optional<QString>> saveFile(SaveRequest request) override

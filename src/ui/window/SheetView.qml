@@ -1,6 +1,7 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Backups
+import Quillmoss.MenuBar
 import Quillmoss.Pages
 import Quillmoss.Detail
 import Quillmoss.Tools
@@ -371,10 +372,42 @@ Item {
         sourceComponent: detailSheet
     }
     ModalSheet {
-        shown: root.presenter.showsReport
+        shown: root.presenter.showsReport && root.pageHost === null
         title: root.presenter.reportName
         name: "ReportIssueView"
         onClosed: root.presenter.closeReport()
+    }
+    // The problem report, made anew for each app reported.
+    Loader {
+        anchors.fill: parent
+        z: 10
+        active: root.pageHost !== null && root.presenter.showsReport
+        sourceComponent: Item {
+            Rectangle {
+                anchors.fill: parent
+                color: "#000000"
+                opacity: 0.18
+            }
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                hoverEnabled: true
+                onWheel: wheel => wheel.accepted = true
+            }
+            ReportIssueView {
+                id: report
+
+                objectName: "reportSheet"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 40
+                width: implicitWidth
+                height: implicitHeight
+                focus: true
+                presenter: root.pageHost.reportSheetFor(report)
+                onDismissed: root.presenter.closeReport()
+            }
+        }
     }
     ModalSheet {
         shown: root.presenter.isMoveImportPresented

@@ -67,7 +67,11 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/detail-update-light.png",
                                                          folder + "/detail-update-dark.png",
                                                          folder + "/detail-current-light.png",
-                                                         folder + "/detail-current-dark.png"}},
+                                                         folder + "/detail-current-dark.png",
+                                                         folder + "/report-light.png",
+                                                         folder + "/report-dark.png",
+                                                         folder + "/support-light.png",
+                                                         folder + "/support-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

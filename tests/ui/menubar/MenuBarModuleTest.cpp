@@ -10,5 +10,6 @@ TEST(MenuBarModule, EveryFileLoadsWithoutAWarning)
                                     {"AutopilotPauseControl.qml", "InstallProgress.qml", "MenuBarPanel.qml",
                                      "OnboardingParagraph.qml", "OnboardingView.qml", "PanelIconButton.qml",
                                      "PanelLinkRow.qml", "PanelUpdateRow.qml", "PasswordField.qml",
-                                     "PasswordPromptView.qml", "PendingSection.qml", "PermissionRow.qml"});
+                                     "PasswordPromptView.qml", "PendingSection.qml", "PermissionRow.qml",
+                                     "ReportFacts.qml", "ReportFieldFrame.qml", "ReportIssueView.qml"});
 }

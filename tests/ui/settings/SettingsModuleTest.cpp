@@ -21,6 +21,7 @@ TEST(SettingsModule, EveryFileLoadsWithoutAWarning)
                                "SettingsSection.qml",
                                "SettingsTabButton.qml",
                                "SettingsView.qml",
+                               "SupportFeedbackForm.qml",
                                "ThemePicker.qml",
                                "Toggle34.qml",
                                "WeekdayPicker.qml"};

@@ -1,0 +1,129 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Templates as T
+
+// The report's "Included with the report" disclosure and, while open, the facts gathered now,
+// one labelled row each, on the surface. The values are the app's and the Mac's: plain text.
+Column {
+    id: facts
+
+    // A ReportSheetPresenter.
+    property QtObject presenter: null
+    readonly property bool open: facts.presenter !== null && facts.presenter.showsDetails
+
+    spacing: 8
+
+    T.AbstractButton {
+        id: disclosure
+
+        objectName: "reportDisclosure"
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
+        onClicked: if (facts.presenter) facts.presenter.toggleDetails()
+
+        background: FlatButtonStyle {
+            pressed: disclosure.pressed
+
+            Row {
+                id: label
+
+                spacing: 4
+
+                SymbolImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron.right"
+                    size: 10
+                    weight: "semibold"
+                    color: Palette.inkSecondary
+                    rotation: facts.open ? 90 : 0
+
+                    Behavior on rotation {
+                        enabled: !Motion.reduceMotion
+
+                        NumberAnimation {
+                            duration: Motion.milliseconds(0.2)
+                            easing.type: Easing.OutCubic
+                        }
+                    }
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTranslate("Quillmoss", "Included with the report")
+                    font: Typography.font(Typography.ArchivoMedium, 13)
+                    color: Palette.inkSecondary
+                }
+            }
+        }
+    }
+    Rectangle {
+        objectName: "reportFactsPanel"
+        width: parent.width
+        height: rows.implicitHeight + 24
+        radius: 12
+        color: Palette.surface
+        visible: opacity > 0
+        opacity: facts.open ? 1 : 0
+
+        Behavior on opacity {
+            enabled: !Motion.reduceMotion
+
+            NumberAnimation {
+                duration: Motion.milliseconds(0.2)
+            }
+        }
+
+        Column {
+            id: rows
+
+            x: 12
+            y: 12
+            width: parent.width - 24
+            spacing: 6
+
+            Repeater {
+                model: facts.presenter ? facts.presenter.factRows : []
+
+                Row {
+                    required property var modelData
+
+                    width: rows.width
+                    spacing: 12
+
+                    Text {
+                        width: 120
+                        text: qsTranslate("Quillmoss", modelData.label)
+                        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                        color: Palette.inkSecondary
+                        elide: Text.ElideRight
+                        // On the value's first baseline.
+                        topPadding: Math.max(0, valueMetrics.ascent - labelMetrics.ascent)
+
+                        FontMetrics {
+                            id: labelMetrics
+
+                            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                        }
+                        FontMetrics {
+                            id: valueMetrics
+
+                            font: Typography.font(Typography.ArchivoRegular, 12)
+                        }
+                    }
+                    TextEdit {
+                        id: value
+
+                        width: parent.width - 132
+                        readOnly: true
+                        selectByMouse: true
+                        textFormat: TextEdit.PlainText
+                        wrapMode: TextEdit.Wrap
+                        text: modelData.value
+                        font: Typography.font(Typography.ArchivoRegular, 12)
+                        color: Palette.ink
+                    }
+                }
+            }
+        }
+    }
+}

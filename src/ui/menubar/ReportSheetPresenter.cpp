@@ -1,0 +1,161 @@
+#include "ReportSheetPresenter.h"
+
+#include "core/TaskHandle.h"
+#include "ui/settings/SupportFeedbackPresenter.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace quillmoss {
+
+namespace {
+
+QString trimSpacesAndTabs(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+ReportSheetPresenter::ReportSheetPresenter(AppRecord record, ReportKind initialKind, Services services, QObject *parent)
+    : QObject(parent)
+    , m_record(std::move(record))
+    , m_kind(initialKind)
+    , m_services(std::move(services))
+{}
+
+QString ReportSheetPresenter::appPath() const
+{
+    return m_record.app.path.toLocalFile();
+}
+
+QString ReportSheetPresenter::kind() const
+{
+    return rawValue(m_kind);
+}
+
+void ReportSheetPresenter::setKind(const QString &value)
+{
+    const std::optional<ReportKind> chosen = fromRawValue<ReportKind>(value);
+    if (!chosen || *chosen == m_kind)
+        return;
+    m_kind = *chosen;
+    Q_EMIT changed();
+}
+
+QVariantList ReportSheetPresenter::kinds()
+{
+    const std::pair<ReportKind, const char *> labels[] = {
+        {ReportKind::missed, QT_TRANSLATE_NOOP("Quillmoss", "It missed an update")},
+        {ReportKind::wrong, QT_TRANSLATE_NOOP("Quillmoss", "The latest version is wrong")},
+        {ReportKind::failed, QT_TRANSLATE_NOOP("Quillmoss", "An update failed")},
+        {ReportKind::support, QT_TRANSLATE_NOOP("Quillmoss", "Add support for this app")},
+    };
+    QVariantList list;
+    for (const auto &[kind, label] : labels)
+        list.append(QVariantMap{{QStringLiteral("value"), rawValue(kind)},
+                                {QStringLiteral("label"), QString::fromUtf8(label)}});
+    return list;
+}
+
+void ReportSheetPresenter::setNote(const QString &value)
+{
+    if (value == m_note)
+        return;
+    m_note = value;
+    Q_EMIT changed();
+}
+
+void ReportSheetPresenter::setEmail(const QString &value)
+{
+    if (value == m_email)
+        return;
+    m_email = value;
+    Q_EMIT changed();
+}
+
+bool ReportSheetPresenter::isValidEmail(const QString &typed)
+{
+    return SupportFeedbackPresenter::isValidEmail(trimSpacesAndTabs(typed));
+}
+
+bool ReportSheetPresenter::showsEmailHint() const
+{
+    return !trimSpacesAndTabs(m_email).isEmpty() && !isValidEmail(m_email);
+}
+
+bool ReportSheetPresenter::canSend() const
+{
+    return !m_sending && isValidEmail(m_email);
+}
+
+QVariantList ReportSheetPresenter::factRows() const
+{
+    QVariantList rows;
+    if (!m_showsDetails)
+        return rows;
+    for (const AppReport::FactRow &row : m_services.collect(m_record, m_kind).factRows())
+        rows.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
+    return rows;
+}
+
+qreal ReportSheetPresenter::sheetHeightFor(std::optional<qreal> visibleScreenHeight)
+{
+    if (!visibleScreenHeight)
+        return 600;
+    return std::min<qreal>(*visibleScreenHeight - 80, 600);
+}
+
+qreal ReportSheetPresenter::sheetHeight() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return sheetHeightFor(screen ? std::optional<qreal>(screen->availableGeometry().height()) : std::nullopt);
+}
+
+void ReportSheetPresenter::toggleDetails()
+{
+    m_showsDetails = !m_showsDetails;
+    Q_EMIT changed();
+}
+
+void ReportSheetPresenter::dismiss()
+{
+    Q_EMIT dismissed();
+}
+
+void ReportSheetPresenter::send()
+{
+    if (!canSend() || m_reference)
+        return;
+    AppReport report = m_services.collect(m_record, m_kind);
+    report.note = m_note.trimmed();
+    report.email = m_email.trimmed();
+    m_sending = true;
+    m_error.reset();
+    Q_EMIT changed();
+    QPointer<ReportSheetPresenter> self(this);
+    TaskHandle::start([self, client = m_services.client, report = std::move(report)](CancelToken) -> QCoro::Task<void> {
+        const Result<QString, QString> outcome = co_await client.send(report);
+        if (!self)
+            co_return;
+        if (outcome)
+            self->m_reference = outcome.value();
+        else
+            self->m_error = outcome.error();
+        self->m_sending = false;
+        Q_EMIT self->changed();
+        Q_EMIT self->sendFinished();
+    });
+}
+
+} // namespace quillmoss

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "AppReport.h"
+#include "ReportClient.h"
+#include "ReportKind.h"
+#include "records/AppRecord.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace quillmoss {
+
+// The "Report a problem" sheet for one app: the kind, the note and address as typed, the
+// facts panel, the send and its outcome. The sheet is dismissed by its host; a send under way
+// then still runs to its end.
+class ReportSheetPresenter final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by whoever presents the report sheet")
+    Q_PROPERTY(QString appName READ appName CONSTANT)
+    Q_PROPERTY(QString appPath READ appPath CONSTANT)
+    // The raw value of the chosen kind.
+    Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY changed)
+    // {value, label} of every kind in the order the sheet lists them; the labels untranslated.
+    Q_PROPERTY(QVariantList kinds READ kinds CONSTANT)
+    Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
+    Q_PROPERTY(bool showsEmailHint READ showsEmailHint NOTIFY changed)
+    Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
+    Q_PROPERTY(bool showsDetails READ showsDetails NOTIFY changed)
+    // {label (untranslated), value} of the facts gathered now; empty while the panel is shut.
+    Q_PROPERTY(QVariantList factRows READ factRows NOTIFY changed)
+    Q_PROPERTY(bool sending READ sending NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    Q_PROPERTY(QString reference READ reference NOTIFY changed)
+    Q_PROPERTY(bool sent READ sent NOTIFY changed)
+    Q_PROPERTY(qreal sheetHeight READ sheetHeight CONSTANT)
+public:
+    struct Services {
+        ReportClient client;
+        // The facts as they are now, for the record and a kind.
+        std::function<AppReport(const AppRecord &, ReportKind)> collect;
+        // The app's name in the app language.
+        QString displayName;
+    };
+
+    static constexpr qreal sheetWidth = 540;
+
+    ReportSheetPresenter(AppRecord record, ReportKind initialKind, Services services, QObject *parent = nullptr);
+
+    QString appName() const { return m_services.displayName; }
+    QString appPath() const;
+    QString kind() const;
+    void setKind(const QString &value);
+    static QVariantList kinds();
+    QString note() const { return m_note; }
+    void setNote(const QString &value);
+    QString email() const { return m_email; }
+    void setEmail(const QString &value);
+    bool showsEmailHint() const;
+    bool canSend() const;
+    bool showsDetails() const { return m_showsDetails; }
+    QVariantList factRows() const;
+    bool sending() const { return m_sending; }
+    QString error() const { return m_error.value_or(QString()); }
+    bool hasError() const { return m_error.has_value(); }
+    QString reference() const { return m_reference.value_or(QString()); }
+    bool sent() const { return m_reference.has_value(); }
+    qreal sheetHeight() const;
+
+    // The address test on the text trimmed of spaces and tabs only.
+    static bool isValidEmail(const QString &typed);
+    // The visible height of the main screen less 80, at most 600; 600 without a screen.
+    static qreal sheetHeightFor(std::optional<qreal> visibleScreenHeight);
+
+    Q_INVOKABLE void send();
+    Q_INVOKABLE void toggleDetails();
+    // Cancel, Done and Escape: the host closes the sheet.
+    Q_INVOKABLE void dismiss();
+
+Q_SIGNALS:
+    void changed();
+    void dismissed();
+    // A send ended, either way; for tests and the gallery.
+    void sendFinished();
+
+private:
+    AppRecord m_record;
+    ReportKind m_kind;
+    Services m_services;
+    QString m_note;
+    QString m_email;
+    bool m_showsDetails = false;
+    bool m_sending = false;
+    std::optional<QString> m_error;
+    std::optional<QString> m_reference;
+};
+
+} // namespace quillmoss

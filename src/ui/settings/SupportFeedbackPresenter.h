@@ -1,0 +1,108 @@
+#pragma once
+
+#include "SupportAttachment.h"
+#include "SupportPost.h"
+
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace quillmoss {
+
+class FileChooser;
+
+// The support form's state and rules: what may be sent, the send and its status line, and the
+// attachments the user chose. Nothing is kept once the form leaves the screen; a send already
+// under way still ends at the server.
+class SupportFeedbackPresenter final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the Settings window for its support form")
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
+    // The raw value of the chosen topic.
+    Q_PROPERTY(QString topic READ topic WRITE setTopic NOTIFY changed)
+    Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY changed)
+    Q_PROPERTY(QString topicTitle READ topicTitle NOTIFY changed)
+    // {value, title} of every topic, in the menu's order.
+    Q_PROPERTY(QVariantList topics READ topics NOTIFY changed)
+    Q_PROPERTY(bool hasAttachments READ hasAttachments NOTIFY changed)
+    Q_PROPERTY(QString attachmentSummary READ attachmentSummary NOTIFY changed)
+    Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
+    Q_PROPERTY(bool isSending READ isSending NOTIFY changed)
+    Q_PROPERTY(bool hasStatus READ hasStatus NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(bool statusIsSuccess READ statusIsSuccess NOTIFY changed)
+    Q_PROPERTY(QString sendAccessibilityValue READ sendAccessibilityValue NOTIFY changed)
+public:
+    struct Services {
+        SupportPost post;
+        FileChooser &chooser;
+        QString appVersion;
+        // The app language's locale of the moment, for the size in the summary line.
+        std::function<QLocale()> locale;
+    };
+
+    static const QString defaultTopic;
+
+    // The chooser must outlive it.
+    explicit SupportFeedbackPresenter(Services services, QObject *parent = nullptr);
+
+    QString name() const { return m_name; }
+    void setName(const QString &value);
+    QString email() const { return m_email; }
+    void setEmail(const QString &value);
+    QString topic() const { return m_topic; }
+    void setTopic(const QString &value);
+    QString message() const { return m_message; }
+    void setMessage(const QString &value);
+    QString topicTitle() const;
+    QVariantList topics() const;
+    const QList<SupportAttachment> &attachments() const { return m_attachments; }
+    bool hasAttachments() const { return !m_attachments.isEmpty(); }
+    QString attachmentSummary() const;
+    bool canSend() const;
+    bool isSending() const { return m_sending; }
+    bool hasStatus() const { return m_hasStatus; }
+    QString status() const { return m_status; }
+    bool statusIsSuccess() const { return m_statusIsSuccess; }
+    QString sendAccessibilityValue() const;
+
+    // The address test shared with the problem report.
+    static bool isValidEmail(const QString &trimmed);
+
+    Q_INVOKABLE void send();
+    // Opens the chooser for several files of the accepted kinds.
+    Q_INVOKABLE void addAttachment();
+    // What the chooser answered: the chosen paths (none: cancelled, nothing changes).
+    void importAttachments(const QStringList &paths);
+
+Q_SIGNALS:
+    void changed();
+    // A send ended; for tests and the gallery.
+    void sendFinished();
+
+private:
+    void setStatus(const QString &text, bool success);
+    void clearStatus();
+
+    Services m_services;
+    QString m_name;
+    QString m_email;
+    QString m_topic;
+    QString m_message;
+    QList<SupportAttachment> m_attachments;
+    bool m_sending = false;
+    bool m_hasStatus = false;
+    QString m_status;
+    bool m_statusIsSuccess = false;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,76 @@
+#include "PageWindowFixture.h"
+
+#include "model/QuillmossModel.h"
+#include "platform/SystemFacts.h"
+#include "ui/menubar/ReportSheetPresenter.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace quillmoss::test {
+namespace {
+
+// The main window presenting the problem report for the app the model reports, over a host
+// that builds the pages and knows an HTTP client; the build has no support server.
+class ReportWindowQml : public PageWindowFixture
+{
+protected:
+    std::unique_ptr<QQuickItem> reportingWindow()
+    {
+        SheetHost::Stores withReport = stores();
+        withReport.foundation = &harness.foundation;
+        withReport.http = &http;
+        withReport.system = &facts;
+        pageHost = std::make_unique<SheetHost>(withReport, std::make_unique<RecordingBadge>(launcher));
+        QQmlComponent component(&harness.engine);
+        component.setData(
+            QByteArray(sheetViewQml).replace("SheetView { id: sheet;", "SheetView { id: sheet; pageHost: host;"),
+            QUrl());
+        return FoundationHarness::createItem(
+            component, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(pageHost.get())}});
+    }
+
+    SystemFacts facts;
+};
+
+TEST_F(ReportWindowQml, TheReportedAppGetsTheSheetUntilItIsDismissed)
+{
+    const AppRecord record = makeRecord(QStringLiteral("com.example.alpha"), QStringLiteral("2.0"));
+    model->setRecords({record});
+    model->setPhase(QuillmossModel::Phase::ready);
+    const auto view = reportingWindow();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("reportSheet")), nullptr);
+
+    model->setReportingRecord(record);
+    QCoreApplication::processEvents();
+    auto *sheet = view->findChild<QQuickItem *>(QStringLiteral("reportSheet"));
+    ASSERT_TRUE(sheet);
+    auto *presenter = qobject_cast<ReportSheetPresenter *>(sheet->property("presenter").value<QObject *>());
+    ASSERT_TRUE(presenter);
+    // A pending update, nothing in the history: the app seems to show a wrong version.
+    EXPECT_EQ(presenter->kind(), QStringLiteral("wrong"));
+
+    // Without a support server nothing is sent and the sheet says so.
+    presenter->setEmail(QStringLiteral("ada@example.com"));
+    QSignalSpy finished(presenter, &ReportSheetPresenter::sendFinished);
+    presenter->send();
+    ASSERT_TRUE(finished.size() == 1 || finished.wait(5000));
+    EXPECT_EQ(presenter->error(), QStringLiteral("Reports are unavailable right now. Please try again."));
+    EXPECT_TRUE(http.requests().isEmpty());
+
+    QMetaObject::invokeMethod(sheet, "dismiss");
+    QCoreApplication::processEvents();
+    // The loader lets go of the sheet by a deferred delete.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(model->reportingRecord().has_value());
+    EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("reportSheet")), nullptr);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+} // namespace
+} // namespace quillmoss::test
