@@ -24,8 +24,15 @@ std::optional<AppRecord> pick(const QuillmossModel &model, const HistoryStore &h
             continue;
         if (current && !record.update && !history.entriesForItem(record.id()).isEmpty())
             return record;
-        if (!current && record.update && record.update->releaseNotesHTML)
-            return record;
+        if (!current && record.update) {
+            // The sample feeds carry no notes; the sheet is drawn to show how they read.
+            AppRecord shown = record;
+            if (!shown.update->releaseNotesHTML)
+                shown.update->releaseNotesHTML = QStringLiteral(
+                    "<h2>What’s new</h2><ul><li>Sync resumes where it stopped.</li><li>Faster search in large "
+                    "libraries.</li></ul>");
+            return shown;
+        }
     }
     return std::nullopt;
 }

@@ -304,6 +304,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     foundation.attach(engine);
     engine.setOutputWarningsToStandardError(false);
     QList<QQmlError> problems;
+    qsizetype reported = 0;
     QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &list) { problems += list; });
 
     showGalleryDataCopies(DataProgress::shared());
@@ -322,6 +323,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryMenuBar> menuBar;
     std::unique_ptr<GallerySettings> settings;
     std::unique_ptr<GalleryReport> report;
+    // Each sample Mac lives to the end of the run: its scan leaves work behind that finishes later.
+    std::vector<std::unique_ptr<GalleryDetail>> details;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -439,9 +442,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
                 return 1;
             initial.insert(QStringLiteral("views"), settings->views());
         }
-        std::unique_ptr<GalleryDetail> detail;
         if (sheet.takesDetail) {
-            detail = std::make_unique<GalleryDetail>(sheet.detailIsCurrent);
+            const auto &detail = details.emplace_back(std::make_unique<GalleryDetail>(sheet.detailIsCurrent));
             if (!detail->presenter())
                 return 1;
             initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(detail->presenter()));
@@ -476,6 +478,10 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             files.append(path);
         }
         item.reset();
+        // Name the sheet that drew with problems, so they can be found.
+        for (; reported < problems.size(); ++reported)
+            problems[reported].setDescription(QStringLiteral("[%1] %2").arg(QString::fromLatin1(sheet.name),
+                                                                            problems[reported].description()));
     }
     QCoreApplication::removeTranslator(&translator);
     if (!problems.isEmpty()) {

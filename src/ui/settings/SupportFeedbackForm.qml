@@ -148,16 +148,22 @@ Column {
                 Controls.Menu {
                     id: topicMenu
 
+                    // Counted, not the list itself: every edit of the form renews the list, and
+                    // entries replaced while the menu lays them out fail there.
                     Instantiator {
-                        model: form.presenter ? form.presenter.topics : []
+                        model: form.presenter ? form.presenter.topics.length : 0
 
                         delegate: Controls.MenuItem {
-                            required property var modelData
+                            required property int index
+                            readonly property var topicEntry: form.presenter ? form.presenter.topics[index] : null
 
-                            text: modelData.title
+                            text: topicEntry ? topicEntry.title : ""
                             checkable: true
-                            checked: form.presenter !== null && form.presenter.topic === modelData.value
-                            onTriggered: form.presenter.topic = modelData.value
+                            checked: topicEntry !== null && form.presenter.topic === topicEntry.value
+                            onTriggered: {
+                                if (topicEntry)
+                                    form.presenter.topic = topicEntry.value;
+                            }
                         }
                         onObjectAdded: (index, object) => topicMenu.insertItem(index, object)
                         onObjectRemoved: (index, object) => topicMenu.removeItem(object)
