@@ -480,8 +480,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         item.reset();
         // Name the sheet that drew with problems, so they can be found.
         for (; reported < problems.size(); ++reported)
-            problems[reported].setDescription(QStringLiteral("[%1] %2").arg(QString::fromLatin1(sheet.name),
-                                                                            problems[reported].description()));
+            problems[reported].setDescription(
+                QStringLiteral("[%1] %2").arg(QString::fromLatin1(sheet.name), problems[reported].description()));
     }
     QCoreApplication::removeTranslator(&translator);
     if (!problems.isEmpty()) {
