@@ -11,11 +11,15 @@
 
 using namespace quillmoss;
 
+// Every sheet scans a sample Mac of its own, so a whole gallery takes half a minute on an idle
+// machine and several under a parallel test run; the limit is there to catch a hang.
+constexpr int galleryLimitMs = 300'000;
+
 // Writes the gallery next to the tests, in <build>/ui-gallery, for people to look at.
 TEST(Gallery, EverySheetInBothAppearances)
 {
     const QString folder = QCoreApplication::applicationDirPath() + "/ui-gallery";
-    const test::InspectorRun run = test::runInspector({"ui-gallery", folder});
+    const test::InspectorRun run = test::runInspector({"ui-gallery", folder}, galleryLimitMs);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject printed = QJsonDocument::fromJson(run.out).object();
     EXPECT_EQ(printed, (QJsonObject{{"files", QJsonArray{folder + "/foundation-light.png",
@@ -105,7 +109,8 @@ TEST(Gallery, EverySheetInBothAppearances)
 TEST(Gallery, TwiceThePixelsAtScaleTwoAndAThemeOfChoice)
 {
     const QString folder = test::testRoot() + "/gallery";
-    const test::InspectorRun run = test::runInspector({"ui-gallery", folder, "--scale", "2", "--theme", "green"});
+    const test::InspectorRun run =
+        test::runInspector({"ui-gallery", folder, "--scale", "2", "--theme", "green"}, galleryLimitMs);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject printed = QJsonDocument::fromJson(run.out).object();
     EXPECT_EQ(printed["theme"], "green");
