@@ -13,7 +13,7 @@ using namespace quillmoss;
 
 // Every sheet scans a sample Mac of its own, so a whole gallery takes half a minute on an idle
 // machine and several under a parallel test run; the limit is there to catch a hang.
-constexpr int galleryLimitMs = 300'000;
+constexpr int galleryLimitMs = 240'000;
 
 // Writes the gallery next to the tests, in <build>/ui-gallery, for people to look at.
 TEST(Gallery, EverySheetInBothAppearances)
