@@ -12,15 +12,6 @@ namespace {
 const char *const names[] = {"upToDate",  "checking",     "failedChecks", "securityFix",
                              "nineShown", "runningQueue", "paused"};
 
-void list(QuillmossModel &model, const QList<AppRecord> &records)
-{
-    QuillmossModel::RecordMap byID;
-    for (const AppRecord &record : records)
-        byID.insert(record.id(), record);
-    model.setRecordsByID(byID);
-    model.setRecords(records);
-}
-
 QList<AppRecord> withoutUpdates(QList<AppRecord> records)
 {
     for (AppRecord &record : records)
@@ -69,10 +60,10 @@ void GalleryMenuBar::shape(State state, ScannedSampleMac &mac)
     const QDateTime now = mac.wiring().platform().clock.now();
     switch (state) {
     case upToDate:
-        list(model, withoutUpdates(records));
+        mac.listRecords(withoutUpdates(records));
         break;
     case checking:
-        list(model, withoutUpdates(records));
+        mac.listRecords(withoutUpdates(records));
         model.setPhase(QuillmossModel::Phase::scanning);
         model.setScanProgress({.done = 11, .total = 28});
         break;
@@ -80,19 +71,11 @@ void GalleryMenuBar::shape(State state, ScannedSampleMac &mac)
         records = withoutUpdates(records);
         for (int i = 0; i < 2 && i < records.size(); ++i)
             records[i].checkFailed = true;
-        list(model, records);
+        mac.listRecords(records);
         break;
     }
     case securityFix:
-        for (AppRecord &record : records) {
-            if (!record.update)
-                continue;
-            record.update->isSecurityFix = true;
-            record.update->releaseNotesHTML =
-                QStringLiteral("<p>Closes a flaw that let a crafted document run code when opened.</p>");
-            break;
-        }
-        list(model, records);
+        mac.markSecurityFix();
         break;
     case nineShown: {
         // As many updates as it takes: the apps without one are offered one too.
@@ -110,7 +93,7 @@ void GalleryMenuBar::shape(State state, ScannedSampleMac &mac)
             record.update = update;
             ++offered;
         }
-        list(model, records);
+        mac.listRecords(records);
         break;
     }
     case runningQueue: {

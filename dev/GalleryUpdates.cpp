@@ -20,7 +20,7 @@ GalleryUpdates::GalleryUpdates(Foundation &foundation)
 {
     if (!m_mac.isReady() || !m_quiet.isReady() || !m_scanning.isReady())
         return;
-    markSecurityFix();
+    m_mac.markSecurityFix();
     recordRecentUpdates(m_mac);
     showMessages();
     AppWiring &wiring = m_mac.wiring();
@@ -56,37 +56,13 @@ std::unique_ptr<UpdatesPagePresenter> GalleryUpdates::pageOver(ScannedSampleMac 
 // Every offered update installed: nothing is left waiting.
 void GalleryUpdates::installEverything()
 {
-    QuillmossModel &model = m_quiet.wiring().model();
-    QList<AppRecord> records = model.records();
-    QuillmossModel::RecordMap byID;
-    for (AppRecord &record : records) {
+    QList<AppRecord> records = m_quiet.wiring().model().records();
+    for (AppRecord &record : records)
         record.update.reset();
-        byID.insert(record.id(), record);
-    }
-    model.setRecordsByID(byID);
-    model.setRecords(records);
+    m_quiet.listRecords(records);
 }
 
 GalleryUpdates::~GalleryUpdates() = default;
-
-void GalleryUpdates::markSecurityFix()
-{
-    QuillmossModel &model = m_mac.wiring().model();
-    QList<AppRecord> records = model.records();
-    for (AppRecord &record : records) {
-        if (!record.update)
-            continue;
-        record.update->isSecurityFix = true;
-        record.update->releaseNotesHTML =
-            QStringLiteral("\nCloses a flaw that let a crafted document run code when opened.\nAlso faster sync.");
-        break;
-    }
-    QuillmossModel::RecordMap byID;
-    for (const AppRecord &record : std::as_const(records))
-        byID.insert(record.id(), record);
-    model.setRecordsByID(byID);
-    model.setRecords(records);
-}
 
 // Five apps updated this week, one of them twice, and one whose bundle is gone.
 void GalleryUpdates::recordRecentUpdates(ScannedSampleMac &mac)

@@ -38,7 +38,6 @@ public:
     quillmoss::UpdatesPagePresenter *scanningPage() { return m_scanningPage.get(); }
 
 private:
-    void markSecurityFix();
     static void recordRecentUpdates(ScannedSampleMac &mac);
     void showMessages();
     void installEverything();

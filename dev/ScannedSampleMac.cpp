@@ -76,3 +76,27 @@ std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &short
                           .system = &wiring.platform().facts},
         std::make_unique<SilentBadge>());
 }
+
+void ScannedSampleMac::listRecords(const QList<AppRecord> &records)
+{
+    QuillmossModel::RecordMap byID;
+    for (const AppRecord &record : records)
+        byID.insert(record.id(), record);
+    QuillmossModel &model = m_wiring->model();
+    model.setRecordsByID(byID);
+    model.setRecords(records);
+}
+
+void ScannedSampleMac::markSecurityFix()
+{
+    QList<AppRecord> records = m_wiring->model().records();
+    for (AppRecord &record : records) {
+        if (!record.update)
+            continue;
+        record.update->isSecurityFix = true;
+        record.update->releaseNotesHTML =
+            QStringLiteral("\nCloses a flaw that let a crafted document run code when opened.\nAlso faster sync.");
+        break;
+    }
+    listRecords(records);
+}

@@ -3,10 +3,12 @@
 #include "app/AppWiring.h"
 #include "app/NotificationHub.h"
 #include "app/SheetHost.h"
+#include "records/AppRecord.h"
 #include "support/RecordingNotificationCenter.h"
 #include "support/SampleFeeds.h"
 #include "support/SampleMac.h"
 
+#include <QList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -31,6 +33,10 @@ public:
     // launcher nothing and draws without motion. `shortcuts` and `hub` must outlive it.
     std::unique_ptr<quillmoss::SheetHost> makeSheetHost(quillmoss::ShortcutCenter &shortcuts,
                                                         quillmoss::NotificationHub &hub);
+    // Lists `records` in the model as though the last scan had found them.
+    void listRecords(const QList<quillmoss::AppRecord> &records);
+    // Marks the first offered update a security fix, with notes that say what it closes.
+    void markSecurityFix();
 
 private:
     QTemporaryDir m_folder;

@@ -18,12 +18,29 @@ QString nameFilter(const QStringList &extensions)
     return patterns.join(u' ');
 }
 
+// A panel over the home folder offering `extensions` (every file when none).
+QFileDialog *makeDialog(const QString &message, const QStringList &extensions, QFileDialog::FileMode mode,
+                        QFileDialog::AcceptMode accept)
+{
+    auto *dialog = new QFileDialog(nullptr, message, QDir::homePath());
+    dialog->setFileMode(mode);
+    dialog->setAcceptMode(accept);
+    if (!extensions.isEmpty())
+        dialog->setNameFilter(nameFilter(extensions));
+    return dialog;
+}
+
+QString absolute(const QString &path)
+{
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+
 QCoro::Task<std::optional<QString>> oneFile(QFileDialog *dialog)
 {
     const std::optional<QStringList> chosen = co_await runFileDialog(dialog);
     if (!chosen || chosen->size() != 1)
         co_return std::nullopt;
-    co_return QDir::cleanPath(QDir(chosen->first()).absolutePath());
+    co_return absolute(chosen->first());
 }
 
 } // namespace
@@ -32,27 +49,19 @@ QCoro::Task<std::optional<QString>> DesktopFileChooser::openFile(OpenRequest req
 {
     if (!canShowFileDialogs())
         co_return std::nullopt;
-    auto *dialog = new QFileDialog(nullptr, request.message, QDir::homePath());
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    if (!request.extensions.isEmpty())
-        dialog->setNameFilter(nameFilter(request.extensions));
-    co_return co_await oneFile(dialog);
+    co_return co_await oneFile(
+        makeDialog(request.message, request.extensions, QFileDialog::ExistingFile, QFileDialog::AcceptOpen));
 }
 
 QCoro::Task<QStringList> DesktopFileChooser::openFiles(OpenRequest request)
 {
     if (!canShowFileDialogs())
         co_return QStringList();
-    auto *dialog = new QFileDialog(nullptr, request.message, QDir::homePath());
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    if (!request.extensions.isEmpty())
-        dialog->setNameFilter(nameFilter(request.extensions));
-    const std::optional<QStringList> chosen = co_await runFileDialog(dialog);
+    const std::optional<QStringList> chosen = co_await runFileDialog(
+        makeDialog(request.message, request.extensions, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen));
     QStringList paths;
     for (const QString &path : chosen.value_or(QStringList()))
-        paths.append(QDir::cleanPath(QDir(path).absolutePath()));
+        paths.append(absolute(path));
     co_return paths;
 }
 
@@ -60,11 +69,8 @@ QCoro::Task<std::optional<QString>> DesktopFileChooser::saveFile(SaveRequest req
 {
     if (!canShowFileDialogs())
         co_return std::nullopt;
-    auto *dialog = new QFileDialog(nullptr, request.message, QDir::homePath());
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    if (!request.extensions.isEmpty())
-        dialog->setNameFilter(nameFilter(request.extensions));
+    QFileDialog *dialog =
+        makeDialog(request.message, request.extensions, QFileDialog::AnyFile, QFileDialog::AcceptSave);
     dialog->selectFile(request.defaultName);
     co_return co_await oneFile(dialog);
 }

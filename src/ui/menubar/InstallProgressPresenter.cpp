@@ -2,14 +2,10 @@
 
 #include "model/QuillmossModel.h"
 #include "records/AppLanguage.h"
+#include "records/PercentText.h"
 #include "ui/menubar/QueueActions.h"
 
-#include <unicode/locid.h>
-#include <unicode/numfmt.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
-#include <memory>
 
 namespace quillmoss {
 
@@ -33,22 +29,9 @@ QString InstallProgressPresenter::summary() const
     return localizedInAppLanguage("Updating %1 of %2").arg(std::min(total, finished + 1)).arg(total);
 }
 
-QString InstallProgressPresenter::percent(double fraction, const QLocale &locale)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(
-        icu::NumberFormat::createPercentInstance(icu::Locale(locale.name().toUtf8().constData()), status));
-    if (U_FAILURE(status) || !format)
-        return locale.toString(qRound(fraction * 100)) + locale.percent();
-    format->setMaximumFractionDigits(0);
-    icu::UnicodeString text;
-    format->format(fraction, text);
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
-
 QString InstallProgressPresenter::percentText() const
 {
-    return percent(fraction(), m_services.model.appLocale());
+    return wholePercent(fraction(), m_services.model.appLocale());
 }
 
 double InstallProgressPresenter::fraction() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -34,8 +33,6 @@ public:
     QString percentText() const;
     double fraction() const;
     bool showsStopAll() const;
-    // A share of 0 to 1 as a whole percentage, written as `locale` writes percentages.
-    static QString percent(double fraction, const QLocale &locale);
 
     Q_INVOKABLE void stopAll();
 

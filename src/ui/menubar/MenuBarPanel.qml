@@ -2,7 +2,6 @@
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
-import QtQuick.Templates as T
 
 // The tray's panel, 340 wide: the header with the last check and its buttons, whether the apps
 // are up to date, the critical-update card, the pending updates, the links to Tools and
@@ -259,104 +258,9 @@ Rectangle {
         Rule {
             width: parent.width
         }
-        // Autopilot.
-        Column {
+        AutopilotSection {
             width: parent.width
-            leftPadding: 16
-            rightPadding: 16
-            topPadding: 12
-            bottomPadding: 12
-            spacing: 8
-
-            Item {
-                width: parent.width - 32
-                height: Math.max(autopilotText.implicitHeight, autopilotSwitch.implicitHeight)
-
-                SymbolImage {
-                    id: sparkles
-
-                    x: (18 - width) / 2
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "sparkles"
-                    size: 12
-                    weight: "semibold"
-                    color: Palette.ink
-                }
-                Column {
-                    id: autopilotText
-
-                    x: 30
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 1
-
-                    Text {
-                        text: qsTranslate("Quillmoss", "Autopilot")
-                        textFormat: Text.PlainText
-                        font: Typography.font(Typography.ArchivoMedium, 13)
-                        color: Palette.ink
-                    }
-                    Text {
-                        text: panel.ready ? panel.presenter.autopilotDescription : ""
-                        textFormat: Text.PlainText
-                        font: Typography.font(Typography.ArchivoRegular, 11.5)
-                        color: Palette.inkSecondary
-                    }
-                }
-                T.AbstractButton {
-                    id: autopilotSwitch
-
-                    objectName: "autopilotSwitch"
-                    readonly property bool isOn: panel.ready && panel.presenter.autopilotOn
-                    // The knob moves only when the user moves it, not when the panel first draws.
-                    property bool moved: false
-
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: 32
-                    implicitHeight: 18
-                    Accessible.role: Accessible.CheckBox
-                    Accessible.name: qsTranslate("Quillmoss", "Autopilot")
-                    Accessible.checkable: true
-                    Accessible.checked: isOn
-                    onClicked: {
-                        moved = true;
-                        panel.presenter.setAutopilot(!isOn);
-                    }
-
-                    contentItem: Item {}
-                    background: Rectangle {
-                        radius: height / 2
-                        color: autopilotSwitch.isOn ? Palette.accent : Palette.controlStrong
-
-                        Rectangle {
-                            x: autopilotSwitch.isOn ? parent.width - width - 2 : 2
-                            y: 2
-                            width: parent.height - 4
-                            height: width
-                            radius: width / 2
-                            color: "white"
-
-                            Behavior on x {
-                                enabled: autopilotSwitch.moved && !Motion.reduceMotion
-                                NumberAnimation {
-                                    duration: Motion.milliseconds(0.18)
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-            Row {
-                visible: panel.ready && panel.presenter.autopilotOn
-                spacing: 8
-                // The clear 18 points line the control up with the text above.
-                leftPadding: 18 + 8
-
-                AutopilotPauseControl {
-                    width: 340 - 32 - 26
-                    presenter: panel.ready ? panel.presenter.pause : null
-                }
-            }
+            panel: panel.presenter
         }
         Rule {
             width: parent.width

@@ -2,9 +2,9 @@
 
 #include "RandomSource.h"
 #include "ui/settings/GraphemeText.h"
+#include "ui/settings/SupportFeedback.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
 #include <QRegularExpression>
 
 namespace quillmoss {
@@ -116,15 +116,13 @@ QString ReportClient::subject(const AppReport &report, const QString &code)
 
 QJsonObject ReportClient::payload(const AppReport &report, const QString &code)
 {
-    return {{QStringLiteral("name"), QString()},
-            {QStringLiteral("email"), report.email},
-            {QStringLiteral("topic"), subject(report, code)},
-            {QStringLiteral("message"), message(report, code)},
-            {QStringLiteral("appVersion"), report.appVersion},
-            {QStringLiteral("attachments"), QJsonArray()},
-            {QStringLiteral("website"), QString()},
-            {QStringLiteral("elapsedMs"), 2500},
-            {QStringLiteral("source"), source}};
+    SupportFeedback request;
+    request.email = report.email;
+    request.topic = subject(report, code);
+    request.message = message(report, code);
+    request.appVersion = report.appVersion;
+    request.source = source;
+    return request.toJson();
 }
 
 QString ReportClient::fallbackText()

@@ -1,6 +1,7 @@
 #include "ReportSheetPresenter.h"
 
 #include "core/TaskHandle.h"
+#include "platform/CertificateSummary.h"
 #include "ui/settings/SupportFeedbackPresenter.h"
 
 #include <QGuiApplication>
@@ -11,21 +12,6 @@
 #include <algorithm>
 
 namespace quillmoss {
-
-namespace {
-
-QString trimSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 ReportSheetPresenter::ReportSheetPresenter(AppRecord record, ReportKind initialKind, Services services, QObject *parent)
     : QObject(parent)
@@ -51,6 +37,7 @@ void ReportSheetPresenter::setKind(const QString &value)
         return;
     m_kind = *chosen;
     Q_EMIT changed();
+    Q_EMIT detailsChanged();
 }
 
 QVariantList ReportSheetPresenter::kinds()
@@ -86,12 +73,12 @@ void ReportSheetPresenter::setEmail(const QString &value)
 
 bool ReportSheetPresenter::isValidEmail(const QString &typed)
 {
-    return SupportFeedbackPresenter::isValidEmail(trimSpacesAndTabs(typed));
+    return SupportFeedbackPresenter::isValidEmail(trimmedSpacesAndTabs(typed));
 }
 
 bool ReportSheetPresenter::showsEmailHint() const
 {
-    return !trimSpacesAndTabs(m_email).isEmpty() && !isValidEmail(m_email);
+    return !trimmedSpacesAndTabs(m_email).isEmpty() && !isValidEmail(m_email);
 }
 
 bool ReportSheetPresenter::canSend() const
@@ -125,7 +112,7 @@ qreal ReportSheetPresenter::sheetHeight() const
 void ReportSheetPresenter::toggleDetails()
 {
     m_showsDetails = !m_showsDetails;
-    Q_EMIT changed();
+    Q_EMIT detailsChanged();
 }
 
 void ReportSheetPresenter::dismiss()

@@ -33,9 +33,10 @@ class ReportSheetPresenter final : public QObject
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
     Q_PROPERTY(bool showsEmailHint READ showsEmailHint NOTIFY changed)
     Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
-    Q_PROPERTY(bool showsDetails READ showsDetails NOTIFY changed)
+    Q_PROPERTY(bool showsDetails READ showsDetails NOTIFY detailsChanged)
     // {label (untranslated), value} of the facts gathered now; empty while the panel is shut.
-    Q_PROPERTY(QVariantList factRows READ factRows NOTIFY changed)
+    // Gathered again when the panel opens or the kind changes, never for a keystroke.
+    Q_PROPERTY(QVariantList factRows READ factRows NOTIFY detailsChanged)
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
@@ -50,8 +51,6 @@ public:
         // The app's name in the app language.
         QString displayName;
     };
-
-    static constexpr qreal sheetWidth = 540;
 
     ReportSheetPresenter(AppRecord record, ReportKind initialKind, Services services, QObject *parent = nullptr);
 
@@ -87,6 +86,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void detailsChanged();
     void dismissed();
     // A send ended, either way; for tests and the gallery.
     void sendFinished();

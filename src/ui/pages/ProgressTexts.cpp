@@ -1,16 +1,12 @@
 #include "ui/pages/ProgressTexts.h"
 
 #include "records/ByteCountText.h"
+#include "records/PercentText.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 
-#include <unicode/locid.h>
-#include <unicode/numfmt.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
-#include <memory>
 
 namespace quillmoss {
 
@@ -21,36 +17,11 @@ QString translated(const char *text)
     return QCoreApplication::translate("Quillmoss", text);
 }
 
-// QLocale has numbers but no percent pattern: where the sign goes, and with what space,
-// differs between languages. A download's status is rewritten many times a second, so each
-// thread keeps the formatter of the locale it last wrote in.
-const icu::NumberFormat *percentFormat(const QString &localeName)
-{
-    thread_local QString madeFor;
-    thread_local std::unique_ptr<icu::NumberFormat> format;
-    if (format && madeFor == localeName)
-        return format.get();
-    UErrorCode status = U_ZERO_ERROR;
-    format.reset(icu::NumberFormat::createPercentInstance(icu::Locale(localeName.toUtf8().constData()), status));
-    if (U_FAILURE(status))
-        format.reset();
-    if (format)
-        format->setMaximumFractionDigits(0);
-    madeFor = localeName;
-    return format.get();
-}
-
 } // namespace
 
 QString ProgressTexts::percent(double fraction)
 {
-    const QLocale locale = QLocale::system();
-    const icu::NumberFormat *format = percentFormat(locale.name());
-    if (!format)
-        return locale.toString(qRound(fraction * 100)) + locale.percent();
-    icu::UnicodeString text;
-    format->format(fraction, text);
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+    return wholePercent(fraction, QLocale::system());
 }
 
 QString ProgressTexts::byteCount(qint64 bytes)

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsSearch.h"
 
+#include "platform/CertificateSummary.h"
 #include "records/SettingsEnums.h"
 #include "ui/settings/OptionTitles.h"
 #include "ui/settings/Titled.h"
@@ -11,27 +12,10 @@ namespace quillmoss {
 
 namespace {
 
-bool isSpaceOrTab(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 // Split at every white-space character, line breaks included.
 QStringList words(const QString &text)
 {
-    QStringList found;
-    QString word;
-    for (const QChar c : text) {
-        if (!c.isSpace()) {
-            word.append(c);
-        } else if (!word.isEmpty()) {
-            found.append(word);
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        found.append(word);
-    return found;
+    return text.simplified().split(u' ', Qt::SkipEmptyParts);
 }
 
 QString shortcutTitles()
@@ -105,13 +89,7 @@ SettingsSearch::Index SettingsSearch::index(const LiveWords &live)
 
 QString SettingsSearch::trimmed(const QString &query)
 {
-    qsizetype start = 0;
-    qsizetype end = query.size();
-    while (start < end && isSpaceOrTab(query[start]))
-        ++start;
-    while (end > start && isSpaceOrTab(query[end - 1]))
-        --end;
-    return query.mid(start, end - start);
+    return trimmedSpacesAndTabs(query);
 }
 
 bool SettingsSearch::isSearchMode(const QString &query)

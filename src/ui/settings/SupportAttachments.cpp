@@ -29,14 +29,6 @@ QString errorText(SupportClientError::Kind kind)
 
 } // namespace
 
-const QStringList &SupportAttachments::types()
-{
-    static const QStringList list{QStringLiteral("image/png"),  QStringLiteral("image/jpeg"),
-                                  QStringLiteral("image/webp"), QStringLiteral("application/pdf"),
-                                  QStringLiteral("text/plain"), QStringLiteral("application/zip")};
-    return list;
-}
-
 const QStringList &SupportAttachments::extensions()
 {
     static const QStringList list = [] {

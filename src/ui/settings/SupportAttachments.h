@@ -18,10 +18,8 @@ public:
     static constexpr qint64 maxFileBytes = 3'145'728;
     static constexpr qint64 maxTotalBytes = 4'194'304;
 
-    // The accepted MIME types in the order the chooser offers them: PNG, JPEG, WebP, PDF, plain
-    // text, ZIP.
-    static const QStringList &types();
-    // The name endings (without the dot) that stand for those types, for the file chooser.
+    // The name endings (without the dot) of the accepted kinds, for the file chooser: PNG, JPEG,
+    // WebP, PDF, plain text and ZIP.
     static const QStringList &extensions();
     // The MIME type of a file name's ending; empty when it is none of the accepted kinds.
     static QString typeOf(const QString &fileName);

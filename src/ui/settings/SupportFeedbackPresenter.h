@@ -31,8 +31,9 @@ class SupportFeedbackPresenter final : public QObject
     Q_PROPERTY(QString topic READ topic WRITE setTopic NOTIFY changed)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY changed)
     Q_PROPERTY(QString topicTitle READ topicTitle NOTIFY changed)
-    // {value, title} of every topic, in the menu's order.
-    Q_PROPERTY(QVariantList topics READ topics NOTIFY changed)
+    // {value, title} of every topic, in the menu's order; the engine's retranslation reads the
+    // titles again, so no keystroke rebuilds the menu.
+    Q_PROPERTY(QVariantList topics READ topics CONSTANT)
     Q_PROPERTY(bool hasAttachments READ hasAttachments NOTIFY changed)
     Q_PROPERTY(QString attachmentSummary READ attachmentSummary NOTIFY changed)
     Q_PROPERTY(bool canSend READ canSend NOTIFY changed)

@@ -35,9 +35,6 @@ public:
     // `client` must outlive every post.
     SupportPost(HttpClient &client, std::optional<QUrl> endpoint, std::chrono::milliseconds timeout = defaultTimeout);
 
-    bool hasEndpoint() const { return m_endpoint.has_value(); }
-    const std::optional<QUrl> &endpoint() const { return m_endpoint; }
-
     QCoro::Task<Answer> post(QJsonObject body) const;
 
     // The headers every request carries, and no others of ours.

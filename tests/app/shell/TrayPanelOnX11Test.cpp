@@ -3,17 +3,11 @@
 #include "StandInStatusWatcher.h"
 #include "app/NotificationHub.h"
 #include "app/StatusItem.h"
-#include "platform/SystemPaths.h"
 #include "records/AppTranslator.h"
 #include "support/ChildMode.h"
 #include "support/Eventually.h"
-#include "support/ModelFixture.h"
 #include "support/SessionBus.h"
-#include "tools/ToolCenter.h"
-#include "tools/ToolShell.h"
 #include "ui/foundation/Foundation.h"
-#include "ui/menubar/MenuBarPanelPresenter.h"
-#include "ui/menubar/QueueActions.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -6,10 +6,10 @@ using namespace quillmoss;
 
 TEST(MenuBarModule, EveryFileLoadsWithoutAWarning)
 {
-    test::expectEveryFileLoadsClean(QStringLiteral(":/qt/qml/Quillmoss/MenuBar"),
-                                    {"AutopilotPauseControl.qml", "InstallProgress.qml", "MenuBarPanel.qml",
-                                     "OnboardingParagraph.qml", "OnboardingView.qml", "PanelIconButton.qml",
-                                     "PanelLinkRow.qml", "PanelUpdateRow.qml", "PasswordField.qml",
-                                     "PasswordPromptView.qml", "PendingSection.qml", "PermissionRow.qml",
-                                     "ReportFacts.qml", "ReportFieldFrame.qml", "ReportIssueView.qml"});
+    test::expectEveryFileLoadsClean(
+        QStringLiteral(":/qt/qml/Quillmoss/MenuBar"),
+        {"AutopilotPauseControl.qml", "AutopilotSection.qml", "InstallProgress.qml", "MenuBarPanel.qml",
+         "OnboardingParagraph.qml", "OnboardingView.qml", "PanelIconButton.qml", "PanelLinkRow.qml",
+         "PanelUpdateRow.qml", "PasswordField.qml", "PasswordPromptView.qml", "PendingSection.qml", "PermissionRow.qml",
+         "ReportFacts.qml", "ReportFieldFrame.qml", "ReportIssueView.qml"});
 }

@@ -1,5 +1,6 @@
 #include "PanelFixture.h"
 #include "queue/AutoPause.h"
+#include "records/PercentText.h"
 #include "ui/menubar/AutopilotPausePresenter.h"
 #include "ui/menubar/InstallProgressPresenter.h"
 #include "ui/menubar/PanelUpdateRowPresenter.h"
@@ -71,9 +72,9 @@ TEST_F(PanelPieces, ProgressSummaryCountsTheJobInHand)
 TEST_F(PanelPieces, PercentageHasNoFractionDigits)
 {
     const QLocale english(u"en_US"_s);
-    EXPECT_EQ(InstallProgressPresenter::percent(0, english), u"0%"_s);
-    EXPECT_EQ(InstallProgressPresenter::percent(0.46, english), u"46%"_s);
-    EXPECT_EQ(InstallProgressPresenter::percent(0.999, english), u"100%"_s);
+    EXPECT_EQ(wholePercent(0, english), u"0%"_s);
+    EXPECT_EQ(wholePercent(0.46, english), u"46%"_s);
+    EXPECT_EQ(wholePercent(0.999, english), u"100%"_s);
     model->setJobs({job(u"a"_s, LoaderCellState::installed), job(u"b"_s, LoaderCellState::installing)});
     EXPECT_EQ(progress().percentText(), u"95%"_s);
 }

@@ -88,8 +88,14 @@ TEST_F(ReportSheet, TheFactsAreGatheredAgainForEveryKindWhileThePanelIsOpen)
     const int before = collected;
     const QVariantList rows = sheet->factRows();
     ASSERT_EQ(rows.size(), 7);
+    // Typing leaves the panel's rows alone; only a new kind asks the view to read them again.
+    QSignalSpy details(sheet.get(), &ReportSheetPresenter::detailsChanged);
+    sheet->setNote(QStringLiteral("It stopped"));
+    sheet->setEmail(QStringLiteral("a@b.cc"));
+    EXPECT_EQ(details.count(), 0);
     sheet->setKind(QStringLiteral("support"));
     EXPECT_EQ(sheet->kind(), QStringLiteral("support"));
+    EXPECT_EQ(details.count(), 1);
     sheet->factRows();
     EXPECT_EQ(collected, before + 2);
     for (const QVariant &row : rows)
