@@ -5,7 +5,8 @@ import QtQuick.Controls as Controls
 import QtQuick.Templates as T
 
 // The pause of automatic installs: while nothing is paused a "Pause" menu of spans; while
-// paused, until when and "Resume".
+// paused, until when and "Resume". The one arrangement fades into the other, except under
+// Reduce Motion.
 //   presenter   an AutopilotPausePresenter
 Item {
     id: control
@@ -17,6 +18,17 @@ Item {
     implicitWidth: paused ? pausedText.implicitWidth + 8 + resume.implicitWidth : pauseButton.implicitWidth
     implicitHeight: Math.max(26, resume.implicitHeight)
 
+    // How far the paused arrangement has come in: 1 paused, 0 not.
+    property real pausedShare: paused ? 1 : 0
+    Behavior on pausedShare {
+        enabled: !Motion.reduceMotion
+        NumberAnimation {
+            duration: Motion.milliseconds(0.18)
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Motion.easeOut
+        }
+    }
+
     Text {
         id: pausedText
 
@@ -24,7 +36,8 @@ Item {
         anchors.right: resume.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        visible: control.paused
+        visible: opacity > 0
+        opacity: control.pausedShare
         text: control.presenter ? control.presenter.pausedText : ""
         textFormat: Text.PlainText
         font: Typography.font(Typography.ArchivoRegular, 12)
@@ -37,7 +50,8 @@ Item {
         objectName: "resumeButton"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        visible: control.paused
+        visible: opacity > 0
+        opacity: control.pausedShare
         title: qsTranslate("Quillmoss", "Resume")
         kind: "compact"
         mayShrink: false
@@ -50,7 +64,8 @@ Item {
         objectName: "pauseMenuButton"
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
-        visible: !control.paused
+        visible: opacity > 0
+        opacity: 1 - control.pausedShare
         implicitWidth: label.implicitWidth + 20
         implicitHeight: 26
         hoverEnabled: true

@@ -1,11 +1,13 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
+import Quillmoss.Window
 import QtQuick
 import QtQuick.Templates as T
 
 // How far a running queue has got: the summary and the share on one line, "Stop all" at the
-// end while some job can still stop, and a thin bar under them.
+// end while some job can still stop, and a thin bar under them. The share's digits roll as it
+// counts up.
 //   presenter   an InstallProgressPresenter
 Column {
     id: progress
@@ -31,10 +33,9 @@ Column {
                 font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
                 color: Palette.inkSecondary
             }
-            Text {
+            RollingCount {
                 objectName: "percent"
                 text: progress.presenter ? progress.presenter.percentText : ""
-                textFormat: Text.PlainText
                 font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
                 color: Palette.inkSecondary
             }

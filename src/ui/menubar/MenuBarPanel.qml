@@ -1,18 +1,29 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
+import Quillmoss.Window
 import QtQuick
 
 // The tray's panel, 340 wide: the header with the last check and its buttons, whether the apps
 // are up to date, the critical-update card, the pending updates, the links to Tools and
 // History, the Autopilot switch with its pause, and the way to the window and out. The shell
-// lays the shortcut toasts over it.
+// lays the shortcut toasts over it. When checking starts or ends the column eases into its new
+// shape, the scan's bar fading in or out; the count rolls and the plain headlines cross-fade.
+// Under Reduce Motion all of it changes at once.
 //   presenter   a MenuBarPanelPresenter
 Rectangle {
     id: panel
 
     property QtObject presenter: null
     readonly property bool ready: presenter !== null
+    readonly property bool isChecking: ready && presenter.isChecking
+    // Whether a turn of isChecking is being eased: the bar's fade, then what moves when it goes.
+    property bool checkingTurn: false
+
+    onIsCheckingChanged: {
+        checkingTurn = true;
+        checkingTurnEnd.restart();
+    }
 
     implicitWidth: 340
     implicitHeight: column.implicitHeight
@@ -51,11 +62,29 @@ Rectangle {
         onActivated: panel.presenter.updateAll()
     }
 
+    Timer {
+        id: checkingTurnEnd
+
+        interval: Motion.milliseconds(2 * 0.2)
+        onTriggered: panel.checkingTurn = false
+    }
+
     Column {
         id: column
 
         width: parent.width
         spacing: 0
+
+        move: Transition {
+            enabled: panel.checkingTurn && !Motion.reduceMotion
+
+            NumberAnimation {
+                property: "y"
+                duration: Motion.milliseconds(0.2)
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Motion.easeOut
+            }
+        }
 
         // Header.
         Item {
@@ -120,14 +149,20 @@ Rectangle {
                     visible: panel.ready && panel.presenter.headline === "count"
                     spacing: 8
 
-                    Text {
+                    RollingCount {
                         id: countText
 
                         objectName: "headline"
-                        text: panel.ready ? panel.presenter.headlineText : ""
-                        textFormat: Text.PlainText
-                        font: Typography.font(Typography.ArchivoExtraBold, 22)
+                        baselineOffset: countMetrics.ascent
+                        text: panel.ready && panel.presenter.headline === "count" ? panel.presenter.headlineText : ""
+                        font: countMetrics.font
                         color: Palette.ink
+
+                        FontMetrics {
+                            id: countMetrics
+
+                            font: Typography.font(Typography.ArchivoExtraBold, 22)
+                        }
                     }
                     Text {
                         anchors.baseline: countText.baseline
@@ -138,11 +173,14 @@ Rectangle {
                         color: Palette.inkSecondary
                     }
                 }
-                Text {
+                // "Checking…" and "Up to date.": the one fades into the other.
+                CrossFadeText {
                     objectName: "plainHeadline"
-                    visible: panel.ready && (panel.presenter.headline === "checking" || panel.presenter.headline === "upToDate")
-                    text: panel.ready ? panel.presenter.headlineText : ""
-                    textFormat: Text.PlainText
+                    readonly property bool shows: panel.ready && (panel.presenter.headline === "checking"
+                                                                  || panel.presenter.headline === "upToDate")
+
+                    visible: shows
+                    text: shows ? panel.presenter.headlineText : ""
                     font: Typography.font(Typography.ArchivoExtraBold, 24)
                     color: Palette.ink
                 }
@@ -165,11 +203,21 @@ Rectangle {
                 ScanProgress {
                     objectName: "scanProgress"
                     width: parent.width
-                    visible: panel.ready && panel.presenter.isChecking
+                    visible: opacity > 0
+                    opacity: panel.isChecking ? 1 : 0
                     done: panel.ready ? panel.presenter.scanDone : 0
                     total: panel.ready ? panel.presenter.scanTotal : 0
                     barHeight: 6
                     showsPercent: true
+
+                    Behavior on opacity {
+                        enabled: !Motion.reduceMotion
+                        NumberAnimation {
+                            duration: Motion.milliseconds(0.2)
+                            easing.type: Easing.BezierSpline
+                            easing.bezierCurve: Motion.easeOut
+                        }
+                    }
                 }
             }
         }
@@ -233,6 +281,7 @@ Rectangle {
         }
         // Links.
         Column {
+            objectName: "links"
             width: parent.width
             topPadding: 4
             bottomPadding: 4
@@ -259,6 +308,7 @@ Rectangle {
             width: parent.width
         }
         AutopilotSection {
+            objectName: "autopilotSection"
             width: parent.width
             panel: panel.presenter
         }

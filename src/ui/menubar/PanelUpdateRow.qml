@@ -4,13 +4,22 @@ import Quillmoss.Pages
 import QtQuick
 
 // One pending update in the panel: the app's icon, name and versions, and at the end the
-// control its status calls for (PanelUpdateRowPresenter.control).
+// control its status calls for (PanelUpdateRowPresenter.control), which eases in when the
+// status turns (at once under Reduce Motion).
 //   presenter   a PanelUpdateRowPresenter
 Item {
     id: row
 
     property QtObject presenter: null
     readonly property string control: presenter ? presenter.control : ""
+    // The control a row is made with is not a turn.
+    property bool made: false
+
+    Component.onCompleted: made = true
+    onControlChanged: {
+        if (made && !Motion.reduceMotion)
+            statusTurn.restart();
+    }
 
     implicitWidth: 308
     implicitHeight: Math.max(24, names.implicitHeight, status.implicitHeight) + 14
@@ -53,9 +62,21 @@ Item {
             maximumLineCount: 1
         }
     }
+    NumberAnimation {
+        id: statusTurn
+
+        target: status
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: Motion.milliseconds(0.18)
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: Motion.easeOut
+    }
     Row {
         id: status
 
+        objectName: "rowStatus"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         spacing: 6

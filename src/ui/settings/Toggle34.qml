@@ -6,11 +6,13 @@ import QtQuick.Templates as T
 // The app's labelled switch: a square track 34 by 18, its knob springing from end to end (it
 // jumps under Reduce Motion), then the label; a click on either flips `isOn` and says so with
 // `toggled`. With `info`, an (i) follows outside the button, so clicking it never flips the
-// switch. Disabled, all of it is drawn at 0.42 and clicks change nothing.
+// switch. Disabled, all of it is drawn at 0.42 and clicks change nothing. Without `labelShown`
+// the label only names the switch to assistive tools.
 Item {
     id: toggle
 
     property string label
+    property bool labelShown: true
     property bool isOn: false
     property string info
     readonly property string accessibleValue: isOn ? qsTranslate("Quillmoss", "On") : qsTranslate("Quillmoss", "Off")
@@ -94,6 +96,7 @@ Item {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
+                        visible: toggle.labelShown
                         text: toggle.label
                         textFormat: Text.PlainText
                         font: Typography.font(Typography.ArchivoRegular, 14)

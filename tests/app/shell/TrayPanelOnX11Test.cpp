@@ -1,13 +1,15 @@
 #include "DelegateWorld.h"
-#include "PanelHostStandIn.h"
+#include "ScannedSampleMac.h"
 #include "StandInStatusWatcher.h"
 #include "app/NotificationHub.h"
 #include "app/StatusItem.h"
-#include "records/AppTranslator.h"
+#include "model/QuillmossModel.h"
+#include "platform/Platform.h"
 #include "support/ChildMode.h"
 #include "support/Eventually.h"
 #include "support/SessionBus.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/window/ShortcutCenter.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -19,11 +21,13 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -76,20 +80,22 @@ void reportPanel(int argc, char **argv)
     if (nextLine(watcher) != "ready")
         std::exit(2);
     QApplication application(argc, argv);
+    ScannedSampleMac mac;
+    if (!mac.isReady())
+        std::exit(3);
+    AppWiring &wiring = mac.wiring();
     DelegateWorld delegates;
-    const InMemoryUserDefaults global{{}, UserDefaults::Access::ReadOnly};
-    const AppTranslator translator{delegates.defaults, global};
-    Foundation foundation{delegates.defaults, translator, nullptr};
     QQmlEngine engine;
-    foundation.attach(engine);
+    wiring.foundation().attach(engine);
     NotificationHub hub;
-    PanelHostStandIn host;
+    ShortcutCenter shortcuts{*wiring.platform().defaults, wiring.platform().clock};
+    const std::unique_ptr<SheetHost> host = mac.makeSheetHost(shortcuts, hub);
     StatusItem item{{.engine = engine,
                      .defaults = delegates.defaults,
                      .presence = delegates.presence,
                      .hub = hub,
                      .openSheetWindow = [] { return nullptr; },
-                     .panelRoots = {{u"sheetHost"_s, QVariant::fromValue<QObject *>(&host)}}}};
+                     .panelRoots = {{u"sheetHost"_s, QVariant::fromValue<QObject *>(host.get())}}}};
     item.show();
     const QString service = QString::fromUtf8(nextLine(watcher)).section(u' ', 1);
     SessionBusConnection other;
@@ -101,6 +107,7 @@ void reportPanel(int argc, char **argv)
     QQuickWindow *panel = item.panel();
     std::printf("panel: %s, %d wide\n", panel && panel->isVisible() ? "shown" : "hidden", panel ? panel->width() : 0);
     std::printf("headline: %s\n", panel ? headlineUnder(*panel->contentItem()).toUtf8().constData() : "none");
+    std::printf("pending: %lld\n", static_cast<long long>(wiring.model().pendingUpdates().size()));
     std::fflush(stdout);
     watcher.kill();
     watcher.waitForFinished();
@@ -114,8 +121,8 @@ const ChildModeRegistration panelMode([](int argc, char **argv) {
 
 } // namespace
 
-// The tray item on an X server and a bus of its own: activating it shows the menu bar panel
-// over the model, with the model's headline.
+// The tray item on an X server and a bus of its own, over the sample Mac after a scan:
+// activating it shows the menu bar panel with the headline of the updates the scan found.
 TEST(TrayPanel, ActivatingTheTrayItemShowsThePanel)
 {
     const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_s);
@@ -130,6 +137,10 @@ TEST(TrayPanel, ActivatingTheTrayItemShowsThePanel)
     child.start(xvfbRun, {u"-a"_s, busSession, u"--"_s, ownExecutable(), QString::fromLatin1(panelOption)});
     ASSERT_TRUE(child.waitForFinished(60000)) << "the child did not end";
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-    EXPECT_EQ(child.readAllStandardOutput().toStdString(), "panel: shown, 340 wide\n"
-                                                           "headline: 2 updates\n");
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0], u"panel: shown, 340 wide"_s);
+    const int pending = lines[2].section(u' ', 1).toInt();
+    EXPECT_GE(pending, 2) << "the sample Mac offers several updates";
+    EXPECT_EQ(lines[1], u"headline: %1 updates"_s.arg(pending));
 }

@@ -8,8 +8,8 @@ TEST(MenuBarModule, EveryFileLoadsWithoutAWarning)
 {
     test::expectEveryFileLoadsClean(
         QStringLiteral(":/qt/qml/Quillmoss/MenuBar"),
-        {"AutopilotPauseControl.qml", "AutopilotSection.qml", "InstallProgress.qml", "MenuBarPanel.qml",
-         "OnboardingParagraph.qml", "OnboardingView.qml", "PanelIconButton.qml", "PanelLinkRow.qml",
+        {"AutopilotPauseControl.qml", "AutopilotSection.qml", "CrossFadeText.qml", "InstallProgress.qml",
+         "MenuBarPanel.qml", "OnboardingParagraph.qml", "OnboardingView.qml", "PanelIconButton.qml", "PanelLinkRow.qml",
          "PanelUpdateRow.qml", "PasswordField.qml", "PasswordPromptView.qml", "PendingSection.qml", "PermissionRow.qml",
          "ReportFacts.qml", "ReportFieldFrame.qml", "ReportIssueView.qml"});
 }
