@@ -97,11 +97,7 @@ Item {
                 label: qsTranslate("Quillmoss", "Autopilot")
                 labelShown: false
                 isOn: section.on
-                // The switch flips itself when clicked; it shows what the model then holds.
-                onToggled: value => {
-                    section.panel.setAutopilot(value);
-                    isOn = Qt.binding(() => section.on);
-                }
+                onToggled: value => section.panel.setAutopilot(value)
             }
         }
         Row {

@@ -4,8 +4,9 @@ import QtQuick
 import QtQuick.Templates as T
 
 // The app's labelled switch: a square track 34 by 18, its knob springing from end to end (it
-// jumps under Reduce Motion), then the label; a click on either flips `isOn` and says so with
-// `toggled`. With `info`, an (i) follows outside the button, so clicking it never flips the
+// jumps under Reduce Motion), then the label; a click on either asks for the other state with
+// `toggled` and leaves `isOn` to its owner, so a switch bound to a setting keeps following it
+// (and shows a refusal) after the click. With `info`, an (i) follows outside the button, so clicking it never flips the
 // switch. Disabled, all of it is drawn at 0.42 and clicks change nothing. Without `labelShown`
 // the label only names the switch to assistive tools.
 Item {
@@ -43,10 +44,7 @@ Item {
             Accessible.description: toggle.accessibleValue
             Accessible.checkable: true
             Accessible.checked: toggle.isOn
-            onClicked: {
-                toggle.isOn = !toggle.isOn;
-                toggle.toggled(toggle.isOn);
-            }
+            onClicked: toggle.toggled(!toggle.isOn)
 
             contentItem: Item {}
             background: FlatButtonStyle {

@@ -50,7 +50,7 @@ TEST(Toggle34, ADisabledSwitchAndItsTipAreDimmedAndIgnoreClicks)
         Item {
             width: 300; height: 60
             Toggle34 { objectName: "toggle"; x: 10; y: 10; label: "Keep the previous version"; info: "A copy."
-                       enabled: false }
+                       enabled: false; onToggled: value => isOn = value }
         })");
     ASSERT_TRUE(root);
     QQuickItem *toggle = child(*root, "toggle");
@@ -79,6 +79,36 @@ TEST(Toggle34, ADisabledSwitchAndItsTipAreDimmedAndIgnoreClicks)
     // The tip lies outside the button: clicking it never flips the switch.
     clickCentre(*tip);
     EXPECT_TRUE(toggle->property("isOn").toBool());
+}
+
+// A switch shows its setting: a click only asks for the change, so a refused change or a later
+// change made elsewhere still shows.
+TEST(Toggle34, ASwitchBoundToASettingFollowsItAfterAClick)
+{
+    test::FoundationHarness harness;
+    const auto root = make(harness, R"(
+        Item {
+            width: 300; height: 60
+            property bool setting: false
+            property bool refuses: false
+            Toggle34 { objectName: "toggle"; x: 10; y: 10; label: "Check automatically"; isOn: parent.setting
+                       onToggled: value => { if (!parent.refuses) parent.setting = value; } }
+        })");
+    ASSERT_TRUE(root);
+    QQuickItem *toggle = child(*root, "toggle");
+    QQuickItem *button = itemProperty(*toggle, "button");
+    QSignalSpy toggled(toggle, SIGNAL(toggled(bool)));
+
+    clickCentre(*button);
+    EXPECT_EQ(toggled.size(), 1);
+    EXPECT_TRUE(toggle->property("isOn").toBool());
+    root->setProperty("setting", false);
+    EXPECT_FALSE(toggle->property("isOn").toBool());
+
+    root->setProperty("refuses", true);
+    clickCentre(*button);
+    EXPECT_EQ(toggled.size(), 2);
+    EXPECT_FALSE(toggle->property("isOn").toBool());
 }
 
 TEST(Toggle34, TheKnobSpringsOverAndJumpsUnderReduceMotion)
