@@ -33,8 +33,6 @@ QJsonObject groupsJson(const QList<BackupGroups::AppGroup> &groups, const QStrin
 {
     const QLocale locale(QStringLiteral("en_US"));
     QJsonArray listed;
-    qint64 versionsTotal = 0;
-    qint64 dataTotal = 0;
     for (const BackupGroups::AppGroup &group : groups) {
         const std::optional<BackupsPagePresenter::Tag> tag = BackupsPagePresenter::tag(group);
         listed.append(QJsonObject{
@@ -49,15 +47,10 @@ QJsonObject groupsJson(const QList<BackupGroups::AppGroup> &groups, const QStrin
             {QStringLiteral("backups"), int(group.backups.size())},
             {QStringLiteral("snapshot"), group.snapshot.has_value()},
         });
-        for (const Backup &backup : group.backups) {
-            versionsTotal += backup.size;
-            dataTotal += backup.data ? backup.data->realBytes : 0;
-        }
-        dataTotal += group.snapshot ? group.snapshot->data.realBytes : 0;
     }
     return {{QStringLiteral("groups"), listed},
-            {QStringLiteral("versionsTotal"), versionsTotal},
-            {QStringLiteral("dataTotal"), dataTotal},
+            {QStringLiteral("versionsTotal"), BackupGroups::versionsTotal(groups)},
+            {QStringLiteral("dataTotal"), BackupGroups::dataTotal(groups)},
             {QStringLiteral("driveNotice"), orNull(driveNotice)}};
 }
 

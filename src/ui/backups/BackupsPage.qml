@@ -209,7 +209,8 @@ Item {
                         objectName: "noMatch"
                         x: 12
                         width: parent.width - 24
-                        visible: page.presenter.rows.length === 0
+                        // The repeater's count, so the rows are made once per change.
+                        visible: rowRepeater.count === 0
                         height: visible ? implicitHeight : 0
                         topPadding: 24
                         bottomPadding: 24
@@ -219,6 +220,8 @@ Item {
                         font: Typography.font(Typography.ArchivoRegular, 14)
                     }
                     Repeater {
+                        id: rowRepeater
+
                         model: page.presenter.rows
 
                         delegate: Column {

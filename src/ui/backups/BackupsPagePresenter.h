@@ -34,7 +34,7 @@ class BackupsPagePresenter : public QObject
     Q_PROPERTY(bool hasGroups READ hasGroups NOTIFY changed)
     Q_PROPERTY(int filter READ filterIndex WRITE setFilterIndex NOTIFY changed)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
-    Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY changed)
+    Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchFocusedChanged)
     Q_PROPERTY(bool selecting READ selecting NOTIFY changed)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed)
     Q_PROPERTY(QString openID READ openIDText NOTIFY changed)
@@ -105,10 +105,8 @@ public:
     int count(Filter filter) const;
     // {title, count, on} of "All", "On this Mac" and "Removed".
     QVariantList tabs() const;
-    // Every kept version's size, kept newer copies included.
-    qint64 versionsTotal() const;
-    // The real size of the data kept with versions and of each newest data-only snapshot.
-    qint64 dataTotal() const;
+    qint64 versionsTotal() const { return BackupGroups::versionsTotal(groups()); }
+    qint64 dataTotal() const { return BackupGroups::dataTotal(groups()); }
 
     bool showsDriveNotice() const;
     QString driveNotice() const;
@@ -153,9 +151,12 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Apart from `changed`: nothing else reads it, and the rows are not made again for a focus.
+    void searchFocusedChanged();
 
 private:
     void groupsChanged();
+    void dataJobsChanged();
     void readKeptIcons();
     static QCoro::Task<void> readKeptIcon(QPointer<BackupsPagePresenter> page, QString id, QString path);
     bool passes(const BackupGroups::AppGroup &group, Filter filter) const;
@@ -172,6 +173,9 @@ private:
     bool m_selecting = false;
     QSet<QString> m_selected;
     bool m_deletingSelected = false;
+    // The kind of each running data job: all of DataProgress the rows show, as its byte counts
+    // change several times a second.
+    QHash<QString, DataProgress::Kind> m_dataJobs;
     // By group id: the data URL, or empty while it is read or when it cannot be.
     QHash<QString, QString> m_keptIcons;
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QSignalSpy>
 
 #include <future>
 
@@ -91,6 +92,28 @@ TEST_F(BackupsPageTest, TheDetailLineSaysWhatIsKeptOrWhatRuns)
         const auto page = shownPage();
         EXPECT_EQ(rowOf(*page, id).value(QStringLiteral("detailLine")).toString(), c.expected) << c.label;
     }
+}
+
+TEST_F(BackupsPageTest, ByteCountsAndSearchFocusLeaveTheRowsAlone)
+{
+    keepTwoApps();
+    const QString id = QStringLiteral("com.acme.notes");
+    const auto page = shownPage();
+    QSignalSpy changes(page.get(), &BackupsPagePresenter::changed);
+
+    DataProgress::shared().begin(id, DataProgress::Kind::backingUp);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(rowOf(*page, id).value("detailLine").toString(), "backing up data");
+    // A copy reports its bytes many times a second; the rows do not show them.
+    DataProgress::shared().update(id, 100, 1000);
+    DataProgress::shared().update(id, 900, 1000);
+    page->setSearchFocused(true);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(page->searchFocused());
+
+    DataProgress::shared().clear(id);
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(rowOf(*page, id).value("detailLine").toString(), "2.1 · 1 kept");
 }
 
 TEST_F(BackupsPageTest, TagsAndIconsTellRemovedAndReturnedApps)

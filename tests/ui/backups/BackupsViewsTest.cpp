@@ -117,6 +117,28 @@ TEST_F(BackupsViews, TheChevronTurnsAndTheRowSaysWhetherItIsOpen)
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
+TEST_F(BackupsViews, ARowTakesTheTapThatMovesTheFocusOutOfTheSearch)
+{
+    builder.kept(QStringLiteral("com.acme.notes"), QStringLiteral("1.0"), day);
+    builder.kept(QStringLiteral("com.acme.editor"), QStringLiteral("3.0"), 2 * day);
+    list({installed(QStringLiteral("com.acme.notes"), QStringLiteral("Notes"))});
+    const auto page = shownPage();
+    const auto root = show(*page);
+    ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
+
+    QQuickItem *search = find(*root, QStringLiteral("backupSearch"));
+    ASSERT_TRUE(search);
+    QTest::mouseClick(root->window(), Qt::LeftButton, {},
+                      search->mapToScene(QPointF(search->width() / 2, search->height() / 2)).toPoint());
+    ASSERT_TRUE(page->searchFocused());
+    QQuickItem *notes = find(*root, QStringLiteral("groupRow_com.acme.notes"));
+    ASSERT_TRUE(notes);
+    QTest::mouseClick(root->window(), Qt::LeftButton, {}, notes->mapToScene(QPointF(100, 20)).toPoint());
+    EXPECT_FALSE(page->searchFocused());
+    EXPECT_EQ(page->openID(), "com.acme.notes");
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
 TEST_F(BackupsViews, AMissingDriveShowsTheHeaderAndItsNoticeOnly)
 {
     defaults.setString(QString::fromUtf16(RollbackStore::locationKey), testRoot() + QStringLiteral("/gone/Backups"));
