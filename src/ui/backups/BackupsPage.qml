@@ -160,6 +160,47 @@ Item {
         }
     }
 
+    QMAlert {
+        objectName: "deleteGroupQuestion"
+        parent: page.Window.window !== null ? page.Window.window.contentItem : page
+        shown: page.presenter !== null && page.presenter.deleteGroupTitle !== ""
+        title: page.presenter !== null ? page.presenter.deleteGroupTitle : ""
+        message: page.presenter !== null ? page.presenter.deleteGroupMessage : ""
+        buttons: page.presenter !== null ? page.presenter.deleteGroupActions : []
+        onAnswered: index => {
+            if (buttons[index].role === "destructive")
+                page.presenter.confirmDeleteGroup();
+        }
+        onClosed: page.presenter.closeDeleteGroup()
+    }
+
+    // The reinstall sheet, modal over the whole window.
+    Item {
+        objectName: "reinstallOverlay"
+        parent: page.Window.window !== null ? page.Window.window.contentItem : page
+        anchors.fill: parent
+        visible: page.presenter !== null && page.presenter.reinstallSheet !== null
+        z: 20
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#000000"
+            opacity: 0.18
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: wheel => wheel.accepted = true
+        }
+        ReinstallSheet {
+            anchors.centerIn: parent
+            height: implicitHeight
+            presenter: page.presenter !== null ? page.presenter.reinstallSheet : null
+            onPresenterChanged: if (presenter !== null) forceActiveFocus()
+        }
+    }
+
     Component {
         id: listCard
 
@@ -240,6 +281,19 @@ Item {
                                 tileColor: modelData.installed ? Palette.control
                                                                : page.presenter.greyed(Palette.control)
                                 onClicked: page.presenter.rowTapped(modelData.id)
+                            }
+                            Loader {
+                                objectName: "groupDetail"
+                                x: 24
+                                width: parent.width - 48
+                                active: modelData.open === true
+                                visible: active
+                                height: active && item !== null ? item.implicitHeight + 12 : 0
+
+                                sourceComponent: GroupDetail {
+                                    presenter: page.presenter
+                                    groupId: modelData.id
+                                }
                             }
                         }
                     }

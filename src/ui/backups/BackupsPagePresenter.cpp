@@ -46,7 +46,8 @@ BackupsPagePresenter::BackupsPagePresenter(Services services, QObject *parent)
     connect(m_source, &BackupGroupsSource::changed, this, &BackupsPagePresenter::groupsChanged);
     QuillmossModel &model = m_services.model;
     connect(&model, &QuillmossModel::backupsFocusIDChanged, this, &BackupsPagePresenter::applyFocus);
-    for (const auto input : {&QuillmossModel::keepPreviousVersionChanged, &QuillmossModel::reinstallingIDsChanged})
+    for (const auto input : {&QuillmossModel::keepPreviousVersionChanged, &QuillmossModel::reinstallingIDsChanged,
+                             &QuillmossModel::dataBusyIDsChanged})
         connect(&model, input, this, &BackupsPagePresenter::changed);
     connect(&DataProgress::shared(), &DataProgress::entriesChanged, this, &BackupsPagePresenter::dataJobsChanged);
 }
