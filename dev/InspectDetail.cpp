@@ -1,11 +1,10 @@
 #include "InspectDetail.h"
 
-#include "InspectInput.h"
+#include "InspectHistoryFile.h"
 #include "InspectMacOptions.h"
 #include "InspectSample.h"
 
 #include "app/MacChecker.h"
-#include "core/JsonDecoder.h"
 #include "model/SetappClient.h"
 #include "platform/AppLocator.h"
 #include "records/ByteCountText.h"
@@ -35,33 +34,9 @@ const char inspectDetailUsage[] =
 
 namespace {
 
-// Far above the 2,000 entries the store keeps.
-constexpr qsizetype maxHistoryBytes = 32 * 1024 * 1024;
-
 QJsonValue textOrNull(const std::optional<QString> &text)
 {
     return text ? QJsonValue(*text) : QJsonValue();
-}
-
-std::optional<QList<HistoryEntry>> readHistory(const QString &file)
-{
-    const std::optional<QByteArray> bytes = readInputFile(file, maxHistoryBytes);
-    if (!bytes)
-        return std::nullopt;
-    const Result<QJsonValue, DecodeError> json = parseJson(*bytes);
-    if (!json || !json->isArray()) {
-        QTextStream(stderr) << "quillmoss-inspect: " << file << " is not a list of history entries\n";
-        return std::nullopt;
-    }
-    // As the store reads the file: an entry it cannot read is left out, the rest kept.
-    QList<HistoryEntry> entries;
-    for (const QJsonValue &item : json->toArray()) {
-        Result<HistoryEntry, DecodeError> entry =
-            decodeValue(item, jsonRead::record(decodeHistoryEntry), JsonDateForm::Iso8601);
-        if (entry)
-            entries.append(std::move(entry).value());
-    }
-    return entries;
 }
 
 QJsonObject describe(const AppRecord &record, const DetailContext &context, bool setappInstalled)
@@ -88,8 +63,7 @@ QJsonObject describe(const AppRecord &record, const DetailContext &context, bool
         {QStringLiteral("versionChange"), change},
         {QStringLiteral("sizeAndRelease"),
          here ? QJsonValue(DetailHeaderTexts::sizeAndReleaseText(record, context)) : QJsonValue()},
-        {QStringLiteral("installedLine"),
-         here ? QJsonValue() : QJsonValue(DetailHeaderTexts::installedLine(record, context))},
+        {QStringLiteral("installedLine"), here ? QJsonValue() : QJsonValue(DetailHeaderTexts::installedLine(record))},
         {QStringLiteral("statusLines"), QJsonArray::fromStringList(DetailStatusLines::statusLines(record, context))},
         {QStringLiteral("chips"), chips},
         {QStringLiteral("recent"), textOrNull(DetailFactChips::recentHistoryText(context))},
@@ -122,7 +96,6 @@ int printDetail(const SystemPaths &paths, const QString &home, const MacOptions 
                       : record.app.sizeOnDisk;
     if (bytes)
         context.sizeText = fileByteCount(*bytes, context.locale);
-    context.sourceLabel = record.sourceLabel();
     const bool setappInstalled = isSetappInstalled(*AppLocator::applicationFolders(paths));
     QTextStream(stdout) << QJsonDocument(describe(record, context, setappInstalled)).toJson(QJsonDocument::Indented);
     return 0;
@@ -168,7 +141,7 @@ CommandOutcome inspectDetail(const QStringList &arguments)
         return options.error();
     QList<HistoryEntry> history;
     if (historyFile) {
-        std::optional<QList<HistoryEntry>> read = readHistory(*historyFile);
+        std::optional<QList<HistoryEntry>> read = readHistoryFile(*historyFile);
         if (!read)
             return 1;
         history = std::move(*read);

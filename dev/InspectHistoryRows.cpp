@@ -1,7 +1,6 @@
 #include "InspectHistoryRows.h"
 
-#include "InspectInput.h"
-#include "core/JsonDecoder.h"
+#include "InspectHistoryFile.h"
 #include "platform/AppLocator.h"
 #include "ui/pages/HistoryPagePresenter.h"
 #include "ui/pages/HistoryRowPresenter.h"
@@ -21,9 +20,6 @@ const char inspectHistoryRowsUsage[] = R"(  history-rows FILE [--now ISO-8601] [
 )";
 
 namespace {
-
-// Far above the 2,000 entries the store keeps.
-constexpr qsizetype maxHistoryBytes = 32 * 1024 * 1024;
 
 struct Options {
     QString file;
@@ -90,28 +86,15 @@ CommandOutcome inspectHistoryRows(const QStringList &arguments)
     if (auto *wrong = std::get_if<WrongArguments>(&parsed))
         return *wrong;
     const Options options = std::get<Options>(std::move(parsed));
-    const std::optional<QByteArray> bytes = readInputFile(options.file, maxHistoryBytes);
-    if (!bytes)
+    const std::optional<QList<HistoryEntry>> entries = readHistoryFile(options.file);
+    if (!entries)
         return 1;
-    const Result<QJsonValue, DecodeError> json = parseJson(*bytes);
-    if (!json || !json->isArray()) {
-        QTextStream(stderr) << "quillmoss-inspect: " << options.file << " is not a list of history entries\n";
-        return 1;
-    }
-    // As the store reads the file: an entry it cannot read is left out, the rest kept.
-    QList<HistoryEntry> entries;
-    for (const QJsonValue &item : json->toArray()) {
-        Result<HistoryEntry, DecodeError> entry =
-            decodeValue(item, jsonRead::record(decodeHistoryEntry), JsonDateForm::Iso8601);
-        if (entry)
-            entries.append(std::move(entry).value());
-    }
 
     HistoryRowPresenter rows(AppLocator::applicationFolders(SystemPaths::fromEnvironment()));
-    rows.locateNow(entries);
+    rows.locateNow(*entries);
     const QDate today = options.now.toTimeZone(options.zone).date();
     QJsonArray days;
-    for (const HistoryPagePresenter::DayGroup &group : HistoryPagePresenter::groupByDay(entries, options.zone)) {
+    for (const HistoryPagePresenter::DayGroup &group : HistoryPagePresenter::groupByDay(*entries, options.zone)) {
         QJsonArray listed;
         for (const HistoryEntry &entry : group.entries) {
             const QVariantMap row = rows.row(entry, options.now, options.locale, options.zone);

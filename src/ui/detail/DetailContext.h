@@ -33,8 +33,6 @@ struct DetailContext {
     QList<HistoryEntry> history;
     // The record's size, formatted; empty when unknown.
     QString sizeText;
-    // The bundle's location and update source as the pages name it.
-    QString sourceLabel;
     QLocale locale = QLocale(QLocale::English, QLocale::UnitedStates);
     QTimeZone zone = QTimeZone::utc();
 };

@@ -91,10 +91,10 @@ QString sizeAndReleaseText(const AppRecord &record, const DetailContext &context
     return parts.join(QStringLiteral(" · "));
 }
 
-QString installedLine(const AppRecord &record, const DetailContext &context)
+QString installedLine(const AppRecord &record)
 {
     const QString path = record.app.path.isLocalFile() ? record.app.path.toLocalFile() : record.app.path.toString();
-    return path + QStringLiteral(" · ") + context.sourceLabel;
+    return path + QStringLiteral(" · ") + record.sourceLabel();
 }
 
 std::optional<QString> setappNewerText(const AppRecord &record)

@@ -39,7 +39,7 @@ QString releaseDateText(const AppRecord &record, const DetailContext &context);
 // The size and "released …", each when known, joined by " · ".
 QString sizeAndReleaseText(const AppRecord &record, const DetailContext &context);
 // The bundle's location and where its updates come from.
-QString installedLine(const AppRecord &record, const DetailContext &context);
+QString installedLine(const AppRecord &record);
 // The sentence about a newer version its developer released outside Setapp, or nothing.
 std::optional<QString> setappNewerText(const AppRecord &record);
 // The note under the app's automatic-update switch.

@@ -22,14 +22,15 @@ DetailPresenter::DetailPresenter(AppRecord record, Services services, QObject *p
     : QObject(parent)
     , m_record(std::move(record))
     , m_services(std::move(services))
+    , m_context(readContext())
 {
     QuillmossModel &model = m_services.model;
     for (auto signal : {&QuillmossModel::ignoredIDsChanged, &QuillmossModel::skippedVersionsChanged,
                         &QuillmossModel::rollbackHeldIDsChanged, &QuillmossModel::keepPreviousVersionChanged,
                         &QuillmossModel::rollbackDaysChanged, &QuillmossModel::manualOnlyIDsChanged,
                         &QuillmossModel::autonomyChanged, &QuillmossModel::jobsChanged})
-        connect(&model, signal, this, &DetailPresenter::changed);
-    connect(&m_services.history, &HistoryStore::entriesChanged, this, &DetailPresenter::changed);
+        connect(&model, signal, this, &DetailPresenter::refresh);
+    connect(&m_services.history, &HistoryStore::entriesChanged, this, &DetailPresenter::refresh);
     connect(&BackupState::shared(), &BackupState::revisionChanged, this, &DetailPresenter::loadDataBackups);
     loadDataFolders();
     loadDataBackups();
@@ -37,7 +38,13 @@ DetailPresenter::DetailPresenter(AppRecord record, Services services, QObject *p
 
 DetailPresenter::~DetailPresenter() = default;
 
-DetailContext DetailPresenter::context() const
+void DetailPresenter::refresh()
+{
+    m_context = readContext();
+    emit changed();
+}
+
+DetailContext DetailPresenter::readContext() const
 {
     const QuillmossModel &model = m_services.model;
     const QString &id = m_record.id();
@@ -59,7 +66,6 @@ DetailContext DetailPresenter::context() const
         .year = m_services.clock.now().toTimeZone(m_services.zone).date().year(),
         .history = m_services.history.entriesForItem(id),
         .sizeText = bytes ? fileByteCount(*bytes, locale) : QString(),
-        .sourceLabel = m_record.sourceLabel(),
         .locale = locale,
         .zone = m_services.zone,
     };
@@ -77,7 +83,7 @@ QString DetailPresenter::appPath() const
 
 QString DetailPresenter::statusWord() const
 {
-    return DetailHeaderTexts::statusWord(m_record, context());
+    return DetailHeaderTexts::statusWord(m_record, m_context);
 }
 
 bool DetailPresenter::hasVersionChange() const
@@ -98,7 +104,7 @@ QString DetailPresenter::offeredVersionText() const
 QVariantList DetailPresenter::tags() const
 {
     QVariantList list;
-    if (const std::optional<DetailVersionChange> change = DetailHeaderTexts::versionChange(m_record, context())) {
+    if (const std::optional<DetailVersionChange> change = DetailHeaderTexts::versionChange(m_record, m_context)) {
         for (const AppFactTag &tag : change->tags)
             list.append(tag.toVariant());
     }
@@ -107,42 +113,42 @@ QVariantList DetailPresenter::tags() const
 
 QString DetailPresenter::waitNote() const
 {
-    if (!hasVersionChange() || !m_services.autoUpdateNote)
+    if (!hasVersionChange())
         return {};
-    return m_services.autoUpdateNote(m_record).value_or(QString());
+    return m_context.autoUpdateNote.value_or(QString());
 }
 
 QString DetailPresenter::sizeAndReleaseText() const
 {
-    return DetailHeaderTexts::sizeAndReleaseText(m_record, context());
+    return DetailHeaderTexts::sizeAndReleaseText(m_record, m_context);
 }
 
 QString DetailPresenter::installedLine() const
 {
-    return DetailHeaderTexts::installedLine(m_record, context());
+    return DetailHeaderTexts::installedLine(m_record);
 }
 
 QStringList DetailPresenter::statusLines() const
 {
-    return DetailStatusLines::statusLines(m_record, context());
+    return DetailStatusLines::statusLines(m_record, m_context);
 }
 
 QVariantList DetailPresenter::chips() const
 {
     QVariantList list;
-    for (const DetailChip &chip : DetailFactChips::factChips(m_record, context()))
+    for (const DetailChip &chip : DetailFactChips::factChips(m_record, m_context))
         list.append(chip.toVariant());
     return list;
 }
 
 QString DetailPresenter::recentHistoryText() const
 {
-    return DetailFactChips::recentHistoryText(context()).value_or(QString());
+    return DetailFactChips::recentHistoryText(m_context).value_or(QString());
 }
 
 QString DetailPresenter::downloadDetails() const
 {
-    return DetailFactChips::downloadDetails(m_record, context()).value_or(QString());
+    return DetailFactChips::downloadDetails(m_record, m_context).value_or(QString());
 }
 
 bool DetailPresenter::showsFactsRow() const
@@ -180,7 +186,7 @@ bool DetailPresenter::setappInstalled() const
 
 QString DetailPresenter::automaticUpdateNote() const
 {
-    return DetailHeaderTexts::automaticUpdateNote(context());
+    return DetailHeaderTexts::automaticUpdateNote(m_context);
 }
 
 void DetailPresenter::setContentHeight(qreal height)

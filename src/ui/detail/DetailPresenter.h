@@ -80,8 +80,9 @@ public:
     ~DetailPresenter() override;
 
     const AppRecord &record() const { return m_record; }
-    // The context the texts are told in, read from the model and the history now.
-    DetailContext context() const;
+    // The context the texts are told in, read from the model and the history when the sheet
+    // opened and again whenever either changes.
+    const DetailContext &context() const { return m_context; }
 
     QString name() const;
     QString appPath() const;
@@ -133,11 +134,16 @@ private:
         std::optional<DataBackup::Manifest> latest;
         std::optional<DataBackup::Manifest> snapshot;
     };
+    DetailContext readContext() const;
+    // Reads the context again and tells the view.
+    void refresh();
     static QCoro::Task<void> runFolderLoad(QPointer<DetailPresenter> self, quint64 generation);
     static QCoro::Task<void> runBackupLoad(QPointer<DetailPresenter> self, quint64 generation, QString root);
 
     AppRecord m_record;
     Services m_services;
+    // Read once per change rather than once per text: reading it touches the rollback store on disk.
+    DetailContext m_context;
     bool m_showsDetails = false;
     qreal m_contentHeight = 300;
     QList<DataFolder> m_dataFolders;
