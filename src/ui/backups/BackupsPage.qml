@@ -161,6 +161,20 @@ Item {
     }
 
     QMAlert {
+        objectName: "restoreDataQuestion"
+        parent: page.Window.window !== null ? page.Window.window.contentItem : page
+        shown: page.presenter !== null && page.presenter.restoreDataTitle !== ""
+        title: page.presenter !== null ? page.presenter.restoreDataTitle : ""
+        message: page.presenter !== null ? page.presenter.restoreDataMessage : ""
+        buttons: page.presenter !== null ? page.presenter.restoreDataActions : []
+        onAnswered: index => {
+            if (buttons[index].role === "destructive")
+                page.presenter.confirmRestoreData();
+        }
+        onClosed: page.presenter.closeRestore()
+    }
+
+    QMAlert {
         objectName: "deleteGroupQuestion"
         parent: page.Window.window !== null ? page.Window.window.contentItem : page
         shown: page.presenter !== null && page.presenter.deleteGroupTitle !== ""

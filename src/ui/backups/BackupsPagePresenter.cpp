@@ -2,6 +2,7 @@
 
 #include "backups/DataProgress.h"
 #include "core/Async.h"
+#include "core/Clock.h"
 #include "feeds/VersionComparator.h"
 #include "model/QuillmossModel.h"
 #include "platform/UserDefaults.h"
@@ -10,6 +11,7 @@
 #include "records/SkeletonDateText.h"
 #include "records/VersionDisplay.h"
 #include "tools/ToolText.h"
+#include "ui/detail/DataRestorePromptPresenter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -43,6 +45,16 @@ BackupsPagePresenter::BackupsPagePresenter(Services services, QObject *parent)
     , m_source(new BackupGroupsSource(m_services.source, this))
     , m_dataJobs(runningDataJobs())
 {
+    m_restorePrompt = new DataRestorePromptPresenter({.model = m_services.model,
+                                                      .clock = m_services.clock ? *m_services.clock : Clock::system(),
+                                                      .backupsRoot = [this] { return storeRoot(); },
+                                                      .restoreData = m_services.actions.restoreData,
+                                                      .zone = m_services.zone},
+                                                     this);
+    connect(m_restorePrompt, &DataRestorePromptPresenter::answered, this, [this](const QString &refusal) {
+        m_refusal = refusal.isEmpty() ? std::nullopt : std::optional<QString>(refusal);
+        Q_EMIT changed();
+    });
     connect(m_source, &BackupGroupsSource::changed, this, &BackupsPagePresenter::groupsChanged);
     QuillmossModel &model = m_services.model;
     connect(&model, &QuillmossModel::backupsFocusIDChanged, this, &BackupsPagePresenter::applyFocus);

@@ -22,6 +22,7 @@
 namespace quillmoss {
 
 class Clock;
+class DataRestorePromptPresenter;
 class QuillmossModel;
 class UserDefaults;
 
@@ -56,6 +57,9 @@ class BackupsPagePresenter : public QObject
     Q_PROPERTY(bool openGroupBusy READ openGroupBusy NOTIFY changed)
     Q_PROPERTY(QString detailNote READ detailNote NOTIFY changed)
     Q_PROPERTY(QObject *reinstallSheet READ reinstallSheet NOTIFY changed)
+    Q_PROPERTY(QString restoreDataTitle READ restoreDataTitle NOTIFY changed)
+    Q_PROPERTY(QString restoreDataMessage READ restoreDataMessage NOTIFY changed)
+    Q_PROPERTY(QVariantList restoreDataActions READ restoreDataActions CONSTANT)
     Q_PROPERTY(QString deleteGroupTitle READ deleteGroupTitle NOTIFY changed)
     Q_PROPERTY(QString deleteGroupMessage READ deleteGroupMessage CONSTANT)
     Q_PROPERTY(QVariantList deleteGroupActions READ deleteGroupActions CONSTANT)
@@ -86,7 +90,7 @@ public:
         };
         Actions actions = {};
         // What "today" is for the entries' dates; none: the system's.
-        const Clock *clock = nullptr;
+        Clock *clock = nullptr;
     };
 
     // The restore the confirmation asks about.
@@ -190,6 +194,10 @@ public:
     Q_INVOKABLE void dismissReturn(const QString &id);
 
     const std::optional<Restoring> &restoring() const { return m_restoring; }
+    // The data-restore prompt's title and message for the picked snapshot; empty while closed.
+    QString restoreDataTitle() const;
+    QString restoreDataMessage() const;
+    QVariantList restoreDataActions() const;
     Q_INVOKABLE void closeRestore();
     Q_INVOKABLE void confirmRestoreData();
 
@@ -252,6 +260,7 @@ private:
     // change several times a second.
     QHash<QString, DataProgress::Kind> m_dataJobs;
     std::optional<Restoring> m_restoring;
+    DataRestorePromptPresenter *m_restorePrompt;
     std::optional<BackupGroups::AppGroup> m_deletingApp;
     QPointer<ReinstallPresenter> m_reinstall;
     // By group id: the data URL, or empty while it is read or when it cannot be.

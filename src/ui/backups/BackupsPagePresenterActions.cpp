@@ -12,6 +12,7 @@
 #include "ui/backups/BackupEntries.h"
 #include "ui/backups/BackupGroupDeletion.h"
 #include "ui/backups/BackupsPagePresenter.h"
+#include "ui/detail/DataRestorePromptPresenter.h"
 
 #include <QVariantMap>
 
@@ -150,8 +151,11 @@ void BackupsPagePresenter::requestDataRestore(const AppRecord &record, const QSt
     }
     // Read again at the press: what the row was built from may be stale.
     std::optional<DataBackup::Manifest> manifest = DataBackup::readCompleteManifest(folder);
-    if (manifest)
-        m_restoring = Restoring{record, folder, std::move(*manifest)};
+    if (manifest) {
+        m_restoring = Restoring{record, folder, *manifest};
+        // The question names the picked snapshot, not the app's newest.
+        m_restorePrompt->open(record, DataBackup::Snapshot{folder, std::move(*manifest)});
+    }
     Q_EMIT changed();
 }
 
@@ -191,6 +195,7 @@ void BackupsPagePresenter::closeRestore()
     if (!m_restoring)
         return;
     m_restoring.reset();
+    m_restorePrompt->cancel();
     Q_EMIT changed();
 }
 
@@ -198,10 +203,27 @@ void BackupsPagePresenter::confirmRestoreData()
 {
     if (!m_restoring)
         return;
-    const Restoring restoring = *std::exchange(m_restoring, std::nullopt);
-    m_refusal = m_services.actions.restoreData ? m_services.actions.restoreData(restoring.record, restoring.folder)
-                                               : std::nullopt;
-    Q_EMIT changed();
+    m_restoring.reset();
+    // Its answer lands in the refusal line.
+    m_restorePrompt->confirm();
+}
+
+QString BackupsPagePresenter::restoreDataTitle() const
+{
+    return m_restoring ? m_restorePrompt->title() : QString();
+}
+
+QString BackupsPagePresenter::restoreDataMessage() const
+{
+    return m_restoring ? m_restorePrompt->message() : QString();
+}
+
+QVariantList BackupsPagePresenter::restoreDataActions() const
+{
+    return {QVariantMap{{QStringLiteral("label"), localizedInAppLanguage("Cancel")},
+                        {QStringLiteral("role"), QStringLiteral("cancel")}},
+            QVariantMap{{QStringLiteral("label"), localizedInAppLanguage("Restore data")},
+                        {QStringLiteral("role"), QStringLiteral("destructive")}}};
 }
 
 QString BackupsPagePresenter::deleteGroupTitle() const

@@ -2,6 +2,7 @@
 #include "app/BackupsPageParts.h"
 #include "backups/BackupState.h"
 #include "backups/DataUpkeep.h"
+#include "records/RelativeDayTimeText.h"
 #include "rollback/DataBackupFixture.h"
 #include "support/BackupStoreBuilder.h"
 #include "support/FakeTrash.h"
@@ -313,6 +314,52 @@ TEST_F(BackupsActionsTest, ReinstallAsksWhetherDataIsKeptAndCloses)
     model->setReinstallingIDs({id});
     page->askReinstall(archive);
     EXPECT_FALSE(page->reinstallSheet());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BackupsActionsTest, TheRestoreQuestionNamesThePickedSnapshotAndComparesItsLabel)
+{
+    AppRecord notes = app(QStringLiteral("Notes"));
+    notes.app.shortVersion = QStringLiteral("2.0");
+    notes.app.buildVersion = QStringLiteral("2000");
+    listAndChoose({notes});
+    const QString older = builder.snapshot(notes.id(), QStringLiteral("2.0"), 3 * day);
+    const QString newer = builder.snapshot(notes.id(), QStringLiteral("2.0 (2000)"), day);
+    const auto page = shownPage();
+    EXPECT_EQ(page->restoreDataTitle(), "");
+
+    const QString third =
+        QStringLiteral(" This data was saved with 2.0. Data from another version may not open in 2.0.");
+    struct Case {
+        const char *name;
+        QString folder;
+        QDateTime date;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"a snapshot labelled by its version alone", older, builder.ago(3 * day), true},
+        {"a snapshot labelled as the installed app is", newer, builder.ago(day), false},
+    };
+    for (const Case &c : cases) {
+        page->requestDataRestore(notes, c.folder);
+        ASSERT_TRUE(page->restoring()) << c.name;
+        const QString when = relativeDayTimeText(c.date, clock.now(), model->appLocale(), QTimeZone::utc());
+        EXPECT_EQ(page->restoreDataTitle(), QStringLiteral("Restore Notes’s data from %1?").arg(when)) << c.name;
+        EXPECT_EQ(page->restoreDataMessage(), QStringLiteral("The data it has now goes to the Trash, so you can get it "
+                                                             "back. Notes stays on 2.0; only its data changes.")
+                                                  + (c.warns ? third : QString()))
+            << c.name;
+        page->closeRestore();
+        EXPECT_EQ(page->restoreDataTitle(), "") << c.name;
+    }
+    const QVariantList actions = page->restoreDataActions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions.at(0).toMap()["label"], "Cancel");
+    EXPECT_EQ(actions.at(1).toMap()["label"], "Restore data");
+    EXPECT_EQ(actions.at(1).toMap()["role"], "destructive");
 }
 
 } // namespace
