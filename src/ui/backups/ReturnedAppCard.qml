@@ -14,7 +14,7 @@ Item {
     property var texts: presenter !== null && groupId !== "" ? presenter.returnedCard(groupId) : ({})
     readonly property string dataLine: texts.dataLine !== undefined ? texts.dataLine : ""
 
-    implicitHeight: Math.max(30, lines.implicitHeight, notNow.implicitHeight)
+    implicitHeight: Math.max(30, lines.implicitHeight, buttons.implicitHeight)
 
     // The card is read again whenever the page changes.
     Connections {
@@ -75,12 +75,14 @@ Item {
             id: notNow
 
             objectName: "notNow"
+            anchors.verticalCenter: parent.verticalCenter
             kind: "ghost"
             title: qsTranslate("Quillmoss", "Not now")
             onClicked: card.presenter.dismissReturn(card.groupId)
         }
         QMButton {
             objectName: "restoreReturned"
+            anchors.verticalCenter: parent.verticalCenter
             visible: card.texts.restores === true
             kind: "primary"
             title: qsTranslate("Quillmoss", "Restore data…")

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quillmoss::test {
 namespace {
 
@@ -136,6 +138,68 @@ TEST_F(BackupsViews, ARowTakesTheTapThatMovesTheFocusOutOfTheSearch)
     QTest::mouseClick(root->window(), Qt::LeftButton, {}, notes->mapToScene(QPointF(100, 20)).toPoint());
     EXPECT_FALSE(page->searchFocused());
     EXPECT_EQ(page->openID(), "com.acme.notes");
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(BackupsViews, AnOpenGroupShowsItsEntriesAndBusyDisablesTheirActionsOnly)
+{
+    const QString id = QStringLiteral("com.acme.notes");
+    builder.kept(id, QStringLiteral("1.0"), 2 * day, QStringLiteral("notes.db"));
+    builder.snapshot(id, QStringLiteral("2.1"), day);
+    list({installed(id, QStringLiteral("Notes"))});
+    const auto page = shownPage();
+    page->rowTapped(id);
+    const auto root = show(*page);
+    ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
+    const auto all = [&root](const QString &name) {
+        QList<QQuickItem *> found;
+        const std::function<void(QQuickItem &)> walk = [&](QQuickItem &item) {
+            for (QQuickItem *child : item.childItems()) {
+                if (child->objectName() == name && child->isVisible())
+                    found.append(child);
+                walk(*child);
+            }
+        };
+        walk(*root->window()->contentItem());
+        return found;
+    };
+    // Drawn again in the same window: the page's alert lives over the window's content.
+    const auto redraw = [&root] {
+        QCoreApplication::processEvents();
+        return root->window()->grabWindow();
+    };
+    const auto click = [&root](QQuickItem *item) {
+        QTest::mouseClick(root->window(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        QCoreApplication::processEvents();
+    };
+
+    ASSERT_EQ(all(QStringLiteral("entryAction")).size(), 2);
+    ASSERT_EQ(all(QStringLiteral("whatsInside")).size(), 2);
+    EXPECT_EQ(all(QStringLiteral("entryLatest")).size(), 1);
+    EXPECT_TRUE(all(QStringLiteral("locationLine")).isEmpty());
+    click(all(QStringLiteral("whatsInside")).first());
+    redraw();
+    EXPECT_EQ(all(QStringLiteral("locationLine")).size(), 1);
+
+    model->setDataBusyIDs({id});
+    redraw();
+    for (QQuickItem *action : all(QStringLiteral("entryAction")))
+        EXPECT_FALSE(action->isEnabled());
+    ASSERT_EQ(all(QStringLiteral("deleteAll")).size(), 1);
+    EXPECT_FALSE(all(QStringLiteral("deleteAll")).first()->isEnabled());
+    click(all(QStringLiteral("whatsInside")).first());
+    redraw();
+    EXPECT_TRUE(all(QStringLiteral("locationLine")).isEmpty());
+    keep(*root, "backups-open-group-busy");
+
+    model->setDataBusyIDs({});
+    redraw();
+    click(all(QStringLiteral("deleteAll")).first());
+    redraw();
+    EXPECT_EQ(page->deleteGroupTitle(), "Delete Notes’s backups?");
+    EXPECT_EQ(all(QStringLiteral("deleteGroupQuestion")).size(), 1);
+    keep(*root, "backups-delete-question");
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
