@@ -1,5 +1,6 @@
 #include "BackupsFixture.h"
 #include "FoundationHarness.h"
+#include "ui/backups/ReinstallPresenter.h"
 #include "ui/foundation/PaletteColors.h"
 
 #include <QAccessible>
@@ -201,6 +202,43 @@ TEST_F(BackupsViews, AnOpenGroupShowsItsEntriesAndBusyDisablesTheirActionsOnly)
     EXPECT_EQ(all(QStringLiteral("deleteGroupQuestion")).size(), 1);
     keep(*root, "backups-delete-question");
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(BackupsViews, ReturnReinstallsAndEscapeCancels)
+{
+    struct Case {
+        Qt::Key key;
+        QList<bool> asked;
+    };
+    const Case cases[] = {{Qt::Key_Return, {true}}, {Qt::Key_Escape, {}}};
+    for (const Case &c : cases) {
+        QList<bool> asked;
+        Backup backup;
+        backup.bundleID = QStringLiteral("com.acme.gone");
+        backup.version = QStringLiteral("2.1");
+        DataBackup::Manifest manifest;
+        manifest.version = QStringLiteral("2.0");
+        manifest.date = Timestamp::fromDateTime(builder.ago(day));
+        ReinstallPresenter presenter(
+            {backup, QStringLiteral("Gone"), true},
+            {DataBackup::Snapshot{QStringLiteral("/store/data"), manifest}, clock.now(),
+             QLocale(QStringLiteral("en_US")), QTimeZone::utc()},
+            [&asked](const Backup &, const QString &, bool withData) { asked.append(withData); });
+        bool finished = false;
+        QObject::connect(&presenter, &ReinstallPresenter::finished, [&finished] { finished = true; });
+        QQmlComponent component(&harness.engine);
+        component.setData("import Quillmoss.Backups\nReinstallSheet { height: implicitHeight }", QUrl());
+        const std::unique_ptr<QQuickItem> sheet = FoundationHarness::createItem(component, {});
+        ASSERT_TRUE(sheet) << describe(harness.warnings).toStdString();
+        sheet->setProperty("presenter", QVariant::fromValue<QObject *>(&presenter));
+        harness.render(*sheet);
+        EXPECT_TRUE(find(*sheet, QStringLiteral("reinstallAlert"))->isVisible());
+        sheet->forceActiveFocus();
+        QTest::keyClick(sheet->window(), c.key);
+        EXPECT_TRUE(finished) << c.key;
+        EXPECT_EQ(asked, c.asked) << c.key;
+        EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+    }
 }
 
 TEST_F(BackupsViews, AMissingDriveShowsTheHeaderAndItsNoticeOnly)
