@@ -7,11 +7,12 @@
 #include "ui/backups/BackupGroups.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QTemporaryDir>
+#include <qcoro/qcorotask.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -64,21 +65,14 @@ using quillmoss::bench::timed;
 // builds them.
 double buildOffMain(const BenchStore &store, const std::shared_ptr<const PrivateSize> &sizes, double &stall)
 {
-    QEventLoop loop;
     StallProbe probe;
-    const auto start = std::chrono::steady_clock::now();
     auto work = [root = store.root, records = store.records, sizes] {
         return BackupGroups::build(root, records, QLocale(QStringLiteral("en_US")), *sizes);
     };
-    auto done = [&loop](QCoro::Task<QList<BackupGroups::AppGroup>> task) -> QCoro::Task<void> {
-        const QList<BackupGroups::AppGroup> groups = co_await task;
-        benchmark::DoNotOptimize(groups.size());
-        loop.quit();
-    };
-    auto watched = done(runOffMain(std::move(work)));
-    loop.exec();
+    const double seconds =
+        timed([&work] { benchmark::DoNotOptimize(QCoro::waitFor(runOffMain(std::move(work))).size()); });
     stall = std::max(stall, probe.longestMilliseconds());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds;
 }
 
 void BackupGroupsOf200AppsWithDataAndSnapshots(benchmark::State &state)

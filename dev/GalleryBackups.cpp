@@ -1,10 +1,12 @@
 #include "GalleryBackups.h"
 
 #include "app/AppWiring.h"
+#include "app/BackupsPageParts.h"
 #include "backups/RollbackStore.h"
 #include "platform/Platform.h"
 #include "platform/PrivateSize.h"
 #include "rollback/RollbackCenter.h"
+#include "support/BackupStoreBuilder.h"
 #include "support/SampleBackupStore.h"
 
 #include <QCoreApplication>
@@ -32,7 +34,7 @@ void settle(BackupsPagePresenter &page)
 
 } // namespace
 
-GalleryBackups::GalleryBackups()
+GalleryBackups::GalleryBackups(Kind kind)
 {
     if (!m_mac.isReady())
         return;
@@ -40,6 +42,14 @@ GalleryBackups::GalleryBackups()
     const QString root = wiring.rollback().store().store.backupsRoot();
     if (!test::writeSampleBackupStore(root, wiring.platform().clock.now())) {
         QTextStream(stderr) << "quillmoss-inspect: cannot write the sample backup store in " << root << '\n';
+        return;
+    }
+    if (kind == Kind::detail) {
+        showDetail();
+        return;
+    }
+    if (kind == Kind::reinstall) {
+        showReinstall();
         return;
     }
     m_page = makePage();
@@ -66,7 +76,43 @@ std::unique_ptr<BackupsPagePresenter> GalleryBackups::makePage()
                                                   .defaults = defaults,
                                                   .sizes = PrivateSize::system()},
                                        .openSettings = {},
-                                       .refreshReturnedApps = {}});
+                                       .refreshReturnedApps = {},
+                                       .actions = backupsPageActions(rollback),
+                                       .clock = &wiring.platform().clock});
     page->pageAppeared();
     return page;
+}
+
+void GalleryBackups::showDetail()
+{
+    m_page = makePage();
+    settle(*m_page);
+    m_page->rowTapped(QStringLiteral("com.example.notekeeper"));
+    for (const QVariant &entry : m_page->entryRows()) {
+        if (entry.toMap().value(QStringLiteral("hasContents")).toBool())
+            m_page->toggleExpandedData(entry.toMap().value(QStringLiteral("id")).toString());
+    }
+    m_searched = makePage();
+    settle(*m_searched);
+    m_searched->rowTapped(QStringLiteral("com.example.oldpaint"));
+}
+
+void GalleryBackups::showReinstall()
+{
+    const QString oldpaint = QStringLiteral("com.example.oldpaint");
+    const auto askReinstall = [&oldpaint](BackupsPagePresenter &page) {
+        settle(page);
+        page.rowTapped(oldpaint);
+        for (const QVariant &entry : page.entryRows()) {
+            if (entry.toMap().value(QStringLiteral("actionKind")).toString() == u"reinstall")
+                return page.askReinstall(entry.toMap().value(QStringLiteral("id")).toString());
+        }
+    };
+    m_page = makePage();
+    askReinstall(*m_page);
+    AppWiring &wiring = m_mac.wiring();
+    test::BackupStoreBuilder builder(wiring.rollback().store().store.backupsRoot(), wiring.platform().clock.now());
+    builder.snapshot(oldpaint, QStringLiteral("4.1"), std::chrono::hours(30));
+    m_searched = makePage();
+    askReinstall(*m_searched);
 }

@@ -5,12 +5,17 @@
 
 #include <memory>
 
-// The Backups page over the sample Mac after one scan and the sample store: every group with
-// Notekeeper open, and a second visit on the "Removed" tab whose search matches nothing.
+// The Backups page over the sample Mac after one scan and the sample store. `page`: every group
+// with Notekeeper open, and a second visit on the "Removed" tab whose search matches nothing.
+// `detail`: Notekeeper open with every entry's contents shown, and Oldpaint open. `reinstall`:
+// the reinstall sheet of Oldpaint without data, and after a snapshot of another version's
+// data was kept.
 class GalleryBackups
 {
 public:
-    GalleryBackups();
+    enum class Kind { page, detail, reinstall };
+
+    explicit GalleryBackups(Kind kind = Kind::page);
     GalleryBackups(const GalleryBackups &) = delete;
     GalleryBackups &operator=(const GalleryBackups &) = delete;
     ~GalleryBackups();
@@ -21,6 +26,8 @@ public:
 
 private:
     std::unique_ptr<quillmoss::BackupsPagePresenter> makePage();
+    void showDetail();
+    void showReinstall();
 
     ScannedSampleMac m_mac;
     std::unique_ptr<quillmoss::BackupsPagePresenter> m_page;

@@ -10,6 +10,7 @@
 #include "records/AppScanner.h"
 #include "support/SampleBackupStore.h"
 #include "support/SampleMac.h"
+#include "ui/backups/BackupEntries.h"
 #include "ui/backups/BackupsPagePresenter.h"
 
 #include <QDir>
@@ -29,12 +30,33 @@ QJsonValue orNull(const QString &text)
     return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
 }
 
+// The group's detail lines, each with its contents whether or not the page shows them.
+QJsonArray entriesJson(const BackupGroups::AppGroup &group, const QLocale &locale)
+{
+    QJsonArray entries;
+    const QVariantList rows = BackupEntries::rows(
+        group, {.now = QDateTime::currentDateTimeUtc(), .locale = locale, .zone = QTimeZone::utc(), .expanded = {}});
+    for (const QVariant &value : rows) {
+        const QVariantMap row = value.toMap();
+        QJsonObject entry;
+        for (const char *key : {"id", "date", "latest", "note", "size"})
+            entry.insert(QLatin1String(key), QJsonValue::fromVariant(row.value(QLatin1String(key))));
+        // A snapshot has no version, and most entries no action.
+        for (const char *key : {"version", "action"})
+            entry.insert(QLatin1String(key), orNull(row.value(QLatin1String(key)).toString()));
+        const QVariant contents = row.value(QStringLiteral("contents"));
+        entry.insert(QStringLiteral("contents"), contents.isValid()
+                                                     ? QJsonValue(QJsonObject::fromVariantMap(contents.toMap()))
+                                                     : QJsonValue(QJsonValue::Null));
+        entries.append(entry);
+    }
+    return entries;
+}
+
 QJsonObject groupsJson(const QList<BackupGroups::AppGroup> &groups, const QString &driveNotice)
 {
     const QLocale locale(QStringLiteral("en_US"));
     QJsonArray listed;
-    qint64 versionsTotal = 0;
-    qint64 dataTotal = 0;
     for (const BackupGroups::AppGroup &group : groups) {
         const std::optional<BackupsPagePresenter::Tag> tag = BackupsPagePresenter::tag(group);
         listed.append(QJsonObject{
@@ -48,16 +70,12 @@ QJsonObject groupsJson(const QList<BackupGroups::AppGroup> &groups, const QStrin
             {QStringLiteral("returnedWithData"), group.returnedWithData()},
             {QStringLiteral("backups"), int(group.backups.size())},
             {QStringLiteral("snapshot"), group.snapshot.has_value()},
+            {QStringLiteral("entries"), entriesJson(group, locale)},
         });
-        for (const Backup &backup : group.backups) {
-            versionsTotal += backup.size;
-            dataTotal += backup.data ? backup.data->realBytes : 0;
-        }
-        dataTotal += group.snapshot ? group.snapshot->data.realBytes : 0;
     }
     return {{QStringLiteral("groups"), listed},
-            {QStringLiteral("versionsTotal"), versionsTotal},
-            {QStringLiteral("dataTotal"), dataTotal},
+            {QStringLiteral("versionsTotal"), BackupGroups::versionsTotal(groups)},
+            {QStringLiteral("dataTotal"), BackupGroups::dataTotal(groups)},
             {QStringLiteral("driveNotice"), orNull(driveNotice)}};
 }
 

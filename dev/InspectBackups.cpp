@@ -34,8 +34,10 @@ const char inspectBackupsUsage[] = R"(  backups location DIR
       the Backups page's groups of the store in DIR (default: this user's store) over the apps
       a scan of the Mac finds (default: this Mac), named in en_US, removal dates in UTC:
       {"groups": [{"id", "name", "installed", "tag", "detailLine", "latestDate",
-      "returnedWithData", "backups", "snapshot"}], "versionsTotal", "dataTotal", "driveNotice"},
-      "backups" a count, "tag" and "driveNotice" null when none; --sample writes the sample Mac
+      "returnedWithData", "backups", "snapshot", "entries"}], "versionsTotal", "dataTotal",
+      "driveNotice"}, "backups" a count, "tag" and "driveNotice" null when none; "entries" the
+      group's dated lines newest first: [{"id", "date", "version", "latest", "note", "size",
+      "action", "contents": {"lines", "leftOut"} or null}]; --sample writes the sample Mac
       and its store in a temporary folder and lists those
 )";
 

@@ -110,7 +110,10 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       chips and release notes), detail-current (the detail sheet of an app that is up to
       date, its details open),
       report (the problem report for an app of the sample Mac: the form, its facts open, a
-      refused send and a sent one), support (the support form fresh, sent, and with attachments)
+      refused send and a sent one), support (the support form fresh, sent, and with attachments),
+      backups-detail (a returned app's card and open groups with their entries, one with every
+      data backup's contents shown), reinstall (the reinstall sheet without data, and with
+      another version's data and its warning)
 )";
 
 namespace {
@@ -174,6 +177,8 @@ struct Sheet {
     bool takesHistory = false;
     bool takesDialogs = false;
     bool takesBackups = false;
+    // Which Backups page the sheet shows (GalleryBackups::Kind).
+    GalleryBackups::Kind backupsKind = GalleryBackups::Kind::page;
     bool takesMenuBar = false;
     bool takesSettings = false;
     // The detail sheet over a sample record: one with an update, or ("current") one without.
@@ -211,6 +216,14 @@ const Sheet sheets[] = {
     {.name = "detail-current", .source = "qrc:/gallery/DetailSheet.qml", .takesDetail = true, .detailIsCurrent = true},
     {.name = "report", .source = "qrc:/gallery/ReportSheet.qml", .takesReport = true},
     {.name = "support", .source = "qrc:/gallery/SupportSheet.qml", .takesSupport = true},
+    {.name = "backups-detail",
+     .source = "qrc:/gallery/BackupsDetailSheet.qml",
+     .takesBackups = true,
+     .backupsKind = GalleryBackups::Kind::detail},
+    {.name = "reinstall",
+     .source = "qrc:/gallery/ReinstallGallerySheet.qml",
+     .takesBackups = true,
+     .backupsKind = GalleryBackups::Kind::reinstall},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -424,7 +437,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             initial.insert(dialogs->initial());
         }
         if (sheet.takesBackups) {
-            backups = std::make_unique<GalleryBackups>();
+            backups = std::make_unique<GalleryBackups>(sheet.backupsKind);
             if (!backups->page())
                 return 1;
             initial.insert(QStringLiteral("page"), QVariant::fromValue<QObject *>(backups->page()));

@@ -86,6 +86,8 @@ public:
     DataRestorer &restorer() { return m_restorer; }
     // Moves the backup store where the user chooses, out of the way of the snapshot pass.
     BackupStoreMove &mover() { return m_mover; }
+    // Which apps run, as a restore sees them.
+    const RunningApps &runningApps() const { return m_runningApps; }
 
     // Which apps' data is backed up. Each mode ("every app" on or off) keeps its own list, so
     // switching modes brings the other list back.

@@ -1,4 +1,5 @@
 #include "support/Inspector.h"
+#include "support/Printers.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonArray>
@@ -51,6 +52,43 @@ TEST(InspectBackupGroups, PrintsTheSampleStoresGroupsNewestFirst)
         EXPECT_TRUE(group.value(u"latestDate"_s).toString().endsWith(u'Z')) << want.id.toStdString();
     }
     EXPECT_EQ(groups.at(4).toObject().value(u"name"_s).toString(), u"Oldpaint"_s);
+
+    // Notekeeper's detail: a version with data, the newer copy a rollback kept, an older version.
+    struct Entry {
+        QJsonValue version;
+        bool latest;
+        QString note;
+        QJsonValue action;
+        bool contents;
+    };
+    const Entry entries[] = {
+        {u"0.9"_s, true, u"Data · before updating from 0.9"_s, u"Restore data…"_s, true},
+        {u"1.1"_s, false, u"Newer"_s, QJsonValue(), false},
+        {u"0.8"_s, false, QString(), QJsonValue(), false},
+    };
+    const QJsonArray notekeeper = groups.at(0).toObject().value(u"entries"_s).toArray();
+    ASSERT_EQ(notekeeper.size(), std::size(entries)) << run.out.toStdString();
+    EXPECT_EQ(notekeeper.at(0).toObject().keys(), (QStringList{u"action"_s, u"contents"_s, u"date"_s, u"id"_s,
+                                                               u"latest"_s, u"note"_s, u"size"_s, u"version"_s}));
+    for (qsizetype i = 0; i < notekeeper.size(); ++i) {
+        const QJsonObject entry = notekeeper.at(i).toObject();
+        EXPECT_EQ(entry.value(u"version"_s), entries[i].version) << i;
+        EXPECT_EQ(entry.value(u"latest"_s).toBool(), entries[i].latest) << i;
+        EXPECT_EQ(entry.value(u"note"_s).toString(), entries[i].note) << i;
+        EXPECT_EQ(entry.value(u"action"_s), entries[i].action) << i;
+        EXPECT_EQ(entry.value(u"contents"_s).isObject(), entries[i].contents) << i;
+        EXPECT_TRUE(entry.value(u"id"_s).toString().endsWith(u".zip"_s)) << i;
+    }
+    const QJsonObject contents = notekeeper.at(0).toObject().value(u"contents"_s).toObject();
+    EXPECT_TRUE(contents.value(u"lines"_s)
+                    .toArray()
+                    .at(0)
+                    .toString()
+                    .startsWith(u"Application Support/com.example.notekeeper · "_s));
+    EXPECT_EQ(contents.value(u"leftOut"_s).toString(), QString());
+    // The removed app offers its kept version back.
+    EXPECT_EQ(groups.at(4).toObject().value(u"entries"_s).toArray().at(0).toObject().value(u"action"_s),
+              QJsonValue(u"Reinstall…"_s));
 }
 
 TEST(InspectBackupGroups, AMissingStoreHasNoGroups)

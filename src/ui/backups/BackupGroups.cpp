@@ -60,6 +60,28 @@ bool BackupGroups::sortsBefore(const AppGroup &a, const AppGroup &b, const QColl
     return a.id < b.id;
 }
 
+qint64 BackupGroups::versionsTotal(const QList<AppGroup> &groups)
+{
+    qint64 total = 0;
+    for (const AppGroup &group : groups) {
+        for (const Backup &backup : group.backups)
+            total += backup.size;
+    }
+    return total;
+}
+
+qint64 BackupGroups::dataTotal(const QList<AppGroup> &groups)
+{
+    qint64 total = 0;
+    for (const AppGroup &group : groups) {
+        for (const Backup &backup : group.backups)
+            total += backup.data ? backup.data->realBytes : 0;
+        if (group.snapshot)
+            total += group.snapshot->data.realBytes;
+    }
+    return total;
+}
+
 QList<BackupGroups::AppGroup> BackupGroups::build(const QString &root, const QList<NamedRecord> &records,
                                                   const QLocale &locale, const PrivateSize &sizes)
 {

@@ -73,6 +73,11 @@ public:
     // Newer latest date first; then names in `collator`'s order; then ids by code unit.
     static bool sortsBefore(const AppGroup &a, const AppGroup &b, const QCollator &collator);
 
+    // Every kept version's size, kept newer copies included.
+    static qint64 versionsTotal(const QList<AppGroup> &groups);
+    // The real size of the data kept with versions and of each newest data-only snapshot.
+    static qint64 dataTotal(const QList<AppGroup> &groups);
+
     // The groups of the store at `root` (none when it cannot be listed), in page order.
     static QList<AppGroup> build(const QString &root, const QList<NamedRecord> &records, const QLocale &locale,
                                  const PrivateSize &sizes);

@@ -160,6 +160,61 @@ Item {
         }
     }
 
+    QMAlert {
+        objectName: "restoreDataQuestion"
+        parent: page.Window.window !== null ? page.Window.window.contentItem : page
+        shown: page.presenter !== null && page.presenter.restoreDataTitle !== ""
+        title: page.presenter !== null ? page.presenter.restoreDataTitle : ""
+        message: page.presenter !== null ? page.presenter.restoreDataMessage : ""
+        buttons: page.presenter !== null ? page.presenter.restoreDataActions : []
+        onAnswered: index => {
+            if (buttons[index].role === "destructive")
+                page.presenter.confirmRestoreData();
+        }
+        onClosed: page.presenter.closeRestore()
+    }
+
+    QMAlert {
+        objectName: "deleteGroupQuestion"
+        parent: page.Window.window !== null ? page.Window.window.contentItem : page
+        shown: page.presenter !== null && page.presenter.deleteGroupTitle !== ""
+        title: page.presenter !== null ? page.presenter.deleteGroupTitle : ""
+        message: page.presenter !== null ? page.presenter.deleteGroupMessage : ""
+        buttons: page.presenter !== null ? page.presenter.deleteGroupActions : []
+        onAnswered: index => {
+            if (buttons[index].role === "destructive")
+                page.presenter.confirmDeleteGroup();
+        }
+        onClosed: page.presenter.closeDeleteGroup()
+    }
+
+    // The reinstall sheet, modal over the whole window.
+    Item {
+        objectName: "reinstallOverlay"
+        parent: page.Window.window !== null ? page.Window.window.contentItem : page
+        anchors.fill: parent
+        visible: page.presenter !== null && page.presenter.reinstallSheet !== null
+        z: 20
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#000000"
+            opacity: 0.18
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: wheel => wheel.accepted = true
+        }
+        ReinstallSheet {
+            anchors.centerIn: parent
+            height: implicitHeight
+            presenter: page.presenter !== null ? page.presenter.reinstallSheet : null
+            onPresenterChanged: if (presenter !== null) forceActiveFocus()
+        }
+    }
+
     Component {
         id: listCard
 
@@ -209,7 +264,8 @@ Item {
                         objectName: "noMatch"
                         x: 12
                         width: parent.width - 24
-                        visible: page.presenter.rows.length === 0
+                        // The repeater's count, so the rows are made once per change.
+                        visible: rowRepeater.count === 0
                         height: visible ? implicitHeight : 0
                         topPadding: 24
                         bottomPadding: 24
@@ -219,6 +275,8 @@ Item {
                         font: Typography.font(Typography.ArchivoRegular, 14)
                     }
                     Repeater {
+                        id: rowRepeater
+
                         model: page.presenter.rows
 
                         delegate: Column {
@@ -237,6 +295,19 @@ Item {
                                 tileColor: modelData.installed ? Palette.control
                                                                : page.presenter.greyed(Palette.control)
                                 onClicked: page.presenter.rowTapped(modelData.id)
+                            }
+                            Loader {
+                                objectName: "groupDetail"
+                                x: 24
+                                width: parent.width - 48
+                                active: modelData.open === true
+                                visible: active
+                                height: active && item !== null ? item.implicitHeight + 12 : 0
+
+                                sourceComponent: GroupDetail {
+                                    presenter: page.presenter
+                                    groupId: modelData.id
+                                }
                             }
                         }
                     }

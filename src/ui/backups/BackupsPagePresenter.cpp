@@ -2,6 +2,7 @@
 
 #include "backups/DataProgress.h"
 #include "core/Async.h"
+#include "core/Clock.h"
 #include "feeds/VersionComparator.h"
 #include "model/QuillmossModel.h"
 #include "platform/UserDefaults.h"
@@ -10,6 +11,7 @@
 #include "records/SkeletonDateText.h"
 #include "records/VersionDisplay.h"
 #include "tools/ToolText.h"
+#include "ui/detail/DataRestorePromptPresenter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -26,19 +28,40 @@ QCoro::Task<void> refreshReturned(std::function<QCoro::Task<void>()> refresh)
     co_await refresh();
 }
 
+QHash<QString, DataProgress::Kind> runningDataJobs()
+{
+    QHash<QString, DataProgress::Kind> jobs;
+    const DataProgress::Entries &entries = DataProgress::shared().entries();
+    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
+        jobs.insert(entry.key(), entry->kind);
+    return jobs;
+}
+
 } // namespace
 
 BackupsPagePresenter::BackupsPagePresenter(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_source(new BackupGroupsSource(m_services.source, this))
+    , m_dataJobs(runningDataJobs())
 {
+    m_restorePrompt = new DataRestorePromptPresenter({.model = m_services.model,
+                                                      .clock = m_services.clock ? *m_services.clock : Clock::system(),
+                                                      .backupsRoot = [this] { return storeRoot(); },
+                                                      .restoreData = m_services.actions.restoreData,
+                                                      .zone = m_services.zone},
+                                                     this);
+    connect(m_restorePrompt, &DataRestorePromptPresenter::answered, this, [this](const QString &refusal) {
+        m_refusal = refusal.isEmpty() ? std::nullopt : std::optional<QString>(refusal);
+        Q_EMIT changed();
+    });
     connect(m_source, &BackupGroupsSource::changed, this, &BackupsPagePresenter::groupsChanged);
     QuillmossModel &model = m_services.model;
     connect(&model, &QuillmossModel::backupsFocusIDChanged, this, &BackupsPagePresenter::applyFocus);
-    for (const auto input : {&QuillmossModel::keepPreviousVersionChanged, &QuillmossModel::reinstallingIDsChanged})
+    for (const auto input : {&QuillmossModel::keepPreviousVersionChanged, &QuillmossModel::reinstallingIDsChanged,
+                             &QuillmossModel::dataBusyIDsChanged})
         connect(&model, input, this, &BackupsPagePresenter::changed);
-    connect(&DataProgress::shared(), &DataProgress::entriesChanged, this, &BackupsPagePresenter::changed);
+    connect(&DataProgress::shared(), &DataProgress::entriesChanged, this, &BackupsPagePresenter::dataJobsChanged);
 }
 
 BackupsPagePresenter::~BackupsPagePresenter() = default;
@@ -80,7 +103,7 @@ void BackupsPagePresenter::setSearchFocused(bool focused)
     if (m_searchFocused == focused)
         return;
     m_searchFocused = focused;
-    Q_EMIT changed();
+    Q_EMIT searchFocusedChanged();
 }
 
 QString BackupsPagePresenter::trimmedQuery() const
@@ -152,28 +175,6 @@ QVariantList BackupsPagePresenter::tabs() const
                            {QStringLiteral("on"), m_filter == filter}};
     };
     return {tab("All", Filter::all), tab("On this Mac", Filter::installed), tab("Removed", Filter::removed)};
-}
-
-qint64 BackupsPagePresenter::versionsTotal() const
-{
-    qint64 total = 0;
-    for (const BackupGroups::AppGroup &group : groups()) {
-        for (const Backup &backup : group.backups)
-            total += backup.size;
-    }
-    return total;
-}
-
-qint64 BackupsPagePresenter::dataTotal() const
-{
-    qint64 total = 0;
-    for (const BackupGroups::AppGroup &group : groups()) {
-        for (const Backup &backup : group.backups)
-            total += backup.data ? backup.data->realBytes : 0;
-        if (group.snapshot)
-            total += group.snapshot->data.realBytes;
-    }
-    return total;
 }
 
 bool BackupsPagePresenter::showsDriveNotice() const
@@ -360,6 +361,15 @@ QByteArray BackupsPagePresenter::greyedIconPng(const QString &path)
 void BackupsPagePresenter::groupsChanged()
 {
     readKeptIcons();
+    Q_EMIT changed();
+}
+
+void BackupsPagePresenter::dataJobsChanged()
+{
+    QHash<QString, DataProgress::Kind> jobs = runningDataJobs();
+    if (jobs == m_dataJobs)
+        return;
+    m_dataJobs = std::move(jobs);
     Q_EMIT changed();
 }
 

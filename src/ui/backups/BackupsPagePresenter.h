@@ -3,6 +3,7 @@
 #include "backups/DataProgress.h"
 #include "ui/backups/BackupGroups.h"
 #include "ui/backups/BackupGroupsSource.h"
+#include "ui/backups/ReinstallPresenter.h"
 
 #include <QColor>
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QTimeZone>
 #include <QVariantList>
+#include <QVariantMap>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -19,6 +21,8 @@
 
 namespace quillmoss {
 
+class Clock;
+class DataRestorePromptPresenter;
 class QuillmossModel;
 class UserDefaults;
 
@@ -34,7 +38,7 @@ class BackupsPagePresenter : public QObject
     Q_PROPERTY(bool hasGroups READ hasGroups NOTIFY changed)
     Q_PROPERTY(int filter READ filterIndex WRITE setFilterIndex NOTIFY changed)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
-    Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY changed)
+    Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchFocusedChanged)
     Q_PROPERTY(bool selecting READ selecting NOTIFY changed)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed)
     Q_PROPERTY(QString openID READ openIDText NOTIFY changed)
@@ -49,6 +53,16 @@ class BackupsPagePresenter : public QObject
     Q_PROPERTY(qint64 dataTotal READ dataTotal NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY changed)
+    Q_PROPERTY(QVariantList entryRows READ entryRows NOTIFY changed)
+    Q_PROPERTY(bool openGroupBusy READ openGroupBusy NOTIFY changed)
+    Q_PROPERTY(QString detailNote READ detailNote NOTIFY changed)
+    Q_PROPERTY(QObject *reinstallSheet READ reinstallSheet NOTIFY changed)
+    Q_PROPERTY(QString restoreDataTitle READ restoreDataTitle NOTIFY changed)
+    Q_PROPERTY(QString restoreDataMessage READ restoreDataMessage NOTIFY changed)
+    Q_PROPERTY(QVariantList restoreDataActions READ restoreDataActions CONSTANT)
+    Q_PROPERTY(QString deleteGroupTitle READ deleteGroupTitle NOTIFY changed)
+    Q_PROPERTY(QString deleteGroupMessage READ deleteGroupMessage CONSTANT)
+    Q_PROPERTY(QVariantList deleteGroupActions READ deleteGroupActions CONSTANT)
 
 public:
     enum class Filter { all, installed, removed };
@@ -64,6 +78,26 @@ public:
         std::function<QCoro::Task<void>()> refreshReturnedApps;
         // Whose calendar the removal dates are written in.
         QTimeZone zone = QTimeZone::systemTimeZone();
+        // What the page asks of the model and the store; each left out does nothing.
+        struct Actions {
+            // Whether the app's backups may change now (no rollback, store move, data job,
+            // update job or reinstall of the app in the way).
+            std::function<bool(const QString &)> mayChange;
+            std::function<bool(const AppRecord &)> isRunning;
+            // The model's restore of one snapshot folder: the refusal to show, or nothing.
+            std::function<std::optional<QString>(const AppRecord &, const QString &)> restoreData;
+            ReinstallPresenter::Reinstall reinstall;
+        };
+        Actions actions = {};
+        // What "today" is for the entries' dates; none: the system's.
+        Clock *clock = nullptr;
+    };
+
+    // The restore the confirmation asks about.
+    struct Restoring {
+        AppRecord record;
+        QString folder;
+        DataBackup::Manifest manifest;
     };
 
     explicit BackupsPagePresenter(Services services, QObject *parent = nullptr);
@@ -105,10 +139,8 @@ public:
     int count(Filter filter) const;
     // {title, count, on} of "All", "On this Mac" and "Removed".
     QVariantList tabs() const;
-    // Every kept version's size, kept newer copies included.
-    qint64 versionsTotal() const;
-    // The real size of the data kept with versions and of each newest data-only snapshot.
-    qint64 dataTotal() const;
+    qint64 versionsTotal() const { return BackupGroups::versionsTotal(groups()); }
+    qint64 dataTotal() const { return BackupGroups::dataTotal(groups()); }
 
     bool showsDriveNotice() const;
     QString driveNotice() const;
@@ -136,6 +168,51 @@ public:
     // The kept icon of a removed app, greyed, as a data URL; empty until read or when none.
     QString keptIconURL(const QString &id) const { return m_keptIcons.value(id); }
 
+    // The open group's detail, or none.
+    const BackupGroups::AppGroup *openGroup() const;
+    // Its data is being backed up or restored, or the app reinstalled.
+    bool isBusy(const QString &id) const;
+    // The open group's entry rows (see BackupEntries::rows), with "enabled" for their action.
+    QVariantList entryRows() const;
+    bool openGroupBusy() const;
+    // "Only its data was kept…" for a removed app with nothing but data; else empty.
+    QString detailNote() const;
+    Q_INVOKABLE void toggleExpandedData(const QString &entryID);
+    Q_INVOKABLE void askDeleteGroup(const QString &id);
+    Q_INVOKABLE void askReinstall(const QString &entryID);
+    // "Restore data…" of an entry of the open group.
+    Q_INVOKABLE void requestEntryRestore(const QString &entryID);
+    // The checks before the restore confirmation: the app must not run, and the folder must
+    // hold a complete manifest now.
+    void requestDataRestore(const AppRecord &record, const QString &folder);
+    // A returned app's card: {nameLine, dataLine, restores, iconPath}; the data line and the
+    // restore only with a complete data backup, the restore only for an installed app.
+    Q_INVOKABLE QVariantMap returnedCard(const QString &id) const;
+    // "Restore data…" on the card: the newest complete data backup of the app.
+    Q_INVOKABLE void requestReturnedRestore(const QString &id);
+    // "Not now" on a returned app's card.
+    Q_INVOKABLE void dismissReturn(const QString &id);
+
+    const std::optional<Restoring> &restoring() const { return m_restoring; }
+    // The data-restore prompt's title and message for the picked snapshot; empty while closed.
+    QString restoreDataTitle() const;
+    QString restoreDataMessage() const;
+    QVariantList restoreDataActions() const;
+    Q_INVOKABLE void closeRestore();
+    Q_INVOKABLE void confirmRestoreData();
+
+    const std::optional<BackupGroups::AppGroup> &deletingApp() const { return m_deletingApp; }
+    QString deleteGroupTitle() const;
+    QString deleteGroupMessage() const;
+    QVariantList deleteGroupActions() const;
+    Q_INVOKABLE void closeDeleteGroup();
+    Q_INVOKABLE void confirmDeleteGroup();
+    // Removes every backup of the groups off the main thread; a group whose app is busy is
+    // refused and left whole. An open group that goes closes.
+    QCoro::Task<void> deleteGroups(QStringList ids);
+
+    ReinstallPresenter *reinstallSheet() const { return m_reinstall; }
+
     // Each time the page comes on screen.
     Q_INVOKABLE void pageAppeared();
     // Shows the group the model asks for, and clears the request.
@@ -153,12 +230,19 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Apart from `changed`: nothing else reads it, and the rows are not made again for a focus.
+    void searchFocusedChanged();
 
 private:
     void groupsChanged();
+    void dataJobsChanged();
     void readKeptIcons();
     static QCoro::Task<void> readKeptIcon(QPointer<BackupsPagePresenter> page, QString id, QString path);
     bool passes(const BackupGroups::AppGroup &group, Filter filter) const;
+    QDateTime now() const;
+    std::optional<BackupGroups::Entry> openEntry(const QString &entryID) const;
+    const BackupGroups::AppGroup *groupOf(const QString &id) const;
+    QString storeRoot() const;
 
     Services m_services;
     BackupGroupsSource *m_source;
@@ -172,6 +256,13 @@ private:
     bool m_selecting = false;
     QSet<QString> m_selected;
     bool m_deletingSelected = false;
+    // The kind of each running data job: all of DataProgress the rows show, as its byte counts
+    // change several times a second.
+    QHash<QString, DataProgress::Kind> m_dataJobs;
+    std::optional<Restoring> m_restoring;
+    DataRestorePromptPresenter *m_restorePrompt;
+    std::optional<BackupGroups::AppGroup> m_deletingApp;
+    QPointer<ReinstallPresenter> m_reinstall;
     // By group id: the data URL, or empty while it is read or when it cannot be.
     QHash<QString, QString> m_keptIcons;
 };

@@ -556,6 +556,12 @@ Item {
             id: backups
 
             presenter: root.pageHost.backupsPageFor(backups)
+            returnedRow: Component {
+                ReturnedAppCard {
+                    presenter: backups.presenter
+                    groupId: parent !== null && parent.groupId !== undefined ? parent.groupId : ""
+                }
+            }
         }
     }
 

@@ -50,7 +50,8 @@ protected:
                     ++returnedRefreshes;
                     co_return;
                 },
-                .zone = QTimeZone::utc()};
+                .zone = QTimeZone::utc(),
+                .clock = &clock};
     }
 
     // A page that has come on screen and built its groups.

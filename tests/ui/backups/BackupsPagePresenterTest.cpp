@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QSignalSpy>
 
 #include <future>
 
@@ -91,6 +92,28 @@ TEST_F(BackupsPageTest, TheDetailLineSaysWhatIsKeptOrWhatRuns)
         const auto page = shownPage();
         EXPECT_EQ(rowOf(*page, id).value(QStringLiteral("detailLine")).toString(), c.expected) << c.label;
     }
+}
+
+TEST_F(BackupsPageTest, ByteCountsAndSearchFocusLeaveTheRowsAlone)
+{
+    keepTwoApps();
+    const QString id = QStringLiteral("com.acme.notes");
+    const auto page = shownPage();
+    QSignalSpy changes(page.get(), &BackupsPagePresenter::changed);
+
+    DataProgress::shared().begin(id, DataProgress::Kind::backingUp);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(rowOf(*page, id).value("detailLine").toString(), "backing up data");
+    // A copy reports its bytes many times a second; the rows do not show them.
+    DataProgress::shared().update(id, 100, 1000);
+    DataProgress::shared().update(id, 900, 1000);
+    page->setSearchFocused(true);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(page->searchFocused());
+
+    DataProgress::shared().clear(id);
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(rowOf(*page, id).value("detailLine").toString(), "2.1 · 1 kept");
 }
 
 TEST_F(BackupsPageTest, TagsAndIconsTellRemovedAndReturnedApps)
@@ -353,6 +376,47 @@ TEST_F(BackupsPageTest, TheListStaysWhileARebuildRunsAndTheLastBuildWins)
     gated->open();
     settle(slowPage);
     EXPECT_EQ(idsOf(slowPage.groups()), QStringList{"com.acme.notes"});
+}
+
+TEST_F(BackupsPageTest, AReturnedAppsCardTellsItsDataAndOffersItOnlyWhenItCanGoBack)
+{
+    const Timestamp removed = Timestamp::fromDateTime(builder.ago(3 * day));
+    const Timestamp back = Timestamp::fromDateTime(builder.ago(day));
+    struct Case {
+        const char *name;
+        QString id;
+        bool installed;
+        bool withData;
+        QString dataLine;
+        bool restores;
+    };
+    // The clock reads noon; 150 minutes earlier is half past nine of the same day. The time is
+    // written as the locale writes it, with a narrow no-break space before the marker.
+    const Case cases[] = {
+        {"installed with data of today", QStringLiteral("com.acme.notes"), true, true,
+         QString::fromUtf8("Data from today, 9:30\u202fAM is kept."), true},
+        {"installed without data", QStringLiteral("com.acme.bare"), true, false, QString(), false},
+        {"not installed, with data", QStringLiteral("com.acme.gone"), false, true,
+         QString::fromUtf8("Data from today, 9:30\u202fAM is kept."), false},
+    };
+    QList<AppRecord> records;
+    for (const Case &c : cases) {
+        if (c.withData)
+            builder.snapshot(c.id, QStringLiteral("1.0"), Minutes(150));
+        else
+            builder.kept(c.id, QStringLiteral("1.0"), Minutes(150));
+        builder.sidecar(c.id, {QStringLiteral("Sidecar"), QStringLiteral("Sidecar.app"), removed, back, std::nullopt});
+        if (c.installed)
+            records.append(installed(c.id, QStringLiteral("Notes")));
+    }
+    list(records);
+    const auto page = shownPage();
+    for (const Case &c : cases) {
+        const QVariantMap card = page->returnedCard(c.id);
+        EXPECT_EQ(card.value("nameLine").toString(), c.installed ? "Notes is back." : "Sidecar is back.") << c.name;
+        EXPECT_EQ(card.value("dataLine").toString(), c.dataLine) << c.name;
+        EXPECT_EQ(card.value("restores").toBool(), c.restores) << c.name;
+    }
 }
 
 } // namespace

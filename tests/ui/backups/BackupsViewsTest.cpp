@@ -1,5 +1,6 @@
 #include "BackupsFixture.h"
 #include "FoundationHarness.h"
+#include "ui/backups/ReinstallPresenter.h"
 #include "ui/foundation/PaletteColors.h"
 
 #include <QAccessible>
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quillmoss::test {
 namespace {
@@ -115,6 +118,127 @@ TEST_F(BackupsViews, TheChevronTurnsAndTheRowSaysWhetherItIsOpen)
     harness.render(*root);
     keep(*root, "backups-open-row");
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(BackupsViews, ARowTakesTheTapThatMovesTheFocusOutOfTheSearch)
+{
+    builder.kept(QStringLiteral("com.acme.notes"), QStringLiteral("1.0"), day);
+    builder.kept(QStringLiteral("com.acme.editor"), QStringLiteral("3.0"), 2 * day);
+    list({installed(QStringLiteral("com.acme.notes"), QStringLiteral("Notes"))});
+    const auto page = shownPage();
+    const auto root = show(*page);
+    ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
+
+    QQuickItem *search = find(*root, QStringLiteral("backupSearch"));
+    ASSERT_TRUE(search);
+    QTest::mouseClick(root->window(), Qt::LeftButton, {},
+                      search->mapToScene(QPointF(search->width() / 2, search->height() / 2)).toPoint());
+    ASSERT_TRUE(page->searchFocused());
+    QQuickItem *notes = find(*root, QStringLiteral("groupRow_com.acme.notes"));
+    ASSERT_TRUE(notes);
+    QTest::mouseClick(root->window(), Qt::LeftButton, {}, notes->mapToScene(QPointF(100, 20)).toPoint());
+    EXPECT_FALSE(page->searchFocused());
+    EXPECT_EQ(page->openID(), "com.acme.notes");
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(BackupsViews, AnOpenGroupShowsItsEntriesAndBusyDisablesTheirActionsOnly)
+{
+    const QString id = QStringLiteral("com.acme.notes");
+    builder.kept(id, QStringLiteral("1.0"), 2 * day, QStringLiteral("notes.db"));
+    builder.snapshot(id, QStringLiteral("2.1"), day);
+    list({installed(id, QStringLiteral("Notes"))});
+    const auto page = shownPage();
+    page->rowTapped(id);
+    const auto root = show(*page);
+    ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
+    const auto all = [&root](const QString &name) {
+        QList<QQuickItem *> found;
+        const std::function<void(QQuickItem &)> walk = [&](QQuickItem &item) {
+            for (QQuickItem *child : item.childItems()) {
+                if (child->objectName() == name && child->isVisible())
+                    found.append(child);
+                walk(*child);
+            }
+        };
+        walk(*root->window()->contentItem());
+        return found;
+    };
+    // Drawn again in the same window: the page's alert lives over the window's content.
+    const auto redraw = [&root] {
+        QCoreApplication::processEvents();
+        return root->window()->grabWindow();
+    };
+    const auto click = [&root](QQuickItem *item) {
+        QTest::mouseClick(root->window(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        QCoreApplication::processEvents();
+    };
+
+    ASSERT_EQ(all(QStringLiteral("entryAction")).size(), 2);
+    ASSERT_EQ(all(QStringLiteral("whatsInside")).size(), 2);
+    EXPECT_EQ(all(QStringLiteral("entryLatest")).size(), 1);
+    EXPECT_TRUE(all(QStringLiteral("locationLine")).isEmpty());
+    click(all(QStringLiteral("whatsInside")).first());
+    redraw();
+    EXPECT_EQ(all(QStringLiteral("locationLine")).size(), 1);
+
+    model->setDataBusyIDs({id});
+    redraw();
+    for (QQuickItem *action : all(QStringLiteral("entryAction")))
+        EXPECT_FALSE(action->isEnabled());
+    ASSERT_EQ(all(QStringLiteral("deleteAll")).size(), 1);
+    EXPECT_FALSE(all(QStringLiteral("deleteAll")).first()->isEnabled());
+    click(all(QStringLiteral("whatsInside")).first());
+    redraw();
+    EXPECT_TRUE(all(QStringLiteral("locationLine")).isEmpty());
+    keep(*root, "backups-open-group-busy");
+
+    model->setDataBusyIDs({});
+    redraw();
+    click(all(QStringLiteral("deleteAll")).first());
+    redraw();
+    EXPECT_EQ(page->deleteGroupTitle(), "Delete Notes’s backups?");
+    EXPECT_EQ(all(QStringLiteral("deleteGroupQuestion")).size(), 1);
+    keep(*root, "backups-delete-question");
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(BackupsViews, ReturnReinstallsAndEscapeCancels)
+{
+    struct Case {
+        Qt::Key key;
+        QList<bool> asked;
+    };
+    const Case cases[] = {{Qt::Key_Return, {true}}, {Qt::Key_Escape, {}}};
+    for (const Case &c : cases) {
+        QList<bool> asked;
+        Backup backup;
+        backup.bundleID = QStringLiteral("com.acme.gone");
+        backup.version = QStringLiteral("2.1");
+        DataBackup::Manifest manifest;
+        manifest.version = QStringLiteral("2.0");
+        manifest.date = Timestamp::fromDateTime(builder.ago(day));
+        ReinstallPresenter presenter(
+            {backup, QStringLiteral("Gone"), true},
+            {DataBackup::Snapshot{QStringLiteral("/store/data"), manifest}, clock.now(),
+             QLocale(QStringLiteral("en_US")), QTimeZone::utc()},
+            [&asked](const Backup &, const QString &, bool withData) { asked.append(withData); });
+        bool finished = false;
+        QObject::connect(&presenter, &ReinstallPresenter::finished, [&finished] { finished = true; });
+        QQmlComponent component(&harness.engine);
+        component.setData("import Quillmoss.Backups\nReinstallSheet { height: implicitHeight }", QUrl());
+        const std::unique_ptr<QQuickItem> sheet = FoundationHarness::createItem(component, {});
+        ASSERT_TRUE(sheet) << describe(harness.warnings).toStdString();
+        sheet->setProperty("presenter", QVariant::fromValue<QObject *>(&presenter));
+        harness.render(*sheet);
+        EXPECT_TRUE(find(*sheet, QStringLiteral("reinstallAlert"))->isVisible());
+        sheet->forceActiveFocus();
+        QTest::keyClick(sheet->window(), c.key);
+        EXPECT_TRUE(finished) << c.key;
+        EXPECT_EQ(asked, c.asked) << c.key;
+        EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+    }
 }
 
 TEST_F(BackupsViews, AMissingDriveShowsTheHeaderAndItsNoticeOnly)

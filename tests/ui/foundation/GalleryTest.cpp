@@ -75,7 +75,11 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/report-light.png",
                                                          folder + "/report-dark.png",
                                                          folder + "/support-light.png",
-                                                         folder + "/support-dark.png"}},
+                                                         folder + "/support-dark.png",
+                                                         folder + "/backups-detail-light.png",
+                                                         folder + "/backups-detail-dark.png",
+                                                         folder + "/reinstall-light.png",
+                                                         folder + "/reinstall-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

@@ -1,0 +1,51 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// What one data backup holds: a line per copied folder and the names left out of the copy.
+// The user can select and copy the texts.
+//   contents   {lines, leftOut} from the presenter; empty shows nothing
+Column {
+    id: list
+
+    property var contents: ({})
+    readonly property var lines: contents && contents.lines !== undefined ? contents.lines : []
+    readonly property string leftOut: contents && contents.leftOut !== undefined ? contents.leftOut : ""
+
+    spacing: 4
+
+    Repeater {
+        model: list.lines
+
+        delegate: TextEdit {
+            required property string modelData
+
+            objectName: "locationLine"
+            width: Math.min(implicitWidth, list.width)
+            text: modelData
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.NoWrap
+            clip: true
+            color: Palette.ink
+            selectionColor: Palette.accentWash
+            selectedTextColor: Palette.ink
+            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+        }
+    }
+    TextEdit {
+        objectName: "leftOut"
+        width: list.width
+        visible: list.leftOut !== ""
+        text: list.leftOut
+        textFormat: TextEdit.PlainText
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        color: Palette.inkSecondary
+        selectionColor: Palette.accentWash
+        selectedTextColor: Palette.ink
+        font: Typography.font(Typography.ArchivoRegular, 12)
+    }
+}

@@ -1,0 +1,78 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The open group's detail under its row: a note for a removed app with only data, every dated
+// entry newest first with its contents when expanded, and the footer that deletes all of the
+// app's backups.
+//   presenter   the page's BackupsPagePresenter; empty without it
+//   groupId     the open group
+Column {
+    id: detail
+
+    property QtObject presenter: null
+    property string groupId
+    readonly property var entries: presenter !== null ? presenter.entryRows : []
+    readonly property bool busy: presenter !== null && presenter.openGroupBusy
+    readonly property string note: presenter !== null ? presenter.detailNote : ""
+
+    Text {
+        objectName: "detailNote"
+        width: detail.width
+        visible: detail.note !== ""
+        height: visible ? implicitHeight + 8 : 0
+        text: detail.note
+        wrapMode: Text.Wrap
+        color: Palette.inkSecondary
+        font: Typography.font(Typography.ArchivoRegular, 12)
+    }
+    Repeater {
+        model: detail.entries
+
+        delegate: Column {
+            required property var modelData
+
+            objectName: "entry_" + modelData.id
+            width: detail.width
+            topPadding: 6
+            bottomPadding: 6
+            spacing: 4
+
+            EntryRow {
+                width: parent.width
+                entry: modelData
+                busy: detail.busy
+                onToggled: detail.presenter.toggleExpandedData(modelData.id)
+                onActed: {
+                    if (modelData.actionKind === "reinstall")
+                        detail.presenter.askReinstall(modelData.id);
+                    else
+                        detail.presenter.requestEntryRestore(modelData.id);
+                }
+            }
+            DataContents {
+                x: 20
+                width: parent.width - 20
+                visible: modelData.expanded === true && modelData.contents !== null
+                         && modelData.contents !== undefined
+                contents: visible ? modelData.contents : ({})
+            }
+        }
+    }
+    Item {
+        width: detail.width
+        height: deleteAll.implicitHeight + 8
+
+        QMButton {
+            id: deleteAll
+
+            objectName: "deleteAll"
+            y: 8
+            anchors.right: parent.right
+            kind: "ghost"
+            title: qsTranslate("Quillmoss", "Delete all its backups…")
+            enabled: !detail.busy
+            onClicked: detail.presenter.askDeleteGroup(detail.groupId)
+        }
+    }
+}

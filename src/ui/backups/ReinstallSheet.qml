@@ -1,0 +1,125 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The sheet that reinstalls a removed app from a kept version: the question, what happens,
+// whether its saved data comes back too (with a warning for another version's data), and
+// "Cancel" (Escape) and "Reinstall" (Return).
+//   presenter   the ReinstallPresenter of this request; empty without it
+Rectangle {
+    id: sheet
+
+    property QtObject presenter: null
+    readonly property bool ready: presenter !== null
+
+    width: 420
+    implicitHeight: body.implicitHeight + 48
+    color: Palette.canvas
+    focus: true
+
+    Keys.onEscapePressed: if (ready) presenter.cancel()
+    Keys.onReturnPressed: if (ready) presenter.confirm()
+    Keys.onEnterPressed: if (ready) presenter.confirm()
+
+    Column {
+        id: body
+
+        x: 24
+        y: 24
+        width: sheet.width - 48
+        spacing: 12
+
+        Text {
+            objectName: "reinstallTitle"
+            width: parent.width
+            text: sheet.ready ? sheet.presenter.title : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Palette.ink
+            font: Typography.font(Typography.ArchivoExtraBold, 18)
+        }
+        Text {
+            objectName: "reinstallExplanation"
+            width: parent.width
+            text: sheet.ready ? sheet.presenter.explanation : ""
+            wrapMode: Text.Wrap
+            color: Palette.inkBody
+            font: Typography.font(Typography.ArchivoRegular, 13)
+        }
+        Row {
+            objectName: "withDataRow"
+            width: parent.width
+            visible: sheet.ready && sheet.presenter.showsCheckbox
+            spacing: 8
+
+            RowCheckbox {
+                id: withData
+
+                objectName: "withData"
+                anchors.verticalCenter: parent.verticalCenter
+                checked: sheet.ready && sheet.presenter.reinstallWithData
+                name: withDataLabel.text
+                onClicked: sheet.presenter.reinstallWithData = !sheet.presenter.reinstallWithData
+            }
+            Text {
+                id: withDataLabel
+
+                width: parent.width - withData.width - parent.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                text: sheet.ready ? sheet.presenter.checkboxLabel : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Palette.ink
+                font: Typography.font(Typography.ArchivoRegular, 13)
+
+                TapHandler {
+                    onTapped: sheet.presenter.reinstallWithData = !sheet.presenter.reinstallWithData
+                }
+            }
+        }
+        Text {
+            objectName: "reinstallAlert"
+            width: parent.width
+            visible: text !== ""
+            text: sheet.ready ? sheet.presenter.alert : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Palette.alert
+            font: Typography.font(Typography.ArchivoRegular, 12)
+        }
+        Text {
+            objectName: "reinstallNoData"
+            width: parent.width
+            visible: text !== ""
+            text: sheet.ready ? sheet.presenter.noDataText : ""
+            wrapMode: Text.Wrap
+            color: Palette.inkSecondary
+            font: Typography.font(Typography.ArchivoRegular, 13)
+        }
+        Item {
+            width: parent.width
+            height: confirm.implicitHeight + 8
+
+            Row {
+                y: 8
+                anchors.right: parent.right
+                spacing: 8
+
+                QMButton {
+                    objectName: "reinstallCancel"
+                    kind: "secondary"
+                    title: qsTranslate("Quillmoss", "Cancel")
+                    onClicked: sheet.presenter.cancel()
+                }
+                QMButton {
+                    id: confirm
+
+                    objectName: "reinstallConfirm"
+                    kind: "primary"
+                    title: qsTranslate("Quillmoss", "Reinstall")
+                    onClicked: sheet.presenter.confirm()
+                }
+            }
+        }
+    }
+}
