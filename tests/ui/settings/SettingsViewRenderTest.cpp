@@ -188,3 +188,54 @@ TEST_F(SettingsViewTest, ANewQueryEasesBlocksInAndOutWhileAStartingSearchSwapsTh
     EXPECT_LT(searchCardY, tabsCardY);
     EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
 }
+
+TEST_F(SettingsViewTest, APressedHeaderSpringsTheContentOpenAndShutWhileOtherChangesShowAtOnce)
+{
+    harness.defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("appearance"));
+    show();
+    const QString id = QStringLiteral("Appearance");
+    QQuickItem *block = sectionItem(*view, id);
+    ASSERT_TRUE(block);
+    auto *header = block->property("header").value<QQuickItem *>();
+    auto *body = block->property("body").value<QQuickItem *>();
+    ASSERT_TRUE(header && body);
+    ASSERT_TRUE(body->property("active").toBool());
+    const double open = block->height();
+    const auto press = [&] {
+        QTest::mouseClick(view->window(), Qt::LeftButton, {},
+                          header->mapToScene(QPointF(header->width() / 2, header->height() / 2)).toPoint());
+    };
+
+    // Closing keeps the content in view until the spring has shut it.
+    press();
+    EXPECT_TRUE(presenter.state().collapsedSections().contains(id));
+    EXPECT_TRUE(body->property("active").toBool());
+    QTest::qWait(600);
+    EXPECT_FALSE(body->property("active").toBool());
+    const double shut = block->height();
+    EXPECT_LT(shut, open);
+
+    // Opening starts from shut and springs to full height.
+    press();
+    EXPECT_FALSE(presenter.state().collapsedSections().contains(id));
+    QTest::qWait(50);
+    EXPECT_LT(block->height(), open);
+    QTest::qWait(600);
+    EXPECT_TRUE(body->property("active").toBool());
+    EXPECT_DOUBLE_EQ(block->height(), open);
+
+    // A change that is no press of the header, such as a reveal's, shows at once.
+    presenter.toggleSection(id);
+    // One frame, well within a spring.
+    QTest::qWait(50);
+    EXPECT_FALSE(body->property("active").toBool());
+    EXPECT_DOUBLE_EQ(block->height(), shut);
+
+    // Under Reduce Motion a press opens at once.
+    harness.desktop.set({.reduceMotion = true});
+    press();
+    QTest::qWait(50);
+    EXPECT_TRUE(body->property("active").toBool());
+    EXPECT_DOUBLE_EQ(block->height(), open);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+}
