@@ -87,6 +87,7 @@ GallerySettings::GallerySettings()
                                            .beep = *m_beep,
                                            .selfUpdate = m_selfUpdate.get(),
                                            .appVersion = appVersionString()});
+    m_host = m_mac.makeSheetHost(*m_shortcuts, m_hub);
     for (const char *tab : {"general", "updates", "sources", "appearance", "shortcuts", "about"})
         addView(QString::fromLatin1(tab), QString());
     addView(QStringLiteral("general"), QStringLiteral("dark"));
@@ -117,6 +118,7 @@ QVariantList GallerySettings::views() const
     for (const auto &window : m_windows)
         views.append(QVariantMap{{QStringLiteral("presenter"), QVariant::fromValue<QObject *>(window.get())},
                                  {QStringLiteral("content"), QVariant::fromValue<QObject *>(m_content.get())},
-                                 {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(m_shortcuts.get())}});
+                                 {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(m_shortcuts.get())},
+                                 {QStringLiteral("host"), QVariant::fromValue<QObject *>(m_host.get())}});
     return views;
 }

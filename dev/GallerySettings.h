@@ -16,7 +16,7 @@ class UserDefaults;
 
 // The Settings window over the sample Mac after one scan: one view per tab, one searching for
 // "dark" and one whose search matches nothing. Each view keeps its window state in defaults of
-// its own, so each shows its own tab.
+// its own, so each shows its own tab. The support form comes from a sheet host, as the app's.
 class GallerySettings
 {
 public:
@@ -25,7 +25,7 @@ public:
     GallerySettings &operator=(const GallerySettings &) = delete;
     ~GallerySettings();
 
-    // Each {presenter, content, shortcuts}; empty when the sample could not be made.
+    // Each {presenter, content, shortcuts, host}; empty when the sample could not be made.
     QVariantList views() const;
 
 private:
@@ -42,5 +42,7 @@ private:
     std::unique_ptr<SelfUpdate> m_selfUpdate;
     std::unique_ptr<quillmoss::ShortcutCenter> m_shortcuts;
     std::unique_ptr<quillmoss::SettingsContentPresenter> m_content;
+    quillmoss::NotificationHub m_hub;
+    std::unique_ptr<quillmoss::SheetHost> m_host;
     std::vector<std::unique_ptr<quillmoss::SettingsWindowPresenter>> m_windows;
 };

@@ -73,7 +73,8 @@ std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &short
                           .dataLocations = dataLocations,
                           .backupsRoot = backupsRoot,
                           .http = &wiring.httpClient(),
-                          .system = &wiring.platform().facts},
+                          .system = &wiring.platform().facts,
+                          .chooser = wiring.platform().fileChooser.get()},
         std::make_unique<SilentBadge>());
 }
 

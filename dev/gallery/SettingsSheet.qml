@@ -26,11 +26,20 @@ Rectangle {
             model: sheet.views
 
             SettingsView {
+                id: settingsView
+
                 required property var modelData
 
                 presenter: modelData.presenter
                 content: modelData.content
                 shortcuts: modelData.shortcuts
+                feedbackForm: Component {
+                    SupportFeedbackForm {
+                        id: form
+
+                        presenter: settingsView.modelData.host.supportFormFor(form)
+                    }
+                }
             }
         }
     }

@@ -193,7 +193,8 @@ void QuillmossApp::buildScenes()
                           .backupsRoot = backupsRoot,
                           .openSetapp = openSetappClient,
                           .http = &m_wiring->httpClient(),
-                          .system = &m_wiring->platform().facts},
+                          .system = &m_wiring->platform().facts,
+                          .chooser = m_wiring->platform().fileChooser.get()},
         LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};

@@ -5,8 +5,11 @@
 #include "app/ApplicationBeep.h"
 #include "app/WhatsNewPresenter.h"
 #include "model/ModelUtilities.h"
+#include "model/QuillmossModel.h"
 #include "ui/settings/SettingsContentPresenter.h"
 #include "ui/settings/SettingsWindowPresenter.h"
+#include "ui/settings/SupportFeedbackPresenter.h"
+#include "ui/settings/SupportPost.h"
 
 namespace quillmoss {
 
@@ -51,6 +54,18 @@ SettingsContentPresenter *makeSettingsContent(QObject &view, const SheetHost::St
                                          .websiteRoot = WhatsNewPresenter::builtWebsiteRoot(),
                                          .appVersion = appVersionString()},
                                         &view);
+}
+
+SupportFeedbackPresenter *makeSupportForm(QObject &form, const SheetHost::Stores &stores)
+{
+    if (!stores.http || !stores.chooser)
+        return nullptr;
+    QuillmossModel *model = &stores.model;
+    return new SupportFeedbackPresenter({.post = SupportPost(*stores.http, SupportPost::configuredEndpoint()),
+                                         .chooser = *stores.chooser,
+                                         .appVersion = appVersionString(),
+                                         .locale = [model] { return model->appLocale(); }},
+                                        &form);
 }
 
 } // namespace quillmoss

@@ -30,6 +30,7 @@
 #include "ui/settings/SettingsContentPresenter.h"
 #include "ui/settings/SettingsState.h"
 #include "ui/settings/SettingsWindowPresenter.h"
+#include "ui/settings/SupportFeedbackPresenter.h"
 #include "ui/tools/SystemClipboard.h"
 #include "ui/tools/ToolsPageParts.h"
 #include "ui/window/HeaderPresenter.h"
@@ -321,6 +322,15 @@ QObject *SheetHost::settingsContentFor(QObject *view)
     if (auto *made = view->findChild<SettingsContentPresenter *>(QString(), Qt::FindDirectChildrenOnly))
         return made;
     return makeSettingsContent(*view, m_stores);
+}
+
+QObject *SheetHost::supportFormFor(QObject *form)
+{
+    if (!form)
+        return nullptr;
+    if (auto *made = form->findChild<SupportFeedbackPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    return makeSupportForm(*form, m_stores);
 }
 
 void SheetHost::showDetail(QObject *sheetView, const QString &appId)

@@ -22,6 +22,7 @@ class AppActivation;
 class AppLocator;
 class Clipboard;
 class Clock;
+class FileChooser;
 class Foundation;
 class HistoryStore;
 class HttpClient;
@@ -96,6 +97,9 @@ public:
         // report sheet stays a placeholder.
         HttpClient *http = nullptr;
         const SystemFacts *system = nullptr;
+        // Picks the support form's attachments; without it, or without `http`, the form in
+        // Settings does nothing.
+        FileChooser *chooser = nullptr;
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -141,6 +145,9 @@ public:
     // the first call and destroyed with `view`. Its What's New sheet opens over it.
     Q_INVOKABLE QObject *settingsWindowFor(QObject *view);
     Q_INVOKABLE QObject *settingsContentFor(QObject *view);
+    // The presenter of the support form view `form`, made on the first call and destroyed with
+    // `form`, so each form built starts empty; none without the means to send.
+    Q_INVOKABLE QObject *supportFormFor(QObject *form);
     // The presenter of the detail sheet view `sheet` for the detail open in the window view
     // `sheetView`, made on the first call and destroyed with `sheet`; none while none is open.
     Q_INVOKABLE QObject *detailFor(QObject *sheet, QObject *sheetView);

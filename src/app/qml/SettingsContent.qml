@@ -35,6 +35,15 @@ Rectangle {
                 presenter: root.sheetHost !== null ? root.sheetHost.settingsWindowFor(view) : null
                 content: root.sheetHost !== null ? root.sheetHost.settingsContentFor(view) : null
                 shortcuts: root.shortcuts
+                // Made anew each time the block opens, so each form starts empty.
+                feedbackForm: Component {
+                    SupportFeedbackForm {
+                        id: form
+
+                        objectName: "supportForm"
+                        presenter: root.sheetHost !== null ? root.sheetHost.supportFormFor(form) : null
+                    }
+                }
             }
         }
     }

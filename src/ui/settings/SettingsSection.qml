@@ -7,7 +7,9 @@ import QtQuick.Templates as T
 // One block of the Settings window: a header button with the title in small capitals, an (i)
 // with the subtitle and a chevron that turns down while expanded; under it, only while
 // expanded, the content (built only then), 12 below; a hairline under the block unless it is
-// the last. A click on the header says `toggled`; the window decides what is collapsed.
+// the last. A click on the header says `toggled`; the window decides what is collapsed, and the
+// change it makes then opens or closes the content with a spring (at once under Reduce Motion).
+// Every other change of `collapsed` shows at once.
 Column {
     id: section
 
@@ -21,6 +23,27 @@ Column {
     readonly property alias body: body
 
     signal toggled()
+
+    // Only while the header's press is being answered.
+    property bool springing: false
+    // How far the content is open, 0 to 1.
+    property real openness: collapsed ? 0 : 1
+
+    function toggle() {
+        section.springing = !Motion.reduceMotion;
+        section.toggled();
+        section.springing = false;
+    }
+
+    Behavior on openness {
+        enabled: section.springing
+
+        NumberAnimation {
+            duration: Motion.springMilliseconds(0.22)
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Motion.spring(0.22)
+        }
+    }
 
     width: 580
 
@@ -40,10 +63,10 @@ Column {
             Accessible.role: Accessible.Heading
             Accessible.name: section.title
             Accessible.description: section.subtitle
-            Accessible.onPressAction: section.toggled()
+            Accessible.onPressAction: section.toggle()
             // The heading's value; the button draws no text of its own.
             text: section.collapsed ? qsTranslate("Quillmoss", "Collapsed") : qsTranslate("Quillmoss", "Expanded")
-            onClicked: section.toggled()
+            onClicked: section.toggle()
 
             FlatButtonStyle {
                 anchors.fill: parent
@@ -100,13 +123,21 @@ Column {
                 radius: 10
             }
         }
-        Loader {
-            id: body
-
+        Item {
             width: parent.width
-            active: !section.collapsed && section.content !== null
-            visible: active
-            sourceComponent: section.content
+            height: body.height * section.openness
+            visible: body.active
+            opacity: section.openness
+            clip: section.openness < 1
+
+            Loader {
+                id: body
+
+                width: parent.width
+                // Kept while it closes, then let go.
+                active: section.openness > 0 && section.content !== null
+                sourceComponent: section.content
+            }
         }
     }
     Rule {

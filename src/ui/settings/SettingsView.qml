@@ -8,8 +8,9 @@ import QtQuick.Controls as C
 // The Settings window, 580 by 640: the search bar and the close button, the tab strip (hidden
 // during a search), and a rounded card that scrolls the blocks of the chosen tab, or of every
 // tab that matches the search, then the no-match text or, on About, the footer. The card starts
-// from the top whenever the tab changes or a search starts or ends. Ctrl+F focuses the search
-// and Ctrl+W closes the window.
+// from the top whenever the tab changes or a search starts or ends; a new query within a search
+// eases blocks in and out instead, and the tab strip's room closes and opens with the search
+// (all at once under Reduce Motion). Ctrl+F focuses the search and Ctrl+W closes the window.
 //   presenter      the SettingsWindowPresenter
 //   content        the SettingsContentPresenter of the blocks' contents
 //   shortcuts      the ShortcutCenter, whose toast shows over the bottom
@@ -29,6 +30,23 @@ Item {
     readonly property alias flickable: flickable
 
     signal closeRequested()
+
+    // How far a block of the list is there, 0 to 1: a new query within a search eases a block in
+    // or out (its height and its opacity); anything else shows or hides it at once.
+    component ListPresence: QtObject {
+        property bool present: false
+        property real value: present ? 1 : 0
+
+        Behavior on value {
+            enabled: view.presenter !== null && view.presenter.animatesSections
+
+            NumberAnimation {
+                duration: Motion.milliseconds(0.18)
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Motion.easeOut
+            }
+        }
+    }
 
     implicitWidth: 580
     implicitHeight: 640
@@ -147,6 +165,16 @@ Item {
                     easing.bezierCurve: Motion.easeOut
                 }
             }
+            // The card below rises and falls with it.
+            Behavior on height {
+                enabled: !Motion.reduceMotion
+
+                NumberAnimation {
+                    duration: Motion.milliseconds(0.18)
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Motion.easeOut
+                }
+            }
 
             Row {
                 id: tabRow
@@ -214,28 +242,50 @@ Item {
                     model: view.presenter !== null ? view.presenter.sectionIds : []
 
                     SettingsSection {
+                        id: section
+
                         required property string modelData
                         readonly property var info: view.sectionInfo[modelData]
+                        // What it showed last, kept while it fades out.
+                        property var shown: info
 
+                        onInfoChanged: if (info !== undefined) shown = info
                         width: list.width
-                        visible: info !== undefined
+                        height: implicitHeight * presence.value
+                        opacity: presence.value
+                        visible: presence.value > 0
+                        clip: presence.value < 1
                         sectionId: modelData
-                        title: info !== undefined ? info.title : ""
-                        subtitle: info !== undefined ? info.subtitle : ""
-                        collapsed: info !== undefined && info.collapsed
-                        isLast: info === undefined || info.isLast
+                        title: shown !== undefined ? shown.title : ""
+                        subtitle: shown !== undefined ? shown.subtitle : ""
+                        collapsed: shown !== undefined && shown.collapsed
+                        isLast: shown === undefined || shown.isLast
                         content: visible ? contents.forSection(modelData) : null
                         onToggled: view.presenter.toggleSection(modelData)
+
+                        ListPresence {
+                            id: presence
+
+                            present: section.info !== undefined
+                        }
                     }
                 }
                 Column {
-                    visible: view.presenter !== null && view.presenter.showsNoMatch
+                    height: implicitHeight * noMatchPresence.value
+                    opacity: noMatchPresence.value
+                    visible: noMatchPresence.value > 0
+                    clip: noMatchPresence.value < 1
                     x: 32
                     width: list.width - 64
                     topPadding: 24
                     bottomPadding: 24
                     spacing: 8
 
+                    ListPresence {
+                        id: noMatchPresence
+
+                        present: view.presenter !== null && view.presenter.showsNoMatch
+                    }
                     Text {
                         width: parent.width
                         wrapMode: Text.Wrap

@@ -33,12 +33,13 @@ SettingsWindowPresenter::SettingsWindowPresenter(Services services, QObject *par
     , m_state(new SettingsState(m_services.defaults, this))
 {
     QuillmossModel &model = m_services.model;
-    for (const auto signal :
-         {&SettingsState::queryChanged, &SettingsState::tabChanged, &SettingsState::collapsedSectionsChanged})
-        connect(m_state, signal, this, &SettingsWindowPresenter::sectionsChanged);
+    m_searching = searchMode();
+    connect(m_state, &SettingsState::queryChanged, this, [this] { changeSections(true); });
+    for (const auto signal : {&SettingsState::tabChanged, &SettingsState::collapsedSectionsChanged})
+        connect(m_state, signal, this, [this] { changeSections(false); });
     for (const auto signal : {&QuillmossModel::autonomyChanged, &QuillmossModel::ignoredIDsChanged,
                               &QuillmossModel::manualOnlyIDsChanged, &QuillmossModel::recordsChanged})
-        connect(&model, signal, this, &SettingsWindowPresenter::sectionsChanged);
+        connect(&model, signal, this, [this] { changeSections(false); });
     connect(&model, &QuillmossModel::autonomyChanged, this, &SettingsWindowPresenter::autonomyChanged);
     connect(m_state, &SettingsState::searchTextChanged, this, &SettingsWindowPresenter::followSearchText);
     connect(m_state, &SettingsState::focusSectionChanged, this, &SettingsWindowPresenter::revealFocusedSection);
@@ -73,6 +74,19 @@ SettingsSearch::LiveWords SettingsWindowPresenter::liveWords() const
     for (const QString &code : supportedAppLanguages())
         live.languageNames.append(ownLanguageName(code));
     return live;
+}
+
+void SettingsWindowPresenter::changeSections(bool byQuery)
+{
+    const bool searching = searchMode();
+    const bool still = m_services.reduceMotion && m_services.reduceMotion();
+    const bool animates = byQuery && searching && m_searching && !still;
+    m_searching = searching;
+    if (animates != m_animatesSections) {
+        m_animatesSections = animates;
+        Q_EMIT animatesSectionsChanged();
+    }
+    Q_EMIT sectionsChanged();
 }
 
 bool SettingsWindowPresenter::searchMode() const

@@ -40,6 +40,10 @@ class SettingsWindowPresenter final : public QObject
     Q_PROPERTY(bool showsNoMatch READ showsNoMatch NOTIFY sectionsChanged)
     Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY sectionsChanged)
     Q_PROPERTY(bool showsFooter READ showsFooter NOTIFY sectionsChanged)
+    // Whether the shown blocks last changed by a new query within a search, with motion allowed:
+    // then the list eases into its new shape. A search that starts or ends brings a new list,
+    // from the top, at once. Told before the blocks change, so views know how to show it.
+    Q_PROPERTY(bool animatesSections READ animatesSections NOTIFY animatesSectionsChanged)
     Q_PROPERTY(QString autonomy READ autonomy NOTIFY autonomyChanged)
     Q_PROPERTY(QVariantList autonomyRows READ autonomyRows CONSTANT)
 public:
@@ -73,6 +77,7 @@ public:
     bool showsFooter() const;
     QString noMatchTitle() const;
     QString autonomy() const;
+    bool animatesSections() const { return m_animatesSections; }
 
     // The header's action: flips the stored state, which a search does not show.
     Q_INVOKABLE void toggleSection(const QString &id);
@@ -91,6 +96,7 @@ public:
 
 Q_SIGNALS:
     void sectionsChanged();
+    void animatesSectionsChanged();
     void autonomyChanged();
     // Brings the block to the top of the card; with a spring unless Reduce Motion is on.
     void scrollRequested(const QString &id, bool animated);
@@ -106,6 +112,7 @@ private:
     SettingsConditions conditions() const;
     SettingsSearch::LiveWords liveWords() const;
     void followSearchText();
+    void changeSections(bool byQuery);
     void becameActive();
     void storeCollapsed(const QString &id, bool collapsed);
     void scrollLater(const QString &id);
@@ -115,6 +122,9 @@ private:
     TaskHandle m_debounce;
     TaskHandle m_scroll;
     TaskHandle m_permission;
+    // Search mode as of the last change of the shown blocks.
+    bool m_searching = false;
+    bool m_animatesSections = false;
 };
 
 } // namespace quillmoss

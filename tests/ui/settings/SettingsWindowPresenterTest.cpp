@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quillmoss;
 using namespace std::chrono_literals;
 
@@ -187,6 +189,46 @@ TEST_F(SettingsWindowTest, TheQueryFollowsTheTextAPauseAfterTheLastKeyButClearsA
     EXPECT_EQ(state.query(), QString());
     wait(1s);
     EXPECT_EQ(state.query(), QString());
+}
+
+TEST_F(SettingsWindowTest, OnlyANewQueryWithinASearchMovesTheListIntoShape)
+{
+    const auto presenter = makePresenter();
+    SettingsWindowPresenter &p = *presenter;
+    const auto typed = [this, &p](const char *text) {
+        return std::function<void()>([this, &p, text] { search(p, QString::fromUtf8(text)); });
+    };
+    const struct {
+        const char *name;
+        std::function<void()> step;
+        bool animates;
+    } steps[] = {
+        {"one letter is no search", typed("d"), false},
+        {"a search starts with a new list", typed("da"), false},
+        {"a narrower query", typed("dar"), true},
+        {"a header toggled during the search", [&p] { p.toggleSection(QStringLiteral("Appearance")); }, false},
+        {"a wider query", typed("da"), true},
+        {"another tab chosen during the search", [&p] { p.state().selectTab(QStringLiteral("about")); }, false},
+        {"a query of other words", typed("beta login"), true},
+        {"the model changes under the search", [this] { model->setAutonomy(AutonomyLevel::nothing); }, false},
+        {"back to matches", typed("feed"), true},
+        {"the search ends with a new list", [&p] { p.clearSearch(); }, false},
+    };
+    EXPECT_FALSE(p.animatesSections());
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        QSignalSpy changed(&p, &SettingsWindowPresenter::sectionsChanged);
+        s.step();
+        EXPECT_FALSE(changed.isEmpty());
+        EXPECT_EQ(p.animatesSections(), s.animates);
+    }
+
+    // Under Reduce Motion the list takes every shape at once.
+    reduceMotion = true;
+    search(p, QStringLiteral("da"));
+    search(p, QStringLiteral("dar"));
+    EXPECT_TRUE(p.searchMode());
+    EXPECT_FALSE(p.animatesSections());
 }
 
 TEST_F(SettingsWindowTest, RevealingABlockExpandsItForgetsTheNameAndScrollsALittleLater)
