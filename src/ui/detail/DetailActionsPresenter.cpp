@@ -8,6 +8,7 @@
 #include "ui/detail/DataRestorePromptPresenter.h"
 #include "ui/detail/DetailDataTexts.h"
 #include "ui/detail/DetailPresenter.h"
+#include "ui/pages/RowJobMap.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -89,6 +90,16 @@ QVariantList DetailActionsPresenter::actionBar() const
     for (const DetailAction &action : actions())
         list.append(action.toVariant());
     return list;
+}
+
+QVariantMap DetailActionsPresenter::job() const
+{
+    const QString app = id();
+    for (const UpdateJob &job : m_detail.services().model.jobs()) {
+        if (job.id == app)
+            return rowJobMap(job);
+    }
+    return {};
 }
 
 bool DetailActionsPresenter::showsAutoUpdate() const

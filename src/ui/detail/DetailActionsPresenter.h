@@ -28,6 +28,8 @@ class DetailActionsPresenter : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QVariantList actionBar READ actionBar NOTIFY changed)
+    // The app's update job as the row status reads it; empty without one.
+    Q_PROPERTY(QVariantMap job READ job NOTIFY changed)
     Q_PROPERTY(bool showsAutoUpdate READ showsAutoUpdate NOTIFY changed)
     Q_PROPERTY(bool autoUpdateOn READ autoUpdateOn WRITE setAutoUpdateOn NOTIFY changed)
     Q_PROPERTY(bool showsDataSwitch READ showsDataSwitch NOTIFY changed)
@@ -76,6 +78,7 @@ public:
 
     QList<DetailAction> actions() const;
     QVariantList actionBar() const;
+    QVariantMap job() const;
     bool showsAutoUpdate() const;
     bool autoUpdateOn() const;
     void setAutoUpdateOn(bool on);
