@@ -110,7 +110,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       chips and release notes), detail-current (the detail sheet of an app that is up to
       date, its details open),
       report (the problem report for an app of the sample Mac: the form, its facts open, a
-      refused send and a sent one), support (the support form fresh, sent, and with attachments)
+      refused send and a sent one), support (the support form fresh, sent, and with attachments),
+      detail-actions (the detail sheet's lower block: its update job, a running data backup and
+      a refused backup), rollback-alert (the rollback question with kept data over a major step)
 )";
 
 namespace {
@@ -181,6 +183,8 @@ struct Sheet {
     bool detailIsCurrent = false;
     bool takesReport = false;
     bool takesSupport = false;
+    // With takesDetail: the sheet's lower block in a state of its own.
+    GalleryDetail::Actions detailActions = GalleryDetail::Actions::none;
 };
 
 const Sheet sheets[] = {
@@ -211,6 +215,14 @@ const Sheet sheets[] = {
     {.name = "detail-current", .source = "qrc:/gallery/DetailSheet.qml", .takesDetail = true, .detailIsCurrent = true},
     {.name = "report", .source = "qrc:/gallery/ReportSheet.qml", .takesReport = true},
     {.name = "support", .source = "qrc:/gallery/SupportSheet.qml", .takesSupport = true},
+    {.name = "detail-actions",
+     .source = "qrc:/gallery/DetailSheet.qml",
+     .takesDetail = true,
+     .detailActions = GalleryDetail::Actions::busy},
+    {.name = "rollback-alert",
+     .source = "qrc:/gallery/DetailSheet.qml",
+     .takesDetail = true,
+     .detailActions = GalleryDetail::Actions::rollbackAlert},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -443,10 +455,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             initial.insert(QStringLiteral("views"), settings->views());
         }
         if (sheet.takesDetail) {
-            const auto &detail = details.emplace_back(std::make_unique<GalleryDetail>(sheet.detailIsCurrent));
+            const auto &detail =
+                details.emplace_back(std::make_unique<GalleryDetail>(sheet.detailIsCurrent, sheet.detailActions));
             if (!detail->presenter())
                 return 1;
             initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(detail->presenter()));
+            if (detail->actions())
+                initial.insert(QStringLiteral("actions"), QVariant::fromValue<QObject *>(detail->actions()));
         }
         if (sheet.takesReport || sheet.takesSupport) {
             if (!report)
@@ -467,6 +482,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             window.resize(int(item->width()), int(item->height()));
             window.show();
             waitUntilReady(*item);
+            // A sheet may grow while it gets ready.
+            window.resize(int(item->width()), int(item->height()));
             const QString path = QDir(options.folder)
                                      .filePath(QStringLiteral("%1-%2.png")
                                                    .arg(QString::fromLatin1(sheet.name),

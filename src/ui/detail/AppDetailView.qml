@@ -167,7 +167,7 @@ Rectangle {
 
     QMAlert {
         objectName: "rollbackAlert"
-        parent: sheet.Window.window !== null ? sheet.Window.window.contentItem : sheet
+        parent: sheet.parent !== null ? sheet.parent : sheet
         shown: sheet.actions !== null && sheet.actions.confirmingRollback
         title: sheet.actions !== null ? sheet.actions.rollbackTitle : ""
         message: sheet.actions !== null ? sheet.actions.rollbackMessage : ""
@@ -179,7 +179,7 @@ Rectangle {
     }
     QMAlert {
         objectName: "restorePrompt"
-        parent: sheet.Window.window !== null ? sheet.Window.window.contentItem : sheet
+        parent: sheet.parent !== null ? sheet.parent : sheet
         shown: sheet.restorePrompt !== null && sheet.restorePrompt.isOpen
         title: sheet.restorePrompt !== null ? sheet.restorePrompt.title : ""
         message: sheet.restorePrompt !== null ? sheet.restorePrompt.message : ""

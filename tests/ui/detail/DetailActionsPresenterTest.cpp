@@ -27,13 +27,15 @@ protected:
 
     DetailPresenter::Services detailServices()
     {
-        return {.model = *model,
-                .history = *history,
-                .clock = clock,
-                .dataLocations = [this](const QString &, const QString &) { return QStringList{data.path()}; },
-                .backupsRoot = [this] { return store.path(); },
-                .dismiss = [this] { ++dismissals; },
-                .zone = QTimeZone::utc()};
+        return {
+            .model = *model,
+            .history = *history,
+            .clock = clock,
+            // By value: a load may still run on the thread pool after the test ended.
+            .dataLocations = [folder = data.path()](const QString &, const QString &) { return QStringList{folder}; },
+            .backupsRoot = [this] { return store.path(); },
+            .dismiss = [this] { ++dismissals; },
+            .zone = QTimeZone::utc()};
     }
 
     DetailActionsPresenter::Operations operations()

@@ -71,7 +71,11 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/report-light.png",
                                                          folder + "/report-dark.png",
                                                          folder + "/support-light.png",
-                                                         folder + "/support-dark.png"}},
+                                                         folder + "/support-dark.png",
+                                                         folder + "/detail-actions-light.png",
+                                                         folder + "/detail-actions-dark.png",
+                                                         folder + "/rollback-alert-light.png",
+                                                         folder + "/rollback-alert-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 
