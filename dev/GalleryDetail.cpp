@@ -10,6 +10,10 @@
 #include "platform/Platform.h"
 #include "queue/UpdateQueue.h"
 
+#include "backups/DataProgress.h"
+
+#include <QDir>
+#include <QFile>
 #include <QTextStream>
 
 using namespace quillmoss;
@@ -39,7 +43,7 @@ std::optional<AppRecord> pick(const QuillmossModel &model, const HistoryStore &h
 
 } // namespace
 
-GalleryDetail::GalleryDetail(bool current)
+GalleryDetail::GalleryDetail(bool current, Actions actions)
 {
     if (!m_mac.isReady())
         return;
@@ -61,10 +65,56 @@ GalleryDetail::GalleryDetail(bool current)
                      .clock = wiring.platform().clock,
                      .autoUpdateNote =
                          [queue = &wiring.queue()](const AppRecord &shown) { return queue->autoUpdateNote(shown); },
-                     .dataLocations = [backups](const QString &path,
-                                                const QString &id) { return backups->dataLocations(path, id); },
+                     .dataLocations =
+                         [backups, actions, data = m_data.path()](const QString &path, const QString &id) {
+                             // The lower block's states need a data folder to show the data section.
+                             return actions == Actions::none ? backups->dataLocations(path, id) : QStringList{data};
+                         },
                      .backupsRoot = [store] { return store->availableBackupsRoot().value_or(store->backupsRoot()); }});
     m_presenter->setShowsDetails(current);
+    if (actions != Actions::none)
+        makeActions(actions);
+}
+
+void GalleryDetail::makeActions(Actions actions)
+{
+    QFile file(m_data.path() + QStringLiteral("/Preferences.plist"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(12000, 'x'));
+    const AppRecord &record = m_presenter->record();
+    QuillmossModel &model = m_mac.wiring().model();
+    const QString name = model.displayName(record.app);
+    DetailActionsPresenter::Operations operations{
+        .loadRollbackDataSummary = [](QString) -> QCoro::Task<std::optional<DataBackup::Summary>> {
+            DataBackup::Summary kept;
+            kept.logicalBytes = 1'200'000'000;
+            kept.realBytes = 300'000'000;
+            co_return kept;
+        },
+        .isDataBackedUp = [](const QString &) { return true; },
+        .backUpDataNow = [name](const AppRecord &) -> std::optional<QString> {
+            return QCoreApplication::translate("Quillmoss", "Quit %1 to back up its data.").arg(name);
+        },
+        .rollbackArchive = [](const QString &) -> std::optional<QString> {
+            return QStringLiteral("/Backups/0.9.5 (80).zip");
+        },
+        .hasBackups = [](const QString &) { return true; },
+        .home = QDir::homePath()};
+    m_actions = std::make_unique<DetailActionsPresenter>(*m_presenter, std::move(operations));
+    if (actions == Actions::busy) {
+        model.setJobs({UpdateJob{.id = record.id(),
+                                 .appName = name,
+                                 .totalBytes = 150'000'000,
+                                 .receivedBytes = 60'000'000,
+                                 .state = LoaderCellState::downloading}});
+        DataProgress::shared().begin(record.id(), DataProgress::Kind::backingUp);
+        DataProgress::shared().update(record.id(), 1'200'000'000, 3'000'000'000);
+        m_actions->backUpNow();
+    } else {
+        // The progress is shared by every sheet; an earlier sheet's backup is not this one's.
+        DataProgress::shared().clear(record.id());
+        m_actions->prepareRollback();
+    }
 }
 
 GalleryDetail::~GalleryDetail() = default;

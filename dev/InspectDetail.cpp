@@ -8,8 +8,10 @@
 #include "model/SetappClient.h"
 #include "platform/AppLocator.h"
 #include "records/ByteCountText.h"
+#include "ui/detail/DetailActionBar.h"
 #include "ui/detail/DetailFactChips.h"
 #include "ui/detail/DetailHeaderTexts.h"
+#include "ui/detail/DetailRollbackAlert.h"
 #include "ui/detail/DetailStatusLines.h"
 
 #include <QJsonArray>
@@ -29,7 +31,9 @@ const char inspectDetailUsage[] =
       with the settings of a fresh install and the history of FILE: {"statusWord",
       "versionChange": {"installed", "offered", "tags"} | null, "sizeAndRelease",
       "installedLine", "statusLines", "chips": [{"symbol", "text", "info", "muted"}], "recent",
-      "downloadDetails", "setapp": {"newer", "openButton"} | null}
+      "downloadDetails", "setapp": {"newer", "openButton"} | null,
+      "actionBar": [{"title", "kind", "enabled"}], "autoUpdate": {"on", "note"} | null,
+      "rollbackAlert": {"title", "buttons", "message"}}
 )";
 
 namespace {
@@ -37,6 +41,34 @@ namespace {
 QJsonValue textOrNull(const std::optional<QString> &text)
 {
     return text ? QJsonValue(*text) : QJsonValue();
+}
+
+// The lower block with nothing kept yet: no job, no rollback, no kept settings or data.
+void describeActions(QJsonObject &out, const AppRecord &record, const DetailContext &context)
+{
+    QJsonArray bar;
+    for (const DetailAction &action : DetailActionBar::actions(record, {.ignored = context.ignored}))
+        bar.append(QJsonObject{{QStringLiteral("title"), action.title},
+                               {QStringLiteral("kind"), action.kind},
+                               {QStringLiteral("enabled"), action.enabled}});
+    out.insert(QStringLiteral("actionBar"), bar);
+    const bool autoUpdate = context.autonomy != AutonomyLevel::nothing && record.hasManagedSource();
+    out.insert(QStringLiteral("autoUpdate"),
+               autoUpdate
+                   ? QJsonValue(QJsonObject{{QStringLiteral("on"), !context.manualOnly},
+                                            {QStringLiteral("note"), DetailHeaderTexts::automaticUpdateNote(context)}})
+                   : QJsonValue());
+    const DetailRollbackAlert::Facts facts{.name = record.app.name,
+                                           .installedVersion = record.app.shortVersion,
+                                           .year = context.year,
+                                           .locale = context.locale};
+    QJsonArray buttons;
+    for (const DetailRollbackAlert::Button &button : DetailRollbackAlert::buttons(facts))
+        buttons.append(button.title);
+    out.insert(QStringLiteral("rollbackAlert"),
+               QJsonObject{{QStringLiteral("title"), DetailRollbackAlert::title(facts)},
+                           {QStringLiteral("buttons"), buttons},
+                           {QStringLiteral("message"), DetailRollbackAlert::message(facts)}});
 }
 
 QJsonObject describe(const AppRecord &record, const DetailContext &context, bool setappInstalled)
@@ -58,7 +90,7 @@ QJsonObject describe(const AppRecord &record, const DetailContext &context, bool
     if (record.app.isSetappManaged())
         setapp = QJsonObject{{QStringLiteral("newer"), textOrNull(DetailHeaderTexts::setappNewerText(record))},
                              {QStringLiteral("openButton"), setappInstalled}};
-    return {
+    QJsonObject out{
         {QStringLiteral("statusWord"), DetailHeaderTexts::statusWord(record, context)},
         {QStringLiteral("versionChange"), change},
         {QStringLiteral("sizeAndRelease"),
@@ -70,6 +102,8 @@ QJsonObject describe(const AppRecord &record, const DetailContext &context, bool
         {QStringLiteral("downloadDetails"), textOrNull(DetailFactChips::downloadDetails(record, context))},
         {QStringLiteral("setapp"), setapp},
     };
+    describeActions(out, record, context);
+    return out;
 }
 
 int printDetail(const SystemPaths &paths, const QString &home, const MacOptions &options, const ServiceAddresses &where,

@@ -113,7 +113,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       refused send and a sent one), support (the support form fresh, sent, and with attachments),
       backups-detail (a returned app's card and open groups with their entries, one with every
       data backup's contents shown), reinstall (the reinstall sheet without data, and with
-      another version's data and its warning)
+      another version's data and its warning),
+      detail-actions (the detail sheet's lower block: its update job, a running data backup and
+      a refused backup), rollback-alert (the rollback question with kept data over a major step)
 )";
 
 namespace {
@@ -186,6 +188,8 @@ struct Sheet {
     bool detailIsCurrent = false;
     bool takesReport = false;
     bool takesSupport = false;
+    // With takesDetail: the sheet's lower block in a state of its own.
+    GalleryDetail::Actions detailActions = GalleryDetail::Actions::none;
 };
 
 const Sheet sheets[] = {
@@ -224,6 +228,14 @@ const Sheet sheets[] = {
      .source = "qrc:/gallery/ReinstallGallerySheet.qml",
      .takesBackups = true,
      .backupsKind = GalleryBackups::Kind::reinstall},
+    {.name = "detail-actions",
+     .source = "qrc:/gallery/DetailSheet.qml",
+     .takesDetail = true,
+     .detailActions = GalleryDetail::Actions::busy},
+    {.name = "rollback-alert",
+     .source = "qrc:/gallery/DetailSheet.qml",
+     .takesDetail = true,
+     .detailActions = GalleryDetail::Actions::rollbackAlert},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -456,10 +468,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             initial.insert(QStringLiteral("views"), settings->views());
         }
         if (sheet.takesDetail) {
-            const auto &detail = details.emplace_back(std::make_unique<GalleryDetail>(sheet.detailIsCurrent));
+            const auto &detail =
+                details.emplace_back(std::make_unique<GalleryDetail>(sheet.detailIsCurrent, sheet.detailActions));
             if (!detail->presenter())
                 return 1;
             initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(detail->presenter()));
+            if (detail->actions())
+                initial.insert(QStringLiteral("actions"), QVariant::fromValue<QObject *>(detail->actions()));
         }
         if (sheet.takesReport || sheet.takesSupport) {
             if (!report)
@@ -480,6 +495,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             window.resize(int(item->width()), int(item->height()));
             window.show();
             waitUntilReady(*item);
+            // A sheet may grow while it gets ready.
+            window.resize(int(item->width()), int(item->height()));
             const QString path = QDir(options.folder)
                                      .filePath(QStringLiteral("%1-%2.png")
                                                    .arg(QString::fromLatin1(sheet.name),

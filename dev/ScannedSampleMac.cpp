@@ -5,6 +5,7 @@
 #include "app/InstallerKit.h"
 #include "backups/AppDataBackups.h"
 #include "backups/RollbackStore.h"
+#include "download/SparkleInstallRunningApps.h"
 #include "model/QuillmossModel.h"
 #include "platform/AppLocator.h"
 #include "platform/LauncherBadge.h"
@@ -52,6 +53,9 @@ std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &short
     const auto backupsRoot = [store = &wiring.installer().store()] {
         return store->availableBackupsRoot().value_or(store->backupsRoot());
     };
+    const auto isAppRunning = [running = wiring.platform().runningApps.get()](const QUrl &bundle) {
+        return SparkleInstall::isAppRunning(bundle, *running);
+    };
     return std::make_unique<SheetHost>(
         SheetHost::Stores{.model = wiring.model(),
                           .queue = wiring.queue(),
@@ -74,7 +78,8 @@ std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &short
                           .backupsRoot = backupsRoot,
                           .http = &wiring.httpClient(),
                           .system = &wiring.platform().facts,
-                          .chooser = wiring.platform().fileChooser.get()},
+                          .chooser = wiring.platform().fileChooser.get(),
+                          .isAppRunning = isAppRunning},
         std::make_unique<SilentBadge>());
 }
 

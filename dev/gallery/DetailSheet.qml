@@ -8,6 +8,10 @@ Rectangle {
     id: sheet
 
     required property QtObject presenter
+    property QtObject actions: null
+    // Drawn once the data folders are in and the lower block shows its state.
+    readonly property bool ready: actions === null
+                                  || (actions.showsDataSwitch && (actions.confirmingRollback || actions.dataRefusal !== ""))
 
     width: view.width + 80
     height: view.height + 80
@@ -19,5 +23,6 @@ Rectangle {
         x: 40
         y: 40
         presenter: sheet.presenter
+        actions: sheet.actions
     }
 }

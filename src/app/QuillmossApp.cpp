@@ -16,6 +16,7 @@
 #include "backups/AppDataBackups.h"
 #include "backups/RollbackStore.h"
 #include "core/Clock.h"
+#include "download/SparkleInstallRunningApps.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "model/SetappClient.h"
@@ -161,6 +162,9 @@ void QuillmossApp::buildScenes()
     };
     const auto openSetappClient = [apps = std::shared_ptr<AppLocator>(AppLocator::applicationFolders(
                                        m_wiring->platform().paths))] { openSetapp(*apps); };
+    const auto isAppRunning = [running = m_wiring->platform().runningApps.get()](const QUrl &bundle) {
+        return SparkleInstall::isAppRunning(bundle, *running);
+    };
     m_sheetHost = std::make_unique<SheetHost>(
         SheetHost::Stores{.model = m_wiring->model(),
                           .queue = m_wiring->queue(),
@@ -194,7 +198,8 @@ void QuillmossApp::buildScenes()
                           .openSetapp = openSetappClient,
                           .http = &m_wiring->httpClient(),
                           .system = &m_wiring->platform().facts,
-                          .chooser = m_wiring->platform().fileChooser.get()},
+                          .chooser = m_wiring->platform().fileChooser.get(),
+                          .isAppRunning = isAppRunning},
         LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};

@@ -17,6 +17,7 @@
 #include "queue/UpdateQueue.h"
 #include "records/StoreTool.h"
 #include "ui/backups/BackupsPagePresenter.h"
+#include "ui/detail/DetailActionsPresenter.h"
 #include "ui/detail/DetailPresenter.h"
 #include "ui/dock/ProgressIconView.h"
 #include "ui/foundation/Foundation.h"
@@ -365,6 +366,16 @@ QObject *SheetHost::detailFor(QObject *sheet, QObject *sheetView)
     if (!window)
         return nullptr;
     return makeDetail(*sheet, *window, m_stores);
+}
+
+QObject *SheetHost::detailActionsFor(QObject *sheet, QObject *sheetView)
+{
+    auto *detail = qobject_cast<DetailPresenter *>(detailFor(sheet, sheetView));
+    if (!detail)
+        return nullptr;
+    if (auto *made = sheet->findChild<DetailActionsPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    return makeDetailActions(*sheet, *detail, m_stores);
 }
 
 QObject *SheetHost::reportSheetFor(QObject *sheet)

@@ -100,6 +100,8 @@ public:
         // Picks the support form's attachments; without it, or without `http`, the form in
         // Settings does nothing.
         FileChooser *chooser = nullptr;
+        // Whether the app at a bundle runs now; none: no app does.
+        std::function<bool(const QUrl &)> isAppRunning = {};
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -151,6 +153,9 @@ public:
     // The presenter of the detail sheet view `sheet` for the detail open in the window view
     // `sheetView`, made on the first call and destroyed with `sheet`; none while none is open.
     Q_INVOKABLE QObject *detailFor(QObject *sheet, QObject *sheetView);
+    // The presenter of the detail sheet's actions, switches, data section and alerts, made with
+    // the sheet's presenter on the first call and destroyed with `sheet`.
+    Q_INVOKABLE QObject *detailActionsFor(QObject *sheet, QObject *sheetView);
     // The presenter of the report sheet view `sheet` for the app the model reports, made on the
     // first call and destroyed with `sheet`; none without one.
     Q_INVOKABLE QObject *reportSheetFor(QObject *sheet);

@@ -11,6 +11,9 @@ Rectangle {
     id: sheet
 
     property QtObject presenter: null
+    // The lower block's presenter: the action bar, switches, data section and alerts.
+    property QtObject actions: null
+    readonly property QtObject restorePrompt: actions !== null ? actions.restorePrompt : null
     readonly property alias contentArea: area
 
     implicitWidth: 560
@@ -145,11 +148,48 @@ Rectangle {
             width: parent.width
             weight: 1
         }
-        // The sheet's actions stand here.
         Item {
             objectName: "bottomArea"
             width: parent.width
-            implicitHeight: 48
+            implicitHeight: block.implicitHeight + 48
+
+            ActionsBlock {
+                id: block
+
+                x: 32
+                y: 24
+                width: parent.width - 64
+                actions: sheet.actions
+                autoUpdateNote: sheet.presenter !== null ? sheet.presenter.automaticUpdateNote : ""
+            }
+        }
+    }
+
+    QMAlert {
+        objectName: "rollbackAlert"
+        parent: sheet.parent !== null ? sheet.parent : sheet
+        shown: sheet.actions !== null && sheet.actions.confirmingRollback
+        title: sheet.actions !== null ? sheet.actions.rollbackTitle : ""
+        message: sheet.actions !== null ? sheet.actions.rollbackMessage : ""
+        buttons: sheet.actions !== null ? sheet.actions.rollbackButtons.map(button => ({
+                                                                                   label: button.title,
+                                                                                   role: button.cancels ? "cancel" : (button.isDefault ? "default" : "")
+                                                                               })) : []
+        onAnswered: index => sheet.actions.chooseRollback(index)
+    }
+    QMAlert {
+        objectName: "restorePrompt"
+        parent: sheet.parent !== null ? sheet.parent : sheet
+        shown: sheet.restorePrompt !== null && sheet.restorePrompt.isOpen
+        title: sheet.restorePrompt !== null ? sheet.restorePrompt.title : ""
+        message: sheet.restorePrompt !== null ? sheet.restorePrompt.message : ""
+        buttons: [{label: qsTranslate("Quillmoss", "Cancel"), role: "cancel"},
+                  {label: qsTranslate("Quillmoss", "Restore data"), role: "destructive"}]
+        onAnswered: index => {
+            if (index === 1)
+                sheet.restorePrompt.confirm();
+            else
+                sheet.restorePrompt.cancel();
         }
     }
 }

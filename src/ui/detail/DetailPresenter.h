@@ -83,6 +83,7 @@ public:
     // The context the texts are told in, read from the model and the history when the sheet
     // opened and again whenever either changes.
     const DetailContext &context() const { return m_context; }
+    const Services &services() const { return m_services; }
 
     QString name() const;
     QString appPath() const;

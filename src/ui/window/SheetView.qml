@@ -535,6 +535,7 @@ Item {
                 anchors.top: parent.top
                 anchors.topMargin: 40
                 presenter: root.pageHost.detailFor(detailView, root)
+                actions: root.pageHost.detailActionsFor(detailView, root)
             }
         }
     }

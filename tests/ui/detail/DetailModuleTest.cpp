@@ -7,7 +7,7 @@ using namespace quillmoss;
 TEST(DetailModule, EveryFileLoadsWithoutAWarning)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/Detail");
-    const QStringList known = {"AppDetailView.qml", "DetailHeader.qml", "FactChip.qml",
-                               "FactsRow.qml",      "SetappPanel.qml",  "StatusLineRow.qml"};
+    const QStringList known = {"ActionsBlock.qml", "AppDetailView.qml", "DataBackupColumn.qml", "DetailHeader.qml",
+                               "FactChip.qml",     "FactsRow.qml",      "SetappPanel.qml",      "StatusLineRow.qml"};
     test::expectEveryFileLoadsClean(module, known);
 }

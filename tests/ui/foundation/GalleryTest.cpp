@@ -79,7 +79,11 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/backups-detail-light.png",
                                                          folder + "/backups-detail-dark.png",
                                                          folder + "/reinstall-light.png",
-                                                         folder + "/reinstall-dark.png"}},
+                                                         folder + "/reinstall-dark.png",
+                                                         folder + "/detail-actions-light.png",
+                                                         folder + "/detail-actions-dark.png",
+                                                         folder + "/rollback-alert-light.png",
+                                                         folder + "/rollback-alert-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

@@ -1,0 +1,126 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import Quillmoss.Settings
+import Quillmoss.Detail
+import QtQuick
+import QtQuick.Templates as T
+
+// The detail sheet's lower block: the action bar wrapping onto further lines when narrow, the
+// data-backup column, and a row with the report link and the Auto-update switch.
+Column {
+    id: block
+
+    property QtObject actions: null
+    property string autoUpdateNote
+
+    spacing: 24
+
+    WrappingRow {
+        objectName: "actionBar"
+        width: block.width
+        spacing: 24
+        lineSpacing: 12
+
+        Repeater {
+            model: block.actions !== null ? block.actions.actionBar : []
+
+            Item {
+                id: place
+
+                required property var modelData
+
+                implicitWidth: loader.implicitWidth
+                implicitHeight: loader.implicitHeight
+
+                Loader {
+                    id: loader
+
+                    sourceComponent: place.modelData.action === "job" ? jobStatus : button
+                }
+                Component {
+                    id: jobStatus
+
+                    RowUpdateStatus {
+                        objectName: "jobStatus"
+                        job: block.actions.job
+                    }
+                }
+                Component {
+                    id: button
+
+                    QMButton {
+                        objectName: "action_" + place.modelData.action
+                        title: place.modelData.title
+                        kind: place.modelData.kind
+                        leadingIcon: place.modelData.leadingSymbol
+                        enabled: place.modelData.enabled
+                        onClicked: block.actions.act(place.modelData.action)
+
+                        HoverTip {
+                            enabled: place.modelData.tip !== ""
+                            text: place.modelData.tip
+                        }
+                    }
+                }
+            }
+        }
+    }
+    DataBackupColumn {
+        width: block.width
+        actions: block.actions
+    }
+    Item {
+        width: block.width
+        implicitHeight: Math.max(24, autoUpdate.implicitHeight)
+
+        T.AbstractButton {
+            id: report
+
+            objectName: "reportLink"
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: 24
+            implicitHeight: 24
+            hoverEnabled: true
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTranslate("Quillmoss", "Report a problem")
+            onClicked: block.actions.openReport()
+
+            TextLinkButtonStyle {
+                id: reportStyle
+
+                anchors.fill: parent
+                pressed: report.pressed
+                hovering: report.hovered
+                focused: report.visualFocus
+                rest: Palette.inkSecondary
+                hover: Palette.ink
+                ringRadius: 4
+
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: "exclamationmark.bubble"
+                    size: 13
+                    weight: "medium"
+                    color: reportStyle.color
+                }
+            }
+            HoverTip {
+                text: qsTranslate("Quillmoss", "Report a problem")
+            }
+        }
+        Toggle34 {
+            id: autoUpdate
+
+            objectName: "autoUpdateSwitch"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: block.actions !== null && block.actions.showsAutoUpdate
+            label: qsTranslate("Quillmoss", "Auto-update")
+            info: block.autoUpdateNote
+            isOn: block.actions !== null && block.actions.autoUpdateOn
+            onToggled: value => block.actions.autoUpdateOn = value
+        }
+    }
+}
