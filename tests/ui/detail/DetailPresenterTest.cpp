@@ -42,11 +42,14 @@ class DetailPresenterTest : public test::ModelFixture
 protected:
     DetailPresenter::Services services()
     {
-        return {.model = *model,
-                .history = *history,
-                .clock = clock,
-                .dataLocations = [this](const QString &, const QString &) { return QStringList{data.path()}; },
-                .backupsRoot = [this] { return store.path(); }};
+        return {
+            .model = *model,
+            .history = *history,
+            .clock = clock,
+            // By value: a load still running on the pool when a test ends must not reach
+            // into the fixture it outlives.
+            .dataLocations = [folder = data.path()](const QString &, const QString &) { return QStringList{folder}; },
+            .backupsRoot = [root = store.path()] { return root; }};
     }
 
     static AppRecord app()
