@@ -26,14 +26,14 @@ QString lastComponent(const QString &path)
     return QFileInfo(QDir::cleanPath(path)).fileName();
 }
 
-// The drive's own folder of a path on a drive: /Volumes/<name>, /media/<user>/<name> or
-// /run/media/<user>/<name>; its number of components.
-qsizetype driveDepth(const QString &path)
+// The number of components of the drive's own folder for a path that names a drive:
+// /Volumes/<name>, /media/<user>/<name> or /run/media/<user>/<name>.
+qsizetype driveFolderDepth(const QString &path)
 {
     const QStringList parts = QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts);
-    if (!parts.isEmpty() && parts[0] == u"Volumes")
+    if (parts.value(0) == u"Volumes")
         return 2;
-    if (!parts.isEmpty() && parts[0] == u"media")
+    if (parts.value(0) == u"media")
         return 3;
     return 4;
 }
@@ -89,7 +89,7 @@ QString locationText(const std::optional<QString> &location)
     const std::optional<QString> drive = RollbackStore::volumeName(*location);
     // Counting components alone would name a drive mounted under a user's folder twice.
     const bool belowDrive =
-        drive && QDir::cleanPath(*location).split(u'/', Qt::SkipEmptyParts).size() > driveDepth(*location);
+        drive && QDir::cleanPath(*location).split(u'/', Qt::SkipEmptyParts).size() > driveFolderDepth(*location);
     if (belowDrive)
         return localized(QT_TRANSLATE_NOOP("Quillmoss", "Stored in %1 › %2")).arg(*drive, lastComponent(*location));
     return localized(QT_TRANSLATE_NOOP("Quillmoss", "Stored in %1")).arg(placeName(*location));
