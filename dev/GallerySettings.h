@@ -8,7 +8,11 @@
 #include <vector>
 
 namespace quillmoss {
+class BackupSettingsPresenter;
 class SettingsContentPresenter;
+class SettingsState;
+class SourceSettingsPresenter;
+class UpdateSettingsPresenter;
 class SettingsWindowPresenter;
 class ShortcutCenter;
 class UserDefaults;
@@ -41,6 +45,10 @@ private:
     std::unique_ptr<Quiet> m_beep;
     std::unique_ptr<SelfUpdate> m_selfUpdate;
     std::unique_ptr<quillmoss::ShortcutCenter> m_shortcuts;
+    std::unique_ptr<quillmoss::SettingsState> m_updatesState;
+    std::unique_ptr<quillmoss::UpdateSettingsPresenter> m_updates;
+    std::unique_ptr<quillmoss::SourceSettingsPresenter> m_sources;
+    std::unique_ptr<quillmoss::BackupSettingsPresenter> m_backups;
     std::unique_ptr<quillmoss::SettingsContentPresenter> m_content;
     std::vector<std::unique_ptr<quillmoss::SettingsWindowPresenter>> m_windows;
 };
