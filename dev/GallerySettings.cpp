@@ -1,12 +1,14 @@
 #include "GallerySettings.h"
 
 #include "app/AppWiring.h"
+#include "app/UpdateQueueActions.h"
 #include "backups/BackupState.h"
 #include "model/ModelUtilities.h"
 #include "platform/Platform.h"
 #include "platform/PrivateSize.h"
 #include "platform/UserDefaults.h"
 #include "rollback/RollbackCenter.h"
+#include "ui/menubar/AutopilotPausePresenter.h"
 #include "ui/settings/BackupSettingsPresenter.h"
 #include "ui/settings/SelfUpdateControls.h"
 #include "ui/settings/SettingsContentPresenter.h"
@@ -88,8 +90,11 @@ GallerySettings::GallerySettings()
     m_defaults.push_back(std::make_unique<Defaults>());
     m_shortcuts = std::make_unique<ShortcutCenter>(*m_defaults.back(), clock);
     m_updatesState = std::make_unique<SettingsState>(*m_defaults.back());
+    m_queueActions = std::make_unique<UpdateQueueActions>(wiring.queue());
+    m_pause = std::make_unique<AutopilotPausePresenter>(
+        AutopilotPausePresenter::Services{wiring.model(), *m_queueActions, clock});
     m_updates = std::make_unique<UpdateSettingsPresenter>(UpdateSettingsPresenter::Services{
-        .model = wiring.model(), .state = m_updatesState.get(), .physicalMemory = 8ull << 30});
+        .model = wiring.model(), .state = m_updatesState.get(), .physicalMemory = 8ull << 30, .pause = m_pause.get()});
     m_sources = std::make_unique<SourceSettingsPresenter>(
         SourceSettingsPresenter::Services{.model = wiring.model(),
                                           .tools = wiring.tools(),
@@ -114,6 +119,7 @@ GallerySettings::GallerySettings()
         addView(QString::fromLatin1(tab), QString());
     addView(QStringLiteral("general"), QStringLiteral("dark"));
     addView(QStringLiteral("about"), QStringLiteral("beta login"));
+    addView(QStringLiteral("general"), QStringLiteral("backups"));
 }
 
 GallerySettings::~GallerySettings() = default;

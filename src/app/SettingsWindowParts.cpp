@@ -3,6 +3,7 @@
 #include "app/AppUpdater.h"
 #include "app/AppUpdaterControls.h"
 #include "app/ApplicationBeep.h"
+#include "app/UpdateQueueActions.h"
 #include "app/WhatsNewPresenter.h"
 #include "backups/BackupState.h"
 #include "core/TaskHandle.h"
@@ -12,6 +13,7 @@
 #include "platform/VolumeInfo.h"
 #include "rollback/BackupStoreMove.h"
 #include "rollback/RollbackCenter.h"
+#include "ui/menubar/AutopilotPausePresenter.h"
 #include "ui/settings/BackupSettingsPresenter.h"
 #include "ui/settings/SettingsContentPresenter.h"
 #include "ui/settings/SettingsState.h"
@@ -39,7 +41,10 @@ UpdateSettingsPresenter *makeUpdateSettings(QObject &view, const SheetHost::Stor
     const std::uint64_t memory = stores.system ? stores.system->physicalMemory() : SystemFacts().physicalMemory();
     // Its own view of the window's settings: it follows the same defaults key as the window's.
     auto *state = new SettingsState(stores.defaults, &view);
-    return new UpdateSettingsPresenter({.model = stores.model, .state = state, .physicalMemory = memory}, &view);
+    auto *actions = new UpdateQueueActions(stores.queue, &view);
+    auto *pause = new AutopilotPausePresenter({stores.model, *actions, stores.clock}, &view);
+    return new UpdateSettingsPresenter(
+        {.model = stores.model, .state = state, .physicalMemory = memory, .pause = pause}, &view);
 }
 
 BackupSettingsPresenter *makeBackupSettings(QObject &view, const SheetHost::Stores &stores)

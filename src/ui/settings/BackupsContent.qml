@@ -83,6 +83,7 @@ Column {
                 anchors.left: parent.left
                 anchors.right: dataButton.left
                 anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -95,6 +96,7 @@ Column {
                 id: dataButton
 
                 anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 title: content.backups !== null ? content.backups.dataButtonTitle : ""
                 kind: "compact"
                 onClicked: content.backups.pressDataButton()

@@ -3,7 +3,9 @@ import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
 
-// "When to install": the install switches and, while quiet hours are on, their hours.
+// "When to install": the install switches, while quiet hours are on their hours, and the pause
+// of automatic installs. The pause control belongs to the menu bar's module, which stands on this
+// one, so it is loaded by its address and only when a pause presenter is given.
 //   updates   the UpdateSettingsPresenter
 Column {
     id: content
@@ -62,6 +64,29 @@ Column {
             label: qsTranslate("Quillmoss", "Quiet hours end")
             hour: content.model !== null ? content.model.quietEndHour : -1
             onPicked: value => content.model.quietEndHour = value
+        }
+    }
+    Item {
+        visible: pauseControl.active
+        width: parent.width
+        height: Math.max(pauseLabel.implicitHeight, pauseControl.item !== null ? pauseControl.item.implicitHeight : 0) + 8
+
+        Text {
+            id: pauseLabel
+
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTranslate("Quillmoss", "Pause automatic updates")
+            color: Palette.ink
+            font: Typography.font(Typography.ArchivoRegular, 13)
+        }
+        Loader {
+            id: pauseControl
+
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            active: content.updates !== null && content.updates.pause !== null
+            source: active ? "qrc:/qt/qml/Quillmoss/MenuBar/AutopilotPauseControl.qml" : ""
+            onLoaded: item.presenter = content.updates.pause
         }
     }
 }

@@ -33,6 +33,7 @@ UpdateSettingsPresenter::UpdateSettingsPresenter(Services services, QObject *par
     , m_model(services.model)
     , m_state(services.state)
     , m_memory(services.physicalMemory)
+    , m_pause(services.pause)
 {
     connect(&m_model, &QuillmossModel::scanIntervalChanged, this, &UpdateSettingsPresenter::scanIntervalChanged);
     connect(&m_model, &QuillmossModel::lastScanChanged, this, &UpdateSettingsPresenter::lastCheckedTextChanged);

@@ -24,6 +24,7 @@ class UpdateSettingsPresenter final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QObject *model READ modelObject CONSTANT)
+    Q_PROPERTY(QObject *pause READ pause CONSTANT)
     Q_PROPERTY(QString scanInterval READ scanInterval NOTIFY scanIntervalChanged)
     Q_PROPERTY(QString lastCheckedText READ lastCheckedText NOTIFY lastCheckedTextChanged)
     Q_PROPERTY(QVariantList manualRows READ manualRows NOTIFY listsChanged)
@@ -39,6 +40,8 @@ public:
         SettingsState *state = nullptr;
         // Installed memory in bytes.
         std::uint64_t physicalMemory = 0;
+        // The pause control's presenter for the pause row; none leaves the row out.
+        QObject *pause = nullptr;
     };
 
     struct MemoryNote {
@@ -56,6 +59,7 @@ public:
     static MemoryNote memoryNote(ConcurrentUpdates choice, std::uint64_t physicalMemory);
 
     QObject *modelObject() const;
+    QObject *pause() const { return m_pause; }
     QString scanInterval() const;
     Q_INVOKABLE void chooseScanInterval(const QString &raw);
     QString lastCheckedText() const;
@@ -83,6 +87,7 @@ private:
     QuillmossModel &m_model;
     QPointer<SettingsState> m_state;
     std::uint64_t m_memory;
+    QObject *m_pause;
 };
 
 } // namespace quillmoss
