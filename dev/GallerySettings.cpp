@@ -1,13 +1,21 @@
 #include "GallerySettings.h"
 
 #include "app/AppWiring.h"
+#include "app/UpdateQueueActions.h"
+#include "backups/BackupState.h"
 #include "model/ModelUtilities.h"
 #include "platform/Platform.h"
+#include "platform/PrivateSize.h"
 #include "platform/UserDefaults.h"
+#include "rollback/RollbackCenter.h"
+#include "ui/menubar/AutopilotPausePresenter.h"
+#include "ui/settings/BackupSettingsPresenter.h"
 #include "ui/settings/SelfUpdateControls.h"
 #include "ui/settings/SettingsContentPresenter.h"
 #include "ui/settings/SettingsState.h"
 #include "ui/settings/SettingsWindowPresenter.h"
+#include "ui/settings/SourceSettingsPresenter.h"
+#include "ui/settings/UpdateSettingsPresenter.h"
 #include "ui/window/Beep.h"
 #include "ui/window/ShortcutCenter.h"
 
@@ -81,17 +89,38 @@ GallerySettings::GallerySettings()
     m_selfUpdate = std::make_unique<SelfUpdate>(clock.now().addSecs(-5400));
     m_defaults.push_back(std::make_unique<Defaults>());
     m_shortcuts = std::make_unique<ShortcutCenter>(*m_defaults.back(), clock);
+    m_updatesState = std::make_unique<SettingsState>(*m_defaults.back());
+    m_queueActions = std::make_unique<UpdateQueueActions>(wiring.queue());
+    m_pause = std::make_unique<AutopilotPausePresenter>(
+        AutopilotPausePresenter::Services{wiring.model(), *m_queueActions, clock});
+    m_updates = std::make_unique<UpdateSettingsPresenter>(UpdateSettingsPresenter::Services{
+        .model = wiring.model(), .state = m_updatesState.get(), .physicalMemory = 8ull << 30, .pause = m_pause.get()});
+    m_sources = std::make_unique<SourceSettingsPresenter>(
+        SourceSettingsPresenter::Services{.model = wiring.model(),
+                                          .tools = wiring.tools(),
+                                          .paths = wiring.platform().paths,
+                                          .terminal = TerminalLauncher(QString())});
+    m_backups = std::make_unique<BackupSettingsPresenter>(
+        BackupSettingsPresenter::Services{.model = wiring.model(),
+                                          .store = wiring.rollback().store().store,
+                                          .volumes = *wiring.platform().volumes,
+                                          .state = BackupState::shared(),
+                                          .sizes = PrivateSize::system()});
     m_content = std::make_unique<SettingsContentPresenter>(
         SettingsContentPresenter::Services{.model = wiring.model(),
                                            .shortcuts = *m_shortcuts,
                                            .beep = *m_beep,
                                            .selfUpdate = m_selfUpdate.get(),
-                                           .appVersion = appVersionString()});
+                                           .appVersion = appVersionString(),
+                                           .updateSettings = m_updates.get(),
+                                           .sourceSettings = m_sources.get(),
+                                           .backupSettings = m_backups.get()});
     m_host = m_mac.makeSheetHost(*m_shortcuts, m_hub);
     for (const char *tab : {"general", "updates", "sources", "appearance", "shortcuts", "about"})
         addView(QString::fromLatin1(tab), QString());
     addView(QStringLiteral("general"), QStringLiteral("dark"));
     addView(QStringLiteral("about"), QStringLiteral("beta login"));
+    addView(QStringLiteral("general"), QStringLiteral("backups"));
 }
 
 GallerySettings::~GallerySettings() = default;

@@ -8,7 +8,13 @@
 #include <vector>
 
 namespace quillmoss {
+class AutopilotPausePresenter;
+class BackupSettingsPresenter;
+class UpdateQueueActions;
 class SettingsContentPresenter;
+class SettingsState;
+class SourceSettingsPresenter;
+class UpdateSettingsPresenter;
 class SettingsWindowPresenter;
 class ShortcutCenter;
 class UserDefaults;
@@ -41,6 +47,12 @@ private:
     std::unique_ptr<Quiet> m_beep;
     std::unique_ptr<SelfUpdate> m_selfUpdate;
     std::unique_ptr<quillmoss::ShortcutCenter> m_shortcuts;
+    std::unique_ptr<quillmoss::SettingsState> m_updatesState;
+    std::unique_ptr<quillmoss::UpdateQueueActions> m_queueActions;
+    std::unique_ptr<quillmoss::AutopilotPausePresenter> m_pause;
+    std::unique_ptr<quillmoss::UpdateSettingsPresenter> m_updates;
+    std::unique_ptr<quillmoss::SourceSettingsPresenter> m_sources;
+    std::unique_ptr<quillmoss::BackupSettingsPresenter> m_backups;
     std::unique_ptr<quillmoss::SettingsContentPresenter> m_content;
     quillmoss::NotificationHub m_hub;
     std::unique_ptr<quillmoss::SheetHost> m_host;

@@ -8,6 +8,7 @@
 #include "platform/PrivateSize.h"
 #include "platform/TreeCopier.h"
 #include "platform/VolumeInfo.h"
+#include "ui/settings/BackupSettingsTexts.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -17,6 +18,7 @@
 #include <QTextStream>
 
 #include <optional>
+#include <variant>
 
 using namespace quillmoss;
 
@@ -29,6 +31,9 @@ const char inspectBackupsUsage[] = R"(  backups location DIR
       in DIR (default: this user's store): {"kept": [{"bundleID", "version", "url", "date",
       "size", "isForward", "data"}], "snapshots": [{"bundleID", "data"}]}, each "data" a data
       summary as `data snapshots` prints it, or null
+  backups summary [--root DIR]
+      what the Settings window says the store in DIR (default: this user's store) holds:
+      {"apps", "total", "dataTotal", "text"}, sizes in bytes, "text" in en_US
   backups groups --sample
   backups groups [--root DIR] [--system-root DIR --home DIR]
       the Backups page's groups of the store in DIR (default: this user's store) over the apps
@@ -53,7 +58,8 @@ QString absolute(const QString &given)
     return QDir::isAbsolutePath(given) ? given : QDir::current().absoluteFilePath(given);
 }
 
-CommandOutcome list(const QStringList &arguments)
+// The store's root from "--root DIR", else this user's store in force; or what is wrong.
+std::variant<QString, CommandOutcome> storeRoot(const QStringList &arguments)
 {
     std::optional<QString> root;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -63,13 +69,37 @@ CommandOutcome list(const QStringList &arguments)
             return missingValue(arguments.at(i));
         root = absolute(arguments.at(++i));
     }
-    if (!root) {
-        const Platform platform = Platform::createDefault();
-        const std::unique_ptr<VolumeInfo> volumes = VolumeInfo::system();
-        const std::unique_ptr<TreeCopier> copier = TreeCopier::system(platform.paths);
-        const RollbackStore store(*platform.defaults, platform.folders, *volumes, *copier);
-        root = store.availableBackupsRoot().value_or(store.backupsRoot());
-    }
+    if (root)
+        return *root;
+    const Platform platform = Platform::createDefault();
+    const std::unique_ptr<VolumeInfo> volumes = VolumeInfo::system();
+    const std::unique_ptr<TreeCopier> copier = TreeCopier::system(platform.paths);
+    const RollbackStore store(*platform.defaults, platform.folders, *volumes, *copier);
+    return store.availableBackupsRoot().value_or(store.backupsRoot());
+}
+
+CommandOutcome summary(const QStringList &arguments)
+{
+    const std::variant<QString, CommandOutcome> root = storeRoot(arguments);
+    if (const auto *wrong = std::get_if<CommandOutcome>(&root))
+        return *wrong;
+    const std::unique_ptr<PrivateSize> sizes = PrivateSize::system();
+    const BackupSettingsTexts::Summary found = BackupSettingsTexts::summarize(std::get<QString>(root), *sizes);
+    const QJsonObject answer{{QStringLiteral("apps"), found.apps},
+                             {QStringLiteral("total"), found.total},
+                             {QStringLiteral("dataTotal"), found.dataTotal},
+                             {QStringLiteral("text"), BackupSettingsTexts::summaryText(
+                                                          found, QLocale(QLocale::English, QLocale::UnitedStates))}};
+    QTextStream(stdout) << QJsonDocument(answer).toJson(QJsonDocument::Indented);
+    return 0;
+}
+
+CommandOutcome list(const QStringList &arguments)
+{
+    const std::variant<QString, CommandOutcome> storeFolder = storeRoot(arguments);
+    if (const auto *wrong = std::get_if<CommandOutcome>(&storeFolder))
+        return *wrong;
+    const std::optional<QString> root = std::get<QString>(storeFolder);
 
     const std::unique_ptr<PrivateSize> sizes = PrivateSize::system();
     QJsonArray kept;
@@ -108,6 +138,8 @@ CommandOutcome inspectBackups(const QStringList &arguments)
         return list(arguments.mid(1));
     if (arguments.first() == u"groups")
         return inspectBackupGroups(arguments.mid(1));
+    if (arguments.first() == u"summary")
+        return summary(arguments.mid(1));
     if (arguments.first() != u"location")
         return WrongArguments{QStringLiteral("unknown backups command %1").arg(arguments.first())};
     const QStringList args = arguments.mid(1);

@@ -3,13 +3,26 @@
 #include "app/AppUpdater.h"
 #include "app/AppUpdaterControls.h"
 #include "app/ApplicationBeep.h"
+#include "app/UpdateQueueActions.h"
 #include "app/WhatsNewPresenter.h"
+#include "backups/BackupState.h"
+#include "core/TaskHandle.h"
 #include "model/ModelUtilities.h"
 #include "model/QuillmossModel.h"
+#include "platform/PrivateSize.h"
+#include "platform/SystemFacts.h"
+#include "platform/VolumeInfo.h"
+#include "rollback/BackupStoreMove.h"
+#include "rollback/RollbackCenter.h"
+#include "ui/menubar/AutopilotPausePresenter.h"
+#include "ui/settings/BackupSettingsPresenter.h"
 #include "ui/settings/SettingsContentPresenter.h"
+#include "ui/settings/SettingsState.h"
 #include "ui/settings/SettingsWindowPresenter.h"
+#include "ui/settings/SourceSettingsPresenter.h"
 #include "ui/settings/SupportFeedbackPresenter.h"
 #include "ui/settings/SupportPost.h"
+#include "ui/settings/UpdateSettingsPresenter.h"
 
 namespace quillmoss {
 
@@ -24,6 +37,41 @@ SelfUpdateControls *selfUpdateFor(QObject &view, const SheetHost::Stores &stores
     if (!updater || !updater->hasFeed())
         return nullptr;
     return new AppUpdaterControls(*updater, &view);
+}
+
+UpdateSettingsPresenter *makeUpdateSettings(QObject &view, const SheetHost::Stores &stores)
+{
+    const std::uint64_t memory = stores.system ? stores.system->physicalMemory() : SystemFacts().physicalMemory();
+    // Its own view of the window's settings: it follows the same defaults key as the window's.
+    auto *state = new SettingsState(stores.defaults, &view);
+    auto *actions = new UpdateQueueActions(stores.queue, &view);
+    auto *pause = new AutopilotPausePresenter({stores.model, *actions, stores.clock}, &view);
+    return new UpdateSettingsPresenter(
+        {.model = stores.model, .state = state, .physicalMemory = memory, .pause = pause}, &view);
+}
+
+BackupSettingsPresenter *makeBackupSettings(QObject &view, const SheetHost::Stores &stores)
+{
+    RollbackCenter *rollback = stores.rollback;
+    if (!rollback)
+        return nullptr;
+    static const std::unique_ptr<VolumeInfo> volumes = VolumeInfo::system();
+    std::shared_ptr<const PrivateSize> sizes = stores.sizes ? stores.sizes : PrivateSize::system();
+    return new BackupSettingsPresenter(
+        {.model = stores.model,
+         .store = rollback->store().store,
+         .volumes = *volumes,
+         .state = BackupState::shared(),
+         .sizes = std::move(sizes),
+         .useThisMac = [rollback] { rollback->mover().useDefaultBackupLocation(); },
+         .chooseLocation =
+             [rollback] {
+                 TaskHandle::start([rollback](CancelToken) -> QCoro::Task<void> {
+                     co_await rollback->mover().chooseBackupLocation();
+                 });
+             },
+         .dataBackupCandidates = [rollback] { return rollback->dataBackupCandidates(); }},
+        &view);
 }
 
 } // namespace
@@ -46,14 +94,22 @@ SettingsWindowPresenter *makeSettingsWindow(QObject &view, const SheetHost::Stor
 SettingsContentPresenter *makeSettingsContent(QObject &view, const SheetHost::Stores &stores)
 {
     static ApplicationBeep beep;
-    return new SettingsContentPresenter({.model = stores.model,
-                                         .shortcuts = stores.shortcuts,
-                                         .beep = beep,
-                                         .selfUpdate = selfUpdateFor(view, stores),
-                                         .urls = stores.urls,
-                                         .websiteRoot = WhatsNewPresenter::builtWebsiteRoot(),
-                                         .appVersion = appVersionString()},
-                                        &view);
+    return new SettingsContentPresenter(
+        {.model = stores.model,
+         .shortcuts = stores.shortcuts,
+         .beep = beep,
+         .selfUpdate = selfUpdateFor(view, stores),
+         .urls = stores.urls,
+         .websiteRoot = WhatsNewPresenter::builtWebsiteRoot(),
+         .appVersion = appVersionString(),
+         .updateSettings = makeUpdateSettings(view, stores),
+         .sourceSettings = new SourceSettingsPresenter({.model = stores.model,
+                                                        .tools = stores.tools,
+                                                        .paths = SystemPaths::fromEnvironment(),
+                                                        .terminal = TerminalLauncher::fromEnvironment()},
+                                                       &view),
+         .backupSettings = makeBackupSettings(view, stores)},
+        &view);
 }
 
 SupportFeedbackPresenter *makeSupportForm(QObject &form, const SheetHost::Stores &stores)

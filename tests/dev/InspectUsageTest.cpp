@@ -190,6 +190,7 @@ TEST(InspectUsage, WrongArgumentsSayWhatIsWrongAndShowThatCommandsUsage)
         {{u"tools"_s, u"check"_s, u"--sample"_s}, u"--sample needs a value"_s},
         {{u"data"_s, u"fingerprint"_s}, u"missing argument DIR (data fingerprint DIR...)"_s},
         {{u"backups"_s, u"list"_s, u"--root"_s}, u"--root needs a value"_s},
+        {{u"backups"_s, u"summary"_s, u"--root"_s}, u"--root needs a value"_s},
         {{u"backups"_s, u"groups"_s, u"--sample"_s, u"--root"_s, u"store"_s}, u"--sample stands alone"_s},
         {{u"defaults"_s, u"export"_s, u"com.acme.editor"_s}, u"missing argument FILE"_s},
         {{u"defaults"_s, u"delete"_s}, u"unknown defaults command delete"_s},

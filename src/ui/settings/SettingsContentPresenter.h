@@ -26,6 +26,9 @@ class SettingsContentPresenter final : public QObject
     Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks NOTIFY selfUpdateChanged)
     Q_PROPERTY(QString lastCheckedText READ lastCheckedText NOTIFY selfUpdateChanged)
     Q_PROPERTY(QString versionLine READ versionLine NOTIFY versionLineChanged)
+    Q_PROPERTY(QObject *updateSettings READ updateSettings CONSTANT)
+    Q_PROPERTY(QObject *sourceSettings READ sourceSettings CONSTANT)
+    Q_PROPERTY(QObject *backupSettings READ backupSettings CONSTANT)
 public:
     // Everything referred to must outlive the presenter.
     struct Services {
@@ -39,6 +42,11 @@ public:
         // The product web site's https address; anything else opens nothing.
         QString websiteRoot = {};
         QString appVersion = {};
+        // The presenters of the Updates, Sources and Backups contents; none leaves those
+        // blocks empty.
+        QObject *updateSettings = nullptr;
+        QObject *sourceSettings = nullptr;
+        QObject *backupSettings = nullptr;
     };
 
     explicit SettingsContentPresenter(Services services, QObject *parent = nullptr);
@@ -63,6 +71,10 @@ public:
     Q_INVOKABLE void openWebPage(const QString &page);
 
     QString versionLine() const;
+
+    QObject *updateSettings() const { return m_services.updateSettings; }
+    QObject *sourceSettings() const { return m_services.sourceSettings; }
+    QObject *backupSettings() const { return m_services.backupSettings; }
 
 Q_SIGNALS:
     void appearanceChanged();

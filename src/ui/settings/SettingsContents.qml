@@ -15,6 +15,10 @@ Item {
     property QtObject presenter: null
     property QtObject content: null
     property Component feedbackForm: null
+    readonly property QtObject settings: presenter !== null ? presenter.state : null
+    readonly property QtObject updates: content !== null ? content.updateSettings : null
+    readonly property QtObject sources: content !== null ? content.sourceSettings : null
+    readonly property QtObject backups: content !== null ? content.backupSettings : null
 
     visible: false
 
@@ -34,6 +38,26 @@ Item {
             return content !== null ? about : null;
         case "Send feedback":
             return feedbackForm;
+        case "When to install":
+            return updates !== null ? installTiming : null;
+        case "Keep these manual":
+            return updates !== null ? manualApps : null;
+        case "Check for updates":
+            return updates !== null ? scan : null;
+        case "When an update is found":
+            return updates !== null ? found : null;
+        case "Updates at once":
+            return updates !== null ? concurrency : null;
+        case "Where Quillmoss looks":
+            return sources !== null ? sourceRows : null;
+        case "Command-line tools":
+            return sources !== null ? toolSwitches : null;
+        case "Apps view":
+            return presenter !== null ? appsView : null;
+        case "Open apps":
+            return backups !== null ? openApps : null;
+        case "Backups":
+            return backups !== null ? backupRows : null;
         default:
             return null;
         }
@@ -181,6 +205,78 @@ Item {
                 color: Palette.inkSecondary
                 font: Typography.font(Typography.ArchivoRegular, 12)
             }
+        }
+    }
+    Component {
+        id: installTiming
+
+        InstallTimingContent {
+            updates: contents.updates
+        }
+    }
+    Component {
+        id: manualApps
+
+        ManualAppsContent {
+            updates: contents.updates
+            settings: contents.settings
+        }
+    }
+    Component {
+        id: scan
+
+        ScanContent {
+            updates: contents.updates
+        }
+    }
+    Component {
+        id: found
+
+        FoundContent {
+            updates: contents.updates
+        }
+    }
+    Component {
+        id: concurrency
+
+        ConcurrencyContent {
+            updates: contents.updates
+            settings: contents.settings
+        }
+    }
+    Component {
+        id: sourceRows
+
+        SourcesContent {
+            sources: contents.sources
+        }
+    }
+    Component {
+        id: toolSwitches
+
+        ToolSwitchesContent {
+            sources: contents.sources
+        }
+    }
+    Component {
+        id: appsView
+
+        AppsViewContent {
+            settings: contents.settings
+        }
+    }
+    Component {
+        id: openApps
+
+        OpenAppsContent {
+            backups: contents.backups
+        }
+    }
+    Component {
+        id: backupRows
+
+        BackupsContent {
+            backups: contents.backups
         }
     }
 }

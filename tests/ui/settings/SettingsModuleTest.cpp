@@ -8,11 +8,24 @@ TEST(SettingsModule, EveryFileLoadsWithoutAWarning)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/Settings");
     const QStringList known = {"AppLanguageModifier.qml",
+                               "AppsViewContent.qml",
+                               "BackupsContent.qml",
+                               "BuiltInMark.qml",
+                               "ConcurrencyContent.qml",
+                               "FoundContent.qml",
                                "HourPicker.qml",
                                "InfoTip.qml",
+                               "InstallTimingContent.qml",
                                "LanguagePicker.qml",
+                               "ManualAppPicker.qml",
+                               "ManualAppRow.qml",
+                               "ManualAppsContent.qml",
                                "MenuPicker.qml",
+                               "MenuRow.qml",
+                               "OpenAppsContent.qml",
+                               "PickerRow.qml",
                                "Radio.qml",
+                               "ScanContent.qml",
                                "Segmented.qml",
                                "SegmentedOption.qml",
                                "SettingsContents.qml",
@@ -21,9 +34,13 @@ TEST(SettingsModule, EveryFileLoadsWithoutAWarning)
                                "SettingsSection.qml",
                                "SettingsTabButton.qml",
                                "SettingsView.qml",
+                               "SourceRow.qml",
+                               "SourcesContent.qml",
+                               "SubsectionTitle.qml",
                                "SupportFeedbackForm.qml",
                                "ThemePicker.qml",
                                "Toggle34.qml",
+                               "ToolSwitchesContent.qml",
                                "WeekdayPicker.qml"};
     test::expectEveryFileLoadsClean(module, known);
 }

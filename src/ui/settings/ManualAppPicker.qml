@@ -1,0 +1,110 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Settings
+import QtQuick
+import QtQuick.Controls as Controls
+
+// The search list that adds apps to the manual list: a focused search field over the
+// candidates the query finds, 280 wide; a pick says `picked` with the app's id.
+//   candidates   [{id, name, appName, path}] in display order
+Rectangle {
+    id: picker
+
+    property var candidates: []
+    readonly property alias presenter: presenter
+    readonly property alias field: field
+
+    signal picked(string id)
+
+    implicitWidth: 280
+    implicitHeight: column.implicitHeight + 24
+    color: Palette.canvas
+
+    function focusSearch() {
+        field.forceActiveFocus();
+    }
+
+    Component.onCompleted: focusSearch()
+
+    ManualAppPickerPresenter {
+        id: presenter
+
+        candidates: picker.candidates
+        query: field.text
+    }
+
+    Column {
+        id: column
+
+        x: 12
+        y: 12
+        width: parent.width - 24
+        spacing: 8
+
+        Rectangle {
+            width: parent.width
+            height: 30
+            radius: 12
+            color: Palette.surface
+            border.width: 1
+            border.color: field.activeFocus ? Palette.inkFaint : Palette.hairline
+
+            SymbolImage {
+                id: glass
+
+                x: 8
+                anchors.verticalCenter: parent.verticalCenter
+                name: "magnifyingglass"
+                size: 12
+                weight: "medium"
+                color: Palette.inkSecondary
+            }
+            TextInput {
+                id: field
+
+                anchors.left: glass.right
+                anchors.leftMargin: 8
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                clip: true
+                color: Palette.ink
+                font: Typography.font(Typography.ArchivoRegular, 13)
+                Accessible.name: qsTranslate("Quillmoss", "Search apps")
+
+                Text {
+                    visible: field.text === ""
+                    text: qsTranslate("Quillmoss", "Search apps")
+                    color: Palette.inkSecondary
+                    font: field.font
+                }
+            }
+        }
+        ListView {
+            id: list
+
+            width: parent.width
+            height: presenter.listHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: presenter.rows
+            Controls.ScrollBar.vertical: Controls.ScrollBar {}
+
+            delegate: PickerRow {
+                required property var modelData
+
+                width: list.width
+                row: modelData
+                onClicked: picker.picked(modelData.id)
+            }
+
+            Text {
+                visible: presenter.showsNoMatches
+                padding: 8
+                text: qsTranslate("Quillmoss", "No matches")
+                color: Palette.inkSecondary
+                font: Typography.font(Typography.ArchivoRegular, 13)
+            }
+        }
+    }
+}

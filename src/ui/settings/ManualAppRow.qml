@@ -1,0 +1,69 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Templates as T
+
+// An app kept manual: its icon, its name and the button that lets it update on its own again.
+//   row   {id, name, path}
+Item {
+    id: manualRow
+
+    property var row: ({})
+    readonly property string name: row.name !== undefined ? row.name : ""
+    readonly property alias removeButton: remove
+
+    signal removed()
+
+    implicitWidth: 360
+    implicitHeight: 22 + 10
+
+    AppIcon {
+        id: icon
+
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        path: manualRow.row.path !== undefined ? manualRow.row.path : ""
+        size: 22
+        Accessible.ignored: true
+    }
+    Text {
+        anchors.left: icon.right
+        anchors.leftMargin: 12
+        anchors.right: remove.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
+        text: manualRow.name
+        color: Palette.ink
+        font: Typography.font(Typography.ArchivoRegular, 14)
+    }
+    T.AbstractButton {
+        id: remove
+
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: 22
+        implicitHeight: 22
+        hoverEnabled: true
+        Accessible.name: qsTranslate("Quillmoss", "Allow automatic updates for %1").arg(manualRow.name)
+        onClicked: manualRow.removed()
+
+        background: Rectangle {
+            radius: 11
+            color: remove.hovered ? Palette.hover : "transparent"
+        }
+        contentItem: Item {
+            SymbolImage {
+                anchors.centerIn: parent
+                name: "xmark"
+                size: 10
+                weight: "semibold"
+                color: remove.hovered ? Palette.ink : Palette.inkSecondary
+            }
+        }
+        HoverTip {
+            text: remove.Accessible.name
+        }
+    }
+}

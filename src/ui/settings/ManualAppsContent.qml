@@ -1,0 +1,68 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Settings
+import QtQuick
+import QtQuick.Controls as Controls
+
+// "Keep these manual": the apps never updated on their own, and "Add app" with the picker in a
+// popover below it that stays open while apps are picked.
+//   updates    the UpdateSettingsPresenter
+//   settings   the window's SettingsState (whether the picker is open)
+Column {
+    id: content
+
+    property QtObject updates: null
+    property QtObject settings: null
+    readonly property alias popup: popup
+
+    spacing: 12
+
+    Column {
+        visible: content.updates !== null && content.updates.manualRows.length > 0
+        width: parent.width
+
+        Repeater {
+            model: content.updates !== null ? content.updates.manualRows : []
+
+            ManualAppRow {
+                required property var modelData
+
+                width: parent.width
+                row: modelData
+                onRemoved: content.updates.removeManual(modelData.id)
+            }
+        }
+    }
+    Text {
+        visible: content.updates === null || content.updates.manualRows.length === 0
+        text: qsTranslate("Quillmoss", "None yet. Every app updates on its own.")
+        color: Palette.inkSecondary
+        font: Typography.font(Typography.ArchivoRegular, 13)
+    }
+    QMButton {
+        id: addButton
+
+        visible: content.updates !== null && content.updates.showsAddApp
+        title: qsTranslate("Quillmoss", "Add app")
+        kind: "compact"
+        leadingIcon: "plus"
+        onClicked: if (content.settings !== null) content.settings.pickingManualApp = true
+
+        Controls.Popup {
+            id: popup
+
+            y: addButton.height + 6
+            padding: 0
+            visible: addButton.visible && content.settings !== null && content.settings.pickingManualApp
+            onClosed: if (content.settings !== null) content.settings.pickingManualApp = false
+
+            Loader {
+                active: popup.visible
+                sourceComponent: ManualAppPicker {
+                    candidates: content.updates.candidates
+                    onPicked: id => content.updates.pickManual(id)
+                }
+            }
+        }
+    }
+}

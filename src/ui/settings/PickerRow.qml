@@ -1,0 +1,44 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Templates as T
+
+// One app the picker offers: its icon and name on a row that washes while hovered.
+//   row   {id, name, path}
+T.AbstractButton {
+    id: button
+
+    property var row: ({})
+    property bool hovering: hovered
+
+    implicitWidth: 256
+    implicitHeight: 34
+    hoverEnabled: true
+    Accessible.name: row.name !== undefined ? row.name : ""
+
+    background: Rectangle {
+        radius: 10
+        color: button.hovering ? Palette.hover : "transparent"
+    }
+    contentItem: Row {
+        leftPadding: 8
+        rightPadding: 8
+        spacing: 8
+
+        AppIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            path: button.row.path !== undefined ? button.row.path : ""
+            size: 20
+            Accessible.ignored: true
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            width: button.width - 16 - 28
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            text: button.row.name !== undefined ? button.row.name : ""
+            color: Palette.ink
+            font: Typography.font(Typography.ArchivoRegular, 13)
+        }
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "records/SettingsEnums.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
+#include <cstdint>
+#include <optional>
+
+namespace quillmoss {
+
+class QuillmossModel;
+class SettingsState;
+
+// What the Updates tab's blocks show beyond the model's own switches: the last check's time,
+// the apps kept manual and those that may join them, the scan interval, and the memory note
+// under "Updates at once". The switches bind the model (`model`) directly. Main thread.
+class UpdateSettingsPresenter final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *model READ modelObject CONSTANT)
+    Q_PROPERTY(QObject *pause READ pause CONSTANT)
+    Q_PROPERTY(QString scanInterval READ scanInterval NOTIFY scanIntervalChanged)
+    Q_PROPERTY(QString lastCheckedText READ lastCheckedText NOTIFY lastCheckedTextChanged)
+    Q_PROPERTY(QVariantList manualRows READ manualRows NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList candidates READ candidates NOTIFY listsChanged)
+    Q_PROPERTY(bool showsAddApp READ showsAddApp NOTIFY listsChanged)
+    Q_PROPERTY(QString memoryNote READ memoryNoteText NOTIFY memoryNoteChanged)
+    Q_PROPERTY(bool memoryWarns READ memoryWarns NOTIFY memoryNoteChanged)
+
+public:
+    struct Services {
+        QuillmossModel &model;
+        // The window's state, which keeps "Updates at once"; none reads as automatic.
+        SettingsState *state = nullptr;
+        // Installed memory in bytes.
+        std::uint64_t physicalMemory = 0;
+        // The pause control's presenter for the pause row; none leaves the row out.
+        QObject *pause = nullptr;
+    };
+
+    struct MemoryNote {
+        QString text;
+        bool warns = false;
+    };
+
+    // `model` and `state` must outlive it.
+    explicit UpdateSettingsPresenter(Services services, QObject *parent = nullptr);
+
+    // "—" before any check; else the time of day alone, in `locale`.
+    static QString lastCheckedTime(const std::optional<QDateTime> &date, const QLocale &locale);
+    // The line under "Updates at once": a warning when that many installs at once may starve a
+    // Mac of this much memory.
+    static MemoryNote memoryNote(ConcurrentUpdates choice, std::uint64_t physicalMemory);
+
+    QObject *modelObject() const;
+    QObject *pause() const { return m_pause; }
+    QString scanInterval() const;
+    Q_INVOKABLE void chooseScanInterval(const QString &raw);
+    QString lastCheckedText() const;
+
+    // Each row: "id", "name" (the display name), "appName" (the bundle's own name), "path".
+    QVariantList manualRows() const;
+    QVariantList candidates() const;
+    bool showsAddApp() const;
+    // Back to automatic updates; onto the manual list.
+    Q_INVOKABLE void removeManual(const QString &id);
+    Q_INVOKABLE void pickManual(const QString &id);
+
+    QString memoryNoteText() const { return currentNote().text; }
+    bool memoryWarns() const { return currentNote().warns; }
+
+Q_SIGNALS:
+    void scanIntervalChanged();
+    void lastCheckedTextChanged();
+    void listsChanged();
+    void memoryNoteChanged();
+
+private:
+    MemoryNote currentNote() const;
+
+    QuillmossModel &m_model;
+    QPointer<SettingsState> m_state;
+    std::uint64_t m_memory;
+    QObject *m_pause;
+};
+
+} // namespace quillmoss
