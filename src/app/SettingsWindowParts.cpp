@@ -78,17 +78,14 @@ BackupSettingsPresenter *makeBackupSettings(QObject &view, const SheetHost::Stor
 
 SettingsWindowPresenter *makeSettingsWindow(QObject &view, const SheetHost::Stores &stores)
 {
-    Notifier *notifier = stores.notifier;
-    return new SettingsWindowPresenter(
-        {.model = stores.model,
-         .defaults = stores.defaults,
-         .clock = stores.clock,
-         .permissionState = notifier ? std::function([notifier] { return notifier->permissionState(); })
-                                     : std::function<QCoro::Task<NotificationPermissionState>()>(),
-         .activation = stores.activation,
-         .selfUpdate = selfUpdateFor(view, stores),
-         .reduceMotion = stores.reduceMotion},
-        &view);
+    return new SettingsWindowPresenter({.model = stores.model,
+                                        .defaults = stores.defaults,
+                                        .clock = stores.clock,
+                                        .notifier = stores.notifier,
+                                        .activation = stores.activation,
+                                        .selfUpdate = selfUpdateFor(view, stores),
+                                        .reduceMotion = stores.reduceMotion},
+                                       &view);
 }
 
 SettingsContentPresenter *makeSettingsContent(QObject &view, const SheetHost::Stores &stores)

@@ -45,13 +45,19 @@ SettingsWindowPresenter::SettingsWindowPresenter(Services services, QObject *par
     connect(m_state, &SettingsState::focusSectionChanged, this, &SettingsWindowPresenter::revealFocusedSection);
     if (m_services.activation)
         connect(m_services.activation, &AppActivation::becameActive, this, &SettingsWindowPresenter::becameActive);
+    if (m_services.notifier) {
+        m_permission = new NotificationPermissionFlow(*m_services.notifier, this);
+        connect(m_permission, &NotificationPermissionFlow::changed, this, [this] {
+            m_state->setNotificationState(m_permission->state());
+            m_state->setRequestingNotifications(m_permission->requesting());
+        });
+    }
 }
 
 SettingsWindowPresenter::~SettingsWindowPresenter()
 {
     m_debounce.cancel();
     m_scroll.cancel();
-    m_permission.cancel();
 }
 
 SettingsConditions SettingsWindowPresenter::conditions() const
@@ -294,17 +300,14 @@ void SettingsWindowPresenter::becameActive()
 
 void SettingsWindowPresenter::readNotificationPermission()
 {
-    if (!m_services.permissionState)
-        return;
-    m_permission.cancel();
-    QPointer<SettingsWindowPresenter> self(this);
-    auto read = m_services.permissionState;
-    m_permission = TaskHandle::start([self, read](CancelToken cancel) -> QCoro::Task<void> {
-        const NotificationPermissionState answer = co_await read();
-        if (cancel.stop_requested() || !self)
-            co_return;
-        self->m_state->setNotificationState(answer);
-    });
+    if (m_permission)
+        m_permission->refresh();
+}
+
+void SettingsWindowPresenter::requestNotifications()
+{
+    if (m_permission)
+        m_permission->request();
 }
 
 } // namespace quillmoss

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TaskHandle.h"
+#include "scan/NotificationPermissionFlow.h"
 #include "scan/Notifier.h"
 #include "ui/settings/SettingsCatalog.h"
 #include "ui/settings/SettingsSearch.h"
@@ -55,8 +56,8 @@ public:
         QuillmossModel &model;
         UserDefaults &defaults;
         Clock &clock;
-        // Asks the notification service; none keeps the state not determined.
-        std::function<QCoro::Task<NotificationPermissionState>()> permissionState = {};
+        // Asks for and reads the permission to notify; none keeps the state not determined.
+        Notifier *notifier = nullptr;
         // Tells when the program becomes active again; none: never.
         AppActivation *activation = nullptr;
         // The program's own updater when it has a feed to check; none leaves its block out.
@@ -87,6 +88,9 @@ public:
     Q_INVOKABLE void chooseAutonomy(const QString &raw);
     // Each time the window comes on screen.
     Q_INVOKABLE void readNotificationPermission();
+    // Asks for the permission to notify (the Notifications row's action); `requestingNotifications`
+    // holds from the ask until the permission has been read back, whatever the answer.
+    Q_INVOKABLE void requestNotifications();
     // The clear button: text and results at once.
     Q_INVOKABLE void clearSearch();
     // Escape in the field: the text now, the results through the debounce, which clears at once.
@@ -121,7 +125,7 @@ private:
     SettingsState *m_state;
     TaskHandle m_debounce;
     TaskHandle m_scroll;
-    TaskHandle m_permission;
+    NotificationPermissionFlow *m_permission = nullptr;
     // Search mode as of the last change of the shown blocks.
     bool m_searching = false;
     bool m_animatesSections = false;

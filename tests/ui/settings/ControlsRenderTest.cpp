@@ -1,6 +1,7 @@
 #include "FoundationHarness.h"
 #include "support/Eventually.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -256,4 +257,27 @@ TEST(ThemePicker, AClickStoresTheSwatchsThemeAndTheRingMarksIt)
         return itemProperty(*swatches.at(2), "ring")->opacity() == 1
                && itemProperty(*swatches.first(), "ring")->opacity() == 0;
     }));
+}
+
+TEST(PermissionGrantedBadge, SaysAcknowledgedForAppManagementAndEnabledForTheOthers)
+{
+    const struct {
+        const char *title;
+        const char *word;
+    } cases[] = {
+        {"App Management", "Acknowledged"},
+        {"Notifications", "Enabled"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        test::FoundationHarness harness;
+        const auto root =
+            make(harness, QByteArray("PermissionGrantedBadge { title: \"") + c.title + QByteArray("\" }"));
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->property("word").toString(), QString::fromLatin1(c.word));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(root.get());
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromLatin1(c.word));
+        EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+    }
 }

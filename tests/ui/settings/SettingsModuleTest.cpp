@@ -23,6 +23,8 @@ TEST(SettingsModule, EveryFileLoadsWithoutAWarning)
                                "MenuPicker.qml",
                                "MenuRow.qml",
                                "OpenAppsContent.qml",
+                               "PermissionGrantedBadge.qml",
+                               "PermissionRowLabel.qml",
                                "PickerRow.qml",
                                "Radio.qml",
                                "ScanContent.qml",

@@ -36,7 +36,7 @@ protected:
             SettingsWindowPresenter::Services{.model = *model,
                                               .defaults = defaults,
                                               .clock = clock,
-                                              .permissionState = [this] { return notifier.permissionState(); },
+                                              .notifier = &notifier,
                                               .activation = &activation,
                                               .selfUpdate = selfUpdate ? &updater : nullptr,
                                               .reduceMotion = [this] { return reduceMotion; }});
@@ -370,4 +370,30 @@ TEST_F(SettingsWindowTest, ReturningFromSystemSettingsStartsTheSetupOnceAndThePe
     presenter->readNotificationPermission();
     drainEvents();
     EXPECT_EQ(state.notificationState(), NotificationPermissionState::enabled);
+}
+
+// The Notifications row's request: requesting from the ask until the permission is read back,
+// whatever the user answers; a second press meanwhile asks nothing more.
+TEST_F(SettingsWindowTest, ANotificationRequestHoldsUntilThePermissionIsReadBack)
+{
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed);
+        notificationCenter.holdsAnswers = true;
+        const auto presenter = makePresenter();
+        SettingsState &state = presenter->state();
+        presenter->requestNotifications();
+        presenter->requestNotifications();
+        drainEvents();
+        EXPECT_TRUE(state.requestingNotifications());
+        EXPECT_EQ(notificationCenter.waitingRequests(), 1);
+
+        ASSERT_TRUE(notificationCenter.answerRequest(allowed));
+        drainEvents();
+        EXPECT_TRUE(state.requestingNotifications());
+        ASSERT_TRUE(notificationCenter.answerRead(notificationCenter.status));
+        drainEvents();
+        EXPECT_FALSE(state.requestingNotifications());
+        EXPECT_EQ(state.notificationState(),
+                  allowed ? NotificationPermissionState::enabled : NotificationPermissionState::disabled);
+    }
 }
