@@ -5,6 +5,7 @@
 #include "app/InstallerKit.h"
 #include "backups/AppDataBackups.h"
 #include "backups/RollbackStore.h"
+#include "backups/StorePath.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "platform/Platform.h"
@@ -58,6 +59,11 @@ GalleryDetail::GalleryDetail(bool current, Actions actions)
     }
     AppDataBackups *backups = &wiring.installer().dataBackups();
     RollbackStore *store = &wiring.installer().store();
+    // The lower block links to the Backups page only for an app the store holds something of.
+    if (actions != Actions::none) {
+        if (const std::optional<QString> folder = StorePath::of(store->backupsRoot(), {record->id()}))
+            QDir().mkpath(*folder);
+    }
     m_presenter = std::make_unique<DetailPresenter>(
         *record, DetailPresenter::Services{
                      .model = wiring.model(),
@@ -98,7 +104,6 @@ void GalleryDetail::makeActions(Actions actions)
         .rollbackArchive = [](const QString &) -> std::optional<QString> {
             return QStringLiteral("/Backups/0.9.5 (80).zip");
         },
-        .hasBackups = [](const QString &) { return true; },
         .home = QDir::homePath()};
     m_actions = std::make_unique<DetailActionsPresenter>(*m_presenter, std::move(operations));
     if (actions == Actions::busy) {

@@ -94,7 +94,6 @@ DetailActionsPresenter *makeDetailActions(QObject &view, DetailPresenter &detail
         .rollbackArchive = [rollback](const QString &id) -> std::optional<QString> {
             return rollback ? rollback->store().archives.rollbackArchive(id) : std::nullopt;
         },
-        .hasBackups = stores.hasBackups,
         .unchangedSince = [defaults](const QString &id) -> std::optional<QDateTime> {
             const DataBackup::RunDates runs = loadSnapshotRuns(*defaults, DataBackup::unchangedKey);
             return runs.contains(id) ? std::optional(runs.value(id)) : std::nullopt;

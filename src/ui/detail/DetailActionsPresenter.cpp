@@ -191,7 +191,7 @@ bool DetailActionsPresenter::isDataBusy() const
 
 bool DetailActionsPresenter::showsBackupsLink() const
 {
-    return !dataMode().isEmpty() && m_ops.hasBackups && m_ops.hasBackups(id());
+    return !dataMode().isEmpty() && m_detail.hasBackups();
 }
 
 bool DetailActionsPresenter::showsDataProgress() const

@@ -66,7 +66,6 @@ public:
         std::function<bool(const AppRecord &)> isAppRunning = {};
         // The newest kept version archive within the rollback window.
         std::function<std::optional<QString>(const QString &bundleID)> rollbackArchive = {};
-        std::function<bool(const QString &bundleID)> hasBackups = {};
         // When a snapshot run last found the app's data unchanged.
         std::function<std::optional<QDateTime>(const QString &bundleID)> unchangedSince = {};
         // The user's home folder, written "~" in folder lines.

@@ -12,6 +12,7 @@
 #include "ui/detail/DetailHeaderTexts.h"
 #include "ui/detail/DetailStatusLines.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
@@ -254,6 +255,8 @@ QCoro::Task<void> DetailPresenter::runBackupLoad(QPointer<DetailPresenter> self,
         BackupFacts found;
         if (root.isEmpty())
             return found;
+        const std::optional<QString> appFolder = StorePath::of(root, {id});
+        found.hasBackups = appFolder && QFileInfo(*appFolder).isDir();
         if (const std::optional<DataBackup::Snapshot> latest = AppDataBackups::latestDataBackup(root, id))
             found.latest = latest->manifest;
         if (const std::optional<QString> folder = StorePath::of(root, {id, StorePath::snapshots})) {
@@ -268,6 +271,7 @@ QCoro::Task<void> DetailPresenter::runBackupLoad(QPointer<DetailPresenter> self,
         co_return;
     self->m_latestData = std::move(facts.latest);
     self->m_snapshotData = std::move(facts.snapshot);
+    self->m_hasBackups = facts.hasBackups;
     emit self->dataBackupsChanged();
 }
 

@@ -114,6 +114,8 @@ public:
     const QList<DataFolder> &dataFolders() const { return m_dataFolders; }
     const std::optional<DataBackup::Manifest> &latestData() const { return m_latestData; }
     const std::optional<DataBackup::Manifest> &snapshotData() const { return m_snapshotData; }
+    // Whether the store holds anything of the app, read with the data backups.
+    bool hasBackups() const { return m_hasBackups; }
 
     // Each starts a load of its kind; an earlier one still running is not stopped, but its
     // result is dropped.
@@ -134,6 +136,7 @@ private:
     struct BackupFacts {
         std::optional<DataBackup::Manifest> latest;
         std::optional<DataBackup::Manifest> snapshot;
+        bool hasBackups = false;
     };
     DetailContext readContext() const;
     // Reads the context again and tells the view.
@@ -150,6 +153,7 @@ private:
     QList<DataFolder> m_dataFolders;
     std::optional<DataBackup::Manifest> m_latestData;
     std::optional<DataBackup::Manifest> m_snapshotData;
+    bool m_hasBackups = false;
     quint64 m_folderGeneration = 0;
     quint64 m_backupGeneration = 0;
 };

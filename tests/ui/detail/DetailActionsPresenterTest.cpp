@@ -60,7 +60,6 @@ protected:
                 },
                 .isAppRunning =
                     [this](const AppRecord &record) { return SparkleInstall::isAppRunning(record.app.path, *running); },
-                .hasBackups = [](const QString &) { return true; },
                 .home = u"/Users/ann"_s};
     }
 
