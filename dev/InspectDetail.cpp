@@ -1,19 +1,31 @@
 #include "InspectDetail.h"
 
+#include "FreshDefaults.h"
 #include "InspectHistoryFile.h"
 #include "InspectMacOptions.h"
 #include "InspectSample.h"
 
+#include "app/InstallerKit.h"
 #include "app/MacChecker.h"
+#include "backups/AppDataBackups.h"
+#include "backups/DataBackupSettings.h"
+#include "backups/DataMeasure.h"
+#include "backups/RollbackArchives.h"
+#include "backups/RollbackStore.h"
+#include "backups/StorePath.h"
 #include "model/SetappClient.h"
 #include "platform/AppLocator.h"
+#include "platform/Platform.h"
+#include "records/AppDisplayName.h"
 #include "records/ByteCountText.h"
 #include "ui/detail/DetailActionBar.h"
+#include "ui/detail/DetailDataTexts.h"
 #include "ui/detail/DetailFactChips.h"
 #include "ui/detail/DetailHeaderTexts.h"
 #include "ui/detail/DetailRollbackAlert.h"
 #include "ui/detail/DetailStatusLines.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,7 +45,9 @@ const char inspectDetailUsage[] =
       "installedLine", "statusLines", "chips": [{"symbol", "text", "info", "muted"}], "recent",
       "downloadDetails", "setapp": {"newer", "openButton"} | null,
       "actionBar": [{"title", "kind", "enabled"}], "autoUpdate": {"on", "note"} | null,
-      "rollbackAlert": {"title", "buttons", "message"}}
+      "dataSwitch": {"on", "help"} | null, "dataSection": {"mode", "status", "buttons"} | null,
+      "rollbackAlert": {"title", "buttons", "message"}}; the app's data folders and the backup
+      store are this user's (the XDG data folder), read as the sheet reads them
 )";
 
 namespace {
@@ -43,8 +57,22 @@ QJsonValue textOrNull(const std::optional<QString> &text)
     return text ? QJsonValue(*text) : QJsonValue();
 }
 
-// The lower block with nothing kept yet: no job, no rollback, no kept settings or data.
-void describeActions(QJsonObject &out, const AppRecord &record, const DetailContext &context)
+// What the lower block reads of the app's data and of the backup store, besides its record.
+struct KeptFacts {
+    QList<DetailDataTexts::Folder> folders;
+    DataBackup::Retention retention = DataBackup::Retention::threeDays;
+    bool dataBackupAll = false;
+    bool dataBackedUp = false;
+    std::optional<QDateTime> latestData;
+    std::optional<QDateTime> unchangedSince;
+    bool hasSnapshot = false;
+    DetailRollbackAlert::Facts rollback;
+    QString home;
+    QDateTime now;
+};
+
+// The lower block with no job and no rollback running.
+void describeActions(QJsonObject &out, const AppRecord &record, const DetailContext &context, const KeptFacts &kept)
 {
     QJsonArray bar;
     for (const DetailAction &action : DetailActionBar::actions(record, {.ignored = context.ignored}))
@@ -58,20 +86,77 @@ void describeActions(QJsonObject &out, const AppRecord &record, const DetailCont
                    ? QJsonValue(QJsonObject{{QStringLiteral("on"), !context.manualOnly},
                                             {QStringLiteral("note"), DetailHeaderTexts::automaticUpdateNote(context)}})
                    : QJsonValue());
-    const DetailRollbackAlert::Facts facts{.name = record.app.name,
-                                           .installedVersion = record.app.shortVersion,
-                                           .year = context.year,
-                                           .locale = context.locale};
+    const DetailDataTexts::SectionFacts section{.managedSource = record.hasManagedSource(),
+                                                .keepPreviousVersion = context.keepPreviousVersion,
+                                                .hasFolders = !kept.folders.isEmpty(),
+                                                .hasSnapshot = kept.hasSnapshot,
+                                                .dataBackedUp = kept.dataBackedUp};
+    out.insert(
+        QStringLiteral("dataSwitch"),
+        DetailDataTexts::showsSwitch(section) ? QJsonValue(QJsonObject{
+            {QStringLiteral("on"), kept.dataBackedUp},
+            {QStringLiteral("help"), DetailDataTexts::dataBackupHelp(kept.folders, kept.retention, kept.dataBackupAll,
+                                                                     kept.home, context.locale)}})
+                                              : QJsonValue());
+    const QString mode = DetailDataTexts::sectionMode(section);
+    const QString status = DetailDataTexts::dataStatus({.latest = kept.latestData,
+                                                        .unchangedSince = kept.unchangedSince,
+                                                        .now = kept.now,
+                                                        .locale = context.locale,
+                                                        .zone = context.zone});
+    out.insert(QStringLiteral("dataSection"),
+               mode.isEmpty()
+                   ? QJsonValue()
+                   : QJsonValue(QJsonObject{{QStringLiteral("mode"), mode},
+                                            {QStringLiteral("status"), status},
+                                            {QStringLiteral("buttons"),
+                                             QJsonArray::fromStringList(DetailDataTexts::sectionButtons(section))}}));
     QJsonArray buttons;
-    for (const DetailRollbackAlert::Button &button : DetailRollbackAlert::buttons(facts))
+    for (const DetailRollbackAlert::Button &button : DetailRollbackAlert::buttons(kept.rollback))
         buttons.append(button.title);
     out.insert(QStringLiteral("rollbackAlert"),
-               QJsonObject{{QStringLiteral("title"), DetailRollbackAlert::title(facts)},
+               QJsonObject{{QStringLiteral("title"), DetailRollbackAlert::title(kept.rollback)},
                            {QStringLiteral("buttons"), buttons},
-                           {QStringLiteral("message"), DetailRollbackAlert::message(facts)}});
+                           {QStringLiteral("message"), DetailRollbackAlert::message(kept.rollback)}});
 }
 
-QJsonObject describe(const AppRecord &record, const DetailContext &context, bool setappInstalled)
+// Reads the app's data folders, its backups and what was kept with its newest kept version
+// through the same parts the app's sheet reads them with, over the settings of a fresh install.
+KeptFacts readKept(InstallerKit &kit, const UserDefaults &defaults, const AppRecord &record,
+                   const DetailContext &context, const QDateTime &now)
+{
+    const QString id = record.id();
+    KeptFacts kept;
+    for (const QString &folder : kit.dataBackups().dataLocations(record.app.path.toLocalFile(), id))
+        kept.folders.append({folder, DataBackup::measureItem(folder).bytes});
+    kept.retention = loadDataRetention(defaults);
+    kept.dataBackupAll = defaults.boolValue(QString::fromUtf16(DataBackup::allAppsKey)).value_or(false);
+    kept.dataBackedUp = isDataBackupEnabled(id, defaults);
+    const DataBackup::RunDates unchanged = loadSnapshotRuns(defaults, DataBackup::unchangedKey);
+    if (unchanged.contains(id))
+        kept.unchangedSince = unchanged.value(id);
+    const RollbackStore &store = kit.store();
+    const QString root = store.availableBackupsRoot().value_or(store.backupsRoot());
+    if (const std::optional<DataBackup::Snapshot> latest = AppDataBackups::latestDataBackup(root, id))
+        kept.latestData = latest->manifest.date.toDateTime();
+    if (const std::optional<QString> folder = StorePath::of(root, {id, StorePath::snapshots}))
+        kept.hasSnapshot = !DataBackup::snapshots(*folder).isEmpty();
+    const RollbackArchives &archives = kit.rollbackArchives();
+    const std::optional<QString> archive = archives.rollbackArchive(id);
+    kept.rollback = {.name = displayName(record.app, context.locale.name()),
+                     .installedVersion = record.app.shortVersion,
+                     .settingsKept = archives.rollbackSettingsFolder(id).has_value(),
+                     .data = archives.rollbackDataSummary(id),
+                     .archiveLabel =
+                         archive ? std::optional(DetailRollbackAlert::archiveLabel(*archive)) : std::nullopt,
+                     .year = context.year,
+                     .locale = context.locale};
+    kept.home = QDir::homePath();
+    kept.now = now;
+    return kept;
+}
+
+QJsonObject describe(const AppRecord &record, const DetailContext &context, bool setappInstalled, const KeptFacts &kept)
 {
     QJsonValue change;
     if (const std::optional<DetailVersionChange> offered = DetailHeaderTexts::versionChange(record, context)) {
@@ -102,14 +187,17 @@ QJsonObject describe(const AppRecord &record, const DetailContext &context, bool
         {QStringLiteral("downloadDetails"), textOrNull(DetailFactChips::downloadDetails(record, context))},
         {QStringLiteral("setapp"), setapp},
     };
-    describeActions(out, record, context);
+    describeActions(out, record, context, kept);
     return out;
 }
 
 int printDetail(const SystemPaths &paths, const QString &home, const MacOptions &options, const ServiceAddresses &where,
                 const QString &id, const QList<HistoryEntry> &history, const QDateTime &now)
 {
-    const MacChecker mac(paths, home, options.facts, where);
+    Platform platform = Platform::createDefault(paths);
+    platform.facts = options.facts;
+    platform.defaults = std::make_unique<FreshDefaults>();
+    const MacChecker mac(platform, paths, home, options.facts, where);
     const UpdateChecker::FullCheck checked = QCoro::waitFor(mac.checker().checkAll([](int, int) {}, false));
     const auto found = std::find_if(checked.records.begin(), checked.records.end(),
                                     [&](const AppRecord &record) { return record.id() == id; });
@@ -131,7 +219,11 @@ int printDetail(const SystemPaths &paths, const QString &home, const MacOptions 
     if (bytes)
         context.sizeText = fileByteCount(*bytes, context.locale);
     const bool setappInstalled = isSetappInstalled(*AppLocator::applicationFolders(paths));
-    QTextStream(stdout) << QJsonDocument(describe(record, context, setappInstalled)).toJson(QJsonDocument::Indented);
+    InstallerKit kit(platform,
+                     {.home = home, .programBundle = paths.resolve(QStringLiteral("/Applications/Quillmoss.app"))});
+    const KeptFacts kept = readKept(kit, *platform.defaults, record, context, now);
+    QTextStream(stdout)
+        << QJsonDocument(describe(record, context, setappInstalled, kept)).toJson(QJsonDocument::Indented);
     return 0;
 }
 

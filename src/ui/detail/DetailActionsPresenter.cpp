@@ -11,7 +11,6 @@
 #include "ui/pages/RowJobMap.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace quillmoss {
 
@@ -118,9 +117,18 @@ void DetailActionsPresenter::setAutoUpdateOn(bool on)
         m_detail.services().model.toggleManualOnly(on, id());
 }
 
+DetailDataTexts::SectionFacts DetailActionsPresenter::sectionFacts() const
+{
+    return {.managedSource = record().hasManagedSource(),
+            .keepPreviousVersion = m_detail.context().keepPreviousVersion,
+            .hasFolders = !m_detail.dataFolders().isEmpty(),
+            .hasSnapshot = m_detail.snapshotData().has_value(),
+            .dataBackedUp = dataBackupOn()};
+}
+
 bool DetailActionsPresenter::showsDataSwitch() const
 {
-    return record().hasManagedSource() && m_detail.context().keepPreviousVersion && !m_detail.dataFolders().isEmpty();
+    return DetailDataTexts::showsSwitch(sectionFacts());
 }
 
 bool DetailActionsPresenter::dataBackupOn() const
@@ -146,9 +154,7 @@ QString DetailActionsPresenter::dataBackupHelp() const
 
 QString DetailActionsPresenter::dataMode() const
 {
-    if (showsDataSwitch())
-        return QStringLiteral("full");
-    return m_detail.snapshotData() ? QStringLiteral("reduced") : QString();
+    return DetailDataTexts::sectionMode(sectionFacts());
 }
 
 QString DetailActionsPresenter::dataStatus() const
@@ -165,12 +171,12 @@ QString DetailActionsPresenter::dataStatus() const
 
 bool DetailActionsPresenter::showsBackUpNow() const
 {
-    return dataMode() == QStringLiteral("full") && dataBackupOn();
+    return DetailDataTexts::showsBackUpNow(sectionFacts());
 }
 
 bool DetailActionsPresenter::showsRestore() const
 {
-    return !dataMode().isEmpty() && m_detail.snapshotData().has_value();
+    return DetailDataTexts::showsRestore(sectionFacts());
 }
 
 QString DetailActionsPresenter::restoreAccessibleName() const
@@ -213,7 +219,7 @@ DetailRollbackAlert::Facts DetailActionsPresenter::rollbackFacts() const
     std::optional<QString> label;
     if (m_ops.rollbackArchive) {
         if (const std::optional<QString> archive = m_ops.rollbackArchive(id()))
-            label = QFileInfo(*archive).completeBaseName();
+            label = DetailRollbackAlert::archiveLabel(*archive);
     }
     return {.name = m_detail.name(),
             .installedVersion = record().app.shortVersion,

@@ -3,6 +3,7 @@
 #include "backups/DataSnapshots.h"
 #include "records/AppRecord.h"
 #include "ui/detail/DetailActionBar.h"
+#include "ui/detail/DetailDataTexts.h"
 #include "ui/detail/DetailRollbackAlert.h"
 
 #include <QDateTime>
@@ -124,6 +125,7 @@ private:
     const AppRecord &record() const;
     QString id() const;
     bool hasJob() const;
+    DetailDataTexts::SectionFacts sectionFacts() const;
     void setDataRefusal(std::optional<QString> refusal);
     static QCoro::Task<void> runPrepareRollback(QPointer<DetailActionsPresenter> self, quint64 generation);
 

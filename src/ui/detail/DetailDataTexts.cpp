@@ -69,4 +69,36 @@ QString dataStatus(const StatusFacts &facts)
     return translated("Backed up %1").arg(when);
 }
 
+bool showsSwitch(const SectionFacts &facts)
+{
+    return facts.managedSource && facts.keepPreviousVersion && facts.hasFolders;
+}
+
+QString sectionMode(const SectionFacts &facts)
+{
+    if (showsSwitch(facts))
+        return QStringLiteral("full");
+    return facts.hasSnapshot ? QStringLiteral("reduced") : QString();
+}
+
+bool showsBackUpNow(const SectionFacts &facts)
+{
+    return showsSwitch(facts) && facts.dataBackedUp;
+}
+
+bool showsRestore(const SectionFacts &facts)
+{
+    return !sectionMode(facts).isEmpty() && facts.hasSnapshot;
+}
+
+QStringList sectionButtons(const SectionFacts &facts)
+{
+    QStringList titles;
+    if (showsBackUpNow(facts))
+        titles.append(translated("Back up now"));
+    if (showsRestore(facts))
+        titles.append(translated("Restore…"));
+    return titles;
+}
+
 } // namespace quillmoss::DetailDataTexts

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <optional>
@@ -41,6 +42,25 @@ struct StatusFacts {
 };
 
 QString dataStatus(const StatusFacts &facts);
+
+// What decides whether the switch and the section show, and which of the section's buttons.
+struct SectionFacts {
+    // Whether the program installs the app's updates itself.
+    bool managedSource = false;
+    bool keepPreviousVersion = true;
+    bool hasFolders = false;
+    // A complete data-only snapshot of the app.
+    bool hasSnapshot = false;
+    bool dataBackedUp = false;
+};
+
+bool showsSwitch(const SectionFacts &facts);
+// "full" beside the switch, "reduced" for an app with only a snapshot, "" for no section.
+QString sectionMode(const SectionFacts &facts);
+bool showsBackUpNow(const SectionFacts &facts);
+bool showsRestore(const SectionFacts &facts);
+// The titles of the buttons the section shows, in order.
+QStringList sectionButtons(const SectionFacts &facts);
 
 } // namespace DetailDataTexts
 

@@ -6,6 +6,7 @@
 #include "tools/MajorUpgrade.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace quillmoss::DetailRollbackAlert {
 
@@ -25,6 +26,11 @@ QVariantMap Button::toVariant() const
             {QStringLiteral("withSettings"), withSettings},
             {QStringLiteral("withData"), withData},
             {QStringLiteral("isDefault"), isDefault}};
+}
+
+QString archiveLabel(const QString &archive)
+{
+    return QFileInfo(archive).completeBaseName();
 }
 
 QString title(const Facts &facts)

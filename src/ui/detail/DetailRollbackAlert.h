@@ -43,6 +43,9 @@ struct Facts {
     QLocale locale = QLocale(QLocale::English, QLocale::UnitedStates);
 };
 
+// The kept version label of an archive: its file name without the extension.
+QString archiveLabel(const QString &archive);
+
 QString title(const Facts &facts);
 QList<Button> buttons(const Facts &facts);
 QString message(const Facts &facts);
