@@ -16,9 +16,11 @@ namespace quillmoss::test {
 class PageWindowFixture : public WindowFixture
 {
 protected:
-    std::unique_ptr<QQuickItem> sheetView()
+    std::unique_ptr<QQuickItem> sheetView() { return sheetViewOver(stores()); }
+
+    // The same over stores a test has added to.
+    std::unique_ptr<QQuickItem> sheetViewOver(SheetHost::Stores withPages)
     {
-        SheetHost::Stores withPages = stores();
         withPages.foundation = &harness.foundation;
         pageHost = std::make_unique<SheetHost>(withPages, std::make_unique<RecordingBadge>(launcher));
         QQmlComponent component(&harness.engine);
