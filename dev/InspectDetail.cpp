@@ -67,6 +67,7 @@ struct KeptFacts {
     std::optional<QDateTime> unchangedSince;
     bool hasSnapshot = false;
     DetailRollbackAlert::Facts rollback;
+    bool canRollBack = false;
     QString home;
     QDateTime now;
 };
@@ -75,7 +76,8 @@ struct KeptFacts {
 void describeActions(QJsonObject &out, const AppRecord &record, const DetailContext &context, const KeptFacts &kept)
 {
     QJsonArray bar;
-    for (const DetailAction &action : DetailActionBar::actions(record, {.ignored = context.ignored}))
+    for (const DetailAction &action :
+         DetailActionBar::actions(record, {.ignored = context.ignored, .canRollBack = kept.canRollBack}))
         bar.append(QJsonObject{{QStringLiteral("title"), action.title},
                                {QStringLiteral("kind"), action.kind},
                                {QStringLiteral("enabled"), action.enabled}});
@@ -143,6 +145,8 @@ KeptFacts readKept(InstallerKit &kit, const UserDefaults &defaults, const AppRec
         kept.hasSnapshot = !DataBackup::snapshots(*folder).isEmpty();
     const RollbackArchives &archives = kit.rollbackArchives();
     const std::optional<QString> archive = archives.rollbackArchive(id);
+    kept.canRollBack =
+        archives.earlierVersionArchive(id, {record.app.shortVersion, record.app.buildVersion}).has_value();
     kept.rollback = {.name = displayName(record.app, context.locale.name()),
                      .installedVersion = record.app.shortVersion,
                      .settingsKept = archives.rollbackSettingsFolder(id).has_value(),

@@ -1,5 +1,6 @@
 #include "backups/RollbackArchives.h"
 
+#include "backups/ArchiveLabel.h"
 #include "backups/BackupState.h"
 #include "backups/DataListing.h"
 #include "backups/DataUpkeep.h"
@@ -117,6 +118,17 @@ std::optional<QString> RollbackArchives::rollbackArchive(const QString &bundleID
     if (!folder)
         return std::nullopt;
     return newestArchive(*folder, true, rollbackWindow(m_services.defaults), now());
+}
+
+std::optional<QString> RollbackArchives::earlierVersionArchive(const QString &bundleID,
+                                                               const VersionAndBuild &installed) const
+{
+    const std::optional<QString> archive = rollbackArchive(bundleID);
+    // The store names a kept version after the version it holds, so a kept copy of the
+    // installed version itself bears the installed version's name.
+    if (!archive || QFileInfo(*archive).fileName() == archiveLabel(installed) + QStringLiteral(".zip"))
+        return std::nullopt;
+    return archive;
 }
 
 std::optional<QString> RollbackArchives::forwardArchive(const QString &bundleID) const

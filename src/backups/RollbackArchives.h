@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backups/BundleInfo.h"
 #include "backups/DataSnapshots.h"
 #include "backups/RestoreError.h"
 #include "core/Result.h"
@@ -50,6 +51,9 @@ public:
     // The newest kept version of the app (a zip, or a whole bundle of the older layout), only
     // while it is younger than the rollback window.
     std::optional<QString> rollbackArchive(const QString &bundleID) const;
+    // The rollback archive unless it holds the `installed` version itself, which a rollback
+    // would only put back as it is.
+    std::optional<QString> earlierVersionArchive(const QString &bundleID, const VersionAndBuild &installed) const;
     // The newest archive in the app's "Forward" folder, only while younger than the window.
     std::optional<QString> forwardArchive(const QString &bundleID) const;
     // "<label>.settings" beside the rollback archive, when it holds exported preferences.

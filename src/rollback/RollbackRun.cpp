@@ -84,15 +84,8 @@ void RollbackCenter::setRollbackParts(RollbackParts parts)
 
 bool RollbackCenter::canRollBack(const InstalledApp &app) const
 {
-    if (m_model.rollbackHeldIDs().contains(app.bundleIdentifier))
-        return false;
-    const std::optional<QString> archive = m_store.archives.rollbackArchive(app.bundleIdentifier);
-    if (!archive)
-        return false;
-    // The store names a kept version after the version it holds, so a kept copy of the
-    // installed version itself bears the installed version's name.
-    return QFileInfo(*archive).fileName()
-           != archiveLabel({app.shortVersion, app.buildVersion}) + QStringLiteral(".zip");
+    return !m_model.rollbackHeldIDs().contains(app.bundleIdentifier)
+           && m_store.archives.earlierVersionArchive(app.bundleIdentifier, {app.shortVersion, app.buildVersion});
 }
 
 QCoro::Task<std::optional<DataBackup::Summary>> RollbackCenter::loadRollbackDataSummary(QString bundleID) const

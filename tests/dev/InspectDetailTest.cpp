@@ -69,6 +69,8 @@ TEST(InspectDetail, TellsTheDataBlockAndTheRollbackQuestionFromWhatIsKept)
         QString alertTitle;
         QStringList alertButtons;
         QString messageStart;
+        // The action bar offers a rollback only where a version other than the installed one is kept.
+        bool offersRollBack;
     };
     const Case cases[] = {
         {u"com.example.notekeeper"_s,
@@ -78,7 +80,8 @@ TEST(InspectDetail, TellsTheDataBlockAndTheRollbackQuestionFromWhatIsKept)
          u"Roll back Notekeeper to 0.9.5 (80)?"_s,
          {u"Cancel"_s, u"Roll back app only"_s, u"Roll back with its settings and data"_s},
          u"This puts back the previous version of the app. You can also put back its settings and its data from "
-         u"that version. Its saved data is "_s},
+         u"that version. Its saved data is "_s,
+         true},
         {u"com.example.storewriter"_s,
          false,
          QString(),
@@ -86,14 +89,16 @@ TEST(InspectDetail, TellsTheDataBlockAndTheRollbackQuestionFromWhatIsKept)
          u"Roll back Storewriter?"_s,
          {u"Cancel"_s, u"Roll back"_s},
          u"This puts back the previous version of the app. Its data and settings stay as they are now. You can undo "
-         u"this afterwards: the newer version is kept."_s},
+         u"this afterwards: the newer version is kept."_s,
+         false},
         {u"com.example.podcaster"_s,
          false,
          u"reduced"_s,
          {u"Restore…"_s},
          u"Roll back Podcaster?"_s,
          {u"Cancel"_s, u"Roll back"_s},
-         u"This puts back the previous version of the app."_s},
+         u"This puts back the previous version of the app."_s,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id.toStdString());
@@ -123,6 +128,11 @@ TEST(InspectDetail, TellsTheDataBlockAndTheRollbackQuestionFromWhatIsKept)
                 << section[u"status"_s].toString().toStdString();
             EXPECT_EQ(texts(section[u"buttons"_s]), c.sectionButtons);
         }
+
+        QStringList bar;
+        for (const QJsonValue &action : printed.value(u"actionBar"_s).toArray())
+            bar.append(action[u"title"_s].toString());
+        EXPECT_EQ(bar.contains(u"Roll back"_s), c.offersRollBack) << bar.join(u'|').toStdString();
 
         const QJsonObject alert = printed.value(u"rollbackAlert"_s).toObject();
         EXPECT_EQ(alert.value(u"title"_s).toString(), c.alertTitle);
