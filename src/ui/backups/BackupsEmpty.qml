@@ -54,17 +54,22 @@ Item {
             color: Palette.inkBody
             font: Typography.font(Typography.ArchivoRegular, 13.5)
         }
-        // With the column's spacing on both sides: 12 more above the panel.
+        // 12 more above the panel than the column's spacing.
         Item {
-            width: 1
-            height: 0
-        }
-        BackupSetup {
-            objectName: "backupSetup"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(520, empty.width)
-            presenter: empty.setup
-            reviewSheet: empty.reviewSheet
+            width: empty.width
+            height: panel.height + 12
+
+            BackupSetup {
+                id: panel
+
+                objectName: "backupSetup"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 12
+                width: Math.min(520, empty.width)
+                height: implicitHeight
+                presenter: empty.setup
+                reviewSheet: empty.reviewSheet
+            }
         }
     }
 }

@@ -117,6 +117,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: bar.presenter !== null && bar.presenter.showsDataButton
             kind: "compact"
+            mayShrink: false
             title: bar.presenter !== null ? bar.presenter.dataButtonTitle : ""
             onClicked: bar.presenter.pressDataButton()
 
