@@ -1,3 +1,4 @@
+#include "FoundationHarness.h"
 #include "app/BackupStoreHooks.h"
 #include "app/BackupsPageParts.h"
 #include "rollback/DataBackupFixture.h"
@@ -6,6 +7,9 @@
 #include "ui/backups/SelectionBarPresenter.h"
 
 #include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 
 #include <gtest/gtest.h>
 
@@ -339,6 +343,81 @@ TEST_F(BackupsSelectionTest, BusyStopsBackUpNowAndDeleteButNotTheDataButton)
     ASSERT_TRUE(model->backUpAllProgress());
     EXPECT_EQ(model->backUpAllProgress()->total, 2);
     EXPECT_TRUE(bar.busy());
+}
+
+// By the visual tree, which reaches into loaders and repeaters.
+QQuickItem *findItem(QQuickItem &root, const QString &name)
+{
+    for (QQuickItem *child : root.childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST_F(BackupsSelectionTest, ThePageDrawsTheTotalsTheBarAndTheRowCheckboxes)
+{
+    keepFourApps();
+    const auto page = shownPage();
+    FoundationHarness harness;
+    QQmlComponent component(&harness.engine);
+    component.setData("import Quillmoss.Backups\nimport QtQuick\n"
+                      "BackupsPage { id: page; width: 900\n"
+                      "  totals: Component { BackupsTotals { presenter: page.presenter.totals } } }",
+                      QUrl());
+    const std::unique_ptr<QQuickItem> view =
+        FoundationHarness::createItem(component, {{"presenter", QVariant::fromValue<QObject *>(page.get())}});
+    ASSERT_TRUE(view);
+    const auto drawn = [&](const char *name) {
+        harness.render(*view);
+        QQuickItem *item = findItem(*view, QString::fromLatin1(name));
+        return item && item->isVisible() ? item : nullptr;
+    };
+    ASSERT_TRUE(drawn("totalsLine"));
+    EXPECT_TRUE(drawn("totalsLine")->property("text").toString().endsWith(" · data Zero KB"));
+    EXPECT_TRUE(drawn("backUpAll"));
+    EXPECT_TRUE(drawn("backupSearch"));
+    EXPECT_FALSE(drawn("rowCheckbox"));
+
+    QMetaObject::invokeMethod(drawn("selectButton"), "clicked");
+    EXPECT_TRUE(page->selecting());
+    EXPECT_FALSE(drawn("backupSearch"));
+    EXPECT_FALSE(drawn("bulkControls"));
+    ASSERT_TRUE(drawn("rowCheckbox"));
+    EXPECT_FALSE(drawn("chevron"));
+    QMetaObject::invokeMethod(drawn("rowCheckbox"), "clicked");
+    EXPECT_EQ(page->selectedCount(), 1);
+    QMetaObject::invokeMethod(drawn("selectAll"), "clicked");
+    EXPECT_EQ(page->selectedCount(), 4);
+    ASSERT_TRUE(drawn("selectedCount"));
+    EXPECT_EQ(drawn("selectedCount")->property("text").toString(), "4 selected");
+    ASSERT_TRUE(drawn("bulkControls"));
+    EXPECT_EQ(drawn("dataButton")->property("title").toString(), "Stop backing up data");
+    ASSERT_TRUE(drawn("backUpNow"));
+
+    // "Delete…" is white on the alert colour; a run disables it and "Back up now".
+    QQuickItem *remove = drawn("deleteSelected");
+    ASSERT_TRUE(remove);
+    QObject *palette = harness.engine.singletonInstance<QObject *>(qmlTypeId("Quillmoss.Foundation", 1, 0, "Palette"));
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(remove->property("fill").value<QColor>(), palette->property("alert").value<QColor>());
+    EXPECT_EQ(remove->property("textColor").value<QColor>(), QColor(Qt::white));
+    EXPECT_TRUE(remove->isEnabled());
+    model->setBackUpAllProgress(ProgressPair{0, 2});
+    EXPECT_FALSE(drawn("deleteSelected")->isEnabled());
+    EXPECT_FALSE(drawn("backUpNow")->isEnabled());
+    EXPECT_TRUE(drawn("dataButton")->isEnabled());
+    ASSERT_TRUE(drawn("backUpAllProgress"));
+    EXPECT_EQ(drawn("backUpAllProgress")->property("text").toString(), "Backing up data: 0 of 2");
+    EXPECT_FALSE(drawn("backUpAll"));
+    model->setBackUpAllProgress(std::nullopt);
+
+    QMetaObject::invokeMethod(drawn("deleteSelected"), "clicked");
+    EXPECT_TRUE(page->deletingSelected());
+    page->closeDeleteSelected();
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
 } // namespace
