@@ -143,7 +143,11 @@ TEST_F(BackupSetupTest, TheEmptyStateSaysWhetherBackupsAreOffAboveThePanel)
         const std::unique_ptr<QQuickItem> empty = FoundationHarness::createItem(
             component, {{"off", off}, {"setup", QVariant::fromValue<QObject *>(setup.get())}});
         ASSERT_TRUE(empty);
-        harness.render(*empty);
+        // Kept where QUILLMOSS_SCREENSHOTS points, for a look.
+        const QImage shown = harness.render(*empty);
+        if (const QString folder = qEnvironmentVariable("QUILLMOSS_SCREENSHOTS"); !folder.isEmpty())
+            shown.save(folder
+                       + (off ? QStringLiteral("/backups-empty-off.png") : QStringLiteral("/backups-empty-on.png")));
         EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 
         QQuickItem *title = findItem(*empty, QStringLiteral("emptyTitle"));
