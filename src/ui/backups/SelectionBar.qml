@@ -81,7 +81,9 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
-        visible: bar.showsMenu
+        // Kept while it fades out.
+        visible: opacity > 0
+        enabled: bar.showsMenu
         // Scales up from 0.94 while fading in and rising 10 points; leaves by fading.
         opacity: bar.showsMenu ? 1 : 0
         scale: bar.showsMenu ? 1 : 0.94

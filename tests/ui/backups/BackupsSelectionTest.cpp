@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -370,8 +371,10 @@ TEST_F(BackupsSelectionTest, ThePageDrawsTheTotalsTheBarAndTheRowCheckboxes)
     const std::unique_ptr<QQuickItem> view =
         FoundationHarness::createItem(component, {{"presenter", QVariant::fromValue<QObject *>(page.get())}});
     ASSERT_TRUE(view);
+    // Drawn once: each render moves the view to a new window, which the check marks' shapes
+    // do not survive; what shows is read from the items after that.
+    harness.render(*view);
     const auto drawn = [&](const char *name) {
-        harness.render(*view);
         QQuickItem *item = findItem(*view, QString::fromLatin1(name));
         return item && item->isVisible() ? item : nullptr;
     };
@@ -393,6 +396,11 @@ TEST_F(BackupsSelectionTest, ThePageDrawsTheTotalsTheBarAndTheRowCheckboxes)
     EXPECT_EQ(page->selectedCount(), 4);
     ASSERT_TRUE(drawn("selectedCount"));
     EXPECT_EQ(drawn("selectedCount")->property("text").toString(), "4 selected");
+    // The controls fade in.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem *controls = findItem(*view, QStringLiteral("bulkControls"));
+        return controls && controls->opacity() == 1.0;
+    }));
     ASSERT_TRUE(drawn("bulkControls"));
     EXPECT_EQ(drawn("dataButton")->property("title").toString(), "Stop backing up data");
     ASSERT_TRUE(drawn("backUpNow"));
