@@ -39,6 +39,19 @@ GalleryBackups::GalleryBackups(Kind kind)
     if (!m_mac.isReady())
         return;
     AppWiring &wiring = m_mac.wiring();
+    if (kind == Kind::empty) {
+        // Two apps' data chosen, so the panel counts them.
+        const QuillmossModel::Records records = wiring.model().records();
+        IdSet chosen;
+        for (qsizetype i = 0; i < records.size() && chosen.size() < 2; ++i) {
+            if (records.at(i).hasManagedSource())
+                chosen.insert(records.at(i).id());
+        }
+        wiring.model().setDataBackupIDs(chosen);
+        m_page = makePage();
+        settle(*m_page);
+        return;
+    }
     const QString root = wiring.rollback().store().store.backupsRoot();
     if (!test::writeSampleBackupStore(root, wiring.platform().clock.now())) {
         QTextStream(stderr) << "quillmoss-inspect: cannot write the sample backup store in " << root << '\n';
@@ -50,6 +63,10 @@ GalleryBackups::GalleryBackups(Kind kind)
     }
     if (kind == Kind::reinstall) {
         showReinstall();
+        return;
+    }
+    if (kind == Kind::select) {
+        showSelection();
         return;
     }
     m_page = makePage();
@@ -115,4 +132,20 @@ void GalleryBackups::showReinstall()
     builder.snapshot(oldpaint, QStringLiteral("4.1"), std::chrono::hours(30));
     m_searched = makePage();
     askReinstall(*m_searched);
+}
+
+void GalleryBackups::showSelection()
+{
+    // Notekeeper's data is chosen and Clipper's is not, so every bulk control shows.
+    m_mac.wiring().model().setDataBackupIDs({QStringLiteral("com.example.notekeeper")});
+    m_page = makePage();
+    settle(*m_page);
+    m_page->toggleSelecting();
+    for (const char *name : {"notekeeper", "clipper", "oldpaint"})
+        m_page->toggleSelected(QStringLiteral("com.example.") + QLatin1String(name));
+    m_searched = makePage();
+    settle(*m_searched);
+    m_searched->toggleSelecting();
+    m_searched->toggleSelected(QStringLiteral("com.example.notekeeper"));
+    m_searched->setQuery(QStringLiteral("Clipper"));
 }

@@ -9,11 +9,13 @@
 // with Notekeeper open, and a second visit on the "Removed" tab whose search matches nothing.
 // `detail`: Notekeeper open with every entry's contents shown, and Oldpaint open. `reinstall`:
 // the reinstall sheet of Oldpaint without data, and after a snapshot of another version's
-// data was kept.
+// data was kept. `select`: selection mode with two installed apps and a removed one selected,
+// and a second visit selecting under a search that hides the selection. `empty`: an empty
+// store, two apps' data chosen.
 class GalleryBackups
 {
 public:
-    enum class Kind { page, detail, reinstall };
+    enum class Kind { page, detail, reinstall, select, empty };
 
     explicit GalleryBackups(Kind kind = Kind::page);
     GalleryBackups(const GalleryBackups &) = delete;
@@ -28,6 +30,7 @@ private:
     std::unique_ptr<quillmoss::BackupsPagePresenter> makePage();
     void showDetail();
     void showReinstall();
+    void showSelection();
 
     ScannedSampleMac m_mac;
     std::unique_ptr<quillmoss::BackupsPagePresenter> m_page;

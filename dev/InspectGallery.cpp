@@ -115,7 +115,10 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       data backup's contents shown), reinstall (the reinstall sheet without data, and with
       another version's data and its warning),
       detail-actions (the detail sheet's lower block: its update job, a running data backup and
-      a refused backup), rollback-alert (the rollback question with kept data over a major step)
+      a refused backup), rollback-alert (the rollback question with kept data over a major step),
+      backups-select (the Backups page selecting two installed apps and a removed one, with the
+      totals and the bulk controls, and a search that hides the selection),
+      backups-empty (the empty Backups page with its setup panel)
 )";
 
 namespace {
@@ -236,6 +239,14 @@ const Sheet sheets[] = {
      .source = "qrc:/gallery/DetailSheet.qml",
      .takesDetail = true,
      .detailActions = GalleryDetail::Actions::rollbackAlert},
+    {.name = "backups-select",
+     .source = "qrc:/gallery/BackupsSelectSheet.qml",
+     .takesBackups = true,
+     .backupsKind = GalleryBackups::Kind::select},
+    {.name = "backups-empty",
+     .source = "qrc:/gallery/BackupsEmptySheet.qml",
+     .takesBackups = true,
+     .backupsKind = GalleryBackups::Kind::empty},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)

@@ -1,6 +1,7 @@
 #include "app/BackupsPageParts.h"
 
 #include "core/Clock.h"
+#include "core/TaskHandle.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "platform/PrivateSize.h"
 #include "rollback/RollbackCenter.h"
@@ -22,6 +23,16 @@ BackupsPagePresenter::Services::Actions backupsPageActions(RollbackCenter &rollb
                                    const QString &folder) { return rollback.restorer().restoreData(record, folder); },
         .reinstall = [&rollback](const Backup &backup, const QString &name,
                                  bool withData) { rollback.reinstall(backup, name, withData); },
+        .isDataBackedUp = [&rollback](const QString &id) { return rollback.isDataBackedUp(id); },
+        .setDataBackup = [&rollback](bool on, const QString &id) { rollback.setDataBackup(on, id); },
+        .dataBackupCandidates = [&rollback] { return rollback.dataBackupCandidates(); },
+        .backUpAllDataNow = [&rollback](const std::optional<QSet<QString>> &ids) { rollback.backUpAllDataNow(ids); },
+        .chooseBackupLocation =
+            [&rollback] {
+                TaskHandle::start([&rollback](CancelToken) -> QCoro::Task<void> {
+                    co_await rollback.mover().chooseBackupLocation();
+                });
+            },
     };
 }
 

@@ -5,9 +5,10 @@ import QtQuick.Templates as T
 
 // One app's backups collapsed to a row: its icon, its name and what the store holds for it (or
 // what runs for it now), a tag for removed and returned apps, and the chevron that turns down
-// while the group is open. The whole row takes the tap.
+// while the group is open. The whole row takes the tap. While the page selects, a checkbox
+// leads the row and the chevron is gone; the box's own click is `selectionToggled`.
 //   row         the presenter's row: id, name, detailLine, tag, tagHelp, installed, iconPath,
-//               keptIcon (a data URL), open
+//               keptIcon (a data URL), open, selected, selecting
 //   tileColor   the dashed tile's fill, greyed by the page for a removed app
 T.AbstractButton {
     id: groupRow
@@ -16,6 +17,9 @@ T.AbstractButton {
     property color tileColor: Palette.control
     readonly property bool installed: row.installed === true
     readonly property bool open: row.open === true
+    readonly property bool selecting: row.selecting === true
+
+    signal selectionToggled
 
     implicitHeight: content.implicitHeight + 24
     hoverEnabled: true
@@ -32,6 +36,16 @@ T.AbstractButton {
         width: groupRow.width - 24
         spacing: 12
 
+        RowCheckbox {
+            id: checkbox
+
+            objectName: "rowCheckbox"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: groupRow.selecting
+            checked: groupRow.row.selected === true
+            name: groupRow.row.name !== undefined ? groupRow.row.name : ""
+            onClicked: groupRow.selectionToggled()
+        }
         Item {
             id: icon
 
@@ -73,7 +87,8 @@ T.AbstractButton {
             }
         }
         Column {
-            width: content.width - 30 - tagText.width - chevron.width - content.spacing * 3
+            width: content.width - 30 - tagText.width - (groupRow.selecting ? checkbox.width : chevron.width)
+                   - content.spacing * 3
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
 
@@ -119,6 +134,7 @@ T.AbstractButton {
 
             objectName: "chevron"
             anchors.verticalCenter: parent.verticalCenter
+            visible: !groupRow.selecting
             name: "chevron.right"
             size: 10
             weight: "semibold"

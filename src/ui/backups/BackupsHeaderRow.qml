@@ -2,8 +2,8 @@
 import Quillmoss.Foundation
 import QtQuick
 
-// The row over the backup list: the three filter tabs with their counts on their tray, and the
-// search field.
+// The row over the backup list: the three filter tabs with their counts on their tray and the
+// search field, or the selection bar while the page selects; the select button always last.
 //   presenter   the page's BackupsPagePresenter; the row is empty without it
 Item {
     id: header
@@ -12,10 +12,13 @@ Item {
 
     implicitHeight: 40
 
+    readonly property bool selecting: presenter !== null && presenter.selecting
+
     Row {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
-        visible: header.presenter !== null
+        // Hidden, not gone, while selecting: the query stays in the field and narrows the list.
+        visible: header.presenter !== null && !header.selecting
 
         Rectangle {
             objectName: "tabTray"
@@ -55,7 +58,7 @@ Item {
 
             objectName: "backupSearch"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(260, Math.max(120, header.width - tabs.implicitWidth - 20))
+            width: Math.min(260, Math.max(120, header.width - tabs.implicitWidth - selectButton.width - 32))
             prompt: qsTranslate("Quillmoss", "Search backups…")
             Component.onCompleted: {
                 if (header.presenter !== null)
@@ -80,5 +83,29 @@ Item {
                 }
             }
         }
+    }
+    Loader {
+        objectName: "selectionBarSlot"
+        anchors.left: parent.left
+        anchors.right: selectButton.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        active: header.selecting
+        visible: active
+
+        sourceComponent: SelectionBar {
+            presenter: header.presenter.selectionBar
+        }
+    }
+    SelectButton {
+        id: selectButton
+
+        objectName: "selectButton"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        visible: header.presenter !== null
+        selecting: header.selecting
+        count: header.presenter !== null ? header.presenter.selectedCount : 0
+        onClicked: header.presenter.toggleSelecting()
     }
 }

@@ -188,6 +188,20 @@ Item {
         onClosed: page.presenter.closeDeleteGroup()
     }
 
+    QMAlert {
+        objectName: "deleteSelectedQuestion"
+        parent: page.Window.window !== null ? page.Window.window.contentItem : page
+        shown: page.presenter !== null && page.presenter.deletingSelected
+        title: page.presenter !== null ? page.presenter.deleteSelectedTitle : ""
+        message: page.presenter !== null ? page.presenter.deleteSelectedMessage : ""
+        buttons: page.presenter !== null ? page.presenter.deleteGroupActions : []
+        onAnswered: index => {
+            if (buttons[index].role === "destructive")
+                page.presenter.confirmDeleteSelected();
+        }
+        onClosed: page.presenter.closeDeleteSelected()
+    }
+
     // The reinstall sheet, modal over the whole window.
     Item {
         objectName: "reinstallOverlay"
@@ -295,6 +309,7 @@ Item {
                                 tileColor: modelData.installed ? Palette.control
                                                                : page.presenter.greyed(Palette.control)
                                 onClicked: page.presenter.rowTapped(modelData.id)
+                                onSelectionToggled: page.presenter.toggleSelected(modelData.id)
                             }
                             Loader {
                                 objectName: "groupDetail"

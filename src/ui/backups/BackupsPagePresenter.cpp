@@ -11,6 +11,9 @@
 #include "records/SkeletonDateText.h"
 #include "records/VersionDisplay.h"
 #include "tools/ToolText.h"
+#include "ui/backups/BackupSetupPresenter.h"
+#include "ui/backups/BackupsTotalsPresenter.h"
+#include "ui/backups/SelectionBarPresenter.h"
 #include "ui/detail/DataRestorePromptPresenter.h"
 
 #include <QBuffer>
@@ -62,6 +65,15 @@ BackupsPagePresenter::BackupsPagePresenter(Services services, QObject *parent)
                              &QuillmossModel::dataBusyIDsChanged})
         connect(&model, input, this, &BackupsPagePresenter::changed);
     connect(&DataProgress::shared(), &DataProgress::entriesChanged, this, &BackupsPagePresenter::dataJobsChanged);
+    m_totals = new BackupsTotalsPresenter(*this, this);
+    m_selectionBar = new SelectionBarPresenter(*this, this);
+    m_setup = new BackupSetupPresenter({.model = model,
+                                        .store = m_services.source.store,
+                                        .defaults = m_services.defaults,
+                                        .dataBackupCandidates = m_services.actions.dataBackupCandidates,
+                                        .chooseBackupLocation = m_services.actions.chooseBackupLocation,
+                                        .openSettings = [this] { openBackupSettings(); }},
+                                       this);
 }
 
 BackupsPagePresenter::~BackupsPagePresenter() = default;
@@ -273,6 +285,7 @@ QVariantList BackupsPagePresenter::rows() const
             {QStringLiteral("keptIcon"), keptIconURL(group.id)},
             {QStringLiteral("open"), m_openID == group.id},
             {QStringLiteral("selected"), m_selected.contains(group.id)},
+            {QStringLiteral("selecting"), m_selecting},
             {QStringLiteral("rule"), position > 0},
         });
     }

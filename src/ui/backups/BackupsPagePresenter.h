@@ -21,9 +21,12 @@
 
 namespace quillmoss {
 
+class BackupSetupPresenter;
+class BackupsTotalsPresenter;
 class Clock;
 class DataRestorePromptPresenter;
 class QuillmossModel;
+class SelectionBarPresenter;
 class UserDefaults;
 
 // The Backups page: the store's groups narrowed by a tab and a search, the frame's notices and
@@ -63,6 +66,12 @@ class BackupsPagePresenter : public QObject
     Q_PROPERTY(QString deleteGroupTitle READ deleteGroupTitle NOTIFY changed)
     Q_PROPERTY(QString deleteGroupMessage READ deleteGroupMessage CONSTANT)
     Q_PROPERTY(QVariantList deleteGroupActions READ deleteGroupActions CONSTANT)
+    Q_PROPERTY(bool deletingSelected READ deletingSelected NOTIFY changed)
+    Q_PROPERTY(QString deleteSelectedTitle READ deleteSelectedTitle NOTIFY changed)
+    Q_PROPERTY(QString deleteSelectedMessage READ deleteSelectedMessage CONSTANT)
+    Q_PROPERTY(QObject *totals READ totalsObject CONSTANT)
+    Q_PROPERTY(QObject *selectionBar READ selectionBarObject CONSTANT)
+    Q_PROPERTY(QObject *setup READ setupObject CONSTANT)
 
 public:
     enum class Filter { all, installed, removed };
@@ -87,6 +96,15 @@ public:
             // The model's restore of one snapshot folder: the refusal to show, or nothing.
             std::function<std::optional<QString>(const AppRecord &, const QString &)> restoreData;
             ReinstallPresenter::Reinstall reinstall;
+            // The model's data-backup choice of an app and its change.
+            std::function<bool(const QString &)> isDataBackedUp;
+            std::function<void(bool, const QString &)> setDataBackup;
+            // The records whose data a back-up-all run includes.
+            std::function<QList<AppRecord>()> dataBackupCandidates;
+            // The run over every candidate, or over those of the ids.
+            std::function<void(const std::optional<QSet<QString>> &)> backUpAllDataNow;
+            // Asks for a new home of the store and moves it there.
+            std::function<void()> chooseBackupLocation;
         };
         Actions actions = {};
         // What "today" is for the entries' dates; none: the system's.
@@ -163,7 +181,7 @@ public:
     };
     static std::optional<Tag> tag(const BackupGroups::AppGroup &group);
     // The visible rows: {id, name, detailLine, tag, tagHelp, installed, iconPath, keptIcon,
-    // open, selected, rule}.
+    // open, selected, selecting, rule}.
     QVariantList rows() const;
     // The kept icon of a removed app, greyed, as a data URL; empty until read or when none.
     QString keptIconURL(const QString &id) const { return m_keptIcons.value(id); }
@@ -212,6 +230,31 @@ public:
     QCoro::Task<void> deleteGroups(QStringList ids);
 
     ReinstallPresenter *reinstallSheet() const { return m_reinstall; }
+
+    const Services::Actions &actions() const { return m_services.actions; }
+    QuillmossModel &model() const { return m_services.model; }
+    BackupsTotalsPresenter &totals() const { return *m_totals; }
+    SelectionBarPresenter &selectionBar() const { return *m_selectionBar; }
+    BackupSetupPresenter &setup() const { return *m_setup; }
+    QObject *totalsObject() const;
+    QObject *selectionBarObject() const;
+    QObject *setupObject() const;
+
+    // Selection mode on or off, always with nothing selected; entering it closes an open group.
+    Q_INVOKABLE void toggleSelecting();
+    // Everything visible becomes the selection, or, when it already is, nothing is selected.
+    Q_INVOKABLE void toggleSelectAll();
+    // Every visible group's id is selected, and something is visible.
+    bool allSelected() const;
+    // Counts the whole selection, hidden groups included: that is what the deletion takes.
+    QString deleteSelectedTitle() const;
+    QString deleteSelectedMessage() const;
+    Q_INVOKABLE void askDeleteSelected();
+    Q_INVOKABLE void closeDeleteSelected();
+    Q_INVOKABLE void confirmDeleteSelected();
+    // Deletes the backups of every selected group there is and empties the selection; the mode
+    // stays on.
+    void deleteSelected();
 
     // Each time the page comes on screen.
     Q_INVOKABLE void pageAppeared();
@@ -263,6 +306,9 @@ private:
     DataRestorePromptPresenter *m_restorePrompt;
     std::optional<BackupGroups::AppGroup> m_deletingApp;
     QPointer<ReinstallPresenter> m_reinstall;
+    BackupsTotalsPresenter *m_totals;
+    SelectionBarPresenter *m_selectionBar;
+    BackupSetupPresenter *m_setup;
     // By group id: the data URL, or empty while it is read or when it cannot be.
     QHash<QString, QString> m_keptIcons;
 };

@@ -557,6 +557,17 @@ Item {
             id: backups
 
             presenter: root.pageHost.backupsPageFor(backups)
+            totals: Component {
+                BackupsTotals {
+                    presenter: backups.presenter.totals
+                }
+            }
+            emptyState: Component {
+                BackupsEmpty {
+                    off: !backups.presenter.setup.keepPrevious
+                    setup: backups.presenter.setup
+                }
+            }
             returnedRow: Component {
                 ReturnedAppCard {
                     presenter: backups.presenter

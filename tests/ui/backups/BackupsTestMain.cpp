@@ -5,6 +5,7 @@
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_BackupsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
 
 int main(int argc, char **argv)
 {

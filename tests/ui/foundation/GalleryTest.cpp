@@ -83,7 +83,11 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/detail-actions-light.png",
                                                          folder + "/detail-actions-dark.png",
                                                          folder + "/rollback-alert-light.png",
-                                                         folder + "/rollback-alert-dark.png"}},
+                                                         folder + "/rollback-alert-dark.png",
+                                                         folder + "/backups-select-light.png",
+                                                         folder + "/backups-select-dark.png",
+                                                         folder + "/backups-empty-light.png",
+                                                         folder + "/backups-empty-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

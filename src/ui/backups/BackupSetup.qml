@@ -1,0 +1,232 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Settings
+import QtQuick
+import QtQuick.Templates as T
+
+// The setup panel that ends the empty Backups page: earlier versions on or off, whose data is
+// saved with them, where the backups live, each with its control, and a link to the backup
+// settings. "All apps…" asks the presenter for the review of every app's data, which the host
+// supplies as `reviewSheet`; without one nothing opens.
+//   presenter     a BackupSetupPresenter; the panel is empty without it
+//   reviewSheet   the review made over the window while the presenter reviews; it signals
+//                 `closed` when it goes
+Rectangle {
+    id: setup
+
+    property QtObject presenter: null
+    property Component reviewSheet: null
+
+    implicitWidth: 520
+    implicitHeight: column.implicitHeight + 32
+    radius: 18
+    color: Palette.surface
+    border.width: 1
+    border.color: Palette.border
+
+    Connections {
+        target: setup.presenter
+
+        function onReviewRequested() {
+            if (setup.reviewSheet === null)
+                setup.presenter.endReview();
+        }
+    }
+
+    component SetupRow: Item {
+        id: row
+
+        property string title
+        property string detail
+        property string symbol
+        default property alias control: controlSlot.data
+
+        width: parent.width
+        implicitHeight: Math.max(30, texts.implicitHeight, controlSlot.childrenRect.height) + 24
+
+        Rectangle {
+            id: tile
+
+            anchors.verticalCenter: parent.verticalCenter
+            width: 30
+            height: 30
+            radius: 9
+            color: Palette.control
+            Accessible.ignored: true
+
+            SymbolImage {
+                anchors.centerIn: parent
+                name: row.symbol
+                size: 13
+                weight: "medium"
+                color: Palette.ink
+            }
+        }
+        Column {
+            id: texts
+
+            anchors.left: tile.right
+            anchors.leftMargin: 12
+            anchors.right: controlSlot.left
+            anchors.rightMargin: controlSlot.width > 0 ? 12 : 0
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+
+            Text {
+                width: parent.width
+                text: row.title
+                wrapMode: Text.Wrap
+                color: Palette.ink
+                font: Typography.font(Typography.ArchivoMedium, 13.5)
+            }
+            Text {
+                objectName: "setupDetail"
+                width: parent.width
+                text: row.detail
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Palette.inkSecondary
+                font: Typography.font(Typography.ArchivoRegular, 12)
+            }
+        }
+        Item {
+            id: controlSlot
+
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: childrenRect.width
+            height: childrenRect.height
+        }
+    }
+
+    Column {
+        id: column
+
+        x: 16
+        y: 16
+        width: setup.width - 32
+        visible: setup.presenter !== null
+
+        SetupRow {
+            objectName: "earlierVersionsRow"
+            title: qsTranslate("Quillmoss", "Earlier versions")
+            detail: setup.presenter !== null ? setup.presenter.versionsDetail : ""
+            symbol: "arrow.uturn.backward"
+
+            Toggle34 {
+                objectName: "keepPreviousSwitch"
+                label: qsTranslate("Quillmoss", "Earlier versions")
+                labelShown: false
+                isOn: setup.presenter !== null && setup.presenter.keepPrevious
+                onToggled: value => setup.presenter.keepPrevious = value
+            }
+        }
+        Rule {
+            weight: 1
+        }
+        SetupRow {
+            objectName: "appDataRow"
+            title: qsTranslate("Quillmoss", "App data")
+            detail: setup.presenter !== null ? setup.presenter.dataDetail : ""
+            symbol: "externaldrive"
+
+            QMButton {
+                objectName: "allApps"
+                visible: setup.presenter !== null && setup.presenter.showsAllApps
+                kind: "compact"
+                title: qsTranslate("Quillmoss", "All apps…")
+                onClicked: setup.presenter.reviewAllApps()
+            }
+        }
+        Rule {
+            weight: 1
+        }
+        SetupRow {
+            objectName: "whereRow"
+            title: qsTranslate("Quillmoss", "Where")
+            detail: setup.presenter !== null ? setup.presenter.whereDetail : ""
+            symbol: "folder"
+
+            QMButton {
+                objectName: "changeLocation"
+                kind: "compact"
+                title: qsTranslate("Quillmoss", "Change…")
+                onClicked: setup.presenter.changeLocation()
+            }
+        }
+        Item {
+            width: parent.width
+            height: 8
+        }
+        Item {
+            width: parent.width
+            height: settingsLink.implicitHeight
+
+            T.AbstractButton {
+                id: settingsLink
+
+                objectName: "moreOptions"
+                anchors.right: parent.right
+                implicitWidth: linkRow.implicitWidth
+                implicitHeight: 22
+                hoverEnabled: true
+                focusPolicy: Qt.StrongFocus
+                text: qsTranslate("Quillmoss", "More options in Settings")
+                Accessible.role: Accessible.Button
+                Accessible.name: settingsLink.text
+                onClicked: setup.presenter.openSettings()
+
+                TextLinkButtonStyle {
+                    id: linkStyle
+
+                    anchors.fill: parent
+                    pressed: settingsLink.pressed
+                    hovering: settingsLink.hovered
+                    focused: settingsLink.visualFocus
+                    rest: Palette.inkSecondary
+                    hover: Palette.ink
+
+                    Row {
+                        id: linkRow
+
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: settingsLink.text
+                            font: Typography.font(Typography.ArchivoMedium, 12)
+                            color: linkStyle.color
+                        }
+                        SymbolImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "arrow.up.right"
+                            size: 9
+                            weight: "semibold"
+                            color: linkStyle.color
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Loader {
+        id: reviewLoader
+
+        objectName: "reviewSheet"
+        parent: setup.Window.window !== null ? setup.Window.window.contentItem : setup
+        anchors.fill: parent
+        z: 20
+        active: setup.presenter !== null && setup.presenter.reviewing && setup.reviewSheet !== null
+        sourceComponent: setup.reviewSheet
+    }
+    Connections {
+        target: reviewLoader.item
+        ignoreUnknownSignals: true
+
+        function onClosed() {
+            setup.presenter.endReview();
+        }
+    }
+}

@@ -1,0 +1,43 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The trailing block of the Backups page's header: what the kept versions and data take, then
+// "Back up all now", or the run's progress in its place while one goes.
+//   presenter   the page's BackupsTotalsPresenter; the block is empty without it
+Row {
+    id: totals
+
+    property QtObject presenter: null
+
+    spacing: 12
+
+    Text {
+        objectName: "totalsLine"
+        anchors.verticalCenter: parent.verticalCenter
+        visible: totals.presenter !== null && totals.presenter.showsTotals
+        text: totals.presenter !== null ? totals.presenter.totalsText : ""
+        color: Palette.inkSecondary
+        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+    }
+    QMButton {
+        objectName: "backUpAll"
+        anchors.verticalCenter: parent.verticalCenter
+        visible: totals.presenter !== null && totals.presenter.showsBackUpAll
+        kind: "secondary"
+        title: qsTranslate("Quillmoss", "Back up all now")
+        onClicked: totals.presenter.backUpAll()
+
+        HoverTip {
+            text: totals.presenter !== null ? totals.presenter.backUpAllTip : ""
+        }
+    }
+    Text {
+        objectName: "backUpAllProgress"
+        anchors.verticalCenter: parent.verticalCenter
+        visible: text !== ""
+        text: totals.presenter !== null ? totals.presenter.progressText : ""
+        color: Palette.inkSecondary
+        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+    }
+}

@@ -1,0 +1,162 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// What the Backups page's header row shows while selecting: the select-all box, how many of the
+// visible groups are selected, and, once one is, the bulk controls at the trailing end (the
+// data-backup switch for all of them, "Back up now" and "Delete…"). Every value is the
+// presenter's.
+//   presenter   the page's SelectionBarPresenter; the bar is empty without it
+Item {
+    id: bar
+
+    property QtObject presenter: null
+    readonly property bool showsMenu: presenter !== null && presenter.showsMenu
+
+    implicitWidth: lead.implicitWidth + 8 + controls.implicitWidth
+    implicitHeight: 40
+
+    // In from the trailing edge while fading.
+    opacity: 0
+    transform: Translate {
+        id: entering
+    }
+    Component.onCompleted: {
+        if (Motion.reduceMotion) {
+            opacity = 1;
+            return;
+        }
+        enter.start();
+    }
+    ParallelAnimation {
+        id: enter
+
+        NumberAnimation {
+            target: bar
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: Motion.springMilliseconds(0.28)
+        }
+        NumberAnimation {
+            target: entering
+            property: "x"
+            from: 24
+            to: 0
+            duration: Motion.springMilliseconds(0.28)
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Motion.spring(0.28)
+        }
+    }
+
+    Row {
+        id: lead
+
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
+        visible: bar.presenter !== null
+
+        RowCheckbox {
+            objectName: "selectAll"
+            anchors.verticalCenter: parent.verticalCenter
+            checked: bar.presenter !== null && bar.presenter.allSelected
+            onClicked: bar.presenter.toggleSelectAll()
+
+            HoverTip {
+                text: bar.presenter !== null ? bar.presenter.selectAllHelp : ""
+            }
+        }
+        Text {
+            objectName: "selectedCount"
+            anchors.verticalCenter: parent.verticalCenter
+            text: bar.presenter !== null ? bar.presenter.countText : ""
+            color: Palette.ink
+            font: Typography.font(Typography.ArchivoMedium, 13.5)
+        }
+    }
+    Row {
+        id: controls
+
+        objectName: "bulkControls"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
+        // Kept while it fades out.
+        visible: opacity > 0
+        enabled: bar.showsMenu
+        // Scales up from 0.94 while fading in and rising 10 points; leaves by fading.
+        opacity: bar.showsMenu ? 1 : 0
+        scale: bar.showsMenu ? 1 : 0.94
+        transform: Translate {
+            y: bar.showsMenu ? 0 : 10
+
+            Behavior on y {
+                enabled: !Motion.reduceMotion
+
+                NumberAnimation {
+                    duration: Motion.springMilliseconds(0.25)
+                }
+            }
+        }
+
+        Behavior on opacity {
+            enabled: !Motion.reduceMotion
+
+            NumberAnimation {
+                duration: Motion.springMilliseconds(0.25)
+            }
+        }
+        Behavior on scale {
+            enabled: !Motion.reduceMotion
+
+            NumberAnimation {
+                duration: Motion.springMilliseconds(0.25)
+            }
+        }
+
+        QMButton {
+            objectName: "dataButton"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: bar.presenter !== null && bar.presenter.showsDataButton
+            kind: "compact"
+            mayShrink: false
+            title: bar.presenter !== null ? bar.presenter.dataButtonTitle : ""
+            onClicked: bar.presenter.pressDataButton()
+
+            HoverTip {
+                text: bar.presenter !== null ? bar.presenter.dataButtonTip : ""
+            }
+        }
+        QMButton {
+            objectName: "backUpNow"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: bar.presenter !== null && bar.presenter.showsBackUpNow
+            enabled: bar.presenter !== null && !bar.presenter.busy
+            kind: "compact"
+            title: qsTranslate("Quillmoss", "Back up now")
+            onClicked: bar.presenter.backUpNow()
+
+            HoverTip {
+                text: qsTranslate("Quillmoss", "Copies their data now. Open apps are skipped.")
+            }
+        }
+        SquircleButton {
+            objectName: "deleteSelected"
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: bar.presenter !== null && bar.presenter.deleteEnabled
+            fill: Palette.alert
+            textColor: "#ffffff"
+            Accessible.name: deleteText.text
+            onClicked: bar.presenter.askDelete()
+
+            Text {
+                id: deleteText
+
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTranslate("Quillmoss", "Delete…")
+                color: "#ffffff"
+                font: Typography.font(Typography.ArchivoMedium, 13)
+            }
+        }
+    }
+}
