@@ -2,6 +2,7 @@
 
 #include "GalleryBackups.h"
 #include "GalleryChrome.h"
+#include "GalleryDataReview.h"
 #include "GalleryDetail.h"
 #include "GalleryDialogs.h"
 #include "GalleryHeroes.h"
@@ -115,7 +116,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       data backup's contents shown), reinstall (the reinstall sheet without data, and with
       another version's data and its warning),
       detail-actions (the detail sheet's lower block: its update job, a running data backup and
-      a refused backup), rollback-alert (the rollback question with kept data over a major step)
+      a refused backup), rollback-alert (the rollback question with kept data over a major step),
+      data-review (the data-backup review over the sample Mac: reviewing with an app turned off,
+      choosing, large apps on a nearly full volume, and still measuring)
 )";
 
 namespace {
@@ -190,6 +193,7 @@ struct Sheet {
     bool takesSupport = false;
     // With takesDetail: the sheet's lower block in a state of its own.
     GalleryDetail::Actions detailActions = GalleryDetail::Actions::none;
+    bool takesDataReview = false;
 };
 
 const Sheet sheets[] = {
@@ -236,6 +240,7 @@ const Sheet sheets[] = {
      .source = "qrc:/gallery/DetailSheet.qml",
      .takesDetail = true,
      .detailActions = GalleryDetail::Actions::rollbackAlert},
+    {.name = "data-review", .source = "qrc:/gallery/DataReviewSheet.qml", .takesDataReview = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -350,6 +355,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryReport> report;
     // Each sample Mac lives to the end of the run: its scan leaves work behind that finishes later.
     std::vector<std::unique_ptr<GalleryDetail>> details;
+    std::unique_ptr<GalleryDataReview> dataReview;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -482,6 +488,12 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!report->isReady())
                 return 1;
             initial.insert(sheet.takesReport ? report->reportInitial() : report->supportInitial());
+        }
+        if (sheet.takesDataReview) {
+            dataReview = std::make_unique<GalleryDataReview>();
+            if (dataReview->initial().isEmpty())
+                return 1;
+            initial.insert(dataReview->initial());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

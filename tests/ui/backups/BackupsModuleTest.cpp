@@ -7,8 +7,9 @@ using namespace quillmoss;
 TEST(BackupsModule, EveryFileLoadsWithoutAWarning)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/Backups");
-    const QStringList known = {"BackupGroupRow.qml", "BackupsHeaderRow.qml", "BackupsPage.qml",
-                               "DataContents.qml",   "EntryRow.qml",         "GroupDetail.qml",
-                               "ReinstallSheet.qml", "ReturnedAppCard.qml"};
+    const QStringList known = {"BackupGroupRow.qml",   "BackupsHeaderRow.qml",    "BackupsPage.qml",
+                               "DataBackupReview.qml", "DataBackupReviewRow.qml", "DataContents.qml",
+                               "EntryRow.qml",         "GroupDetail.qml",         "ReinstallSheet.qml",
+                               "ReturnedAppCard.qml"};
     test::expectEveryFileLoadsClean(module, known);
 }
