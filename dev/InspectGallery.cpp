@@ -118,7 +118,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       detail-actions (the detail sheet's lower block: its update job, a running data backup and
       a refused backup), rollback-alert (the rollback question with kept data over a major step),
       data-review (the data-backup review over the sample Mac: reviewing with an app turned off,
-      choosing, large apps on a nearly full volume, and still measuring)
+      choosing, large apps on a nearly full volume, and still measuring),
+      settings-updates (the Settings window over the sample Mac: Updates with the manual-app
+      picker open, Sources, and the Backups block on a drive not connected and while moving)
 )";
 
 namespace {
@@ -194,6 +196,7 @@ struct Sheet {
     // With takesDetail: the sheet's lower block in a state of its own.
     GalleryDetail::Actions detailActions = GalleryDetail::Actions::none;
     bool takesDataReview = false;
+    bool takesSettingsUpdates = false;
 };
 
 const Sheet sheets[] = {
@@ -241,6 +244,7 @@ const Sheet sheets[] = {
      .takesDetail = true,
      .detailActions = GalleryDetail::Actions::rollbackAlert},
     {.name = "data-review", .source = "qrc:/gallery/DataReviewSheet.qml", .takesDataReview = true},
+    {.name = "settings-updates", .source = "qrc:/gallery/SettingsUpdatesSheet.qml", .takesSettingsUpdates = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -356,6 +360,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     // Each sample Mac lives to the end of the run: its scan leaves work behind that finishes later.
     std::vector<std::unique_ptr<GalleryDetail>> details;
     std::unique_ptr<GalleryDataReview> dataReview;
+    std::unique_ptr<GallerySettings> settingsUpdates;
+    std::unique_ptr<GallerySettings> settingsMoving;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -494,6 +500,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (dataReview->initial().isEmpty())
                 return 1;
             initial.insert(dataReview->initial());
+        }
+        if (sheet.takesSettingsUpdates) {
+            settingsUpdates = std::make_unique<GallerySettings>(GallerySettings::Kind::updates);
+            settingsMoving = std::make_unique<GallerySettings>(GallerySettings::Kind::moving);
+            if (settingsUpdates->views().isEmpty() || settingsMoving->views().isEmpty())
+                return 1;
+            initial.insert(QStringLiteral("views"), settingsUpdates->views() + settingsMoving->views());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -85,7 +85,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/rollback-alert-light.png",
                                                          folder + "/rollback-alert-dark.png",
                                                          folder + "/data-review-light.png",
-                                                         folder + "/data-review-dark.png"}},
+                                                         folder + "/data-review-dark.png",
+                                                         folder + "/settings-updates-light.png",
+                                                         folder + "/settings-updates-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 
