@@ -3,6 +3,7 @@
 #include "app/AppWiring.h"
 #include "app/UpdateQueueActions.h"
 #include "backups/BackupState.h"
+#include "backups/RollbackStore.h"
 #include "model/ModelUtilities.h"
 #include "platform/Platform.h"
 #include "platform/PrivateSize.h"
@@ -79,7 +80,7 @@ public:
     void play() override {}
 };
 
-GallerySettings::GallerySettings()
+GallerySettings::GallerySettings(Kind kind)
 {
     if (!m_mac.isReady())
         return;
@@ -116,11 +117,32 @@ GallerySettings::GallerySettings()
                                            .sourceSettings = m_sources.get(),
                                            .backupSettings = m_backups.get()});
     m_host = m_mac.makeSheetHost(*m_shortcuts, m_hub);
+    if (kind == Kind::updates) {
+        keepBackupsOnADrive();
+        addView(QStringLiteral("updates"), QString());
+        m_windows.back()->state().setPickingManualApp(true);
+        addView(QStringLiteral("sources"), QString());
+        addView(QStringLiteral("general"), QStringLiteral("backups"));
+        return;
+    }
+    if (kind == Kind::moving) {
+        keepBackupsOnADrive();
+        wiring.model().setBackupMove(ProgressPair{.done = 3, .total = 10});
+        addView(QStringLiteral("general"), QStringLiteral("backups"));
+        return;
+    }
     for (const char *tab : {"general", "updates", "sources", "appearance", "shortcuts", "about"})
         addView(QString::fromLatin1(tab), QString());
     addView(QStringLiteral("general"), QStringLiteral("dark"));
     addView(QStringLiteral("about"), QStringLiteral("beta login"));
     addView(QStringLiteral("general"), QStringLiteral("backups"));
+}
+
+void GallerySettings::keepBackupsOnADrive()
+{
+    m_mac.wiring().platform().defaults->setString(QString::fromUtf16(RollbackStore::locationKey),
+                                                  QStringLiteral("/media/sample/Drive/Backups"));
+    BackupState::shared().bump();
 }
 
 GallerySettings::~GallerySettings() = default;

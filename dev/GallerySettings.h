@@ -23,10 +23,16 @@ class UserDefaults;
 // The Settings window over the sample Mac after one scan: one view per tab, one searching for
 // "dark" and one whose search matches nothing. Each view keeps its window state in defaults of
 // its own, so each shows its own tab. The support form comes from a sheet host, as the app's.
+//
+// The updates kind: the Updates tab with the manual-app picker open, the Sources tab, and the
+// Backups block with the store on a drive that is not connected; moving: the Backups block while
+// the store moves to that drive.
 class GallerySettings
 {
 public:
-    GallerySettings();
+    enum class Kind { tabs, updates, moving };
+
+    explicit GallerySettings(Kind kind = Kind::tabs);
     GallerySettings(const GallerySettings &) = delete;
     GallerySettings &operator=(const GallerySettings &) = delete;
     ~GallerySettings();
@@ -40,6 +46,8 @@ private:
     class Quiet;
 
     void addView(const QString &tab, const QString &search);
+    // The store kept on a drive's folder, which is not connected here.
+    void keepBackupsOnADrive();
 
     ScannedSampleMac m_mac;
     // Before everything that keeps a reference to them.

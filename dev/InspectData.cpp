@@ -1,5 +1,7 @@
 #include "InspectData.h"
 
+#include "InspectDataReview.h"
+
 #include "backups/DataFingerprint.h"
 #include "backups/DataManifest.h"
 #include "backups/DataSnapshots.h"
@@ -20,6 +22,12 @@ const char inspectDataUsage[] = R"(  data fingerprint DIR...
   data snapshots DIR
       the complete data snapshots directly in DIR, newest first:
       [{"url", "date", "logicalBytes", "realBytes", "manifest"}]
+  data review --sample [--choosing]
+  data review --system-root DIR --home DIR [--choosing]
+      checks the Mac as `check` does, measures the data folders of the apps updated here as the
+      data-backup review does, reviewing or --choosing, with the settings of a fresh install:
+      {"apps": [{"id", "name", "bytes", "files", "tag"}], "withoutData", "total",
+      "space": {"spare", "free", "capacity", "clones"} | null, "spaceNote"}
 )";
 
 namespace {
@@ -91,5 +99,7 @@ CommandOutcome inspectData(const QStringList &arguments)
         return fingerprint(arguments.mid(1));
     if (arguments.first() == u"snapshots")
         return snapshots(arguments.mid(1));
+    if (arguments.first() == u"review")
+        return inspectDataReview(arguments.mid(1));
     return WrongArguments{QStringLiteral("unknown data command %1").arg(arguments.first())};
 }

@@ -2,6 +2,7 @@
 
 #include "GalleryBackups.h"
 #include "GalleryChrome.h"
+#include "GalleryDataReview.h"
 #include "GalleryDetail.h"
 #include "GalleryDialogs.h"
 #include "GalleryHeroes.h"
@@ -118,7 +119,11 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       a refused backup), rollback-alert (the rollback question with kept data over a major step),
       backups-select (the Backups page selecting two installed apps and a removed one, with the
       totals and the bulk controls, and a search that hides the selection),
-      backups-empty (the empty Backups page with its setup panel)
+      backups-empty (the empty Backups page with its setup panel),
+      data-review (the data-backup review over the sample Mac: reviewing with an app turned off,
+      choosing, large apps on a nearly full volume, and still measuring),
+      settings-updates (the Settings window over the sample Mac: Updates with the manual-app
+      picker open, Sources, and the Backups block on a drive not connected and while moving)
 )";
 
 namespace {
@@ -193,6 +198,8 @@ struct Sheet {
     bool takesSupport = false;
     // With takesDetail: the sheet's lower block in a state of its own.
     GalleryDetail::Actions detailActions = GalleryDetail::Actions::none;
+    bool takesDataReview = false;
+    bool takesSettingsUpdates = false;
 };
 
 const Sheet sheets[] = {
@@ -247,6 +254,8 @@ const Sheet sheets[] = {
      .source = "qrc:/gallery/BackupsEmptySheet.qml",
      .takesBackups = true,
      .backupsKind = GalleryBackups::Kind::empty},
+    {.name = "data-review", .source = "qrc:/gallery/DataReviewSheet.qml", .takesDataReview = true},
+    {.name = "settings-updates", .source = "qrc:/gallery/SettingsUpdatesSheet.qml", .takesSettingsUpdates = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -361,6 +370,9 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryReport> report;
     // Each sample Mac lives to the end of the run: its scan leaves work behind that finishes later.
     std::vector<std::unique_ptr<GalleryDetail>> details;
+    std::unique_ptr<GalleryDataReview> dataReview;
+    std::unique_ptr<GallerySettings> settingsUpdates;
+    std::unique_ptr<GallerySettings> settingsMoving;
     for (const Sheet &sheet : sheets) {
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
@@ -493,6 +505,19 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!report->isReady())
                 return 1;
             initial.insert(sheet.takesReport ? report->reportInitial() : report->supportInitial());
+        }
+        if (sheet.takesDataReview) {
+            dataReview = std::make_unique<GalleryDataReview>();
+            if (dataReview->initial().isEmpty())
+                return 1;
+            initial.insert(dataReview->initial());
+        }
+        if (sheet.takesSettingsUpdates) {
+            settingsUpdates = std::make_unique<GallerySettings>(GallerySettings::Kind::updates);
+            settingsMoving = std::make_unique<GallerySettings>(GallerySettings::Kind::moving);
+            if (settingsUpdates->views().isEmpty() || settingsMoving->views().isEmpty())
+                return 1;
+            initial.insert(QStringLiteral("views"), settingsUpdates->views() + settingsMoving->views());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

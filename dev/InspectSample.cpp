@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <stdexcept>
@@ -28,6 +29,29 @@ bool keepFoldersIn(const QString &folder)
     for (const auto &f : folders) {
         const QString path = folder + QString::fromLatin1(f.below);
         if (!QDir().mkpath(path) || !qputenv(f.variable, QFile::encodeName(path)))
+            return false;
+    }
+    return true;
+}
+
+// Two of the sample's apps keep data in their folders below `support` (a cache among it, which
+// data backups leave out); the others keep none.
+bool writeSampleAppData(const QString &support)
+{
+    const struct {
+        const char *path;
+        qsizetype bytes;
+    } files[] = {
+        {"com.example.notekeeper/Notes.sqlite", 48'000},
+        {"com.example.notekeeper/Attachments/sketch.png", 12'500},
+        {"com.example.notekeeper/Caches/thumbnails.db", 30'000},
+        {"com.example.chatter/Messages/history.db", 240'000},
+    };
+    for (const auto &f : files) {
+        const QString path = support + u'/' + QString::fromLatin1(f.path);
+        QFile file(path);
+        if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly)
+            || file.write(QByteArray(f.bytes, 'd')) != f.bytes)
             return false;
     }
     return true;
@@ -62,6 +86,10 @@ std::optional<test::SampleMac> prepareSampleMacIn(const QString &userFolder, con
 {
     if (!keepUserFoldersIn(userFolder))
         return std::nullopt;
+    if (!writeSampleAppData(userFolder + QStringLiteral("/data"))) {
+        err() << "quillmoss-inspect: cannot write the sample apps' data under " << userFolder << '\n';
+        return std::nullopt;
+    }
     auto mac = test::SampleMac::write(macFolder, feeds.origin());
     if (!mac) {
         err() << "quillmoss-inspect: cannot write the sample Mac under " << macFolder << '\n';

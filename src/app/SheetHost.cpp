@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BackupsPageParts.h"
+#include "app/DataReviewParts.h"
 #include "app/DetailSheetParts.h"
 #include "app/HistoryPageParts.h"
 #include "app/MenuBarPanelParts.h"
@@ -17,6 +18,7 @@
 #include "queue/UpdateQueue.h"
 #include "records/StoreTool.h"
 #include "ui/backups/BackupsPagePresenter.h"
+#include "ui/backups/DataBackupReviewPresenter.h"
 #include "ui/detail/DetailActionsPresenter.h"
 #include "ui/detail/DetailPresenter.h"
 #include "ui/dock/ProgressIconView.h"
@@ -294,6 +296,15 @@ QObject *SheetHost::backupsPageFor(QObject *page)
     if (auto *made = page->findChild<BackupsPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
         return made;
     return makeBackupsPage(*page, m_stores);
+}
+
+QObject *SheetHost::dataReviewFor(QObject *view, bool choosing)
+{
+    if (!view)
+        return nullptr;
+    if (auto *made = view->findChild<DataBackupReviewPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    return makeDataReview(*view, m_stores, choosing);
 }
 
 QObject *SheetHost::settingsWindowFor(QObject *view)

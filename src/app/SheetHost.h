@@ -159,6 +159,10 @@ public:
     // The presenter of the report sheet view `sheet` for the app the model reports, made on the
     // first call and destroyed with `sheet`; none without one.
     Q_INVOKABLE QObject *reportSheetFor(QObject *sheet);
+    // The presenter of the data-backup review view `view`, reviewing or `choosing`, made on the
+    // first call and destroyed with `view`, so each opening measures anew; none without the
+    // rollback side.
+    Q_INVOKABLE QObject *dataReviewFor(QObject *view, bool choosing);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.

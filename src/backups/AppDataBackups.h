@@ -50,6 +50,8 @@ public:
     // Those without any folder that is or holds the store root, so the store is never copied
     // into itself.
     QStringList dataLocationsToBackUp(const QString &appPath, const QString &bundleID) const;
+    // The same against a root read beforehand, for work off the main thread.
+    QStringList dataLocationsToBackUp(const QString &appPath, const QString &bundleID, const QString &root) const;
 
     // The newest complete "<label>.data" kept beside the app's archives (the first listed of
     // equal dates).
@@ -77,7 +79,6 @@ public:
                           const PrivateSize &sizes);
 
 private:
-    QStringList dataLocationsToBackUp(const QString &appPath, const QString &bundleID, const QString &root) const;
     static std::optional<DataBackup::Snapshot> newestSnapshot(const QString &root, const QString &bundleID);
     static std::optional<DataBackup::Snapshot> newestBesideArchives(const QString &root, const QString &bundleID);
 

@@ -1,3 +1,4 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -35,6 +36,18 @@ Rectangle {
                 presenter: root.sheetHost !== null ? root.sheetHost.settingsWindowFor(view) : null
                 content: root.sheetHost !== null ? root.sheetHost.settingsContentFor(view) : null
                 shortcuts: root.shortcuts
+                // Made anew at each opening, so each review measures anew, choosing when the
+                // Backups block chose apps.
+                dataReview: Component {
+                    DataBackupReview {
+                        id: review
+
+                        objectName: "dataReview"
+                        presenter: root.sheetHost !== null && view.content !== null && view.content.backupSettings !== null
+                                   ? root.sheetHost.dataReviewFor(review, view.content.backupSettings.choosing)
+                                   : null
+                    }
+                }
                 // Made anew each time the block opens, so each form starts empty.
                 feedbackForm: Component {
                     SupportFeedbackForm {

@@ -5,11 +5,14 @@ import QtQuick
 
 // "Backups": earlier versions kept and for how long, whose data is backed up and how often,
 // what the store holds and where it lives.
-//   backups   the BackupSettingsPresenter
+//   backups       the BackupSettingsPresenter
+//   reviewSheet   the data-backup review, shown over the window while the presenter reviews or
+//                 chooses; made anew for each opening, and its closing ends the review
 Column {
     id: content
 
     property QtObject backups: null
+    property Component reviewSheet: null
     readonly property QtObject model: backups !== null ? backups.model : null
     readonly property bool keepsPrevious: model !== null && model.keepPreviousVersion
 
@@ -215,6 +218,52 @@ Column {
             text: content.backups !== null ? content.backups.noteText : ""
             color: content.backups !== null && content.backups.noteAlerts ? Palette.accent : Palette.inkSecondary
             font: Typography.font(Typography.ArchivoRegular, 12)
+        }
+    }
+
+    // The review, modal over the whole window; its own presenter says when it closes. The holder
+    // takes no room in the column.
+    Item {
+        id: holder
+
+        visible: false
+
+        Item {
+            objectName: "dataReviewOverlay"
+            parent: content.Window.window !== null ? content.Window.window.contentItem : holder
+            anchors.fill: parent
+            visible: review.active
+            z: 20
+
+            Rectangle {
+                anchors.fill: parent
+                color: "#000000"
+                opacity: 0.18
+            }
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                hoverEnabled: true
+                onWheel: wheel => wheel.accepted = true
+            }
+            Loader {
+                id: review
+
+                objectName: "dataReviewLoader"
+                anchors.centerIn: parent
+                active: content.reviewSheet !== null && content.backups !== null
+                        && (content.backups.reviewing || content.backups.choosing)
+                sourceComponent: content.reviewSheet
+                onLoaded: item.forceActiveFocus()
+            }
+            Connections {
+                target: review.item !== null ? review.item.presenter : null
+                ignoreUnknownSignals: true
+
+                function onClosed() {
+                    content.backups.endReview();
+                }
+            }
         }
     }
 }

@@ -9,12 +9,14 @@ import QtQuick
 //   presenter      the SettingsWindowPresenter (the automatic-update level rows)
 //   content        the SettingsContentPresenter
 //   feedbackForm   the support form for "Send feedback"
+//   dataReview     the data-backup review of the "Backups" block
 Item {
     id: contents
 
     property QtObject presenter: null
     property QtObject content: null
     property Component feedbackForm: null
+    property Component dataReview: null
     readonly property QtObject settings: presenter !== null ? presenter.state : null
     readonly property QtObject updates: content !== null ? content.updateSettings : null
     readonly property QtObject sources: content !== null ? content.sourceSettings : null
@@ -277,6 +279,7 @@ Item {
 
         BackupsContent {
             backups: contents.backups
+            reviewSheet: contents.dataReview
         }
     }
 }

@@ -15,6 +15,7 @@ import QtQuick.Controls as C
 //   content        the SettingsContentPresenter of the blocks' contents
 //   shortcuts      the ShortcutCenter, whose toast shows over the bottom
 //   feedbackForm   what "Send feedback" holds
+//   dataReview     the data-backup review the "Backups" block opens over the window
 Item {
     id: view
 
@@ -22,6 +23,7 @@ Item {
     property QtObject content: null
     property QtObject shortcuts: null
     property Component feedbackForm: null
+    property Component dataReview: null
     readonly property QtObject settings: presenter !== null ? presenter.state : null
     readonly property bool searchMode: presenter !== null && presenter.searchMode
     readonly property var sectionInfo: presenter !== null ? presenter.sectionInfo : ({})
@@ -325,6 +327,7 @@ Item {
         presenter: view.presenter
         content: view.content
         feedbackForm: view.feedbackForm
+        dataReview: view.dataReview
     }
 
     ShortcutToastHost {

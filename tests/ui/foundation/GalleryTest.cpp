@@ -87,7 +87,11 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/backups-select-light.png",
                                                          folder + "/backups-select-dark.png",
                                                          folder + "/backups-empty-light.png",
-                                                         folder + "/backups-empty-dark.png"}},
+                                                         folder + "/backups-empty-dark.png",
+                                                         folder + "/data-review-light.png",
+                                                         folder + "/data-review-dark.png",
+                                                         folder + "/settings-updates-light.png",
+                                                         folder + "/settings-updates-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

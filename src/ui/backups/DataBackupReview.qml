@@ -1,0 +1,248 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+import QtQuick.Controls as Controls
+
+// The review of data backups, 560 × 560: the title bar, what is measured and why, the measuring
+// line or the apps with data (largest first, built as they scroll into view), then the totals
+// and the buttons. Reviewing ends with "Cancel" and "Turn on" unless every app's data is backed
+// up already; choosing ticks apps and ends with "Done". The measuring starts when it is shown.
+//   presenter   the DataBackupReviewPresenter of this opening; empty without it
+Rectangle {
+    id: sheet
+
+    property QtObject presenter: null
+    readonly property bool ready: presenter !== null
+    readonly property bool choosing: ready && presenter.choosing
+
+    implicitWidth: 560
+    implicitHeight: 560
+    width: 560
+    height: 560
+    color: Palette.canvas
+    focus: true
+
+    onPresenterChanged: if (presenter !== null) presenter.start()
+    Component.onCompleted: if (presenter !== null) presenter.start()
+
+    Keys.onEscapePressed: if (ready && !presenter.showsDoneOnly) presenter.close()
+    Keys.onReturnPressed: sheet.defaultAction()
+    Keys.onEnterPressed: sheet.defaultAction()
+
+    function defaultAction() {
+        if (!ready)
+            return;
+        if (presenter.showsDoneOnly)
+            presenter.close();
+        else if (presenter.canTurnOn)
+            presenter.turnOn();
+    }
+
+    Column {
+        id: column
+
+        width: sheet.width
+
+        TitleBar {
+            id: titleBar
+
+            width: parent.width
+            closeAction: function () {
+                if (sheet.ready)
+                    sheet.presenter.close();
+            }
+        }
+        Column {
+            id: header
+
+            x: 32
+            width: parent.width - 64
+            topPadding: 24
+            bottomPadding: 12
+            spacing: 8
+
+            SmallCapsLabel {
+                width: parent.width
+                caption: sheet.choosing ? qsTranslate("Quillmoss", "Choose apps to back up")
+                                        : qsTranslate("Quillmoss", "Back up data for all apps")
+            }
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTranslate("Quillmoss", "Each app’s data is copied after it quits, before it updates. A copy takes almost no space at first and grows only as the app changes its files, so these sizes are the most each could take.")
+                color: Palette.inkSecondary
+                font: Typography.font(Typography.ArchivoRegular, 13)
+            }
+        }
+        Item {
+            width: parent.width
+            height: sheet.height - titleBar.height - header.height - 1 - footer.height
+
+            Column {
+                objectName: "measuringBlock"
+                x: 20 + 12
+                width: parent.width - 64
+                topPadding: 24
+                bottomPadding: 24
+                spacing: 8
+                visible: !sheet.ready || sheet.presenter.measuring
+
+                Text {
+                    objectName: "progressText"
+                    width: parent.width
+                    text: sheet.ready ? sheet.presenter.progressText : ""
+                    color: Palette.inkSecondary
+                    font: Typography.font(Typography.ArchivoRegular, 13)
+                }
+                Rectangle {
+                    width: parent.width
+                    height: 4
+                    radius: 2
+                    color: Palette.hairline
+
+                    Rectangle {
+                        height: parent.height
+                        radius: parent.radius
+                        width: sheet.ready ? parent.width * sheet.presenter.measured
+                                             / Math.max(1, sheet.presenter.toMeasure) : 0
+                        color: Palette.accent
+                    }
+                }
+            }
+            ListView {
+                id: list
+
+                objectName: "reviewList"
+                x: 20
+                width: parent.width - 40
+                height: parent.height
+                clip: true
+                visible: sheet.ready && !sheet.presenter.measuring
+                model: sheet.ready && !sheet.presenter.measuring ? sheet.presenter.rows : []
+                boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
+                header: Item {
+                    width: list.width
+                    height: none.visible ? none.implicitHeight : 0
+
+                    Text {
+                        id: none
+
+                        objectName: "noneText"
+                        width: parent.width
+                        visible: text !== ""
+                        leftPadding: 12
+                        rightPadding: 12
+                        topPadding: 24
+                        bottomPadding: 24
+                        wrapMode: Text.Wrap
+                        text: sheet.ready ? sheet.presenter.noneText : ""
+                        color: Palette.inkSecondary
+                        font: Typography.font(Typography.ArchivoRegular, 14)
+                    }
+                }
+                footer: Column {
+                    width: list.width
+                    visible: without.text !== ""
+
+                    Rule {
+                        visible: list.count > 0
+                    }
+                    Text {
+                        id: without
+
+                        objectName: "withoutData"
+                        width: parent.width
+                        visible: text !== ""
+                        leftPadding: 12
+                        rightPadding: 12
+                        topPadding: 10
+                        bottomPadding: 10
+                        wrapMode: Text.Wrap
+                        text: sheet.ready ? sheet.presenter.withoutDataText : ""
+                        color: Palette.inkSecondary
+                        font: Typography.font(Typography.ArchivoRegular, 12)
+                    }
+                }
+                delegate: DataBackupReviewRow {
+                    width: list.width
+                    row: modelData
+                    choosing: sheet.choosing
+                    first: index === 0
+                    onToggled: if (sheet.ready) sheet.presenter.toggle(modelData.id)
+                }
+
+                Controls.ScrollBar.vertical: Controls.ScrollBar {
+                    policy: list.contentHeight > list.height ? Controls.ScrollBar.AsNeeded
+                                                             : Controls.ScrollBar.AlwaysOff
+                }
+            }
+        }
+        Rule {}
+        Column {
+            id: footer
+
+            x: 32
+            width: parent.width - 64
+            topPadding: 16
+            bottomPadding: 16
+            spacing: 12
+
+            Column {
+                width: parent.width
+                spacing: 4
+                visible: sheet.ready && !sheet.presenter.measuring
+
+                Text {
+                    objectName: "totalText"
+                    width: parent.width
+                    text: sheet.ready ? sheet.presenter.totalText : ""
+                    color: Palette.ink
+                    font: Typography.font(Typography.ArchivoMedium, 14)
+                }
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: sheet.ready ? sheet.presenter.retentionText : ""
+                    color: Palette.inkSecondary
+                    font: Typography.font(Typography.ArchivoRegular, 12)
+                }
+                Text {
+                    objectName: "spaceNote"
+                    width: parent.width
+                    visible: text !== ""
+                    wrapMode: Text.Wrap
+                    text: sheet.ready ? sheet.presenter.spaceNote : ""
+                    color: sheet.ready && sheet.presenter.spaceNoteAlerts ? Palette.alert : Palette.inkSecondary
+                    font: Typography.font(Typography.ArchivoRegular, 12)
+                }
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+
+                QMButton {
+                    objectName: "cancelButton"
+                    visible: sheet.ready && !sheet.presenter.showsDoneOnly
+                    title: qsTranslate("Quillmoss", "Cancel")
+                    kind: "secondary"
+                    onClicked: sheet.presenter.close()
+                }
+                QMButton {
+                    objectName: "turnOnButton"
+                    visible: sheet.ready && !sheet.presenter.showsDoneOnly
+                    enabled: sheet.ready && sheet.presenter.canTurnOn
+                    title: qsTranslate("Quillmoss", "Turn on")
+                    kind: "primary"
+                    onClicked: sheet.presenter.turnOn()
+                }
+                QMButton {
+                    objectName: "doneButton"
+                    visible: !sheet.ready || sheet.presenter.showsDoneOnly
+                    title: qsTranslate("Quillmoss", "Done")
+                    kind: "primary"
+                    onClicked: if (sheet.ready) sheet.presenter.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "backups/DataEstimate.h"
+#include "backups/DataMeasure.h"
+#include "backups/DataSpace.h"
+#include "core/TaskHandle.h"
+
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace quillmoss {
+
+class AppDataBackups;
+class QuillmossModel;
+class RollbackStore;
+
+// The review of data backups: measures the data of every app the program updates, one app at a
+// time off the main thread, then lists the apps with data with what keeps each out, the total
+// backups could reach and whether the store's volume can hold them. Reviewing offers to back up
+// every app's data; choosing ticks apps one by one. Each sheet shown measures anew, and closing
+// it stops the measuring before the next app.
+class DataBackupReviewPresenter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool choosing READ choosing CONSTANT)
+    Q_PROPERTY(bool measuring READ measuring NOTIFY changed)
+    Q_PROPERTY(int measured READ measured NOTIFY changed)
+    Q_PROPERTY(int toMeasure READ toMeasure NOTIFY changed)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QString noneText READ noneText NOTIFY changed)
+    Q_PROPERTY(QString withoutDataText READ withoutDataText NOTIFY changed)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    Q_PROPERTY(QString retentionText READ retentionText CONSTANT)
+    Q_PROPERTY(QString spaceNote READ spaceNote NOTIFY changed)
+    Q_PROPERTY(bool spaceNoteAlerts READ spaceNoteAlerts NOTIFY changed)
+    Q_PROPERTY(bool showsDoneOnly READ showsDoneOnly NOTIFY changed)
+    Q_PROPERTY(bool canTurnOn READ canTurnOn NOTIFY changed)
+
+public:
+    // The most one app may have to be copied at all.
+    static constexpr qint64 perAppLimit = DataBackup::perAppLimit;
+    // The total shown is capped here, and older data backups go once all of them pass it.
+    static constexpr qint64 totalCap = 20'000'000'000;
+
+    struct Services {
+        QuillmossModel &model;
+        // The store's root in force, read on the main thread when the measuring starts.
+        std::function<QString()> storeRoot;
+        // What an app's data folders outside that root hold (root, bundle path, bundle id);
+        // called off the main thread, so it must own what it touches.
+        std::function<DataBackup::Measure(const QString &, const QString &, const QString &)> measure;
+        // The room of the store's volume; nothing when it cannot be read.
+        std::function<QCoro::Task<std::optional<DataBackup::Space>>()> space;
+    };
+
+    // Measures through the store's data front door; both must outlive the presenter.
+    static Services over(QuillmossModel &model, const RollbackStore &store, const AppDataBackups &data);
+
+    DataBackupReviewPresenter(Services services, bool choosing, QObject *parent = nullptr);
+    ~DataBackupReviewPresenter() override;
+
+    bool choosing() const { return m_choosing; }
+    bool measuring() const { return !m_measuredApps.has_value(); }
+    int measured() const { return m_measured; }
+    int toMeasure() const { return m_toMeasure; }
+    const std::optional<DataBackup::Space> &space() const { return m_space; }
+    QString progressText() const;
+
+    // None while measuring; otherwise the measured apps with `excluded` as the settings say now.
+    std::optional<DataBackup::Estimate> estimate() const;
+    // {id, name, size, muted, tag, tagHelp, checked, iconPath}, in the estimate's order.
+    QVariantList rows() const;
+    QString noneText() const;
+    QString withoutDataText() const;
+    QString totalText() const;
+    QString retentionText() const;
+    QString spaceNote() const;
+    bool spaceNoteAlerts() const;
+    bool showsDoneOnly() const;
+    bool canTurnOn() const { return !measuring(); }
+
+    // The texts of a measured review, for the review's own figures and the inspector's.
+    struct Note {
+        QString text;
+        bool alerts = false;
+    };
+    static QString totalText(const DataBackup::Estimate &estimate, bool choosing, const QLocale &locale);
+    static std::optional<Note> spaceNote(const DataBackup::Estimate &estimate,
+                                         const std::optional<DataBackup::Space> &space, const QLocale &locale);
+    // "Off", "Too large" or nothing, with the help that explains it.
+    struct Tag {
+        QString text;
+        QString help;
+    };
+    static std::optional<Tag> tag(const DataBackup::Estimate::App &app, bool choosing, const QLocale &locale);
+
+    // Starts the measuring once; the sheet calls it when it is shown.
+    Q_INVOKABLE void start();
+    // A tick in choosing mode: an excluded app is turned on, an included one off.
+    Q_INVOKABLE void toggle(const QString &id);
+    // Backs up every app's data from now on, then closes; nothing until measured.
+    Q_INVOKABLE void turnOn();
+    // Stops the measuring and closes.
+    Q_INVOKABLE void close();
+
+Q_SIGNALS:
+    void changed();
+    void closed();
+
+private:
+    struct Candidate {
+        QString id;
+        QString name;
+        QString path;
+    };
+    static QCoro::Task<void> measureAll(QPointer<DataBackupReviewPresenter> self, CancelToken cancel,
+                                        QList<Candidate> candidates, QString root);
+    bool isExcluded(const QString &id) const;
+    QLocale locale() const;
+
+    Services m_services;
+    const bool m_choosing;
+    bool m_started = false;
+    TaskHandle m_task;
+    QList<DataBackup::Estimate::App> m_collected;
+    std::optional<QList<DataBackup::Estimate::App>> m_measuredApps;
+    std::optional<DataBackup::Space> m_space;
+    int m_measured = 0;
+    int m_toMeasure = 0;
+};
+
+} // namespace quillmoss
