@@ -327,6 +327,12 @@ Item {
         feedbackForm: view.feedbackForm
     }
 
+    SettingsAlerts {
+        settings: view.settings
+        general: view.content !== null ? view.content.generalSettings : null
+        ignored: view.content !== null ? view.content.ignoredApps : null
+    }
+
     ShortcutToastHost {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
