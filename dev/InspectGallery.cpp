@@ -12,6 +12,7 @@
 #include "GalleryReport.h"
 #include "GallerySelfUpdate.h"
 #include "GallerySettings.h"
+#include "GallerySettingsGeneral.h"
 #include "GalleryShell.h"
 #include "GalleryShortcuts.h"
 #include "GalleryTools.h"
@@ -115,7 +116,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       data backup's contents shown), reinstall (the reinstall sheet without data, and with
       another version's data and its warning),
       detail-actions (the detail sheet's lower block: its update job, a running data backup and
-      a refused backup), rollback-alert (the rollback question with kept data over a major step)
+      a refused backup), rollback-alert (the rollback question with kept data over a major step),
+      settings-general (the Settings window's move tiles idle and gathering, history, startup,
+      sharing, permission and quit blocks, ignored apps and the question of an import)
 )";
 
 namespace {
@@ -190,6 +193,7 @@ struct Sheet {
     bool takesSupport = false;
     // With takesDetail: the sheet's lower block in a state of its own.
     GalleryDetail::Actions detailActions = GalleryDetail::Actions::none;
+    bool takesSettingsGeneral = false;
 };
 
 const Sheet sheets[] = {
@@ -236,6 +240,7 @@ const Sheet sheets[] = {
      .source = "qrc:/gallery/DetailSheet.qml",
      .takesDetail = true,
      .detailActions = GalleryDetail::Actions::rollbackAlert},
+    {.name = "settings-general", .source = "qrc:/gallery/SettingsGeneralSheet.qml", .takesSettingsGeneral = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -347,6 +352,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryBackups> backups;
     std::unique_ptr<GalleryMenuBar> menuBar;
     std::unique_ptr<GallerySettings> settings;
+    std::unique_ptr<GallerySettingsGeneral> settingsGeneral;
     std::unique_ptr<GalleryReport> report;
     // Each sample Mac lives to the end of the run: its scan leaves work behind that finishes later.
     std::vector<std::unique_ptr<GalleryDetail>> details;
@@ -466,6 +472,12 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (settings->views().isEmpty())
                 return 1;
             initial.insert(QStringLiteral("views"), settings->views());
+        }
+        if (sheet.takesSettingsGeneral) {
+            settingsGeneral = std::make_unique<GallerySettingsGeneral>();
+            if (settingsGeneral->views().isEmpty())
+                return 1;
+            initial.insert(QStringLiteral("views"), settingsGeneral->views());
         }
         if (sheet.takesDetail) {
             const auto &detail =

@@ -53,15 +53,24 @@ T.AbstractButton {
         Rectangle {
             anchors.fill: parent
             radius: 12
-            color: tile.hovered ? Palette.control : Palette.surface
+            color: Palette.surface
             border.width: 1
             border.color: Palette.border
 
-            Behavior on color {
-                ColorAnimation {
-                    duration: Motion.milliseconds(0.15)
-                    easing.type: Easing.BezierSpline
-                    easing.bezierCurve: Motion.easeOut
+            // The hover fill fades in over the card's own, so a change of appearance shows at once.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 1
+                radius: 11
+                color: Palette.control
+                opacity: tile.hovered ? 1 : 0
+
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: Motion.milliseconds(0.15)
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: Motion.easeOut
+                    }
                 }
             }
         }
@@ -85,6 +94,8 @@ T.AbstractButton {
                     Behavior on opacity {
                         NumberAnimation {
                             duration: Motion.milliseconds(0.15)
+                            easing.type: Easing.BezierSpline
+                            easing.bezierCurve: Motion.easeOut
                         }
                     }
                 }
@@ -103,6 +114,8 @@ T.AbstractButton {
                     Behavior on opacity {
                         NumberAnimation {
                             duration: Motion.milliseconds(0.15)
+                            easing.type: Easing.BezierSpline
+                            easing.bezierCurve: Motion.easeOut
                         }
                     }
                 }

@@ -26,6 +26,7 @@ Column {
         onToggled: value => content.model.quitOnCommandQ = value
     }
     Toggle34 {
+        objectName: "showInDock"
         width: parent.width
         label: qsTranslate("Quillmoss", "Show in Dock")
         info: qsTranslate("Quillmoss", "Off keeps Quillmoss in the menu bar only, even while its window is open.")

@@ -313,6 +313,7 @@ Item {
         id: startup
 
         Toggle34 {
+            objectName: "launchAtLogin"
             label: qsTranslate("Quillmoss", "Open Quillmoss at login")
             isOn: contents.general.model.launchAtLogin
             onToggled: value => contents.general.model.launchAtLogin = value
