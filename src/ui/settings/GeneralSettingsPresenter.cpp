@@ -22,6 +22,7 @@ QCoro::Task<void> restoreCleared(QPointer<HistoryStore> history, QList<HistoryEn
 GeneralSettingsPresenter::GeneralSettingsPresenter(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_state(m_services.state)
     , m_move(m_services.move)
 {
     HistoryStore &history = m_services.history;
@@ -72,8 +73,8 @@ void GeneralSettingsPresenter::chooseRetention(int days)
 
 void GeneralSettingsPresenter::askClearHistory()
 {
-    if (m_services.state && canClearHistory())
-        m_services.state->setConfirmingClearHistory(true);
+    if (m_state && canClearHistory())
+        m_state->setConfirmingClearHistory(true);
 }
 
 void GeneralSettingsPresenter::clearHistory()

@@ -61,6 +61,7 @@ Q_SIGNALS:
 
 private:
     Services m_services;
+    QPointer<SettingsState> m_state;
     QPointer<MoveCenter> m_move;
 };
 
