@@ -24,16 +24,19 @@ Column {
         implicitHeight: Math.max(nameText.implicitHeight, undoButton.implicitHeight)
 
         Row {
+            id: texts
+
             anchors.left: parent.left
             anchors.right: undoButton.left
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            clip: true
 
             Text {
                 id: nameText
 
+                // A long name gives way before the version it was skipped at.
+                width: Math.max(0, Math.min(implicitWidth, texts.width - (noteText.visible ? noteText.implicitWidth + texts.spacing : 0)))
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.name
                 textFormat: Text.PlainText
@@ -42,6 +45,8 @@ Column {
                 font: Typography.font(Typography.ArchivoRegular, 14)
             }
             Text {
+                id: noteText
+
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.note !== ""
                 text: row.note
