@@ -13,6 +13,7 @@
 #include "GalleryReport.h"
 #include "GallerySelfUpdate.h"
 #include "GallerySettings.h"
+#include "GallerySettingsGeneral.h"
 #include "GalleryShell.h"
 #include "GalleryShortcuts.h"
 #include "GalleryTools.h"
@@ -123,7 +124,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       data-review (the data-backup review over the sample Mac: reviewing with an app turned off,
       choosing, large apps on a nearly full volume, and still measuring),
       settings-updates (the Settings window over the sample Mac: Updates with the manual-app
-      picker open, Sources, and the Backups block on a drive not connected and while moving)
+      picker open, Sources, and the Backups block on a drive not connected and while moving),
+      settings-general (the Settings window's move tiles idle and gathering, history, startup,
+      sharing, permission and quit blocks, ignored apps and the question of an import)
 )";
 
 namespace {
@@ -200,6 +203,7 @@ struct Sheet {
     GalleryDetail::Actions detailActions = GalleryDetail::Actions::none;
     bool takesDataReview = false;
     bool takesSettingsUpdates = false;
+    bool takesSettingsGeneral = false;
 };
 
 const Sheet sheets[] = {
@@ -256,6 +260,7 @@ const Sheet sheets[] = {
      .backupsKind = GalleryBackups::Kind::empty},
     {.name = "data-review", .source = "qrc:/gallery/DataReviewSheet.qml", .takesDataReview = true},
     {.name = "settings-updates", .source = "qrc:/gallery/SettingsUpdatesSheet.qml", .takesSettingsUpdates = true},
+    {.name = "settings-general", .source = "qrc:/gallery/SettingsGeneralSheet.qml", .takesSettingsGeneral = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -367,6 +372,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GalleryBackups> backups;
     std::unique_ptr<GalleryMenuBar> menuBar;
     std::unique_ptr<GallerySettings> settings;
+    std::unique_ptr<GallerySettingsGeneral> settingsGeneral;
     std::unique_ptr<GalleryReport> report;
     // Each sample Mac lives to the end of the run: its scan leaves work behind that finishes later.
     std::vector<std::unique_ptr<GalleryDetail>> details;
@@ -489,6 +495,12 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (settings->views().isEmpty())
                 return 1;
             initial.insert(QStringLiteral("views"), settings->views());
+        }
+        if (sheet.takesSettingsGeneral) {
+            settingsGeneral = std::make_unique<GallerySettingsGeneral>();
+            if (settingsGeneral->views().isEmpty())
+                return 1;
+            initial.insert(QStringLiteral("views"), settingsGeneral->views());
         }
         if (sheet.takesDetail) {
             const auto &detail =

@@ -3,12 +3,14 @@
 #include "app/AppUpdater.h"
 #include "app/AppUpdaterControls.h"
 #include "app/ApplicationBeep.h"
+#include "app/MoveFileCommands.h"
 #include "app/UpdateQueueActions.h"
 #include "app/WhatsNewPresenter.h"
 #include "backups/BackupState.h"
 #include "core/TaskHandle.h"
 #include "model/ModelUtilities.h"
 #include "model/QuillmossModel.h"
+#include "move/MoveCenter.h"
 #include "platform/PrivateSize.h"
 #include "platform/SystemFacts.h"
 #include "platform/VolumeInfo.h"
@@ -16,6 +18,8 @@
 #include "rollback/RollbackCenter.h"
 #include "ui/menubar/AutopilotPausePresenter.h"
 #include "ui/settings/BackupSettingsPresenter.h"
+#include "ui/settings/GeneralSettingsPresenter.h"
+#include "ui/settings/IgnoredAppsPresenter.h"
 #include "ui/settings/SettingsContentPresenter.h"
 #include "ui/settings/SettingsState.h"
 #include "ui/settings/SettingsWindowPresenter.h"
@@ -74,6 +78,36 @@ BackupSettingsPresenter *makeBackupSettings(QObject &view, const SheetHost::Stor
         &view);
 }
 
+// The window's own state, where the blocks' questions are asked; none before its presenter.
+SettingsState *windowStateOf(QObject &view)
+{
+    auto *window = view.findChild<SettingsWindowPresenter *>(QString(), Qt::FindDirectChildrenOnly);
+    return window ? &window->state() : nullptr;
+}
+
+GeneralSettingsPresenter *makeGeneralSettings(QObject &view, const SheetHost::Stores &stores)
+{
+    MoveCenter *move = &stores.move;
+    return new GeneralSettingsPresenter(
+        {.model = stores.model,
+         .history = stores.history,
+         .state = windowStateOf(view),
+         .move = move,
+         .exportMoveFile = [move] { TaskHandle::start([move](CancelToken) { return exportMoveFile(move); }); },
+         .importMoveFile = [move] { importMoveFile(*move); }},
+        &view);
+}
+
+IgnoredAppsPresenter *makeIgnoredApps(QObject &view, const SheetHost::Stores &stores)
+{
+    QuillmossModel *model = &stores.model;
+    return new IgnoredAppsPresenter({.model = stores.model,
+                                     .state = windowStateOf(view),
+                                     .chooser = stores.chooser,
+                                     .load = [model] { return model->services().loadMacUpdaterSettings(); }},
+                                    &view);
+}
+
 } // namespace
 
 SettingsWindowPresenter *makeSettingsWindow(QObject &view, const SheetHost::Stores &stores)
@@ -84,7 +118,8 @@ SettingsWindowPresenter *makeSettingsWindow(QObject &view, const SheetHost::Stor
                                         .notifier = stores.notifier,
                                         .activation = stores.activation,
                                         .selfUpdate = selfUpdateFor(view, stores),
-                                        .reduceMotion = stores.reduceMotion},
+                                        .reduceMotion = stores.reduceMotion,
+                                        .urls = stores.urls},
                                        &view);
 }
 
@@ -105,7 +140,9 @@ SettingsContentPresenter *makeSettingsContent(QObject &view, const SheetHost::St
                                                         .paths = SystemPaths::fromEnvironment(),
                                                         .terminal = TerminalLauncher::fromEnvironment()},
                                                        &view),
-         .backupSettings = makeBackupSettings(view, stores)},
+         .backupSettings = makeBackupSettings(view, stores),
+         .generalSettings = makeGeneralSettings(view, stores),
+         .ignoredApps = makeIgnoredApps(view, stores)},
         &view);
 }
 

@@ -333,6 +333,8 @@ QObject *SheetHost::settingsContentFor(QObject *view)
         return nullptr;
     if (auto *made = view->findChild<SettingsContentPresenter *>(QString(), Qt::FindDirectChildrenOnly))
         return made;
+    // The contents' questions live in the window's state, whichever binding asks first.
+    settingsWindowFor(view);
     return makeSettingsContent(*view, m_stores);
 }
 

@@ -29,6 +29,8 @@ class SettingsContentPresenter final : public QObject
     Q_PROPERTY(QObject *updateSettings READ updateSettings CONSTANT)
     Q_PROPERTY(QObject *sourceSettings READ sourceSettings CONSTANT)
     Q_PROPERTY(QObject *backupSettings READ backupSettings CONSTANT)
+    Q_PROPERTY(QObject *generalSettings READ generalSettings CONSTANT)
+    Q_PROPERTY(QObject *ignoredApps READ ignoredApps CONSTANT)
 public:
     // Everything referred to must outlive the presenter.
     struct Services {
@@ -47,6 +49,10 @@ public:
         QObject *updateSettings = nullptr;
         QObject *sourceSettings = nullptr;
         QObject *backupSettings = nullptr;
+        // The presenters of the General tab's move, history, startup, sharing and quitting
+        // blocks, and of the Ignored apps block; none leaves those blocks empty.
+        QObject *generalSettings = nullptr;
+        QObject *ignoredApps = nullptr;
     };
 
     explicit SettingsContentPresenter(Services services, QObject *parent = nullptr);
@@ -75,6 +81,8 @@ public:
     QObject *updateSettings() const { return m_services.updateSettings; }
     QObject *sourceSettings() const { return m_services.sourceSettings; }
     QObject *backupSettings() const { return m_services.backupSettings; }
+    QObject *generalSettings() const { return m_services.generalSettings; }
+    QObject *ignoredApps() const { return m_services.ignoredApps; }
 
 Q_SIGNALS:
     void appearanceChanged();

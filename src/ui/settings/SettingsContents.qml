@@ -21,6 +21,8 @@ Item {
     readonly property QtObject updates: content !== null ? content.updateSettings : null
     readonly property QtObject sources: content !== null ? content.sourceSettings : null
     readonly property QtObject backups: content !== null ? content.backupSettings : null
+    readonly property QtObject general: content !== null ? content.generalSettings : null
+    readonly property QtObject ignored: content !== null ? content.ignoredApps : null
 
     visible: false
 
@@ -60,6 +62,20 @@ Item {
             return backups !== null ? openApps : null;
         case "Backups":
             return backups !== null ? backupRows : null;
+        case "Move to a new Mac":
+            return general !== null ? moveTiles : null;
+        case "History":
+            return general !== null ? historyRows : null;
+        case "Startup":
+            return general !== null ? startup : null;
+        case "Help improve Quillmoss":
+            return general !== null ? sharing : null;
+        case "Permissions":
+            return presenter !== null ? permissionRows : null;
+        case "Quit behavior":
+            return general !== null ? quitBehavior : null;
+        case "Ignored apps":
+            return ignored !== null ? ignoredApps : null;
         default:
             return null;
         }
@@ -280,6 +296,61 @@ Item {
         BackupsContent {
             backups: contents.backups
             reviewSheet: contents.dataReview
+        }
+    }
+    Component {
+        id: moveTiles
+
+        MoveContent {
+            general: contents.general
+        }
+    }
+    Component {
+        id: historyRows
+
+        HistoryContent {
+            general: contents.general
+        }
+    }
+    Component {
+        id: startup
+
+        Toggle34 {
+            objectName: "launchAtLogin"
+            label: qsTranslate("Quillmoss", "Open Quillmoss at login")
+            isOn: contents.general.model.launchAtLogin
+            onToggled: value => contents.general.model.launchAtLogin = value
+        }
+    }
+    Component {
+        id: sharing
+
+        Toggle34 {
+            label: qsTranslate("Quillmoss", "Share anonymous update results")
+            info: qsTranslate("Quillmoss", "Only the app’s ID, where its update came from and whether it passed the checks. Nothing about you or your Mac, and never your list of apps.")
+            isOn: contents.general.model.shareUpdateResults
+            onToggled: value => contents.general.model.shareUpdateResults = value
+        }
+    }
+    Component {
+        id: permissionRows
+
+        PermissionsContent {
+            permissions: contents.presenter.permissions
+        }
+    }
+    Component {
+        id: quitBehavior
+
+        QuitBehaviorContent {
+            model: contents.general.model
+        }
+    }
+    Component {
+        id: ignoredApps
+
+        IgnoredAppsContent {
+            ignored: contents.ignored
         }
     }
 }

@@ -330,6 +330,12 @@ Item {
         dataReview: view.dataReview
     }
 
+    SettingsAlerts {
+        settings: view.settings
+        general: view.content !== null ? view.content.generalSettings : null
+        ignored: view.content !== null ? view.content.ignoredApps : null
+    }
+
     ShortcutToastHost {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom

@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "records/AppLanguage.h"
 #include "ui/settings/CollapsedSettingsSections.h"
+#include "ui/settings/PermissionRowsPresenter.h"
 #include "ui/settings/SelfUpdateControls.h"
 #include "ui/settings/SettingsState.h"
 
@@ -52,6 +53,8 @@ SettingsWindowPresenter::SettingsWindowPresenter(Services services, QObject *par
             m_state->setRequestingNotifications(m_permission->requesting());
         });
     }
+    m_permissionRows = new PermissionRowsPresenter(
+        {.state = *m_state, .urls = m_services.urls, .requestNotifications = [this] { requestNotifications(); }}, this);
 }
 
 SettingsWindowPresenter::~SettingsWindowPresenter()
@@ -149,6 +152,11 @@ QString SettingsWindowPresenter::noMatchTitle() const
 QString SettingsWindowPresenter::scrollIdentity() const
 {
     return searchMode() ? QStringLiteral("search") : m_state->tab();
+}
+
+QObject *SettingsWindowPresenter::permissions() const
+{
+    return m_permissionRows;
 }
 
 QObject *SettingsWindowPresenter::stateObject() const

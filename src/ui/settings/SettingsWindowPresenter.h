@@ -24,6 +24,8 @@ class Clock;
 class QuillmossModel;
 class SelfUpdateControls;
 class SettingsState;
+class PermissionRowsPresenter;
+class UrlOpener;
 class UserDefaults;
 
 // The Settings window around its settings: which blocks show (by tab, or by the search across
@@ -47,6 +49,8 @@ class SettingsWindowPresenter final : public QObject
     Q_PROPERTY(bool animatesSections READ animatesSections NOTIFY animatesSectionsChanged)
     Q_PROPERTY(QString autonomy READ autonomy NOTIFY autonomyChanged)
     Q_PROPERTY(QVariantList autonomyRows READ autonomyRows CONSTANT)
+    // The Permissions block's PermissionRowsPresenter, over this window's state.
+    Q_PROPERTY(QObject *permissions READ permissions CONSTANT)
 public:
     static constexpr std::chrono::milliseconds debounce{180};
     static constexpr std::chrono::milliseconds scrollDelay{150};
@@ -63,6 +67,8 @@ public:
         // The program's own updater when it has a feed to check; none leaves its block out.
         SelfUpdateControls *selfUpdate = nullptr;
         std::function<bool()> reduceMotion = {};
+        // Opens System Settings' pages from the Permissions block; none opens nothing.
+        UrlOpener *urls = nullptr;
     };
 
     explicit SettingsWindowPresenter(Services services, QObject *parent = nullptr);
@@ -113,6 +119,7 @@ private:
     QVariantMap sectionInfo() const;
     QString scrollIdentity() const;
     QVariantList autonomyRows() const;
+    QObject *permissions() const;
     SettingsConditions conditions() const;
     SettingsSearch::LiveWords liveWords() const;
     void followSearchText();
@@ -126,6 +133,7 @@ private:
     TaskHandle m_debounce;
     TaskHandle m_scroll;
     NotificationPermissionFlow *m_permission = nullptr;
+    PermissionRowsPresenter *m_permissionRows = nullptr;
     // Search mode as of the last change of the shown blocks.
     bool m_searching = false;
     bool m_animatesSections = false;

@@ -91,7 +91,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/data-review-light.png",
                                                          folder + "/data-review-dark.png",
                                                          folder + "/settings-updates-light.png",
-                                                         folder + "/settings-updates-dark.png"}},
+                                                         folder + "/settings-updates-dark.png",
+                                                         folder + "/settings-general-light.png",
+                                                         folder + "/settings-general-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

@@ -1,0 +1,108 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Settings
+import QtQuick
+
+// "Ignored apps": the import from MacUpdater, then the apps with a skipped version and the apps
+// ignored, each with the button that undoes it; a hint when there are none.
+//   ignored   the IgnoredAppsPresenter
+Column {
+    id: content
+
+    property QtObject ignored: null
+
+    component AppRow: Item {
+        id: row
+
+        property string name
+        property string note
+        property string button
+
+        signal undo
+
+        width: content.width
+        implicitHeight: Math.max(nameText.implicitHeight, undoButton.implicitHeight)
+
+        Row {
+            id: texts
+
+            anchors.left: parent.left
+            anchors.right: undoButton.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            Text {
+                id: nameText
+
+                // A long name gives way before the version it was skipped at.
+                width: Math.max(0, Math.min(implicitWidth, texts.width - (noteText.visible ? noteText.implicitWidth + texts.spacing : 0)))
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Palette.ink
+                font: Typography.font(Typography.ArchivoRegular, 14)
+            }
+            Text {
+                id: noteText
+
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.note !== ""
+                text: row.note
+                textFormat: Text.PlainText
+                color: Palette.inkBody
+                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            }
+        }
+        QMButton {
+            id: undoButton
+
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            title: row.button
+            kind: "ghost"
+            onClicked: row.undo()
+        }
+    }
+
+    spacing: 12
+
+    QMButton {
+        objectName: "importFromMacUpdater"
+        title: qsTranslate("Quillmoss", "Import from MacUpdater…")
+        kind: "compact"
+        onClicked: if (content.ignored !== null) content.ignored.importFromMacUpdater()
+    }
+    Repeater {
+        model: content.ignored !== null ? content.ignored.skippedRows : []
+
+        AppRow {
+            required property var modelData
+
+            name: modelData.name
+            note: modelData.skippedText
+            button: qsTranslate("Quillmoss", "Stop skipping")
+            onUndo: content.ignored.stopSkipping(modelData.id)
+        }
+    }
+    Repeater {
+        model: content.ignored !== null ? content.ignored.ignoredRows : []
+
+        AppRow {
+            required property var modelData
+
+            name: modelData.name
+            button: qsTranslate("Quillmoss", "Stop ignoring")
+            onUndo: content.ignored.stopIgnoring(modelData.id)
+        }
+    }
+    Text {
+        visible: content.ignored === null || content.ignored.showsHint
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: qsTranslate("Quillmoss", "Open an app’s details to ignore it or skip one version.")
+        color: Palette.inkBody
+        font: Typography.font(Typography.ArchivoRegular, 13)
+    }
+}

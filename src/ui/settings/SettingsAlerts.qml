@@ -1,0 +1,63 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import QtQuick
+
+// The questions the Settings window asks over itself: before clearing the history, before
+// bringing over MacUpdater's choices, and that there was nothing new to bring over. Each shows
+// while the window's state or the block's presenter says so, and going away tells them.
+//   settings   the window's SettingsState
+//   general    the GeneralSettingsPresenter
+//   ignored    the IgnoredAppsPresenter
+Item {
+    id: alerts
+
+    property QtObject settings: null
+    property QtObject general: null
+    property QtObject ignored: null
+    readonly property alias clearHistory: clearHistory
+    readonly property alias bringOver: bringOver
+    readonly property alias nothingNew: nothingNew
+
+    anchors.fill: parent
+
+    QMAlert {
+        id: clearHistory
+
+        objectName: "clearHistoryQuestion"
+        shown: alerts.settings !== null && alerts.general !== null && alerts.settings.confirmingClearHistory
+        title: qsTranslate("Quillmoss", "Clear all history?")
+        message: qsTranslate("Quillmoss", "This removes the list of past updates. Copies kept for rolling back stay.")
+        buttons: [{label: qsTranslate("Quillmoss", "Cancel"), role: "cancel"},
+                  {label: qsTranslate("Quillmoss", "Clear History"), role: "destructive"}]
+        onAnswered: index => {
+            if (index === 1)
+                alerts.general.clearHistory();
+        }
+        onClosed: alerts.settings.confirmingClearHistory = false
+    }
+    QMAlert {
+        id: bringOver
+
+        objectName: "bringOverQuestion"
+        shown: alerts.ignored !== null && alerts.ignored.confirming
+        title: alerts.ignored !== null ? alerts.ignored.confirmationTitle : ""
+        message: qsTranslate("Quillmoss", "Quillmoss will ignore the apps you ignored there and skip the versions you skipped.")
+        buttons: [{label: qsTranslate("Quillmoss", "Cancel"), role: "cancel"},
+                  {label: qsTranslate("Quillmoss", "Bring over"), role: "default"}]
+        onAnswered: index => {
+            if (index === 1)
+                alerts.ignored.bringOver();
+        }
+        onClosed: alerts.ignored.dismissConfirmation()
+    }
+    QMAlert {
+        id: nothingNew
+
+        objectName: "nothingNewAlert"
+        shown: alerts.ignored !== null && alerts.ignored.nothingNew
+        title: qsTranslate("Quillmoss", "Nothing new to bring over")
+        message: qsTranslate("Quillmoss", "Quillmoss already has every app and version MacUpdater was told to leave alone.")
+        buttons: [{label: qsTranslate("Quillmoss", "OK"), role: "default"}]
+        onClosed: alerts.ignored.dismissNothingNew()
+    }
+}
