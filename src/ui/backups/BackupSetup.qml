@@ -9,8 +9,8 @@ import QtQuick.Templates as T
 // settings. "All apps…" asks the presenter for the review of every app's data, which the host
 // supplies as `reviewSheet`; without one nothing opens.
 //   presenter     a BackupSetupPresenter; the panel is empty without it
-//   reviewSheet   the review made over the window while the presenter reviews; it signals
-//                 `closed` when it goes
+//   reviewSheet   the review made over the window while the presenter reviews; its presenter
+//                 signals `closed` when it goes
 Rectangle {
     id: setup
 
@@ -211,18 +211,38 @@ Rectangle {
         }
     }
 
-    Loader {
-        id: reviewLoader
-
-        objectName: "reviewSheet"
+    // The review over the whole window, dimmed behind it and taking every press and scroll.
+    Item {
+        objectName: "reviewOverlay"
         parent: setup.Window.window !== null ? setup.Window.window.contentItem : setup
         anchors.fill: parent
+        visible: reviewLoader.active
         z: 20
-        active: setup.presenter !== null && setup.presenter.reviewing && setup.reviewSheet !== null
-        sourceComponent: setup.reviewSheet
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#000000"
+            opacity: 0.18
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: wheel => wheel.accepted = true
+        }
+        Loader {
+            id: reviewLoader
+
+            objectName: "reviewSheet"
+            anchors.centerIn: parent
+            active: setup.presenter !== null && setup.presenter.reviewing && setup.reviewSheet !== null
+            sourceComponent: setup.reviewSheet
+            onLoaded: item.forceActiveFocus()
+        }
     }
+    // The sheet's presenter tells when it goes.
     Connections {
-        target: reviewLoader.item
+        target: reviewLoader.item !== null && reviewLoader.item.presenter !== undefined ? reviewLoader.item.presenter : null
         ignoreUnknownSignals: true
 
         function onClosed() {

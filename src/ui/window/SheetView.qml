@@ -566,6 +566,15 @@ Item {
                 BackupsEmpty {
                     off: !backups.presenter.setup.keepPrevious
                     setup: backups.presenter.setup
+                    // Made anew at each opening, so each review measures anew.
+                    reviewSheet: Component {
+                        DataBackupReview {
+                            id: review
+
+                            objectName: "dataReview"
+                            presenter: root.pageHost.dataReviewFor(review, false)
+                        }
+                    }
                 }
             }
             returnedRow: Component {
