@@ -6,6 +6,7 @@
 #include "ui/settings/IgnoredAppsPresenter.h"
 #include "ui/settings/SettingsState.h"
 
+#include <QSet>
 #include <QVariantMap>
 #include <qcoro/qcorotask.h>
 
@@ -194,6 +195,9 @@ TEST_F(IgnoredAppsTest, RowsListSkippedThenIgnoredAppsAndGoWithTheirButtons)
     EXPECT_FALSE(defaults.dictionaryValue(QStringLiteral("skippedVersions")).value_or(Dictionary()).contains("com.b"));
     presenter->stopIgnoring(QStringLiteral("com.b"));
     EXPECT_EQ(column(presenter->ignoredRows(), "id"), QStringList({"com.c"}));
-    const Array saved = defaults.arrayValue(QStringLiteral("ignored")).value_or(Array());
-    EXPECT_TRUE(saved == Array({PropertyValue(QStringLiteral("com.c")), PropertyValue(QStringLiteral("com.gone"))}));
+    // The list is saved in no particular order.
+    QSet<QString> saved;
+    for (const PropertyValue &value : defaults.arrayValue(QStringLiteral("ignored")).value_or(Array()))
+        saved.insert(value.asString().value_or(QString()));
+    EXPECT_EQ(saved, QSet<QString>({"com.c", "com.gone"}));
 }
