@@ -61,6 +61,7 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_BackupsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_DetailPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_MovePlugin)
 
 using namespace quillmoss;
 

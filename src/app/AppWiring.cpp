@@ -325,4 +325,14 @@ HttpClient &AppWiring::httpClient()
     return m_parts->checker.client();
 }
 
+const FeedSession &AppWiring::feedSession()
+{
+    return m_parts->checker.session();
+}
+
+const ServiceAddresses &AppWiring::serviceAddresses()
+{
+    return m_parts->setup.services;
+}
+
 } // namespace quillmoss

@@ -10,6 +10,7 @@
 namespace quillmoss {
 
 class AppActivation;
+class FeedSession;
 class Foundation;
 class HttpClient;
 class HistoryStore;
@@ -66,6 +67,10 @@ public:
     Foundation &foundation();
     // The program's HTTP client, for requests outside the update check (the problem report).
     HttpClient &httpClient();
+    // The feed readers' session and the public services' addresses, which the move import's
+    // App Store lookups use too.
+    const FeedSession &feedSession();
+    const ServiceAddresses &serviceAddresses();
 
 private:
     struct Parts;
