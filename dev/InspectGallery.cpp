@@ -8,6 +8,7 @@
 #include "GalleryHistory.h"
 #include "GalleryInventory.h"
 #include "GalleryMenuBar.h"
+#include "GalleryMove.h"
 #include "GalleryProgress.h"
 #include "GalleryReport.h"
 #include "GallerySelfUpdate.h"
@@ -117,6 +118,8 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       another version's data and its warning),
       detail-actions (the detail sheet's lower block: its update job, a running data backup and
       a refused backup), rollback-alert (the rollback question with kept data over a major step)
+      move (the move import over the sample Mac's export: reviewing, running, ended with a
+      failure, and the pill of a running and of a failed import)
 )";
 
 namespace {
@@ -189,6 +192,7 @@ struct Sheet {
     bool detailIsCurrent = false;
     bool takesReport = false;
     bool takesSupport = false;
+    bool takesMove = false;
     // With takesDetail: the sheet's lower block in a state of its own.
     GalleryDetail::Actions detailActions = GalleryDetail::Actions::none;
 };
@@ -237,6 +241,7 @@ const Sheet sheets[] = {
      .source = "qrc:/gallery/DetailSheet.qml",
      .takesDetail = true,
      .detailActions = GalleryDetail::Actions::rollbackAlert},
+    {.name = "move", .source = "qrc:/gallery/MoveSheet.qml", .takesMove = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -483,6 +488,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!report->isReady())
                 return 1;
             initial.insert(sheet.takesReport ? report->reportInitial() : report->supportInitial());
+        }
+        std::unique_ptr<GalleryMove> move;
+        if (sheet.takesMove) {
+            move = std::make_unique<GalleryMove>();
+            if (!move->isReady())
+                return 1;
+            initial.insert(move->initial());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

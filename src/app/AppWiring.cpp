@@ -335,4 +335,9 @@ const ServiceAddresses &AppWiring::serviceAddresses()
     return m_parts->setup.services;
 }
 
+MacChecker &AppWiring::checker()
+{
+    return m_parts->checker;
+}
+
 } // namespace quillmoss

@@ -13,6 +13,7 @@ class AppActivation;
 class FeedSession;
 class Foundation;
 class HttpClient;
+class MacChecker;
 class HistoryStore;
 class InstallerKit;
 class MoveCenter;
@@ -71,6 +72,8 @@ public:
     // App Store lookups use too.
     const FeedSession &feedSession();
     const ServiceAddresses &serviceAddresses();
+    // The update check with its catalogues, which a move centre of one's own reads too.
+    MacChecker &checker();
 
 private:
     struct Parts;

@@ -7,15 +7,21 @@ import QtQuick
 // when `bundlePath` names one, else `image` (the icon the file carries), else a neutral rounded
 // square. The import's presenter decides which, row by row.
 //   bundlePath   the installed bundle, or empty
-//   image        the file's decoded icon, or null
+//   image        the file's decoded icon, or null; or
+//   images, index  the presenter that decodes it (iconImage(index)) and the app's position
 Item {
     id: icon
 
     property string bundlePath
     property var image: null
+    property QtObject images: null
+    property int index: -1
     property real size: 24
     readonly property bool showsBundle: bundlePath !== ""
-    readonly property bool showsImage: !showsBundle && image !== null && image !== undefined
+    readonly property bool showsImage: !showsBundle && (image !== null && image !== undefined
+                                                        || images !== null && index >= 0 && hasIcon)
+    // Whether the presenter has an icon for `index`.
+    property bool hasIcon: true
 
     implicitWidth: size
     implicitHeight: size
@@ -31,7 +37,9 @@ Item {
         objectName: "storedIcon"
         anchors.fill: parent
         visible: icon.showsImage
-        source: icon.showsImage ? icon.image : null
+        source: icon.image
+        images: icon.images
+        index: icon.index
     }
     Loader {
         anchors.fill: parent

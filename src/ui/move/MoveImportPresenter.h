@@ -131,6 +131,9 @@ public:
     Q_INVOKABLE void close();
     Q_INVOKABLE void openAppStore(int index);
     Q_INVOKABLE void openPage(int index);
+    // The icon the file carries for the app at `index`, decoded; null when its row shows the
+    // installed bundle or the placeholder.
+    Q_INVOKABLE QImage iconImage(int index) const;
 
     // The texts, from their counts.
     static QString headline(int installable, int getYourself);

@@ -187,8 +187,18 @@ QString MoveImportPresenter::buttonTitle() const
 QVariantMap MoveImportPresenter::iconOf(const MoveFile::App &app, bool installed) const
 {
     const MoveIcons::Choice choice = m_icons.choose(app, installed);
-    return {{QStringLiteral("iconPath"), choice.bundlePath},
-            {QStringLiteral("icon"), choice.image.isNull() ? QVariant() : QVariant(choice.image)}};
+    return {{QStringLiteral("iconPath"), choice.bundlePath}, {QStringLiteral("hasIcon"), !choice.image.isNull()}};
+}
+
+QImage MoveImportPresenter::iconImage(int index) const
+{
+    const MoveFile::App *app = appAt(index);
+    if (!app)
+        return {};
+    const std::optional<MoveCenter::ItemState> state = stateOf(*app);
+    const bool installed = state && state->kind == MoveCenter::ItemState::Kind::installed
+                           && MoveFile::App::route(*app, m_move.installedIDs()) == MoveFile::App::Route::canInstall;
+    return m_icons.choose(*app, installed).image;
 }
 
 QVariantList MoveImportPresenter::installRows() const

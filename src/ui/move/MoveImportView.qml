@@ -357,7 +357,9 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 size: 24
                 bundlePath: appRow.row.iconPath ?? ""
-                image: appRow.row.icon ?? null
+                images: sheet.presenter
+                index: appRow.row.index ?? -1
+                hasIcon: appRow.row.hasIcon ?? false
             }
             Column {
                 id: texts

@@ -83,7 +83,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/detail-actions-light.png",
                                                          folder + "/detail-actions-dark.png",
                                                          folder + "/rollback-alert-light.png",
-                                                         folder + "/rollback-alert-dark.png"}},
+                                                         folder + "/rollback-alert-dark.png",
+                                                         folder + "/move-light.png",
+                                                         folder + "/move-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 
