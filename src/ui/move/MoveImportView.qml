@@ -1,6 +1,5 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
-import Quillmoss.Tools
 import QtQuick
 import QtQuick.Controls as Controls
 
@@ -174,8 +173,10 @@ Item {
                     width: parent.width - 32
                     spacing: 12
 
-                    ChoiceRow {
+                    MoveChoiceRow {
                         objectName: "toolsRow"
+                        width: choices.width
+                        locked: sheet.ready && sheet.presenter.isRunning
                         visible: sheet.ready && sheet.presenter.showsToolsRow
                         enabled: sheet.ready && sheet.presenter.toolsRowEnabled
                         title: qsTranslate("Quillmoss", "Command-line tools")
@@ -185,8 +186,10 @@ Item {
                         checked: sheet.ready && sheet.presenter.includeTools
                         onFlipped: sheet.presenter.flipTools()
                     }
-                    ChoiceRow {
+                    MoveChoiceRow {
                         objectName: "settingsRow"
+                        width: choices.width
+                        locked: sheet.ready && sheet.presenter.isRunning
                         title: qsTranslate("Quillmoss", "My Quillmoss settings")
                         detail: qsTranslate("Quillmoss", "Apps set to manual or ignored, and the colour theme.")
                         checked: sheet.ready && sheet.presenter.includeSettings
@@ -317,200 +320,16 @@ Item {
                 Repeater {
                     model: group.rows
 
-                    AppRow {
+                    MoveAppRow {
                         required property var modelData
 
                         width: list.width
                         row: modelData
+                        presenter: sheet.presenter
                         selectable: group.selectable
                     }
                 }
             }
-        }
-    }
-
-    // One app: its box (installable ones only), icon, name and route or detail, and its mark or
-    // button at the trailing edge.
-    component AppRow: Item {
-        id: appRow
-
-        property var row: ({})
-        property bool selectable: false
-        readonly property string mark: row.mark ?? ""
-
-        height: Math.max(40, texts.implicitHeight + 12)
-
-        Row {
-            x: 16
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
-
-            RowCheckbox {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: appRow.selectable
-                name: appRow.row.name ?? ""
-                checked: appRow.row.checked ?? false
-                enabled: sheet.ready && !sheet.presenter.isRunning
-                onClicked: sheet.presenter.toggle(appRow.row.index)
-            }
-            MoveAppIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                size: 24
-                bundlePath: appRow.row.iconPath ?? ""
-                images: sheet.presenter
-                index: appRow.row.index ?? -1
-                hasIcon: appRow.row.hasIcon ?? false
-            }
-            Column {
-                id: texts
-
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 1
-
-                Row {
-                    spacing: 8
-
-                    Text {
-                        id: nameText
-
-                        width: Math.min(implicitWidth, 300)
-                        text: appRow.row.name ?? ""
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        color: Palette.ink
-                        font: Typography.font(Typography.ArchivoMedium, 14, Font.Medium)
-                    }
-                    Text {
-                        anchors.baseline: nameText.baseline
-                        text: appRow.row.route ?? appRow.row.detail ?? ""
-                        textFormat: Text.PlainText
-                        color: Palette.inkSecondary
-                        font: Typography.font(Typography.ArchivoRegular, 12)
-                    }
-                }
-                Text {
-                    width: Math.min(implicitWidth, appRow.width - 160)
-                    visible: text !== ""
-                    text: appRow.row.failure ?? ""
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: Palette.alert
-                    font: Typography.font(Typography.ArchivoRegular, 12)
-                }
-            }
-        }
-        StateMark {
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            mark: appRow.mark
-            failure: appRow.row.failure ?? ""
-        }
-        QMButton {
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            visible: (appRow.row.action ?? "") !== ""
-            kind: "compact"
-            title: appRow.row.action === "store" ? qsTranslate("Quillmoss", "Open in App Store")
-                                                 : qsTranslate("Quillmoss", "Open page")
-            onClicked: appRow.row.action === "store" ? sheet.presenter.openAppStore(appRow.row.index)
-                                                     : sheet.presenter.openPage(appRow.row.index)
-        }
-    }
-
-    // A spinner while installing, a tick once installed, a red mark with the failure as its help.
-    component StateMark: Item {
-        id: stateMark
-
-        property string mark
-        property string failure
-
-        implicitWidth: 16
-        implicitHeight: 16
-        visible: mark !== ""
-
-        SmallSpinner {
-            anchors.centerIn: parent
-            visible: stateMark.mark === "installing"
-        }
-        SymbolImage {
-            anchors.centerIn: parent
-            visible: stateMark.mark === "installed" || stateMark.mark === "failed"
-            name: stateMark.mark === "failed" ? "exclamationmark.circle.fill" : "checkmark.circle.fill"
-            color: stateMark.mark === "failed" ? Palette.alert : Palette.accent
-            size: 14
-
-            HoverTip {
-                enabled: stateMark.mark === "failed"
-                text: stateMark.failure
-            }
-        }
-    }
-
-    // The tools or the settings choice: its box, title, detail, failure and mark.
-    component ChoiceRow: Item {
-        id: choice
-
-        property string title
-        property string detail
-        property string failure
-        property string mark
-        property bool checked: false
-
-        signal flipped
-
-        width: choices.width
-        height: lines.implicitHeight
-
-        RowCheckbox {
-            id: box
-
-            y: 1
-            name: choice.title
-            checked: choice.checked
-            enabled: sheet.ready && !sheet.presenter.isRunning
-            onClicked: choice.flipped()
-        }
-        Column {
-            id: lines
-
-            anchors.left: box.right
-            anchors.leftMargin: 12
-            anchors.right: choiceMark.left
-            anchors.rightMargin: 12
-            spacing: 2
-
-            Text {
-                text: choice.title
-                color: Palette.ink
-                font: Typography.font(Typography.ArchivoMedium, 14, Font.Medium)
-            }
-            Text {
-                width: parent.width
-                text: choice.detail
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Palette.inkSecondary
-                font: Typography.font(Typography.ArchivoRegular, 12)
-            }
-            Text {
-                width: parent.width
-                visible: text !== ""
-                text: choice.failure
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Palette.alert
-                font: Typography.font(Typography.ArchivoRegular, 12)
-            }
-        }
-        StateMark {
-            id: choiceMark
-
-            anchors.right: parent.right
-            anchors.top: parent.top
-            mark: choice.mark
-            failure: choice.failure
         }
     }
 }

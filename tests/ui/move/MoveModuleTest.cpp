@@ -13,7 +13,8 @@ using namespace quillmoss;
 TEST(MoveModule, EveryFileLoadsWithoutAWarning)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/Move");
-    const QStringList known = {"MoveAppIcon.qml", "MoveImportView.qml", "MoveProgressPill.qml"};
+    const QStringList known = {"MoveAppIcon.qml",    "MoveAppRow.qml",       "MoveChoiceRow.qml",
+                               "MoveImportView.qml", "MoveProgressPill.qml", "MoveStateMark.qml"};
     test::expectEveryFileLoadsClean(module, known);
 }
 
