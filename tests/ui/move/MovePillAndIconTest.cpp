@@ -1,10 +1,16 @@
 #include "ui/move/MoveIcons.h"
+#include "ui/move/MoveImportPresenter.h"
 #include "ui/move/MoveProgressPillPresenter.h"
 
+#include "FoundationHarness.h"
 #include "move/MoveCenterFixture.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QQmlComponent>
+#include <QQuickItem>
+
+#include <memory>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -141,6 +147,26 @@ TEST_F(MoveIconsTest, NewIconBytesAreDecodedAgain)
     EXPECT_EQ(first.cacheKey(), again.cacheKey());
     EXPECT_EQ(QColor(changed.pixel(0, 0)), QColor(Qt::blue));
     EXPECT_EQ(QColor(first.pixel(0, 0)), QColor(Qt::red));
+}
+
+// A row's icon is asked of the import's presenter by the app's position and drawn in full.
+TEST_F(MoveIconsTest, RowIconIsDrawnFromThePresenter)
+{
+    FoundationHarness harness;
+    MoveFile file = makeFile({{"com.example.a", "A.app", "a"}, {"com.example.b", "B.app", "b"}});
+    file.apps[1].icon = png(Qt::red);
+    center.setPending(file);
+    MoveImportPresenter sheet{{.move = center, .appStore = {}, .applications = applications()}};
+    ASSERT_TRUE(sheet.installRows().at(1).toMap().value(u"hasIcon"_s).toBool());
+
+    QQmlComponent component(&harness.engine);
+    component.setData("import Quillmoss.Move\nimport QtQuick\nMoveAppIcon { size: 24; hasIcon: true }", QUrl());
+    const std::unique_ptr<QQuickItem> icon = FoundationHarness::createItem(
+        component, {{u"images"_s, QVariant::fromValue<QObject *>(&sheet)}, {u"index"_s, 1}});
+    ASSERT_TRUE(icon);
+    const QImage drawn = harness.render(*icon);
+    EXPECT_EQ(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(Qt::red));
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
 } // namespace
