@@ -9,6 +9,7 @@
 #include "GalleryHistory.h"
 #include "GalleryInventory.h"
 #include "GalleryMenuBar.h"
+#include "GalleryMove.h"
 #include "GalleryProgress.h"
 #include "GalleryReport.h"
 #include "GallerySelfUpdate.h"
@@ -63,6 +64,7 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_BackupsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_DetailPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_MovePlugin)
 
 using namespace quillmoss;
 
@@ -126,7 +128,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       settings-updates (the Settings window over the sample Mac: Updates with the manual-app
       picker open, Sources, and the Backups block on a drive not connected and while moving),
       settings-general (the Settings window's move tiles idle and gathering, history, startup,
-      sharing, permission and quit blocks, ignored apps and the question of an import)
+      sharing, permission and quit blocks, ignored apps and the question of an import),
+      move (the move import over the sample Mac's export: reviewing, running, ended with a
+      failure, and the pill of a running and of a failed import)
 )";
 
 namespace {
@@ -199,6 +203,7 @@ struct Sheet {
     bool detailIsCurrent = false;
     bool takesReport = false;
     bool takesSupport = false;
+    bool takesMove = false;
     // With takesDetail: the sheet's lower block in a state of its own.
     GalleryDetail::Actions detailActions = GalleryDetail::Actions::none;
     bool takesDataReview = false;
@@ -261,6 +266,7 @@ const Sheet sheets[] = {
     {.name = "data-review", .source = "qrc:/gallery/DataReviewSheet.qml", .takesDataReview = true},
     {.name = "settings-updates", .source = "qrc:/gallery/SettingsUpdatesSheet.qml", .takesSettingsUpdates = true},
     {.name = "settings-general", .source = "qrc:/gallery/SettingsGeneralSheet.qml", .takesSettingsGeneral = true},
+    {.name = "move", .source = "qrc:/gallery/MoveSheet.qml", .takesMove = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -530,6 +536,13 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (settingsUpdates->views().isEmpty() || settingsMoving->views().isEmpty())
                 return 1;
             initial.insert(QStringLiteral("views"), settingsUpdates->views() + settingsMoving->views());
+        }
+        std::unique_ptr<GalleryMove> move;
+        if (sheet.takesMove) {
+            move = std::make_unique<GalleryMove>();
+            if (!move->isReady())
+                return 1;
+            initial.insert(move->initial());
         }
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(initial)));
         if (!item) {

@@ -325,4 +325,19 @@ HttpClient &AppWiring::httpClient()
     return m_parts->checker.client();
 }
 
+const FeedSession &AppWiring::feedSession()
+{
+    return m_parts->checker.session();
+}
+
+const ServiceAddresses &AppWiring::serviceAddresses()
+{
+    return m_parts->setup.services;
+}
+
+MacChecker &AppWiring::checker()
+{
+    return m_parts->checker;
+}
+
 } // namespace quillmoss

@@ -10,8 +10,10 @@
 namespace quillmoss {
 
 class AppActivation;
+class FeedSession;
 class Foundation;
 class HttpClient;
+class MacChecker;
 class HistoryStore;
 class InstallerKit;
 class MoveCenter;
@@ -66,6 +68,12 @@ public:
     Foundation &foundation();
     // The program's HTTP client, for requests outside the update check (the problem report).
     HttpClient &httpClient();
+    // The feed readers' session and the public services' addresses, which the move import's
+    // App Store lookups use too.
+    const FeedSession &feedSession();
+    const ServiceAddresses &serviceAddresses();
+    // The update check with its catalogues, which a move centre of one's own reads too.
+    MacChecker &checker();
 
 private:
     struct Parts;

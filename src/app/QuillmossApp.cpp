@@ -199,7 +199,10 @@ void QuillmossApp::buildScenes()
                           .http = &m_wiring->httpClient(),
                           .system = &m_wiring->platform().facts,
                           .chooser = m_wiring->platform().fileChooser.get(),
-                          .isAppRunning = isAppRunning},
+                          .isAppRunning = isAppRunning,
+                          .feeds = &m_wiring->feedSession(),
+                          .appStore = m_wiring->serviceAddresses().appStore,
+                          .applications = m_wiring->platform().paths.resolve(QStringLiteral("/Applications"))},
         LauncherBadge::launcherEntry());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};

@@ -6,6 +6,7 @@
 #include "app/DetailSheetParts.h"
 #include "app/HistoryPageParts.h"
 #include "app/MenuBarPanelParts.h"
+#include "app/MoveSheetParts.h"
 #include "app/NotificationHub.h"
 #include "app/ReportSheetParts.h"
 #include "app/SetAsidePageParts.h"
@@ -25,6 +26,8 @@
 #include "ui/foundation/Foundation.h"
 #include "ui/menubar/MenuBarPanelPresenter.h"
 #include "ui/menubar/ReportSheetPresenter.h"
+#include "ui/move/MoveImportPresenter.h"
+#include "ui/move/MoveProgressPillPresenter.h"
 #include "ui/pages/CompletionToastPresenter.h"
 #include "ui/pages/HistoryPagePresenter.h"
 #include "ui/pages/IgnoredPagePresenter.h"
@@ -398,6 +401,24 @@ QObject *SheetHost::reportSheetFor(QObject *sheet)
     if (auto *made = sheet->findChild<ReportSheetPresenter *>(QString(), Qt::FindDirectChildrenOnly))
         return made;
     return makeReportSheet(*sheet, m_stores);
+}
+
+QObject *SheetHost::moveImportFor(QObject *sheet)
+{
+    if (!sheet)
+        return nullptr;
+    if (auto *made = sheet->findChild<MoveImportPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    return makeMoveImport(*sheet, m_stores);
+}
+
+QObject *SheetHost::movePillFor(QObject *pill)
+{
+    if (!pill)
+        return nullptr;
+    if (auto *made = pill->findChild<MoveProgressPillPresenter *>(QString(), Qt::FindDirectChildrenOnly))
+        return made;
+    return makeMovePill(*pill, m_stores);
 }
 
 void SheetHost::presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss)

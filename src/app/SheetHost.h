@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogs/MASCatalog.h"
 #include "platform/PropertyValue.h"
 #include "scan/DockTile.h"
 #include "ui/window/SheetViewPresenter.h"
@@ -23,6 +24,7 @@ class AppLocator;
 class Clipboard;
 class Clock;
 class FileChooser;
+class FeedSession;
 class Foundation;
 class HistoryStore;
 class HttpClient;
@@ -102,6 +104,13 @@ public:
         FileChooser *chooser = nullptr;
         // Whether the app at a bundle runs now; none: no app does.
         std::function<bool(const QUrl &)> isAppRunning = {};
+        // The move import's App Store lookups through the feed readers' session at the
+        // catalogue's addresses; without a session "Open in App Store" goes straight to the search.
+        const FeedSession *feeds = nullptr;
+        MASCatalog::Settings appStore = {};
+        // The Mac's /Applications on this machine, where the import's installed apps are drawn
+        // from; none: their rows keep the icons of the move file.
+        QString applications = {};
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -163,6 +172,10 @@ public:
     // first call and destroyed with `view`, so each opening measures anew; none without the
     // rollback side.
     Q_INVOKABLE QObject *dataReviewFor(QObject *view, bool choosing);
+    // The presenters of the move import's sheet view `sheet` and of its progress pill view `pill`,
+    // made on the first call and destroyed with the view.
+    Q_INVOKABLE QObject *moveImportFor(QObject *sheet);
+    Q_INVOKABLE QObject *movePillFor(QObject *pill);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.

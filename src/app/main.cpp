@@ -32,6 +32,7 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_WindowPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_DetailPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_MovePlugin)
 
 using namespace quillmoss;
 

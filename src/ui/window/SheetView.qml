@@ -5,6 +5,7 @@ import Quillmoss.MenuBar
 import Quillmoss.Pages
 import Quillmoss.Detail
 import Quillmoss.Tools
+import Quillmoss.Move
 import QtQuick
 import QtQuick.Controls as Controls
 
@@ -318,8 +319,40 @@ Item {
             }
 
             FloatingNote {
-                shown: root.presenter.showsMovePill
+                shown: root.presenter.showsMovePill && root.pageHost === null
                 text: "MoveProgressPill"
+            }
+            // The move import's pill, made anew each time it comes back.
+            Loader {
+                anchors.right: parent.right
+                active: root.pageHost !== null && root.presenter.showsMovePill
+                // It comes up from the bottom edge, fading in.
+                sourceComponent: Item {
+                    implicitWidth: pill.implicitWidth
+                    implicitHeight: pill.implicitHeight
+
+                    MoveProgressPill {
+                        id: pill
+
+                        objectName: "moveProgressPill"
+                        width: implicitWidth
+                        height: implicitHeight
+                        presenter: root.pageHost.movePillFor(pill)
+
+                        NumberAnimation on y {
+                            from: 24
+                            to: 0
+                            duration: Motion.reduceMotion ? Motion.milliseconds(0.2) : Motion.springMilliseconds(0.28)
+                            easing.type: Easing.BezierSpline
+                            easing.bezierCurve: Motion.reduceMotion ? Motion.easeOut : Motion.spring(0.28)
+                        }
+                        NumberAnimation on opacity {
+                            from: 0
+                            to: 1
+                            duration: Motion.reduceMotion ? Motion.milliseconds(0.2) : Motion.springMilliseconds(0.28)
+                        }
+                    }
+                }
             }
             Loader {
                 anchors.right: parent.right
@@ -410,10 +443,42 @@ Item {
         }
     }
     ModalSheet {
-        shown: root.presenter.isMoveImportPresented
+        shown: root.presenter.isMoveImportPresented && root.pageHost === null
         title: qsTranslate("Quillmoss", "Move to a new Mac")
         name: "MoveImportView"
         onClosed: root.presenter.isMoveImportPresented = false
+    }
+    // The move import's sheet; closing it by any means leaves a running import going.
+    Loader {
+        anchors.fill: parent
+        z: 10
+        active: root.pageHost !== null && root.presenter.isMoveImportPresented
+        sourceComponent: Item {
+            Rectangle {
+                anchors.fill: parent
+                color: "#000000"
+                opacity: 0.18
+            }
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                hoverEnabled: true
+                onWheel: wheel => wheel.accepted = true
+            }
+            MoveImportView {
+                id: moveImport
+
+                objectName: "moveImportSheet"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 40
+                width: implicitWidth
+                height: Math.min(implicitHeight, parent.height - 40)
+                focus: true
+                presenter: root.pageHost.moveImportFor(moveImport)
+            }
+            Keys.onEscapePressed: root.presenter.isMoveImportPresented = false
+        }
     }
 
     // The model's two questions, over the sheets.

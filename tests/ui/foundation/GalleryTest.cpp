@@ -93,7 +93,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/settings-updates-light.png",
                                                          folder + "/settings-updates-dark.png",
                                                          folder + "/settings-general-light.png",
-                                                         folder + "/settings-general-dark.png"}},
+                                                         folder + "/settings-general-dark.png",
+                                                         folder + "/move-light.png",
+                                                         folder + "/move-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

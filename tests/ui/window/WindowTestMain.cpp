@@ -10,6 +10,7 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_BackupsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_DetailPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmoss_MovePlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_SettingsPlugin)
 
 int main(int argc, char **argv)

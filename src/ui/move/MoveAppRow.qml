@@ -1,0 +1,98 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Move
+import QtQuick
+
+// One app of a move import's groups: its box (installable ones only), icon, name and route or
+// detail, its failure, and its mark or button at the trailing edge.
+//   row          the presenter's row of the app
+//   presenter    the MoveImportPresenter the row comes from, which decodes its icon
+//   selectable   shows the box, locked while the import runs
+Item {
+    id: appRow
+
+    property var row: ({})
+    property QtObject presenter: null
+    property bool selectable: false
+    readonly property string mark: row.mark ?? ""
+
+    height: Math.max(40, texts.implicitHeight + 12)
+
+    Row {
+        x: 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
+
+        RowCheckbox {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: appRow.selectable
+            name: appRow.row.name ?? ""
+            checked: appRow.row.checked ?? false
+            enabled: appRow.presenter !== null && !appRow.presenter.isRunning
+            onClicked: appRow.presenter.toggle(appRow.row.index)
+        }
+        MoveAppIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            size: 24
+            bundlePath: appRow.row.iconPath ?? ""
+            images: appRow.presenter
+            index: appRow.row.index ?? -1
+            hasIcon: appRow.row.hasIcon ?? false
+        }
+        Column {
+            id: texts
+
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 1
+
+            Row {
+                spacing: 8
+
+                Text {
+                    id: nameText
+
+                    width: Math.min(implicitWidth, 300)
+                    text: appRow.row.name ?? ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: Palette.ink
+                    font: Typography.font(Typography.ArchivoMedium, 14, Font.Medium)
+                }
+                Text {
+                    anchors.baseline: nameText.baseline
+                    text: appRow.row.route ?? appRow.row.detail ?? ""
+                    textFormat: Text.PlainText
+                    color: Palette.inkSecondary
+                    font: Typography.font(Typography.ArchivoRegular, 12)
+                }
+            }
+            Text {
+                width: Math.min(implicitWidth, appRow.width - 160)
+                visible: text !== ""
+                text: appRow.row.failure ?? ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Palette.alert
+                font: Typography.font(Typography.ArchivoRegular, 12)
+            }
+        }
+    }
+    MoveStateMark {
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        mark: appRow.mark
+        failure: appRow.row.failure ?? ""
+    }
+    QMButton {
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        visible: (appRow.row.action ?? "") !== ""
+        kind: "compact"
+        title: appRow.row.action === "store" ? qsTranslate("Quillmoss", "Open in App Store")
+                                             : qsTranslate("Quillmoss", "Open page")
+        onClicked: appRow.row.action === "store" ? appRow.presenter.openAppStore(appRow.row.index)
+                                                 : appRow.presenter.openPage(appRow.row.index)
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillmoss {
+
+// An icon a move file carries, stretched over the item with smooth scaling; nothing while it
+// has none.
+class MoveIconImage : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // A QImage, or null for none.
+    Q_PROPERTY(QVariant source READ source WRITE setSource NOTIFY imageChanged)
+    // Or the image `images` (an object with iconImage(int)) answers for `index`.
+    Q_PROPERTY(QObject *images READ images WRITE setImages NOTIFY imagesChanged)
+    Q_PROPERTY(int index READ index WRITE setIndex NOTIFY indexChanged)
+
+public:
+    explicit MoveIconImage(QQuickItem *parent = nullptr);
+
+    QImage image() const { return m_image; }
+    void setImage(const QImage &image);
+    QVariant source() const;
+    void setSource(const QVariant &source);
+    QObject *images() const { return m_images; }
+    void setImages(QObject *images);
+    int index() const { return m_index; }
+    void setIndex(int index);
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void imageChanged();
+    void imagesChanged();
+    void indexChanged();
+
+private Q_SLOTS:
+    void fetch();
+
+private:
+    QImage m_image;
+    QImage m_given;
+    QImage m_fetched;
+    QPointer<QObject> m_images;
+    int m_index = -1;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "move/MoveCenter.h"
+#include "move/MoveFile.h"
+#include "ui/move/AppStorePage.h"
+#include "ui/move/MoveIcons.h"
+
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+namespace quillmoss {
+
+// The import sheet of a move file: the file's apps sorted into what is already here, what the
+// program installs, what comes from the App Store and what the user fetches by hand; the
+// choices of what to bring; the run's progress and the one button of the footer. Everything is
+// read from the move centre when asked, so the sheet follows every change of the import; the
+// sheet writes only the choices and calls the centre's operations.
+//
+// Rows stand for the file's apps by position, never by id: two apps of one id are two rows.
+class MoveImportPresenter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool hasFile READ hasFile NOTIFY changed)
+    Q_PROPERTY(QString headline READ headline NOTIFY changed)
+    Q_PROPERTY(QString savedLine READ savedLine NOTIFY changed)
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY changed)
+    Q_PROPERTY(bool isFinished READ isFinished NOTIFY changed)
+    // The progress card, while the import runs and once it has ended.
+    Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    // "failed", "done" once finished; empty while running.
+    Q_PROPERTY(QString statusMark READ statusMark NOTIFY changed)
+    Q_PROPERTY(int progressFinished READ progressFinished NOTIFY changed)
+    Q_PROPERTY(int progressTotal READ progressTotal NOTIFY changed)
+    // Rows of each group: {index, name, iconPath, icon, ...}; the group shows when it has any.
+    // Install rows add route, checked, mark ("", "installing", "installed", "failed") and
+    // failure; the others add detail, and action ("store", "page" or "").
+    Q_PROPERTY(QVariantList installRows READ installRows NOTIFY changed)
+    Q_PROPERTY(QVariantList appStoreRows READ appStoreRows NOTIFY changed)
+    Q_PROPERTY(QVariantList downloadRows READ downloadRows NOTIFY changed)
+    Q_PROPERTY(QString installTitle READ installTitle NOTIFY changed)
+    Q_PROPERTY(QString appStoreTitle READ appStoreTitle NOTIFY changed)
+    Q_PROPERTY(QString downloadTitle READ downloadTitle NOTIFY changed)
+    Q_PROPERTY(bool allSelected READ allSelected NOTIFY changed)
+    Q_PROPERTY(bool showsToolsRow READ showsToolsRow NOTIFY changed)
+    Q_PROPERTY(bool toolsRowEnabled READ toolsRowEnabled NOTIFY changed)
+    Q_PROPERTY(QString toolsDetail READ toolsDetail NOTIFY changed)
+    Q_PROPERTY(QString toolsFailure READ toolsFailure NOTIFY changed)
+    Q_PROPERTY(QString toolsMark READ toolsMark NOTIFY changed)
+    Q_PROPERTY(bool includeTools READ includeTools NOTIFY changed)
+    Q_PROPERTY(bool includeSettings READ includeSettings NOTIFY changed)
+    Q_PROPERTY(bool showsAlreadyHere READ showsAlreadyHere NOTIFY changed)
+    Q_PROPERTY(QString alreadyHereTitle READ alreadyHereTitle NOTIFY changed)
+    Q_PROPERTY(QString alreadyHereNames READ alreadyHereNames NOTIFY changed)
+    Q_PROPERTY(QString footerNote READ footerNote NOTIFY changed)
+    // "done", "background" or "install".
+    Q_PROPERTY(QString buttonRole READ buttonRole NOTIFY changed)
+    Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY changed)
+    Q_PROPERTY(bool buttonEnabled READ buttonEnabled NOTIFY changed)
+    Q_PROPERTY(int sheetHeight READ sheetHeight CONSTANT)
+
+public:
+    struct Services {
+        MoveCenter &move;
+        AppStoreLookup appStore;
+        // The Mac's /Applications on this machine, where installed apps' icons are found.
+        QString applications;
+        // The app language's locale; none: the default locale.
+        std::function<QLocale()> locale = {};
+        // The height of the main screen's visible frame; none: no screen.
+        std::function<std::optional<int>()> screenHeight = {};
+    };
+
+    enum class Group { canInstall, appStore, downloadYourself, alreadyHere };
+
+    explicit MoveImportPresenter(Services services, QObject *parent = nullptr);
+
+    bool hasFile() const;
+    QString headline() const;
+    QString savedLine() const;
+    bool isRunning() const;
+    bool isFinished() const;
+    bool showsProgress() const;
+    QString statusText() const;
+    QString statusMark() const;
+    int progressFinished() const;
+    int progressTotal() const;
+    QVariantList installRows() const;
+    QVariantList appStoreRows() const;
+    QVariantList downloadRows() const;
+    QString installTitle() const;
+    QString appStoreTitle() const;
+    QString downloadTitle() const;
+    bool allSelected() const;
+    bool showsToolsRow() const;
+    bool toolsRowEnabled() const;
+    QString toolsDetail() const;
+    QString toolsFailure() const;
+    QString toolsMark() const;
+    bool includeTools() const;
+    bool includeSettings() const;
+    bool showsAlreadyHere() const;
+    QString alreadyHereTitle() const;
+    QString alreadyHereNames() const;
+    QString footerNote() const;
+    QString buttonRole() const;
+    QString buttonTitle() const;
+    bool buttonEnabled() const;
+    int sheetHeight() const;
+
+    // Positions in the file's apps of the apps of `group`, in file order.
+    QList<int> group(Group group) const;
+
+    // Ticks or clears the install row of the app at `index`.
+    Q_INVOKABLE void toggle(int index);
+    // Selects every installable app, or clears them all when all are selected, in one change.
+    Q_INVOKABLE void selectAll();
+    Q_INVOKABLE void flipTools();
+    Q_INVOKABLE void flipSettings();
+    // The footer's button: closes a finished import, sends a running one to the background,
+    // else starts the import.
+    Q_INVOKABLE void pressButton();
+    // The title bar's close: a running import keeps going.
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void openAppStore(int index);
+    Q_INVOKABLE void openPage(int index);
+    // The icon the file carries for the app at `index`, decoded; null when its row shows the
+    // installed bundle or the placeholder.
+    Q_INVOKABLE QImage iconImage(int index) const;
+
+    // The texts, from their counts.
+    static QString headline(int installable, int getYourself);
+    static QString statusText(int failed, int finished, int total, const MoveFile::App *current, bool isFinished,
+                              bool toolsInstalling);
+    static QString toolsDetail(const MoveFile::Tools &fileTools, const MoveFile::Tools &missing, bool isChecking);
+    // The sheet's height on a screen whose visible frame is `visibleHeight` high.
+    static int sheetHeight(std::optional<int> visibleHeight);
+    // The pages "Open page" may open: http and https ones.
+    static bool isOpenablePage(const QUrl &page);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Counts {
+        int total = 0;
+        int finished = 0;
+        int failed = 0;
+        const MoveFile::App *current = nullptr;
+    };
+
+    const QList<MoveFile::App> &apps() const;
+    const MoveFile::App *appAt(int index) const;
+    std::optional<MoveCenter::ItemState> stateOf(const MoveFile::App &app) const;
+    int selectedInstallable() const;
+    Counts counts() const;
+    QLocale locale() const;
+    QString groupTitle(const char *name, qsizetype count) const;
+    QVariantMap iconOf(const MoveFile::App &app, bool installed) const;
+
+    Services m_services;
+    MoveCenter &m_move;
+    mutable MoveIcons m_icons;
+};
+
+} // namespace quillmoss

@@ -1,0 +1,257 @@
+// The import sheet's texts and rows.
+#include "ui/move/MoveImportPresenter.h"
+
+#include "records/AppLanguage.h"
+#include "records/SkeletonDateText.h"
+
+#include <QTimeZone>
+
+namespace quillmoss {
+
+namespace {
+
+QString translated(const char *key, int n = -1)
+{
+    return localizedInAppLanguage(key, n);
+}
+
+QString markOf(const std::optional<MoveCenter::ItemState> &state)
+{
+    using Kind = MoveCenter::ItemState::Kind;
+    if (!state)
+        return {};
+    switch (state->kind) {
+    case Kind::waiting:
+        return {};
+    case Kind::installing:
+        return QStringLiteral("installing");
+    case Kind::installed:
+        return QStringLiteral("installed");
+    case Kind::failed:
+        return QStringLiteral("failed");
+    }
+    return {};
+}
+
+qsizetype toolCount(const MoveFile::Tools &tools)
+{
+    return tools.homebrew.size() + tools.npm.size() + tools.pnpm.size() + tools.uv.size();
+}
+
+} // namespace
+
+QString MoveImportPresenter::headline(int installable, int getYourself)
+{
+    if (installable == 1)
+        return translated("1 app to install");
+    if (installable > 1)
+        return translated("%n apps to install", installable);
+    if (getYourself == 1)
+        return translated("1 app to get yourself");
+    if (getYourself > 1)
+        return translated("%n apps to get yourself", getYourself);
+    return translated("Your apps are all here");
+}
+
+QString MoveImportPresenter::statusText(int failed, int finished, int total, const MoveFile::App *current,
+                                        bool isFinished, bool toolsInstalling)
+{
+    if (isFinished && failed == 0 && total == 0)
+        return translated("Done.");
+    if (isFinished && failed == 0)
+        return translated("All %1 installed.").arg(total);
+    if (isFinished)
+        return translated("%1 installed, %2 couldn’t be installed.").arg(finished - failed).arg(failed);
+    if (!current && toolsInstalling)
+        return translated("Installing command-line tools");
+    if (!current)
+        return translated("Finishing up");
+    return translated("Installing %1, %2 of %3").arg(current->name).arg(finished + 1).arg(total);
+}
+
+QString MoveImportPresenter::toolsDetail(const MoveFile::Tools &fileTools, const MoveFile::Tools &missing,
+                                         bool isChecking)
+{
+    if (isChecking)
+        return translated("Checking which are already here…");
+    if (missing.isEmpty())
+        return translated("All %1 are already on this Mac.").arg(toolCount(fileTools));
+    const QStringList names = missing.homebrew + missing.npm + missing.pnpm + missing.uv;
+    QString shown = names.mid(0, 4).join(QStringLiteral(", "));
+    if (names.size() > 4)
+        shown += QStringLiteral(", …");
+    return translated("%1 missing: %2. Tools already here are left as they are.").arg(names.size()).arg(shown);
+}
+
+QString MoveImportPresenter::headline() const
+{
+    const int getYourself = int(group(Group::appStore).size() + group(Group::downloadYourself).size());
+    return headline(int(group(Group::canInstall).size()), getYourself);
+}
+
+QString MoveImportPresenter::savedLine() const
+{
+    if (!m_move.pending())
+        return {};
+    const MoveFile &file = *m_move.pending();
+    const QString date = formatBySkeleton(file.createdAt.toDateTime(), u"yMMMd", locale(), QTimeZone::systemTimeZone());
+    return translated("Saved %1. %2 of its %3 apps are already here.")
+        .arg(date)
+        .arg(group(Group::alreadyHere).size())
+        .arg(file.apps.size());
+}
+
+QString MoveImportPresenter::statusText() const
+{
+    const Counts c = counts();
+    return statusText(c.failed, c.finished, c.total, c.current, m_move.isFinished(),
+                      m_move.toolsState().kind == MoveCenter::ItemState::Kind::installing);
+}
+
+QString MoveImportPresenter::statusMark() const
+{
+    if (!m_move.isFinished())
+        return {};
+    return counts().failed > 0 ? QStringLiteral("failed") : QStringLiteral("done");
+}
+
+QString MoveImportPresenter::groupTitle(const char *name, qsizetype count) const
+{
+    return locale().toUpper(translated(name)) + QStringLiteral(" (%1)").arg(count);
+}
+
+QString MoveImportPresenter::installTitle() const
+{
+    return groupTitle(QT_TRANSLATE_NOOP("Quillmoss", "Quillmoss can install"), group(Group::canInstall).size());
+}
+
+QString MoveImportPresenter::appStoreTitle() const
+{
+    return groupTitle(QT_TRANSLATE_NOOP("Quillmoss", "From the App Store"), group(Group::appStore).size());
+}
+
+QString MoveImportPresenter::downloadTitle() const
+{
+    return groupTitle(QT_TRANSLATE_NOOP("Quillmoss", "Download yourself"), group(Group::downloadYourself).size());
+}
+
+QString MoveImportPresenter::toolsDetail() const
+{
+    if (!m_move.pending())
+        return {};
+    return toolsDetail(m_move.pending()->tools, m_move.missingTools(), m_move.isCheckingTools());
+}
+
+QString MoveImportPresenter::toolsFailure() const
+{
+    const MoveCenter::ItemState &state = m_move.toolsState();
+    return state.kind == MoveCenter::ItemState::Kind::failed ? state.failure : QString();
+}
+
+QString MoveImportPresenter::toolsMark() const
+{
+    return markOf(m_move.toolsState());
+}
+
+QString MoveImportPresenter::alreadyHereTitle() const
+{
+    return translated("Already on this Mac (%1)").arg(group(Group::alreadyHere).size());
+}
+
+QString MoveImportPresenter::alreadyHereNames() const
+{
+    QStringList names;
+    for (const int i : group(Group::alreadyHere))
+        names.append(apps().at(i).name);
+    return locale().createSeparatedList(names);
+}
+
+QString MoveImportPresenter::footerNote() const
+{
+    return m_move.isRunning() ? translated("Installs keep going if you close this.")
+                              : translated("Paid apps may ask you to sign in or enter your license again.");
+}
+
+QString MoveImportPresenter::buttonTitle() const
+{
+    if (m_move.isFinished())
+        return translated("Done");
+    if (m_move.isRunning())
+        return translated("Run in Background");
+    const int selected = selectedInstallable();
+    return selected > 0 ? translated("Install %n apps", selected) : translated("Apply");
+}
+
+// The rows.
+
+QVariantMap MoveImportPresenter::iconOf(const MoveFile::App &app, bool installed) const
+{
+    const MoveIcons::Choice choice = m_icons.choose(app, installed);
+    return {{QStringLiteral("iconPath"), choice.bundlePath}, {QStringLiteral("hasIcon"), !choice.image.isNull()}};
+}
+
+QImage MoveImportPresenter::iconImage(int index) const
+{
+    const MoveFile::App *app = appAt(index);
+    if (!app)
+        return {};
+    const std::optional<MoveCenter::ItemState> state = stateOf(*app);
+    const bool installed = state && state->kind == MoveCenter::ItemState::Kind::installed
+                           && MoveFile::App::route(*app, m_move.installedIDs()) == MoveFile::App::Route::canInstall;
+    return m_icons.choose(*app, installed).image;
+}
+
+QVariantList MoveImportPresenter::installRows() const
+{
+    QVariantList rows;
+    for (const int i : group(Group::canInstall)) {
+        const MoveFile::App &app = apps().at(i);
+        const std::optional<MoveCenter::ItemState> state = stateOf(app);
+        const QString mark = markOf(state);
+        QVariantMap row = iconOf(app, mark == QLatin1String("installed"));
+        row.insert(
+            {{QStringLiteral("index"), i},
+             {QStringLiteral("name"), app.name},
+             {QStringLiteral("route"),
+              app.homebrewToken && m_move.hasHomebrew() ? QStringLiteral("Homebrew") : translated("its own updates")},
+             {QStringLiteral("checked"), m_move.selected().contains(app.bundleID)},
+             {QStringLiteral("mark"), mark},
+             {QStringLiteral("failure"), mark == QLatin1String("failed") ? state->failure : QString()}});
+        rows.append(row);
+    }
+    return rows;
+}
+
+QVariantList MoveImportPresenter::appStoreRows() const
+{
+    QVariantList rows;
+    for (const int i : group(Group::appStore)) {
+        const MoveFile::App &app = apps().at(i);
+        QVariantMap row = iconOf(app, false);
+        row.insert({{QStringLiteral("index"), i},
+                    {QStringLiteral("name"), app.name},
+                    {QStringLiteral("detail"), translated("App Store")},
+                    {QStringLiteral("action"), QStringLiteral("store")}});
+        rows.append(row);
+    }
+    return rows;
+}
+
+QVariantList MoveImportPresenter::downloadRows() const
+{
+    QVariantList rows;
+    for (const int i : group(Group::downloadYourself)) {
+        const MoveFile::App &app = apps().at(i);
+        const bool openable = app.webPage && isOpenablePage(*app.webPage);
+        QVariantMap row = iconOf(app, false);
+        row.insert({{QStringLiteral("index"), i},
+                    {QStringLiteral("name"), app.name},
+                    {QStringLiteral("detail"),
+                     openable ? app.webPage->host(QUrl::FullyEncoded) : translated("No download link")},
+                    {QStringLiteral("action"), openable ? QStringLiteral("page") : QString()}});
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace quillmoss

@@ -1,0 +1,87 @@
+#include "PageWindowFixture.h"
+
+#include "ui/move/MoveImportPresenter.h"
+#include "ui/move/MoveProgressPillPresenter.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QQuickItem>
+
+#include <memory>
+
+namespace quillmoss::test {
+namespace {
+
+using Kind = MoveCenter::ItemState::Kind;
+
+class MoveImportWindowQml : public PageWindowFixture
+{
+protected:
+    static MoveFile twoApps()
+    {
+        MoveFile file;
+        file.macName = QStringLiteral("Old Mac");
+        for (const char *id : {"com.example.a", "com.example.b"}) {
+            MoveFile::App app;
+            app.bundleID = QString::fromUtf8(id);
+            app.name = app.bundleID;
+            app.fileName = app.bundleID + QStringLiteral(".app");
+            app.homebrewToken = QStringLiteral("tok");
+            file.apps.append(app);
+        }
+        return file;
+    }
+
+    // Lets the window follow: loaders made inactive delete their items later.
+    static void follow()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    template <typename Presenter>
+    static Presenter *presenterOf(QQuickItem *item)
+    {
+        return item ? qobject_cast<Presenter *>(item->property("presenter").value<QObject *>()) : nullptr;
+    }
+};
+
+// The sheet comes with the presented file and goes with it; once hidden while the import runs,
+// the pill stands for it and its click brings the sheet back as it was.
+TEST_F(MoveImportWindowQml, SheetWhilePresentedPillWhileHiddenAndRunning)
+{
+    model->setPhase(QuillmossModel::Phase::ready);
+    const auto view = sheetView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("moveImportSheet")), nullptr);
+
+    move.setPending(twoApps());
+    move.setSelected({QStringLiteral("com.example.a")});
+    move.setIsPresented(true);
+    follow();
+    auto *sheet = presenterOf<MoveImportPresenter>(view->findChild<QQuickItem *>(QStringLiteral("moveImportSheet")));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->headline(), QStringLiteral("2 apps to install"));
+    EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("moveProgressPill")), nullptr);
+
+    move.setIsRunning(true);
+    move.setStates({{QStringLiteral("com.example.a"), {Kind::installing}}});
+    sheet->pressButton();
+    follow();
+    EXPECT_FALSE(move.isPresented());
+    EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("moveImportSheet")), nullptr);
+    auto *pill =
+        presenterOf<MoveProgressPillPresenter>(view->findChild<QQuickItem *>(QStringLiteral("moveProgressPill")));
+    ASSERT_TRUE(pill);
+    EXPECT_EQ(pill->text(), QStringLiteral("Setting up this Mac · 1 of 1"));
+
+    pill->show();
+    follow();
+    EXPECT_TRUE(move.isRunning());
+    EXPECT_NE(view->findChild<QQuickItem *>(QStringLiteral("moveImportSheet")), nullptr);
+    EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("moveProgressPill")), nullptr);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+} // namespace
+} // namespace quillmoss::test
