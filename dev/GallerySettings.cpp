@@ -1,5 +1,7 @@
 #include "GallerySettings.h"
 
+#include "GalleryDefaults.h"
+
 #include "app/AppWiring.h"
 #include "app/UpdateQueueActions.h"
 #include "backups/BackupState.h"
@@ -20,42 +22,7 @@
 #include "ui/window/Beep.h"
 #include "ui/window/ShortcutCenter.h"
 
-#include <map>
-
 using namespace quillmoss;
-
-// Window state that lives only as long as the gallery.
-class GallerySettings::Defaults final : public UserDefaults
-{
-public:
-    std::optional<PropertyValue> value(const QString &key) const override
-    {
-        const auto found = m_values.find(key);
-        return found == m_values.end() ? std::nullopt : std::optional<PropertyValue>(found->second);
-    }
-    QStringList keys() const override
-    {
-        QStringList keys;
-        for (const auto &[key, value] : m_values)
-            keys.append(key);
-        return keys;
-    }
-    bool isReadOnly() const override { return false; }
-
-private:
-    bool storeValue(const QString &key, const PropertyValue &value) override
-    {
-        m_values.insert_or_assign(key, value);
-        return true;
-    }
-    bool removeValue(const QString &key) override
-    {
-        m_values.erase(key);
-        return true;
-    }
-
-    std::map<QString, PropertyValue> m_values;
-};
 
 // A build with a feed that checks on its own and last checked a while ago.
 class GallerySettings::SelfUpdate final : public SelfUpdateControls
@@ -88,7 +55,7 @@ GallerySettings::GallerySettings(Kind kind)
     Clock &clock = wiring.platform().clock;
     m_beep = std::make_unique<Quiet>();
     m_selfUpdate = std::make_unique<SelfUpdate>(clock.now().addSecs(-5400));
-    m_defaults.push_back(std::make_unique<Defaults>());
+    m_defaults.push_back(std::make_unique<GalleryDefaults>());
     m_shortcuts = std::make_unique<ShortcutCenter>(*m_defaults.back(), clock);
     m_updatesState = std::make_unique<SettingsState>(*m_defaults.back());
     m_queueActions = std::make_unique<UpdateQueueActions>(wiring.queue());
@@ -150,7 +117,7 @@ GallerySettings::~GallerySettings() = default;
 void GallerySettings::addView(const QString &tab, const QString &search)
 {
     AppWiring &wiring = m_mac.wiring();
-    UserDefaults &defaults = *m_defaults.emplace_back(std::make_unique<Defaults>());
+    UserDefaults &defaults = *m_defaults.emplace_back(std::make_unique<GalleryDefaults>());
     defaults.setString(QStringLiteral("settings.tab"), tab);
     auto presenter = std::make_unique<SettingsWindowPresenter>(
         SettingsWindowPresenter::Services{.model = wiring.model(),

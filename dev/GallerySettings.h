@@ -41,7 +41,6 @@ public:
     QVariantList views() const;
 
 private:
-    class Defaults;
     class SelfUpdate;
     class Quiet;
 
@@ -51,7 +50,7 @@ private:
 
     ScannedSampleMac m_mac;
     // Before everything that keeps a reference to them.
-    std::vector<std::unique_ptr<Defaults>> m_defaults;
+    std::vector<std::unique_ptr<quillmoss::UserDefaults>> m_defaults;
     std::unique_ptr<Quiet> m_beep;
     std::unique_ptr<SelfUpdate> m_selfUpdate;
     std::unique_ptr<quillmoss::ShortcutCenter> m_shortcuts;

@@ -1,5 +1,7 @@
 #include "GallerySettingsGeneral.h"
 
+#include "GalleryDefaults.h"
+
 #include "app/AppWiring.h"
 #include "model/ModelUtilities.h"
 #include "model/QuillmossModel.h"
@@ -13,42 +15,7 @@
 #include "ui/window/Beep.h"
 #include "ui/window/ShortcutCenter.h"
 
-#include <map>
-
 using namespace quillmoss;
-
-// Window state that lives only as long as the gallery.
-class GallerySettingsGeneral::Defaults final : public UserDefaults
-{
-public:
-    std::optional<PropertyValue> value(const QString &key) const override
-    {
-        const auto found = m_values.find(key);
-        return found == m_values.end() ? std::nullopt : std::optional<PropertyValue>(found->second);
-    }
-    QStringList keys() const override
-    {
-        QStringList keys;
-        for (const auto &[key, value] : m_values)
-            keys.append(key);
-        return keys;
-    }
-    bool isReadOnly() const override { return false; }
-
-private:
-    bool storeValue(const QString &key, const PropertyValue &value) override
-    {
-        m_values.insert_or_assign(key, value);
-        return true;
-    }
-    bool removeValue(const QString &key) override
-    {
-        m_values.erase(key);
-        return true;
-    }
-
-    std::map<QString, PropertyValue> m_values;
-};
 
 class GallerySettingsGeneral::Quiet final : public Beep
 {
@@ -121,7 +88,7 @@ GallerySettingsGeneral::~GallerySettingsGeneral() = default;
 
 UserDefaults &GallerySettingsGeneral::newDefaults(const QString &tab, const QStringList &collapsed)
 {
-    UserDefaults &defaults = *m_defaults.emplace_back(std::make_unique<Defaults>());
+    UserDefaults &defaults = *m_defaults.emplace_back(std::make_unique<GalleryDefaults>());
     defaults.setString(QStringLiteral("settings.tab"), tab);
     for (const QString &id : collapsed)
         defaults.setBool(QStringLiteral("settingsSectionCollapsed.") + id, true);

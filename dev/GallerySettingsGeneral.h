@@ -34,7 +34,6 @@ public:
     QVariantList views() const;
 
 private:
-    class Defaults;
     class Quiet;
 
     struct View {
