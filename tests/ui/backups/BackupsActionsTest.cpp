@@ -1,10 +1,7 @@
-#include "app/BackupStoreHooks.h"
-#include "app/BackupsPageParts.h"
+#include "BackupsPageFixture.h"
 #include "backups/BackupState.h"
 #include "backups/DataUpkeep.h"
 #include "records/RelativeDayTimeText.h"
-#include "rollback/DataBackupFixture.h"
-#include "support/BackupStoreBuilder.h"
 #include "support/FakeTrash.h"
 
 #include <QDir>
@@ -25,15 +22,14 @@ constexpr std::chrono::hours day{24};
 
 // The page over the real model, store and rollback side, as the app wires it, with the process
 // table of this machine and a Trash of the test's own.
-class BackupsActionsTest : public DataBackupTest
+class BackupsActionsTest : public BackupsPageFixture
 {
 protected:
     void SetUp() override
     {
-        DataBackupTest::SetUp();
+        BackupsPageFixture::SetUp();
         m_previousTrash = DataBackup::trashItem();
         DataBackup::setTrashItem([this](const QString &path) { return trash.moveToTrash(path); });
-        connectBackupStore(*model, housekeeping, backupApps);
     }
 
     void TearDown() override
@@ -45,28 +41,7 @@ protected:
         EXPECT_TRUE(eventually([this] { return model->dataBusyIDs().isEmpty(); }));
         drainEvents();
         DataBackup::setTrashItem(m_previousTrash);
-        DataBackupTest::TearDown();
-    }
-
-    std::unique_ptr<BackupsPagePresenter> shownPage()
-    {
-        auto page = std::make_unique<BackupsPagePresenter>(BackupsPagePresenter::Services{
-            .model = *model,
-            .defaults = defaults,
-            .source = {.model = *model, .store = store, .defaults = defaults, .sizes = pageSizes},
-            .openSettings = {},
-            .refreshReturnedApps = {},
-            .zone = QTimeZone::utc(),
-            .actions = backupsPageActions(*center),
-            .clock = &clock});
-        page->pageAppeared();
-        settle(*page);
-        return page;
-    }
-
-    static void settle(BackupsPagePresenter &page)
-    {
-        EXPECT_TRUE(eventually([&page] { return page.isBuilt() && !page.source().isBuilding(); }));
+        BackupsPageFixture::TearDown();
     }
 
     // Builds the groups again once the store's revision has moved on.
@@ -108,8 +83,6 @@ protected:
     QString appFolder(const QString &id) const { return store.backupsRoot() + u'/' + id; }
     static qint64 revision() { return BackupState::shared().revision(); }
 
-    std::shared_ptr<FakePrivateSize> pageSizes = std::make_shared<FakePrivateSize>();
-    BackupStoreBuilder builder{store.backupsRoot(), clock.now()};
     FakeTrash trash{testRoot() + QStringLiteral("/Trash")};
 
 private:

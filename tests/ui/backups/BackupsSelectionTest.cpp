@@ -1,8 +1,5 @@
+#include "BackupsPageFixture.h"
 #include "FoundationHarness.h"
-#include "app/BackupStoreHooks.h"
-#include "app/BackupsPageParts.h"
-#include "rollback/DataBackupFixture.h"
-#include "support/BackupStoreBuilder.h"
 #include "ui/backups/BackupsTotalsPresenter.h"
 #include "ui/backups/SelectionBarPresenter.h"
 
@@ -23,43 +20,16 @@ constexpr std::chrono::hours day{24};
 
 // The page over the real model, store and rollback side, as the app wires it: the totals, the
 // selection bar and its bulk controls read and act through them.
-class BackupsSelectionTest : public DataBackupTest
+class BackupsSelectionTest : public BackupsPageFixture
 {
 protected:
-    void SetUp() override
-    {
-        DataBackupTest::SetUp();
-        connectBackupStore(*model, housekeeping, backupApps);
-    }
-
     void TearDown() override
     {
         // A run started here ends before the store goes.
         EXPECT_TRUE(eventually([this] { return !model->backUpAllProgress() && model->dataBusyIDs().isEmpty(); }));
         drainEvents();
         EXPECT_TRUE(builder.ok());
-        DataBackupTest::TearDown();
-    }
-
-    std::unique_ptr<BackupsPagePresenter> shownPage()
-    {
-        auto page = std::make_unique<BackupsPagePresenter>(BackupsPagePresenter::Services{
-            .model = *model,
-            .defaults = defaults,
-            .source = {.model = *model, .store = store, .defaults = defaults, .sizes = pageSizes},
-            .openSettings = {},
-            .refreshReturnedApps = {},
-            .zone = QTimeZone::utc(),
-            .actions = backupsPageActions(*center),
-            .clock = &clock});
-        page->pageAppeared();
-        settle(*page);
-        return page;
-    }
-
-    static void settle(BackupsPagePresenter &page)
-    {
-        EXPECT_TRUE(eventually([&page] { return page.isBuilt() && !page.source().isBuilding(); }));
+        BackupsPageFixture::TearDown();
     }
 
     // Notes, Maps and Mail installed with a kept version each, their data chosen; "Gone" removed
@@ -97,9 +67,6 @@ protected:
     }
 
     static QString id(const char *name) { return QStringLiteral("com.example.") + QLatin1String(name); }
-
-    std::shared_ptr<FakePrivateSize> pageSizes = std::make_shared<FakePrivateSize>();
-    BackupStoreBuilder builder{store.backupsRoot(), clock.now()};
 };
 
 TEST_F(BackupsSelectionTest, TheTotalsLineAndTheBackUpAllControlFollowTheModel)
