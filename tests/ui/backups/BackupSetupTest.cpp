@@ -120,16 +120,9 @@ TEST_F(BackupSetupTest, TheControlsChangeTheSettingsAskForTheReviewAndAFolder)
     EXPECT_EQ(settingsOpened, 1);
 }
 
-// By the visual tree, which reaches into loaders.
 QQuickItem *findItem(QQuickItem &root, const QString &name)
 {
-    for (QQuickItem *child : root.childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(*child, name))
-            return found;
-    }
-    return nullptr;
+    return findNamedItem(root, name);
 }
 
 TEST_F(BackupSetupTest, TheEmptyStateSaysWhetherBackupsAreOffAboveThePanel)

@@ -313,16 +313,9 @@ TEST_F(BackupsSelectionTest, BusyStopsBackUpNowAndDeleteButNotTheDataButton)
     EXPECT_TRUE(bar.busy());
 }
 
-// By the visual tree, which reaches into loaders and repeaters.
 QQuickItem *findItem(QQuickItem &root, const QString &name)
 {
-    for (QQuickItem *child : root.childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(*child, name))
-            return found;
-    }
-    return nullptr;
+    return findNamedItem(root, name);
 }
 
 TEST_F(BackupsSelectionTest, ThePageDrawsTheTotalsTheBarAndTheRowCheckboxes)

@@ -34,17 +34,7 @@ protected:
         return root;
     }
 
-    // By the visual tree, which reaches into loaders and repeaters.
-    static QQuickItem *find(QQuickItem &root, const QString &name)
-    {
-        for (QQuickItem *child : root.childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = find(*child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    static QQuickItem *find(QQuickItem &root, const QString &name) { return findNamedItem(root, name); }
 
     // Writes what the test drew where QUILLMOSS_SCREENSHOTS points, for a look.
     void keep(QQuickItem &root, const char *name)

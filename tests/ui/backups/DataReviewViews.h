@@ -36,16 +36,7 @@ protected:
             choosing);
     }
 
-    static QQuickItem *find(QQuickItem &root, const QString &name)
-    {
-        for (QQuickItem *child : root.childItems()) {
-            if (child->objectName() == name && child->isVisible())
-                return child;
-            if (QQuickItem *found = find(*child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    static QQuickItem *find(QQuickItem &root, const QString &name) { return findNamedItem(root, name, true); }
 
     void keep(QQuickItem &root, const char *name)
     {

@@ -43,6 +43,17 @@ std::unique_ptr<QObject> FoundationHarness::createFrom(const QUrl &url)
     return object;
 }
 
+QQuickItem *findNamedItem(QQuickItem &root, const QString &name, bool visibleOnly)
+{
+    for (QQuickItem *child : root.childItems()) {
+        if (child->objectName() == name && (!visibleOnly || child->isVisible()))
+            return child;
+        if (QQuickItem *found = findNamedItem(*child, name, visibleOnly))
+            return found;
+    }
+    return nullptr;
+}
+
 std::unique_ptr<QQuickItem> FoundationHarness::createItem(QQmlComponent &component, const QVariantMap &properties)
 {
     // Qt 6.4 crashes making an object of a component that failed to load.

@@ -57,6 +57,10 @@ private:
 
 QString describe(const QList<QQmlError> &errors);
 
+// The first item under `root` named `name`, by the visual tree, which reaches into loaders and
+// repeaters (their items are children only as items); with `visibleOnly`, among shown items.
+QQuickItem *findNamedItem(QQuickItem &root, const QString &name, bool visibleOnly = false);
+
 // Every QML file of the module under `resourceFolder` (":/qt/qml/...") loads on its own, as an
 // item, without a warning; a file `known` does not list fails until it is added.
 void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList &known);

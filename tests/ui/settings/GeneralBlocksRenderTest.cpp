@@ -43,17 +43,7 @@ protected:
         EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
     }
 
-    // By object name among the drawn items: a block's content belongs to its loader only as an item.
-    static QQuickItem *find(QQuickItem &root, const QString &name)
-    {
-        for (QQuickItem *child : root.childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = find(*child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    static QQuickItem *find(QQuickItem &root, const QString &name) { return test::findNamedItem(root, name); }
     QQuickItem *item(const char *name) const
     {
         QQuickItem *found = find(*view, QString::fromLatin1(name));
