@@ -1,6 +1,7 @@
 #include "ui/pages/HistoryPagePresenter.h"
 
 #include "core/Clock.h"
+#include "model/HistoryClearing.h"
 #include "model/QuillmossModel.h"
 #include "records/AppLanguage.h"
 #include "records/LocalizedSearch.h"
@@ -24,13 +25,6 @@ bool isFailed(const HistoryEntry &entry)
 constexpr HistoryStore::Retention retentions[] = {HistoryStore::Retention::month, HistoryStore::Retention::threeMonths,
                                                   HistoryStore::Retention::sixMonths, HistoryStore::Retention::year,
                                                   HistoryStore::Retention::forever_};
-
-// Runs after the page may be gone: everything it needs is its own.
-QCoro::Task<void> restoreCleared(HistoryStore *history, QList<HistoryEntry> entries)
-{
-    history->restore(entries);
-    co_return;
-}
 
 } // namespace
 
@@ -355,12 +349,7 @@ std::optional<HistoryPagePresenter::MenuItem> HistoryPagePresenter::rowMenu(cons
 
 void HistoryPagePresenter::clearHistory()
 {
-    HistoryStore &history = m_services.history;
-    const QList<HistoryEntry> kept = history.entries();
-    history.setEntries({});
-    history.save({});
-    m_services.model.showCompletionNotice(localizedInAppLanguage("History cleared"), {},
-                                          [store = &history, kept] { return restoreCleared(store, kept); });
+    clearHistoryWithUndo(m_services.model, m_services.history);
 }
 
 std::optional<HistoryEntry> HistoryPagePresenter::entryOf(const QString &entryId) const

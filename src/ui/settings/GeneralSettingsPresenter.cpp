@@ -1,23 +1,12 @@
 #include "ui/settings/GeneralSettingsPresenter.h"
 
 #include "history/HistoryStore.h"
+#include "model/HistoryClearing.h"
 #include "model/QuillmossModel.h"
 #include "move/MoveCenter.h"
-#include "records/AppLanguage.h"
 #include "ui/settings/SettingsState.h"
 
 namespace quillmoss {
-
-namespace {
-
-QCoro::Task<void> restoreCleared(QPointer<HistoryStore> history, QList<HistoryEntry> entries)
-{
-    if (history)
-        history->restore(entries);
-    co_return;
-}
-
-} // namespace
 
 GeneralSettingsPresenter::GeneralSettingsPresenter(Services services, QObject *parent)
     : QObject(parent)
@@ -79,13 +68,7 @@ void GeneralSettingsPresenter::askClearHistory()
 
 void GeneralSettingsPresenter::clearHistory()
 {
-    HistoryStore &history = m_services.history;
-    const QList<HistoryEntry> cleared = history.entries();
-    history.setEntries({});
-    history.save({});
-    m_services.model.showCompletionNotice(
-        localizedInAppLanguage("History cleared"), {},
-        [store = QPointer<HistoryStore>(&history), cleared] { return restoreCleared(store, cleared); });
+    clearHistoryWithUndo(m_services.model, m_services.history);
 }
 
 } // namespace quillmoss
