@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -252,6 +255,73 @@ TEST_F(Scenario, FirstStartOnboardsAndTheLaunchScanListsEveryKindOfSource)
     EXPECT_NE(settings.indexOf(QRegularExpression("<key>hasCompletedOnboarding</key>\\s*<true/>")), -1)
         << settings.toStdString();
     keepBothLooks("updates");
+}
+
+// The labels that follow the item named `name` in reading order, up to the next button: what
+// a screen reader speaks for one list row.
+std::vector<std::string> labelsAfter(const std::vector<AccessibleItem> &items, const std::string &name)
+{
+    std::vector<std::string> labels;
+    auto item = std::find_if(items.begin(), items.end(),
+                             [&](const AccessibleItem &each) { return each.showing && each.name == name; });
+    if (item == items.end())
+        return labels;
+    for (++item; item != items.end() && item->role != "push button"; ++item) {
+        if (item->showing)
+            labels.push_back(item->name);
+    }
+    return labels;
+}
+
+TEST_F(Scenario, UpdateAllInstallsTheAppcastReleaseRecordsItVerifiedAndCountsIt)
+{
+    const std::optional<AccessibleItem> updateAll = tree->find("Update 6", "push button");
+    ASSERT_TRUE(updateAll);
+    x->click(updateAll->extents);
+
+    // Only the appcast app's release is served; the others fail to download and stay listed.
+    ASSERT_TRUE(waitFor("Finished updating 1 apps.", "label", 120000)) << "no notice counting the one update";
+    EXPECT_TRUE(tree->find("6 apps can update.", "heading"));
+    EXPECT_TRUE(rowOf(tree->items(), "Notekeeper").empty()) << "the updated app is still listed";
+
+    const QString bundle = qEnvironmentVariable("QUILLMOSS_SYSTEM_ROOT") + "/Applications/Notekeeper.app";
+    QFile info(bundle + "/Contents/Info.plist");
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(info.readAll())
+                    .contains(QRegularExpression("<key>CFBundleShortVersionString</key>\\s*<string>2.1</string>")));
+    QProcess check;
+    check.start(given.inspector,
+                {"seal", "check", "--trust-store", qEnvironmentVariable("QUILLMOSS_TRUST_STORE"), bundle});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    const QJsonObject seal = QJsonDocument::fromJson(check.readAllStandardOutput()).object();
+    EXPECT_EQ(seal.value("status").toInt(-1), 0) << "the installed copy's seal does not hold";
+    EXPECT_EQ(seal.value("identifier").toString(), "com.example.notekeeper");
+    EXPECT_EQ(seal.value("team").toString(), "SMPL123456");
+    keepBothLooks("updates-after-update");
+
+    QFile historyFile(qEnvironmentVariable("XDG_DATA_HOME") + "/Quillmoss/history.json");
+    ASSERT_TRUE(historyFile.open(QIODevice::ReadOnly)) << "no history on disk";
+    const QByteArray history = historyFile.readAll();
+    const QJsonArray entries = QJsonDocument::fromJson(history).array();
+    const auto recorded = std::find_if(entries.begin(), entries.end(), [](const QJsonValue &entry) {
+        return entry["itemID"].toString() == "com.example.notekeeper"
+               && entry["outcome"].toObject().contains("updated");
+    });
+    ASSERT_NE(recorded, entries.end()) << history.toStdString();
+    const QJsonObject updated = recorded->toObject();
+    EXPECT_EQ(updated["from"].toString(), "1.0");
+    EXPECT_EQ(updated["to"].toString(), "2.1");
+    EXPECT_TRUE(updated["verification"].isObject()) << "recorded without its verification";
+
+    const std::optional<AccessibleItem> historyPage = tree->find("History", "push button");
+    ASSERT_TRUE(historyPage);
+    x->click(historyPage->extents);
+    ASSERT_TRUE(waitFor("What changed, and when.", "heading", 10000));
+    ASSERT_TRUE(waitFor("Notekeeper", "push button", 10000)) << "no history entry for the update";
+    const std::vector<std::string> entry = labelsAfter(tree->items(), "Notekeeper");
+    for (const char *shown : {"Updated from 1.0 to 2.1", "Verified update"})
+        EXPECT_NE(std::find(entry.begin(), entry.end(), shown), entry.end()) << shown;
+    keepBothLooks("history");
 }
 
 } // namespace
