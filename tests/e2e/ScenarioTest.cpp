@@ -96,6 +96,10 @@ protected:
 
     static void TearDownTestSuite()
     {
+        // Ended as the desktop ends it at logout, so the bus and the server go down on a
+        // program that finished what it was writing.
+        if (program)
+            program->terminate(15000);
         program.reset();
         portal.reset();
         x.reset();
@@ -172,6 +176,32 @@ protected:
         QProcess::execute(given.inspector, {"defaults", "export", "com.tidalsparrow.quillmoss", file});
         QFile plist(file);
         return plist.open(QIODevice::ReadOnly) ? QString::fromUtf8(plist.readAll()) : QString();
+    }
+
+    static QString notekeeperBundle()
+    {
+        return qEnvironmentVariable("QUILLMOSS_SYSTEM_ROOT") + "/Applications/Notekeeper.app";
+    }
+
+    // The short version the bundle's Info.plist gives, empty when unreadable.
+    static QString notekeeperVersion()
+    {
+        QFile info(notekeeperBundle() + "/Contents/Info.plist");
+        if (!info.open(QIODevice::ReadOnly))
+            return {};
+        static const QRegularExpression version("<key>CFBundleShortVersionString</key>\\s*<string>([^<]*)</string>");
+        return version.match(QString::fromUtf8(info.readAll())).captured(1);
+    }
+
+    // What the inspector finds of the bundle's seal against the sample's trust store.
+    static QJsonObject sealOf(const QString &bundle)
+    {
+        QProcess check;
+        check.start(given.inspector,
+                    {"seal", "check", "--trust-store", qEnvironmentVariable("QUILLMOSS_TRUST_STORE"), bundle});
+        if (!check.waitForFinished(30000))
+            return {};
+        return QJsonDocument::fromJson(check.readAllStandardOutput()).object();
     }
 
     static inline Given given;
@@ -284,16 +314,8 @@ TEST_F(Scenario, UpdateAllInstallsTheAppcastReleaseRecordsItVerifiedAndCountsIt)
     EXPECT_TRUE(tree->find("6 apps can update.", "heading"));
     EXPECT_TRUE(rowOf(tree->items(), "Notekeeper").empty()) << "the updated app is still listed";
 
-    const QString bundle = qEnvironmentVariable("QUILLMOSS_SYSTEM_ROOT") + "/Applications/Notekeeper.app";
-    QFile info(bundle + "/Contents/Info.plist");
-    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(info.readAll())
-                    .contains(QRegularExpression("<key>CFBundleShortVersionString</key>\\s*<string>2.1</string>")));
-    QProcess check;
-    check.start(given.inspector,
-                {"seal", "check", "--trust-store", qEnvironmentVariable("QUILLMOSS_TRUST_STORE"), bundle});
-    ASSERT_TRUE(check.waitForFinished(30000));
-    const QJsonObject seal = QJsonDocument::fromJson(check.readAllStandardOutput()).object();
+    EXPECT_EQ(notekeeperVersion(), "2.1");
+    const QJsonObject seal = sealOf(notekeeperBundle());
     EXPECT_EQ(seal.value("status").toInt(-1), 0) << "the installed copy's seal does not hold";
     EXPECT_EQ(seal.value("identifier").toString(), "com.example.notekeeper");
     EXPECT_EQ(seal.value("team").toString(), "SMPL123456");
@@ -322,6 +344,40 @@ TEST_F(Scenario, UpdateAllInstallsTheAppcastReleaseRecordsItVerifiedAndCountsIt)
     for (const char *shown : {"Updated from 1.0 to 2.1", "Verified update"})
         EXPECT_NE(std::find(entry.begin(), entry.end(), shown), entry.end()) << shown;
     keepBothLooks("history");
+}
+
+TEST_F(Scenario, TheDetailSheetRollsBackToTheKeptVersionPausesItAndUndoes)
+{
+    // From the History page the last step left open.
+    const std::optional<AccessibleItem> entry = tree->find("Notekeeper", "push button");
+    ASSERT_TRUE(entry);
+    x->click(entry->extents);
+    const std::optional<AccessibleItem> rollBack = waitFor("Roll back", "push button", 10000);
+    ASSERT_TRUE(rollBack) << "the detail sheet offers no rollback to the kept version";
+    x->click(rollBack->extents);
+    std::vector<AccessibleItem> both;
+    ASSERT_TRUE(within(10000, [&] {
+        both = tree->findAll([](const AccessibleItem &item) { return item.name == "Roll back"; });
+        return both.size() == 2;
+    })) << "no alert asking to roll back";
+    EXPECT_TRUE(tree->find("Cancel", "push button"));
+    // The alert's button comes after the sheet's in reading order.
+    x->click(both.back().extents);
+
+    ASSERT_TRUE(waitFor("Rolled back Notekeeper to 1.0. Automatic updates paused.", "label", 60000));
+    EXPECT_EQ(notekeeperVersion(), "1.0");
+    EXPECT_EQ(sealOf(notekeeperBundle()).value("status").toInt(-1), 0) << "the kept copy came back broken";
+    EXPECT_TRUE(settingsOnDisk().contains(
+        QRegularExpression("<key>rollbackHeld</key>\\s*<array>\\s*<string>com.example.notekeeper</string>")))
+        << "automatic updates were not paused for it";
+    keepBothLooks("rolled-back");
+
+    const std::optional<AccessibleItem> undo = tree->find("Undo", "push button");
+    ASSERT_TRUE(undo) << "the notice offers no undo";
+    x->click(undo->extents);
+    EXPECT_TRUE(within(60000, [] { return notekeeperVersion() == "2.1"; }))
+        << "undo left " << notekeeperVersion().toStdString();
+    EXPECT_EQ(sealOf(notekeeperBundle()).value("status").toInt(-1), 0);
 }
 
 } // namespace
