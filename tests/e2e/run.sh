@@ -12,10 +12,15 @@ for tool in Xvfb dbus-run-session; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: no $tool (scripts/setup installs it)"; exit 77; }
 done
 [ -x "$build/test_e2e" ] || { echo "SKIP: test_e2e was not built (no accessibility or XTest library)"; exit 77; }
-# A bus of its own: nothing reaches the session the tests run in, and its accessibility bus is
-# started for this run alone.
+# A bus of its own: nothing reaches the session the tests run in. The accessibility bus it
+# starts puts its socket in the runtime folder (else in ~/.cache), where a run beside this one
+# would take it over: the session gets a runtime folder of its own.
 if [ "${E2E_ON_OWN_BUS:-}" != 1 ]; then
-  E2E_ON_OWN_BUS=1 exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$build" "$@"
+  runtime="$(mktemp -d "${TMPDIR:-/tmp}/quillmoss-scenario-runtime.XXXXXX")"
+  status=0
+  E2E_ON_OWN_BUS=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "${BASH_SOURCE[0]}" "$build" "$@" || status=$?
+  rm -rf "$runtime"
+  exit "$status"
 fi
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
