@@ -5,6 +5,19 @@
 
 namespace quillmoss::e2e {
 
+double meanLightness(const QImage &image)
+{
+    if (image.isNull())
+        return 0;
+    const QImage small = image.scaled(64, 64);
+    double sum = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        for (int x = 0; x < small.width(); ++x)
+            sum += qGray(small.pixel(x, y));
+    }
+    return sum / (small.width() * small.height());
+}
+
 int colourCount(const QImage &image, int enough)
 {
     QSet<QRgb> seen;

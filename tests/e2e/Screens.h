@@ -7,6 +7,9 @@
 
 namespace quillmoss::e2e {
 
+// The mean grey of `image`, 0 (black) to 255 (white); 0 for no image.
+double meanLightness(const QImage &image);
+
 // How many different colours `image` holds, counting up to `enough` at most.
 int colourCount(const QImage &image, int enough = 64);
 
