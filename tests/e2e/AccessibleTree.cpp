@@ -63,7 +63,6 @@ AccessibleItem itemOf(AtspiAccessible *object, int depth)
     }
     item.extents = extentsOf(object);
     item.depth = depth;
-    item.handle = holding(static_cast<AtspiAccessible *>(g_object_ref(object)));
     return item;
 }
 
@@ -89,37 +88,6 @@ void collect(AtspiAccessible *object, int depth, std::vector<AccessibleItem> &in
 }
 
 } // namespace
-
-bool AccessibleItem::act() const
-{
-    AtspiAction *action = atspi_accessible_get_action_iface(accessible(handle));
-    if (!action)
-        return false;
-    GError *error = nullptr;
-    const gboolean done = atspi_action_do_action(action, 0, &error);
-    if (error)
-        g_error_free(error);
-    g_object_unref(action);
-    return done;
-}
-
-std::vector<std::string> AccessibleItem::actions() const
-{
-    std::vector<std::string> names;
-    AtspiAction *action = atspi_accessible_get_action_iface(accessible(handle));
-    if (!action)
-        return names;
-    GError *error = nullptr;
-    const gint count = atspi_action_get_n_actions(action, &error);
-    if (error)
-        g_error_free(error);
-    for (gint index = 0; index < count; ++index) {
-        error = nullptr;
-        names.push_back(taken(atspi_action_get_action_name(action, index, &error), error));
-    }
-    g_object_unref(action);
-    return names;
-}
 
 bool AccessibleTree::connect()
 {

@@ -20,13 +20,10 @@ struct ScreenRect {
 
     int centreX() const { return x + width / 2; }
     int centreY() const { return y + height / 2; }
-    bool isEmpty() const { return width <= 0 || height <= 0; }
 };
 
 // One accessible object of the program as it was when the tree was read.
-class AccessibleItem
-{
-public:
+struct AccessibleItem {
     std::string name;
     std::string role;
     ScreenRect extents;
@@ -34,14 +31,6 @@ public:
     bool enabled = false;
     // How deep below the application object it lies (its top-level windows are 1).
     int depth = 0;
-
-    // Runs the object's first action (a button's press), as assistive tools do; false when it
-    // has none or the program refuses.
-    bool act() const;
-    // The names of the object's actions ("Press", "SetFocus", …).
-    std::vector<std::string> actions() const;
-
-    std::shared_ptr<void> handle;
 };
 
 class AccessibleTree
