@@ -108,6 +108,13 @@ int serveSampleMac(const QString &folder, bool logRequests)
     }
     for (const test::SampleDownload &download : *ownUpdate)
         feeds.serve(download.path, download.body);
+    // The appcast app's release, so that updating the served Mac installs something real.
+    const auto appcastRelease = test::sampleAppcastUpdate(*mac, feeds.origin());
+    if (!appcastRelease) {
+        err() << "quillmoss-inspect: cannot build the sample's appcast release\n";
+        return 1;
+    }
+    feeds.serve(appcastRelease->path, appcastRelease->body);
     const QString caFile = QDir(folder).filePath(QStringLiteral("ca.pem"));
     const QString servicesFile = QDir(folder).filePath(QStringLiteral("services.json"));
     if (!writeWhole(caFile, test::LoopbackHttpsServer::authority().toPem())

@@ -33,10 +33,10 @@ const char inspectSampleMacUsage[] =
       writes DIR/root (system root) and DIR/home with sample bundles and prints what a scan
       should list; then: scan --system-root DIR/root --home DIR/home
   sample-mac DIR --serve [--log-requests]
-      writes the sample Mac pointing at a loopback HTTPS server of its feeds, with DIR/ca.pem
-      (the server's authority) and DIR/services.json for the program's --extra-ca and
-      --services; prints one line {"systemRoot", "home", "trustStore", "caFile",
-      "servicesFile", "origin"} and serves until SIGTERM or SIGINT (exit 0);
+      writes the sample Mac pointing at a loopback HTTPS server of its feeds and of its appcast
+      app's release download, with DIR/ca.pem (the server's authority) and DIR/services.json
+      for the program's --extra-ca and --services; prints one line {"systemRoot", "home",
+      "trustStore", "caFile", "servicesFile", "origin"} and serves until SIGTERM or SIGINT (exit 0);
       --log-requests prints "METHOD TARGET" on stderr for each request
 )";
 

@@ -38,6 +38,25 @@ build_targets() {
   rm -f "$log"
 }
 
+# own_display DIR: starts an X server of its own (1440×900, the first free display, chosen by the
+# server itself; its log in DIR/xvfb.log), sets xvfb_pid and exports DISPLAY. Fails, the server
+# stopped, when it names no display within 10 s.
+own_display() {
+  local dir="$1"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1440x900x24 3>"$dir/display" 2>"$dir/xvfb.log" &
+  xvfb_pid=$!
+  local waited=0
+  until [ -s "$dir/display" ]; do
+    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$waited" -ge 100 ]; then
+      kill -TERM "$xvfb_pid" 2>/dev/null || true
+      echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2
+      return 1
+    fi
+    sleep 0.1; waited=$((waited + 1))
+  done
+  export DISPLAY=":$(head -n 1 "$dir/display")"
+}
+
 # serve_sample INSPECTOR DIR LOG [OPTIONS...]: writes the sample Mac into DIR and serves its feeds
 # in the background (its standard error to LOG), then sets sample_pid and, from the line it
 # prints, sample_systemRoot, sample_home, sample_trustStore, sample_caFile, sample_servicesFile

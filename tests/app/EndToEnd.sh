@@ -44,16 +44,7 @@ fail() {
   exit 1
 }
 
-# The first free display, chosen by the server itself.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1440x900x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb named no display"
-export DISPLAY=":$(head -n 1 "$work/display")"
+own_display "$work" || fail "Xvfb did not start"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 # The X server has no GPU: Qt Quick draws in software, and no driver keeps shader caches in the
 # home, which the test watches for writes of the program's own.

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,16 @@ TEST_F(ServedSample, TheProgramsDeveloperOptionsReachItsFeeds)
     SourcesList sources(trusting, clock, folders, services->sourcesKey, services->sourcesUrl);
     ASSERT_TRUE(settleWithin(loaded(sources)));
     EXPECT_FALSE(sources.entries().isEmpty());
+    // The appcast app's release is there to download, the one its feed names.
+    const auto appcast = settleWithin(get(trusting, QUrl(origin.toString() + u"/notekeeper/appcast.xml"_s)));
+    ASSERT_TRUE(appcast && *appcast);
+    const QRegularExpression enclosure(uR"re(url="([^"]+\.zip)")re"_s);
+    const QRegularExpressionMatch named = enclosure.match(QString::fromUtf8((*appcast)->body));
+    ASSERT_TRUE(named.hasMatch()) << (*appcast)->body.toStdString();
+    const auto release = settleWithin(get(trusting, QUrl(named.captured(1))));
+    ASSERT_TRUE(release && *release);
+    EXPECT_EQ((*release)->status, 200);
+    EXPECT_TRUE((*release)->body.startsWith("PK")) << "a zip";
     QByteArray logged;
     EXPECT_TRUE(eventually([&] {
         logged += server.readAllStandardError();

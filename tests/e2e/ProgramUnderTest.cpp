@@ -1,0 +1,70 @@
+#include "ProgramUnderTest.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include <csignal>
+
+namespace quillmoss::e2e {
+
+ProgramUnderTest::ProgramUnderTest(Setup setup)
+    : m_setup(std::move(setup))
+{}
+
+ProgramUnderTest::~ProgramUnderTest()
+{
+    if (isRunning()) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool ProgramUnderTest::start(const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Qt's bridge to the accessibility bus otherwise waits for a screen reader to say it runs.
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(m_setup.log, QIODevice::Append);
+    m_process.start(m_setup.program, QStringList{QStringLiteral("--extra-ca"), m_setup.extraCa,
+                                                 QStringLiteral("--services"), m_setup.services}
+                                         + arguments);
+    return m_process.waitForStarted(10000);
+}
+
+qint64 ProgramUnderTest::pid() const
+{
+    return m_process.processId();
+}
+
+bool ProgramUnderTest::isRunning() const
+{
+    return m_process.state() != QProcess::NotRunning;
+}
+
+std::optional<int> ProgramUnderTest::terminate(int ms)
+{
+    if (!isRunning())
+        return m_process.exitStatus() == QProcess::NormalExit ? std::optional(m_process.exitCode()) : std::nullopt;
+    m_process.terminate();
+    if (!m_process.waitForFinished(ms)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        return std::nullopt;
+    }
+    if (m_process.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return m_process.exitCode();
+}
+
+QString ProgramUnderTest::logTail(int lines) const
+{
+    QFile file(m_setup.log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList all = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    return all.mid(std::max(qsizetype(0), all.size() - lines)).join(QLatin1Char('\n'));
+}
+
+} // namespace quillmoss::e2e

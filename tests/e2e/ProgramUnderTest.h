@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quillmoss::e2e {
+
+// The real program started as a user starts it, with the sample Mac's feed authority and
+// services, its output appended to a log the failure messages quote.
+class ProgramUnderTest
+{
+public:
+    struct Setup {
+        QString program;
+        QString extraCa;
+        QString services;
+        QString log;
+    };
+
+    explicit ProgramUnderTest(Setup setup);
+    ~ProgramUnderTest();
+
+    bool start(const QStringList &arguments = {});
+    qint64 pid() const;
+    bool isRunning() const;
+    // Sends SIGTERM and waits up to `ms`; the exit status, or nothing when it did not end (it
+    // is then killed).
+    std::optional<int> terminate(int ms);
+    // The log's last `lines` lines.
+    QString logTail(int lines = 60) const;
+
+private:
+    Setup m_setup;
+    QProcess m_process;
+};
+
+} // namespace quillmoss::e2e

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs the end-to-end scenario program (test_e2e) on an X server and a session bus of its own,
+# against the sample Mac served from the loopback: a fresh home that has never run the program.
+# usage: run.sh BUILD [gtest options...]   (BUILD holds quillmoss, quillmoss-inspect and test_e2e)
+# Exit 77 (skipped) without Xvfb, dbus-run-session or the accessibility bus, which scripts/setup
+# installs.
+set -euo pipefail
+
+build="$(cd "$1" && pwd)"
+shift
+for tool in Xvfb dbus-run-session; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: no $tool (scripts/setup installs it)"; exit 77; }
+done
+[ -x "$build/test_e2e" ] || { echo "SKIP: test_e2e was not built (no accessibility or XTest library)"; exit 77; }
+# A bus of its own: nothing reaches the session the tests run in. The accessibility bus it
+# starts puts its socket in the runtime folder (else in ~/.cache), where a run beside this one
+# would take it over: the session gets a runtime folder of its own.
+if [ "${E2E_ON_OWN_BUS:-}" != 1 ]; then
+  runtime="$(mktemp -d "${TMPDIR:-/tmp}/quillmoss-scenario-runtime.XXXXXX")"
+  status=0
+  E2E_ON_OWN_BUS=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "${BASH_SOURCE[0]}" "$build" "$@" || status=$?
+  rm -rf "$runtime"
+  exit "$status"
+fi
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
+work="$(mktemp -d "${TMPDIR:-/tmp}/quillmoss-scenario.XXXXXX")"
+xvfb_pid=""
+sample_pid=""
+finish() {
+  local pid
+  for pid in $sample_pid $xvfb_pid; do
+    kill -TERM "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  # The accessibility bus started for this session ends with the session bus.
+  rm -rf "$work"
+}
+trap finish EXIT
+
+own_display "$work"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# No GPU on the X server: Qt Quick draws in software.
+export QT_QUICK_BACKEND=software MESA_SHADER_CACHE_DISABLE=true
+serve_sample "$build/quillmoss-inspect" "$work/mac" "$work/requests.log" --log-requests
+app_home "$build/quillmoss-inspect" "$work/home" "$sample_home" 1
+export QUILLMOSS_SYSTEM_ROOT="$sample_systemRoot" QUILLMOSS_TRUST_STORE="$sample_trustStore"
+export E2E_PROGRAM="$build/quillmoss" E2E_INSPECTOR="$build/quillmoss-inspect" E2E_EXTRA_CA="$sample_caFile" \
+  E2E_SERVICES="$sample_servicesFile" E2E_WORK="$work" E2E_SCREENS="$build/screens" E2E_REQUESTS="$work/requests.log"
+mkdir -p "$build/screens"
+status=0
+"$build/test_e2e" "$@" || status=$?
+exit "$status"
