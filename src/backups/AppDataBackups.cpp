@@ -190,7 +190,15 @@ std::optional<QList<DataBackup::RestorePair>> AppDataBackups::findDataSnapshot(c
 
 QCoro::Task<std::optional<DataBackup::Space>> AppDataBackups::backupSpace() const
 {
-    const QString volume = m_store.availableBackupsRoot().value_or(QDir::homePath());
+    QString volume = QDir::cleanPath(m_store.availableBackupsRoot().value_or(QDir::homePath()));
+    // Until something is kept the store's folder is not made: its space is that of the volume
+    // it will be made on.
+    while (!QFileInfo(volume).isDir()) {
+        const QString parent = QFileInfo(volume).absolutePath();
+        if (parent == volume)
+            break;
+        volume = parent;
+    }
     auto measure = [this, volume]() { return DataBackup::volumeSpace(volume, m_volumes, m_sizes); };
     co_return co_await runOffMain(std::move(measure));
 }

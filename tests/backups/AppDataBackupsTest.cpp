@@ -219,7 +219,22 @@ TEST_F(AppDataBackupsTest, BackupSpaceIsTheHomeVolumesWhileTheChosenDriveIsMissi
     EXPECT_EQ(volumes.asked().last(), QDir::homePath());
     EXPECT_EQ(space->free, volumes.facts("/")->availableBytes);
 
+    // The drive is back; the store's folder on it is not made yet, then it is.
     makeFolder(drive());
     settle(backups.backupSpace());
+    EXPECT_EQ(volumes.asked().last(), drive());
+    makeFolder(driveRoot());
+    settle(backups.backupSpace());
     EXPECT_EQ(volumes.asked().last(), driveRoot());
+}
+
+// Before anything is kept the store's folder is not there yet: the space is that of the volume
+// it will be made on, not none.
+TEST_F(AppDataBackupsTest, BackupSpaceOfAStoreNotMadeYetIsItsNearestFoldersVolume)
+{
+    ASSERT_TRUE(QDir(support() + "/Quillmoss").removeRecursively());
+    ASSERT_TRUE(QFileInfo(support()).isDir());
+    // The system's volume facts have none for a path that is not there.
+    ASSERT_TRUE(settle(backups.backupSpace()));
+    EXPECT_EQ(volumes.asked().last(), support());
 }
