@@ -154,11 +154,7 @@ TEST_F(BackupsViews, AnOpenGroupShowsItsEntriesAndBusyDisablesTheirActionsOnly)
         walk(*root->window()->contentItem());
         return found;
     };
-    // Drawn again in the same window: the page's alert lives over the window's content.
-    const auto redraw = [&root] {
-        QCoreApplication::processEvents();
-        return root->window()->grabWindow();
-    };
+    const auto redraw = [&root] { return redrawWindowOf(*root); };
     const auto click = [&root](QQuickItem *item) {
         QTest::mouseClick(root->window(), Qt::LeftButton, {},
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());

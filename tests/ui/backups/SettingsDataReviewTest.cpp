@@ -3,7 +3,6 @@
 #include "backups/BackupState.h"
 #include "ui/settings/BackupSettingsPresenter.h"
 
-#include <QCoreApplication>
 #include <QQmlComponent>
 
 #include <gtest/gtest.h>
@@ -34,11 +33,7 @@ TEST_F(DataReviewViews, TheBackupsSettingsHostTheReviewInEitherMode)
     ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
     harness.render(*root);
     QQuickItem &window = *root->window()->contentItem();
-    // Drawn again in the same window: the review lives over the window's content.
-    const auto redraw = [&root] {
-        QCoreApplication::processEvents();
-        root->window()->grabWindow();
-    };
+    const auto redraw = [&root] { return redrawWindowOf(*root); };
     EXPECT_FALSE(find(window, QStringLiteral("dataReview")));
 
     // "Choose apps…" opens the choosing review over the whole window; "Done" closes it.

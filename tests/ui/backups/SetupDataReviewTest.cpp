@@ -2,7 +2,6 @@
 
 #include "ui/backups/BackupSetupPresenter.h"
 
-#include <QCoreApplication>
 #include <QQmlComponent>
 
 #include <gtest/gtest.h>
@@ -30,10 +29,7 @@ TEST_F(DataReviewViews, TheEmptyPageOpensTheReviewOverTheWindow)
     ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
     harness.render(*root);
     QQuickItem &window = *root->window()->contentItem();
-    const auto redraw = [&root] {
-        QCoreApplication::processEvents();
-        root->window()->grabWindow();
-    };
+    const auto redraw = [&root] { return redrawWindowOf(*root); };
     EXPECT_FALSE(find(window, QStringLiteral("dataReview")));
 
     setup.reviewAllApps();

@@ -54,6 +54,12 @@ QQuickItem *findNamedItem(QQuickItem &root, const QString &name, bool visibleOnl
     return nullptr;
 }
 
+QImage redrawWindowOf(QQuickItem &item)
+{
+    QCoreApplication::processEvents();
+    return item.window()->grabWindow();
+}
+
 std::unique_ptr<QQuickItem> FoundationHarness::createItem(QQmlComponent &component, const QVariantMap &properties)
 {
     // Qt 6.4 crashes making an object of a component that failed to load.

@@ -61,6 +61,10 @@ QString describe(const QList<QQmlError> &errors);
 // repeaters (their items are children only as items); with `visibleOnly`, among shown items.
 QQuickItem *findNamedItem(QQuickItem &root, const QString &name, bool visibleOnly = false);
 
+// Draws the window `item` already shows again, after what is pending, without moving it to
+// another window: overlays that live over the window's content stay where they are.
+QImage redrawWindowOf(QQuickItem &item);
+
 // Every QML file of the module under `resourceFolder` (":/qt/qml/...") loads on its own, as an
 // item, without a warning; a file `known` does not list fails until it is added.
 void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList &known);
