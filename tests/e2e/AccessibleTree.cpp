@@ -59,6 +59,7 @@ AccessibleItem itemOf(AtspiAccessible *object, int depth)
     if (AtspiStateSet *states = atspi_accessible_get_state_set(object)) {
         item.showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
         item.enabled = atspi_state_set_contains(states, ATSPI_STATE_ENABLED);
+        item.checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
         g_object_unref(states);
     }
     item.extents = extentsOf(object);

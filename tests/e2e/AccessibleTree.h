@@ -29,6 +29,8 @@ struct AccessibleItem {
     ScreenRect extents;
     bool showing = false;
     bool enabled = false;
+    // For switches and check boxes: whether it is on.
+    bool checked = false;
     // How deep below the application object it lies (its top-level windows are 1).
     int depth = 0;
 };

@@ -7,10 +7,13 @@
 #include "XSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -61,6 +64,25 @@ struct Given {
                && !work.isEmpty() && !screens.isEmpty();
     }
 };
+
+// Where an app keeps its data: its folder in the user's application data.
+inline QString appDataFolder(const QString &bundleID)
+{
+    return qEnvironmentVariable("XDG_DATA_HOME") + "/" + bundleID;
+}
+
+// Every file below `folder`, by its path inside it, with its bytes.
+inline QMap<QString, QByteArray> filesIn(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator each(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (each.hasNext()) {
+        const QString path = each.next();
+        QFile file(path);
+        files.insert(path.mid(folder.size() + 1), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return files;
+}
 
 class Scenario : public ::testing::Test
 {
@@ -193,6 +215,66 @@ protected:
         if (!check.waitForFinished(30000))
             return {};
         return QJsonDocument::fromJson(check.readAllStandardOutput()).object();
+    }
+
+    // Opens the detail sheet of `name` from its row on the page shown, through the details button
+    // the row shows under the pointer; true once the sheet shows.
+    static bool openDetailsOf(const std::string &name)
+    {
+        std::optional<AccessibleItem> inRow;
+        within(10000, [&] { return (inRow = shownInRowOf(name)).has_value(); });
+        if (!inRow)
+            return false;
+        x->pointAt(inRow->extents);
+        const std::optional<AccessibleItem> details = waitFor("View details for " + name, "push button", 10000);
+        if (!details)
+            return false;
+        x->click(details->extents);
+        return within(10000, [] { return detailsShow(); });
+    }
+
+    // Something on screen in the row of `name`: the last showing item before the row's details
+    // button that comes after the previous row's.
+    static std::optional<AccessibleItem> shownInRowOf(const std::string &name)
+    {
+        const std::string closing = "View details for " + name;
+        std::optional<AccessibleItem> shown;
+        for (const AccessibleItem &item : tree->items()) {
+            if (item.name == closing)
+                return shown;
+            if (item.name.rfind("View details for ", 0) == 0)
+                shown.reset();
+            else if (item.showing && item.extents.width > 0)
+                shown = item;
+        }
+        return std::nullopt;
+    }
+
+    // Whether a detail sheet shows: its action bar always has the ignore button, which the
+    // Updates and History pages do not.
+    static bool detailsShow()
+    {
+        return tree->find("Ignore", "push button") || tree->find("Stop ignoring", "push button");
+    }
+
+    // Opens `page` from the sidebar and waits for `shown` (of `role`) to show on it.
+    static bool showPage(const std::string &page, const std::string &shown, const std::string &role)
+    {
+        const std::optional<AccessibleItem> button = tree->find(page, "push button");
+        if (!button)
+            return false;
+        x->click(button->extents);
+        return waitFor(shown, role, 15000).has_value();
+    }
+
+    // Closes the detail sheet with its close control; true once it is gone.
+    static bool closeDetails()
+    {
+        const std::optional<AccessibleItem> close = tree->find("Close", "push button");
+        if (!close)
+            return false;
+        x->click(close->extents);
+        return within(10000, [] { return !detailsShow(); });
     }
 
     static inline Given given;

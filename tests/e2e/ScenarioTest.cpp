@@ -1,6 +1,7 @@
 #include "Scenario.h"
 
 #include <QJsonArray>
+#include <QMap>
 
 #include <algorithm>
 
@@ -97,8 +98,41 @@ std::vector<std::string> labelsAfter(const std::vector<AccessibleItem> &items, c
     return labels;
 }
 
+const QString notekeeperID = QStringLiteral("com.example.notekeeper");
+
+// An app's data without its caches, which data backups leave out and a restore does not bring.
+QMap<QString, QByteArray> dataWithoutCaches(const QString &bundleID)
+{
+    QMap<QString, QByteArray> files = filesIn(appDataFolder(bundleID));
+    files.removeIf(
+        [](const std::pair<const QString &, QByteArray &> &file) { return file.first.startsWith("Caches/"); });
+    return files;
+}
+
+// Notekeeper's data as 1.0 left it, which the update keeps with the replaced version.
+QMap<QString, QByteArray> notekeeperDataOf10;
+
 TEST_F(Scenario, UpdateAllInstallsTheAppcastReleaseRecordsItVerifiedAndCountsIt)
 {
+    // Notekeeper's data is to go back with a rollback later: its data is copied before updates.
+    notekeeperDataOf10 = dataWithoutCaches(notekeeperID);
+    ASSERT_FALSE(notekeeperDataOf10.isEmpty()) << "run.sh gave Notekeeper no data";
+    ASSERT_TRUE(openDetailsOf("Notekeeper")) << "no detail sheet for Notekeeper";
+    const std::optional<AccessibleItem> dataSwitch = waitFor("Back up its data before updates", "push button", 10000);
+    ASSERT_TRUE(dataSwitch) << "the detail sheet offers no data backup for an app with data";
+    EXPECT_FALSE(dataSwitch->checked);
+    keepBothLooks("detail-sheet");
+    x->click(dataSwitch->extents);
+    EXPECT_TRUE(within(10000, [] {
+        const std::optional<AccessibleItem> turned = tree->find("Back up its data before updates", "push button");
+        return turned && turned->checked;
+    })) << "the switch did not turn on";
+    EXPECT_TRUE(within(10000, [] {
+        return settingsOnDisk().contains(
+            QRegularExpression("<key>dataBackupApps</key>\\s*<array>\\s*<string>com.example.notekeeper</string>"));
+    })) << "the choice was not saved";
+    ASSERT_TRUE(closeDetails());
+
     const std::optional<AccessibleItem> updateAll = tree->find("Update 6", "push button");
     ASSERT_TRUE(updateAll);
     x->click(updateAll->extents);
@@ -109,6 +143,9 @@ TEST_F(Scenario, UpdateAllInstallsTheAppcastReleaseRecordsItVerifiedAndCountsIt)
     EXPECT_TRUE(rowOf(tree->items(), "Notekeeper").empty()) << "the updated app is still listed";
 
     EXPECT_EQ(notekeeperVersion(), "2.1");
+    EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME")
+                              + "/Quillmoss/Rollback.noindex/com.example.notekeeper/1.0.data/manifest.json"))
+        << "its data was not kept with the replaced version";
     const QJsonObject seal = sealOf(notekeeperBundle());
     EXPECT_EQ(seal.value("status").toInt(-1), 0) << "the installed copy's seal does not hold";
     EXPECT_EQ(seal.value("identifier").toString(), "com.example.notekeeper");
@@ -142,6 +179,13 @@ TEST_F(Scenario, UpdateAllInstallsTheAppcastReleaseRecordsItVerifiedAndCountsIt)
 
 TEST_F(Scenario, TheDetailSheetRollsBackToTheKeptVersionPausesItAndUndoes)
 {
+    // Used since the update: 2.1 changed its notes.
+    QFile notes(appDataFolder(notekeeperID) + "/Notes.sqlite");
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    notes.write("a note written with Notekeeper 2.1\n");
+    notes.close();
+    const QMap<QString, QByteArray> dataOf21 = filesIn(appDataFolder(notekeeperID));
+
     // From the History page the last step left open.
     const std::optional<AccessibleItem> entry = tree->find("Notekeeper", "push button");
     ASSERT_TRUE(entry);
@@ -149,21 +193,27 @@ TEST_F(Scenario, TheDetailSheetRollsBackToTheKeptVersionPausesItAndUndoes)
     const std::optional<AccessibleItem> rollBack = waitFor("Roll back", "push button", 10000);
     ASSERT_TRUE(rollBack) << "the detail sheet offers no rollback to the kept version";
     x->click(rollBack->extents);
-    std::vector<AccessibleItem> both;
+    // With or without its settings, as the kept version has them: the data goes back too.
+    std::optional<AccessibleItem> withData;
     ASSERT_TRUE(within(10000, [&] {
-        both = tree->findAll([](const AccessibleItem &item) { return item.name == "Roll back"; });
-        return both.size() == 2;
-    })) << "no alert asking to roll back";
+        withData = tree->find("Roll back with its data", "push button");
+        if (!withData)
+            withData = tree->find("Roll back with its settings and data", "push button");
+        return withData.has_value();
+    })) << "the alert offers no rollback with the data kept with 1.0";
+    EXPECT_TRUE(tree->find("Roll back app only", "push button"));
     EXPECT_TRUE(tree->find("Cancel", "push button"));
-    // The alert's button comes after the sheet's in reading order.
-    x->click(both.back().extents);
+    keepBothLooks("rollback-question");
+    x->click(withData->extents);
 
-    ASSERT_TRUE(waitFor("Rolled back Notekeeper to 1.0. Automatic updates paused.", "label", 60000));
+    ASSERT_TRUE(
+        waitFor("Rolled back Notekeeper, its settings and data to 1.0. Automatic updates paused.", "label", 60000));
     EXPECT_EQ(notekeeperVersion(), "1.0");
     EXPECT_EQ(sealOf(notekeeperBundle()).value("status").toInt(-1), 0) << "the kept copy came back broken";
     EXPECT_TRUE(settingsOnDisk().contains(
         QRegularExpression("<key>rollbackHeld</key>\\s*<array>\\s*<string>com.example.notekeeper</string>")))
         << "automatic updates were not paused for it";
+    EXPECT_EQ(dataWithoutCaches(notekeeperID), notekeeperDataOf10) << "the data is not the one kept with 1.0";
     keepBothLooks("rolled-back");
 
     const std::optional<AccessibleItem> undo = tree->find("Undo", "push button");
@@ -172,6 +222,8 @@ TEST_F(Scenario, TheDetailSheetRollsBackToTheKeptVersionPausesItAndUndoes)
     EXPECT_TRUE(within(60000, [] { return notekeeperVersion() == "2.1"; }))
         << "undo left " << notekeeperVersion().toStdString();
     EXPECT_EQ(sealOf(notekeeperBundle()).value("status").toInt(-1), 0);
+    EXPECT_TRUE(within(30000, [&] { return filesIn(appDataFolder(notekeeperID)) == dataOf21; }))
+        << "the data 2.1 had did not come back with it";
 }
 
 } // namespace

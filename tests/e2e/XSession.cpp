@@ -49,6 +49,12 @@ void XSession::click(const ScreenRect &place)
     XSync(display, False);
 }
 
+void XSession::pointAt(const ScreenRect &place)
+{
+    XTestFakeMotionEvent(m_connection->display, -1, place.centreX(), place.centreY(), CurrentTime);
+    XSync(m_connection->display, False);
+}
+
 void XSession::key(const char *keysym, const char *modifier)
 {
     Display *display = m_connection->display;

@@ -26,6 +26,8 @@ public:
 
     // Moves the pointer to the centre of `place`, then presses and releases the first button.
     void click(const ScreenRect &place);
+    // Moves the pointer to the centre of `place` and leaves it there, over what shows on hover.
+    void pointAt(const ScreenRect &place);
     // Presses and releases the key of `keysym` ("Return", "Escape", "a"…), with `modifier`
     // ("Control_L", "Shift_L") held when given.
     void key(const char *keysym, const char *modifier = nullptr);

@@ -44,6 +44,18 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export QT_QUICK_BACKEND=software MESA_SHADER_CACHE_DISABLE=true
 serve_sample "$build/quillmoss-inspect" "$work/mac" "$work/requests.log" --log-requests
 app_home "$build/quillmoss-inspect" "$work/home" "$sample_home" 1
+# Two of the sample's apps keep data of their own in the user's application data, as on a Mac
+# that has used them; a cache among it, which data backups leave out.
+seed_app_data() {
+  local file="$XDG_DATA_HOME/$1" text="$2" bytes="$3"
+  mkdir -p "$(dirname "$file")"
+  # yes ends on the closed pipe, which pipefail would count as a failure.
+  { yes "$text" || true; } | head -c "$bytes" >"$file"
+}
+seed_app_data com.example.notekeeper/Notes.sqlite "a note kept in Notekeeper 1.0" 48000
+seed_app_data com.example.notekeeper/Attachments/sketch.png "a sketch attached to a note" 12500
+seed_app_data com.example.notekeeper/Caches/thumbnails.db "a thumbnail" 30000
+seed_app_data com.example.chatter/Messages/history.db "a message in Chatter's history" 240000
 export QUILLMOSS_SYSTEM_ROOT="$sample_systemRoot" QUILLMOSS_TRUST_STORE="$sample_trustStore"
 export E2E_PROGRAM="$build/quillmoss" E2E_INSPECTOR="$build/quillmoss-inspect" E2E_EXTRA_CA="$sample_caFile" \
   E2E_SERVICES="$sample_servicesFile" E2E_WORK="$work" E2E_SCREENS="$build/screens" E2E_REQUESTS="$work/requests.log"

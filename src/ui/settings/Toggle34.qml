@@ -39,6 +39,10 @@ Item {
             implicitHeight: content.implicitHeight
             focusPolicy: Qt.StrongFocus
             opacity: toggle.enabled ? 1 : 0.42
+            // The button hands its own checked state to assistive tools when they first look,
+            // over the accessible one: it carries the switch's state too. Not checkable, so a
+            // click leaves the state to the owner.
+            checked: toggle.isOn
             Accessible.role: Accessible.Button
             Accessible.name: toggle.label
             Accessible.description: toggle.accessibleValue

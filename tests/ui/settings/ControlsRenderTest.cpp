@@ -112,6 +112,32 @@ TEST(Toggle34, ASwitchBoundToASettingFollowsItAfterAClick)
     EXPECT_FALSE(toggle->property("isOn").toBool());
 }
 
+// Assistive tools read the state off the button: on a switch that was on from the start it
+// read off until the setting changed.
+TEST(Toggle34, ItsButtonCarriesTheStateFromTheStartAndAfterARefusedClick)
+{
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        test::FoundationHarness harness;
+        const auto root = make(harness, QByteArray(R"(
+            Item {
+                width: 300; height: 60
+                Toggle34 { objectName: "toggle"; x: 10; y: 10; label: "Auto-update"; isOn: )")
+                                            + (on ? "true" : "false") + R"(
+                           onToggled: value => {} }
+            })");
+        ASSERT_TRUE(root);
+        QQuickItem *toggle = child(*root, "toggle");
+        QQuickItem *button = itemProperty(*toggle, "button");
+        EXPECT_EQ(button->property("checked").toBool(), on);
+        clickCentre(*button);
+        EXPECT_EQ(toggle->property("isOn").toBool(), on);
+        EXPECT_EQ(button->property("checked").toBool(), on) << "the refused click left the button flipped";
+        toggle->setProperty("isOn", !on);
+        EXPECT_EQ(button->property("checked").toBool(), !on);
+    }
+}
+
 TEST(Toggle34, TheKnobSpringsOverAndJumpsUnderReduceMotion)
 {
     for (const bool reduceMotion : {false, true}) {
