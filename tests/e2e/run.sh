@@ -46,7 +46,10 @@ serve_sample "$build/quillmoss-inspect" "$work/mac" "$work/requests.log" --log-r
 app_home "$build/quillmoss-inspect" "$work/home" "$sample_home" 1
 export QUILLMOSS_SYSTEM_ROOT="$sample_systemRoot" QUILLMOSS_TRUST_STORE="$sample_trustStore"
 export E2E_PROGRAM="$build/quillmoss" E2E_INSPECTOR="$build/quillmoss-inspect" E2E_EXTRA_CA="$sample_caFile" \
-  E2E_SERVICES="$sample_servicesFile" E2E_WORK="$work" E2E_SCREENS="$build/screens" E2E_REQUESTS="$work/requests.log"
+  E2E_SERVICES="$sample_servicesFile" E2E_WORK="$work" E2E_SCREENS="$build/screens" E2E_REQUESTS="$work/requests.log" \
+  E2E_SAMPLE_PID="$sample_pid"
+# The test-only German catalogue, which the program does not carry.
+[ -f "$build/test-catalogues.rcc" ] && export E2E_CATALOGUES="$build/test-catalogues.rcc"
 mkdir -p "$build/screens"
 status=0
 "$build/test_e2e" "$@" || status=$?
