@@ -181,7 +181,7 @@ TEST_F(DeveloperOptionsTest, OptionsAndAuthorityFilesThatCannotBeUsedAreErrors)
 
 // A translator's catalogues join the program's, beside the ones it carries; an option given
 // wrong, a file that is no resource file or holds anything but catalogues is an error naming it.
-TEST_F(DeveloperOptionsTest, CataloguesJoinTheCarriedOnesOnlyWhereCataloguesAre)
+TEST_F(DeveloperOptionsTest, CataloguesJoinTheCarriedOnesAndAFileHoldingAnythingElseIsRefused)
 {
     const QString program = u"/opt/quillmoss/quillmoss"_s;
     const QString catalogues = QStringLiteral(QUILLMOSS_TEST_CATALOGUES);

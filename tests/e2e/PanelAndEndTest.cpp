@@ -264,7 +264,7 @@ TEST_F(Scenario, ATerminationWhileAnUpdateIsUnderWayWaitsForItAndLeavesTheAppWho
     x->key("Escape");
     const QSet<QString> applications = applicationsFolder();
 
-    // A check announces the release offered again, and only it: the others were announced.
+    // A check announces the release offered again.
     const std::vector<AccessibleItem> panel = openPanel(*tree, *trayHost);
     const std::optional<AccessibleItem> check = findIn(panel, "Check for updates", "push button");
     ASSERT_TRUE(check) << "no panel with its check button";
