@@ -51,7 +51,7 @@ QSet<QString> applicationsFolder()
 
 // The panel's objects, once the tray item was activated as a desktop's panel does it; empty
 // when no panel showed.
-std::vector<AccessibleItem> openPanel(const AccessibleTree &tree, const TrayHost &tray)
+std::vector<AccessibleItem> openPanel(const AccessibleTree &tree, const TrayHost &tray, qint64 pid)
 {
     std::vector<AccessibleItem> panel;
     const auto shown = [&] {
@@ -62,7 +62,7 @@ std::vector<AccessibleItem> openPanel(const AccessibleTree &tree, const TrayHost
     within(20000, [&] {
         if (shown())
             return true;
-        tray.activate(1400, 12);
+        tray.activate(tray.itemOf(pid), 1400, 12);
         return within(2000, shown);
     });
     return panel;
@@ -87,9 +87,10 @@ std::unique_ptr<NotificationServer> notifications;
 TEST_F(Scenario, TheTrayOpensThePanelAndTheSettingsWindowSwitchesToGermanAndBack)
 {
     ASSERT_TRUE(trayHost->isServing()) << "the run's tray could not take its name on the session bus";
-    ASSERT_TRUE(within(20000, [] { return !trayHost->items().isEmpty(); })) << "the program put no item in the tray";
+    ASSERT_TRUE(within(20000, [] { return !trayHost->itemOf(program->pid()).isEmpty(); }))
+        << "the program put no item in the tray";
 
-    std::vector<AccessibleItem> panel = openPanel(*tree, *trayHost);
+    std::vector<AccessibleItem> panel = openPanel(*tree, *trayHost, program->pid());
     ASSERT_FALSE(panel.empty()) << "activating the tray item showed no panel";
     const ScreenRect panelPlace = panel.front().extents;
     EXPECT_EQ(panelPlace.width, 340) << "the panel is not its width";
@@ -98,7 +99,7 @@ TEST_F(Scenario, TheTrayOpensThePanelAndTheSettingsWindowSwitchesToGermanAndBack
         return shown.empty() ? ScreenRect{} : shown.front().extents;
     });
 
-    panel = openPanel(*tree, *trayHost);
+    panel = openPanel(*tree, *trayHost, program->pid());
     const std::optional<AccessibleItem> settings = findIn(panel, "Settings", "push button");
     ASSERT_TRUE(settings) << "the panel has no Settings button";
     x->click(settings->extents);
@@ -164,7 +165,7 @@ TEST_F(Scenario, ANotificationsShowButtonBringsTheWindowForwardOnItsUpdates)
 
     // Until now no server could show a notification; the panel's check finds the waiting
     // updates again and announces them.
-    const std::vector<AccessibleItem> panel = openPanel(*tree, *trayHost);
+    const std::vector<AccessibleItem> panel = openPanel(*tree, *trayHost, program->pid());
     const std::optional<AccessibleItem> check = findIn(panel, "Check for updates", "push button");
     ASSERT_TRUE(check) << "no panel with its check button";
     x->click(check->extents);
@@ -265,7 +266,7 @@ TEST_F(Scenario, ATerminationWhileAnUpdateIsUnderWayWaitsForItAndLeavesTheAppWho
     const QSet<QString> applications = applicationsFolder();
 
     // A check announces the release offered again.
-    const std::vector<AccessibleItem> panel = openPanel(*tree, *trayHost);
+    const std::vector<AccessibleItem> panel = openPanel(*tree, *trayHost, program->pid());
     const std::optional<AccessibleItem> check = findIn(panel, "Check for updates", "push button");
     ASSERT_TRUE(check) << "no panel with its check button";
     x->click(check->extents);

@@ -1,7 +1,9 @@
 #include "TrayHost.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 
 namespace quillmoss::e2e {
 
@@ -14,12 +16,21 @@ TrayHost::TrayHost()
                 && bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
 }
 
-void TrayHost::activate(int x, int y) const
+QString TrayHost::itemOf(qint64 pid) const
 {
-    if (m_items.isEmpty())
-        return;
+    const QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    for (auto item = m_items.crbegin(); item != m_items.crend(); ++item) {
+        const QDBusReply<uint> owner = bus->servicePid(*item);
+        if (owner.isValid() && owner.value() == pid)
+            return *item;
+    }
+    return {};
+}
+
+void TrayHost::activate(const QString &item, int x, int y) const
+{
     QDBusMessage call =
-        QDBusMessage::createMethodCall(m_items.last(), QStringLiteral("/StatusNotifierItem"),
+        QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
                                        QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
     call << x << y;
     QDBusConnection::sessionBus().send(call);

@@ -26,9 +26,12 @@ public:
     // The bus names of the items registered so far, oldest first.
     QStringList items() const { return m_items; }
 
-    // Clicks the newest item as the desktop's panel does, at (x, y) on screen; the answer is
-    // not waited for (the caller's loop must turn for the item to get the call).
-    void activate(int x, int y) const;
+    // The newest item process `pid` put in the tray, empty while it has none: a run may start
+    // the program more than once, and an ended copy's item stays listed.
+    QString itemOf(qint64 pid) const;
+    // Clicks `item` as the desktop's panel does, at (x, y) on screen; the answer is not waited
+    // for (the caller's loop must turn for the item to get the call).
+    void activate(const QString &item, int x, int y) const;
 
 public Q_SLOTS:
     void RegisterStatusNotifierItem(const QString &service);
