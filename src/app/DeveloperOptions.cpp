@@ -2,12 +2,14 @@
 
 #include "core/Base64.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QRegularExpression>
+#include <QResource>
 #include <QSsl>
 
 #include <optional>
@@ -18,6 +20,9 @@ namespace {
 
 const QString extraCaOption = QStringLiteral("--extra-ca");
 const QString servicesOption = QStringLiteral("--services");
+const QString cataloguesOption = QStringLiteral("--catalogues");
+// Where a resource file is looked into before it joins the program's resources.
+const QString probeRoot = QStringLiteral("/quillmoss-catalogue-probe");
 
 // The Ed25519 public key the sources list is verified with.
 constexpr qsizetype sourcesKeyBytes = 32;
@@ -186,6 +191,20 @@ Result<QStringList, QString> optionFiles(const QStringList &arguments, const QSt
     return files;
 }
 
+// Whether every file under `root` is a catalogue, "i18n/quillmoss_<code>.qm", and one is there.
+bool holdsOnlyCatalogues(const QString &root)
+{
+    static const QRegularExpression catalogue(QStringLiteral("^/i18n/quillmoss_[A-Za-z0-9_]+\\.qm$"));
+    QDirIterator files(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    bool any = false;
+    while (files.hasNext()) {
+        if (!catalogue.match(files.next().mid(root.size())).hasMatch())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 } // namespace
 
 Result<ServiceAddresses, QString> readDeveloperOptions(const QStringList &arguments)
@@ -205,6 +224,28 @@ Result<ServiceAddresses, QString> readDeveloperOptions(const QStringList &argume
         services.extraAuthorities = std::move(authorities).value();
     }
     return services;
+}
+
+std::optional<QString> addCatalogues(const QStringList &arguments)
+{
+    const auto files = optionFiles(arguments, {cataloguesOption});
+    if (!files)
+        return files.error();
+    const QString &path = files->at(0);
+    if (path.isNull())
+        return std::nullopt;
+    // Resources registered later do not show in a folder the program carries already, so the
+    // file's own "i18n" folder joins at the root; what else it holds could stand in for the
+    // program's views, so it must hold catalogues and nothing else.
+    if (!QResource::registerResource(path, probeRoot))
+        return QStringLiteral("%1 %2: not a resource file that can be read").arg(cataloguesOption, path);
+    const bool onlyCatalogues = holdsOnlyCatalogues(u':' + probeRoot);
+    QResource::unregisterResource(path, probeRoot);
+    if (!onlyCatalogues)
+        return QStringLiteral("%1 %2: holds something else than catalogues in i18n/").arg(cataloguesOption, path);
+    if (!QResource::registerResource(path))
+        return QStringLiteral("%1 %2: not a resource file that can be read").arg(cataloguesOption, path);
+    return std::nullopt;
 }
 
 QByteArray servicesFileContents(const ServiceAddresses &services)

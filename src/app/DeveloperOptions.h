@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quillmoss {
 
 // The options a developer starts the program with to check a Mac against servers of their own:
@@ -22,5 +24,13 @@ Result<ServiceAddresses, QString> readDeveloperOptions(const QStringList &argume
 // "appStorePageOrigin", "appStoreRegion"}. In a file every member may be left out for its
 // default; "appStoreRegion" null asks the store as from no region.
 QByteArray servicesFileContents(const ServiceAddresses &services);
+
+// The option a translator starts the program with to see a catalogue of their own in it:
+//   --catalogues FILE   a resource file (rcc's binary form) holding app-language catalogues
+//                       and nothing else, "i18n/quillmoss_<code>.qm", offered beside the
+//                       carried ones
+// Makes them part of the program's catalogues; the problem when the option is given wrong or
+// its file cannot be used. Call it before anything asks for the app's languages.
+std::optional<QString> addCatalogues(const QStringList &arguments);
 
 } // namespace quillmoss

@@ -83,6 +83,10 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "quillmoss: " << options.error() << '\n';
         return 2;
     }
+    if (const std::optional<QString> problem = addCatalogues(arguments)) {
+        QTextStream(stderr) << "quillmoss: " << *problem << '\n';
+        return 2;
+    }
 
     const auto presence = Presence::forDesktop();
     // Without a tray to find it in again, a window ordered out is minimised instead.

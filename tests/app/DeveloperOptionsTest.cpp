@@ -4,7 +4,9 @@
 #include "support/TestCertificates.h"
 #include "support/TestFiles.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,42 @@ TEST_F(DeveloperOptionsTest, OptionsAndAuthorityFilesThatCannotBeUsedAreErrors)
         ASSERT_FALSE(read) << c.options.join(u' ').toStdString();
         EXPECT_TRUE(read.error().contains(c.named)) << read.error().toStdString();
     }
+}
+
+// A translator's catalogues join the program's, beside the ones it carries; an option given
+// wrong, a file that is no resource file or holds anything but catalogues is an error naming it.
+TEST_F(DeveloperOptionsTest, CataloguesJoinTheCarriedOnesAndAFileHoldingAnythingElseIsRefused)
+{
+    const QString program = u"/opt/quillmoss/quillmoss"_s;
+    const QString catalogues = QStringLiteral(QUILLMOSS_TEST_CATALOGUES);
+    const QString text = file(u"catalogues.rcc"_s, "not a resource file\n");
+    const QString missing = folder.filePath(u"absent.rcc"_s);
+    const struct {
+        QStringList options;
+        QString named;
+    } wrong[] = {
+        {{u"--catalogues"_s}, u"--catalogues needs a FILE"_s},
+        {{u"--catalogues"_s, catalogues, u"--catalogues"_s, catalogues}, u"--catalogues is given twice"_s},
+        {{u"--catalogues"_s, missing}, missing},
+        {{u"--catalogues"_s, text}, text},
+        {{u"--catalogues"_s, QStringLiteral(QUILLMOSS_STRAY_CATALOGUES)}, u"something else than catalogues"_s},
+    };
+    for (const auto &c : wrong) {
+        const std::optional<QString> problem = addCatalogues(QStringList{program} + c.options);
+        ASSERT_TRUE(problem) << c.options.join(u' ').toStdString();
+        EXPECT_TRUE(problem->contains(c.named)) << problem->toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(u":/i18n/quillmoss_de.qm"_s)) << "the German catalogue came in from a refused file";
+
+    EXPECT_FALSE(addCatalogues({program, u"--extra-ca"_s, u"ca.pem"_s}));
+    EXPECT_FALSE(QFile::exists(u":/i18n/quillmoss_de.qm"_s));
+    const std::optional<QString> problem = addCatalogues({program, u"--catalogues"_s, catalogues});
+    ASSERT_FALSE(problem) << problem->toStdString();
+    QTranslator german;
+    ASSERT_TRUE(german.load(u":/i18n/quillmoss_de.qm"_s));
+    EXPECT_EQ(german.translate("Quillmoss", "General"), u"Allgemein"_s);
+    EXPECT_TRUE(QFile::exists(u":/i18n/quillmoss_en.qm"_s)) << "the carried catalogue went";
+    EXPECT_FALSE(QFile::exists(u":/quillmoss_de.qm"_s)) << "the refused file's catalogue came in";
 }
 
 } // namespace

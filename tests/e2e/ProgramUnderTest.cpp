@@ -27,9 +27,10 @@ bool ProgramUnderTest::start(const QStringList &arguments)
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_setup.log, QIODevice::Append);
-    m_process.start(m_setup.program, QStringList{QStringLiteral("--extra-ca"), m_setup.extraCa,
-                                                 QStringLiteral("--services"), m_setup.services}
-                                         + arguments);
+    QStringList options{QStringLiteral("--extra-ca"), m_setup.extraCa, QStringLiteral("--services"), m_setup.services};
+    if (!m_setup.catalogues.isEmpty())
+        options << QStringLiteral("--catalogues") << m_setup.catalogues;
+    m_process.start(m_setup.program, options + arguments);
     return m_process.waitForStarted(10000);
 }
 

@@ -18,6 +18,8 @@ public:
         QString extraCa;
         QString services;
         QString log;
+        // A resource file of more language catalogues, handed over with --catalogues when given.
+        QString catalogues = {};
     };
 
     explicit ProgramUnderTest(Setup setup);

@@ -4,6 +4,7 @@
 #include "DesktopPortal.h"
 #include "ProgramUnderTest.h"
 #include "Screens.h"
+#include "TrayHost.h"
 #include "XSession.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QThread>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,8 @@ struct Given {
     QString services = qEnvironmentVariable("E2E_SERVICES");
     QString work = qEnvironmentVariable("E2E_WORK");
     QString screens = qEnvironmentVariable("E2E_SCREENS");
+    // The test-only German catalogue; steps that switch to it skip without it.
+    QString catalogues = qEnvironmentVariable("E2E_CATALOGUES");
 
     bool isComplete() const
     {
@@ -103,8 +108,9 @@ protected:
             return;
         }
         portal = std::make_unique<DesktopPortal>();
-        program = std::make_unique<ProgramUnderTest>(
-            ProgramUnderTest::Setup{given.program, given.extraCa, given.services, given.work + "/program.log"});
+        trayHost = std::make_unique<TrayHost>();
+        program = std::make_unique<ProgramUnderTest>(ProgramUnderTest::Setup{
+            given.program, given.extraCa, given.services, given.work + "/program.log", given.catalogues});
     }
 
     static void TearDownTestSuite()
@@ -114,6 +120,7 @@ protected:
         if (program)
             program->terminate(15000);
         program.reset();
+        trayHost.reset();
         portal.reset();
         x.reset();
     }
@@ -159,18 +166,19 @@ protected:
         return {};
     }
 
-    // Keeps the window as drawn in light and, with the desktop turned dark, in dark; the
-    // desktop is light again afterwards.
-    static void keepBothLooks(const std::string &name)
+    // Keeps the window (the main one unless `place` finds another) as drawn in light and, with
+    // the desktop turned dark, in dark; the desktop is light again afterwards.
+    static void keepBothLooks(
+        const std::string &name, const std::function<ScreenRect()> &place = [] { return windowPlace(); })
     {
-        const QImage light = x->grab(windowPlace());
+        const QImage light = x->grab(place());
         const std::optional<QString> lightProblem =
             keepScreen(light, given.screens, QString::fromStdString(name + "-light"));
         EXPECT_FALSE(lightProblem) << lightProblem->toStdString();
         portal->preferDark(true);
         QImage dark;
         const bool darkened = within(10000, [&] {
-            dark = x->grab(windowPlace());
+            dark = x->grab(place());
             return meanLightness(dark) < meanLightness(light) - 40;
         });
         EXPECT_TRUE(darkened) << name << " did not turn dark with the desktop";
@@ -178,7 +186,7 @@ protected:
             keepScreen(dark, given.screens, QString::fromStdString(name + "-dark"));
         EXPECT_FALSE(darkProblem) << darkProblem->toStdString();
         portal->preferDark(false);
-        EXPECT_TRUE(within(10000, [&] { return meanLightness(x->grab(windowPlace())) > meanLightness(light) - 10; }))
+        EXPECT_TRUE(within(10000, [&] { return meanLightness(x->grab(place())) > meanLightness(light) - 10; }))
             << name << " did not turn light again";
     }
 
@@ -282,6 +290,7 @@ protected:
     static inline bool stepFailed = false;
     static inline std::unique_ptr<XSession> x;
     static inline std::unique_ptr<DesktopPortal> portal;
+    static inline std::unique_ptr<TrayHost> trayHost;
     static inline std::unique_ptr<ProgramUnderTest> program;
     static inline std::optional<AccessibleTree> tree;
 };
