@@ -254,12 +254,20 @@ TEST_F(Scenario, ATerminationWhileAnUpdateIsUnderWayWaitsForItAndLeavesTheAppWho
     const std::optional<AccessibleItem> rollBack = waitFor("Roll back", "push button", 10000);
     ASSERT_TRUE(rollBack) << "the detail sheet offers no rollback to the kept version";
     x->click(rollBack->extents);
-    std::vector<AccessibleItem> both;
+    // The app alone: the alert offers that beside its data when data was kept with 1.0, else
+    // its one "Roll back" follows the sheet's in reading order.
+    std::optional<AccessibleItem> appOnly;
     ASSERT_TRUE(within(10000, [&] {
-        both = tree->findAll([](const AccessibleItem &item) { return item.name == "Roll back"; });
-        return both.size() == 2;
+        appOnly = tree->find("Roll back app only", "push button");
+        if (!appOnly) {
+            const std::vector<AccessibleItem> both =
+                tree->findAll([](const AccessibleItem &item) { return item.name == "Roll back"; });
+            if (both.size() == 2)
+                appOnly = both.back();
+        }
+        return appOnly.has_value();
     })) << "no alert asking to roll back";
-    x->click(both.back().extents);
+    x->click(appOnly->extents);
     ASSERT_TRUE(waitFor("Rolled back Notekeeper to 1.0. Automatic updates paused.", "label", 60000));
     ASSERT_EQ(notekeeperVersion(), "1.0");
     x->key("Escape");
