@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,8 @@ public:
         QString extraCa;
         QString services;
         QString log;
+        // Set over the test's own environment: a second copy's home, folders and Mac.
+        QMap<QString, QString> environment = {};
     };
 
     explicit ProgramUnderTest(Setup setup);

@@ -26,6 +26,9 @@ public:
 
     // Moves the pointer to the centre of `place`, then presses and releases the first button.
     void click(const ScreenRect &place);
+    // Moves the pointer to the centre of `place` and turns the wheel `notches` steps: down
+    // (towards the end of a page) when positive, up when negative.
+    void scroll(const ScreenRect &place, int notches);
     // Presses and releases the key of `keysym` ("Return", "Escape", "a"…), with `modifier`
     // ("Control_L", "Shift_L") held when given.
     void key(const char *keysym, const char *modifier = nullptr);

@@ -44,9 +44,11 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export QT_QUICK_BACKEND=software MESA_SHADER_CACHE_DISABLE=true
 serve_sample "$build/quillmoss-inspect" "$work/mac" "$work/requests.log" --log-requests
 app_home "$build/quillmoss-inspect" "$work/home" "$sample_home" 1
-export QUILLMOSS_SYSTEM_ROOT="$sample_systemRoot" QUILLMOSS_TRUST_STORE="$sample_trustStore"
+# The program finds the sample's stand-in tools through this login shell, never the machine's own.
+export QUILLMOSS_SYSTEM_ROOT="$sample_systemRoot" QUILLMOSS_TRUST_STORE="$sample_trustStore" SHELL="$sample_loginShell"
 export E2E_PROGRAM="$build/quillmoss" E2E_INSPECTOR="$build/quillmoss-inspect" E2E_EXTRA_CA="$sample_caFile" \
-  E2E_SERVICES="$sample_servicesFile" E2E_WORK="$work" E2E_SCREENS="$build/screens" E2E_REQUESTS="$work/requests.log"
+  E2E_SERVICES="$sample_servicesFile" E2E_WORK="$work" E2E_SCREENS="$build/screens" E2E_REQUESTS="$work/requests.log" \
+  E2E_TOOLS="$sample_tools"
 mkdir -p "$build/screens"
 status=0
 "$build/test_e2e" "$@" || status=$?
