@@ -261,7 +261,8 @@ struct SecondMac {
 
 // The apps of the sample that the other Mac can install by itself, each by a source the move
 // file carries.
-constexpr const char *installableApps[] = {"Notekeeper", "Mapmaker", "Sketchpad"};
+constexpr const char *installableApps[] = {"Legacytool", "Mapmaker",  "Notekeeper",
+                                           "Sketchpad",  "Syncagent", "Timekeep"};
 
 TEST_F(Scenario, MoveExportsThisMacAndASecondMacIsOfferedItsApps)
 {
@@ -278,7 +279,8 @@ TEST_F(Scenario, MoveExportsThisMacAndASecondMacIsOfferedItsApps)
     ASSERT_TRUE(save) << "no save panel";
     x->click(save->extents);
     QString moveFile;
-    ASSERT_TRUE(within(30000, [&] { return !(moveFile = moveFileIn(home)).isEmpty(); })) << "no move file in " << home.toStdString();
+    ASSERT_TRUE(within(30000, [&] { return !(moveFile = moveFileIn(home)).isEmpty(); }))
+        << "no move file in " << home.toStdString();
     QFile written(moveFile);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QJsonObject document = QJsonDocument::fromJson(written.readAll()).object();
@@ -335,12 +337,15 @@ TEST_F(Scenario, MoveExportsThisMacAndASecondMacIsOfferedItsApps)
     const std::optional<AccessibleItem> importApps = findThere("Import Apps…", "", 10000);
     ASSERT_TRUE(importApps) << failWith();
     x->click(importApps->extents);
+    // The panel lists the folder in detail, a table of names, sizes and dates.
     const std::optional<AccessibleItem> listed =
-        findThere(QFileInfo(carried).fileName().toStdString(), "", 30000);
+        findThere(QFileInfo(carried).fileName().toStdString(), "table cell", 30000);
     ASSERT_TRUE(listed) << "the open panel does not list the carried file\n" << failWith();
     x->click(listed->extents);
-    const std::optional<AccessibleItem> open = findThere("Open", "push button", 10000);
-    ASSERT_TRUE(open) << failWith();
+    std::optional<AccessibleItem> open;
+    ASSERT_TRUE(within(10000, [&] { return (open = secondTree->find("Open", "push button")) && open->enabled; }))
+        << "choosing the file did not allow opening it\n"
+        << failWith();
     x->click(open->extents);
 
     const std::string install = "Install " + std::to_string(std::size(installableApps)) + " apps";
@@ -354,24 +359,19 @@ TEST_F(Scenario, MoveExportsThisMacAndASecondMacIsOfferedItsApps)
     keepBothLooks("move-import");
     std::swap(tree, secondTree);
 
-    // Sent to the background, the import goes on under the window's pill.
+    // Of the offered apps only the appcast app's release is served: it is installed for real,
+    // the others fail to download.
     x->click(installButton->extents);
-    const std::optional<AccessibleItem> toBackground = findThere("Run in Background", "push button", 30000);
-    ASSERT_TRUE(toBackground) << "the import did not start\n" << failWith();
-    x->click(toBackground->extents);
-    const auto pill = [&] {
-        return secondTree->findAll([](const AccessibleItem &item) {
-            return item.name.rfind("Setting up this Mac", 0) == 0 || item.name.rfind("Finished.", 0) == 0;
-        });
-    };
-    ASSERT_TRUE(within(10000, [&] { return !pill().empty(); })) << "no pill for the import\n" << failWith();
+    const std::optional<AccessibleItem> done = findThere("Done", "push button", 120000);
+    ASSERT_TRUE(done) << "the import did not finish\n" << failWith();
+    QFile info(other.systemRoot + QStringLiteral("/Applications/Notekeeper.app/Contents/Info.plist"));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly)) << "the appcast app was not installed on the other Mac";
+    EXPECT_TRUE(info.readAll().contains("<string>2.1</string>"));
+    EXPECT_EQ(sealOf(other.systemRoot + QStringLiteral("/Applications/Notekeeper.app")).value("status").toInt(-1), 0);
     std::swap(tree, secondTree);
-    keepBothLooks("move-pill");
+    keepBothLooks("move-import-finished");
     std::swap(tree, secondTree);
-    EXPECT_TRUE(within(180000, [&] {
-        const std::vector<AccessibleItem> shown = pill();
-        return !shown.empty() && shown.front().name.rfind("Finished.", 0) == 0;
-    })) << "the import did not finish\n" << failWith();
+    x->click(done->extents);
 
     EXPECT_EQ(second.terminate(15000), std::optional(0)) << second.logTail().toStdString();
 }
