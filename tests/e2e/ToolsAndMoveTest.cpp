@@ -297,10 +297,13 @@ TEST_F(Scenario, MoveExportsThisMacAndASecondMacIsOfferedItsApps)
     EXPECT_EQ(namesIn(tools["npm"]), "cat,chai,dog");
     EXPECT_EQ(namesIn(tools["uv"]), "black");
     const QString brewfile = QFileInfo(moveFile).path() + u'/' + QFileInfo(moveFile).completeBaseName() + ".Brewfile";
-    EXPECT_TRUE(QFileInfo::exists(brewfile)) << "no Brewfile beside it";
-    const std::optional<QJsonObject> exported =
-        historyEntry(qEnvironmentVariable("XDG_DATA_HOME"), "Move to a new Mac", "exported");
-    ASSERT_TRUE(exported) << "the export was not recorded";
+    // Both follow the move file once it is whole.
+    std::optional<QJsonObject> exported;
+    ASSERT_TRUE(within(10000, [&] {
+        exported = historyEntry(qEnvironmentVariable("XDG_DATA_HOME"), "Move to a new Mac", "exported");
+        return exported.has_value();
+    })) << "the export was not recorded";
+    ASSERT_TRUE(within(10000, [&] { return QFileInfo::exists(brewfile); })) << "no Brewfile beside it";
     EXPECT_EQ((*exported)["outcome"]["exported"]["_0"].toInt(), apps.size());
 
     // Carried over to the other Mac, as on a stick.
