@@ -126,8 +126,13 @@ TEST_F(Scenario, TheToolsPageChecksEveryManagerUpdatesOneToolAndRecordsIt)
     const auto scrolledTo = [&](const std::string &name, const std::string &role, int ms) {
         std::optional<AccessibleItem> found;
         within(ms, [&] {
-            if ((found = tree->find(name, role)))
-                return true;
+            // Found where it rests: a page still gliding from the wheel would move it away
+            // from under the pointer.
+            if ((found = tree->find(name, role))) {
+                QThread::msleep(300);
+                const std::optional<AccessibleItem> again = tree->find(name, role);
+                return again && again->extents.x == found->extents.x && again->extents.y == found->extents.y;
+            }
             const ScreenRect window = windowPlace();
             for (const AccessibleItem &item : tree->items()) {
                 if (item.name == name && item.role == role && item.extents.height > 0) {
@@ -144,14 +149,21 @@ TEST_F(Scenario, TheToolsPageChecksEveryManagerUpdatesOneToolAndRecordsIt)
     for (const StandIn &standIn : standIns) {
         SCOPED_TRACE(standIn.manager);
         const std::string turnOn = std::string("Turn on ") + standIn.manager;
-        const std::optional<AccessibleItem> offer = scrolledTo(turnOn, "push button", 15000);
-        ASSERT_TRUE(offer) << "the page offers no way to turn it on";
-        x->click(offer->extents);
+        std::optional<AccessibleItem> offer;
         std::vector<AccessibleItem> both;
-        ASSERT_TRUE(within(10000, [&] {
-            both = tree->findAll([&](const AccessibleItem &item) { return item.name == turnOn; });
-            return both.size() == 2;
-        })) << "no question before turning it on";
+        // A press while the cards above still drop in can miss the moving button: pressed
+        // again where it came to rest. The question, once up, takes every press outside it.
+        bool asked = false;
+        for (int press = 0; press < 3 && !asked; ++press) {
+            offer = scrolledTo(turnOn, "push button", 15000);
+            ASSERT_TRUE(offer) << "the page offers no way to turn it on";
+            x->click(offer->extents);
+            asked = within(5000, [&] {
+                both = tree->findAll([&](const AccessibleItem &item) { return item.name == turnOn; });
+                return both.size() == 2;
+            });
+        }
+        ASSERT_TRUE(asked) << "no question before turning it on";
         const auto confirm = std::find_if(both.begin(), both.end(), [&](const AccessibleItem &item) {
             return item.extents.x != offer->extents.x || item.extents.y != offer->extents.y;
         });
@@ -304,7 +316,7 @@ TEST_F(Scenario, MoveExportsThisMacAndASecondMacIsOfferedItsApps)
         return exported.has_value();
     })) << "the export was not recorded";
     ASSERT_TRUE(within(10000, [&] { return QFileInfo::exists(brewfile); })) << "no Brewfile beside it";
-    EXPECT_EQ((*exported)["outcome"]["exported"]["_0"].toInt(), apps.size());
+    EXPECT_EQ(exported->value("outcome")["exported"]["_0"].toInt(), apps.size());
 
     // Carried over to the other Mac, as on a stick.
     const SecondMac other(given.work);
