@@ -3,6 +3,7 @@
 #include "InspectSample.h"
 
 #include "app/DeveloperOptions.h"
+#include "support/FakeToolManagers.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/SampleAppcastUpdate.h"
 #include "support/SampleFeeds.h"
@@ -18,6 +19,8 @@
 #include <csignal>
 #include <ctime>
 #include <pthread.h>
+
+#include <exception>
 
 using namespace quillmoss;
 
@@ -115,6 +118,16 @@ int serveSampleMac(const QString &folder, bool logRequests)
         return 1;
     }
     feeds.serve(appcastRelease->path, appcastRelease->body);
+    // The command-line tools of the Tools page and of a move, which the program finds through
+    // the login shell the line names and brew where Homebrew installs itself.
+    const QString tools = QDir(folder).filePath(QStringLiteral("tools"));
+    QString loginShell;
+    try {
+        loginShell = test::FakeToolManagers(mac->systemRoot, tools).loginShell();
+    } catch (const std::exception &failure) {
+        err() << "quillmoss-inspect: cannot put the sample's tools in " << tools << ": " << failure.what() << '\n';
+        return 1;
+    }
     const QString caFile = QDir(folder).filePath(QStringLiteral("ca.pem"));
     const QString servicesFile = QDir(folder).filePath(QStringLiteral("services.json"));
     if (!writeWhole(caFile, test::LoopbackHttpsServer::authority().toPem())
@@ -123,7 +136,8 @@ int serveSampleMac(const QString &folder, bool logRequests)
     const QJsonObject where{
         {QStringLiteral("systemRoot"), mac->systemRoot}, {QStringLiteral("home"), mac->home},
         {QStringLiteral("trustStore"), mac->trustStore}, {QStringLiteral("caFile"), caFile},
-        {QStringLiteral("servicesFile"), servicesFile},  {QStringLiteral("origin"), feeds.origin().toString()}};
+        {QStringLiteral("servicesFile"), servicesFile},  {QStringLiteral("origin"), feeds.origin().toString()},
+        {QStringLiteral("loginShell"), loginShell},      {QStringLiteral("tools"), tools}};
     QTextStream out(stdout);
     out << QJsonDocument(where).toJson(QJsonDocument::Compact) << '\n';
     out.flush();

@@ -35,8 +35,10 @@ const char inspectSampleMacUsage[] =
   sample-mac DIR --serve [--log-requests]
       writes the sample Mac pointing at a loopback HTTPS server of its feeds and of its appcast
       app's release download, with DIR/ca.pem (the server's authority) and DIR/services.json
-      for the program's --extra-ca and --services; prints one line {"systemRoot", "home",
-      "trustStore", "caFile", "servicesFile", "origin"} and serves until SIGTERM or SIGINT (exit 0);
+      for the program's --extra-ca and --services, and stand-ins for brew, npm, pnpm and uv in
+      DIR/tools (brew also under the system root; the others on the PATH of the login shell
+      "loginShell", for SHELL); prints one line {"systemRoot", "home", "trustStore", "caFile",
+      "servicesFile", "origin", "loginShell", "tools"} and serves until SIGTERM or SIGINT (exit 0);
       --log-requests prints "METHOD TARGET" on stderr for each request
 )";
 

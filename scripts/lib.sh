@@ -59,8 +59,9 @@ own_display() {
 
 # serve_sample INSPECTOR DIR LOG [OPTIONS...]: writes the sample Mac into DIR and serves its feeds
 # in the background (its standard error to LOG), then sets sample_pid and, from the line it
-# prints, sample_systemRoot, sample_home, sample_trustStore, sample_caFile, sample_servicesFile
-# and sample_origin. Fails, the server stopped, when no line comes within 60 s.
+# prints, sample_systemRoot, sample_home, sample_trustStore, sample_caFile, sample_servicesFile,
+# sample_origin, sample_loginShell (for SHELL: its PATH holds the stand-in brew, npm, pnpm and uv)
+# and sample_tools (their folder). Fails, the server stopped, when no line comes within 60 s.
 serve_sample() {
   local inspector="$1" dir="$2" log="$3"; shift 3
   "$inspector" sample-mac "$dir" --serve "$@" >"$dir.line" 2>"$log" &
@@ -77,7 +78,7 @@ serve_sample() {
   local line key
   line="$(head -n 1 "$dir.line")"
   # The values are paths and an address of our own making: no quotes or escapes in them.
-  for key in systemRoot home trustStore caFile servicesFile origin; do
+  for key in systemRoot home trustStore caFile servicesFile origin loginShell tools; do
     printf -v "sample_$key" '%s' "$(sed -n "s/.*\"$key\":\"\([^\"]*\)\".*/\1/p" <<<"$line")"
   done
 }

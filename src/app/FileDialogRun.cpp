@@ -2,10 +2,19 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QPointer>
 #include <qcoro/qcorosignal.h>
 
+#include <memory>
+
 namespace quillmoss {
+
+namespace {
+
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+} // namespace
 
 bool canShowFileDialogs()
 {
@@ -14,12 +23,13 @@ bool canShowFileDialogs()
 
 QCoro::Task<std::optional<QStringList>> runFileDialog(QFileDialog *dialog)
 {
-    QPointer<QFileDialog> panel(dialog);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted here, after its answer is read. A dialog that deleted itself on closing would take
+    // the queued resumption of this coroutine with it: the caller would wait for good, and a
+    // file the user chose would never be written or read.
+    const std::unique_ptr<QFileDialog, DeleteLater> panel(dialog);
     panel->open();
-    // The dialog is still there when it says it finished; it goes on the next turn.
-    const int result = co_await qCoro(panel.data(), &QDialog::finished);
-    if (result != QDialog::Accepted || !panel)
+    const int result = co_await qCoro(panel.get(), &QDialog::finished);
+    if (result != QDialog::Accepted)
         co_return std::nullopt;
     co_return panel->selectedFiles();
 }

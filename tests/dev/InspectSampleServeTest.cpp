@@ -5,6 +5,7 @@
 #include "platform/UserFolders.h"
 #include "support/Await.h"
 #include "support/Eventually.h"
+#include "tools/LoginEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -127,6 +128,45 @@ TEST_F(ServedSample, TheProgramsDeveloperOptionsReachItsFeeds)
         logged += server.readAllStandardError();
         return logged.contains("GET /sources.json.sig\n");
     })) << logged.toStdString();
+
+    EXPECT_EQ(stop(SIGTERM), 0);
+}
+
+TEST_F(ServedSample, ItsLoginShellFindsStandInsForEveryToolManager)
+{
+    const QJsonObject where = start();
+    const QString shell = where.value(u"loginShell"_s).toString();
+    ASSERT_TRUE(QFileInfo(shell).isExecutable()) << shell.toStdString();
+
+    QProcess login;
+    login.start(shell, LoginEnvironment::shellArguments(shell));
+    ASSERT_TRUE(login.waitForFinished(10'000));
+    const LoginEnvironment::Environment environment = LoginEnvironment::parse(login.readAllStandardOutput());
+    const QString path = environment.value(u"PATH"_s);
+    ASSERT_FALSE(path.isEmpty()) << "the login shell names no PATH";
+    EXPECT_TRUE(path.startsWith(where.value(u"tools"_s).toString())) << path.toStdString();
+
+    // Each stand-in answers from the sample's shelves, so updates through them are real runs.
+    const struct {
+        const char *tool;
+        QStringList arguments;
+        const char *answer;
+    } listings[] = {
+        {"brew", {u"list"_s, u"--versions"_s, u"testball"_s}, "testball 0.0.1"},
+        {"npm", {u"ls"_s, u"-g"_s, u"--depth=0"_s, u"--json"_s}, "\"dog\""},
+        {"pnpm", {u"list"_s, u"-g"_s, u"--depth=0"_s, u"--json"_s}, "\"is-positive\""},
+        {"uv", {u"tool"_s, u"list"_s}, "black v24.2.0"},
+    };
+    for (const auto &listing : listings) {
+        SCOPED_TRACE(listing.tool);
+        QProcess tool;
+        tool.start(path + u'/' + QLatin1StringView(listing.tool), listing.arguments);
+        ASSERT_TRUE(tool.waitForFinished(10'000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        EXPECT_TRUE(tool.readAllStandardOutput().contains(listing.answer));
+    }
+    // A check finds brew where Homebrew installs it, as on a Mac.
+    EXPECT_TRUE(QFileInfo(where.value(u"systemRoot"_s).toString() + u"/opt/homebrew/bin/brew"_s).isExecutable());
 
     EXPECT_EQ(stop(SIGTERM), 0);
 }

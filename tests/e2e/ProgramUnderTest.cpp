@@ -24,6 +24,8 @@ bool ProgramUnderTest::start(const QStringList &arguments)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Qt's bridge to the accessibility bus otherwise waits for a screen reader to say it runs.
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    for (auto variable = m_setup.environment.cbegin(); variable != m_setup.environment.cend(); ++variable)
+        environment.insert(variable.key(), variable.value());
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_setup.log, QIODevice::Append);

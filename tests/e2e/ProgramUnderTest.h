@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,8 @@ public:
         QString log;
         // A resource file of more language catalogues, handed over with --catalogues when given.
         QString catalogues = {};
+        // Set over the test's own environment: a second copy's home, folders and Mac.
+        QMap<QString, QString> environment = {};
     };
 
     explicit ProgramUnderTest(Setup setup);

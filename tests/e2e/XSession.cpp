@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace quillmoss::e2e {
 
@@ -53,6 +54,20 @@ void XSession::pointAt(const ScreenRect &place)
 {
     XTestFakeMotionEvent(m_connection->display, -1, place.centreX(), place.centreY(), CurrentTime);
     XSync(m_connection->display, False);
+}
+
+void XSession::scroll(const ScreenRect &place, int notches)
+{
+    Display *display = m_connection->display;
+    XTestFakeMotionEvent(display, -1, place.centreX(), place.centreY(), CurrentTime);
+    XSync(display, False);
+    // The wheel is buttons 4 (up) and 5 (down), one press and release per notch.
+    const unsigned int button = notches > 0 ? 5 : 4;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        XTestFakeButtonEvent(display, button, True, 30);
+        XTestFakeButtonEvent(display, button, False, 30);
+    }
+    XSync(display, False);
 }
 
 void XSession::key(const char *keysym, const char *modifier)

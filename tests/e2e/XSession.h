@@ -28,6 +28,9 @@ public:
     void click(const ScreenRect &place);
     // Moves the pointer to the centre of `place` and leaves it there, over what shows on hover.
     void pointAt(const ScreenRect &place);
+    // Moves the pointer to the centre of `place` and turns the wheel `notches` steps: down
+    // (towards the end of a page) when positive, up when negative.
+    void scroll(const ScreenRect &place, int notches);
     // Presses and releases the key of `keysym` ("Return", "Escape", "a"…), with `modifier`
     // ("Control_L", "Shift_L") held when given.
     void key(const char *keysym, const char *modifier = nullptr);

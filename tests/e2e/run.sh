@@ -56,10 +56,11 @@ seed_app_data com.example.notekeeper/Notes.sqlite "a note kept in Notekeeper 1.0
 seed_app_data com.example.notekeeper/Attachments/sketch.png "a sketch attached to a note" 12500
 seed_app_data com.example.notekeeper/Caches/thumbnails.db "a thumbnail" 30000
 seed_app_data com.example.chatter/Messages/history.db "a message in Chatter's history" 240000
-export QUILLMOSS_SYSTEM_ROOT="$sample_systemRoot" QUILLMOSS_TRUST_STORE="$sample_trustStore"
+# The program finds the sample's stand-in tools through this login shell, never the machine's own.
+export QUILLMOSS_SYSTEM_ROOT="$sample_systemRoot" QUILLMOSS_TRUST_STORE="$sample_trustStore" SHELL="$sample_loginShell"
 export E2E_PROGRAM="$build/quillmoss" E2E_INSPECTOR="$build/quillmoss-inspect" E2E_EXTRA_CA="$sample_caFile" \
   E2E_SERVICES="$sample_servicesFile" E2E_WORK="$work" E2E_SCREENS="$build/screens" E2E_REQUESTS="$work/requests.log" \
-  E2E_SAMPLE_PID="$sample_pid"
+  E2E_SAMPLE_PID="$sample_pid" E2E_TOOLS="$sample_tools"
 # The test-only German catalogue, which the program does not carry.
 [ -f "$build/test-catalogues.rcc" ] && export E2E_CATALOGUES="$build/test-catalogues.rcc"
 mkdir -p "$build/screens"
