@@ -5,6 +5,7 @@
 // program knows it is timed.
 // usage: run.sh BUILD [RUNS]   (run.sh sets up the display, the buses and the sample Mac)
 #include "AccessibleTree.h"
+#include "ShownNameProbe.h"
 #include "XSession.h"
 
 #include <QCoreApplication>
@@ -149,24 +150,22 @@ Start startOnce(const Given &given, const QString &home, XSession &x)
     clock.start();
     program.start(given.program,
                   {QStringLiteral("--extra-ca"), given.extraCa, QStringLiteral("--services"), given.services});
-    std::optional<AccessibleTree> tree;
-    const bool listed = program.waitForStarted(10000) && within(listedLimitMs, pollMs, [&] {
+    const bool running = program.waitForStarted(10000);
+    quillmoss::bench::ShownNameProbe probe(long(program.processId()));
+    const bool listed = running && within(listedLimitMs, pollMs, [&] {
                             if (program.state() != QProcess::Running)
-                                return false;
-                            if (!tree)
-                                tree = AccessibleTree::ofProcess(long(program.processId()));
-                            if (!tree)
                                 return false;
                             QElapsedTimer reading;
                             reading.start();
-                            const bool shown = tree->find(listedHeading, "heading").has_value();
+                            const bool shown = probe.shows(listedHeading, "heading");
                             start.lastReading = double(reading.elapsed()) / 1e3;
                             return shown;
                         });
     if (listed) {
         start.listedAfter = double(clock.nsecsElapsed()) / 1e9;
         // Off the clock: the Apps page must count every app the sample Mac has.
-        if (const std::optional<AccessibleItem> apps = tree->find("Apps", "push button")) {
+        std::optional<AccessibleTree> tree = AccessibleTree::ofProcess(long(program.processId()));
+        if (const std::optional<AccessibleItem> apps = tree ? tree->find("Apps", "push button") : std::nullopt) {
             x.click(apps->extents);
             start.countedEvery = within(10000, 100, [&] { return tree->find(everyAppCount, "label").has_value(); });
         }
