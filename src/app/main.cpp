@@ -66,6 +66,13 @@ int main(int argc, char **argv)
     QuitRequests::blockSignals();
     const QStringList arguments = argumentList(argc, argv);
 
+    // Answered before the single-instance lock: asking the version neither needs a display nor
+    // disturbs a copy that runs.
+    if (arguments.contains(QStringLiteral("--version"))) {
+        QTextStream(stdout) << "Quillmoss " << appVersionString() << '\n';
+        return 0;
+    }
+
     // A second copy hands over to the first before it touches anything of ours.
     auto instance = std::make_unique<SingleInstance>();
     if (instance->claim() == SingleInstance::Role::second)

@@ -10,6 +10,7 @@
 #include "records/ScanCache.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <qcoro/qcorosignal.h>
 
 #if defined(__GLIBC__)
@@ -31,10 +32,12 @@ struct LastProgress {
     std::optional<ProgressPair> value;
 };
 
+// Handing freed memory back walks every heap of the process and can take tens of milliseconds:
+// it runs on a thread of the pool, where it holds up no frame of the window.
 void handBackFreedMemory()
 {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
 }
 

@@ -2,7 +2,32 @@
 
 #include "support/Eventually.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
+#include <cstddef>
+
+#include <dlfcn.h>
+
+namespace {
+
+// Every call the model makes to hand freed memory back, seen on its way to the C library.
+std::atomic<int> memoryTrims{0};
+std::atomic<int> memoryTrimsOnMainThread{0};
+
+} // namespace
+
+extern "C" int malloc_trim(size_t pad) noexcept
+{
+    ++memoryTrims;
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        ++memoryTrimsOnMainThread;
+    using Trim = int (*)(size_t);
+    static const auto trim = reinterpret_cast<Trim>(dlsym(RTLD_NEXT, "malloc_trim"));
+    return trim ? trim(pad) : 0;
+}
 
 namespace quillmoss::test {
 namespace {
@@ -187,6 +212,20 @@ TEST_F(ScanRun, TheCheckIsBuiltFromTheScanSettings)
     EXPECT_FALSE(checker.followBetaChannels);
     EXPECT_TRUE(checker.includeBetas);
     EXPECT_EQ(checker.caskMismatches, mismatches);
+}
+
+// The merge hands the memory the check freed back to the system, which walks every heap of the
+// process: off the main thread, or the window misses frames after each scan.
+TEST_F(ScanRun, FreedMemoryIsHandedBackOffTheMainThread)
+{
+    const auto model = makeModel();
+    checkRecords = {makeRecord(QStringLiteral("a"), QStringLiteral("2.0"))};
+    const int before = memoryTrims;
+    const int beforeOnMain = memoryTrimsOnMainThread;
+
+    QCoro::waitFor(model->scan(true, false, false));
+    EXPECT_TRUE(eventually([&] { return memoryTrims > before; })) << "no memory handed back after the scan";
+    EXPECT_EQ(memoryTrimsOnMainThread, beforeOnMain);
 }
 
 } // namespace

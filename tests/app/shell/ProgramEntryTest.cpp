@@ -90,3 +90,25 @@ TEST(ProgramEntry, TheAskpassOptionLastStartsTheProgram)
     EXPECT_EQ(app->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app->exitCode(), 0);
 }
+
+// The version is answered without a display and without the single-instance lock: with a copy
+// running it still prints, and neither the copy nor the home is touched.
+TEST(ProgramEntry, TheVersionOptionPrintsTheVersionBesideARunningCopy)
+{
+    const auto running = program({QStringLiteral("--services"), closedServices()}, QStringLiteral("offscreen"));
+    ASSERT_TRUE(running->waitForStarted());
+    ASSERT_FALSE(running->waitForFinished(1'500)) << running->readAllStandardError().toStdString();
+    const QStringList before = filesBelow(test::testHome());
+
+    const auto asked = program({QStringLiteral("--version")}, QString());
+    ASSERT_TRUE(asked->waitForFinished(10'000));
+    EXPECT_EQ(asked->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(asked->exitCode(), 0);
+    EXPECT_EQ(asked->readAllStandardOutput(), QByteArray("Quillmoss " QUILLMOSS_VERSION "\n"));
+    EXPECT_EQ(filesBelow(test::testHome()), before);
+    EXPECT_EQ(running->state(), QProcess::Running) << "asking the version ended the running copy";
+
+    ::kill(pid_t(running->processId()), SIGTERM);
+    ASSERT_TRUE(running->waitForFinished(15'000));
+    EXPECT_EQ(running->exitCode(), 0);
+}
