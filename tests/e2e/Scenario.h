@@ -16,6 +16,8 @@
 #include <QString>
 #include <QThread>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -137,18 +139,19 @@ protected:
         return {};
     }
 
-    // Keeps the window as drawn in light and, with the desktop turned dark, in dark; the
-    // desktop is light again afterwards.
-    static void keepBothLooks(const std::string &name)
+    // Keeps the window (the main one unless `place` finds another) as drawn in light and, with
+    // the desktop turned dark, in dark; the desktop is light again afterwards.
+    static void keepBothLooks(
+        const std::string &name, const std::function<ScreenRect()> &place = [] { return windowPlace(); })
     {
-        const QImage light = x->grab(windowPlace());
+        const QImage light = x->grab(place());
         const std::optional<QString> lightProblem =
             keepScreen(light, given.screens, QString::fromStdString(name + "-light"));
         EXPECT_FALSE(lightProblem) << lightProblem->toStdString();
         portal->preferDark(true);
         QImage dark;
         const bool darkened = within(10000, [&] {
-            dark = x->grab(windowPlace());
+            dark = x->grab(place());
             return meanLightness(dark) < meanLightness(light) - 40;
         });
         EXPECT_TRUE(darkened) << name << " did not turn dark with the desktop";
@@ -156,7 +159,7 @@ protected:
             keepScreen(dark, given.screens, QString::fromStdString(name + "-dark"));
         EXPECT_FALSE(darkProblem) << darkProblem->toStdString();
         portal->preferDark(false);
-        EXPECT_TRUE(within(10000, [&] { return meanLightness(x->grab(windowPlace())) > meanLightness(light) - 10; }))
+        EXPECT_TRUE(within(10000, [&] { return meanLightness(x->grab(place())) > meanLightness(light) - 10; }))
             << name << " did not turn light again";
     }
 

@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace quillmoss::e2e {
 
@@ -88,6 +89,19 @@ QImage XSession::grab(const ScreenRect &place) const
     }
     XDestroyImage(pixels);
     return image;
+}
+
+void XSession::scroll(const ScreenRect &place, int notches)
+{
+    Display *display = m_connection->display;
+    XTestFakeMotionEvent(display, -1, place.centreX(), place.centreY(), CurrentTime);
+    // Buttons 4 and 5 are the wheel's up and down.
+    const unsigned int button = notches > 0 ? 5 : 4;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        XTestFakeButtonEvent(display, button, True, 20);
+        XTestFakeButtonEvent(display, button, False, 20);
+    }
+    XSync(display, False);
 }
 
 } // namespace quillmoss::e2e

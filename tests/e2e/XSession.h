@@ -31,6 +31,8 @@ public:
     void key(const char *keysym, const char *modifier = nullptr);
     // What the screen shows inside `place`, clipped to the screen.
     QImage grab(const ScreenRect &place) const;
+    // Turns the wheel `notches` times over the centre of `place`, down (positive) or up.
+    void scroll(const ScreenRect &place, int notches);
 
 private:
     struct Connection;
