@@ -7,7 +7,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 
+#include <algorithm>
 #include <memory>
 
 namespace quillmoss {
@@ -32,6 +34,21 @@ QQuickItem *makeView(QQmlEngine &engine, WhatsNewPresenter &presenter)
         delete made;
     }
     return item;
+}
+
+// Centred on `host`, but kept on the host's screen: a host smaller than the sheet near the
+// screen's edge (the Settings window) would leave part of the sheet, its buttons perhaps,
+// where nobody can see or reach them. Where the sheet is larger than the screen, its top
+// leading corner stays on it.
+QPoint placeOver(const QWindow &host, QSize size)
+{
+    QPoint place = host.geometry().center() - QPoint(size.width() / 2, size.height() / 2);
+    if (const QScreen *screen = host.screen()) {
+        const QRect area = screen->availableGeometry();
+        place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - size.width())));
+        place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - size.height())));
+    }
+    return place;
 }
 
 } // namespace
@@ -60,7 +77,7 @@ QQuickWindow *presentWhatsNew(QQmlEngine &engine, WhatsNewPresenter::Stores stor
     window->setModality(Qt::WindowModal);
     window->setTransientParent(&host);
     window->resize(size);
-    window->setPosition(host.geometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    window->setPosition(placeOver(host, size));
 
     // Runs once, however the window went away.
     auto finished = std::make_shared<bool>(false);

@@ -13,6 +13,8 @@ Rectangle {
     property QtObject presenter: null
     // The lower block's presenter: the action bar, switches, data section and alerts.
     property QtObject actions: null
+    // Another sheet over this one (the problem report): Escape is that sheet's.
+    property bool covered: false
     readonly property QtObject restorePrompt: actions !== null ? actions.restorePrompt : null
     readonly property alias contentArea: area
 
@@ -27,7 +29,10 @@ Rectangle {
             sheet.presenter.close();
     }
 
+    // While one of its questions shows, Escape is the question's: it answers the question and
+    // leaves the sheet open.
     EscapeShortcut {
+        enabled: !sheet.covered && !rollbackAlert.shown && !restoreAlert.shown
         onActivated: sheet.close()
     }
 
@@ -166,6 +171,8 @@ Rectangle {
     }
 
     QMAlert {
+        id: rollbackAlert
+
         objectName: "rollbackAlert"
         parent: sheet.parent !== null ? sheet.parent : sheet
         shown: sheet.actions !== null && sheet.actions.confirmingRollback
@@ -178,6 +185,8 @@ Rectangle {
         onAnswered: index => sheet.actions.chooseRollback(index)
     }
     QMAlert {
+        id: restoreAlert
+
         objectName: "restorePrompt"
         parent: sheet.parent !== null ? sheet.parent : sheet
         shown: sheet.restorePrompt !== null && sheet.restorePrompt.isOpen

@@ -11,6 +11,7 @@ import QtQuick
 // empty state stands in their place.
 //   list            the InventoryListModel
 //   focusOnAppear   the window asked for the field's focus before the list came on screen
+//   covered         a sheet lies over the page, and Escape is the sheet's
 //   select(appId)   an app was chosen
 // The width is the host's; the height is its own.
 Item {
@@ -18,6 +19,7 @@ Item {
 
     property QtObject list: null
     property bool focusOnAppear: false
+    property bool covered: false
     readonly property alias searchField: search
     readonly property alias listView: listView
 
@@ -77,7 +79,7 @@ Item {
         onTriggered: listView.folding = false
     }
     EscapeShortcut {
-        enabled: view.list !== null && view.list.escapeClears
+        enabled: !view.covered && view.list !== null && view.list.escapeClears
         onActivated: view.list.clearSelection()
     }
     SearchField {

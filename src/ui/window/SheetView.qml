@@ -543,6 +543,14 @@ Item {
             trailing: root.headerPresenter !== null ? headerBar : null
             focusOnAppear: root.presenter.takeSearchFocus()
             onSelect: appId => root.pageHost.showDetail(root, appId)
+
+            // The sheets lie in this window, over the page: Escape must reach them alone.
+            Binding {
+                target: apps.view
+                when: apps.view !== null
+                property: "covered"
+                value: root.presenter.hasDetail || root.presenter.showsReport || root.presenter.isMoveImportPresented
+            }
         }
     }
 
@@ -601,6 +609,7 @@ Item {
                 anchors.topMargin: 40
                 presenter: root.pageHost.detailFor(detailView, root)
                 actions: root.pageHost.detailActionsFor(detailView, root)
+                covered: root.presenter.showsReport
             }
         }
     }

@@ -113,6 +113,32 @@ TEST_F(WhatsNewSheet, EscapeAcknowledgesOnlyThroughTheHostsOnDismiss)
     EXPECT_EQ(seen(), "1.5.2");
 }
 
+TEST_F(WhatsNewSheet, StaysOnTheScreenOverAHostSmallerThanItAtTheScreensEdge)
+{
+    const QRect area = host.screen()->availableGeometry();
+    struct Case {
+        const char *corner;
+        QPoint hostAt;
+    };
+    const Case cases[] = {
+        {"top left", area.topLeft()},
+        {"bottom right", area.bottomRight() - QPoint(200, 150)},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.corner);
+        host.setGeometry(QRect(each.hostAt, QSize(200, 150)));
+        QPointer<QQuickWindow> sheet = present();
+        ASSERT_TRUE(sheet);
+        const QRect placed = sheet->geometry();
+        ASSERT_LE(placed.width(), area.width()) << "the sheet is wider than the test's screen";
+        ASSERT_LE(placed.height(), area.height()) << "the sheet is taller than the test's screen";
+        EXPECT_TRUE(area.contains(placed))
+            << placed.x() << ',' << placed.y() << ' ' << placed.width() << 'x' << placed.height();
+        QTest::keyClick(sheet.data(), Qt::Key_Escape);
+        EXPECT_TRUE(eventually([&] { return !sheet; }));
+    }
+}
+
 TEST_F(WhatsNewSheet, TheTitleBarsCloseAcknowledgesAndAClickOnTheCardsTextToggles)
 {
     QPointer<QQuickWindow> sheet = present();
