@@ -109,7 +109,16 @@ TEST_F(Scenario, TheTrayOpensThePanelAndTheSettingsWindowSwitchesToGermanAndBack
     };
     ASSERT_TRUE(within(20000, [&] { return settingsWindow().width > 0; }))
         << "the panel's Settings button opened no settings window";
-    EXPECT_TRUE(waitFor("General", "push button", 5000)) << "the settings window is not on its General tab";
+    // The window opens on the tab it was left on; the language is on General.
+    const std::optional<AccessibleItem> general = waitFor("General", "push button", 5000);
+    ASSERT_TRUE(general) << "the settings window has no General tab";
+    x->click(general->extents);
+    ASSERT_TRUE(within(10000, [] {
+        return !tree->findAll([](const AccessibleItem &item) {
+                        return item.showing && item.name == "Language" && item.role == "push button";
+                    })
+                    .empty();
+    })) << "the General tab did not show";
     keepBothLooks("settings", settingsWindow);
 
     ASSERT_FALSE(given.catalogues.isEmpty())
