@@ -27,9 +27,13 @@ bool ProgramUnderTest::start(const QStringList &arguments)
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_setup.log, QIODevice::Append);
-    m_process.start(m_setup.program, QStringList{QStringLiteral("--extra-ca"), m_setup.extraCa,
-                                                 QStringLiteral("--services"), m_setup.services}
-                                         + arguments);
+    const QStringList given =
+        QStringList{QStringLiteral("--extra-ca"), m_setup.extraCa, QStringLiteral("--services"), m_setup.services}
+        + arguments;
+    if (m_setup.launcher.isEmpty())
+        m_process.start(m_setup.program, given);
+    else
+        m_process.start(m_setup.launcher.first(), m_setup.launcher.mid(1) + QStringList{m_setup.program} + given);
     return m_process.waitForStarted(10000);
 }
 

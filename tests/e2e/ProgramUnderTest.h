@@ -18,6 +18,9 @@ public:
         QString extraCa;
         QString services;
         QString log;
+        // A command the program is started through, which ends by running it in its own
+        // process (as setpriv does); empty to start it directly.
+        QStringList launcher = {};
     };
 
     explicit ProgramUnderTest(Setup setup);
