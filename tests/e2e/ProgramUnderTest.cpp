@@ -29,10 +29,14 @@ bool ProgramUnderTest::start(const QStringList &arguments)
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_setup.log, QIODevice::Append);
-    QStringList options{QStringLiteral("--extra-ca"), m_setup.extraCa, QStringLiteral("--services"), m_setup.services};
+    QStringList given{QStringLiteral("--extra-ca"), m_setup.extraCa, QStringLiteral("--services"), m_setup.services};
     if (!m_setup.catalogues.isEmpty())
-        options << QStringLiteral("--catalogues") << m_setup.catalogues;
-    m_process.start(m_setup.program, options + arguments);
+        given << QStringLiteral("--catalogues") << m_setup.catalogues;
+    given += arguments;
+    if (m_setup.launcher.isEmpty())
+        m_process.start(m_setup.program, given);
+    else
+        m_process.start(m_setup.launcher.first(), m_setup.launcher.mid(1) + QStringList{m_setup.program} + given);
     return m_process.waitForStarted(10000);
 }
 

@@ -23,6 +23,9 @@ public:
         QString catalogues = {};
         // Set over the test's own environment: a second copy's home, folders and Mac.
         QMap<QString, QString> environment = {};
+        // A command the program is started through, which ends by running it in its own
+        // process (as setpriv does); empty to start it directly.
+        QStringList launcher = {};
     };
 
     explicit ProgramUnderTest(Setup setup);
