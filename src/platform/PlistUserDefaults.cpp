@@ -169,6 +169,9 @@ bool PlistUserDefaults::storeValue(const QString &key, const PropertyValue &valu
 {
     if (!m_writable)
         return false;
+    // The file already holds it: writing it again would only cost the flush.
+    if (const auto stored = m_contents.constFind(key); stored != m_contents.cend() && *stored == value)
+        return true;
     PropertyValue::Dictionary changed = m_contents;
     changed.insert(key, value);
     if (!save(changed))

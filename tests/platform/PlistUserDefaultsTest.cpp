@@ -179,6 +179,27 @@ TEST(PlistUserDefaults, EachChangeIsOnDiskAtOnce)
     EXPECT_EQ(folderEntries(preferencesFolder()), QStringList{kDomain + ".plist"});
 }
 
+TEST(PlistUserDefaults, StoringTheValueItHoldsLeavesTheFileAsItIs)
+{
+    auto store = openStore();
+    QSignalSpy heard(store.get(), &UserDefaults::changed);
+    ASSERT_TRUE(store->setString("appTheme", "green"));
+    ASSERT_TRUE(store->setData("memories", QByteArray("\x01\x02")));
+    // The store reads its file once; a marker put there shows whether it is written again.
+    const QByteArray marker("not written since");
+    writeBytes(domainFile(), marker);
+
+    EXPECT_TRUE(store->setString("appTheme", "green"));
+    EXPECT_TRUE(store->setData("memories", QByteArray("\x01\x02")));
+    EXPECT_EQ(readBytes(domainFile()), marker) << "an unchanged value was written again";
+    EXPECT_EQ(heard.count(), 4) << "a setter answered without its notice";
+
+    ASSERT_TRUE(store->setData("memories", QByteArray("\x01\x03")));
+    const auto reopened = openStore();
+    EXPECT_EQ(reopened->stringValue("appTheme"), "green");
+    EXPECT_EQ(reopened->dataValue("memories"), QByteArray("\x01\x03"));
+}
+
 TEST(PlistUserDefaults, ChangeThatCannotBeWrittenLeavesEverythingAsItWas)
 {
     auto store = openStore();
