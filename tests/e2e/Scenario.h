@@ -24,10 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The program as a user meets it on the sample Mac, one step after another on the same running
 // program and home: each step stands on what the steps before it left. The steps are the tests
@@ -87,6 +89,22 @@ inline QMap<QString, QByteArray> filesIn(const QString &folder)
         files.insert(path.mid(folder.size() + 1), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
     }
     return files;
+}
+
+// The labels that follow the item named `name` in reading order, up to the next button: what
+// a screen reader speaks for one list row.
+inline std::vector<std::string> labelsAfter(const std::vector<AccessibleItem> &items, const std::string &name)
+{
+    std::vector<std::string> labels;
+    auto item = std::find_if(items.begin(), items.end(),
+                             [&](const AccessibleItem &each) { return each.showing && each.name == name; });
+    if (item == items.end())
+        return labels;
+    for (++item; item != items.end() && item->role != "push button"; ++item) {
+        if (item->showing)
+            labels.push_back(item->name);
+    }
+    return labels;
 }
 
 class Scenario : public ::testing::Test

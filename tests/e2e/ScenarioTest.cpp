@@ -82,22 +82,6 @@ TEST_F(Scenario, FirstStartOnboardsAndTheLaunchScanListsEveryKindOfSource)
     keepBothLooks("updates");
 }
 
-// The labels that follow the item named `name` in reading order, up to the next button: what
-// a screen reader speaks for one list row.
-std::vector<std::string> labelsAfter(const std::vector<AccessibleItem> &items, const std::string &name)
-{
-    std::vector<std::string> labels;
-    auto item = std::find_if(items.begin(), items.end(),
-                             [&](const AccessibleItem &each) { return each.showing && each.name == name; });
-    if (item == items.end())
-        return labels;
-    for (++item; item != items.end() && item->role != "push button"; ++item) {
-        if (item->showing)
-            labels.push_back(item->name);
-    }
-    return labels;
-}
-
 const QString notekeeperID = QStringLiteral("com.example.notekeeper");
 
 // An app's data without its caches, which data backups leave out and a restore does not bring.

@@ -102,21 +102,6 @@ std::optional<QJsonObject> historyEntry(const QString &dataHome, const QString &
     return std::nullopt;
 }
 
-// The labels read out after the button `name` up to the next button: one history row.
-std::vector<std::string> rowAfter(const std::vector<AccessibleItem> &items, const std::string &name)
-{
-    std::vector<std::string> labels;
-    auto item = std::find_if(items.begin(), items.end(),
-                             [&](const AccessibleItem &each) { return each.showing && each.name == name; });
-    if (item == items.end())
-        return labels;
-    for (++item; item != items.end() && item->role != "push button"; ++item) {
-        if (item->showing)
-            labels.push_back(item->name);
-    }
-    return labels;
-}
-
 TEST_F(Scenario, TheToolsPageChecksEveryManagerUpdatesOneToolAndRecordsIt)
 {
     const std::optional<AccessibleItem> toolsPage = tree->find("Tools", "push button");
@@ -211,7 +196,7 @@ TEST_F(Scenario, TheToolsPageChecksEveryManagerUpdatesOneToolAndRecordsIt)
     x->click(historyPage->extents);
     ASSERT_TRUE(waitFor("What changed, and when.", "heading", 10000));
     ASSERT_TRUE(waitFor(uv.package, "push button", 10000)) << "no history entry for the tool";
-    const std::vector<std::string> entry = rowAfter(tree->items(), uv.package);
+    const std::vector<std::string> entry = labelsAfter(tree->items(), uv.package);
     const std::string updated = std::string("Updated from ") + uv.installed + " to " + uv.offered;
     EXPECT_NE(std::find(entry.begin(), entry.end(), updated), entry.end()) << updated;
 }
