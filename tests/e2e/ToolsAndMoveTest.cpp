@@ -331,10 +331,16 @@ TEST_F(Scenario, MoveExportsThisMacAndASecondMacIsOfferedItsApps)
     const std::optional<AccessibleItem> proceed = findThere("Continue", "push button", 60000);
     ASSERT_TRUE(proceed) << failWith();
     x->click(proceed->extents);
-    const std::optional<AccessibleItem> otherFileMenu = findThere("File", "", 60000);
-    ASSERT_TRUE(otherFileMenu) << failWith();
-    x->click(otherFileMenu->extents);
-    const std::optional<AccessibleItem> importApps = findThere("Import Apps…", "", 10000);
+    ASSERT_TRUE(within(30000, [&] { return !secondTree->find("Continue", "push button"); })) << failWith();
+    // A click that lands while the first-run page fades out opens no menu: the menu is asked
+    // again until it shows (a second click on an open one closes it, the next opens it).
+    std::optional<AccessibleItem> importApps;
+    for (int attempt = 0; attempt < 6 && !importApps; ++attempt) {
+        const std::optional<AccessibleItem> otherFileMenu = findThere("File", "", 60000);
+        ASSERT_TRUE(otherFileMenu) << failWith();
+        x->click(otherFileMenu->extents);
+        importApps = findThere("Import Apps…", "", 3000);
+    }
     ASSERT_TRUE(importApps) << failWith();
     x->click(importApps->extents);
     // The panel lists the folder in detail, a table of names, sizes and dates.
