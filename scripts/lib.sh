@@ -38,6 +38,46 @@ build_targets() {
   rm -f "$log"
 }
 
+# rerun_on_own_bus FLAG NAME SCRIPT [ARGS...]: unless FLAG is 1 in the environment, runs SCRIPT
+# again on a session bus of its own, so that nothing reaches the session the caller runs in, and
+# exits with its status. The accessibility bus that session starts keeps its socket in the runtime
+# folder (else in ~/.cache), where a run beside this one would take it over: the session gets a
+# runtime folder of its own (NAME-runtime.XXXXXX), removed when it ends.
+rerun_on_own_bus() {
+  local flag="$1" name="$2"; shift 2
+  [ "${!flag:-}" = 1 ] && return 0
+  local runtime status=0
+  runtime="$(mktemp -d "${TMPDIR:-/tmp}/$name-runtime.XXXXXX")"
+  env "$flag=1" XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "$@" || status=$?
+  rm -rf "$runtime"
+  exit "$status"
+}
+
+# sample_display NAME INSPECTOR [OPTIONS...]: sets `work` to a folder of its own (NAME.XXXXXX),
+# starts an X server of its own on which Qt Quick draws in software (there is no GPU on it), and
+# serves the sample Mac from the loopback into work/mac, its standard error in work/requests.log
+# (OPTIONS go to serve_sample). On exit both servers are stopped and the folder removed.
+sample_display() {
+  local name="$1" inspector="$2"; shift 2
+  work="$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX")"
+  xvfb_pid=""
+  sample_pid=""
+  trap stop_sample_display EXIT
+  own_display "$work"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  export QT_QUICK_BACKEND=software MESA_SHADER_CACHE_DISABLE=true
+  serve_sample "$inspector" "$work/mac" "$work/requests.log" "$@"
+}
+
+stop_sample_display() {
+  local pid
+  for pid in $sample_pid $xvfb_pid; do
+    kill -TERM "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+
 # own_display DIR: starts an X server of its own (1440×900, the first free display, chosen by the
 # server itself; its log in DIR/xvfb.log), sets xvfb_pid and exports DISPLAY. Fails, the server
 # stopped, when it names no display within 10 s.

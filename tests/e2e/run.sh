@@ -12,37 +12,9 @@ for tool in Xvfb dbus-run-session; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: no $tool (scripts/setup installs it)"; exit 77; }
 done
 [ -x "$build/test_e2e" ] || { echo "SKIP: test_e2e was not built (no accessibility or XTest library)"; exit 77; }
-# A bus of its own: nothing reaches the session the tests run in. The accessibility bus it
-# starts puts its socket in the runtime folder (else in ~/.cache), where a run beside this one
-# would take it over: the session gets a runtime folder of its own.
-if [ "${E2E_ON_OWN_BUS:-}" != 1 ]; then
-  runtime="$(mktemp -d "${TMPDIR:-/tmp}/quillmoss-scenario-runtime.XXXXXX")"
-  status=0
-  E2E_ON_OWN_BUS=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "${BASH_SOURCE[0]}" "$build" "$@" || status=$?
-  rm -rf "$runtime"
-  exit "$status"
-fi
-
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
-work="$(mktemp -d "${TMPDIR:-/tmp}/quillmoss-scenario.XXXXXX")"
-xvfb_pid=""
-sample_pid=""
-finish() {
-  local pid
-  for pid in $sample_pid $xvfb_pid; do
-    kill -TERM "$pid" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-  # The accessibility bus started for this session ends with the session bus.
-  rm -rf "$work"
-}
-trap finish EXIT
-
-own_display "$work"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-# No GPU on the X server: Qt Quick draws in software.
-export QT_QUICK_BACKEND=software MESA_SHADER_CACHE_DISABLE=true
-serve_sample "$build/quillmoss-inspect" "$work/mac" "$work/requests.log" --log-requests
+rerun_on_own_bus E2E_ON_OWN_BUS quillmoss-scenario "${BASH_SOURCE[0]}" "$build" "$@"
+sample_display quillmoss-scenario "$build/quillmoss-inspect" --log-requests
 app_home "$build/quillmoss-inspect" "$work/home" "$sample_home" 1
 # Two of the sample's apps keep data of their own in the user's application data, as on a Mac
 # that has used them; a cache among it, which data backups leave out.
