@@ -180,6 +180,27 @@ bool PlistUserDefaults::storeValue(const QString &key, const PropertyValue &valu
     return true;
 }
 
+bool PlistUserDefaults::storeValues(const PropertyValue::Dictionary &values)
+{
+    if (!m_writable)
+        return false;
+    PropertyValue::Dictionary changed = m_contents;
+    bool differs = false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto stored = changed.constFind(it.key());
+        if (stored != changed.cend() && *stored == it.value())
+            continue;
+        changed.insert(it.key(), it.value());
+        differs = true;
+    }
+    if (!differs)
+        return true;
+    if (!save(changed))
+        return false;
+    m_contents = std::move(changed);
+    return true;
+}
+
 bool PlistUserDefaults::removeValue(const QString &key)
 {
     if (!m_writable)

@@ -47,6 +47,7 @@ public:
 private:
     bool storeValue(const QString &key, const PropertyValue &value) override;
     bool removeValue(const QString &key) override;
+    bool storeValues(const PropertyValue::Dictionary &values) override;
 
     PlistUserDefaults(QString domain, QString filePath, bool writable);
 

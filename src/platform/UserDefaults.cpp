@@ -15,6 +15,24 @@ bool UserDefaults::setValue(const QString &key, const PropertyValue &value)
     return true;
 }
 
+bool UserDefaults::setValues(const PropertyValue::Dictionary &values)
+{
+    if (!storeValues(values))
+        return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        Q_EMIT changed(it.key());
+    return true;
+}
+
+bool UserDefaults::storeValues(const PropertyValue::Dictionary &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!storeValue(it.key(), it.value()))
+            return false;
+    }
+    return true;
+}
+
 bool UserDefaults::remove(const QString &key)
 {
     if (!removeValue(key))

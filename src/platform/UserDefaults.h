@@ -43,6 +43,9 @@ public:
     // Sorted.
     virtual QStringList keys() const = 0;
     bool setValue(const QString &key, const PropertyValue &value);
+    // Keeps every value at once or none of them; a store kept in a file writes it once rather
+    // than once a key. Each key is announced as `setValue` announces it.
+    bool setValues(const PropertyValue::Dictionary &values);
     // Answers true when the key is gone afterwards, including when it was never there.
     bool remove(const QString &key);
     virtual bool isReadOnly() const = 0;
@@ -75,6 +78,9 @@ protected:
     // What a store does to keep a change; answering true announces it.
     virtual bool storeValue(const QString &key, const PropertyValue &value) = 0;
     virtual bool removeValue(const QString &key) = 0;
+    // One by one: right for a store that refuses either every change or none, as one in memory
+    // does. A store that can fail part way overrides it.
+    virtual bool storeValues(const PropertyValue::Dictionary &values);
 };
 
 } // namespace quillmoss

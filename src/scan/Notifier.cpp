@@ -171,12 +171,14 @@ QCoro::Task<bool> Notifier::post(NotificationCenter::Request request, QStringLis
                                     << ids.join(QStringLiteral(", "));
         co_return false;
     }
-    // A flag that is not kept lets the same release be announced again.
-    for (const QString &flag : flags) {
-        if (!m_defaults.setBool(flag, true))
-            qCWarning(lcScan).noquote()
-                << QStringLiteral("could not save %1; the release may be announced again").arg(flag);
-    }
+    // A flag that is not kept lets the same release be announced again. All of them are kept in
+    // one write: a digest of many releases would otherwise write the settings once for each.
+    PropertyValue::Dictionary kept;
+    for (const QString &flag : flags)
+        kept.insert(flag, true);
+    if (!kept.isEmpty() && !m_defaults.setValues(kept))
+        qCWarning(lcScan).noquote() << QStringLiteral("could not save %1; the releases may be announced again")
+                                           .arg(flags.join(QStringLiteral(", ")));
     co_return true;
 }
 

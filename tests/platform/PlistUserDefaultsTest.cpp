@@ -369,3 +369,37 @@ TEST(PlistUserDefaults, EachAcceptedChangeNamesItsKeyOnceItIsKept)
     EXPECT_FALSE(readOnly->remove("key"));
     EXPECT_EQ(refused.count(), 0);
 }
+
+TEST(PlistUserDefaults, SeveralValuesAreKeptTogetherOrNotAtAll)
+{
+    auto store = openStore();
+    ASSERT_TRUE(store->setString("kept", "yes"));
+    const QByteArray before = readBytes(domainFile());
+    QSignalSpy heard(store.get(), &UserDefaults::changed);
+
+    // One value a property list cannot hold refuses the whole change.
+    EXPECT_FALSE(store->setValues({{"ready-a", true}, {"ready-b", QStringLiteral("a") + QChar(0)}}));
+    EXPECT_EQ(store->keys(), QStringList{"kept"});
+    EXPECT_EQ(readBytes(domainFile()), before);
+    EXPECT_EQ(heard.count(), 0);
+
+    QStringList keysOnDisk;
+    QObject::connect(store.get(), &UserDefaults::changed, [&](const QString &key) {
+        // Each notice finds every value of the change already on disk.
+        const auto reopened = openStore();
+        keysOnDisk.append(key + "=" + QString::number(reopened->boolValue("ready-a").value_or(false))
+                          + QString::number(reopened->boolValue("ready-b").value_or(false)));
+    });
+    ASSERT_TRUE(store->setValues({{"ready-a", true}, {"ready-b", true}}));
+    EXPECT_EQ(keysOnDisk, (QStringList{"ready-a=11", "ready-b=11"}));
+    EXPECT_EQ(openStore()->keys(), (QStringList{"kept", "ready-a", "ready-b"}));
+
+    // Nothing new to keep: the file is not written again.
+    const QByteArray marker("not written since");
+    writeBytes(domainFile(), marker);
+    EXPECT_TRUE(store->setValues({{"ready-a", true}, {"kept", "yes"}}));
+    EXPECT_EQ(readBytes(domainFile()), marker);
+
+    auto readOnly = openStore(UserDefaults::Access::ReadOnly, "com.example.app");
+    EXPECT_FALSE(readOnly->setValues({{"key", true}}));
+}
