@@ -384,7 +384,7 @@ TEST(PlistUserDefaults, SeveralValuesAreKeptTogetherOrNotAtAll)
     EXPECT_EQ(heard.count(), 0);
 
     QStringList keysOnDisk;
-    QObject::connect(store.get(), &UserDefaults::changed, [&](const QString &key) {
+    const auto listening = QObject::connect(store.get(), &UserDefaults::changed, [&](const QString &key) {
         // Each notice finds every value of the change already on disk.
         const auto reopened = openStore();
         keysOnDisk.append(key + "=" + QString::number(reopened->boolValue("ready-a").value_or(false))
@@ -393,6 +393,7 @@ TEST(PlistUserDefaults, SeveralValuesAreKeptTogetherOrNotAtAll)
     ASSERT_TRUE(store->setValues({{"ready-a", true}, {"ready-b", true}}));
     EXPECT_EQ(keysOnDisk, (QStringList{"ready-a=11", "ready-b=11"}));
     EXPECT_EQ(openStore()->keys(), (QStringList{"kept", "ready-a", "ready-b"}));
+    QObject::disconnect(listening);
 
     // Nothing new to keep: the file is not written again.
     const QByteArray marker("not written since");
