@@ -167,17 +167,7 @@ QStringList PlistUserDefaults::keys() const
 
 bool PlistUserDefaults::storeValue(const QString &key, const PropertyValue &value)
 {
-    if (!m_writable)
-        return false;
-    // The file already holds it: writing it again would only cost the flush.
-    if (const auto stored = m_contents.constFind(key); stored != m_contents.cend() && *stored == value)
-        return true;
-    PropertyValue::Dictionary changed = m_contents;
-    changed.insert(key, value);
-    if (!save(changed))
-        return false;
-    m_contents = std::move(changed);
-    return true;
+    return storeValues({{key, value}});
 }
 
 bool PlistUserDefaults::storeValues(const PropertyValue::Dictionary &values)
@@ -187,6 +177,7 @@ bool PlistUserDefaults::storeValues(const PropertyValue::Dictionary &values)
     PropertyValue::Dictionary changed = m_contents;
     bool differs = false;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        // The file already holds it: writing it again would only cost the flush.
         const auto stored = changed.constFind(it.key());
         if (stored != changed.cend() && *stored == it.value())
             continue;
