@@ -17,6 +17,10 @@ Q_LOGGING_CATEGORY(lcFeeds, "com.tidalsparrow.quillmoss.feeds", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcCatalogs, "com.tidalsparrow.quillmoss.catalogs", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcDownload, "com.tidalsparrow.quillmoss.download", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcHistory, "com.tidalsparrow.quillmoss.history", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcModel, "com.tidalsparrow.quillmoss.model", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcMove, "com.tidalsparrow.quillmoss.move", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcHelper, "com.tidalsparrow.quillmoss.helper", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcUi, "com.tidalsparrow.quillmoss.ui", QtInfoMsg)
 
 QString loggedUrl(const QUrl &url)
 {

@@ -39,6 +39,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcFeeds)
 Q_DECLARE_LOGGING_CATEGORY(lcCatalogs)
 Q_DECLARE_LOGGING_CATEGORY(lcDownload)
 Q_DECLARE_LOGGING_CATEGORY(lcHistory)
+Q_DECLARE_LOGGING_CATEGORY(lcModel)
+Q_DECLARE_LOGGING_CATEGORY(lcMove)
+// The privileged helper tool, the second program.
+Q_DECLARE_LOGGING_CATEGORY(lcHelper)
+// The views and their presenters.
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
 // A category handed to a helper that logs for its caller: the caller's lcFeeds, lcHomebrew...
 using LogCategory = const QLoggingCategory &(*)();

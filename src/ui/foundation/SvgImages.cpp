@@ -6,8 +6,6 @@
 
 namespace quillmoss {
 
-Q_LOGGING_CATEGORY(lcUi, "com.tidalsparrow.quillmoss.ui", QtInfoMsg)
-
 namespace SvgImages {
 
 namespace {

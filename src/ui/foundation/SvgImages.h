@@ -1,15 +1,13 @@
 #pragma once
 
+#include "core/Log.h"
+
 #include <QByteArray>
 #include <QColor>
-#include <QLoggingCategory>
 #include <QString>
 #include <QUrlQuery>
 
 namespace quillmoss {
-
-// The views' own category ("com.tidalsparrow.quillmoss.ui"): pictures they ask for and lack.
-Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
 namespace SvgImages {
 
