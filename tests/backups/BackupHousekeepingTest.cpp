@@ -209,10 +209,14 @@ TEST_F(BackupHousekeepingTest, ABundleOfTheOlderLayoutIsUnregisteredBeforeItGoes
 TEST_F(BackupHousekeepingTest, NothingIsPrunedWhileTheStoreIsBeingMoved)
 {
     const QString old = archive(appFolder(), "2.0", 30 * day);
+    const QString newer = archive(appFolder(), "2.1", hour);
+    defaults.setValue("rollbackKeep", PropertyValue(qint64(1)));
     ASSERT_TRUE(StoreLock::process().beginMove());
     prune();
+    QCoro::waitFor(housekeeping.pruneAllKeptVersions());
     StoreLock::process().endMove();
     EXPECT_TRUE(exists(old));
+    EXPECT_TRUE(exists(newer));
 }
 
 TEST_F(BackupHousekeepingTest, APassOutlivingItsHousekeepingStopsAtItsNextStep)

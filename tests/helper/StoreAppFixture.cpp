@@ -37,6 +37,11 @@ QByteArray toolScript(const QString &app)
            + quotedApp
            + "/Contents/Info.plist\n"
              "   echo 'Error: The receipt went missing.'; exit 1 ;;\n"
+             "8) exit 0 ;;\n"
+             "9) rm "
+           + quotedApp
+           + "/Contents/_MASReceipt/receipt\n"
+             "   echo 'Error: The receipt went missing.'; exit 1 ;;\n"
              "esac\n"
              "exit 0\n";
 }

@@ -40,6 +40,8 @@ HelperReply helperRefusal(const QString &message);
 //   5  installs slowly
 //   6  fails with the user, group and home it runs with
 //   7  removes the app's receipt, updates the app to 2.0 and fails
+//   8  prints nothing and succeeds
+//   9  removes the app's receipt and fails
 class StoreAppFixture : public testing::Test
 {
 protected:

@@ -76,6 +76,7 @@ TEST_F(StoreAppUpdate, TheToolsOutcomeBecomesTheReply)
         {"installed on the second try", 2, std::nullopt},
         {"silent until stopped", 3, refusal(u"Quillmoss's App Store tool stopped unexpectedly (signal 15)."_s)},
         {"run as the user", 6, refusal(u"ran as %1:%2 in /nonexistent"_s.arg(user).arg(group))},
+        {"silent success without installing", 8, refusal(u"The App Store didn't install the update."_s)},
     };
     for (const auto &example : cases) {
         EXPECT_EQ(update(example.storeID), example.reply) << example.name;
@@ -147,6 +148,12 @@ TEST_F(StoreAppUpdate, AMissingReceiptIsRepairedAndANewVersionCountsAsSuccess)
     EXPECT_EQ(asked->receiptPath, receipt);
     EXPECT_EQ(asked->earlierReceipt, QByteArray("the receipt before"));
     EXPECT_GE(asked->start.toMSecsSinceEpoch(), before.toMSecsSinceEpoch() - 1000);
+    EXPECT_EQ(test::readFile(receipt), "the receipt before");
+
+    // A receipt put back is no update by itself: the version has to have moved as well.
+    asked.reset();
+    EXPECT_EQ(update(9), refusal(u"The receipt went missing."_s));
+    EXPECT_TRUE(asked) << "the receipt was repaired all the same";
     EXPECT_EQ(test::readFile(receipt), "the receipt before");
 
     // Without a repair the tool's own failure stands.

@@ -235,13 +235,29 @@ TEST(MoveTools, InstallsEachManagersToolsInOneCommandAndUvToolsOneByOne)
 
 TEST(MoveTools, AFailedInstallFailsTheAnswerButTheOthersStillRun)
 {
-    MoveTools tools;
-    tools.managers.answer(ToolCommand::brewInstallFormulae, {.exitCode = 1});
-    tools.managers.answer(ToolCommand::uvInstall, {.exitCode = 2});
-    EXPECT_EQ(tools.install(args({"a", "unknown"}), args({"y"}), args({"p"}), args({"ruff", "black"})), false);
-    EXPECT_EQ(tools.managers.calls(QStringLiteral("npm")).size(), 1);
-    EXPECT_EQ(tools.managers.calls(QStringLiteral("pnpm")).size(), 1);
-    EXPECT_EQ(tools.managers.calls(QStringLiteral("uv")).size(), 2);
+    // Each manager fails alone: one failure is enough to fail the answer.
+    const struct {
+        const char *name;
+        ToolCommand failing;
+        int exitCode;
+    } cases[] = {
+        {"homebrew", ToolCommand::brewInstallFormulae, 1},
+        {"npm", ToolCommand::npmInstall, 1},
+        {"pnpm", ToolCommand::pnpmAdd, 1},
+        {"uv", ToolCommand::uvInstall, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveTools tools;
+        tools.managers.answer(c.failing, {.exitCode = c.exitCode});
+        EXPECT_EQ(
+            tools.install(args({"wget", "jq"}), args({"typescript"}), args({"prettier"}), args({"ruff", "black"})),
+            false);
+        EXPECT_EQ(tools.managers.calls(QStringLiteral("brew")).size(), 1);
+        EXPECT_EQ(tools.managers.calls(QStringLiteral("npm")).size(), 1);
+        EXPECT_EQ(tools.managers.calls(QStringLiteral("pnpm")).size(), 1);
+        EXPECT_EQ(tools.managers.calls(QStringLiteral("uv")).size(), 2);
+    }
 }
 
 TEST(MoveTools, AnInstallPastItsTimeOutFails)

@@ -84,6 +84,31 @@ TEST_F(CancelJobTest, ADownloadingJobEndsCancelledWithinTheGrace)
     }
 }
 
+// Past its point of no return a job holds its app until it ends, not beyond: the app's next
+// download is the user's to cancel again.
+TEST_F(CancelJobTest, AnEndedCommittedJobLeavesTheNextDownloadCancellable)
+{
+    const AppRecord record = app(QStringLiteral("Retried"));
+    installer.script(record.id(), {ScriptedInstaller::Stage{UpdateStage::installing}, ScriptedInstaller::Wait{2s},
+                                   ScriptedInstaller::Fail{InstallError::brewFailed(QStringLiteral("Error: boom"))}});
+    list({record}, {record});
+    startRun();
+    ASSERT_TRUE(runUntil([&] { return !running(); }));
+    ASSERT_EQ(entriesFor(record.id()).size(), 1) << "the first install failed while installing";
+
+    installer.script(record.id(), {ScriptedInstaller::Bytes{100, 1000}, ScriptedInstaller::Wait{3600s}});
+    enqueue(record.id(), record.app.name);
+    startRun();
+    ASSERT_TRUE(runUntil([&] { return model->cancelWaits().contains(record.id()); }, 10s));
+    ASSERT_EQ(row(record.id())->state, LoaderCellState::downloading);
+    EXPECT_TRUE(queue->canCancel(record.id()));
+    queue->cancelUpdate(record.id());
+    EXPECT_FALSE(row(record.id()));
+    ASSERT_TRUE(runUntil([&] { return !running(); }));
+    EXPECT_TRUE(installer.cancelRequested(record.id()));
+    EXPECT_EQ(entriesFor(record.id()).size(), 1) << "a cancellation is no failure";
+}
+
 TEST_F(CancelJobTest, AnInstallingOrCommittedJobCannotBeCancelled)
 {
     const QString id = QStringLiteral("com.example.Busy");

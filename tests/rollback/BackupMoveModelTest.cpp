@@ -106,9 +106,17 @@ TEST_F(BackupMoveModelTest, ARunningJobRefusesTheChangeBeforeThePanel)
         row.arrange();
         choose(drive());
         EXPECT_EQ(model->lastError(), row.error);
-        move->useDefaultBackupLocation();
         EXPECT_TRUE(picker.requests.isEmpty());
         EXPECT_EQ(location(), std::nullopt);
+
+        // Going back to the default is refused alike, with a folder chosen to go back from.
+        model->setLastError(std::nullopt);
+        defaults.setString(QString::fromUtf16(RollbackStore::locationKey), drive());
+        move->useDefaultBackupLocation();
+        settleMove();
+        EXPECT_EQ(model->lastError(), row.error);
+        EXPECT_EQ(location(), drive());
+        defaults.remove(QString::fromUtf16(RollbackStore::locationKey));
     }
     // A finished job does not hold a move back.
     model = makeModel();

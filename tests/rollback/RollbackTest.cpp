@@ -207,6 +207,13 @@ TEST_F(RollbackTest, NothingStartsWhileTheStoreOrTheAppIsBusy)
         {"a reinstall of the app", [this] { model->setReinstallingIDs({id()}); },
          [this] { model->setReinstallingIDs({}); }},
         {"a data restore", [this] { model->setRestoringData(true); }, [this] { model->setRestoringData(false); }},
+        {"this app's data backup runs", [this] { model->setDataBusyIDs({id()}); },
+         [this] { model->setDataBusyIDs({}); }},
+        {"an unfinished update job",
+         [this] {
+             model->setJobs({UpdateJob{QStringLiteral("com.example.other"), QStringLiteral("Other")}});
+         },
+         [this] { model->setJobs({}); }},
         {"the store's drive away",
          [this] { defaults.setString(QString::fromUtf16(RollbackStore::locationKey), testRoot() + "/gone"); },
          [this] { defaults.remove(QString::fromUtf16(RollbackStore::locationKey)); }},
