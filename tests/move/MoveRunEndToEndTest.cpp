@@ -105,6 +105,7 @@ TEST_F(MoveRunTest, AnExportOfTheSampleMacInstallsOnAnEmptyOne)
     EXPECT_EQ(center.toolsState().kind, ItemState::Kind::installed);
     EXPECT_EQ(managers.installedVersion(ToolShelf::formulae, u"jq"_s), u"1.0"_s);
 
+    history->flush();
     const QJsonArray written = QJsonDocument::fromJson(readFile(history->path())).array();
     const QJsonObject feedEntry = entryOf(written, u"com.example.notekeeper"_s);
     EXPECT_EQ(feedEntry[u"to"_s], u"2.1"_s);
