@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "app/DeveloperOptions.h"
 #include "app/Presence.h"
 #include "app/QuillmossApp.h"
@@ -46,6 +47,27 @@ QStringList argumentList(int argc, char **argv)
     return arguments;
 }
 
+// Answered before the single-instance lock: a question, or a mistake in the arguments, neither
+// needs a display nor disturbs a copy that runs. The exit status when the program ends here.
+std::optional<int> answerCommandLine(const QStringList &arguments)
+{
+    const CommandLine command = readCommandLine(arguments);
+    switch (command.action) {
+    case CommandLine::Action::run:
+        return std::nullopt;
+    case CommandLine::Action::printHelp:
+        QTextStream(stdout) << commandLineUsage();
+        return 0;
+    case CommandLine::Action::printVersion:
+        QTextStream(stdout) << "Quillmoss " << appVersionString() << '\n';
+        return 0;
+    case CommandLine::Action::refuse:
+        QTextStream(stderr) << "quillmoss: " << command.problem << '\n' << commandLineUsage();
+        return 2;
+    }
+    return 2;
+}
+
 // X11 when there is a display, unless the user chose a platform: the taskbar hint of an app
 // without a Dock icon is an X11 one.
 void choosePlatform()
@@ -66,12 +88,8 @@ int main(int argc, char **argv)
     QuitRequests::blockSignals();
     const QStringList arguments = argumentList(argc, argv);
 
-    // Answered before the single-instance lock: asking the version neither needs a display nor
-    // disturbs a copy that runs.
-    if (arguments.contains(QStringLiteral("--version"))) {
-        QTextStream(stdout) << "Quillmoss " << appVersionString() << '\n';
-        return 0;
-    }
+    if (const std::optional<int> status = answerCommandLine(arguments))
+        return *status;
 
     // A second copy hands over to the first before it touches anything of ours.
     auto instance = std::make_unique<SingleInstance>();

@@ -11,7 +11,9 @@
 #include <QLocalSocket>
 #include <QMetaObject>
 #include <QStandardPaths>
+#include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,6 +26,7 @@ namespace quillmoss {
 namespace {
 
 constexpr int answerWait = 2000; // ms, for the whole exchange of a second copy
+constexpr int connectRetry = 10; // ms between tries while the first copy is not listening yet
 constexpr char request[] = "reopen";
 constexpr qint64 longestRequest = 64;
 
@@ -190,8 +193,7 @@ void SingleInstance::askFirstToReopen() const
 {
     const QDeadlineTimer deadline(answerWait);
     QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    bool answered = socket.waitForConnected(int(deadline.remainingTime()));
+    bool answered = connectToFirst(socket, deadline);
     if (answered) {
         socket.write(QByteArray(request) + '\n');
         answered = socket.waitForBytesWritten(int(deadline.remainingTime()));
@@ -201,6 +203,31 @@ void SingleInstance::askFirstToReopen() const
     if (!answered)
         qCWarning(lcPlatform).noquote()
             << QStringLiteral("The running copy did not answer on %1: %2").arg(m_socketPath, socket.errorString());
+}
+
+// The first copy takes the lock a moment before its socket listens, so a copy started at the same
+// instant can find the lock held and no one on the socket yet (no socket file, or one left by a
+// copy that died); it tries again until the first listens or the wait is over.
+bool SingleInstance::connectToFirst(QLocalSocket &socket, const QDeadlineTimer &deadline) const
+{
+    bool told = false;
+    for (;;) {
+        socket.connectToServer(m_socketPath);
+        if (socket.waitForConnected(int(deadline.remainingTime())))
+            return true;
+        const QLocalSocket::LocalSocketError error = socket.error();
+        const bool notListeningYet =
+            error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
+        if (!notListeningYet || deadline.hasExpired())
+            return false;
+        if (!told) {
+            qCInfo(lcPlatform).noquote()
+                << QStringLiteral("The running copy is not listening on %1 yet; waiting for it").arg(m_socketPath);
+            told = true;
+        }
+        socket.abort();
+        QThread::msleep(std::min<qint64>(connectRetry, deadline.remainingTime()));
+    }
 }
 
 } // namespace quillmoss

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QDeadlineTimer;
 class QLocalServer;
 class QLocalSocket;
 
@@ -32,7 +33,8 @@ public:
     ~SingleInstance() override;
 
     // Takes the lock (a dead holder's lock is taken over). first: starts listening. second:
-    // sends "reopen" to the first, waits at most 2 s for it to be taken. Writes nothing else.
+    // sends "reopen" to the first, waits at most 2 s for it to be taken, the wait for a first
+    // copy that holds the lock but does not listen yet included. Writes nothing else.
     // Asked again, it answers the role it found the first time.
     Role claim();
 
@@ -49,6 +51,7 @@ private:
     void serveWhenLoopRuns();
     void readRequest(QLocalSocket *socket);
     void askFirstToReopen() const;
+    bool connectToFirst(QLocalSocket &socket, const QDeadlineTimer &deadline) const;
 
     QString m_folder;
     QString m_lockPath;

@@ -1,7 +1,9 @@
 #include "platform/SingleInstance.h"
+#include "core/Log.h"
 #include "platform/ProcFolder.h"
 #include "support/ChildMode.h"
 #include "support/Eventually.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -18,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <signal.h>
@@ -223,9 +228,9 @@ TEST_F(SingleInstanceTest, ASecondCopyGivesUpOnAFirstThatDoesNotAnswer)
     EXPECT_TRUE(eventually([&] { return reopens == 1; }));
 }
 
-TEST_F(SingleInstanceTest, ASecondCopyWhoseFirstHasNoSocketEndsAtOnce)
+TEST_F(SingleInstanceTest, ASecondCopyWhoseFirstNeverListensGivesUpAfterItsWait)
 {
-    // A live holder (this process) whose socket is not there: nothing can take the request.
+    // A live holder (this process) whose socket never comes: nothing can take the request.
     ASSERT_TRUE(QDir().mkpath(folder));
     QLockFile held(lockPath);
     ASSERT_TRUE(held.tryLock(0));
@@ -234,8 +239,44 @@ TEST_F(SingleInstanceTest, ASecondCopyWhoseFirstHasNoSocketEndsAtOnce)
     QProcess &second = startCopy();
     const std::optional<qint64> waited = claimTimeOfSecond(second);
     ASSERT_TRUE(waited);
-    EXPECT_LT(*waited, 1000);
+    EXPECT_GE(*waited, 1900);
+    EXPECT_LE(*waited, 2600);
     EXPECT_EQ(folderState(), before);
+}
+
+// Two copies started at the same instant: the second can find the lock held before the first's
+// socket listens, and waits for it rather than giving up.
+TEST_F(SingleInstanceTest, ASecondCopyThatComesBeforeTheFirstListensWaitsAndHandsOver)
+{
+    // The first copy between taking its lock and listening: this process holds the lock, and
+    // the socket is not there yet.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QLockFile held(lockPath);
+    ASSERT_TRUE(held.tryLock(0));
+    LogCapture log;
+    std::atomic<bool> claimed = false;
+    std::optional<Role> role;
+    std::jthread secondCopy([&] {
+        role = SingleInstance(name, folder).claim();
+        claimed = true;
+    });
+    ASSERT_TRUE(eventually([&] {
+        return claimed
+               || log.contains(lcPlatform(), QtInfoMsg, QStringLiteral("is not listening on %1 yet").arg(socketPath));
+    }));
+
+    // Only once the second has found no one there does the first listen.
+    held.unlock();
+    SingleInstance first(name, folder);
+    int reopens = 0;
+    QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopens; });
+    ASSERT_EQ(first.claim(), Role::first);
+
+    EXPECT_TRUE(eventually([&] { return claimed.load(); }));
+    secondCopy.join();
+    EXPECT_EQ(role, Role::second);
+    EXPECT_EQ(reopens, 1) << "the second copy gave up before the first listened";
+    EXPECT_FALSE(log.contains(lcPlatform(), QtWarningMsg, u"did not answer"));
 }
 
 TEST_F(SingleInstanceTest, OnlyAReopenRequestIsAnswered)

@@ -1,5 +1,7 @@
+#include "app/CommandLine.h"
 #include "app/DeveloperOptions.h"
 #include "app/ServiceAddresses.h"
+#include "support/Eventually.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -16,11 +18,17 @@ using namespace quillmoss;
 
 namespace {
 
+// Where the program keeps its single-instance lock and socket.
+QString runtimeFolder()
+{
+    return test::testRoot() + QStringLiteral("/runtime");
+}
+
 // The program as the session starts it: the test's home, a runtime folder of its own, and a
 // platform only when `platform` names one. No display either way.
 std::unique_ptr<QProcess> program(const QStringList &arguments, const QString &platform)
 {
-    const QString runtime = test::testRoot() + QStringLiteral("/runtime");
+    const QString runtime = runtimeFolder();
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -77,18 +85,72 @@ TEST(ProgramEntry, TheAskpassOptionRunsTheClientBeforeAnythingElse)
     EXPECT_EQ(filesBelow(test::testHome()), before);
 }
 
-// The option with nothing after it is no askpass request: the program starts, runs until it is
-// asked to quit, and quits with success.
-TEST(ProgramEntry, TheAskpassOptionLastStartsTheProgram)
+// What the system starts the program with starts it: the autostart entry's option, and Qt's
+// own, which the session manager gives when it restores the session. Once it holds its
+// single-instance socket it has taken its arguments; a SIGTERM then is a quit with success.
+TEST(ProgramEntry, TheOptionsTheSystemGivesStartTheProgram)
 {
-    const auto app = program({QStringLiteral("--services"), closedServices(), QStringLiteral("--quillmoss-askpass")},
-                             QStringLiteral("offscreen"));
-    ASSERT_TRUE(app->waitForStarted());
-    EXPECT_FALSE(app->waitForFinished(1'500)) << app->readAllStandardError().toStdString();
-    ::kill(pid_t(app->processId()), SIGTERM);
-    ASSERT_TRUE(app->waitForFinished(15'000));
-    EXPECT_EQ(app->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app->exitCode(), 0);
+    const QString socket = runtimeFolder() + QStringLiteral("/quillmoss.socket");
+    for (const QStringList &given : {QStringList{QStringLiteral("--login-item")},
+                                     QStringList{QStringLiteral("-session"), QStringLiteral("1a2b3c")}}) {
+        ASSERT_FALSE(QFile::exists(socket)) << "the copy before left its socket";
+        const auto app =
+            program(QStringList{QStringLiteral("--services"), closedServices()} + given, QStringLiteral("offscreen"));
+        ASSERT_TRUE(app->waitForStarted());
+        EXPECT_TRUE(test::eventually([&] { return QFile::exists(socket) || app->state() == QProcess::NotRunning; }));
+        ASSERT_EQ(app->state(), QProcess::Running)
+            << given.join(u' ').toStdString() << ": " << app->readAllStandardError().toStdString();
+        ::kill(pid_t(app->processId()), SIGTERM);
+        ASSERT_TRUE(app->waitForFinished(int(test::patience.count())));
+        EXPECT_EQ(app->exitStatus(), QProcess::NormalExit) << given.join(u' ').toStdString();
+        EXPECT_EQ(app->exitCode(), 0) << given.join(u' ').toStdString();
+    }
+}
+
+// Asking for help needs no display and leaves the single-instance lock alone: the options are
+// printed and the program ends with success, having made nothing.
+TEST(ProgramEntry, HelpPrintsTheOptionsWithoutADisplayOrTheLock)
+{
+    const QStringList before = filesBelow(test::testHome());
+    const auto asked = program({QStringLiteral("--help")}, QString());
+    ASSERT_TRUE(asked->waitForFinished(int(test::patience.count())));
+    EXPECT_EQ(asked->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(asked->exitCode(), 0) << asked->readAllStandardError().toStdString();
+    EXPECT_EQ(asked->readAllStandardOutput(), commandLineUsage().toUtf8());
+    EXPECT_EQ(asked->readAllStandardError(), QByteArray());
+    EXPECT_EQ(filesBelow(runtimeFolder()), QStringList());
+    EXPECT_EQ(filesBelow(test::testHome()), before);
+}
+
+// An argument the program does not take ends it before the lock and without a display: one
+// line naming it and the usage on standard error, and status 2.
+TEST(ProgramEntry, AMistakeInTheArgumentsIsNamedWithTheUsage)
+{
+    const QStringList before = filesBelow(test::testHome());
+    const struct {
+        QStringList arguments;
+        QString line;
+    } mistakes[] = {
+        {{QStringLiteral("--bogus")}, QStringLiteral("unknown option --bogus")},
+        {{QStringLiteral("--help"), QStringLiteral("--frobnicate")}, QStringLiteral("unknown option --frobnicate")},
+        {{QStringLiteral("--extra-ca")}, QStringLiteral("--extra-ca needs a FILE")},
+        // Without its socket the askpass option is no askpass request, and no start either.
+        {{QStringLiteral("--services"), closedServices(), QStringLiteral("--quillmoss-askpass")},
+         QStringLiteral("--quillmoss-askpass needs a SOCKET")},
+    };
+    for (const auto &mistake : mistakes) {
+        const std::string given = mistake.arguments.join(u' ').toStdString();
+        const auto run = program(mistake.arguments, QString());
+        ASSERT_TRUE(run->waitForFinished(int(test::patience.count()))) << given;
+        EXPECT_EQ(run->exitStatus(), QProcess::NormalExit) << given;
+        EXPECT_EQ(run->exitCode(), 2) << given;
+        EXPECT_EQ(QString::fromUtf8(run->readAllStandardError()),
+                  QStringLiteral("quillmoss: ") + mistake.line + u'\n' + commandLineUsage())
+            << given;
+        EXPECT_EQ(run->readAllStandardOutput(), QByteArray()) << given;
+        EXPECT_EQ(filesBelow(runtimeFolder()), QStringList()) << given;
+    }
+    EXPECT_EQ(filesBelow(test::testHome()), before);
 }
 
 // The version is answered without a display and without the single-instance lock: with a copy
