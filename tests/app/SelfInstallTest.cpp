@@ -187,7 +187,8 @@ TEST_F(SelfInstallTest, FromTheBuildTreeOnlyAVerifiedDownloadReachesDownloads)
     info.insert(u"SUPublicEDKey"_s, PropertyValue(edKey.publicKeyBase64()));
 
     publish({.goodSignature = false});
-    SelfUpdateWindow &refused = takeOffer(*framework({std::nullopt, info}));
+    const auto refusing = framework({std::nullopt, info});
+    SelfUpdateWindow &refused = takeOffer(*refusing);
     EXPECT_EQ(refused.state(), SelfUpdateWindow::State::failed);
     EXPECT_TRUE(QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "support/FixtureFailure.h"
+#include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ inline int runViewTests(int argc, char **argv)
     setFixtureFailureHandler([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
     // Folders are set before the application exists so Qt never caches the real ones.
     enterTestFolders();
-    QGuiApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmoss"));
     leaveTestFolders();
     testing::UnitTest::GetInstance()->listeners().Append(new ViewTestFolders);

@@ -1,5 +1,6 @@
 #include "support/ChildMode.h"
 #include "support/FixtureFailure.h"
+#include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ int main(int argc, char **argv)
     quillmoss::test::setFixtureFailureHandler([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
     // Folders are set before the application exists so Qt never caches the real ones.
     quillmoss::test::enterTestFolders();
-    QGuiApplication app(argc, argv);
+    quillmoss::test::TestApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmoss"));
     // As in the app: closing the last window is a rule of the delegate's, not a quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -83,6 +83,7 @@ protected:
 TEST_F(IgnoredAppsTest, AnImportReadsMacUpdaterOrTheChosenFileAndAsksBeforeBringingAnythingOver)
 {
     const QString notSettings = QStringLiteral("That file isn’t a MacUpdater settings file.");
+    static constexpr char garbage[] = "\x00\x01\x02 not settings";
     const struct {
         const char *name;
         Dictionary domain;
@@ -108,7 +109,7 @@ TEST_F(IgnoredAppsTest, AnImportReadsMacUpdaterOrTheChosenFileAndAsksBeforeBring
          ""},
         {"cancelled", {}, std::nullopt, 1, "", ""},
         {"a property list without the keys", {}, xml({{"LastCheck", 1}}), 1, "", "error"},
-        {"no property list", {}, QByteArray("\x00\x01\x02 not settings", 20), 1, "", "error"},
+        {"no property list", {}, QByteArray(garbage, sizeof garbage - 1), 1, "", "error"},
         {"a list, not a dictionary",
          {},
          PropertyList::write(Array{"IgnoreApps"}, PropertyList::Format::Binary),
