@@ -73,20 +73,19 @@ TEST_F(HttpPreconnect, FailedOrIgnoredPreconnectLeavesRequestsAsTheyWere)
     };
     for (const QUrl &hint : hints)
         client.preconnect(hint);
-    // Gives the failures time to arrive before the requests below.
-    QTest::qWait(100);
 
-    server.route(QStringLiteral("/feed"), test::LoopbackResponse(200, "feed"));
-    const auto answer = fetch(server.url(QStringLiteral("/feed")));
-    ASSERT_TRUE(answer) << answer.error().message.toStdString();
-    EXPECT_EQ(answer->body, "feed");
-
+    // A request goes out behind the preconnect to its host: it fails as it would have alone.
     const auto failed = fetch(refused);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, HttpError::Kind::Transport);
     const std::optional<UrlError> loading = failed.error().urlError();
     ASSERT_TRUE(loading);
     EXPECT_EQ(loading->code, UrlError::Code::cannotConnectToHost);
+
+    server.route(QStringLiteral("/feed"), test::LoopbackResponse(200, "feed"));
+    const auto answer = fetch(server.url(QStringLiteral("/feed")));
+    ASSERT_TRUE(answer) << answer.error().message.toStdString();
+    EXPECT_EQ(answer->body, "feed");
 }
 
 } // namespace

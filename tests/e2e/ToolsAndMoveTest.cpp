@@ -111,13 +111,11 @@ TEST_F(Scenario, TheToolsPageChecksEveryManagerUpdatesOneToolAndRecordsIt)
     const auto scrolledTo = [&](const std::string &name, const std::string &role, int ms) {
         std::optional<AccessibleItem> found;
         within(ms, [&] {
-            // Found where it rests: a page still gliding from the wheel would move it away
-            // from under the pointer.
-            if ((found = tree->find(name, role))) {
-                QThread::msleep(300);
-                const std::optional<AccessibleItem> again = tree->find(name, role);
-                return again && again->extents.x == found->extents.x && again->extents.y == found->extents.y;
-            }
+            // Found where it rests, at the same place in two readings in a row: a page still
+            // gliding from the wheel would move it away from under the pointer.
+            const std::optional<AccessibleItem> before = found;
+            if ((found = tree->find(name, role)))
+                return before && before->extents.x == found->extents.x && before->extents.y == found->extents.y;
             const ScreenRect window = windowPlace();
             for (const AccessibleItem &item : tree->items()) {
                 if (item.name == name && item.role == role && item.extents.height > 0) {

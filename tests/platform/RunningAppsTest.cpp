@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -31,8 +32,8 @@ QString bundle(const QString &name, const QString &identifier)
 class ProcessFolder
 {
 public:
-    ProcessFolder()
-        : m_folder(testRoot() + QStringLiteral("/proc"))
+    explicit ProcessFolder(QString folder = testRoot() + QStringLiteral("/proc"))
+        : m_folder(std::move(folder))
     {
         QDir().mkpath(m_folder);
     }
@@ -49,6 +50,31 @@ public:
 private:
     QString m_folder;
 };
+
+// Starts a marker app and ends it, again and again, until a look reports its end: proof that a
+// look came after the call began and saw what ran then. What the test waits for not to happen
+// would have happened by then.
+::testing::AssertionResult aLookCame(const QSignalSpy &terminated, const QString &marker,
+                                     const std::function<void()> &start, const std::function<void()> &end)
+{
+    const qsizetype before = terminated.size();
+    bool running = false;
+    return eventually([&] {
+        for (qsizetype index = before; index < terminated.size(); ++index) {
+            if (terminated.at(index).at(0).toString() == marker)
+                return true;
+        }
+        running ? end() : start();
+        running = !running;
+        return false;
+    });
+}
+
+qsizetype reportsOf(const QSignalSpy &terminated, const QString &identifier)
+{
+    return std::count_if(terminated.cbegin(), terminated.cend(),
+                         [&](const QList<QVariant> &arguments) { return arguments.at(0).toString() == identifier; });
+}
 
 } // namespace
 
@@ -104,23 +130,55 @@ TEST(RunningApps, TerminationIsReportedOnceWhenTheLastProcessOfAnAppEnds)
     EXPECT_EQ(terminated.at(1).at(0).toString(), QStringLiteral("com.example.notes"));
     EXPECT_FALSE(apps->isRunning(QStringLiteral("com.example.notes")));
 
-    // Started again and quit again: reported again.
+    // Started again and quit again: reported again, and once only.
+    int nextId = 300;
+    const QString notesProgram = notes + QStringLiteral("/Contents/MacOS/Notes");
+    const auto notesMarker = [&] {
+        return aLookCame(
+            terminated, QStringLiteral("com.example.notes"),
+            [&] { table.start(QString::number(nextId), notesProgram); }, [&] { table.end(QString::number(nextId++)); });
+    };
     table.start(QStringLiteral("204"), tool + QStringLiteral("/Contents/MacOS/Tool"));
-    ASSERT_TRUE(eventually([&] { return apps->isRunning(QStringLiteral("com.example.tool")); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(notesMarker()) << "no look saw the tool started again";
     table.end(QStringLiteral("204"));
-    ASSERT_TRUE(countReaches([&] { return terminated.size(); }, 3));
-    QTest::qWait(100);
-    EXPECT_EQ(terminated.size(), 3);
+    ASSERT_TRUE(eventually([&] { return reportsOf(terminated, QStringLiteral("com.example.tool")) == 2; }));
+    ASSERT_TRUE(notesMarker());
+    EXPECT_EQ(reportsOf(terminated, QStringLiteral("com.example.tool")), 2);
 }
 
 TEST(RunningApps, AnUnreadableTableCountsEveryAppAsRunningAndEndsNone)
 {
-    const auto apps = RunningApps::processTable(testRoot() + QStringLiteral("/no-proc"), 20ms);
+    const QString notes = bundle(QStringLiteral("Notes"), QStringLiteral("com.example.notes"));
+    const QString tool = bundle(QStringLiteral("Tool"), QStringLiteral("com.example.tool"));
+    ProcessFolder table;
+    table.start(QStringLiteral("301"), tool + QStringLiteral("/Contents/MacOS/Tool"));
+    const auto apps = RunningApps::processTable(table.folder(), 20ms);
     QSignalSpy terminated(apps.get(), &RunningApps::terminated);
+    // A witness that looks as often, at a table of its own, started after: once it has looked
+    // twice, the apps under test have looked at least once.
+    ProcessFolder witnessTable(testRoot() + QStringLiteral("/witness-proc"));
+    const auto witness = RunningApps::processTable(witnessTable.folder(), 20ms);
+    QSignalSpy witnessed(witness.get(), &RunningApps::terminated);
+    int nextId = 400;
+    const QString notesProgram = notes + QStringLiteral("/Contents/MacOS/Notes");
+    const auto aLookOfBoth = [&] {
+        return aLookCame(
+            witnessed, QStringLiteral("com.example.notes"),
+            [&] { witnessTable.start(QString::number(nextId), notesProgram); },
+            [&] { witnessTable.end(QString::number(nextId++)); });
+    };
+
+    // The table goes away while the tool runs: anything counts as running, and the tool is not
+    // taken for ended, neither then nor once the table is back.
+    const QString away = table.folder() + QStringLiteral(".away");
+    ASSERT_TRUE(QDir().rename(table.folder(), away));
     EXPECT_TRUE(apps->isRunning(QStringLiteral("com.example.anything")));
-    QTest::qWait(100);
+    ASSERT_TRUE(aLookOfBoth());
+    ASSERT_TRUE(QDir().rename(away, table.folder()));
+    ASSERT_TRUE(aLookOfBoth());
     EXPECT_EQ(terminated.size(), 0);
+    EXPECT_TRUE(apps->isRunning(QStringLiteral("com.example.tool")));
+    EXPECT_FALSE(apps->isRunning(QStringLiteral("com.example.anything")));
 }
 
 TEST(RunningApps, ARealProcessInsideABundleIsSeenUntilItEnds)
@@ -138,8 +196,23 @@ TEST(RunningApps, ARealProcessInsideABundleIsSeenUntilItEnds)
     process.start(executable, {QStringLiteral("30")});
     ASSERT_TRUE(process.waitForStarted());
     ASSERT_TRUE(eventually([&] { return apps->isRunning(QStringLiteral("com.example.sleeper")); }));
-    // A process that starts and ends between two looks is never seen; let one look see it.
-    QTest::qWait(200);
+    // A process that starts and ends between two looks is never seen: a marker app, started and
+    // ended until a look reports it, proves that a look saw the sleeper.
+    const QString marker = bundle(QStringLiteral("Marker"), QStringLiteral("com.example.marker"));
+    const QString markerProgram = marker + QStringLiteral("/Contents/MacOS/Marker");
+    QFile::remove(markerProgram);
+    ASSERT_TRUE(QFile::copy(QFileInfo(sleep).canonicalFilePath(), markerProgram));
+    QProcess markerProcess;
+    ASSERT_TRUE(aLookCame(
+        terminated, QStringLiteral("com.example.marker"),
+        [&] {
+            markerProcess.start(markerProgram, {QStringLiteral("30")});
+            markerProcess.waitForStarted();
+        },
+        [&] {
+            markerProcess.kill();
+            markerProcess.waitForFinished();
+        }));
 
     process.kill();
     process.waitForFinished();

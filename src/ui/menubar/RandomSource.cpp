@@ -1,5 +1,7 @@
 #include "RandomSource.h"
 
+#include "platform/Sodium.h"
+
 #include <sodium.h>
 
 #include <cstdlib>
@@ -15,7 +17,7 @@ public:
     {
         // Without a working source no code would be unpredictable; libsodium can fail only when
         // the system gives it no entropy at all.
-        if (sodium_init() < 0)
+        if (!Sodium::start())
             std::abort();
     }
 
