@@ -15,9 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <future>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,6 +177,45 @@ TEST_F(RunningCodeCheckTest, AHugeSealedFileStopsBeingReadWhenTheTimeIsUp)
     EXPECT_EQ(outcome(check(app, requirement, 100ms)), describe(PeerRefusal::timedOut));
     // Reading the whole file would take seconds; a generous bound that proves it stopped.
     EXPECT_LT(elapsed.elapsed(), 3000);
+}
+
+// A pipe has no end: a check that opened one as the seal would wait for a writer that never
+// comes, past any time limit, holding its turn. Swapped in and out while checks run, it must
+// never be waited on.
+TEST_F(RunningCodeCheckTest, ASealSwappedForAPipeIsNeverWaitedOn)
+{
+    const QString app = sealedBundle(QStringLiteral("piped"), Seal::developer);
+    const QByteArray seal = QFile::encodeName(app + QStringLiteral("/Contents/_CodeSignature/QuillmossSeal.json"));
+    const QByteArray pipe = QFile::encodeName(test::testRoot() + QStringLiteral("/pipe"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop)
+            (void)::renameat2(AT_FDCWD, seal.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE);
+    });
+    std::atomic<int> checked = 0;
+    std::promise<void> finished;
+    std::thread checker([&] {
+        for (int i = 0; i < 2000; ++i, ++checked)
+            (void)check(app, requirement, 2s);
+        finished.set_value();
+    });
+    // Generous: the checks take a few seconds at most; a check waiting on the pipe never ends.
+    const bool ended = finished.get_future().wait_for(60s) == std::future_status::ready;
+    const int checksEnded = checked;
+    stop = true;
+    swapper.join();
+    if (!ended) {
+        // A writer lets the waiting check go, so the test can end.
+        for (const QByteArray &path : {seal, pipe}) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    checker.join();
+    EXPECT_TRUE(ended) << "a check waited on the pipe after " << checksEnded << " checks";
 }
 
 } // namespace
