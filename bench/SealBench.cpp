@@ -1,3 +1,6 @@
+#include "platform/CodeRequirement.h"
+#include "platform/PeerCheck.h"
+#include "platform/RunningCodeCheck.h"
 #include "platform/StaticCode.h"
 #include "platform/TrustStore.h"
 #include "support/CodeSigner.h"
@@ -11,12 +14,14 @@
 
 #include <openssl/evp.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quillmoss;
@@ -119,5 +124,31 @@ void BM_SealValidity(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * f.totalBytes);
 }
 BENCHMARK(BM_SealValidity)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The helper's check of a client running from such a bundle, its largest binary standing in for
+// the executable: it must end well inside the check's time limit, so its figure is read
+// against that limit as well as against the floor above.
+void BM_PeerCheckOfALargeApp(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QString executable = f.bundle + QStringLiteral("/Contents/Frameworks/F0.framework/F0");
+    struct stat status {};
+    if (::stat(QFile::encodeName(executable).constData(), &status) != 0) {
+        state.SkipWithError("the bench bundle has no executable");
+        return;
+    }
+    const std::optional<CodeRequirement> requirement = CodeRequirement::parse(QStringLiteral(
+        R"(identifier "com.example.Large" and anchor apple generic and certificate leaf[subject.OU] = "ABCDE12345")"));
+    const std::chrono::milliseconds limit = PeerCodeRequirement{}.timeLimit;
+    for (auto _ : state) {
+        const Result<void, PeerRefusal> checked = RunningCodeCheck::check(
+            f.bundle, executable, {status.st_dev, status.st_ino}, *requirement, *f.store, Deadline::after(limit));
+        if (!checked)
+            state.SkipWithError(qPrintable(describe(checked.error())));
+    }
+    state.counters["limitMs"] = double(limit.count());
+    state.SetBytesProcessed(state.iterations() * f.totalBytes);
+}
+BENCHMARK(BM_PeerCheckOfALargeApp)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace

@@ -1,14 +1,17 @@
 #include "helper/HelperListener.h"
 
-#include "core/Async.h"
+#include "core/Log.h"
 #include "helper/HelperConnectionWorker.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -57,6 +60,7 @@ HelperListener::HelperListener(FileDescriptor bound, PeerCodeRequirement require
     , m_calls(calls)
     , m_running(std::make_shared<HelperRunningCalls>())
 {
+    m_checks.setMaxThreadCount(PeerCheckLimits{}.checking);
     // Told through a queued call, so that a call ending inside a worker never deletes it.
     QPointer<HelperListener> self = this;
     m_running->idle = [self] {
@@ -88,24 +92,48 @@ bool HelperListener::isBusy() const
 
 void HelperListener::acceptPending()
 {
+    // A user who opens connections by the hundred gets one line for each batch, not for each.
+    std::map<uid_t, int> turnedAway;
     for (;;) {
         FileDescriptor client(::accept4(m_socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (!client.isOpen())
-            return;
-        (void)admit(std::move(client));
+            break;
+        const std::optional<uid_t> uid = PeerCheck::connectedUser(client.get());
+        if (!uid)
+            qCWarning(lcHelper).noquote() << "Closed a connection unanswered:" << describe(PeerRefusal::unknownPeer);
+        else if (!m_queue.enqueue(*uid, std::move(client)))
+            ++turnedAway[*uid];
     }
+    for (const auto &[uid, count] : turnedAway)
+        qCWarning(lcHelper) << "Closed connections of user" << uid
+                            << "unanswered, too many of theirs waiting for their check:" << count;
+    startChecks();
 }
 
-QCoro::Task<void> HelperListener::admit(FileDescriptor client)
+void HelperListener::startChecks()
 {
-    // The check reads the client's whole bundle: off the main thread, so that other clients
-    // are served meanwhile.
+    while (std::optional<PeerCheckQueue::Turn> turn = m_queue.next())
+        (void)admit(turn->uid, std::move(turn->client));
+}
+
+QCoro::Task<void> HelperListener::admit(uid_t uid, FileDescriptor client)
+{
+    // The check can read the client's whole bundle: off the main thread, so that other
+    // clients are served meanwhile.
     const int socket = client.get();
     QPointer<HelperListener> self = this;
     auto check = [socket, requirement = m_requirement] { return PeerCheck::verify(socket, requirement); };
-    const std::optional<CheckedPeer> peer = co_await runOffMain(std::move(check));
-    if (!self || !peer)
+    QFuture<Result<CheckedPeer, PeerRefusal>> checked = QtConcurrent::run(&m_checks, std::move(check));
+    const Result<CheckedPeer, PeerRefusal> peer = co_await checked;
+    if (!self)
         co_return;
+    m_queue.finished(uid);
+    startChecks();
+    if (!peer) {
+        qCWarning(lcHelper).noquote() << "Closed a connection of user" << uid
+                                      << "unanswered:" << describe(peer.error());
+        co_return;
+    }
     auto *worker = new HelperConnectionWorker(std::move(client), HelperCaller{peer->uid}, m_calls, m_running, this);
     connect(worker, &HelperConnectionWorker::finished, worker, &QObject::deleteLater);
 }

@@ -3,13 +3,17 @@
 #include "core/FileDescriptor.h"
 #include "core/Result.h"
 #include "helper/HelperCalls.h"
+#include "helper/PeerCheckQueue.h"
 #include "platform/PeerCheck.h"
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+
+#include <sys/types.h>
 
 class QSocketNotifier;
 
@@ -18,7 +22,9 @@ namespace quillmoss {
 struct HelperRunningCalls;
 
 // The helper's socket: every client that connects is checked by the code it runs before a
-// byte of it is read (PeerCheck's check by code); one that fails is closed unanswered. A
+// byte of it is read (PeerCheck's check by code); one that fails is closed unanswered and the
+// reason logged. The checks run on threads of the listener's own, taking turns by user
+// (PeerCheckQueue), so no user can hold back another's check nor the helper's other work. A
 // client that passes gets a worker of its own, which hands its calls to `calls` with the
 // client's user as the caller. Main thread only; `calls` outlives the listener.
 class HelperListener : public QObject
@@ -47,13 +53,18 @@ signals:
 
 private:
     void acceptPending();
-    QCoro::Task<void> admit(FileDescriptor client);
+    void startChecks();
+    QCoro::Task<void> admit(uid_t uid, FileDescriptor client);
 
     FileDescriptor m_socket;
     PeerCodeRequirement m_requirement;
     HelperCalls &m_calls;
     std::shared_ptr<HelperRunningCalls> m_running;
     QSocketNotifier *m_notifier = nullptr;
+    PeerCheckQueue m_queue;
+    // Declared last, so it is destroyed first: it waits for the checks it runs, which end
+    // within their time limit.
+    QThreadPool m_checks;
 };
 
 } // namespace quillmoss

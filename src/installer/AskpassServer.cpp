@@ -202,11 +202,12 @@ void AskpassServer::acceptConnection()
         if (!m_state.stopped)
             ancestor = m_state.ancestor;
     }
-    std::optional<CheckedPeer> peer;
-    if (ancestor)
-        peer = PeerCheck::verify(connection.get(), {::getuid(), QFile::encodeName(m_executable), ancestor});
+    const Result<CheckedPeer, PeerRefusal> peer =
+        ancestor ? PeerCheck::verify(connection.get(), {::getuid(), QFile::encodeName(m_executable), ancestor})
+                 : Result<CheckedPeer, PeerRefusal>(fail(PeerRefusal::wrongProgram));
     if (!peer) {
-        qCCritical(lcAskpass) << "Askpass: refused a connection that isn't this run's own askpass";
+        qCCritical(lcAskpass).noquote() << "Askpass: refused a connection that isn't this run's own askpass:"
+                                        << describe(peer.error());
         sendByte(connection.get(), 0);
         return;
     }

@@ -56,7 +56,9 @@ QCoro::Task<Result<void, PrivilegedCommand::Error>> callHelper(HelperConnection:
     Result<std::unique_ptr<HelperConnection>, HelperConnection::OpenFailure> opened = HelperConnection::open(endpoint);
     if (!opened) {
         if (opened.error().refused) {
-            qCCritical(lcInstaller) << "Refused a helper socket that isn't served by the installed helper as root";
+            qCCritical(lcInstaller).noquote()
+                << "Refused a helper socket that isn't served by the installed helper as root:"
+                << opened.error().description;
             co_return failedWith(notConnectedText());
         }
         co_return failedWith(opened.error().description);

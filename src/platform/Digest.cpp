@@ -98,13 +98,15 @@ std::optional<QByteArray> Digest::ofFile(Algorithm algorithm, const QString &pat
     return ofDescriptor(algorithm, file.get());
 }
 
-std::optional<QByteArray> Digest::ofDescriptor(Algorithm algorithm, int fd, qint64 limit)
+std::optional<QByteArray> Digest::ofDescriptor(Algorithm algorithm, int fd, qint64 limit, const Deadline &deadline)
 {
     Hasher hasher(algorithm);
     // One buffer per thread: a bundle walk hashes thousands of small files in a row.
     thread_local std::vector<char> buffer(blockSize);
     qint64 remaining = limit;
     while (limit < 0 || remaining > 0) {
+        if (deadline.hasPassed())
+            return std::nullopt;
         const size_t wanted = limit < 0 ? buffer.size() : size_t(std::min<qint64>(remaining, qint64(buffer.size())));
         const ssize_t got = ::read(fd, buffer.data(), wanted);
         if (got < 0 && errno == EINTR)

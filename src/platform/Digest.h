@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Deadline.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -24,8 +26,10 @@ public:
     static std::optional<QByteArray> ofBytes(Algorithm algorithm, QByteArrayView bytes);
     static std::optional<QByteArray> ofFile(Algorithm algorithm, const QString &path);
     // What `fd` reads from its current offset: at most `limit` bytes when it is not negative,
-    // and then absent when the descriptor ends before `limit`.
-    static std::optional<QByteArray> ofDescriptor(Algorithm algorithm, int fd, qint64 limit = -1);
+    // and then absent when the descriptor ends before `limit`. Absent too once `deadline` has
+    // passed: it is looked at before each block, so no more than a block is read after it.
+    static std::optional<QByteArray> ofDescriptor(Algorithm algorithm, int fd, qint64 limit = -1,
+                                                  const Deadline &deadline = {});
 };
 
 } // namespace quillmoss

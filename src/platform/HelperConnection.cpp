@@ -65,9 +65,11 @@ HelperConnection::open(const Endpoint &endpoint)
         return fail(socket.error());
 
     const QString helper = QFileInfo(endpoint.executable).canonicalFilePath();
+    if (helper.isEmpty())
+        return fail(OpenFailure{true, describe(PeerRefusal::wrongProgram)});
     const PeerRequirement requirement{endpoint.uid, QFile::encodeName(helper), std::nullopt};
-    if (helper.isEmpty() || !PeerCheck::verify(socket->get(), requirement))
-        return fail(OpenFailure{true, {}});
+    if (const Result<CheckedPeer, PeerRefusal> peer = PeerCheck::verify(socket->get(), requirement); !peer)
+        return fail(OpenFailure{true, describe(peer.error())});
 
     // Messages go out whole and in order: sending blocks; reading waits for the notifier.
     const int flags = ::fcntl(socket->get(), F_GETFL);

@@ -32,8 +32,9 @@ public:
     };
 
     struct OpenFailure {
-        // True when something listens there that is not the helper; false when nothing could
-        // be reached (`description` then says why, in the system's words).
+        // True when something listens there that is not the helper (`description` then says
+        // why it was refused); false when nothing could be reached (`description` then says
+        // why, in the system's words).
         bool refused = false;
         QString description;
     };

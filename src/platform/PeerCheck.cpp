@@ -4,7 +4,7 @@
 #include "platform/CodeRequirement.h"
 #include "platform/EnclosingAppBundle.h"
 #include "platform/ProcessEntry.h"
-#include "platform/StaticCode.h"
+#include "platform/RunningCodeCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,11 +71,24 @@ bool isFile(const QString &path, const ProcessEntry::FileIdentity &running)
     return ProcessEntry::FileIdentity{status.st_dev, status.st_ino} == running;
 }
 
-bool isValidlySealed(const QString &bundle, const PeerCodeRequirement &requirement)
+// The app is the bundle around the file the peer runs, and the peer must be that bundle's own
+// executable: the file before and after the seal was checked, so that what was checked is
+// what runs.
+Result<void, PeerRefusal> checkApp(const QByteArray &executable, const ProcessEntry::FileIdentity &running,
+                                   const PeerCodeRequirement &requirement, const Deadline &deadline)
 {
+    const std::optional<QString> bundle = enclosingAppBundle(QFileInfo(QFile::decodeName(executable)).absolutePath());
+    const std::optional<QString> main = bundle ? bundleExecutable(*bundle) : std::nullopt;
+    if (!main || !isFile(*main, running))
+        return fail(PeerRefusal::notAnApp);
     const std::optional<CodeRequirement> parsed = CodeRequirement::parse(requirement.requirement);
-    const std::optional<StaticCode> code = StaticCode::create(bundle, requirement.trustStore);
-    return parsed && code && code->checkValidity(CodeSignFlags::none, &*parsed) == CodeSignStatus::valid;
+    if (!parsed)
+        return fail(PeerRefusal::requirementNotMet);
+    Result<void, PeerRefusal> sealed =
+        RunningCodeCheck::check(*bundle, *main, running, *parsed, requirement.trustStore, deadline);
+    if (sealed && !isFile(*main, running))
+        return fail(PeerRefusal::executableNotSealed);
+    return sealed;
 }
 
 // The kernel shows the file a process runs only to its own user and to root. A root peer
@@ -91,59 +104,62 @@ std::optional<QByteArray> runningFile(const ProcessEntry &peer, uid_t peerUid)
 
 } // namespace
 
-std::optional<CheckedPeer> PeerCheck::verify(int socket, const PeerCodeRequirement &requirement)
+Result<CheckedPeer, PeerRefusal> PeerCheck::verify(int socket, const PeerCodeRequirement &requirement)
 {
+    const Deadline deadline = Deadline::after(requirement.timeLimit);
     const std::optional<ucred> credentials = peerCredentials(socket);
     if (!credentials)
-        return std::nullopt;
+        return fail(PeerRefusal::unknownPeer);
     const std::optional<ProcessEntry> peer = ProcessEntry::open(credentials->pid);
     if (!peer || !stillConnected(socket))
-        return std::nullopt;
+        return fail(PeerRefusal::peerGone);
     const std::optional<QByteArray> executable = peer->executablePath();
     const std::optional<ProcessEntry::FileIdentity> running = peer->executableFile();
     const std::optional<pid_t> parent = peer->parent();
     if (!executable || !running || !parent || *parent <= 0)
-        return std::nullopt;
+        return fail(PeerRefusal::unreadablePeer);
 
     if (requirement.executable) {
         if (!isFile(QFile::decodeName(*requirement.executable), *running))
-            return std::nullopt;
-    } else {
-        // The app is the bundle around the file the peer runs, and the peer must be that
-        // bundle's own executable: the file before and after the seal was checked, so that
-        // what was checked is what runs.
-        const std::optional<QString> bundle =
-            enclosingAppBundle(QFileInfo(QFile::decodeName(*executable)).absolutePath());
-        const std::optional<QString> main = bundle ? bundleExecutable(*bundle) : std::nullopt;
-        if (!main || !isFile(*main, *running) || !isValidlySealed(*bundle, requirement) || !isFile(*main, *running))
-            return std::nullopt;
+            return fail(PeerRefusal::wrongProgram);
+    } else if (Result<void, PeerRefusal> app = checkApp(*executable, *running, requirement, deadline); !app) {
+        return fail(app.error());
     }
     if (!stillConnected(socket))
-        return std::nullopt;
+        return fail(PeerRefusal::peerGone);
     return CheckedPeer{peer->pid(), *parent, credentials->uid};
 }
 
-std::optional<CheckedPeer> PeerCheck::verify(int socket, const PeerRequirement &requirement)
+Result<CheckedPeer, PeerRefusal> PeerCheck::verify(int socket, const PeerRequirement &requirement)
 {
     const std::optional<ucred> credentials = peerCredentials(socket);
-    if (!credentials || credentials->uid != requirement.uid)
-        return std::nullopt;
+    if (!credentials)
+        return fail(PeerRefusal::unknownPeer);
+    if (credentials->uid != requirement.uid)
+        return fail(PeerRefusal::wrongUser);
 
     const std::optional<ProcessEntry> peer = ProcessEntry::open(credentials->pid);
     if (!peer || !stillConnected(socket))
-        return std::nullopt;
+        return fail(PeerRefusal::peerGone);
 
     const std::optional<QByteArray> executable = runningFile(*peer, credentials->uid);
-    if (!executable || requirement.executable.isEmpty() || *executable != requirement.executable
-        || !QFileInfo::exists(QFile::decodeName(requirement.executable)))
-        return std::nullopt;
-
     const std::optional<pid_t> parent = peer->parent();
-    if (!parent || *parent <= 0)
-        return std::nullopt;
+    if (!executable || !parent || *parent <= 0)
+        return fail(PeerRefusal::unreadablePeer);
+    if (requirement.executable.isEmpty() || *executable != requirement.executable
+        || !QFileInfo::exists(QFile::decodeName(requirement.executable)))
+        return fail(PeerRefusal::wrongProgram);
     if (requirement.ancestor && !descends(*peer, *parent, *requirement.ancestor, requirement.generations))
-        return std::nullopt;
+        return fail(PeerRefusal::wrongProgram);
     return CheckedPeer{peer->pid(), *parent, credentials->uid};
+}
+
+std::optional<uid_t> PeerCheck::connectedUser(int socket)
+{
+    const std::optional<ucred> credentials = peerCredentials(socket);
+    if (!credentials)
+        return std::nullopt;
+    return credentials->uid;
 }
 
 } // namespace quillmoss

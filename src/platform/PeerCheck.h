@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/Result.h"
+#include "platform/PeerRefusal.h"
 #include "platform/TrustStore.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 #include <sys/types.h>
@@ -31,6 +34,9 @@ struct PeerCodeRequirement {
     QString requirement;
     TrustStore trustStore = TrustStore::system();
     std::optional<QByteArray> executable = std::nullopt;
+    // How long the check may read the peer's bundle; the app's own bundle is read many times
+    // over in it.
+    std::chrono::milliseconds timeLimit = std::chrono::seconds(10);
 };
 
 // The peer that passed, as it was checked.
@@ -45,15 +51,19 @@ struct CheckedPeer {
 // The one check every Unix-socket exchange of the program makes of its peer, on both ends:
 // the kernel's record of who connected (or who listens), then that process's executable and
 // ancestry read through its process folder, opened once. Anything that cannot be read or
-// does not match refuses: there is no partial pass.
+// does not match refuses, with the reason: there is no partial pass.
 class PeerCheck
 {
 public:
-    static std::optional<CheckedPeer> verify(int socket, const PeerRequirement &requirement);
+    static Result<CheckedPeer, PeerRefusal> verify(int socket, const PeerRequirement &requirement);
     // The check by code: any user passes it, so the caller learns who connected from the
-    // answer. The seal is checked here, which reads the whole bundle: run it off a thread
-    // that serves others.
-    static std::optional<CheckedPeer> verify(int socket, const PeerCodeRequirement &requirement);
+    // answer. The seal is checked here (RunningCodeCheck), which can read the whole bundle
+    // for up to the requirement's time limit: run it off a thread that serves others.
+    static Result<CheckedPeer, PeerRefusal> verify(int socket, const PeerCodeRequirement &requirement);
+
+    // The user the kernel recorded for the peer when it connected; nothing when it can't tell.
+    // Only the user: who it is gets checked by verify.
+    static std::optional<uid_t> connectedUser(int socket);
 };
 
 } // namespace quillmoss

@@ -24,6 +24,8 @@ constexpr int maxDepth = 128;
 struct Walk {
     QByteArray sealPath;
     bool skipResources = false;
+    bool hashFiles = true;
+    SealWalkOptions options;
     QList<SealedFile> entries;
     QList<QByteArray> keys; // UTF-8 paths, parallel to entries, for sorting
 };
@@ -37,9 +39,9 @@ std::optional<QString> utf8(const QByteArray &bytes)
 }
 
 // Lower-case hex SHA-256 of what `fd` reads, at most `limit` bytes when it is not negative.
-std::optional<QString> sha256Hex(int fd, qint64 limit = -1)
+std::optional<QString> sha256Hex(int fd, qint64 limit = -1, const Deadline &deadline = {})
 {
-    const auto digest = Digest::ofDescriptor(Digest::Algorithm::sha256, fd, limit);
+    const auto digest = Digest::ofDescriptor(Digest::Algorithm::sha256, fd, limit, deadline);
     if (!digest)
         return std::nullopt;
     return QString::fromLatin1(digest->toHex());
@@ -48,7 +50,7 @@ std::optional<QString> sha256Hex(int fd, qint64 limit = -1)
 bool add(Walk &walk, const QByteArray &path, SealedFile::Kind kind, const QString &value, std::optional<quint16> mode)
 {
     const auto text = utf8(path);
-    if (!text)
+    if (!text || (walk.options.maxEntries >= 0 && walk.entries.size() >= walk.options.maxEntries))
         return false;
     walk.entries.append({*text, kind, value, mode});
     walk.keys.append(path);
@@ -63,6 +65,19 @@ std::optional<quint16> modeOf(const FileDescriptor &fd, mode_t type)
     if (!fd.isOpen() || ::fstat(fd.get(), &info) != 0 || (info.st_mode & S_IFMT) != type)
         return std::nullopt;
     return quint16(info.st_mode & 07777);
+}
+
+// A file's value in the walk: nothing read for a listing, the digest the caller took already
+// of this very file, or else its digest.
+std::optional<QString> fileValue(const Walk &walk, const QByteArray &path, const FileDescriptor &file,
+                                 const struct stat &info)
+{
+    if (!walk.hashFiles)
+        return QString();
+    const std::optional<SealWalkOptions::KnownFile> &known = walk.options.known;
+    if (known && path == known->path.toUtf8() && info.st_dev == known->device && info.st_ino == known->inode)
+        return known->sha256;
+    return sha256Hex(file.get(), -1, walk.options.deadline);
 }
 
 // A folder's, a file's or a link's type as the listing tells it, looked up only where the file
@@ -106,6 +121,8 @@ bool walkFolder(const FileDescriptor &folder, const QByteArray &prefix, int dept
         const dirent *entry = ::readdir(entries.get());
         if (!entry)
             return errno == 0;
+        if (walk.options.deadline.hasPassed())
+            return false;
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..")
             continue;
@@ -131,11 +148,12 @@ bool walkFolder(const FileDescriptor &folder, const QByteArray &prefix, int dept
         } else if (type == S_IFREG) {
             // Non-blocking, so a pipe swapped in since the listing is refused, not waited on.
             const FileDescriptor file = FileDescriptor::openAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-            const auto mode = modeOf(file, S_IFREG);
-            if (!mode)
+            // The mode recorded is that of what was read.
+            struct stat info {};
+            if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
                 return false;
-            const auto digest = sha256Hex(file.get());
-            if (!digest || !add(walk, path, SealedFile::Kind::file, *digest, mode))
+            const std::optional<QString> digest = fileValue(walk, path, file, info);
+            if (!digest || !add(walk, path, SealedFile::Kind::file, *digest, quint16(info.st_mode & 07777)))
                 return false;
         } else {
             return false; // devices, sockets and pipes have no place in a bundle
@@ -143,14 +161,8 @@ bool walkFolder(const FileDescriptor &folder, const QByteArray &prefix, int dept
     }
 }
 
-} // namespace
-
-std::optional<QList<SealedFile>> SealDigest::bundleFiles(const QString &bundle, const QString &sealPath,
-                                                         bool skipResources)
+std::optional<QList<SealedFile>> walkBundle(const QString &bundle, Walk &walk)
 {
-    Walk walk;
-    walk.sealPath = sealPath.toUtf8();
-    walk.skipResources = skipResources;
     const FileDescriptor root = FileDescriptor::open(bundle, O_RDONLY | O_DIRECTORY);
     if (!root.isOpen() || !walkFolder(root, {}, 0, walk))
         return std::nullopt;
@@ -164,6 +176,28 @@ std::optional<QList<SealedFile>> SealDigest::bundleFiles(const QString &bundle, 
     for (const qsizetype i : order)
         sorted.append(walk.entries[i]);
     return sorted;
+}
+
+} // namespace
+
+std::optional<QList<SealedFile>> SealDigest::bundleFiles(const QString &bundle, const QString &sealPath,
+                                                         bool skipResources, const SealWalkOptions &options)
+{
+    Walk walk;
+    walk.sealPath = sealPath.toUtf8();
+    walk.skipResources = skipResources;
+    walk.options = options;
+    return walkBundle(bundle, walk);
+}
+
+std::optional<QList<SealedFile>> SealDigest::bundleListing(const QString &bundle, const QString &sealPath,
+                                                           const SealWalkOptions &options)
+{
+    Walk walk;
+    walk.sealPath = sealPath.toUtf8();
+    walk.hashFiles = false;
+    walk.options = options;
+    return walkBundle(bundle, walk);
 }
 
 std::optional<QList<SealedFile>> SealDigest::singleFile(const QString &file, qint64 contentLength)

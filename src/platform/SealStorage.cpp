@@ -63,10 +63,12 @@ void readBundleSeal(const QString &bundle, SealStorage::Stored &stored)
         return;
     }
     stored.state = State::malformed;
-    if (!S_ISREG(info.st_mode) || info.st_size > maxBundleSealBytes)
+    if (!S_ISREG(info.st_mode))
         return;
-    const FileDescriptor fd = FileDescriptor::open(sealFile, O_RDONLY | O_NOFOLLOW);
-    if (!fd.isOpen())
+    // Non-blocking, and its type read again from the descriptor: a pipe swapped in since the
+    // look above is refused, not waited on.
+    const FileDescriptor fd = FileDescriptor::open(sealFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (!fd.isOpen() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBundleSealBytes)
         return;
     QByteArray json(qsizetype(info.st_size), Qt::Uninitialized);
     if (readExactly(fd.get(), json.data(), json.size(), 0))

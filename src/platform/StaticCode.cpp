@@ -1,8 +1,8 @@
 #include "platform/StaticCode.h"
 
-#include "platform/Ed25519KeyPair.h"
 #include "platform/SealDigest.h"
 #include "platform/SealStorage.h"
+#include "platform/SealTrust.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -14,40 +14,6 @@ namespace quillmoss {
 namespace {
 
 const QString resourcesFolder = QStringLiteral("Contents/Resources");
-
-// What the seal's signature and key vouch for; the files are not looked at.
-struct Vouched {
-    CodeSignStatus status = CodeSignStatus::signatureFailed;
-    // The team of the key's trust-store entry, never the seal's own claim.
-    std::optional<QString> teamIdentifier;
-};
-
-Vouched verifySeal(const CodeSeal &seal, const TrustStore &trustStore)
-{
-    if (!Ed25519KeyPair::verify(seal.signature, seal.signedBytes(), seal.publicKey))
-        return {};
-    if (seal.anchor == SealAnchor::adHoc)
-        return {(seal.teamIdentifier || seal.signer) ? CodeSignStatus::signatureFailed : CodeSignStatus::valid, {}};
-    const auto entry = trustStore.entryForKey(seal.publicKey);
-    if (!entry || entry->anchor != seal.anchor || !seal.signer)
-        return {CodeSignStatus::signatureUntrusted, {}};
-    // A claim its key does not sign for is a forged claim, whoever made the seal.
-    if (seal.teamIdentifier != entry->teamIdentifier)
-        return {};
-    return {CodeSignStatus::valid, entry->teamIdentifier};
-}
-
-SigningInformation informationOf(const CodeSeal &seal, const Vouched &vouched)
-{
-    SigningInformation information;
-    information.identifier = seal.identifier;
-    information.teamIdentifier = vouched.teamIdentifier;
-    if (seal.signer)
-        information.certificates.append(*seal.signer);
-    information.anchor = seal.anchor;
-    information.notarized = seal.notarized;
-    return information;
-}
 
 QList<SealedFile> withoutResources(QList<SealedFile> files)
 {
@@ -81,7 +47,7 @@ CodeSignStatus StaticCode::checkValidity(quint32 flags, const CodeRequirement *r
     if (!stored.seal)
         return CodeSignStatus::signatureFailed;
     const CodeSeal &seal = *stored.seal;
-    const Vouched vouched = verifySeal(seal, m_trustStore);
+    const SealTrust::Vouched vouched = SealTrust::verify(seal, m_trustStore);
     if (vouched.status != CodeSignStatus::valid)
         return vouched.status;
 
@@ -93,7 +59,7 @@ CodeSignStatus StaticCode::checkValidity(quint32 flags, const CodeRequirement *r
     if (*files != (skipResources ? withoutResources(seal.files) : seal.files))
         return CodeSignStatus::badResource;
 
-    if (requirement && !requirement->isSatisfiedBy(informationOf(seal, vouched)))
+    if (requirement && !requirement->isSatisfiedBy(SealTrust::information(seal, vouched)))
         return CodeSignStatus::requirementFailed;
     return CodeSignStatus::valid;
 }
@@ -103,10 +69,10 @@ std::optional<SigningInformation> StaticCode::copySigningInformation() const
     const SealStorage::Stored stored = SealStorage::read(m_path);
     if (!stored.seal)
         return std::nullopt;
-    const Vouched vouched = verifySeal(*stored.seal, m_trustStore);
+    const SealTrust::Vouched vouched = SealTrust::verify(*stored.seal, m_trustStore);
     if (vouched.status != CodeSignStatus::valid)
         return std::nullopt;
-    return informationOf(*stored.seal, vouched);
+    return SealTrust::information(*stored.seal, vouched);
 }
 
 } // namespace quillmoss

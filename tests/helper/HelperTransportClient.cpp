@@ -28,22 +28,6 @@ namespace quillmoss::test {
 
 namespace {
 
-int connectTo(const QString &path)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    sockaddr_un address{};
-    if (std::size_t(encoded.size()) >= sizeof address.sun_path)
-        return -1;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, encoded.constData(), encoded.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // A listener of this process reads only while the event loop turns, so sending never blocks.
 void sendAll(int fd, const QByteArray &bytes)
 {
@@ -127,6 +111,22 @@ const ChildModeRegistration registration(helperClientMode);
 
 } // namespace
 
+int connectToHelper(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (std::size_t(encoded.size()) >= sizeof address.sun_path)
+        return -1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, encoded.constData(), encoded.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::string helperMessagesText(const QList<QJsonObject> &messages)
 {
     std::string text;
@@ -143,7 +143,7 @@ QByteArray helperFrame(const QJsonObject &message)
 HelperExchange exchangeWithHelper(const QString &socket, const QByteArray &bytes, int wanted)
 {
     HelperExchange exchange;
-    const int fd = connectTo(socket);
+    const int fd = connectToHelper(socket);
     if (fd < 0)
         return exchange;
     exchange.connected = true;

@@ -18,6 +18,9 @@ struct HelperExchange {
     bool closed = false;
 };
 
+// A blocking connection to `socket` (close-on-exec); -1 when none can be made.
+int connectToHelper(const QString &socket);
+
 // Connects to `socket`, sends `bytes` as they are and reads framed messages until `wanted`
 // have come or the helper closes, turning this thread's event loop meanwhile so that a
 // listener of this process serves the exchange.
