@@ -2,7 +2,9 @@
 
 #include "backups/StorePath.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -68,6 +70,14 @@ QStringList locationCandidates(const QString &applicationSupport, const QString 
             folders.append(*byName);
     }
     return folders;
+}
+
+bool isOwnDataFolder(const QString &folder, const QString &bundleID, const QString &appPath)
+{
+    const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
+    if (name.isEmpty() || bundleID.isEmpty())
+        return false;
+    return name == bundleID || usesNameFolder(name, bundleID, QFileInfo(QDir::cleanPath(appPath)).completeBaseName());
 }
 
 } // namespace quillmoss::DataBackup

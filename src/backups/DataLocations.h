@@ -24,4 +24,9 @@ bool isRealDirectory(const QString &path);
 QStringList locationCandidates(const QString &applicationSupport, const QString &bundleID,
                                const std::optional<QString> &bundleName, const QString &fileName);
 
+// Whether `folder` can be one of those two of the app at `appPath`, by its last name: the
+// bundle id, or the app's file name (without ".app") where a name folder may be used. Data
+// kept of the app goes back into no other folder, least of all another app's.
+bool isOwnDataFolder(const QString &folder, const QString &bundleID, const QString &appPath);
+
 } // namespace quillmoss::DataBackup

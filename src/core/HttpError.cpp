@@ -24,7 +24,12 @@ HttpError HttpError::bodyTooLarge(qint64 limit)
 
 HttpError HttpError::insecureRedirect(const QUrl &target)
 {
-    return {Kind::InsecureRedirect, false, QStringLiteral("Refused a redirect from https to http."), target};
+    return {Kind::InsecureRedirect, false, QStringLiteral("Refused a redirect to plain http."), target};
+}
+
+HttpError HttpError::refusedRedirect(const QUrl &target, const QString &why)
+{
+    return {Kind::RefusedRedirect, false, QStringLiteral("Refused a redirect: %1").arg(why), target};
 }
 
 HttpError HttpError::unsupportedScheme(const QUrl &url)

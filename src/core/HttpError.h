@@ -16,8 +16,11 @@ struct HttpError {
         Cancelled,
         TimedOut,
         BodyTooLarge,
-        // A redirect from https to http; nothing is sent to the http address.
+        // A redirect to plain http; nothing is sent to the http address.
         InsecureRedirect,
+        // A redirect to another scheme (a local file among them), or to a loopback, link-local
+        // or private address on a host the request did not name; nothing is sent there.
+        RefusedRedirect,
         // Neither https nor http; refused before anything is sent.
         UnsupportedScheme,
         // The destination file of a download could not be written.
@@ -41,6 +44,7 @@ struct HttpError {
     static HttpError timedOut(bool idle);
     static HttpError bodyTooLarge(qint64 limit);
     static HttpError insecureRedirect(const QUrl &target);
+    static HttpError refusedRedirect(const QUrl &target, const QString &why);
     static HttpError unsupportedScheme(const QUrl &url);
     static HttpError file(const QString &message);
     static HttpError transport(const QString &message, UrlError::Code code = UrlError::Code::other);

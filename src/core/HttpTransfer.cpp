@@ -1,5 +1,8 @@
 #include "core/HttpTransfer.h"
 
+#include "core/HttpRedirectGuard.h"
+
+#include <QHostInfo>
 #include <QNetworkReply>
 #include <qcoro/qcorosignal.h>
 
@@ -50,8 +53,9 @@ HttpHeaders headersOf(const QNetworkReply &reply)
 
 } // namespace
 
-HttpTransfer::HttpTransfer(QNetworkReply *reply, const HttpRequest &request, HttpBodySink *sink)
+HttpTransfer::HttpTransfer(QNetworkReply *reply, const HttpRequest &request, HttpBodySink *sink, QUrl requested)
     : m_reply(reply)
+    , m_requested(std::move(requested))
     , m_sink(sink)
 {
     connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaData);
@@ -74,6 +78,8 @@ HttpTransfer::HttpTransfer(QNetworkReply *reply, const HttpRequest &request, Htt
 HttpTransfer::~HttpTransfer()
 {
     m_cancelHook.reset();
+    if (m_lookup >= 0)
+        QHostInfo::abortHostLookup(m_lookup);
     if (!m_reply)
         return;
     m_reply->disconnect(this);
@@ -95,11 +101,23 @@ Result<HttpResponse, HttpError> HttpTransfer::outcome() const
     return m_response;
 }
 
+std::optional<QUrl> HttpTransfer::redirect() const
+{
+    if (m_running || m_error)
+        return std::nullopt;
+    return m_redirect;
+}
+
 void HttpTransfer::onMetaData()
 {
+    if (!m_running || m_error)
+        return;
+    if (isRedirectResponse()) {
+        takeRedirect();
+        return;
+    }
     // Learning the length early lets an oversized body fail before it streams.
-    if (m_running && !m_error && !isRedirectResponse())
-        beginBody();
+    beginBody();
 }
 
 void HttpTransfer::onReadyRead()
@@ -118,13 +136,15 @@ void HttpTransfer::onReadyRead()
 
 void HttpTransfer::onFinished()
 {
-    if (!m_running)
+    if (!m_running || m_lookup >= 0)
         return;
-    // The cancel hook stays until the transfer goes: this may be running inside its callback.
-    m_deadline.stop();
-    m_stallWindow.stop();
-
-    if (!m_error) {
+    if (!m_error && !m_redirect && isRedirectResponse() && m_reply->error() == QNetworkReply::NoError)
+        m_redirect = m_reply->url().resolved(QUrl::fromEncoded(m_reply->rawHeader("Location").trimmed()));
+    if (m_redirect && !m_error) {
+        // The redirect's own body was cut off on purpose; where it leads is all that counts.
+        if (!judgeRedirect())
+            return;
+    } else if (!m_error) {
         if (auto failure = classifyEnd()) {
             // A body cut short still hands over what arrived: a download keeps it to resume.
             if (m_begun && failure->kind == HttpError::Kind::Transport)
@@ -134,6 +154,53 @@ void HttpTransfer::onFinished()
             m_error = drain();
         }
     }
+    finish();
+}
+
+void HttpTransfer::takeRedirect()
+{
+    m_redirect = m_reply->url().resolved(QUrl::fromEncoded(m_reply->rawHeader("Location").trimmed()));
+    // Nothing of the redirect's body is wanted, however much of it the server means to send;
+    // ending the reply calls onFinished, which judges where it leads.
+    if (m_reply->isRunning())
+        m_reply->abort();
+    else
+        onFinished();
+}
+
+bool HttpTransfer::judgeRedirect()
+{
+    if (std::optional<HttpError> refused = HttpRedirectGuard::refusal(m_requested, *m_redirect)) {
+        m_error = std::move(refused);
+        return true;
+    }
+    if (!HttpRedirectGuard::needsAddresses(m_requested, *m_redirect))
+        return true;
+    // The network stack keeps what it looked up for a while, so the connection to the target
+    // goes to the addresses judged here. A name that does not resolve is left to that
+    // connection, which fails the same way.
+    m_lookup = QHostInfo::lookupHost(m_redirect->host(), this,
+                                     [this](const QHostInfo &found) { onTargetLookedUp(found.addresses()); });
+    return false;
+}
+
+void HttpTransfer::onTargetLookedUp(const QList<QHostAddress> &addresses)
+{
+    m_lookup = -1;
+    if (!m_running)
+        return;
+    if (!m_error) {
+        if (std::optional<HttpError> refused = HttpRedirectGuard::refusalOfAddresses(*m_redirect, addresses))
+            m_error = std::move(refused);
+    }
+    finish();
+}
+
+void HttpTransfer::finish()
+{
+    // The cancel hook stays until the transfer goes: this may be running inside its callback.
+    m_deadline.stop();
+    m_stallWindow.stop();
     m_running = false;
     m_response.status = statusOf(*m_reply);
     m_response.finalUrl = m_reply->url();
@@ -151,13 +218,12 @@ void HttpTransfer::onStallWindowEnded()
 
 bool HttpTransfer::isRedirectResponse() const
 {
-    // The statuses the network stack follows when a Location comes with them; such a
-    // response either leads to another or ends in an error, never in a body for the sink.
+    // The statuses that send the request on when a Location comes with them; such a response
+    // either leads to another or ends in an error, never in a body for the sink.
     switch (statusOf(*m_reply)) {
     case 301:
     case 302:
     case 303:
-    case 305:
     case 307:
     case 308:
         return m_reply->hasRawHeader("Location") && !m_reply->rawHeader("Location").trimmed().isEmpty();
@@ -204,8 +270,6 @@ std::optional<HttpError> HttpTransfer::classifyEnd() const
     // Every abort of ours sets its reason first, so this one came from the idle timer.
     if (code == QNetworkReply::OperationCanceledError || code == QNetworkReply::TimeoutError)
         return HttpError::timedOut(true);
-    if (code == QNetworkReply::InsecureRedirectError)
-        return HttpError::insecureRedirect(m_reply->url());
     if (statusOf(*m_reply) != 0 && isStatusError(code))
         return std::nullopt;
     return HttpError::transport(m_reply->errorString(), urlCodeOf(code));
@@ -216,6 +280,12 @@ void HttpTransfer::stop(HttpError reason)
     if (!m_running || m_error)
         return;
     m_error = std::move(reason);
+    if (m_lookup >= 0) {
+        QHostInfo::abortHostLookup(m_lookup);
+        m_lookup = -1;
+        finish();
+        return;
+    }
     // Aborting emits finished at once, so the end is recorded before this returns.
     if (m_reply->isRunning())
         m_reply->abort();

@@ -53,8 +53,8 @@ QNetworkRequest networkRequest(const HttpRequest &request, const QSslConfigurati
 {
     QNetworkRequest out(request.url);
     out.setSslConfiguration(tls);
-    out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    out.setMaximumRedirectsAllowed(request.maxRedirects);
+    // Redirects are followed by exchange(), each one judged before anything is sent on.
+    out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     out.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     out.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     out.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -84,7 +84,7 @@ NetworkHttpClient::NetworkHttpClient(QList<QSslCertificate> extraCaCertificates)
     for (int i = 0; i < managerCount; ++i) {
         auto manager = std::make_unique<QNetworkAccessManager>();
         manager->setCookieJar(new RefusingCookieJar);
-        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         m_managers.push_back(std::move(manager));
     }
 }
@@ -163,28 +163,52 @@ QCoro::Task<Result<HttpResponse, HttpError>> NetworkHttpClient::exchange(HttpReq
 {
     if (!isSupportedScheme(request.url))
         co_return fail(HttpError::unsupportedScheme(request.url));
-    if (request.cancel.stop_requested())
-        co_return fail(HttpError::cancelled());
+    const QUrl requested = request.url;
+    QElapsedTimer clock;
+    clock.start();
+    for (int redirects = 0;; ++redirects) {
+        if (request.cancel.stop_requested())
+            co_return fail(HttpError::cancelled());
+        HttpRequest hop = request;
+        if (request.totalTimeout.count() > 0) {
+            // Every hop shares the one whole-request limit.
+            hop.totalTimeout = request.totalTimeout - std::chrono::milliseconds(clock.elapsed());
+            if (hop.totalTimeout.count() <= 0)
+                co_return fail(HttpError::timedOut(false));
+        }
+        HttpTransfer transfer(send(hop), hop, sink, requested);
+        co_await transfer.wait();
+        if (answered)
+            *answered = transfer.answered();
+        const std::optional<QUrl> next = transfer.redirect();
+        if (!next)
+            co_return transfer.outcome();
+        if (redirects >= request.maxRedirects)
+            co_return fail(HttpError::transport(QStringLiteral("Too many redirects."), UrlError::Code::other));
+        request.url = *next;
+        // As browsers do, a POST sent on by anything but 307 or 308 becomes a GET.
+        const int status = transfer.answered().status;
+        if (request.method == HttpMethod::Post && status != 307 && status != 308) {
+            request.method = HttpMethod::Get;
+            request.body.clear();
+            request.contentType.clear();
+        }
+    }
+}
 
+QNetworkReply *NetworkHttpClient::send(const HttpRequest &request)
+{
     const QNetworkRequest out = networkRequest(request, m_tls);
     QNetworkAccessManager &manager = managerFor(request.url);
-    QNetworkReply *reply = nullptr;
     switch (request.method) {
     case HttpMethod::Get:
-        reply = manager.get(out);
-        break;
+        return manager.get(out);
     case HttpMethod::Head:
-        reply = manager.head(out);
-        break;
+        return manager.head(out);
     case HttpMethod::Post:
-        reply = manager.post(out, request.body);
-        break;
+        return manager.post(out, request.body);
     }
-    HttpTransfer transfer(reply, request, sink);
-    co_await transfer.wait();
-    if (answered)
-        *answered = transfer.answered();
-    co_return transfer.outcome();
+    return manager.get(out);
 }
 
 } // namespace quillmoss

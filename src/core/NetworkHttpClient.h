@@ -10,6 +10,7 @@
 #include <vector>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QUrl;
 
 namespace quillmoss {
@@ -18,7 +19,7 @@ class HttpBodySink;
 
 // The HTTP client over Qt's network stack. Trusts the system's certificate authorities and
 // the extra ones it is built with; stores and sends no cookies; caches nothing; follows
-// redirects except from https to http. Build and use it on one thread (the main thread).
+// redirects only where HttpRedirectGuard allows. Build and use it on one thread (the main thread).
 class NetworkHttpClient final : public HttpClient
 {
 public:
@@ -32,10 +33,12 @@ public:
     void preconnect(const QUrl &url) override;
 
 private:
-    // One exchange: the response without its body, which went to the sink. On failure
-    // `answered`, when given, gets what had arrived of the response.
+    // One exchange, its redirects followed: the response without its body, which went to the
+    // sink. On failure `answered`, when given, gets what had arrived of the response.
     QCoro::Task<Result<HttpResponse, HttpError>> exchange(HttpRequest request, HttpBodySink *sink,
                                                           HttpResponse *answered = nullptr);
+    // Starts one request as it stands, without following a redirect.
+    QNetworkReply *send(const HttpRequest &request);
 
     // The manager that speaks to the request's server.
     QNetworkAccessManager &managerFor(const QUrl &url) const;

@@ -44,6 +44,8 @@ long errorCode(const HttpError &error)
         return -1103;
     case HttpError::Kind::InsecureRedirect:
         return -1022;
+    case HttpError::Kind::RefusedRedirect:
+        return -1010;
     case HttpError::Kind::UnsupportedScheme:
         return -1002;
     case HttpError::Kind::File:

@@ -58,7 +58,10 @@ public:
 
     Result<void, QString> unzip(const QString &archive, const QString &destination) const override
     {
-        return m_extractor.extract(archive, destination);
+        const qint64 packed = QFileInfo(archive).size();
+        const qint64 most =
+            packed > unzipFloorBytes / unzipExpansionLimit ? packed * unzipExpansionLimit : unzipFloorBytes;
+        return m_extractor.extract(archive, destination, {.zipOnly = true, .maxBytes = most});
     }
 
 private:

@@ -76,13 +76,16 @@ bool leadsOut(const QByteArrayList &components, const QByteArray &target)
 class Extraction
 {
 public:
-    Extraction(ExtractionFolder folder, QString rootPath, qint64 keepFreeBytes)
+    Extraction(ExtractionFolder folder, QString rootPath, qint64 keepFreeBytes, LibarchiveExtractor::Bounds bounds)
         : m_folder(std::move(folder))
         , m_rootPath(std::move(rootPath))
         , m_keepFreeBytes(keepFreeBytes)
+        , m_maxBytes(bounds.maxBytes)
     {
-        archive_read_support_format_tar(m_in);
         archive_read_support_format_zip(m_in);
+        if (bounds.zipOnly)
+            return;
+        archive_read_support_format_tar(m_in);
         archive_read_support_filter_gzip(m_in);
         archive_read_support_filter_bzip2(m_in);
         archive_read_support_filter_xz(m_in);
@@ -169,18 +172,33 @@ private:
                 return written;
             end = offset + la_int64_t(size);
         }
-        // A sparse file may end in a hole.
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > end
-            && ::ftruncate(file.get(), archive_entry_size(entry)) != 0)
-            return fail(QStringLiteral("%1: %2").arg(text(name), QString::fromLocal8Bit(std::strerror(errno))));
+        // A sparse file may end in a hole, which counts as written for the bound.
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > end) {
+            if (auto counted = count(name, archive_entry_size(entry) - end); !counted)
+                return counted;
+            if (::ftruncate(file.get(), archive_entry_size(entry)) != 0)
+                return fail(QStringLiteral("%1: %2").arg(text(name), QString::fromLocal8Bit(std::strerror(errno))));
+        }
         if (archive_entry_mtime_is_set(entry))
             ExtractionFolder::setModified(file, archive_entry_mtime(entry), archive_entry_mtime_nsec(entry));
+        return {};
+    }
+
+    // Adds bytes about to be written to the whole, refusing them past the bound.
+    Result<void, QString> count(const QByteArray &name, qint64 bytes)
+    {
+        m_bytesWritten += bytes;
+        if (m_maxBytes >= 0 && m_bytesWritten > m_maxBytes)
+            return fail(
+                QStringLiteral("%1: the archive unpacks to more than %2 bytes").arg(text(name)).arg(m_maxBytes));
         return {};
     }
 
     Result<void, QString> writeBlock(const FileDescriptor &file, const QByteArray &name, const char *bytes, size_t size,
                                      la_int64_t offset)
     {
+        if (auto counted = count(name, qint64(size)); !counted)
+            return counted;
         for (size_t done = 0; done < size;) {
             const ssize_t written = ::pwrite(file.get(), bytes + done, size - done, off_t(offset + la_int64_t(done)));
             if (written < 0 && errno == EINTR)
@@ -203,7 +221,9 @@ private:
     ExtractionFolder m_folder;
     QString m_rootPath;
     qint64 m_keepFreeBytes;
+    qint64 m_maxBytes;
     qint64 m_bytesSinceCheck = 0;
+    qint64 m_bytesWritten = 0;
 };
 
 } // namespace
@@ -214,10 +234,16 @@ LibarchiveExtractor::LibarchiveExtractor(qint64 keepFreeBytes)
 
 Result<void, QString> LibarchiveExtractor::extract(const QString &archive, const QString &destination) const
 {
+    return extract(archive, destination, Bounds{});
+}
+
+Result<void, QString> LibarchiveExtractor::extract(const QString &archive, const QString &destination,
+                                                   Bounds bounds) const
+{
     auto folder = ExtractionFolder::open(destination);
     if (!folder)
         return fail(QStringLiteral("%1: no such folder").arg(destination));
-    Extraction extraction(std::move(*folder), destination, m_keepFreeBytes);
+    Extraction extraction(std::move(*folder), destination, m_keepFreeBytes, bounds);
     return extraction.run(archive);
 }
 

@@ -12,9 +12,18 @@ class LibarchiveExtractor final : public ArchiveExtractor
 public:
     static constexpr qint64 spaceCheckInterval = 64 * 1024 * 1024;
 
+    // What one extraction may be, beyond the room it leaves on the volume.
+    struct Bounds {
+        // Only a zip is read: any other format, tar included, is refused.
+        bool zipOnly = false;
+        // The most the extracted files may hold together; no bound when negative.
+        qint64 maxBytes = -1;
+    };
+
     explicit LibarchiveExtractor(qint64 keepFreeBytes = unpackKeepFreeBytes);
 
     Result<void, QString> extract(const QString &archive, const QString &destination) const override;
+    Result<void, QString> extract(const QString &archive, const QString &destination, Bounds bounds) const;
 
 private:
     qint64 m_keepFreeBytes;

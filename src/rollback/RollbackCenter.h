@@ -213,9 +213,10 @@ private:
                                        AppRecord record);
     QCoro::Task<std::optional<Restored>> performUndoRollback(bool keepPrevious, QUrl app, QString bundleID,
                                                              QString forward, std::optional<QString> previousTeam);
-    // Puts the data of `folder` back over the app's, under the restore journal; nothing when
-    // the folder holds no complete snapshot to put back.
-    QCoro::Task<std::optional<DataRestorer::RestoreResult>> restoreKeptData(QString folder, QString bundleID,
+    // Puts the data of `folder` back over that of the app at `app`, under the restore journal;
+    // nothing when the folder holds no complete snapshot to put back. A snapshot of another app,
+    // or one naming a folder that is not the app's own, is refused as an unexpected path.
+    QCoro::Task<std::optional<DataRestorer::RestoreResult>> restoreKeptData(QString folder, QString bundleID, QUrl app,
                                                                             std::optional<QString> asides, bool moving);
     QCoro::Task<void> reinstallTask(Backup backup, QString name, bool withData,
                                     std::optional<DataBackup::Snapshot> data);

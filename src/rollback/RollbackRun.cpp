@@ -1,6 +1,7 @@
 #include "backups/AppDataBackups.h"
 #include "backups/ArchiveLabel.h"
 #include "backups/DataAsides.h"
+#include "backups/DataLocations.h"
 #include "backups/DataProgress.h"
 #include "backups/PreferencesExport.h"
 #include "backups/PreviousVersionArchive.h"
@@ -8,6 +9,7 @@
 #include "backups/RollbackStore.h"
 #include "backups/StagedArchive.h"
 #include "core/Async.h"
+#include "core/Log.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "download/UpdateSpace.h"
 #include "feeds/VersionComparator.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <variant>
 
 namespace quillmoss {
@@ -212,14 +215,17 @@ RollbackCenter::performRollback(QUrl app, QString bundleID, bool withSettings, b
         QString tool = m_rollbackParts->paths.toolPath(Tool::Defaults);
         co_await importPreferences(bundleID, *settings, std::move(tool));
     }
+    // Data asked for that is no longer there to read was not put back, and the notice says so.
+    if (withData && !data)
+        result.dataFailed = true;
     if (data) {
         const std::optional<QString> asides =
             staged ? std::optional(companionStem(*staged) + QStringLiteral(".data")) : std::nullopt;
         const std::optional<DataRestorer::RestoreResult> put =
-            co_await restoreKeptData(data->url, bundleID, asides, false);
-        if (put && !*put) {
+            co_await restoreKeptData(data->url, bundleID, app, asides, false);
+        if (!put || !*put) {
             result.dataFailed = true;
-        } else if (put) {
+        } else {
             result.leftInPlace = put->value();
             if (asides) {
                 QStringList places;
@@ -250,12 +256,23 @@ RollbackCenter::performRollback(QUrl app, QString bundleID, bool withSettings, b
 }
 
 QCoro::Task<std::optional<DataRestorer::RestoreResult>>
-RollbackCenter::restoreKeptData(QString folder, QString bundleID, std::optional<QString> asides, bool moving)
+RollbackCenter::restoreKeptData(QString folder, QString bundleID, QUrl app, std::optional<QString> asides, bool moving)
 {
     const std::optional<DataBackup::Manifest> manifest = DataBackup::readCompleteManifest(folder);
     // Data without a complete manifest is no data to put back: skipped, not failed.
     if (!manifest)
         co_return std::nullopt;
+    const QString appPath = app.toLocalFile();
+    const bool own = manifest->bundleID == bundleID
+                     && std::all_of(manifest->locations.cbegin(), manifest->locations.cend(),
+                                    [&](const DataBackup::Location &location) {
+                                        return DataBackup::isOwnDataFolder(location.path, bundleID, appPath);
+                                    });
+    if (!own) {
+        qCWarning(lcRollback).noquote() << "not putting back" << folder << ": it is no data of" << bundleID;
+        co_return DataRestorer::RestoreResult(
+            fail(DataBackup::RestoreFailure(DataBackup::RestoreError::unexpectedPath)));
+    }
     DataBackup::RestoreRequest request;
     request.pairs = DataBackup::restorePairs(*manifest, folder);
     request.moving = moving;

@@ -128,7 +128,7 @@ RollbackCenter::performUndoRollback(bool keepPrevious, QUrl app, QString bundleI
     QString data = stem + QStringLiteral(".data");
     std::optional<QString> noAsides;
     const std::optional<DataRestorer::RestoreResult> put =
-        co_await restoreKeptData(std::move(data), bundleID, std::move(noAsides), true);
+        co_await restoreKeptData(std::move(data), bundleID, app, std::move(noAsides), true);
     if (put && !*put)
         result.dataFailed = true;
     else if (put)

@@ -4,6 +4,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
 #include <QTimer>
 #include <qcoro/qcorotask.h>
 
@@ -275,6 +277,89 @@ TEST_F(HttpClient, RefusesHttpsToHttpRedirect)
     const auto response = fetch(direct);
     ASSERT_TRUE(response) << response.error().message.toStdString();
     EXPECT_EQ(response->body, "plain");
+}
+
+TEST_F(HttpClient, RedirectsReachNoLocalAddressTheRequestDidNotName)
+{
+    // A file the server would hand over if a redirect to it were followed.
+    const QString secret = quillmoss::test::testRoot() + QStringLiteral("/secret.txt");
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's secret");
+    }
+    LoopbackHttpsServer sameHost;
+    LoopbackHttpsServer otherLoopback(LoopbackHttpsServer::Scheme::Https, QHostAddress(QStringLiteral("127.0.0.2")));
+    LoopbackHttpsServer ipv6(LoopbackHttpsServer::Scheme::Https, QHostAddress::LocalHostIPv6);
+    for (LoopbackHttpsServer *target : {&sameHost, &otherLoopback, &ipv6})
+        target->route(QStringLiteral("/target"), LoopbackResponse(200, "reached"));
+    const QString port = QString::number(sameHost.port());
+    const QString otherPort = QString::number(otherLoopback.port());
+    const auto at = [&](const QString &authority) { return QUrl(QStringLiteral("https://%1/target").arg(authority)); };
+
+    const struct Case {
+        const char *name;
+        QUrl target;
+        std::optional<HttpError::Kind> refusal;
+    } cases[] = {
+        {"the same host on another port", sameHost.url(QStringLiteral("/target")), std::nullopt},
+        {"a local file", QUrl::fromLocalFile(secret), HttpError::Kind::RefusedRedirect},
+        {"another loopback address", otherLoopback.url(QStringLiteral("/target")), HttpError::Kind::RefusedRedirect},
+        {"the IPv6 loopback", ipv6.url(QStringLiteral("/target")), HttpError::Kind::RefusedRedirect},
+        {"a name for the loopback", at(QStringLiteral("localhost:") + port), HttpError::Kind::RefusedRedirect},
+        {"the loopback inside IPv6", at(QStringLiteral("[::ffff:127.0.0.2]:") + otherPort),
+         HttpError::Kind::RefusedRedirect},
+        {"the loopback as one number", at(QStringLiteral("2130706434:") + otherPort), HttpError::Kind::RefusedRedirect},
+        {"link-local", at(QStringLiteral("169.254.10.20")), HttpError::Kind::RefusedRedirect},
+        {"link-local IPv6", at(QStringLiteral("[fe80::1]")), HttpError::Kind::RefusedRedirect},
+        {"a private network", at(QStringLiteral("10.1.2.3")), HttpError::Kind::RefusedRedirect},
+        {"a home network", at(QStringLiteral("192.168.1.1")), HttpError::Kind::RefusedRedirect},
+        {"a unique local IPv6", at(QStringLiteral("[fd00::1]")), HttpError::Kind::RefusedRedirect},
+        {"the unspecified address", at(QStringLiteral("0.0.0.0:") + port), HttpError::Kind::RefusedRedirect},
+        {"plain http on the same host", QUrl(QStringLiteral("http://127.0.0.1:%1/target").arg(port)),
+         HttpError::Kind::InsecureRedirect},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route(QStringLiteral("/start"), LoopbackResponse::redirect(c.target));
+        HttpRequest request = get(QStringLiteral("/start"));
+        // An address that does not answer must not be what ends the request.
+        request.idleTimeout = 1s;
+        const qsizetype reachedBefore = otherLoopback.requests().size() + ipv6.requests().size();
+        const auto response = fetch(request);
+        if (!c.refusal) {
+            ASSERT_TRUE(response) << response.error().message.toStdString();
+            EXPECT_EQ(response->body, "reached");
+            continue;
+        }
+        ASSERT_FALSE(response) << response->body.toStdString();
+        EXPECT_EQ(response.error().kind, *c.refusal) << response.error().message.toStdString();
+        EXPECT_FALSE(response.error().message.isEmpty());
+        EXPECT_EQ(otherLoopback.requests().size() + ipv6.requests().size(), reachedBefore);
+    }
+    EXPECT_EQ(sameHost.requests().size(), 1);
+}
+
+TEST_F(HttpClient, ARequestNamingALocalAddressMayBeRedirectedOnlyOnThatHost)
+{
+    // Named as the sample Mac names its feeds: on the loopback, redirected there too.
+    LoopbackHttpsServer otherPort;
+    otherPort.route(QStringLiteral("/target"), LoopbackResponse(200, "reached"));
+    server.route(QStringLiteral("/start"), LoopbackResponse::redirect(otherPort.url(QStringLiteral("/target"))));
+    const auto followed = fetch(get(QStringLiteral("/start")));
+    ASSERT_TRUE(followed) << followed.error().message.toStdString();
+    EXPECT_EQ(followed->body, "reached");
+
+    // Named on the IPv6 loopback, the IPv4 one is another host.
+    LoopbackHttpsServer ipv6(LoopbackHttpsServer::Scheme::Https, QHostAddress::LocalHostIPv6);
+    ipv6.route(QStringLiteral("/start"), LoopbackResponse::redirect(otherPort.url(QStringLiteral("/target"))));
+    HttpRequest request = get(QString());
+    request.url = ipv6.url(QStringLiteral("/start"));
+    const auto refused = fetch(request);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, HttpError::Kind::RefusedRedirect);
+    EXPECT_EQ(refused.error().url, otherPort.url(QStringLiteral("/target")));
+    EXPECT_EQ(otherPort.requests().size(), 1);
 }
 
 TEST_F(HttpClient, FollowsHttpsRedirectsAndReportsFinalUrl)

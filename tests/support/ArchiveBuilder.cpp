@@ -10,6 +10,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <unistd.h>
@@ -65,6 +66,12 @@ ArchiveBuilder &ArchiveBuilder::hardlink(const QString &name, const QString &tar
 ArchiveBuilder &ArchiveBuilder::fifo(const QString &name)
 {
     m_entries.append({AE_IFIFO, QFile::encodeName(name), {}, {}, 0644, {}});
+    return *this;
+}
+
+ArchiveBuilder &ArchiveBuilder::zeros(const QString &name, qint64 size)
+{
+    m_entries.append({AE_IFREG, QFile::encodeName(name), {}, {}, 0644, {}, size});
     return *this;
 }
 
@@ -126,13 +133,20 @@ bool ArchiveBuilder::write(const QString &path, Format format) const
             }
             archive_entry_set_size(entry.get(), source.size());
         } else if (e.type == AE_IFREG) {
-            archive_entry_set_size(entry.get(), e.bytes.size());
+            archive_entry_set_size(entry.get(), e.zeros >= 0 ? e.zeros : e.bytes.size());
         }
         if (archive_write_header(out.get(), entry.get()) != ARCHIVE_OK)
             return failed(path, out.get());
         if (source.isOpen()) {
             while (!(block = source.read(1024 * 1024)).isEmpty()) {
                 if (archive_write_data(out.get(), block.constData(), size_t(block.size())) < 0)
+                    return failed(path, out.get());
+            }
+        } else if (e.zeros > 0) {
+            const QByteArray piece(1024 * 1024, '\0');
+            for (qint64 left = e.zeros; left > 0; left -= piece.size()) {
+                const size_t size = size_t(std::min<qint64>(left, piece.size()));
+                if (archive_write_data(out.get(), piece.constData(), size) < 0)
                     return failed(path, out.get());
             }
         } else if (!e.bytes.isEmpty()

@@ -24,6 +24,8 @@ public:
     ArchiveBuilder &symlink(const QString &name, const QString &target);
     ArchiveBuilder &hardlink(const QString &name, const QString &target);
     ArchiveBuilder &fifo(const QString &name);
+    // A file of `size` zero bytes, written in pieces: a large one packs to a tiny fraction.
+    ArchiveBuilder &zeros(const QString &name, qint64 size);
     // Every folder, file and link below `folder` (links not followed), named below `prefix`;
     // files are read when the archive is written.
     ArchiveBuilder &tree(const QString &folder, const QString &prefix);
@@ -39,6 +41,7 @@ private:
         QString source;
         int mode = 0644;
         QByteArray link;
+        qint64 zeros = -1;
     };
     QList<Entry> m_entries;
 };

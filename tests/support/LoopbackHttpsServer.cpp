@@ -61,8 +61,9 @@ LoopbackResponse LoopbackResponse::redirect(const QUrl &location, int status)
     return response;
 }
 
-LoopbackHttpsServer::LoopbackHttpsServer(Scheme scheme)
+LoopbackHttpsServer::LoopbackHttpsServer(Scheme scheme, QHostAddress address)
     : m_scheme(scheme)
+    , m_address(std::move(address))
 {
     m_thread.setObjectName(QStringLiteral("loopback-server"));
     m_thread.start();
@@ -71,7 +72,7 @@ LoopbackHttpsServer::LoopbackHttpsServer(Scheme scheme)
     QMetaObject::invokeMethod(
         m_home, [this] { listen(); }, Qt::BlockingQueuedConnection);
     if (m_port == 0)
-        throw std::runtime_error("the loopback server could not listen on 127.0.0.1");
+        throw std::runtime_error("the loopback server could not listen on " + m_address.toString().toStdString());
 }
 
 LoopbackHttpsServer::~LoopbackHttpsServer()
@@ -112,7 +113,7 @@ void LoopbackHttpsServer::listen()
             new LoopbackConnection(socket, *this, server);
         }
     });
-    if (server->listen(QHostAddress::LocalHost, 0))
+    if (server->listen(m_address, 0))
         m_port = server->serverPort();
 }
 
@@ -135,7 +136,10 @@ void LoopbackHttpsServer::route(const QByteArray &method, const QString &path, H
 QUrl LoopbackHttpsServer::url(const QString &pathAndQuery) const
 {
     const QString scheme = m_scheme == Scheme::Https ? QStringLiteral("https") : QStringLiteral("http");
-    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(m_port).arg(pathAndQuery));
+    const QString host = m_address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QStringLiteral("[%1]").arg(m_address.toString())
+                             : m_address.toString();
+    return QUrl(QStringLiteral("%1://%2:%3%4").arg(scheme, host).arg(m_port).arg(pathAndQuery));
 }
 
 int LoopbackHttpsServer::connections() const

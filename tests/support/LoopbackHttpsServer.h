@@ -2,6 +2,7 @@
 
 #include "support/LoopbackExchange.h"
 
+#include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QSslCertificate>
@@ -15,9 +16,10 @@ namespace quillmoss::test {
 
 class LoopbackConnection;
 
-// An HTTP/1.1 server on 127.0.0.1 for tests, with TLS under the test authority (or plain
-// HTTP). It runs on a thread of its own, so a test can await its client on the main thread
-// while the server answers. One request per connection.
+// An HTTP/1.1 server on 127.0.0.1 (or another local address its certificate names: 127.0.0.2,
+// ::1) for tests, with TLS under the test authority (or plain HTTP). It runs on a thread of its
+// own, so a test can await its client on the main thread while the server answers. One request
+// per connection.
 class LoopbackHttpsServer
 {
 public:
@@ -25,7 +27,8 @@ public:
     // Called on the server's thread: whatever it touches must be safe to touch from there.
     using Handler = std::function<LoopbackResponse(const LoopbackRequest &)>;
 
-    explicit LoopbackHttpsServer(Scheme scheme = Scheme::Https);
+    explicit LoopbackHttpsServer(Scheme scheme = Scheme::Https,
+                                 QHostAddress address = QHostAddress(QHostAddress::LocalHost));
     ~LoopbackHttpsServer();
     LoopbackHttpsServer(const LoopbackHttpsServer &) = delete;
     LoopbackHttpsServer &operator=(const LoopbackHttpsServer &) = delete;
@@ -53,6 +56,7 @@ private:
     void listen();
 
     Scheme m_scheme;
+    QHostAddress m_address;
     quint16 m_port = 0;
     QThread m_thread;
     QObject *m_home = nullptr;

@@ -34,7 +34,7 @@ TestCertificates make()
     const CertPtr server = makeCertificate("localhost", serverKey.get(), authority.get(), authorityKey.get(), false,
                                            {{NID_key_usage, "critical,digitalSignature"},
                                             {NID_ext_key_usage, "serverAuth"},
-                                            {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"}});
+                                            {NID_subject_alt_name, "IP:127.0.0.1,IP:127.0.0.2,IP:::1,DNS:localhost"}});
     TestCertificates out{toQt(authority.get()), toQt(server.get()), toQt(serverKey.get())};
     check(!out.authority.isNull() && !out.server.isNull() && !out.serverKey.isNull(), "reading PEM into Qt");
     return out;
