@@ -1,4 +1,5 @@
 #include "move/MoveFile.h"
+#include "move/MoveFileReader.h"
 
 #include "support/Inspector.h"
 #include "support/Printers.h"
@@ -75,6 +76,19 @@ TEST(InspectMove, PrintsAMoveFileWithRoutesOnTheGivenMac)
     EXPECT_EQ(apps[1][QStringLiteral("icon")].toObject(), (QJsonObject{{QStringLiteral("bytes"), 9},
                                                                        {QStringLiteral("width"), QJsonValue::Null},
                                                                        {QStringLiteral("height"), QJsonValue::Null}}));
+}
+
+TEST(InspectMove, RefusesAFileOverTheImportsSizeLimit)
+{
+    MoveFile file;
+    file.createdAt = *Timestamp::fromIso8601(u"2025-03-14T09:26:53Z");
+    const QByteArray bytes = MoveFile::encoded(file);
+    const QString path = testRoot() + QStringLiteral("/large.quillmoss");
+    ASSERT_TRUE(writeFile(path, bytes + QByteArray(MoveFileReader::largestFile + 1 - bytes.size(), ' ')));
+    const InspectorRun run = runInspector({QStringLiteral("move-file"), QStringLiteral("read"), path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(printed(run),
+              (QJsonObject{{QStringLiteral("error"), QStringLiteral("That file isn’t a Quillmoss export.")}}));
 }
 
 TEST(InspectMove, SaysWhenAFileIsNoMoveFile)
