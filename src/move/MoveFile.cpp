@@ -1,5 +1,6 @@
 #include "move/MoveFile.h"
 
+#include "core/PrintableText.h"
 #include "core/Url.h"
 #include "installer/CaskToken.h"
 
@@ -53,7 +54,12 @@ bool MoveFile::App::isBundleFileName(const QString &fileName)
 {
     if (!fileName.endsWith(QStringLiteral(".app")) || fileName == u".app")
         return false;
-    return !fileName.contains(u'/') && !fileName.contains(QChar(u'\0'));
+    return !fileName.contains(u'/') && isPrintableText(fileName);
+}
+
+bool MoveFile::App::hasUsableText() const
+{
+    return isBundleFileName(fileName) && isPrintableText(name) && isPrintableText(bundleID) && isPrintableText(version);
 }
 
 std::optional<QString> MoveFile::App::usableHomebrewToken() const
@@ -76,8 +82,9 @@ MoveFile::App::Route MoveFile::App::route(const App &app, const QSet<QString> &i
 {
     if (installedIDs.contains(app.bundleID.toLower()))
         return Route::alreadyHere;
-    // A name that is no bundle's could not be placed in Applications nor found there.
-    if (!isBundleFileName(app.fileName))
+    // A name that is no bundle's could not be placed in Applications nor found there, and
+    // one that does not print would go into the history as it is.
+    if (!app.hasUsableText())
         return Route::downloadYourself;
     if (app.fromAppStore)
         return Route::appStore;
@@ -101,7 +108,8 @@ QString MoveFile::brewfileText(const MoveFile &file)
         lines.append(QStringLiteral("brew ") + rubyQuoted(formula));
     QStringList tokens;
     for (const App &app : file.apps) {
-        if (const auto token = app.usableHomebrewToken())
+        const auto token = app.usableHomebrewToken();
+        if (token && app.hasUsableText())
             tokens.append(*token);
     }
     std::sort(tokens.begin(), tokens.end());
