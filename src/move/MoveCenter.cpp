@@ -116,6 +116,7 @@ void MoveCenter::present(const MoveFile &file)
     setSelected(selection);
     setIncludeSettings(true);
     setMissingTools({});
+    setRefusedTools({});
     setIncludeTools(false);
     setPending(file);
     setIsPresented(true);
@@ -132,7 +133,12 @@ QCoro::Task<void> MoveCenter::checkMissingTools(MoveFile file)
     const quint64 generation = m_generation;
     m_checkedGeneration = generation;
     QPointer<MoveCenter> self(this);
-    const Tools here = co_await toolInventory(m_tools, m_toolTimeouts);
+    const RunContext context = m_tools;
+    const MoveToolTimeouts timeouts = m_toolTimeouts;
+    const Tools here = co_await toolInventory(context, timeouts);
+    QString searchPath = co_await context.shell->searchPath();
+    QStringList formulae = file.tools.homebrew;
+    const QStringList taps = co_await homebrewTaps(context, std::move(formulae), std::move(searchPath), timeouts);
     if (!self)
         co_return;
     if (generation != m_generation) {
@@ -141,8 +147,10 @@ QCoro::Task<void> MoveCenter::checkMissingTools(MoveFile file)
             setIsCheckingTools(false);
         co_return;
     }
-    const Tools missing = Tools::missing(file.tools, here);
+    const MoveToolNames::Judged judged = MoveToolNames::judge(file.tools, taps);
+    const Tools missing = Tools::missing(judged.accepted, here);
     setMissingTools(missing);
+    setRefusedTools(judged.refused);
     setIncludeTools(!missing.isEmpty());
     setIsCheckingTools(false);
 }

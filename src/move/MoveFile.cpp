@@ -3,6 +3,7 @@
 #include "core/PrintableText.h"
 #include "core/Url.h"
 #include "installer/CaskToken.h"
+#include "move/MoveToolNames.h"
 
 #include <algorithm>
 #include <utility>
@@ -102,7 +103,13 @@ MoveFile::Tools MoveFile::Tools::missing(const Tools &file, const Tools &here)
 QString MoveFile::brewfileText(const MoveFile &file)
 {
     QStringList lines{QStringLiteral("# From Quillmoss, ") + oneLine(file.macName)};
-    QStringList formulae = file.tools.homebrew;
+    // `brew bundle` would install a path or a URL as readily as a name. A tap is written as
+    // the file has it: running the Brewfile adds it by the user's own hand.
+    QStringList formulae;
+    for (const QString &formula : file.tools.homebrew) {
+        if (MoveToolNames::isPackageName(ToolManagerID::homebrew, formula))
+            formulae.append(formula);
+    }
     std::sort(formulae.begin(), formulae.end());
     for (const QString &formula : std::as_const(formulae))
         lines.append(QStringLiteral("brew ") + rubyQuoted(formula));

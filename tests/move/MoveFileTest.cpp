@@ -271,16 +271,40 @@ TEST(MoveFile, BrewfileKeepsEveryNameInsideItsString)
 {
     MoveFile file;
     file.macName = QStringLiteral("Studio\nsystem(\"rm -rf ~\")\r\u2028x");
+    // Names that are no formula's never get as far as the quoting.
     file.tools.homebrew = {QStringLiteral("a\"; system(\"x\"); \""), QStringLiteral("#{`id`}"),
                            QStringLiteral("back\\slash"), QStringLiteral("user/tap/tool")};
     MoveFile::App odd = app("com.example.odd", "Odd.app");
     odd.homebrewToken = QStringLiteral("Odd\" + `id` + \"");
     file.apps = {odd};
     EXPECT_EQ(MoveFile::brewfileText(file), QStringLiteral("# From Quillmoss, Studio system(\"rm -rf ~\")  x\n"
-                                                           "brew \"\\#{`id`}\"\n"
-                                                           "brew \"a\\\"; system(\\\"x\\\"); \\\"\"\n"
-                                                           "brew \"back\\\\slash\"\n"
                                                            "brew \"user/tap/tool\"\n"));
+}
+
+// `brew bundle` installs a path or a URL as readily as a name: the Brewfile takes from a
+// move file only what the import itself would install.
+TEST(MoveFile, BrewfileLeavesOutWhatTheImportRefuses)
+{
+    MoveFile file;
+    file.macName = QStringLiteral("Studio");
+    file.tools.homebrew = {QStringLiteral("/tmp/local.rb"), QStringLiteral("https://127.0.0.1:1/x.rb"),
+                           QStringLiteral("x.rb"),          QStringLiteral("python@3.12"),
+                           QStringLiteral("new\nline"),     QStringLiteral("other/tap/tool")};
+    MoveFile::App named = app("com.example.named", "Named.app");
+    named.homebrewToken = QStringLiteral("named");
+    MoveFile::App brokenName = named;
+    brokenName.name = QStringLiteral("new\nline");
+    brokenName.homebrewToken = QStringLiteral("broken-name");
+    MoveFile::App brokenFile = named;
+    brokenFile.fileName = QStringLiteral("new\nline.app");
+    brokenFile.homebrewToken = QStringLiteral("broken-file");
+    MoveFile::App dots = named;
+    dots.homebrewToken = QStringLiteral("..app");
+    file.apps = {named, brokenName, brokenFile, dots};
+    EXPECT_EQ(MoveFile::brewfileText(file), QStringLiteral("# From Quillmoss, Studio\n"
+                                                           "brew \"other/tap/tool\"\n"
+                                                           "brew \"python@3.12\"\n"
+                                                           "cask \"named\"\n"));
 }
 
 TEST(MoveFile, RouteOfAnApp)
@@ -357,6 +381,8 @@ TEST(MoveFile, RouteOfAnApp)
              a.fromAppStore = true;
          }),
          Route::downloadYourself},
+        {"a cask token that is a hidden folder",
+         with([](MoveFile::App &a) { a.homebrewToken = QStringLiteral("..app"); }), Route::downloadYourself},
         {"names of any script", with([](MoveFile::App &a) {
              a.name = QStringLiteral("Tóol 工具 🦊");
              a.fileName = QStringLiteral("Tóol 工具 🦊.app");

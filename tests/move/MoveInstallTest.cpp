@@ -241,6 +241,7 @@ TEST_F(MoveInstall, HostileFilesTouchNothingOutsideTheirPlace)
         makeApp({"com.tap", "x.app", "user/tap/x"}),
         makeApp({"com.file", "x.app", nullptr, false, "file:///etc/passwd"}),
         makeApp({"com.plain", "x.app", nullptr, false, plainFeed.toString().toUtf8().constData()}),
+        makeApp({"com.dots", "x.app", "..app"}),
         // Names that do not print would reach Applications, the history and the Brewfile as
         // they are.
         makeApp({"com.break", "new\nline.app", "okay"}),
@@ -254,7 +255,7 @@ TEST_F(MoveInstall, HostileFilesTouchNothingOutsideTheirPlace)
         EXPECT_EQ(text(install(each)), couldNotDownload) << each.bundleID.toStdString();
     }
     center.present(file);
-    center.setSelected(ids({"com.up", "com.option", "com.tap", "com.file", "com.plain", "com.break",
+    center.setSelected(ids({"com.up", "com.option", "com.tap", "com.file", "com.plain", "com.dots", "com.break",
                             "com.name\nInstalled", "com.turned\u202eppa"}));
     runToEnd();
     EXPECT_TRUE(center.states().isEmpty());
