@@ -4,6 +4,7 @@
 
 #include "app/MacChecker.h"
 #include "model/QuillmossModel.h"
+#include "move/MoveToolNames.h"
 #include "platform/NetworkPath.h"
 #include "platform/Platform.h"
 #include "support/FakeFileChooser.h"
@@ -67,7 +68,14 @@ GalleryMove::GalleryMove()
     }
     const QStringList ids = installable(*file);
 
-    MoveCenter &reviewing = newCenter(*file);
+    // The file under review also names a tool that is no package's, which the sheet lists as
+    // not installed.
+    MoveFile reviewed = *file;
+    reviewed.tools.npm.append(QStringLiteral("../shared/tools.tgz"));
+    MoveCenter &reviewing = newCenter(reviewed);
+    const MoveToolNames::Judged judged = MoveToolNames::judge(reviewed.tools, {});
+    reviewing.setMissingTools(judged.accepted);
+    reviewing.setRefusedTools(judged.refused);
     MoveCenter::IdSet someSelected = reviewing.selected();
     if (!ids.isEmpty())
         someSelected.remove(ids.last());

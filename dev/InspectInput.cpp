@@ -24,7 +24,12 @@ std::optional<QByteArray> readInputFile(const QString &path, qsizetype maxBytes)
 {
     std::optional<QByteArray> bytes = quillmoss::readRegularFilePrefix(path, maxBytes);
     if (!bytes)
-        QTextStream(stderr) << "quillmoss-inspect: cannot read " << path << ": " << unreadableReason(QFileInfo(path))
-                            << '\n';
+        reportUnreadable(path);
     return bytes;
+}
+
+void reportUnreadable(const QString &path)
+{
+    QTextStream(stderr) << "quillmoss-inspect: cannot read " << path << ": " << unreadableReason(QFileInfo(path))
+                        << '\n';
 }

@@ -5,6 +5,7 @@
 #include "InspectMoveInput.h"
 
 #include "move/MoveFile.h"
+#include "move/MoveToolNames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,14 +20,18 @@
 using namespace quillmoss;
 
 const char inspectMoveFileUsage[] =
-    R"(  move-file read FILE [--installed IDS]
+    R"(  move-file read FILE [--installed IDS] [--taps TAPS]
       FILE as the import reads a move file, printed as {"format", "createdAt", "macName",
       "apps": [{"bundleID", "name", "fileName", "version", "teamID", "homebrewToken",
       "fromAppStore", "feedURL", "webPage", "icon": {"bytes", "width", "height"}, "route"}],
-      "tools": {"homebrew", "npm", "pnpm", "uv"}, "settings": {"manualOnly", "ignored", "theme"},
-      "brewfile"}; an absent value is null, an icon's size is read from its PNG header, and each
-      route is judged on a Mac with the apps of IDS, bundle ids separated by commas. A file the
-      import refuses prints {"error": ...} and exits with 1.
+      "tools": {"homebrew", "npm", "pnpm", "uv"}, "refused": [{"manager", "name", "reason"}],
+      "settings": {"manualOnly", "ignored", "theme"}, "brewfile"}; an absent value is null, an
+      icon's size is read from its PNG header, and each route is judged on a Mac with the apps
+      of IDS, bundle ids separated by commas. "tools" holds only the names the import may hand
+      to their managers; the others are "refused", in the file's order by manager, with the
+      reason "notAPackageName" or "tapNotAdded", judged on a Mac with the Homebrew taps of TAPS
+      ("user/repo" separated by commas; the official core and cask taps count always). A file
+      the import refuses (also one over its size limit) prints {"error": ...} and exits with 1.
   move-file export --sample DIR OUT
   move-file export --system-root DIR --home DIR OUT [--mac-version V] [--arm64|--intel]
       scans the Mac with the app model (--sample first writes the sample Mac under DIR, with
@@ -80,25 +85,36 @@ QJsonObject appJson(const MoveFile::App &app, const QSet<QString> &installed)
             {QStringLiteral("route"), rawValue(MoveFile::App::route(app, installed))}};
 }
 
-QJsonObject fileJson(const MoveFile &file, const QSet<QString> &installed)
+QJsonArray refusedJson(const QList<MoveToolNames::Refused> &refused)
+{
+    QJsonArray array;
+    for (const MoveToolNames::Refused &tool : refused)
+        array.append(QJsonObject{{QStringLiteral("manager"), rawValue(tool.manager)},
+                                 {QStringLiteral("name"), tool.name},
+                                 {QStringLiteral("reason"), rawValue(tool.reason)}});
+    return array;
+}
+
+QJsonObject fileJson(const MoveFile &file, const QSet<QString> &installed, const QStringList &taps)
 {
     QJsonArray apps;
     for (const MoveFile::App &app : file.apps)
         apps.append(appJson(app, installed));
-    const QJsonObject tools{{QStringLiteral("homebrew"), QJsonArray::fromStringList(file.tools.homebrew)},
-                            {QStringLiteral("npm"), QJsonArray::fromStringList(file.tools.npm)},
-                            {QStringLiteral("pnpm"), QJsonArray::fromStringList(file.tools.pnpm)},
-                            {QStringLiteral("uv"), QJsonArray::fromStringList(file.tools.uv)}};
+    const MoveToolNames::Judged judged = MoveToolNames::judge(file.tools, taps);
+    const MoveFile::Tools &accepted = judged.accepted;
+    const QJsonObject tools{{QStringLiteral("homebrew"), QJsonArray::fromStringList(accepted.homebrew)},
+                            {QStringLiteral("npm"), QJsonArray::fromStringList(accepted.npm)},
+                            {QStringLiteral("pnpm"), QJsonArray::fromStringList(accepted.pnpm)},
+                            {QStringLiteral("uv"), QJsonArray::fromStringList(accepted.uv)}};
     const QJsonObject settings{{QStringLiteral("manualOnly"), QJsonArray::fromStringList(file.settings.manualOnly)},
                                {QStringLiteral("ignored"), QJsonArray::fromStringList(file.settings.ignored)},
                                {QStringLiteral("theme"), orNull(file.settings.theme)}};
-    return {{QStringLiteral("format"), file.format},
-            {QStringLiteral("createdAt"), file.createdAt.toIso8601()},
-            {QStringLiteral("macName"), file.macName},
-            {QStringLiteral("apps"), apps},
-            {QStringLiteral("tools"), tools},
-            {QStringLiteral("settings"), settings},
-            {QStringLiteral("brewfile"), MoveFile::brewfileText(file)}};
+    const QJsonArray refused = refusedJson(judged.refused);
+    const QString brewfile = MoveFile::brewfileText(file);
+    return {{QStringLiteral("format"), file.format},   {QStringLiteral("createdAt"), file.createdAt.toIso8601()},
+            {QStringLiteral("macName"), file.macName}, {QStringLiteral("apps"), apps},
+            {QStringLiteral("tools"), tools},          {QStringLiteral("refused"), refused},
+            {QStringLiteral("settings"), settings},    {QStringLiteral("brewfile"), brewfile}};
 }
 
 } // namespace
@@ -117,6 +133,7 @@ CommandOutcome inspectMoveFile(const QStringList &arguments)
         return inspectMoveImport(arguments.mid(1));
     QStringList positionals;
     QSet<QString> installed;
+    QStringList taps;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == u"--installed") {
@@ -124,6 +141,10 @@ CommandOutcome inspectMoveFile(const QStringList &arguments)
                 return missingValue(argument);
             for (const QString &id : arguments.at(++i).split(u',', Qt::SkipEmptyParts))
                 installed.insert(id.toLower());
+        } else if (argument == u"--taps") {
+            if (i + 1 >= arguments.size())
+                return missingValue(argument);
+            taps.append(arguments.at(++i).split(u',', Qt::SkipEmptyParts));
         } else if (argument.startsWith(u"--")) {
             return unexpectedArgument(argument);
         } else {
@@ -138,6 +159,6 @@ CommandOutcome inspectMoveFile(const QStringList &arguments)
     const std::optional<MoveFile> file = readMoveFileInput(positionals.at(1));
     if (!file)
         return 1;
-    QTextStream(stdout) << QJsonDocument(fileJson(*file, installed)).toJson(QJsonDocument::Indented);
+    QTextStream(stdout) << QJsonDocument(fileJson(*file, installed, taps)).toJson(QJsonDocument::Indented);
     return 0;
 }

@@ -4,14 +4,23 @@
 
 namespace quillmoss {
 
+namespace {
+
+bool isLowerAlphanumeric(char16_t u)
+{
+    return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9');
+}
+
+} // namespace
+
 bool CaskToken::isWellFormed(const QString &token)
 {
-    if (token.isEmpty() || token.startsWith(u'-'))
+    // brew reads a name ending in ".rb" as the path of a cask or formula file.
+    if (token.isEmpty() || !isLowerAlphanumeric(token.front().unicode()) || token.endsWith(QLatin1String(".rb")))
         return false;
     for (const QChar c : token) {
         const char16_t u = c.unicode();
-        const bool allowed = (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-' || u == u'_' || u == u'.'
-                             || u == u'@' || u == u'+';
+        const bool allowed = isLowerAlphanumeric(u) || u == u'-' || u == u'_' || u == u'.' || u == u'@' || u == u'+';
         if (!allowed)
             return false;
     }

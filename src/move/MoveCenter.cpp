@@ -2,13 +2,16 @@
 
 #include "catalogs/LocalBrewScanner.h"
 #include "model/QuillmossModel.h"
+#include "move/MoveFileReader.h"
 #include "platform/FileChooser.h"
 #include "records/AppLanguage.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtGlobal>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 
@@ -76,20 +79,20 @@ QCoro::Task<void> MoveCenter::chooseFile()
     const std::optional<QString> path = co_await m_chooser.openFile(std::move(request));
     if (!self || !path)
         co_return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file from anywhere may be large: it is read and decoded on the pool, owning nothing
+    // of this center, which may be gone when it ends.
+    QFuture<Result<MoveFile, MoveFileReader::Failure>> reading =
+        QtConcurrent::run([path = *path] { return MoveFileReader::read(path); });
+    const Result<MoveFile, MoveFileReader::Failure> chosen = co_await reading;
+    if (!self)
         co_return;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        co_return;
-    const std::optional<MoveFile> decoded = MoveFile::decoded(bytes);
-    if (!decoded) {
-        if (m_model)
-            m_model->setLastError(
-                localizedInAppLanguage(QT_TRANSLATE_NOOP("Quillmoss", "That file isn’t a Quillmoss export.")));
+    if (chosen) {
+        present(*chosen);
         co_return;
     }
-    present(*decoded);
+    if (chosen.error() == MoveFileReader::Failure::notAMoveFile && m_model)
+        m_model->setLastError(
+            localizedInAppLanguage(QT_TRANSLATE_NOOP("Quillmoss", "That file isn’t a Quillmoss export.")));
 }
 
 void MoveCenter::present(const MoveFile &file)
@@ -113,6 +116,7 @@ void MoveCenter::present(const MoveFile &file)
     setSelected(selection);
     setIncludeSettings(true);
     setMissingTools({});
+    setRefusedTools({});
     setIncludeTools(false);
     setPending(file);
     setIsPresented(true);
@@ -129,7 +133,12 @@ QCoro::Task<void> MoveCenter::checkMissingTools(MoveFile file)
     const quint64 generation = m_generation;
     m_checkedGeneration = generation;
     QPointer<MoveCenter> self(this);
-    const Tools here = co_await toolInventory(m_tools, m_toolTimeouts);
+    const RunContext context = m_tools;
+    const MoveToolTimeouts timeouts = m_toolTimeouts;
+    const Tools here = co_await toolInventory(context, timeouts);
+    QString searchPath = co_await context.shell->searchPath();
+    QStringList formulae = file.tools.homebrew;
+    const QStringList taps = co_await homebrewTaps(context, std::move(formulae), std::move(searchPath), timeouts);
     if (!self)
         co_return;
     if (generation != m_generation) {
@@ -138,8 +147,10 @@ QCoro::Task<void> MoveCenter::checkMissingTools(MoveFile file)
             setIsCheckingTools(false);
         co_return;
     }
-    const Tools missing = Tools::missing(file.tools, here);
+    const MoveToolNames::Judged judged = MoveToolNames::judge(file.tools, taps);
+    const Tools missing = Tools::missing(judged.accepted, here);
     setMissingTools(missing);
+    setRefusedTools(judged.refused);
     setIncludeTools(!missing.isEmpty());
     setIsCheckingTools(false);
 }

@@ -7,6 +7,7 @@
 #include "move/MoveFile.h"
 #include "move/MoveInstallError.h"
 #include "move/MoveInstallParts.h"
+#include "move/MoveToolNames.h"
 #include "move/MoveToolTimeouts.h"
 #include "platform/SystemFacts.h"
 #include "platform/SystemPaths.h"
@@ -72,6 +73,7 @@ public:
 
     using OptionalMoveFile = std::optional<MoveFile>;
     using Tools = MoveFile::Tools;
+    using RefusedTools = QList<MoveToolNames::Refused>;
     using IdSet = QSet<QString>;
     // By the app's bundle id as the file writes it.
     using ItemStates = QMap<QString, ItemState>;
@@ -108,8 +110,11 @@ public:
 
     QUILLMOSS_COMPARED(OptionalMoveFile, pending, setPending)
     QUILLMOSS_COMPARED(bool, isPresented, setIsPresented)
-    // The file's tools this Mac lacks, per manager.
+    // The file's tools this Mac lacks, per manager; never one of refusedTools.
     QUILLMOSS_COMPARED(Tools, missingTools, setMissingTools)
+    // The file's tools that are no package names, or from taps this Mac lacks: never installed.
+    // Judged by the tools check, with missingTools.
+    QUILLMOSS_COMPARED(RefusedTools, refusedTools, setRefusedTools)
     QUILLMOSS_COMPARED(bool, isCheckingTools, setIsCheckingTools)
     // Bundle ids as the file writes them.
     QUILLMOSS_COMPARED(IdSet, selected, setSelected)
@@ -137,8 +142,8 @@ public:
     QCoro::Task<void> chooseFile();
     // Opens the import of `file`, unless an import runs: then only that one is shown again.
     void present(const MoveFile &file);
-    // Computes the tools of `file` this Mac lacks. Only the check of the file presented last
-    // writes its answer.
+    // Computes the tools of `file` this Mac lacks and those it refuses. Only the check of the
+    // file presented last writes its answer.
     QCoro::Task<void> checkMissingTools(MoveFile file);
     // The import sheet went away: a running import keeps its file, to be shown again.
     void dismiss();
@@ -179,7 +184,8 @@ public:
                                                    QString searchPath, MoveToolTimeouts timeouts = {});
     // Installs the tools one command per manager (one per tool for uv), in the order brew,
     // npm, pnpm, uv, each also after an earlier one failed. True when every command that ran
-    // exited with 0 and no name had to be left out; a manager that is missing is skipped.
+    // exited with 0 and no name had to be left out (MoveToolNames); a manager that is missing
+    // is skipped.
     static QCoro::Task<bool> installTools(RunContext context, QStringList homebrew, QStringList npm, QStringList pnpm,
                                           QStringList uv, MoveToolTimeouts timeouts = {});
 
@@ -202,6 +208,10 @@ public:
 private:
     static QCoro::Task<QStringList> brewFormulae(RunContext context, QString searchPath, MoveToolTimeouts timeouts);
     static QCoro::Task<QStringList> uvTools(RunContext context, QString searchPath, MoveToolTimeouts timeouts);
+    // The taps `brew tap` lists, asked only when one of `formulae` names a tap; none when brew
+    // is missing or does not answer.
+    static QCoro::Task<QStringList> homebrewTaps(RunContext context, QStringList formulae, QString searchPath,
+                                                 MoveToolTimeouts timeouts);
     // One install command; true when it exited with 0.
     static QCoro::Task<bool> runInstall(RunContext context, QString executable, QStringList arguments,
                                         QString searchPath, ToolShell::Environment environment, double timeout);

@@ -17,11 +17,11 @@ ToolShell::Environment brewInstallEnvironment()
 }
 
 // The names the manager may be handed; `complete` turns false when one is left out.
-QStringList installable(ToolManagerID manager, const QStringList &names, bool &complete)
+QStringList installable(ToolManagerID manager, const QStringList &names, bool &complete, const QStringList &taps = {})
 {
     QStringList passed;
     for (const QString &name : names) {
-        if (MoveToolNames::isInstallable(manager, name))
+        if (MoveToolNames::isInstallable(manager, name, taps))
             passed.append(name);
         else
             complete = false;
@@ -36,7 +36,10 @@ QCoro::Task<bool> MoveCenter::installTools(RunContext context, QStringList homeb
 {
     const QString searchPath = co_await context.shell->searchPath();
     bool ok = true;
-    const QStringList formulae = installable(ToolManagerID::homebrew, homebrew, ok);
+    // Asked now rather than trusted from the check: the Mac's taps are what brew will use.
+    QStringList named = homebrew;
+    const QStringList taps = co_await homebrewTaps(context, std::move(named), searchPath, timeouts);
+    const QStringList formulae = installable(ToolManagerID::homebrew, homebrew, ok, taps);
     if (!formulae.isEmpty()) {
         if (std::optional<QString> brew = LocalBrewScanner::brewPath(context.paths)) {
             QStringList arguments = QStringList{QStringLiteral("install"), QStringLiteral("--formula")} + formulae;

@@ -65,9 +65,9 @@ std::optional<QUrl> MoveCenter::installedAppURL(const QString &fileName) const
 
 QCoro::Task<Result<void, MoveInstallError>> MoveCenter::installApp(MoveFile::App app)
 {
-    // The file comes from another Mac: only a plain bundle name, a token of Homebrew's own form
-    // and an https feed go any further.
-    if (!MoveFile::App::isBundleFileName(app.fileName))
+    // The file comes from another Mac: only a plain bundle name, names that print, a token of
+    // Homebrew's own form and an https feed go any further.
+    if (!app.hasUsableText())
         co_return downloadFailed();
     const std::optional<QString> token = app.usableHomebrewToken();
     if (token) {

@@ -2,6 +2,7 @@
 
 #include "catalogs/LocalBrewScanner.h"
 #include "move/MoveToolListing.h"
+#include "move/MoveToolNames.h"
 
 namespace quillmoss {
 
@@ -63,6 +64,23 @@ QCoro::Task<QStringList> MoveCenter::uvTools(RunContext context, QString searchP
     const std::optional<ToolShell::Output> output = co_await context.shell->run(
         std::move(*uv), std::move(arguments), std::move(path), std::move(noOverrides), timeouts.listing);
     co_return output ? MoveToolListing::uvToolNames(output->standardOutput) : QStringList();
+}
+
+QCoro::Task<QStringList> MoveCenter::homebrewTaps(RunContext context, QStringList formulae, QString searchPath,
+                                                  MoveToolTimeouts timeouts)
+{
+    std::optional<QString> brew = LocalBrewScanner::brewPath(context.paths);
+    if (!brew || !MoveToolNames::namesATap(formulae))
+        co_return QStringList();
+    QStringList arguments{QStringLiteral("tap")};
+    std::optional<QString> path = std::move(searchPath);
+    ToolShell::Environment noOverrides;
+    const std::optional<ToolShell::Output> output = co_await context.shell->run(
+        std::move(*brew), std::move(arguments), std::move(path), std::move(noOverrides), timeouts.listing);
+    // A listing that failed names no tap: only the official ones count then.
+    if (!output || output->status != 0)
+        co_return QStringList();
+    co_return MoveToolListing::tapNames(output->standardOutput);
 }
 
 } // namespace quillmoss

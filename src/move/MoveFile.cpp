@@ -1,7 +1,9 @@
 #include "move/MoveFile.h"
 
+#include "core/PrintableText.h"
 #include "core/Url.h"
 #include "installer/CaskToken.h"
+#include "move/MoveToolNames.h"
 
 #include <algorithm>
 #include <utility>
@@ -53,7 +55,12 @@ bool MoveFile::App::isBundleFileName(const QString &fileName)
 {
     if (!fileName.endsWith(QStringLiteral(".app")) || fileName == u".app")
         return false;
-    return !fileName.contains(u'/') && !fileName.contains(QChar(u'\0'));
+    return !fileName.contains(u'/') && isPrintableText(fileName);
+}
+
+bool MoveFile::App::hasUsableText() const
+{
+    return isBundleFileName(fileName) && isPrintableText(name) && isPrintableText(bundleID) && isPrintableText(version);
 }
 
 std::optional<QString> MoveFile::App::usableHomebrewToken() const
@@ -76,8 +83,9 @@ MoveFile::App::Route MoveFile::App::route(const App &app, const QSet<QString> &i
 {
     if (installedIDs.contains(app.bundleID.toLower()))
         return Route::alreadyHere;
-    // A name that is no bundle's could not be placed in Applications nor found there.
-    if (!isBundleFileName(app.fileName))
+    // A name that is no bundle's could not be placed in Applications nor found there, and
+    // one that does not print would go into the history as it is.
+    if (!app.hasUsableText())
         return Route::downloadYourself;
     if (app.fromAppStore)
         return Route::appStore;
@@ -95,13 +103,20 @@ MoveFile::Tools MoveFile::Tools::missing(const Tools &file, const Tools &here)
 QString MoveFile::brewfileText(const MoveFile &file)
 {
     QStringList lines{QStringLiteral("# From Quillmoss, ") + oneLine(file.macName)};
-    QStringList formulae = file.tools.homebrew;
+    // `brew bundle` would install a path or a URL as readily as a name. A tap is written as
+    // the file has it: running the Brewfile adds it by the user's own hand.
+    QStringList formulae;
+    for (const QString &formula : file.tools.homebrew) {
+        if (MoveToolNames::isPackageName(ToolManagerID::homebrew, formula))
+            formulae.append(formula);
+    }
     std::sort(formulae.begin(), formulae.end());
     for (const QString &formula : std::as_const(formulae))
         lines.append(QStringLiteral("brew ") + rubyQuoted(formula));
     QStringList tokens;
     for (const App &app : file.apps) {
-        if (const auto token = app.usableHomebrewToken())
+        const auto token = app.usableHomebrewToken();
+        if (token && app.hasUsableText())
             tokens.append(*token);
     }
     std::sort(tokens.begin(), tokens.end());

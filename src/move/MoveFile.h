@@ -39,8 +39,13 @@ struct MoveFile {
 
         // A file from another Mac is outside data: these answer only what may be used as a
         // path component, handed to brew or fetched. A bundle's file name must be one name
-        // ending in ".app"; a cask token must be Homebrew's own form; a feed must be https.
+        // ending in ".app", of characters that print; a cask token must be Homebrew's own
+        // form; a feed must be https.
         static bool isBundleFileName(const QString &fileName);
+        // Whether the app may be installed at all: its file name is a bundle's, and its name,
+        // bundle id and version print as they are, since they reach the history, the Brewfile
+        // and the import's rows. Every route to Applications, the history or the Brewfile asks.
+        bool hasUsableText() const;
         std::optional<QString> usableHomebrewToken() const;
         std::optional<QUrl> usableFeedURL() const;
 

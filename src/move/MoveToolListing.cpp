@@ -68,6 +68,16 @@ QStringList globalPackageNames(const QByteArray &output)
     return names;
 }
 
+QStringList tapNames(const QByteArray &output)
+{
+    QStringList taps;
+    for (const QString &line : formulaNames(output)) {
+        if (const QString tap = line.trimmed(); !tap.isEmpty())
+            taps.append(tap);
+    }
+    return taps;
+}
+
 QStringList uvToolNames(const QByteArray &output)
 {
     QStringList names;

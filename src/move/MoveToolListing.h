@@ -16,5 +16,7 @@ QStringList formulaNames(const QByteArray &output);
 QStringList globalPackageNames(const QByteArray &output);
 // `uv tool list`: the tools' names in the order listed.
 QStringList uvToolNames(const QByteArray &output);
+// `brew tap`: one tap a line ("user/repo"), trimmed; empty lines dropped.
+QStringList tapNames(const QByteArray &output);
 
 } // namespace quillmoss::MoveToolListing

@@ -19,6 +19,10 @@ TEST(CaskToken, OnlyHomebrewsFormPasses)
         {u"notepad++"_s, true},
         {u"1password"_s, true},
         {u"a-"_s, true},
+        {u"google-chrome@beta"_s, true},
+        {u"temurin@21"_s, true},
+        {u"4k-video-downloader"_s, true},
+        {u"font-3270-nerd-font"_s, true},
         {QString(), false},
         {u"-v"_s, false},
         {u"--force"_s, false},
@@ -30,6 +34,14 @@ TEST(CaskToken, OnlyHomebrewsFormPasses)
         {u"example\n"_s, false},
         {u"caf\u00e9"_s, false},
         {u"$(id)"_s, false},
+        // A hidden file, a folder or a cask file of its own on the command line.
+        {u"..app"_s, false},
+        {u".example"_s, false},
+        {u".."_s, false},
+        {u"_example"_s, false},
+        {u"@example"_s, false},
+        {u"+example"_s, false},
+        {u"example.rb"_s, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.token.toStdString());

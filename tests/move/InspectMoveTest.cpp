@@ -1,4 +1,5 @@
 #include "move/MoveFile.h"
+#include "move/MoveFileReader.h"
 
 #include "support/Inspector.h"
 #include "support/Printers.h"
@@ -75,6 +76,66 @@ TEST(InspectMove, PrintsAMoveFileWithRoutesOnTheGivenMac)
     EXPECT_EQ(apps[1][QStringLiteral("icon")].toObject(), (QJsonObject{{QStringLiteral("bytes"), 9},
                                                                        {QStringLiteral("width"), QJsonValue::Null},
                                                                        {QStringLiteral("height"), QJsonValue::Null}}));
+}
+
+TEST(InspectMove, ListsTheToolsTheImportRefusesApart)
+{
+    MoveFile file;
+    file.createdAt = *Timestamp::fromIso8601(u"2025-03-14T09:26:53Z");
+    file.macName = QStringLiteral("Studio");
+    file.tools = {{QStringLiteral("evil/tap/formula"), QStringLiteral("/tmp/local.rb"),
+                   QStringLiteral("https://127.0.0.1:1/x.rb"), QStringLiteral("user/tap/tool"), QStringLiteral("wget")},
+                  {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("evil.tgz"), QStringLiteral("JSONStream")},
+                  {QStringLiteral("@scope/name")},
+                  {QStringLiteral("x.whl"), QStringLiteral("ruff"), QStringLiteral("new\nline")}};
+    const QString path = testRoot() + QStringLiteral("/Studio.quillmoss");
+    ASSERT_TRUE(writeFile(path, MoveFile::encoded(file)));
+
+    const InspectorRun run = runInspector({QStringLiteral("move-file"), QStringLiteral("read"), path,
+                                           QStringLiteral("--taps"), QStringLiteral("user/tap")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject document = printed(run);
+    EXPECT_EQ(
+        document[QStringLiteral("tools")].toObject(),
+        (QJsonObject{{QStringLiteral("homebrew"), QJsonArray{QStringLiteral("user/tap/tool"), QStringLiteral("wget")}},
+                     {QStringLiteral("npm"), QJsonArray{QStringLiteral("JSONStream")}},
+                     {QStringLiteral("pnpm"), QJsonArray{QStringLiteral("@scope/name")}},
+                     {QStringLiteral("uv"), QJsonArray{QStringLiteral("ruff")}}}));
+    const auto refused = [](const char *manager, const QString &name, const char *reason) {
+        return QJsonObject{{QStringLiteral("manager"), QString::fromLatin1(manager)},
+                           {QStringLiteral("name"), name},
+                           {QStringLiteral("reason"), QString::fromLatin1(reason)}};
+    };
+    EXPECT_EQ(document[QStringLiteral("refused")].toArray(),
+              (QJsonArray{refused("homebrew", QStringLiteral("evil/tap/formula"), "tapNotAdded"),
+                          refused("homebrew", QStringLiteral("/tmp/local.rb"), "notAPackageName"),
+                          refused("homebrew", QStringLiteral("https://127.0.0.1:1/x.rb"), "notAPackageName"),
+                          refused("npm", QStringLiteral(".."), "notAPackageName"),
+                          refused("npm", QStringLiteral("."), "notAPackageName"),
+                          refused("npm", QStringLiteral("evil.tgz"), "notAPackageName"),
+                          refused("uv", QStringLiteral("x.whl"), "notAPackageName"),
+                          refused("uv", QStringLiteral("new\nline"), "notAPackageName")}));
+    EXPECT_EQ(document.keys(),
+              (QStringList{"apps", "brewfile", "createdAt", "format", "macName", "refused", "settings", "tools"}));
+
+    // Without the Mac's taps, a name from any tap but the official ones is refused too.
+    const InspectorRun untapped = runInspector({QStringLiteral("move-file"), QStringLiteral("read"), path});
+    ASSERT_EQ(untapped.exitCode, 0) << untapped.err.toStdString();
+    EXPECT_EQ(printed(untapped)[QStringLiteral("tools")][QStringLiteral("homebrew")].toArray(),
+              QJsonArray{QStringLiteral("wget")});
+}
+
+TEST(InspectMove, RefusesAFileOverTheImportsSizeLimit)
+{
+    MoveFile file;
+    file.createdAt = *Timestamp::fromIso8601(u"2025-03-14T09:26:53Z");
+    const QByteArray bytes = MoveFile::encoded(file);
+    const QString path = testRoot() + QStringLiteral("/large.quillmoss");
+    ASSERT_TRUE(writeFile(path, bytes + QByteArray(MoveFileReader::largestFile + 1 - bytes.size(), ' ')));
+    const InspectorRun run = runInspector({QStringLiteral("move-file"), QStringLiteral("read"), path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(printed(run),
+              (QJsonObject{{QStringLiteral("error"), QStringLiteral("That file isn’t a Quillmoss export.")}}));
 }
 
 TEST(InspectMove, SaysWhenAFileIsNoMoveFile)

@@ -104,18 +104,24 @@ protected:
     SigningKey sourcesKey;
     CaskIndexLoader caskLoader{http, clock, folders};
     SourcesList sources{http, clock, folders, sourcesKey.publicKeyBase64()};
-    MoveCenter center{{chooser,
-                       viewer,
-                       *history,
-                       clock,
-                       defaults,
-                       caskLoader,
-                       sources,
-                       SystemFacts(),
-                       SystemPaths(systemRoot()),
-                       testHome(),
-                       {&shell, SystemPaths(systemRoot()), {}},
-                       timeouts}};
+    // What every center of the test works with.
+    MoveCenter::Services services()
+    {
+        return {chooser,
+                viewer,
+                *history,
+                clock,
+                defaults,
+                caskLoader,
+                sources,
+                SystemFacts(),
+                SystemPaths(systemRoot()),
+                testHome(),
+                {&shell, SystemPaths(systemRoot()), {}},
+                timeouts};
+    }
+
+    MoveCenter center{services()};
     int sheetsShown = 0;
 };
 

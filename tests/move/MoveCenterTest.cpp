@@ -136,6 +136,44 @@ TEST_F(MoveCenterTest, CheckFindsTheMissingTools)
     EXPECT_FALSE(center.includeTools());
 }
 
+TEST_F(MoveCenterTest, CheckRefusesWhatIsNoPackageNameOrFromATapNotHere)
+{
+    const QString taps = testRoot() + QStringLiteral("/taps.txt");
+    ASSERT_TRUE(writeFile(taps, "user/tap\n"));
+    managers.answer(ToolCommand::brewTaps, {.standardOutput = taps});
+    // The shelves hold formulae testball and wget, npm's cat, chai and dog, uv's black.
+    const MoveFile::Tools tools{{"wget", "evil/tap/formula", "ffmpeg", "/tmp/local.rb", "user/tap/tool"},
+                                {"..", "typescript", "evil.tgz", "cat"},
+                                {},
+                                {"x.whl", "ruff"}};
+    center.present(makeFile({}, tools));
+    ASSERT_TRUE(checkEnds());
+    EXPECT_EQ(center.missingTools(), (MoveFile::Tools{{"ffmpeg", "user/tap/tool"}, {"typescript"}, {}, {"ruff"}}));
+    using Refusal = MoveToolNames::Refusal;
+    EXPECT_EQ(center.refusedTools(),
+              (MoveCenter::RefusedTools{{ToolManagerID::homebrew, "evil/tap/formula", Refusal::tapNotAdded},
+                                        {ToolManagerID::homebrew, "/tmp/local.rb", Refusal::notAPackageName},
+                                        {ToolManagerID::npm, "..", Refusal::notAPackageName},
+                                        {ToolManagerID::npm, "evil.tgz", Refusal::notAPackageName},
+                                        {ToolManagerID::uv, "x.whl", Refusal::notAPackageName}}));
+    EXPECT_EQ(managers.calls(QStringLiteral("brew")).count(QStringList{QStringLiteral("tap")}), 1);
+
+    // Where brew cannot list its taps, only the official ones count; a new file starts over.
+    managers.answer(ToolCommand::brewTaps, {.exitCode = 1});
+    center.present(makeFile({}, MoveFile::Tools{{"user/tap/tool", "homebrew/core/jq"}, {}, {}, {}}));
+    EXPECT_TRUE(center.refusedTools().isEmpty());
+    ASSERT_TRUE(checkEnds());
+    EXPECT_EQ(center.missingTools(), (MoveFile::Tools{{"homebrew/core/jq"}, {}, {}, {}}));
+    EXPECT_EQ(center.refusedTools(),
+              (MoveCenter::RefusedTools{{ToolManagerID::homebrew, "user/tap/tool", Refusal::tapNotAdded}}));
+
+    // Without a name from a tap, the taps are not asked for.
+    const qsizetype brewCalls = managers.calls(QStringLiteral("brew")).size();
+    center.present(makeFile({}, MoveFile::Tools{{"jq"}, {}, {}, {}}));
+    ASSERT_TRUE(checkEnds());
+    EXPECT_FALSE(managers.calls(QStringLiteral("brew")).mid(brewCalls).contains(QStringList{QStringLiteral("tap")}));
+}
+
 TEST_F(MoveCenterTest, LateCheckOfAnEarlierFileChangesNothing)
 {
     managers.slowDown(ToolCommand::brewLeaves, 300ms);

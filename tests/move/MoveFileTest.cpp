@@ -271,16 +271,40 @@ TEST(MoveFile, BrewfileKeepsEveryNameInsideItsString)
 {
     MoveFile file;
     file.macName = QStringLiteral("Studio\nsystem(\"rm -rf ~\")\r\u2028x");
+    // Names that are no formula's never get as far as the quoting.
     file.tools.homebrew = {QStringLiteral("a\"; system(\"x\"); \""), QStringLiteral("#{`id`}"),
                            QStringLiteral("back\\slash"), QStringLiteral("user/tap/tool")};
     MoveFile::App odd = app("com.example.odd", "Odd.app");
     odd.homebrewToken = QStringLiteral("Odd\" + `id` + \"");
     file.apps = {odd};
     EXPECT_EQ(MoveFile::brewfileText(file), QStringLiteral("# From Quillmoss, Studio system(\"rm -rf ~\")  x\n"
-                                                           "brew \"\\#{`id`}\"\n"
-                                                           "brew \"a\\\"; system(\\\"x\\\"); \\\"\"\n"
-                                                           "brew \"back\\\\slash\"\n"
                                                            "brew \"user/tap/tool\"\n"));
+}
+
+// `brew bundle` installs a path or a URL as readily as a name: the Brewfile takes from a
+// move file only what the import itself would install.
+TEST(MoveFile, BrewfileLeavesOutWhatTheImportRefuses)
+{
+    MoveFile file;
+    file.macName = QStringLiteral("Studio");
+    file.tools.homebrew = {QStringLiteral("/tmp/local.rb"), QStringLiteral("https://127.0.0.1:1/x.rb"),
+                           QStringLiteral("x.rb"),          QStringLiteral("python@3.12"),
+                           QStringLiteral("new\nline"),     QStringLiteral("other/tap/tool")};
+    MoveFile::App named = app("com.example.named", "Named.app");
+    named.homebrewToken = QStringLiteral("named");
+    MoveFile::App brokenName = named;
+    brokenName.name = QStringLiteral("new\nline");
+    brokenName.homebrewToken = QStringLiteral("broken-name");
+    MoveFile::App brokenFile = named;
+    brokenFile.fileName = QStringLiteral("new\nline.app");
+    brokenFile.homebrewToken = QStringLiteral("broken-file");
+    MoveFile::App dots = named;
+    dots.homebrewToken = QStringLiteral("..app");
+    file.apps = {named, brokenName, brokenFile, dots};
+    EXPECT_EQ(MoveFile::brewfileText(file), QStringLiteral("# From Quillmoss, Studio\n"
+                                                           "brew \"other/tap/tool\"\n"
+                                                           "brew \"python@3.12\"\n"
+                                                           "cask \"named\"\n"));
 }
 
 TEST(MoveFile, RouteOfAnApp)
@@ -327,6 +351,44 @@ TEST(MoveFile, RouteOfAnApp)
              a.fileName = QStringLiteral("..");
          }),
          Route::alreadyHere},
+        {"a file name with a line break", with([](MoveFile::App &a) {
+             a.fileName = QStringLiteral("new\nline.app");
+             a.homebrewToken = QStringLiteral("tool");
+         }),
+         Route::downloadYourself},
+        {"a name with a line break", with([](MoveFile::App &a) {
+             a.name = QStringLiteral("Tool\nInstalled: everything");
+             a.feedURL = QUrl(QStringLiteral("https://example.com/f.xml"));
+         }),
+         Route::downloadYourself},
+        {"a name turned around", with([](MoveFile::App &a) {
+             a.name = QStringLiteral("Tool\u202eppa.exe");
+             a.homebrewToken = QStringLiteral("tool");
+         }),
+         Route::downloadYourself},
+        {"a bundle id with a control character", with([](MoveFile::App &a) {
+             a.bundleID = QStringLiteral("com.example.Tool\x1b[2J");
+             a.homebrewToken = QStringLiteral("tool");
+         }),
+         Route::downloadYourself},
+        {"a version with a line break", with([](MoveFile::App &a) {
+             a.version = QStringLiteral("1.0\nInstalled: 9.9");
+             a.homebrewToken = QStringLiteral("tool");
+         }),
+         Route::downloadYourself},
+        {"an App Store app with a tab in its name", with([](MoveFile::App &a) {
+             a.name = QStringLiteral("Tab\tTool");
+             a.fromAppStore = true;
+         }),
+         Route::downloadYourself},
+        {"a cask token that is a hidden folder",
+         with([](MoveFile::App &a) { a.homebrewToken = QStringLiteral("..app"); }), Route::downloadYourself},
+        {"names of any script", with([](MoveFile::App &a) {
+             a.name = QStringLiteral("Tóol 工具 🦊");
+             a.fileName = QStringLiteral("Tóol 工具 🦊.app");
+             a.homebrewToken = QStringLiteral("tool");
+         }),
+         Route::canInstall},
     };
     for (const auto &c : cases)
         EXPECT_EQ(rawValue(MoveFile::App::route(c.app, installed)), rawValue(c.route)) << c.what;
@@ -334,11 +396,15 @@ TEST(MoveFile, RouteOfAnApp)
 
 TEST(MoveFile, BundleFileNameIsOneNameEndingInApp)
 {
-    for (const char *name : {"Tool.app", "Tool 2.app", "..app", "Tóol.app"})
+    for (const char *name : {"Tool.app", "Tool 2.app", "..app", "Tóol.app", "狐 🦊.app"})
         EXPECT_TRUE(MoveFile::App::isBundleFileName(QString::fromUtf8(name))) << name;
     for (const char *name :
-         {"", ".", "..", ".app", "../x.app", "a/b.app", "/Applications/Tool.app", "Tool", "Tool.APP", "Tool.app/"})
+         {"", ".", "..", ".app", "../x.app", "a/b.app", "/Applications/Tool.app", "Tool", "Tool.APP", "Tool.app/",
+          "new\nline.app", "tab\t.app", "return\r.app", "escape\x1b.app", "next\xc2\x85line.app",
+          "turned\xe2\x80\xaeppa.app", "zero\xe2\x80\x8bwidth.app", "line\xe2\x80\xa8sep.app"})
         EXPECT_FALSE(MoveFile::App::isBundleFileName(QString::fromUtf8(name))) << name;
+    // A surrogate without its partner is no character.
+    EXPECT_FALSE(MoveFile::App::isBundleFileName(QStringLiteral("x") + QChar(0xd83e) + QStringLiteral(".app")));
     EXPECT_FALSE(MoveFile::App::isBundleFileName(QStringLiteral("x") + QChar(u'\0') + QStringLiteral(".app")));
 }
 

@@ -241,6 +241,12 @@ TEST_F(MoveInstall, HostileFilesTouchNothingOutsideTheirPlace)
         makeApp({"com.tap", "x.app", "user/tap/x"}),
         makeApp({"com.file", "x.app", nullptr, false, "file:///etc/passwd"}),
         makeApp({"com.plain", "x.app", nullptr, false, plainFeed.toString().toUtf8().constData()}),
+        makeApp({"com.dots", "x.app", "..app"}),
+        // Names that do not print would reach Applications, the history and the Brewfile as
+        // they are.
+        makeApp({"com.break", "new\nline.app", "okay"}),
+        makeApp({"com.name\nInstalled", "x.app", "okay"}),
+        makeApp({"com.turned\u202eppa", "x.app", "okay"}),
     };
     managers.provideCask(u"okay"_s, builtApp(u"x"_s, u"com.up"_s), applications());
     MoveFile file;
@@ -249,7 +255,8 @@ TEST_F(MoveInstall, HostileFilesTouchNothingOutsideTheirPlace)
         EXPECT_EQ(text(install(each)), couldNotDownload) << each.bundleID.toStdString();
     }
     center.present(file);
-    center.setSelected(ids({"com.up", "com.option", "com.tap", "com.file", "com.plain"}));
+    center.setSelected(ids({"com.up", "com.option", "com.tap", "com.file", "com.plain", "com.dots", "com.break",
+                            "com.name\nInstalled", "com.turned\u202eppa"}));
     runToEnd();
     EXPECT_TRUE(center.states().isEmpty());
     EXPECT_TRUE(brewCalls().isEmpty());
@@ -257,5 +264,7 @@ TEST_F(MoveInstall, HostileFilesTouchNothingOutsideTheirPlace)
     EXPECT_TRUE(http.requests().isEmpty());
     for (const QString &outside : {testRoot() + u"/x.app"_s, systemRoot() + u"/x.app"_s, applications() + u"/x.app"_s})
         EXPECT_FALSE(QFileInfo::exists(outside)) << outside.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(applications() + u"/new\nline.app"_s));
+    EXPECT_TRUE(history->entries().isEmpty());
     EXPECT_EQ(center.installedAppURL(u"../Applications/x.app"_s), std::nullopt);
 }

@@ -26,10 +26,10 @@ struct CommandLine {
     const char *work;
 };
 
-const std::array<CommandLine, 26> &commandLines()
+const std::array<CommandLine, 27> &commandLines()
 {
     // Within one tool a command line comes before any other that its pattern would also match.
-    static const std::array<CommandLine, 26> lines{{
+    static const std::array<CommandLine, 27> lines{{
         {ToolCommand::brewOutdatedFormulae, "brew", "'outdated --formula --json=v2'", "brew/outdated-formula.json",
          nullptr},
         {ToolCommand::brewInstalledFormulae, "brew", "'info --json=v2 --installed'", "brew/info-wget.json", nullptr},
@@ -68,6 +68,7 @@ const std::array<CommandLine, 26> &commandLines()
         {ToolCommand::brewLeaves, "brew", "'leaves --installed-on-request'", nullptr, "leaves"},
         {ToolCommand::brewInstallFormulae, "brew", "'install --formula '*", nullptr,
          "shift 2\nfor name; do put formulae \"$name\" 1.0; echo \"==> Pouring $name--1.0\"; done\nexit 0"},
+        {ToolCommand::brewTaps, "brew", "'tap'", nullptr, "exit 0"},
         {ToolCommand::uvInstall, "uv", "'tool install '*", nullptr,
          "[ $# -eq 3 ] || unknown \"$@\"\nput uv \"$3\" 1.0.0\necho \"Installed 1 executable: $3\" >&2\nexit 0"},
         {ToolCommand::brewCaskListed, "brew", "'list --cask '*", nullptr,

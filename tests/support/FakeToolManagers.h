@@ -41,6 +41,7 @@ enum class ToolCommand {
     // The move's inventory and installs, also on the shelves.
     brewLeaves,          // brew leaves --installed-on-request: every formula on the shelf
     brewInstallFormulae, // brew install --formula NAME..., each at 1.0
+    brewTaps,            // brew tap: lists no tap unless a test answers with its own
     uvInstall,           // uv tool install NAME, at 1.0.0
     // The move's installs of one app, from the casks the test provides.
     brewCaskListed,    // brew list --cask TOKEN: exits 0 when the cask is on the shelf, else 1

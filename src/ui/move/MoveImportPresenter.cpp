@@ -40,7 +40,8 @@ MoveImportPresenter::MoveImportPresenter(Services services, QObject *parent)
          {&MoveCenter::pendingChanged, &MoveCenter::installedIDsChanged, &MoveCenter::hasHomebrewChanged,
           &MoveCenter::selectedChanged, &MoveCenter::includeToolsChanged, &MoveCenter::includeSettingsChanged,
           &MoveCenter::statesChanged, &MoveCenter::toolsStateChanged, &MoveCenter::isRunningChanged,
-          &MoveCenter::isFinishedChanged, &MoveCenter::isCheckingToolsChanged, &MoveCenter::missingToolsChanged})
+          &MoveCenter::isFinishedChanged, &MoveCenter::isCheckingToolsChanged, &MoveCenter::missingToolsChanged,
+          &MoveCenter::refusedToolsChanged})
         connect(&m_move, input, this, &MoveImportPresenter::changed);
 }
 

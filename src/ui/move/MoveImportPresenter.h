@@ -54,6 +54,9 @@ class MoveImportPresenter : public QObject
     Q_PROPERTY(QString toolsDetail READ toolsDetail NOTIFY changed)
     Q_PROPERTY(QString toolsFailure READ toolsFailure NOTIFY changed)
     Q_PROPERTY(QString toolsMark READ toolsMark NOTIFY changed)
+    // The file's tools that are never installed: {name, manager, reason}, in the file's order
+    // by manager, once the check has judged them.
+    Q_PROPERTY(QVariantList refusedTools READ refusedTools NOTIFY changed)
     Q_PROPERTY(bool includeTools READ includeTools NOTIFY changed)
     Q_PROPERTY(bool includeSettings READ includeSettings NOTIFY changed)
     Q_PROPERTY(bool showsAlreadyHere READ showsAlreadyHere NOTIFY changed)
@@ -104,6 +107,7 @@ public:
     QString toolsDetail() const;
     QString toolsFailure() const;
     QString toolsMark() const;
+    QVariantList refusedTools() const;
     bool includeTools() const;
     bool includeSettings() const;
     bool showsAlreadyHere() const;
@@ -139,7 +143,10 @@ public:
     static QString headline(int installable, int getYourself);
     static QString statusText(int failed, int finished, int total, const MoveFile::App *current, bool isFinished,
                               bool toolsInstalling);
-    static QString toolsDetail(const MoveFile::Tools &fileTools, const MoveFile::Tools &missing, bool isChecking);
+    // `usable`: the file's tools less those refused.
+    static QString toolsDetail(const MoveFile::Tools &usable, const MoveFile::Tools &missing, bool isChecking);
+    // Why a tool is not installed, in a few words.
+    static QString refusalText(MoveToolNames::Refusal reason);
     // The sheet's height on a screen whose visible frame is `visibleHeight` high.
     static int sheetHeight(std::optional<int> visibleHeight);
     // The pages "Open page" may open: http and https ones.

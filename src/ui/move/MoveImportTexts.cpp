@@ -33,6 +33,21 @@ QString markOf(const std::optional<MoveCenter::ItemState> &state)
     return {};
 }
 
+QStringList &namesOf(MoveFile::Tools &tools, ToolManagerID manager)
+{
+    switch (manager) {
+    case ToolManagerID::homebrew:
+        return tools.homebrew;
+    case ToolManagerID::npm:
+        return tools.npm;
+    case ToolManagerID::pnpm:
+        return tools.pnpm;
+    case ToolManagerID::uv:
+        break;
+    }
+    return tools.uv;
+}
+
 qsizetype toolCount(const MoveFile::Tools &tools)
 {
     return tools.homebrew.size() + tools.npm.size() + tools.pnpm.size() + tools.uv.size();
@@ -69,13 +84,12 @@ QString MoveImportPresenter::statusText(int failed, int finished, int total, con
     return translated("Installing %1, %2 of %3").arg(current->name).arg(finished + 1).arg(total);
 }
 
-QString MoveImportPresenter::toolsDetail(const MoveFile::Tools &fileTools, const MoveFile::Tools &missing,
-                                         bool isChecking)
+QString MoveImportPresenter::toolsDetail(const MoveFile::Tools &usable, const MoveFile::Tools &missing, bool isChecking)
 {
     if (isChecking)
         return translated("Checking which are already here…");
     if (missing.isEmpty())
-        return translated("All %1 are already on this Mac.").arg(toolCount(fileTools));
+        return translated("All %1 are already on this Mac.").arg(toolCount(usable));
     const QStringList names = missing.homebrew + missing.npm + missing.pnpm + missing.uv;
     QString shown = names.mid(0, 4).join(QStringLiteral(", "));
     if (names.size() > 4)
@@ -139,7 +153,36 @@ QString MoveImportPresenter::toolsDetail() const
 {
     if (!m_move.pending())
         return {};
-    return toolsDetail(m_move.pending()->tools, m_move.missingTools(), m_move.isCheckingTools());
+    MoveFile::Tools usable = m_move.pending()->tools;
+    for (const MoveToolNames::Refused &refused : m_move.refusedTools())
+        namesOf(usable, refused.manager).removeOne(refused.name);
+    // Every tool refused: the refusals under the row say all there is.
+    if (usable.isEmpty() && !m_move.refusedTools().isEmpty() && !m_move.isCheckingTools())
+        return {};
+    return toolsDetail(usable, m_move.missingTools(), m_move.isCheckingTools());
+}
+
+QString MoveImportPresenter::refusalText(MoveToolNames::Refusal reason)
+{
+    switch (reason) {
+    case MoveToolNames::Refusal::notAPackageName:
+        break;
+    case MoveToolNames::Refusal::tapNotAdded:
+        return translated(QT_TRANSLATE_NOOP("Quillmoss", "Its tap isn’t on this Mac"));
+    }
+    return translated(QT_TRANSLATE_NOOP("Quillmoss", "Not a package name"));
+}
+
+QVariantList MoveImportPresenter::refusedTools() const
+{
+    QVariantList rows;
+    if (!m_move.pending())
+        return rows;
+    for (const MoveToolNames::Refused &refused : m_move.refusedTools())
+        rows.append(QVariantMap{{QStringLiteral("name"), refused.name},
+                                {QStringLiteral("manager"), displayName(refused.manager)},
+                                {QStringLiteral("reason"), refusalText(refused.reason)}});
+    return rows;
 }
 
 QString MoveImportPresenter::toolsFailure() const

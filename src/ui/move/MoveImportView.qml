@@ -186,6 +186,77 @@ Item {
                         checked: sheet.ready && sheet.presenter.includeTools
                         onFlipped: sheet.presenter.flipTools()
                     }
+                    // The file's tools that are never installed, each with why, under the
+                    // tools row's title.
+                    Column {
+                        id: refusedList
+
+                        objectName: "refusedTools"
+                        x: 28
+                        width: choices.width - 28
+                        spacing: 4
+                        visible: sheet.ready && sheet.presenter.showsToolsRow && refusedRepeater.count > 0
+
+                        Repeater {
+                            id: refusedRepeater
+
+                            model: sheet.ready ? sheet.presenter.refusedTools : []
+
+                            Item {
+                                id: refusedRow
+
+                                required property var modelData
+
+                                width: refusedList.width
+                                implicitHeight: Math.max(refusedName.implicitHeight, refusedMark.implicitHeight)
+
+                                Text {
+                                    id: refusedName
+
+                                    anchors.left: parent.left
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.min(implicitWidth, refusedRow.width - refusedManager.width
+                                                    - refusedReason.width - refusedMark.width - 36)
+                                    text: refusedRow.modelData.name
+                                    textFormat: Text.PlainText
+                                    maximumLineCount: 1
+                                    elide: Text.ElideRight
+                                    color: Palette.ink
+                                    font: Typography.font(Typography.ArchivoRegular, 12)
+                                }
+                                Text {
+                                    id: refusedManager
+
+                                    anchors.left: refusedName.right
+                                    anchors.leftMargin: 8
+                                    anchors.baseline: refusedName.baseline
+                                    text: refusedRow.modelData.manager
+                                    textFormat: Text.PlainText
+                                    color: Palette.inkSecondary
+                                    font: Typography.font(Typography.ArchivoRegular, 12)
+                                }
+                                Text {
+                                    id: refusedReason
+
+                                    anchors.left: refusedManager.right
+                                    anchors.leftMargin: 8
+                                    anchors.baseline: refusedName.baseline
+                                    text: refusedRow.modelData.reason
+                                    textFormat: Text.PlainText
+                                    color: Palette.alert
+                                    font: Typography.font(Typography.ArchivoRegular, 12)
+                                }
+                                MoveStateMark {
+                                    id: refusedMark
+
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    mark: "failed"
+                                    failure: refusedRow.modelData.reason
+                                }
+                            }
+                        }
+                    }
                     MoveChoiceRow {
                         objectName: "settingsRow"
                         width: choices.width

@@ -185,6 +185,36 @@ TEST_F(MoveImportTest, ToolsRowFollowsTheCheck)
     }
 }
 
+TEST_F(MoveImportTest, RefusedToolsShowAsNotInstalledWithTheirReason)
+{
+    using Refusal = MoveToolNames::Refusal;
+    review(makeFile({{"com.a", "A.app", "a"}}, MoveFile::Tools{{"wget", "evil/tap/x"}, {"evil.tgz", "jq"}, {}, {}}));
+    EXPECT_TRUE(sheet.refusedTools().isEmpty());
+    QSignalSpy changed(&sheet, &MoveImportPresenter::changed);
+    center.setMissingTools({{"wget"}, {"jq"}, {}, {}});
+    center.setRefusedTools({{ToolManagerID::homebrew, "evil/tap/x", Refusal::tapNotAdded},
+                            {ToolManagerID::npm, "evil.tgz", Refusal::notAPackageName}});
+    EXPECT_EQ(changed.count(), 2);
+    const QVariantList expected{
+        QVariantMap{
+            {u"name"_s, u"evil/tap/x"_s}, {u"manager"_s, u"Homebrew"_s}, {u"reason"_s, u"Its tap isn’t on this Mac"_s}},
+        QVariantMap{{u"name"_s, u"evil.tgz"_s}, {u"manager"_s, u"npm"_s}, {u"reason"_s, u"Not a package name"_s}}};
+    EXPECT_EQ(sheet.refusedTools(), expected);
+    // Refused tools are neither missing nor already here.
+    EXPECT_EQ(sheet.toolsDetail(), u"2 missing: wget, jq. Tools already here are left as they are."_s);
+    center.setMissingTools({});
+    EXPECT_EQ(sheet.toolsDetail(), u"All 2 are already on this Mac."_s);
+    EXPECT_FALSE(sheet.toolsRowEnabled());
+
+    // Every tool refused: the row stays, with nothing to install and no count.
+    review(makeFile({{"com.a", "A.app", "a"}}, MoveFile::Tools{{}, {}, {}, {"x.whl"}}));
+    center.setRefusedTools({{ToolManagerID::uv, "x.whl", Refusal::notAPackageName}});
+    EXPECT_TRUE(sheet.showsToolsRow());
+    EXPECT_FALSE(sheet.toolsRowEnabled());
+    EXPECT_EQ(sheet.toolsDetail(), QString());
+    EXPECT_EQ(sheet.refusedTools().size(), 1);
+}
+
 TEST_F(MoveImportTest, InstallButtonNeedsSomethingToDo)
 {
     review(makeFile({{"com.a", "A.app", "a"}}));
