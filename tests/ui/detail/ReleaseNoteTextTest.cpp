@@ -163,7 +163,7 @@ TEST(ReleaseNoteLines, HostileNotesReadQuicklyAndKeepTheirText)
         QElapsedTimer reading;
         reading.start();
         const QStringList lines = releaseNoteLines(c.html);
-        EXPECT_LT(reading.elapsed(), 2000) << "not stuck";
+        EXPECT_LT(reading.elapsed(), 500) << "took more than a few times what it should";
         ASSERT_GE(lines.size(), c.first.size());
         EXPECT_EQ(lines.mid(0, c.first.size()), c.first);
         EXPECT_EQ(lines.last() == u"…"_s, c.cut);
