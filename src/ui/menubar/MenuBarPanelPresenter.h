@@ -34,8 +34,8 @@ class ToolCenter;
 // critical-update card, the links to Tools and History, the Autopilot switch, and the few
 // actions that make sense from the menu bar. Everything shown is worked out from the model,
 // the history and the tool centre when they signal, and once release notes are read; the one
-// state of its own is whether the pending list shows every row. "Updated today" and the last check's time also follow
-// the turn of the local day.
+// state of its own is whether the pending list shows every row. "Updated today" and the last
+// check's time also follow the turn of the local day.
 class MenuBarPanelPresenter final : public QObject
 {
     Q_OBJECT
