@@ -1,5 +1,6 @@
 #include "GalleryDetail.h"
 
+#include "GalleryNotes.h"
 #include "SampleHistory.h"
 #include "app/AppWiring.h"
 #include "app/InstallerKit.h"
@@ -77,6 +78,7 @@ GalleryDetail::GalleryDetail(bool current, Actions actions)
                              return actions == Actions::none ? backups->dataLocations(path, id) : QStringList{data};
                          },
                      .backupsRoot = [store] { return store->availableBackupsRoot().value_or(store->backupsRoot()); }});
+    waitForReleaseNotes({*record});
     m_presenter->setShowsDetails(current);
     if (actions != Actions::none)
         makeActions(actions);

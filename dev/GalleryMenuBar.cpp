@@ -1,5 +1,6 @@
 #include "GalleryMenuBar.h"
 
+#include "GalleryNotes.h"
 #include "model/QuillmossModel.h"
 #include "platform/Platform.h"
 #include "queue/AutoPause.h"
@@ -35,6 +36,7 @@ GalleryMenuBar::GalleryMenuBar()
             return;
         mac.wiring().model().setAutonomy(AutonomyLevel::everything);
         shape(State(state), mac);
+        waitForReleaseNotes(mac.wiring().model().records());
         auto &shortcuts = m_shortcuts.emplace_back(
             std::make_unique<ShortcutCenter>(*mac.wiring().platform().defaults, mac.wiring().platform().clock));
         SheetHost &host = *m_hosts.emplace_back(mac.makeSheetHost(*shortcuts, m_hub));

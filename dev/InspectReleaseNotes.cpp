@@ -34,9 +34,10 @@ CommandOutcome inspectReleaseNotes(const QStringList &arguments)
     const std::optional<QByteArray> bytes = readInputFile(arguments.first(), maxNotesBytes);
     if (!bytes)
         return 1;
-    const QString html = QString::fromUtf8(*bytes);
-    const QJsonObject answer{{QStringLiteral("plainText"), plainTextFromHTML(html)},
-                             {QStringLiteral("lines"), QJsonArray::fromStringList(releaseNoteLines(html))}};
+    // Read once: a note past the guard's limits says so once.
+    const QString plainText = plainTextFromHTML(QString::fromUtf8(*bytes));
+    const QJsonObject answer{{QStringLiteral("plainText"), plainText},
+                             {QStringLiteral("lines"), QJsonArray::fromStringList(releaseNoteLinesOf(plainText))}};
     QTextStream(stdout) << QJsonDocument(answer).toJson(QJsonDocument::Indented);
     return 0;
 }

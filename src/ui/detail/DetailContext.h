@@ -6,6 +6,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <optional>
@@ -35,6 +36,9 @@ struct DetailContext {
     QString sizeText;
     QLocale locale = QLocale(QLocale::English, QLocale::UnitedStates);
     QTimeZone zone = QTimeZone::utc();
+    // The offered update's release notes as display lines, once they are read; none while they
+    // are read off the main thread, and none without notes.
+    std::optional<QStringList> releaseNoteLines;
 };
 
 } // namespace quillmoss

@@ -5,7 +5,6 @@
 #include "records/VersionDisplay.h"
 #include "ui/detail/DetailHeaderTexts.h"
 #include "ui/detail/DetailStatusLines.h"
-#include "ui/detail/ReleaseNoteText.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -51,7 +50,8 @@ QList<DetailChip> factChips(const AppRecord &record, const DetailContext &contex
         window = context.rollbackDays == 14 ? tr("14 days") : context.rollbackDays == 30 ? tr("30 days") : tr("7 days");
     chips.append(
         {QStringLiteral("arrow.uturn.backward"), window, retentionNote(context), !context.keepPreviousVersion});
-    if (update.releaseNotesHTML && !releaseNoteLines(*update.releaseNotesHTML).isEmpty())
+    // Notes still being read may well say something.
+    if (update.releaseNotesHTML && (!context.releaseNoteLines || !context.releaseNoteLines->isEmpty()))
         return chips;
     chips.append({QStringLiteral("doc.text"), tr("No release notes"), tr("No release notes were published."), true});
     return chips;

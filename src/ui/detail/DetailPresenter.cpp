@@ -11,6 +11,7 @@
 #include "ui/detail/DetailFactChips.h"
 #include "ui/detail/DetailHeaderTexts.h"
 #include "ui/detail/DetailStatusLines.h"
+#include "ui/detail/ReleaseNoteCache.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -33,6 +34,11 @@ DetailPresenter::DetailPresenter(AppRecord record, Services services, QObject *p
         connect(&model, signal, this, &DetailPresenter::refresh);
     connect(&m_services.history, &HistoryStore::entriesChanged, this, &DetailPresenter::refresh);
     connect(&BackupState::shared(), &BackupState::revisionChanged, this, &DetailPresenter::loadDataBackups);
+    // Notes are read off the main thread: the texts are told again once they are in.
+    connect(&ReleaseNoteCache::shared(), &ReleaseNoteCache::converted, this, [this] {
+        if (m_record.update && m_record.update->releaseNotesHTML && !m_context.releaseNoteLines)
+            refresh();
+    });
     loadDataFolders();
     loadDataBackups();
 }
@@ -69,6 +75,9 @@ DetailContext DetailPresenter::readContext() const
         .sizeText = bytes ? fileByteCount(*bytes, locale) : QString(),
         .locale = locale,
         .zone = m_services.zone,
+        .releaseNoteLines = m_record.update && m_record.update->releaseNotesHTML
+                                ? ReleaseNoteCache::shared().lines(*m_record.update->releaseNotesHTML)
+                                : std::nullopt,
     };
 }
 

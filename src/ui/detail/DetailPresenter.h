@@ -21,9 +21,10 @@ class HistoryStore;
 class QuillmossModel;
 
 // The detail sheet of one app: its header, status lines, facts and details, recomputed from
-// the model and the history whenever they change, and the sheet's own state. While it lives it
-// loads the app's data folders and its newest data backups off the main thread, again when the
-// backup store changes; of loads of one kind the one started last is the one that shows.
+// the model and the history whenever they change and once the update's release notes are read
+// (ReleaseNoteCache), and the sheet's own state. While it lives it loads the app's data folders
+// and its newest data backups off the main thread, again when the backup store changes; of
+// loads of one kind the one started last is the one that shows.
 class DetailPresenter : public QObject
 {
     Q_OBJECT

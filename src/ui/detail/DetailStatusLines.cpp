@@ -4,7 +4,6 @@
 #include "records/VersionDisplay.h"
 #include "tools/MajorUpgrade.h"
 #include "ui/detail/DetailHeaderTexts.h"
-#include "ui/detail/ReleaseNoteText.h"
 
 #include <QCoreApplication>
 
@@ -78,7 +77,7 @@ QStringList explanationLines(const AppRecord &record, const DetailContext &conte
                 tr("Open the release page to update it manually.")};
     if (!update.releaseNotesHTML)
         return {};
-    return releaseNoteLines(*update.releaseNotesHTML).mid(0, 3);
+    return context.releaseNoteLines.value_or(QStringList()).mid(0, 3);
 }
 
 std::optional<UpdateVerification> latestVerification(const AppRecord &record, const DetailContext &context)

@@ -16,7 +16,8 @@ struct AppRecord;
 namespace DetailStatusLines {
 
 // The base case: the one that holds of exclusion, no source, up to date, rollback hold, manual
-// reasons, a takeover, a manual update, or the first release-note lines.
+// reasons, a takeover, a manual update, or the first release-note lines (none while they are
+// read).
 QStringList explanationLines(const AppRecord &record, const DetailContext &context);
 // What the last install of the version now on disk verified; nothing when the app's newest
 // entry failed, is of another version or carries none.

@@ -1,23 +1,14 @@
 #include "ui/detail/ReleaseNoteText.h"
 
+#include "core/Log.h"
 #include "ui/detail/ReleaseNoteDocument.h"
+#include "ui/detail/ReleaseNoteGuard.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 namespace quillmoss {
 
 namespace {
-
-// Qt's reader shows the bodies of these as text; a browser never does.
-QString withoutScriptsAndStyles(const QString &html)
-{
-    static const QRegularExpression hidden(QStringLiteral("<(script|style)\\b[^>]*>.*?(</\\1\\s*>|$)"),
-                                           QRegularExpression::CaseInsensitiveOption
-                                               | QRegularExpression::DotMatchesEverythingOption);
-    QString text = html;
-    return text.remove(hidden);
-}
 
 QString fallbackPlainText(const QString &html)
 {
@@ -38,7 +29,38 @@ bool isLineEnd(QChar c)
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-QStringList linesOf(const QString &plain)
+} // namespace
+
+std::optional<QString> importHtmlAsPlainText(const QString &html)
+{
+    ReleaseNoteDocument document;
+    document.setHtml(html);
+    QString text = document.toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
+}
+
+QString plainTextFromHTML(const QString &html, const HtmlImporter &importer)
+{
+    if (html.isEmpty())
+        return {};
+    const GuardedReleaseNote note = ReleaseNoteGuard::guard(html);
+    if (note.flattened)
+        qCWarning(lcUi).noquote() << "Release notes nest deeper than" << ReleaseNoteGuard::maxDepth
+                                  << "levels: read as plain text";
+    if (note.cut)
+        qCWarning(lcUi).noquote() << "Release notes of" << html.size() << "characters cut after" << note.text.size()
+                                  << "at a limit: characters" << ReleaseNoteGuard::maxLength << "elements"
+                                  << ReleaseNoteGuard::maxElements << "table cells" << ReleaseNoteGuard::maxTableCells;
+    const std::optional<QString> imported = note.flattened || !importer ? std::nullopt : importer(note.html);
+    QString text = imported && !imported->isEmpty() ? *imported : fallbackPlainText(note.text);
+    // The notes go on past what is shown.
+    if (note.cut)
+        text += QStringLiteral("\n…");
+    return text;
+}
+
+QStringList releaseNoteLinesOf(const QString &plain)
 {
     static const QRegularExpression marker(QStringLiteral("^(?:[•◦▪▫‣⁃∙·*–—-]|\\d+[.)])\\s+"),
                                            QRegularExpression::UseUnicodePropertiesOption);
@@ -56,43 +78,9 @@ QStringList linesOf(const QString &plain)
     return lines;
 }
 
-} // namespace
-
-std::optional<QString> importHtmlAsPlainText(const QString &html)
-{
-    ReleaseNoteDocument document;
-    document.setHtml(withoutScriptsAndStyles(html));
-    QString text = document.toPlainText();
-    text.remove(QChar::ObjectReplacementCharacter);
-    return text;
-}
-
-QString plainTextFromHTML(const QString &html, const HtmlImporter &importer)
-{
-    if (html.isEmpty())
-        return {};
-    const std::optional<QString> imported = importer ? importer(html) : std::nullopt;
-    if (imported && !imported->isEmpty())
-        return *imported;
-    return fallbackPlainText(html);
-}
-
 QStringList releaseNoteLines(const QString &html, const HtmlImporter &importer)
 {
-    return linesOf(plainTextFromHTML(html, importer));
-}
-
-QStringList releaseNoteLines(const QString &html)
-{
-    // Views ask on every draw, from the main thread; a handful of notes are on screen at once.
-    static QHash<QString, QStringList> remembered;
-    if (const auto found = remembered.constFind(html); found != remembered.constEnd())
-        return *found;
-    if (remembered.size() >= 64)
-        remembered.clear();
-    QStringList lines = releaseNoteLines(html, importHtmlAsPlainText);
-    remembered.insert(html, lines);
-    return lines;
+    return releaseNoteLinesOf(plainTextFromHTML(html, importer));
 }
 
 } // namespace quillmoss

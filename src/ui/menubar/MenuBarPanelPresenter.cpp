@@ -4,6 +4,7 @@
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "tools/ToolCenter.h"
+#include "ui/detail/ReleaseNoteCache.h"
 #include "ui/menubar/AutopilotPausePresenter.h"
 #include "ui/menubar/InstallProgressPresenter.h"
 #include "ui/menubar/PanelUpdateRowPresenter.h"
@@ -33,6 +34,8 @@ MenuBarPanelPresenter::MenuBarPanelPresenter(Services services, QObject *parent)
     connect(&model, &QuillmossModel::pendingUpdatesChanged, this, &MenuBarPanelPresenter::pendingChanged);
     connect(&m_services.history, &HistoryStore::entriesChanged, this, &MenuBarPanelPresenter::historyChanged);
     connect(&m_services.tools, &ToolCenter::pendingUpdatesChanged, this, &MenuBarPanelPresenter::changed);
+    // The critical card leads with its notes once they are read off the main thread.
+    connect(&ReleaseNoteCache::shared(), &ReleaseNoteCache::converted, this, &MenuBarPanelPresenter::changed);
     watchDayTurn();
 }
 

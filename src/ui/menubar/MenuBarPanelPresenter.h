@@ -33,9 +33,9 @@ class ToolCenter;
 // The menu bar panel: whether the apps are up to date, what is pending and what runs, the
 // critical-update card, the links to Tools and History, the Autopilot switch, and the few
 // actions that make sense from the menu bar. Everything shown is worked out from the model,
-// the history and the tool centre when they signal; the one state of its own is whether the
-// pending list shows every row. "Updated today" and the last check's time also follow the
-// turn of the local day.
+// the history and the tool centre when they signal, and once release notes are read; the one
+// state of its own is whether the pending list shows every row. "Updated today" and the last
+// check's time also follow the turn of the local day.
 class MenuBarPanelPresenter final : public QObject
 {
     Q_OBJECT
@@ -138,6 +138,9 @@ public:
                                             const QTimeZone &zone);
     // The bundles of up to 3 of those apps, each once, skipping apps no longer listed.
     static QStringList updatedTodayIcons(const QList<HistoryEntry> &today, const QList<AppRecord> &records);
+    // The critical update's first line of release notes, else that its developer marks it
+    // critical.
+    static QString criticalLine(const AppRecord &record, const QStringList &noteLines);
     // "Not checked yet", or the last scan's time (with month and day when not on `now`'s day).
     static QString lastCheckText(const std::optional<QDateTime> &lastScan, const QDateTime &now, const QLocale &locale,
                                  const QTimeZone &zone);

@@ -5,7 +5,7 @@
 #include "records/ByteCountText.h"
 #include "records/SkeletonDateText.h"
 #include "tools/ToolCenter.h"
-#include "ui/detail/ReleaseNoteText.h"
+#include "ui/detail/ReleaseNoteCache.h"
 #include "ui/menubar/MenuBarPanelPresenter.h"
 
 #include <QSet>
@@ -179,17 +179,22 @@ QString MenuBarPanelPresenter::criticalName() const
     return record ? m_services.model.displayName(record->app) : QString();
 }
 
+QString MenuBarPanelPresenter::criticalLine(const AppRecord &record, const QStringList &noteLines)
+{
+    if (!noteLines.isEmpty())
+        return noteLines.first();
+    return localizedInAppLanguage("Its developer marks version %1 as critical.").arg(record.updateVersionText());
+}
+
 QString MenuBarPanelPresenter::criticalLine() const
 {
     const std::optional<AppRecord> record = m_services.model.firstSecurityUpdate();
     if (!record)
         return {};
-    if (record->update && record->update->releaseNotesHTML) {
-        const QStringList lines = releaseNoteLines(*record->update->releaseNotesHTML);
-        if (!lines.isEmpty())
-            return lines.first();
-    }
-    return localizedInAppLanguage("Its developer marks version %1 as critical.").arg(record->updateVersionText());
+    std::optional<QStringList> noteLines;
+    if (record->update && record->update->releaseNotesHTML)
+        noteLines = ReleaseNoteCache::shared().lines(*record->update->releaseNotesHTML);
+    return criticalLine(*record, noteLines.value_or(QStringList()));
 }
 
 int MenuBarPanelPresenter::pendingCount() const

@@ -108,7 +108,16 @@ TEST(DetailFactChips, ChipsFollowTheRecordAndSettings)
          record(QStringLiteral("1.0"), QStringLiteral("1.1")),
          with([](DetailContext &c) { c.rollbackDays = 3; }),
          {"Checked before install", "7 days"}},
-        {"notes that clean to nothing", noNotes, with(plain), {"Checked before install", "7 days", "No release notes"}},
+        {"notes that clean to nothing",
+         noNotes,
+         with([](DetailContext &c) { c.releaseNoteLines = QStringList(); }),
+         {"Checked before install", "7 days", "No release notes"}},
+        // Notes still being read may well say something: no chip says there are none.
+        {"notes being read", noNotes, with(plain), {"Checked before install", "7 days"}},
+        {"notes read",
+         noNotes,
+         with([](DetailContext &c) { c.releaseNoteLines = QStringList{"Fixes"}; }),
+         {"Checked before install", "7 days"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(texts(DetailFactChips::factChips(c.record, c.context)), c.chips) << c.name;

@@ -5,6 +5,7 @@
 #include "support/ModelFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -170,4 +171,36 @@ TEST_F(DetailPresenterTest, TextsFollowTheModelAndTheSheetStartsClosed)
         presenter.setContentHeight(content);
         EXPECT_EQ(presenter.areaHeight(), area) << content;
     }
+}
+
+// A note that took Qt's reader half a minute on the main thread: the sheet opens at once without
+// it, and its lines show once it is read on a worker thread.
+TEST_F(DetailPresenterTest, NotesShowOnceReadOffTheMainThread)
+{
+    AppRecord record = app();
+    AvailableUpdate update;
+    update.shortVersion = QStringLiteral("1.1");
+    update.downloadURL = QUrl(QStringLiteral("https://example.com/App.zip"));
+    update.via = UpdateSource::sparkle;
+    update.releaseNotesHTML = QStringLiteral("<div>").repeated(20'000) + QStringLiteral("<p>Sync resumes</p>")
+                              + QStringLiteral("</div>").repeated(20'000);
+    record.update = update;
+    const auto chipTexts = [](const DetailPresenter &presenter) {
+        QStringList texts;
+        for (const QVariant &chip : presenter.chips())
+            texts.append(chip.toMap().value(QStringLiteral("text")).toString());
+        return texts;
+    };
+
+    QElapsedTimer opening;
+    opening.start();
+    DetailPresenter presenter(record, services());
+    EXPECT_TRUE(presenter.statusLines().isEmpty());
+    EXPECT_FALSE(chipTexts(presenter).contains("No release notes")) << "the notes are not known to be empty yet";
+    EXPECT_LT(opening.elapsed(), 2000);
+
+    QSignalSpy changed(&presenter, &DetailPresenter::changed);
+    ASSERT_TRUE(changed.wait());
+    EXPECT_EQ(presenter.statusLines(), QStringList{"Sync resumes"});
+    EXPECT_FALSE(chipTexts(presenter).contains("No release notes"));
 }

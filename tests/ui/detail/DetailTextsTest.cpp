@@ -12,6 +12,8 @@ using namespace quillmoss;
 namespace {
 
 const QString notesOf4 = QStringLiteral("<ul><li>One</li><li>Two</li><li>Three</li><li>Four</li></ul>");
+// Those notes as read.
+const QStringList linesOf4{"One", "Two", "Three", "Four"};
 const QString checkFailed =
     QStringLiteral("Its update source didn’t answer on the last check. Quillmoss will try again next time.");
 const QString excluded = QStringLiteral("Updates are excluded. You can restore this app anytime.");
@@ -251,11 +253,20 @@ TEST(DetailStatusLines, OrderAdditionsAndCap)
          {checkFailed, excluded, rosetta}},
         {"ignored with an update shows its notes",
          withUpdate(noted),
-         context([](auto &c) { c.ignored = true; }),
+         context([](auto &c) {
+             c.ignored = true;
+             c.releaseNoteLines = linesOf4;
+         }),
          {"One", "Two", "Three"}},
+        {"notes being read show nothing yet", withUpdate(noted), context(), {}},
         {"up to date, check failed", upToDateFailed, context(), {checkFailed, onSchedule}},
         {"blocked without an update", blocked, context(), {blocked.blocked->message(), onSchedule}},
-        {"three note lines", withUpdate(threeNotes), context(), {"One", "Two", "Three"}},
+        {"three note lines",
+         withUpdate(threeNotes),
+         context([](auto &c) {
+             c.releaseNoteLines = QStringList{"One", "Two", "Three"};
+         }),
+         {"One", "Two", "Three"}},
         {"can roll back",
          installed(),
          context([](auto &c) { c.canRollBack = true; }),
@@ -315,5 +326,7 @@ TEST(DetailStatusLines, OrderAdditionsAndCap)
     };
     for (const auto &c : cases)
         EXPECT_EQ(DetailStatusLines::statusLines(c.record, c.context), c.lines) << c.name;
-    EXPECT_EQ(DetailStatusLines::explanationLines(withUpdate(noted), context()), QStringList({"One", "Two", "Three"}));
+    EXPECT_EQ(
+        DetailStatusLines::explanationLines(withUpdate(noted), context([](auto &c) { c.releaseNoteLines = linesOf4; })),
+        QStringList({"One", "Two", "Three"}));
 }

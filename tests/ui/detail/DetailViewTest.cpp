@@ -3,6 +3,7 @@
 #include "support/FakeClock.h"
 #include "support/ModelFixture.h"
 #include "ui/detail/DetailPresenter.h"
+#include "ui/detail/ReleaseNoteCache.h"
 #include "ui/foundation/AppAppearance.h"
 
 #include <QAccessible>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillmoss;
@@ -252,6 +254,13 @@ TEST_F(DetailViewTest, RendersInBothAppearances)
             harness.foundation.appearance().apply(appearance);
             const std::unique_ptr<DetailPresenter> presenter = presenterFor(shown.record);
             presenter->setShowsDetails(shown.details);
+            // Drawn with its notes, which are read off the main thread.
+            if (shown.record.update && shown.record.update->releaseNotesHTML) {
+                QSignalSpy read(&ReleaseNoteCache::shared(), &ReleaseNoteCache::converted);
+                if (!ReleaseNoteCache::shared().lines(*shown.record.update->releaseNotesHTML)) {
+                    ASSERT_TRUE(read.wait());
+                }
+            }
             const std::unique_ptr<QQuickItem> sheet = sheetFor(*presenter);
             ASSERT_TRUE(sheet);
             harness.render(*sheet);

@@ -1,9 +1,13 @@
 #include "ui/detail/ReleaseNoteText.h"
+#include "core/Log.h"
 #include "ui/detail/ReleaseNoteDocument.h"
+#include "ui/detail/ReleaseNoteGuard.h"
 
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QUrl>
@@ -131,6 +135,69 @@ TEST(ReleaseNoteDocument, LoadsNothingTheNotesName)
     EXPECT_TRUE(notes.resource(QTextDocument::StyleSheetResource, sheetUrl).isNull());
     EXPECT_EQ(notes.toPlainText().remove(QChar::ObjectReplacementCharacter), u"Notes"_s);
     EXPECT_EQ(releaseNoteLines(html), QStringList{u"Notes"_s});
+}
+
+// Notes shaped to stall Qt's reader, which took from seconds to minutes with each: they read
+// quickly and keep their text, flattened when too deep, cut with a last line saying so when too
+// long.
+TEST(ReleaseNoteLines, HostileNotesReadQuicklyAndKeepTheirText)
+{
+    const auto nested = [](int depth) {
+        return u"<div>"_s.repeated(depth) + u"<p>Deep inside</p>"_s + u"</div>"_s.repeated(depth);
+    };
+    // As long as a feed may be.
+    const QString flat = u"<p>Fixes a bug in sync.</p>"_s.repeated(16 * 1024 * 1024 / 27);
+    const struct {
+        const char *name;
+        QString html;
+        QStringList first;
+        bool cut;
+    } cases[] = {
+        {"10,000 deep", nested(10'000), {u"Deep inside"_s}, false},
+        {"20,000 deep", nested(20'000), {u"Deep inside"_s}, false},
+        {"40,000 deep", nested(40'000), {u"Deep inside"_s}, true},
+        {"16 MB flat", flat, {u"Fixes a bug in sync."_s, u"Fixes a bug in sync."_s}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer reading;
+        reading.start();
+        const QStringList lines = releaseNoteLines(c.html);
+        EXPECT_LT(reading.elapsed(), 500) << "took more than a few times what it should";
+        ASSERT_GE(lines.size(), c.first.size());
+        EXPECT_EQ(lines.mid(0, c.first.size()), c.first);
+        EXPECT_EQ(lines.last() == u"…"_s, c.cut);
+        EXPECT_LE(lines.size(), ReleaseNoteGuard::maxElements + 1);
+    }
+}
+
+// Each limit a note reaches is logged once for each reading, in the views' category.
+TEST(ReleaseNoteLines, ALimitReachedIsLoggedOnce)
+{
+    const struct {
+        const char *name;
+        QString html;
+        QString warning;
+    } cases[] = {
+        {"too deep", u"<div>"_s.repeated(ReleaseNoteGuard::maxDepth + 1) + u"A"_s, u"read as plain text"_s},
+        {"too long", u"A "_s.repeated(ReleaseNoteGuard::maxLength), u"cut after"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        releaseNoteLines(c.html);
+        QStringList warnings;
+        for (const test::LogLine &line : log.lines()) {
+            if (line.level == QtWarningMsg)
+                warnings.append(line.category + u": "_s + line.text);
+        }
+        ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(log.contains(lcUi(), QtWarningMsg, c.warning));
+    }
+    test::LogCapture log;
+    releaseNoteLines(u"<ul><li>An ordinary note</li></ul>"_s);
+    EXPECT_FALSE(std::any_of(log.lines().cbegin(), log.lines().cend(),
+                             [](const test::LogLine &line) { return line.level == QtWarningMsg; }));
 }
 
 } // namespace

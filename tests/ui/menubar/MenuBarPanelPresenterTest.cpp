@@ -252,6 +252,10 @@ TEST_F(MenuBarPanel, CriticalCardLeadsWithTheNotesOrTheVersion)
     EXPECT_EQ(panel.criticalLine(), u"Its developer marks version 3.1 as critical."_s);
     fix.update->releaseNotesHTML = u"<ul><li>Closes a hole in sharing</li><li>Faster</li></ul>"_s;
     listRecords(*model, {fix});
+    // The notes are read off the main thread: the card names the version until they are in.
+    EXPECT_EQ(panel.criticalLine(), u"Its developer marks version 3.1 as critical."_s);
+    QSignalSpy changed(&panel, &MenuBarPanelPresenter::changed);
+    ASSERT_TRUE(changed.wait());
     EXPECT_EQ(panel.criticalLine(), u"Closes a hole in sharing"_s);
     panel.installCritical();
     EXPECT_EQ(queue.calls, QStringList{u"updateApp vault"_s});
