@@ -188,8 +188,11 @@ double median(std::vector<double> values)
 std::string listed(const std::vector<double> &values)
 {
     std::string text;
-    for (double value : values)
-        text += (text.empty() ? "" : " ") + QString::number(value, 'f', 3).toStdString();
+    for (double value : values) {
+        if (!text.empty())
+            text += ' ';
+        text += QString::number(value, 'f', 3).toStdString();
+    }
     return text;
 }
 
