@@ -1,10 +1,16 @@
 // How long the real program takes from its start to its main window listing the sample Mac's
 // apps, against the same binary asked only its version: the floor of loading it and its
-// libraries. Timed from outside, as a person watching the screen would: the window's contents
-// are read over the accessibility bus, the way a screen reader reads them; nothing inside the
-// program knows it is timed.
+// libraries. Timed from outside, as a person watching the screen would; nothing inside the
+// program knows it is timed. The window's contents are read over the accessibility bus, the way
+// a screen reader reads them, to know that the apps are listed; but one reading takes hundreds of
+// milliseconds while the program starts, far too coarse for the figure. So the heading's place on
+// the screen, the same in every start of one build and home, is learnt first in starts that are
+// not timed; in timed ones that rectangle of the screen is read every few milliseconds, and the
+// start is timed by the first reading whose pixels equal (and stay equal to) what it shows once
+// the accessibility reader confirms the heading.
 // usage: run.sh BUILD [RUNS]   (run.sh sets up the display, the buses and the sample Mac)
 #include "AccessibleTree.h"
+#include "ScreenWatch.h"
 #include "ShownNameProbe.h"
 #include "XSession.h"
 
@@ -19,6 +25,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -34,9 +41,12 @@ const std::string listedHeading = "7 apps can update.";
 const std::string everyAppCount = "24 apps";
 // A start that has not listed the apps by then is a failure, not a slow start.
 constexpr int listedLimitMs = 120000;
-// Between two readings of the window: often enough for a fine figure, rarely enough that
-// answering the reader costs the program little of its main thread.
-constexpr int pollMs = 25;
+// Between two readings of the window over the accessibility bus: they only confirm what the
+// screen shows, so rarely, for answering them costs the program its main thread.
+constexpr int pollMs = 100;
+// Between two readings of the heading's place on the screen: the figure's resolution, give or
+// take the time a reading takes.
+constexpr std::chrono::microseconds grabEvery{2000};
 
 struct Given {
     QString program = qEnvironmentVariable("STARTUP_PROGRAM");
@@ -129,52 +139,122 @@ bool within(int ms, int everyMs, Check check)
     }
 }
 
-// One start of the program on `home`, ended when measured: the seconds until its window listed
-// the apps, and whether the Apps page then counted every one.
-struct Start {
-    std::optional<double> listedAfter;
-    bool countedEvery = false;
-    // How long the reading that saw the apps listed took: they may have shown up to this much
-    // (and one pause between readings) before it.
-    double lastReading = 0;
-};
+using Clock = quillmoss::bench::ScreenWatch::Clock;
 
-Start startOnce(const Given &given, const QString &home, XSession &x)
+// The program started on `home` with its window on the sample Mac, output kept in the work
+// folder; the moment it was asked to start.
+Clock::time_point startProgram(QProcess &program, const Given &given, const QString &home)
 {
-    Start start;
-    QProcess program;
     program.setProcessEnvironment(environmentFor(given, home));
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.setStandardOutputFile(given.work + QStringLiteral("/program.log"), QIODevice::Append);
-    QElapsedTimer clock;
-    clock.start();
+    const Clock::time_point began = Clock::now();
     program.start(given.program,
                   {QStringLiteral("--extra-ca"), given.extraCa, QStringLiteral("--services"), given.services});
-    const bool running = program.waitForStarted(10000);
+    return began;
+}
+
+// Whether the running `program`'s window shows the apps listed within the limit, asked over the
+// accessibility bus.
+bool waitUntilListed(QProcess &program)
+{
+    if (!program.waitForStarted(10000))
+        return false;
     quillmoss::bench::ShownNameProbe probe(long(program.processId()));
-    const bool listed = running && within(listedLimitMs, pollMs, [&] {
-                            if (program.state() != QProcess::Running)
-                                return false;
-                            QElapsedTimer reading;
-                            reading.start();
-                            const bool shown = probe.shows(listedHeading, "heading");
-                            start.lastReading = double(reading.elapsed()) / 1e3;
-                            return shown;
-                        });
-    if (listed) {
-        start.listedAfter = double(clock.nsecsElapsed()) / 1e9;
-        // Off the clock: the Apps page must count every app the sample Mac has.
-        std::optional<AccessibleTree> tree = AccessibleTree::ofProcess(long(program.processId()));
-        if (const std::optional<AccessibleItem> apps = tree ? tree->find("Apps", "push button") : std::nullopt) {
-            x.click(apps->extents);
-            start.countedEvery = within(10000, 100, [&] { return tree->find(everyAppCount, "label").has_value(); });
-        }
-    }
+    return within(listedLimitMs, pollMs,
+                  [&] { return program.state() == QProcess::Running && probe.shows(listedHeading, "heading"); });
+}
+
+void endProgram(QProcess &program)
+{
     program.terminate();
     if (!program.waitForFinished(15000)) {
         program.kill();
         program.waitForFinished(5000);
     }
+}
+
+// Where the heading of the listed apps shows on the screen in a start on `home`, learnt in a start
+// that is not timed; nothing when the window did not list the apps.
+std::optional<ScreenRect> learnHeadingPlace(const Given &given, const QString &home)
+{
+    QProcess program;
+    startProgram(program, given, home);
+    std::optional<ScreenRect> place;
+    if (waitUntilListed(program)) {
+        const std::optional<AccessibleTree> tree = AccessibleTree::ofProcess(long(program.processId()));
+        if (const std::optional<AccessibleItem> heading = tree ? tree->find(listedHeading, "heading") : std::nullopt)
+            place = heading->extents;
+    }
+    endProgram(program);
+    return place;
+}
+
+bool operator==(const ScreenRect &one, const ScreenRect &other)
+{
+    return one.x == other.x && one.y == other.y && one.width == other.width && one.height == other.height;
+}
+
+// One start of the program on `home`, ended when measured: the seconds until its window listed
+// the apps, given only when the Apps page then counted every one.
+struct Start {
+    std::optional<double> listedAfter;
+    // The seconds between the last reading of the heading's place that did not yet show it and
+    // the first that did: it showed at some moment in between.
+    double resolution = 0;
+    // Why the start could not be timed, when it could not.
+    std::string problem;
+};
+
+Start startOnce(const Given &given, const QString &home, const ScreenRect &headingPlace, XSession &x)
+{
+    Start start;
+    quillmoss::bench::ScreenWatch watch(headingPlace, grabEvery);
+    if (!watch.isUsable()) {
+        start.problem = "could not open the display to read the screen";
+        return start;
+    }
+    QProcess program;
+    watch.start();
+    const Clock::time_point began = startProgram(program, given, home);
+    const bool listed = waitUntilListed(program);
+    const std::vector<quillmoss::bench::ScreenWatch::Grab> grabs = watch.stop();
+    if (!listed) {
+        start.problem =
+            "the window did not show \"" + listedHeading + "\" within " + std::to_string(listedLimitMs / 1000) + " s";
+        endProgram(program);
+        return start;
+    }
+    // The readings that end the run, all of them equal to the last, taken after the heading was
+    // confirmed: the first of them is when the heading showed.
+    size_t first = grabs.size() - 1;
+    while (first > 0 && grabs[first - 1].read && grabs[first - 1].hash == grabs.back().hash)
+        --first;
+    // Off the clock: the heading must be where it was learnt, and the Apps page must count every
+    // app the sample Mac has.
+    std::optional<AccessibleTree> tree = AccessibleTree::ofProcess(long(program.processId()));
+    const std::optional<AccessibleItem> heading = tree ? tree->find(listedHeading, "heading") : std::nullopt;
+    if (!grabs.back().read) {
+        start.problem = "could not read the heading's place on the screen";
+    } else if (first == 0) {
+        start.problem = "the heading's place looked the same before the program drew anything";
+    } else if (!heading || !(heading->extents == headingPlace)) {
+        start.problem = "the heading is not where the start that was not timed showed it";
+    } else {
+        start.listedAfter = std::chrono::duration<double>(grabs[first].answered - began).count();
+        start.resolution = std::chrono::duration<double>(grabs[first].answered - grabs[first - 1].asked).count();
+        const std::optional<AccessibleItem> apps = tree->find("Apps", "push button");
+        bool countedEvery = false;
+        if (apps) {
+            x.click(apps->extents);
+            countedEvery = within(10000, 100, [&] { return tree->find(everyAppCount, "label").has_value(); });
+        }
+        if (!countedEvery) {
+            start.listedAfter.reset();
+            start.problem = "the Apps page did not show \"" + everyAppCount + "\"";
+        }
+    }
+    endProgram(program);
     return start;
 }
 
@@ -188,8 +268,11 @@ double median(std::vector<double> values)
 std::string listed(const std::vector<double> &values)
 {
     std::string text;
-    for (double value : values)
-        text += (text.empty() ? "" : " ") + QString::number(value, 'f', 3).toStdString();
+    for (double value : values) {
+        if (!text.empty())
+            text += ' ';
+        text += QString::number(value, 'f', 3).toStdString();
+    }
     return text;
 }
 
@@ -215,8 +298,27 @@ int main(int argc, char **argv)
     }
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
+    // A home that has never run the program scans before it can list anything; a home it ran in
+    // lists the last scan's apps at once. The heading may sit elsewhere in each: its place is
+    // learnt for both, in a home of their own, in starts that are not timed.
+    const QString learning = given.work + QStringLiteral("/home-learning");
+    if (!makeHome(given, learning)) {
+        std::fprintf(stderr, "could not make the program's home %s\n", qPrintable(learning));
+        return 1;
+    }
+    ScreenRect places[2];
+    for (ScreenRect &place : places) {
+        const std::optional<ScreenRect> learnt = learnHeadingPlace(given, learning);
+        if (!learnt || learnt->width <= 0 || learnt->height <= 0) {
+            std::fprintf(stderr, "the window did not show \"%s\" in a start that was not timed\n",
+                         listedHeading.c_str());
+            return 1;
+        }
+        place = *learnt;
+    }
+
     std::vector<double> floor, first, later;
-    double uncertainty = 0;
+    double resolution = 0;
     bool failed = false;
     for (int run = 0; run < runs && !failed; ++run) {
         const QString home = given.work + QStringLiteral("/home-%1").arg(run);
@@ -228,31 +330,24 @@ int main(int argc, char **argv)
             floor.push_back(*seconds);
         else
             failed = true;
-        // A home that has never run it scans before it can list anything; a home it ran in
-        // lists the last scan's apps at once.
-        for (std::vector<double> *figures : {&first, &later}) {
-            const Start start = startOnce(given, home, x);
-            uncertainty = std::max(uncertainty, start.lastReading + pollMs / 1e3);
+        for (int kind = 0; kind < 2 && !failed; ++kind) {
+            const Start start = startOnce(given, home, places[kind], x);
             if (!start.listedAfter) {
-                std::fprintf(stderr, "run %d: the window did not show \"%s\" within %d s\n", run + 1,
-                             listedHeading.c_str(), listedLimitMs / 1000);
+                std::fprintf(stderr, "run %d, %s start: %s\n", run + 1, kind == 0 ? "first" : "later",
+                             start.problem.c_str());
                 failed = true;
                 break;
             }
-            if (!start.countedEvery) {
-                std::fprintf(stderr, "run %d: the Apps page did not show \"%s\"\n", run + 1, everyAppCount.c_str());
-                failed = true;
-                break;
-            }
-            figures->push_back(*start.listedAfter);
+            resolution = std::max(resolution, start.resolution);
+            (kind == 0 ? first : later).push_back(*start.listedAfter);
         }
     }
     if (failed)
         return 1;
 
     const double floorMedian = median(floor);
-    std::printf("StartupBench: %d runs; each start is seen at most %.0f ms after its window listed the apps\n", runs,
-                uncertainty * 1e3);
+    std::printf("StartupBench: %d runs; each start is seen at most %.1f ms after its window listed the apps\n", runs,
+                resolution * 1e3);
     std::printf("  --version (the floor)            median %7.3f s   [%s]\n", floorMedian, listed(floor).c_str());
     const struct {
         const char *what;
