@@ -9,7 +9,6 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,7 +17,6 @@
 #include <functional>
 
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quillmoss;
@@ -28,25 +26,6 @@ using Format = ArchiveBuilder::Format;
 namespace {
 
 const QString foo = QStringLiteral("com.example.foo");
-
-// Every item below `folder` with its kind, mode and bytes or link target.
-QStringList snapshot(const QString &folder)
-{
-    QStringList seen;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat status = {};
-        ::lstat(QFile::encodeName(path).constData(), &status);
-        const QFileInfo info(path);
-        seen.append(QStringLiteral("%1 %2 %3")
-                        .arg(path, QString::number(status.st_mode, 8),
-                             info.isSymLink() ? info.symLinkTarget() : QString::fromLatin1(readFile(path).toHex())));
-    }
-    seen.sort();
-    return seen;
-}
 
 // One hostile download, in each form that can carry it.
 struct Attack {
@@ -132,7 +111,7 @@ TEST_F(UnpackAttack, NothingOutsideChangesAndNoAppIsFound)
     const QString sentinel = testRoot() + QStringLiteral("/sentinel");
     const QString installed = app(sentinel, QStringLiteral("Foo"), foo);
     writeFile(sentinel + QStringLiteral("/secret"), "keep me");
-    const QStringList before = snapshot(sentinel);
+    const QStringList before = folderSnapshot(sentinel);
 
     const Attack attacks[] = {
         {"climbing name", [](ArchiveBuilder &a, const QString &) { a.file(QStringLiteral("../../sentinel/x"), "x"); },
@@ -176,7 +155,7 @@ TEST_F(UnpackAttack, NothingOutsideChangesAndNoAppIsFound)
             }
             const auto answer = unpack(file, foo);
             EXPECT_FALSE(answer.isOk()) << describe(answer).toStdString();
-            EXPECT_EQ(snapshot(sentinel), before);
+            EXPECT_EQ(folderSnapshot(sentinel), before);
             QDir(folder).removeRecursively();
             QDir().mkpath(folder);
         }

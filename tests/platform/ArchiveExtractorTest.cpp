@@ -5,7 +5,6 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,25 +23,6 @@ mode_t modeOf(const QString &path)
     struct stat status = {};
     ::lstat(QFile::encodeName(path).constData(), &status);
     return status.st_mode;
-}
-
-// Every path below `folder` with its bytes (folders and links by what they are), to compare
-// a folder before and after.
-QStringList snapshot(const QString &folder)
-{
-    QStringList seen;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        seen.append(path + u' ' + QString::number(modeOf(path), 8) + u' '
-                    + (info.isSymLink() ? info.symLinkTarget()
-                       : info.isFile()  ? QString::fromLatin1(test::readFile(path).toHex())
-                                        : QString()));
-    }
-    seen.sort();
-    return seen;
 }
 
 struct Folders {
@@ -149,14 +129,14 @@ TEST(ArchiveExtractor, AHostileEntryEndsTheExtractionAndNothingIsWrittenOutside)
             const bool expressible = format == Format::tarGz || !QByteArray(c.name).startsWith("hard link");
             SCOPED_TRACE(std::string(c.name) + (format == Format::zip ? " in zip" : " in tar.gz"));
             const Folders f = folders(QStringLiteral("%1-%2").arg(int(format)).arg(QString::fromLatin1(c.name)));
-            const QStringList before = snapshot(f.outside);
+            const QStringList before = folderSnapshot(f.outside);
             ASSERT_TRUE(c.archive.write(f.archive, format));
             const auto result = LibarchiveExtractor().extract(f.archive, f.into);
             if (expressible) {
                 ASSERT_FALSE(result.isOk());
                 EXPECT_TRUE(result.error().startsWith(QString::fromLatin1(c.entry))) << result.error().toStdString();
             }
-            EXPECT_EQ(snapshot(f.outside), before);
+            EXPECT_EQ(folderSnapshot(f.outside), before);
             EXPECT_FALSE(QFileInfo::exists(test::testRoot() + QStringLiteral("/x")));
             EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs/x")));
         }

@@ -1,12 +1,9 @@
 #include "RollbackFixture.h"
 
 #include "backups/DataManifest.h"
-
-#include <QDirIterator>
+#include "support/TestFiles.h"
 
 #include <functional>
-
-#include <sys/stat.h>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -17,24 +14,6 @@ using HostileStoreTest = RollbackFixture;
 
 const QByteArray olderRows = "rows of 1.9";
 const QByteArray newerRows = "rows of 2.0";
-
-// Every item below `folder` with its kind, size and link target, so any change shows.
-QStringList listing(const QString &folder)
-{
-    QStringList seen;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat status = {};
-        ::lstat(QFile::encodeName(path).constData(), &status);
-        seen.append(QStringLiteral("%1 %2 %3 %4")
-                        .arg(path, QString::number(status.st_mode, 8), QString::number(status.st_size),
-                             QFileInfo(path).symLinkTarget()));
-    }
-    seen.sort();
-    return seen;
-}
 
 class HostileStore : public HostileStoreTest
 {
@@ -67,8 +46,8 @@ protected:
     // its data, another app's data and a folder beside them all.
     QStringList untouchable() const
     {
-        return listing(bundle()) + listing(dataFolder()) + listing(otherData()) + listing(outside())
-               + listing(applications());
+        return folderSnapshot(bundle()) + folderSnapshot(dataFolder()) + folderSnapshot(otherData())
+               + folderSnapshot(outside()) + folderSnapshot(applications());
     }
 
     // What a refused rollback leaves: the app and its data as they were, no history, no hold,
@@ -228,13 +207,14 @@ TEST_F(HostileStore, AKeptSnapshotWhoseManifestIsDamagedOrLeadsElsewherePutsNoDa
         }
         c.prepare();
         ASSERT_TRUE(writeFile(manifestPath, c.manifest));
-        const QStringList before = listing(dataFolder()) + listing(otherData()) + listing(outside());
+        const QStringList before =
+            folderSnapshot(dataFolder()) + folderSnapshot(otherData()) + folderSnapshot(outside());
 
         rollBack(false, true);
 
         // The app may go back, but no data is put back and nothing is claimed that did not happen.
         EXPECT_EQ(dataOnDisk(), newerRows);
-        EXPECT_EQ(listing(dataFolder()) + listing(otherData()) + listing(outside()), before);
+        EXPECT_EQ(folderSnapshot(dataFolder()) + folderSnapshot(otherData()) + folderSnapshot(outside()), before);
         if (versionOnDisk() == QStringLiteral("1.9")) {
             EXPECT_EQ(model->completionNotice(),
                       QStringLiteral("Rolled back Example to 1.9, but its data couldn’t be put back. Automatic "
@@ -259,13 +239,13 @@ TEST_F(HostileStore, AnUndoWhoseForwardSnapshotNamesAnotherAppsDataMovesNothingT
     ASSERT_EQ(manifest->locations.size(), 1);
     manifest->locations[0].path = otherData();
     ASSERT_TRUE(writeFile(manifestPath, DataBackup::encodeManifest(*manifest)));
-    const QStringList before = listing(otherData()) + listing(outside());
+    const QStringList before = folderSnapshot(otherData()) + folderSnapshot(outside());
 
     undo();
 
     EXPECT_EQ(versionOnDisk(), QStringLiteral("2.0"));
     EXPECT_EQ(dataOnDisk(), olderRows);
-    EXPECT_EQ(listing(otherData()) + listing(outside()), before);
+    EXPECT_EQ(folderSnapshot(otherData()) + folderSnapshot(outside()), before);
     EXPECT_EQ(readFile(otherData() + QStringLiteral("/data.db")), "another app's rows");
     EXPECT_EQ(model->completionNotice(), QStringLiteral("Example is back on 2.0, but its data couldn’t be put back."));
     // The forward copy keeps its data, so nothing of it is lost.

@@ -3,9 +3,12 @@
 #include "support/FixtureFailure.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 namespace quillmoss::test {
 
@@ -49,6 +52,26 @@ bool replaceFile(const QString &path, const QByteArray &bytes)
         return false;
     }
     return true;
+}
+
+QStringList folderSnapshot(const QString &folder)
+{
+    QStringList seen;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status = {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        const QFileInfo info = it.fileInfo();
+        seen.append(QStringLiteral("%1 %2 %3")
+                        .arg(path, QString::number(status.st_mode, 8),
+                             info.isSymLink() ? info.symLinkTarget()
+                             : info.isFile()  ? QString::fromLatin1(readFile(path).toHex())
+                                              : QString()));
+    }
+    seen.sort();
+    return seen;
 }
 
 } // namespace quillmoss::test

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace quillmoss::test {
 
@@ -16,5 +17,9 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 // As writeFile, but the bytes go to a new file renamed over the old one, so a program still
 // reading the old one (a running script) keeps it whole.
 bool replaceFile(const QString &path, const QByteArray &bytes);
+
+// Every item below `folder` with its mode and bytes (a link: its target), sorted: a folder
+// compared before and after shows any change.
+QStringList folderSnapshot(const QString &folder);
 
 } // namespace quillmoss::test
