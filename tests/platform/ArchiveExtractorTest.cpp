@@ -129,14 +129,14 @@ TEST(ArchiveExtractor, AHostileEntryEndsTheExtractionAndNothingIsWrittenOutside)
             const bool expressible = format == Format::tarGz || !QByteArray(c.name).startsWith("hard link");
             SCOPED_TRACE(std::string(c.name) + (format == Format::zip ? " in zip" : " in tar.gz"));
             const Folders f = folders(QStringLiteral("%1-%2").arg(int(format)).arg(QString::fromLatin1(c.name)));
-            const QStringList before = folderSnapshot(f.outside);
+            const QStringList before = test::folderSnapshot(f.outside);
             ASSERT_TRUE(c.archive.write(f.archive, format));
             const auto result = LibarchiveExtractor().extract(f.archive, f.into);
             if (expressible) {
                 ASSERT_FALSE(result.isOk());
                 EXPECT_TRUE(result.error().startsWith(QString::fromLatin1(c.entry))) << result.error().toStdString();
             }
-            EXPECT_EQ(folderSnapshot(f.outside), before);
+            EXPECT_EQ(test::folderSnapshot(f.outside), before);
             EXPECT_FALSE(QFileInfo::exists(test::testRoot() + QStringLiteral("/x")));
             EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs/x")));
         }
