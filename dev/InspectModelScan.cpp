@@ -46,8 +46,9 @@ const char inspectModelScanUsage[] =
       {"results": [{"id", "outcome", "reason", "detail"}],
       "history": [{"itemID", "from", "to", "source", "trigger", "outcome"}], "notice"}
   model-scan --sample --update-all --roll-back ID [--undo] [--mac-version V] [--arm64|--intel]
-      as above, then rolls app ID back to its kept version with its settings and data (and
-      with --undo, undoes that rollback), adding to the update's members
+      as above, then rolls app ID back to its kept version with its settings, and its data
+      where a snapshot of it was kept, as the window offers (and with --undo, undoes that
+      rollback), adding to the update's members
       {"rollback": {"outcome", "version", "notice"}, "undo": {...} | null}: outcome "done",
       "failed" or "refused" (it did not start), the version of the bundle on disk afterwards,
       and the completion notice, or the error text of a failure
@@ -169,7 +170,9 @@ void rollBackAndUndo(AppWiring &wiring, const QString &id, bool undo, QJsonObjec
     model.setCompletionNotice(std::nullopt);
     bool started = false;
     if (model.recordsByID().contains(id)) {
-        wiring.rollback().rollBack(model.recordsByID().value(id), true, true);
+        // As the window offers it: with the app's data only where a snapshot of it was kept.
+        const bool withData = QCoro::waitFor(wiring.rollback().loadRollbackDataSummary(id)).has_value();
+        wiring.rollback().rollBack(model.recordsByID().value(id), true, withData);
         started = model.rollbackJob().has_value();
     }
     printed.insert(QStringLiteral("rollback"), rollbackOutcome(model, id, started));

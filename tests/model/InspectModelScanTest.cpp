@@ -156,7 +156,9 @@ TEST(InspectModelScan, RollingBackAfterTheUpdateAndUndoingItShowsTheVersionOnDis
     EXPECT_EQ(rollback[u"outcome"_s].toString(), u"done"_s) << rollback[u"notice"_s].toString().toStdString();
     EXPECT_EQ(rollback[u"version"_s].toString(), u"1.0"_s);
     EXPECT_TRUE(rollback[u"notice"_s].toString().startsWith(u"Rolled back "_s));
-    EXPECT_TRUE(rollback[u"notice"_s].toString().contains(u", its settings and data to 1.0"_s));
+    // The sample keeps no data of Notekeeper: only the app and its settings go back.
+    EXPECT_TRUE(rollback[u"notice"_s].toString().contains(u" and its settings to 1.0"_s))
+        << rollback[u"notice"_s].toString().toStdString();
     const QJsonObject undo = updated[u"undo"_s].toObject();
     EXPECT_EQ(undo[u"outcome"_s].toString(), u"done"_s) << undo[u"notice"_s].toString().toStdString();
     EXPECT_EQ(undo[u"version"_s].toString(), u"2.1"_s);
