@@ -119,7 +119,11 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
     connect(m_delegate.get(), &AppDelegate::waitingForInstall, this, &QuillmossApp::watchInstallEnd);
     connect(m_delegate.get(), &AppDelegate::openSheetRequested, this,
             [] { NotificationHub::shared().post(QStringLiteral("openQuillmossSheet")); });
-    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] { m_wiring->history().flush(); });
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] {
+        m_wiring->history().flush();
+        // A relaunched copy reads the settings as soon as this one has quit.
+        m_defaults.flush();
+    });
 
     buildScenes();
     if (launch.statusItem)

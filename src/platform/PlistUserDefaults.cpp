@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QRegularExpression>
 
 namespace quillmoss {
@@ -99,7 +100,8 @@ PlistUserDefaults::PlistUserDefaults(QString domain, QString filePath, bool writ
     , m_writable(writable)
 {}
 
-std::unique_ptr<PlistUserDefaults> PlistUserDefaults::open(const QString &folder, const QString &domain, Access access)
+std::unique_ptr<PlistUserDefaults> PlistUserDefaults::open(const QString &folder, const QString &domain, Access access,
+                                                           PlistFileWriter::WriteFile writeFile)
 {
     if (!isValidDomain(domain) || folder.isEmpty()) {
         qCWarning(lcPlatform) << "refused the defaults domain" << domain << "in" << folder;
@@ -108,7 +110,32 @@ std::unique_ptr<PlistUserDefaults> PlistUserDefaults::open(const QString &folder
     const QString path = QDir(folder).filePath(domain + QStringLiteral(".plist"));
     std::unique_ptr<PlistUserDefaults> store(new PlistUserDefaults(domain, path, access == Access::ReadWrite));
     store->load(access);
+    if (store->m_writable)
+        store->startWriter(std::move(writeFile));
     return store;
+}
+
+PlistUserDefaults::~PlistUserDefaults()
+{
+    // Waits for the writer while the store can still hear of a failure.
+    m_writer.reset();
+}
+
+void PlistUserDefaults::startWriter(PlistFileWriter::WriteFile writeFile)
+{
+    if (!writeFile) {
+        writeFile = [](const QString &path, const QByteArray &bytes) {
+            return AtomicFile::write(path, bytes, AtomicFile::Folder::Create);
+        };
+    }
+    auto failed = [this](const QString &reason) {
+        // Names the domain and the file, never a value: settings can hold secrets.
+        qCWarning(lcPlatform) << "could not save the settings of" << m_domain << "-" << reason;
+        // Heard on the store's thread; dropped if the store is gone by then.
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT writeFailed(m_filePath); }, Qt::QueuedConnection);
+    };
+    m_writer = std::make_unique<PlistFileWriter>(m_filePath, std::move(writeFile), std::move(failed));
 }
 
 std::unique_ptr<PlistUserDefaults> PlistUserDefaults::openGlobal(const QString &folder)
@@ -177,7 +204,7 @@ bool PlistUserDefaults::storeValues(const PropertyValue::Dictionary &values)
     PropertyValue::Dictionary changed = m_contents;
     bool differs = false;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        // The file already holds it: writing it again would only cost the flush.
+        // The store already holds it: writing it again would only cost the flush.
         const auto stored = changed.constFind(it.key());
         if (stored != changed.cend() && *stored == it.value())
             continue;
@@ -186,9 +213,9 @@ bool PlistUserDefaults::storeValues(const PropertyValue::Dictionary &values)
     }
     if (!differs)
         return true;
-    if (!save(changed))
+    if (!canHold(values))
         return false;
-    m_contents = std::move(changed);
+    keep(std::move(changed));
     return true;
 }
 
@@ -200,25 +227,28 @@ bool PlistUserDefaults::removeValue(const QString &key)
         return true;
     PropertyValue::Dictionary changed = m_contents;
     changed.remove(key);
-    if (!save(changed))
-        return false;
-    m_contents = std::move(changed);
+    keep(std::move(changed));
     return true;
 }
 
-bool PlistUserDefaults::save(const PropertyValue::Dictionary &contents) const
+bool PlistUserDefaults::flush()
 {
-    const auto bytes = PropertyList::write(PropertyValue(contents), PropertyList::Format::Binary);
-    if (!bytes) {
-        qCWarning(lcPlatform) << "a setting of" << m_domain << "cannot be written as a property list";
-        return false;
-    }
-    const auto written = AtomicFile::write(m_filePath, *bytes, AtomicFile::Folder::Create);
-    if (!written) {
-        qCWarning(lcPlatform) << "could not save" << written.error().message();
-        return false;
-    }
-    return true;
+    return !m_writer || m_writer->flush();
+}
+
+bool PlistUserDefaults::canHold(const PropertyValue::Dictionary &values) const
+{
+    // Only the change is encoded here: the whole domain is encoded by the writer.
+    if (PropertyList::write(PropertyValue(values), PropertyList::Format::Binary))
+        return true;
+    qCWarning(lcPlatform) << "a setting of" << m_domain << "cannot be written as a property list";
+    return false;
+}
+
+void PlistUserDefaults::keep(PropertyValue::Dictionary contents)
+{
+    m_contents = std::move(contents);
+    m_writer->write(m_contents);
 }
 
 } // namespace quillmoss

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlistFileWriter.h"
 #include "platform/UserDefaults.h"
 
 #include <memory>
@@ -9,9 +10,13 @@ namespace quillmoss {
 // A defaults domain kept as one binary property list, "<folder>/<domain>.plist", as macOS keeps
 // ~/Library/Preferences. Binary, because its dates keep their fractions of a second.
 //
-// The file is read once, when the store is opened. Every change is written at once and
-// atomically (a unique temporary file in the same folder, flushed, then renamed over the old
-// one); when writing fails the change is undone and the setter answers false.
+// The file is read once, when the store is opened. A change is held in memory at once, and
+// reads answer it from there; the file follows off the calling thread: one writer of the domain
+// writes the latest state, atomically (a unique temporary file in the same folder, flushed, then
+// renamed over the old one), so a burst of changes costs one or two writes and a reader or a
+// crash finds the old file or the new one. A value a property list cannot hold is refused at
+// once. When the file cannot be written, `writeFailed` and the log say so, the values stay in
+// memory, and the next change (or a flush) writes them all again. Closing the store flushes.
 //
 // A missing file is an empty domain. A file that exists but cannot be read is moved aside
 // ("<domain>.plist.unreadable", or "...unreadable-2" and on) and the store starts empty; if it
@@ -23,9 +28,12 @@ namespace quillmoss {
 // refuses every change and touches no file.
 class PlistUserDefaults final : public UserDefaults
 {
+    Q_OBJECT
 public:
+    // `writeFile` replaces the domain's file; the default is AtomicFile::write, creating the folder.
     static std::unique_ptr<PlistUserDefaults> open(const QString &folder, const QString &domain,
-                                                   Access access = Access::ReadWrite);
+                                                   Access access = Access::ReadWrite,
+                                                   PlistFileWriter::WriteFile writeFile = {});
 
     // The global domain ("NSGlobalDomain", file ".GlobalPreferences.plist"), read-only. When its
     // file holds no "AppleLanguages", that key answers the languages of the locale environment
@@ -43,6 +51,13 @@ public:
     std::optional<PropertyValue> value(const QString &key) const override;
     QStringList keys() const override;
     bool isReadOnly() const override { return !m_writable; }
+    bool flush() override;
+
+    ~PlistUserDefaults() override;
+
+Q_SIGNALS:
+    // Writing the file failed; the values stay in memory and are written with the next change.
+    void writeFailed(const QString &filePath);
 
 private:
     bool storeValue(const QString &key, const PropertyValue &value) override;
@@ -52,7 +67,10 @@ private:
     PlistUserDefaults(QString domain, QString filePath, bool writable);
 
     void load(Access access);
-    bool save(const PropertyValue::Dictionary &contents) const;
+    void startWriter(PlistFileWriter::WriteFile writeFile);
+    // Whether a property list can hold these values under their keys.
+    bool canHold(const PropertyValue::Dictionary &values) const;
+    void keep(PropertyValue::Dictionary contents);
 
     QString m_domain;
     QString m_filePath;
@@ -60,6 +78,8 @@ private:
     PropertyValue::Dictionary m_contents;
     // Answered for a key the file does not hold (the global domain's languages).
     PropertyValue::Dictionary m_fallbacks;
+    // Only for a writable store; last, so that it is flushed before the rest goes.
+    std::unique_ptr<PlistFileWriter> m_writer;
 };
 
 } // namespace quillmoss

@@ -22,7 +22,8 @@ namespace quillmoss {
 // default as they would for a missing key.
 //
 // Changes answer false when the store refuses them (a read-only store) or cannot keep them;
-// the store then holds exactly what it held before.
+// the store then holds exactly what it held before. A store may keep a change in memory first
+// and write it out later: `flush` waits for that.
 //
 // Every change the store accepts is announced by `changed` with its key, once the store holds
 // it, so views and caches that show a setting follow it wherever it was written from.
@@ -49,6 +50,9 @@ public:
     // Answers true when the key is gone afterwards, including when it was never there.
     bool remove(const QString &key);
     virtual bool isReadOnly() const = 0;
+    // Waits until every accepted change is where other processes read it; true when it is. A
+    // store that keeps its changes there at once has nothing to wait for.
+    virtual bool flush() { return true; }
 
     std::optional<bool> boolValue(const QString &key) const;
     // Absent also for an integer above INT64_MAX.

@@ -132,6 +132,8 @@ RollbackStore::MoveCommit BackupStoreMove::commitLocation(UserDefaults &defaults
             defaults.setString(key, *folder);
         else
             defaults.remove(key);
+        // The commit is the move's point of no return: it must survive a crash right after it.
+        defaults.flush();
     };
 }
 

@@ -85,7 +85,12 @@ TEST_F(Scenario, IgnoringSkippingAndUpdatingByHandAreKeptAcrossAQuitAndAStart)
 
     EXPECT_TRUE(waitFor("4 apps can update.", "heading", 10000));
     EXPECT_TRUE(listsUpdateOf(*tree, "Slate")) << "an app updated by hand still has its update listed";
-    expectChoicesIn(settingsOnDisk(), "when chosen");
+    const QString chosen = settingsOnDiskHolding([](const QString &settings) {
+        return std::all_of(std::begin(keptChoices), std::end(keptChoices), [&](const KeptChoice &choice) {
+            return settings.contains(QRegularExpression(choice.pattern));
+        });
+    });
+    expectChoicesIn(chosen, "when chosen");
 
     // Quit as a user quits: from the application menu atop the window.
     const std::optional<AccessibleItem> menu = tree->find("Quillmoss", "menu bar");

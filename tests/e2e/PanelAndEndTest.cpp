@@ -145,8 +145,9 @@ TEST_F(Scenario, TheTrayOpensThePanelAndTheSettingsWindowSwitchesToGermanAndBack
         x->click(choice->extents);
         EXPECT_TRUE(waitFor(to.shownTab, "push button", 15000)) << "the settings window did not switch";
         EXPECT_FALSE(tree->find(to.hiddenTab, "push button"));
-        const QString settings = settingsOnDisk();
         const QRegularExpression appLanguage("<key>appLanguage</key>\\s*<string>([^<]*)</string>");
+        const QString settings = settingsOnDiskHolding(
+            [&](const QString &held) { return appLanguage.match(held).captured(1) == QString::fromLatin1(to.stored); });
         EXPECT_EQ(appLanguage.match(settings).captured(1), QString::fromLatin1(to.stored)) << settings.toStdString();
         if (to.look)
             keepBothLooks(to.look, settingsWindow);

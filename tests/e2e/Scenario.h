@@ -217,6 +217,19 @@ protected:
         return plist.open(QIODevice::ReadOnly) ? QString::fromUtf8(plist.readAll()) : QString();
     }
 
+    // The settings once they hold what `holds` looks for (or as they are after ten seconds): the
+    // program writes its settings off its main thread, a moment after the window shows a change.
+    template <typename Holds>
+    static QString settingsOnDiskHolding(Holds holds)
+    {
+        QString settings;
+        within(10000, [&] {
+            settings = settingsOnDisk();
+            return holds(settings);
+        });
+        return settings;
+    }
+
     static QString notekeeperBundle()
     {
         return qEnvironmentVariable("QUILLMOSS_SYSTEM_ROOT") + "/Applications/Notekeeper.app";

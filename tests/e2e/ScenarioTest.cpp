@@ -76,9 +76,9 @@ TEST_F(Scenario, FirstStartOnboardsAndTheLaunchScanListsEveryKindOfSource)
         EXPECT_TRUE(showsLabel(row, pending.offered)) << "offered version " << pending.offered;
     }
 
-    const QString settings = settingsOnDisk();
-    EXPECT_NE(settings.indexOf(QRegularExpression("<key>hasCompletedOnboarding</key>\\s*<true/>")), -1)
-        << settings.toStdString();
+    const QRegularExpression onboarded("<key>hasCompletedOnboarding</key>\\s*<true/>");
+    const QString settings = settingsOnDiskHolding([&](const QString &held) { return held.contains(onboarded); });
+    EXPECT_NE(settings.indexOf(onboarded), -1) << settings.toStdString();
     keepBothLooks("updates");
 }
 
@@ -194,8 +194,8 @@ TEST_F(Scenario, TheDetailSheetRollsBackToTheKeptVersionPausesItAndUndoes)
         waitFor("Rolled back Notekeeper, its settings and data to 1.0. Automatic updates paused.", "label", 60000));
     EXPECT_EQ(notekeeperVersion(), "1.0");
     EXPECT_EQ(sealOf(notekeeperBundle()).value("status").toInt(-1), 0) << "the kept copy came back broken";
-    EXPECT_TRUE(settingsOnDisk().contains(
-        QRegularExpression("<key>rollbackHeld</key>\\s*<array>\\s*<string>com.example.notekeeper</string>")))
+    const QRegularExpression held("<key>rollbackHeld</key>\\s*<array>\\s*<string>com.example.notekeeper</string>");
+    EXPECT_TRUE(settingsOnDiskHolding([&](const QString &settings) { return settings.contains(held); }).contains(held))
         << "automatic updates were not paused for it";
     EXPECT_EQ(dataWithoutCaches(notekeeperID), notekeeperDataOf10) << "the data is not the one kept with 1.0";
     keepBothLooks("rolled-back");

@@ -46,6 +46,7 @@ TEST(Platform, DefaultPlatformKeepsSettingsInThePreferencesFolder)
     EXPECT_EQ(&platform.clock, &Clock::system());
 
     ASSERT_TRUE(platform.defaults->setBool("automaticChecks", true));
+    ASSERT_TRUE(platform.defaults->flush());
     const QString folder = platform.folders.preferences();
     EXPECT_EQ(folder, test::testHome() + "/.config/Quillmoss/Preferences");
     EXPECT_EQ(PlistUserDefaults::open(folder, "com.tidalsparrow.quillmoss")->boolValue("automaticChecks"), true);

@@ -160,20 +160,24 @@ TEST(PlistUserDefaults, TypedReadOfAnotherKindIsAbsent)
     EXPECT_FALSE(store->value("missing"));
 }
 
-TEST(PlistUserDefaults, EachChangeIsOnDiskAtOnce)
+TEST(PlistUserDefaults, EachChangeIsOnDiskOnceFlushed)
 {
     auto writer = openStore();
     ASSERT_TRUE(writer->setString("feed", "https://example.com/a"));
+    ASSERT_TRUE(writer->flush());
     EXPECT_EQ(openStore()->stringValue("feed"), "https://example.com/a");
 
     ASSERT_TRUE(writer->setInteger("feed", 3));
+    ASSERT_TRUE(writer->flush());
     EXPECT_EQ(openStore()->integerValue("feed"), 3);
     EXPECT_FALSE(openStore()->stringValue("feed"));
 
     ASSERT_TRUE(writer->setBool("other", true));
     ASSERT_TRUE(writer->remove("feed"));
+    ASSERT_TRUE(writer->flush());
     EXPECT_EQ(openStore()->keys(), QStringList{"other"});
     EXPECT_TRUE(writer->remove("never-set"));
+    ASSERT_TRUE(writer->flush());
 
     // Only the domain's file: no temporary is left behind.
     EXPECT_EQ(folderEntries(preferencesFolder()), QStringList{kDomain + ".plist"});
@@ -185,16 +189,19 @@ TEST(PlistUserDefaults, StoringTheValueItHoldsLeavesTheFileAsItIs)
     QSignalSpy heard(store.get(), &UserDefaults::changed);
     ASSERT_TRUE(store->setString("appTheme", "green"));
     ASSERT_TRUE(store->setData("memories", QByteArray("\x01\x02")));
+    ASSERT_TRUE(store->flush());
     // The store reads its file once; a marker put there shows whether it is written again.
     const QByteArray marker("not written since");
     writeBytes(domainFile(), marker);
 
     EXPECT_TRUE(store->setString("appTheme", "green"));
     EXPECT_TRUE(store->setData("memories", QByteArray("\x01\x02")));
+    ASSERT_TRUE(store->flush());
     EXPECT_EQ(readBytes(domainFile()), marker) << "an unchanged value was written again";
     EXPECT_EQ(heard.count(), 4) << "a setter answered without its notice";
 
     ASSERT_TRUE(store->setData("memories", QByteArray("\x01\x03")));
+    ASSERT_TRUE(store->flush());
     const auto reopened = openStore();
     EXPECT_EQ(reopened->stringValue("appTheme"), "green");
     EXPECT_EQ(reopened->dataValue("memories"), QByteArray("\x01\x03"));
@@ -204,6 +211,7 @@ TEST(PlistUserDefaults, ChangeThatCannotBeWrittenLeavesEverythingAsItWas)
 {
     auto store = openStore();
     ASSERT_TRUE(store->setString("kept", "yes"));
+    ASSERT_TRUE(store->flush());
     const QByteArray before = readBytes(domainFile());
 
     // A property list cannot hold a NUL character in a string.
@@ -213,8 +221,10 @@ TEST(PlistUserDefaults, ChangeThatCannotBeWrittenLeavesEverythingAsItWas)
     EXPECT_FALSE(store->setDate("late", QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC)));
 
     EXPECT_EQ(store->keys(), QStringList{"kept"});
+    ASSERT_TRUE(store->flush());
     EXPECT_EQ(readBytes(domainFile()), before);
     EXPECT_TRUE(store->setBool("after", true));
+    ASSERT_TRUE(store->flush());
     EXPECT_EQ(openStore()->keys(), (QStringList{"after", "kept"}));
 }
 
@@ -243,6 +253,7 @@ TEST(PlistUserDefaults, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty)
         EXPECT_EQ(readBytes(domainFile() + ".unreadable"), c.bytes) << c.name;
 
         EXPECT_TRUE(store->setBool("fresh", true)) << c.name;
+        EXPECT_TRUE(store->flush()) << c.name;
         EXPECT_EQ(openStore()->boolValue("fresh"), true) << c.name;
         EXPECT_EQ(readBytes(domainFile() + ".unreadable"), c.bytes) << c.name;
     }
@@ -351,17 +362,17 @@ TEST(PlistUserDefaults, AnotherAppsDomainIsReadOnly)
 TEST(PlistUserDefaults, EachAcceptedChangeNamesItsKeyOnceItIsKept)
 {
     auto store = openStore();
-    QStringList keysOnDisk;
+    QStringList keysHeld;
     QObject::connect(store.get(), &UserDefaults::changed, [&](const QString &key) {
-        // Whoever hears the notice reads what was just written.
-        keysOnDisk.append(key + "=" + openStore()->stringValue(key).value_or("-"));
+        // Whoever hears the notice reads what was just set.
+        keysHeld.append(key + "=" + store->stringValue(key).value_or("-"));
     });
 
     ASSERT_TRUE(store->setString("appTheme", "green"));
     ASSERT_TRUE(store->setString("appLanguage", "de"));
     ASSERT_TRUE(store->remove("appTheme"));
     EXPECT_FALSE(store->setString("bad", QStringLiteral("a") + QChar(0)));
-    EXPECT_EQ(keysOnDisk, (QStringList{"appTheme=green", "appLanguage=de", "appTheme=-"}));
+    EXPECT_EQ(keysHeld, (QStringList{"appTheme=green", "appLanguage=de", "appTheme=-"}));
 
     auto readOnly = openStore(UserDefaults::Access::ReadOnly, "com.example.app");
     QSignalSpy refused(readOnly.get(), &UserDefaults::changed);
@@ -374,24 +385,26 @@ TEST(PlistUserDefaults, SeveralValuesAreKeptTogetherOrNotAtAll)
 {
     auto store = openStore();
     ASSERT_TRUE(store->setString("kept", "yes"));
+    ASSERT_TRUE(store->flush());
     const QByteArray before = readBytes(domainFile());
     QSignalSpy heard(store.get(), &UserDefaults::changed);
 
     // One value a property list cannot hold refuses the whole change.
     EXPECT_FALSE(store->setValues({{"ready-a", true}, {"ready-b", QStringLiteral("a") + QChar(0)}}));
     EXPECT_EQ(store->keys(), QStringList{"kept"});
+    ASSERT_TRUE(store->flush());
     EXPECT_EQ(readBytes(domainFile()), before);
     EXPECT_EQ(heard.count(), 0);
 
-    QStringList keysOnDisk;
+    QStringList keysHeld;
     const auto listening = QObject::connect(store.get(), &UserDefaults::changed, [&](const QString &key) {
-        // Each notice finds every value of the change already on disk.
-        const auto reopened = openStore();
-        keysOnDisk.append(key + "=" + QString::number(reopened->boolValue("ready-a").value_or(false))
-                          + QString::number(reopened->boolValue("ready-b").value_or(false)));
+        // Each notice finds every value of the change already held.
+        keysHeld.append(key + "=" + QString::number(store->boolValue("ready-a").value_or(false))
+                        + QString::number(store->boolValue("ready-b").value_or(false)));
     });
     ASSERT_TRUE(store->setValues({{"ready-a", true}, {"ready-b", true}}));
-    EXPECT_EQ(keysOnDisk, (QStringList{"ready-a=11", "ready-b=11"}));
+    EXPECT_EQ(keysHeld, (QStringList{"ready-a=11", "ready-b=11"}));
+    ASSERT_TRUE(store->flush());
     EXPECT_EQ(openStore()->keys(), (QStringList{"kept", "ready-a", "ready-b"}));
     QObject::disconnect(listening);
 
@@ -399,6 +412,7 @@ TEST(PlistUserDefaults, SeveralValuesAreKeptTogetherOrNotAtAll)
     const QByteArray marker("not written since");
     writeBytes(domainFile(), marker);
     EXPECT_TRUE(store->setValues({{"ready-a", true}, {"kept", "yes"}}));
+    ASSERT_TRUE(store->flush());
     EXPECT_EQ(readBytes(domainFile()), marker);
 
     auto readOnly = openStore(UserDefaults::Access::ReadOnly, "com.example.app");
