@@ -1,14 +1,10 @@
 #include "helper/HelperConnectionWorker.h"
 
+#include "core/SocketTransfer.h"
 #include "helper/HelperListenerChannel.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
-
-#include <array>
-#include <cerrno>
-
-#include <sys/socket.h>
 
 namespace quillmoss {
 
@@ -54,31 +50,24 @@ HelperConnectionWorker::~HelperConnectionWorker()
 
 void HelperConnectionWorker::readAvailable()
 {
-    std::array<char, 64 * 1024> buffer{};
-    for (;;) {
-        const ssize_t count = ::recv(m_socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        if (count <= 0) {
-            close();
-            return;
-        }
-        m_reader.append(QByteArrayView(buffer.data(), count));
+    const SocketTransfer::ReadEnd read = SocketTransfer::readAvailable(m_socket.get(), [this](QByteArrayView chunk) {
+        m_reader.append(chunk);
         while (const std::optional<QJsonObject> message = m_reader.next()) {
             std::optional<Messages::Call> call = Messages::parseCall(*message);
             if (!call) {
                 close();
-                return;
+                return false;
             }
             take(std::move(*call));
         }
         if (m_reader.isBroken()) {
             close();
-            return;
+            return false;
         }
-    }
+        return true;
+    });
+    if (read == SocketTransfer::ReadEnd::closed)
+        close();
 }
 
 void HelperConnectionWorker::take(Messages::Call call)
