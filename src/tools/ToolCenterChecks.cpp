@@ -2,6 +2,8 @@
 #include "core/RawEnum.h"
 #include "tools/ToolCenter.h"
 
+#include <QPointer>
+
 #include <vector>
 
 namespace quillmoss {
@@ -25,9 +27,11 @@ QCoro::Task<void> ToolCenter::refresh()
         if (m_enabledIDs.contains(manager))
             checks.push_back(check(manager));
     }
+    const QPointer<ToolCenter> self(this);
     for (QCoro::Task<void> &running : checks)
         co_await running;
-    setLastChecked(m_clock.now());
+    if (self)
+        setLastChecked(m_clock.now());
 }
 
 QCoro::Task<void> ToolCenter::check(ToolManagerID manager)
@@ -45,8 +49,12 @@ QCoro::Task<void> ToolCenter::check(ToolManagerID manager)
     steps[manager] = {0, stepsOf(manager)};
     setCheckSteps(steps);
 
+    // Nobody holds a check's task (enable drops it), so it may resume after the center is gone,
+    // freed at the program's end or a test's while a lister still waits for a tool.
+    const QPointer<ToolCenter> self(this);
     const CheckResult result = co_await listerOf(manager);
-    land(manager, result);
+    if (self)
+        land(manager, result);
 }
 
 QCoro::Task<ToolCenter::CheckResult> ToolCenter::listerOf(ToolManagerID manager)

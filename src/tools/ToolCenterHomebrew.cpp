@@ -6,6 +6,8 @@
 #include "tools/OutdatedRows.h"
 #include "tools/ToolCenter.h"
 
+#include <QPointer>
+
 #include <array>
 #include <memory>
 
@@ -99,7 +101,8 @@ QCoro::Task<QList<ToolUpdate>> caskRows(std::shared_ptr<BrewRuns> runs, int year
     co_return QList<ToolUpdate>();
 }
 
-QCoro::Task<CheckResult> readListing(ToolCenter *center, std::shared_ptr<BrewRuns> runs, int year)
+// Stops at the first resumption after the center has gone; the runs are awaited by the caller.
+QCoro::Task<CheckResult> readListing(QPointer<ToolCenter> center, std::shared_ptr<BrewRuns> runs, int year)
 {
     const std::optional<Output> outdated = co_await runs->take(BrewRun::outdatedFormulae);
     std::optional<QList<BrewFormulaParser::Outdated>> formulae;
@@ -109,11 +112,15 @@ QCoro::Task<CheckResult> readListing(ToolCenter *center, std::shared_ptr<BrewRun
         };
         formulae = co_await runOffMain(std::move(parse));
     }
+    if (!center)
+        co_return CheckResult::notInstalled();
     if (!formulae)
         co_return CheckResult::failed(ToolCenter::tr("Homebrew couldn't list outdated formulae."));
     center->advanceCheck(ToolManagerID::homebrew);
 
     const std::optional<Output> installed = co_await runs->take(BrewRun::installedFormulae);
+    if (!center)
+        co_return CheckResult::notInstalled();
     // A cut listing would read as no facts at all: every dependency and service would lose
     // its tag and be ticked for update.
     if (!succeeded(installed) || installed->standardOutputTruncated)
@@ -123,9 +130,13 @@ QCoro::Task<CheckResult> readListing(ToolCenter *center, std::shared_ptr<BrewRun
         return BrewFormulaParser::parseInfo(standardOutput);
     };
     const QHash<QString, BrewFormulaParser::Info> facts = co_await runOffMain(std::move(parseFacts));
+    if (!center)
+        co_return CheckResult::notInstalled();
     center->advanceCheck(ToolManagerID::homebrew);
 
     const QList<ToolUpdate> casks = co_await caskRows(runs, year);
+    if (!center)
+        co_return CheckResult::notInstalled();
     center->advanceCheck(ToolManagerID::homebrew);
 
     auto build = [outdatedFormulae = *formulae, facts, casks, year] {
@@ -144,13 +155,17 @@ QCoro::Task<ToolCenter::CheckResult> ToolCenter::listHomebrew()
     const std::optional<QString> brew = LocalBrewScanner::brewPath(m_paths);
     if (!brew)
         co_return CheckResult::notInstalled();
+    const QPointer<ToolCenter> self(this);
     const QString searchPath = co_await m_shell.searchPath();
+    if (!self)
+        co_return CheckResult::notInstalled();
 
     auto runs = std::make_shared<BrewRuns>();
     for (const BrewRun run : brewRuns)
         runs->tasks[static_cast<std::size_t>(run)] =
             runBrew(runContext(), *brew, argumentsOf(run), searchPath, m_timeouts.homebrew, streamLimitOf(run));
-    CheckResult answer = co_await readListing(this, runs, currentYear());
+    QPointer<ToolCenter> center(this);
+    CheckResult answer = co_await readListing(std::move(center), runs, currentYear());
     co_await awaitTheRest(runs);
     co_return answer;
 }

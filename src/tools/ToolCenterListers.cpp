@@ -4,6 +4,8 @@
 #include "tools/ToolCenter.h"
 #include "tools/ToolFailureText.h"
 
+#include <QPointer>
+
 namespace quillmoss {
 
 QCoro::Task<ToolCenter::CheckResult> ToolCenter::listNpm()
@@ -21,10 +23,15 @@ QCoro::Task<ToolCenter::CheckResult> ToolCenter::listGlobalPackages(ToolManagerI
     const bool npm = manager == ToolManagerID::npm;
     // Values handed to awaited calls are named first (core/Async.h).
     QString name = rawValue(manager);
+    // A center that goes while its lister waits for a tool hears nothing more: the lister
+    // stops at the next resumption, and what it answers then goes nowhere.
+    const QPointer<ToolCenter> self(this);
     const std::optional<QString> program = co_await m_shell.locate(std::move(name));
-    if (!program)
+    if (!self || !program)
         co_return CheckResult::notInstalled();
     std::optional<QString> searchPath = co_await m_shell.searchPath();
+    if (!self)
+        co_return CheckResult::notInstalled();
     advanceCheck(manager);
 
     QStringList arguments =
@@ -36,6 +43,8 @@ QCoro::Task<ToolCenter::CheckResult> ToolCenter::listGlobalPackages(ToolManagerI
     const double timeout = npm ? m_timeouts.npm : m_timeouts.pnpm;
     const std::optional<ToolShell::Output> output = co_await m_shell.run(
         std::move(executable), std::move(arguments), std::move(searchPath), std::move(noOverrides), timeout);
+    if (!self)
+        co_return CheckResult::notInstalled();
     if (!output)
         co_return CheckResult::failed(npm ? tr("npm didn't answer in time.") : tr("pnpm didn't answer in time."));
 
@@ -48,6 +57,8 @@ QCoro::Task<ToolCenter::CheckResult> ToolCenter::listGlobalPackages(ToolManagerI
         return globalPackageUpdates(standardOutput, manager, year);
     };
     std::optional<QList<ToolUpdate>> rows = co_await runOffMain(std::move(read));
+    if (!self)
+        co_return CheckResult::notInstalled();
     if (rows) {
         advanceCheck(manager);
         co_return CheckResult::found(std::move(*rows));
@@ -58,10 +69,14 @@ QCoro::Task<ToolCenter::CheckResult> ToolCenter::listGlobalPackages(ToolManagerI
 QCoro::Task<ToolCenter::CheckResult> ToolCenter::listUv()
 {
     QString name = QStringLiteral("uv");
+    // Stops at the first resumption after the center has gone, as listGlobalPackages does.
+    const QPointer<ToolCenter> self(this);
     const std::optional<QString> program = co_await m_shell.locate(std::move(name));
-    if (!program)
+    if (!self || !program)
         co_return CheckResult::notInstalled();
     std::optional<QString> searchPath = co_await m_shell.searchPath();
+    if (!self)
+        co_return CheckResult::notInstalled();
     advanceCheck(ToolManagerID::uv);
 
     QStringList arguments{QStringLiteral("tool"), QStringLiteral("list"), QStringLiteral("--outdated"),
@@ -70,6 +85,8 @@ QCoro::Task<ToolCenter::CheckResult> ToolCenter::listUv()
     ToolShell::Environment noOverrides;
     const std::optional<ToolShell::Output> output = co_await m_shell.run(
         std::move(executable), std::move(arguments), std::move(searchPath), std::move(noOverrides), m_timeouts.uv);
+    if (!self)
+        co_return CheckResult::notInstalled();
     if (!output)
         co_return CheckResult::failed(tr("uv didn't answer in time."));
     if (output->status != 0)

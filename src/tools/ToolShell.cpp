@@ -50,6 +50,21 @@ std::optional<ToolShell::Output> outputOf(ProcessResult result)
     return std::nullopt;
 }
 
+QCoro::Task<std::optional<ToolShell::Output>> runProcess(QString executable, QStringList arguments,
+                                                         QProcessEnvironment environment, double timeout,
+                                                         qsizetype streamLimit)
+{
+    ProcessRequest request;
+    request.program = std::move(executable);
+    request.arguments = std::move(arguments);
+    request.environment = std::move(environment);
+    request.timeout = timeoutOf(timeout);
+    request.outputCap = streamLimit;
+    request.outputAfterExit = ToolShell::outputAfterExit;
+    ProcessResult result = co_await ProcessRunner::run(std::move(request));
+    co_return outputOf(std::move(result));
+}
+
 bool isExecutableFile(const QString &path)
 {
     return QFileInfo(path).isFile() && ::access(QFile::encodeName(path).constData(), X_OK) == 0;
@@ -70,6 +85,7 @@ QCoro::Task<std::optional<ToolShell::Output>> ToolShell::run(QString executable,
                                                              std::optional<QString> searchPath, Environment environment,
                                                              double timeout, qsizetype streamLimit)
 {
+    // Nothing of the shell is touched after the first await: it may be gone by then.
     QProcessEnvironment childEnvironment = ProcessRunner::inheritedEnvironment();
     if (searchPath) {
         const Environment login = co_await loginEnvironment();
@@ -79,50 +95,51 @@ QCoro::Task<std::optional<ToolShell::Output>> ToolShell::run(QString executable,
     }
     for (auto entry = environment.cbegin(); entry != environment.cend(); ++entry)
         childEnvironment.insert(entry.key(), entry.value());
-
-    ProcessRequest request;
-    request.program = std::move(executable);
-    request.arguments = std::move(arguments);
-    request.environment = std::move(childEnvironment);
-    request.timeout = timeoutOf(timeout);
-    request.outputCap = streamLimit;
-    request.outputAfterExit = outputAfterExit;
-    ProcessResult result = co_await ProcessRunner::run(std::move(request));
-    co_return outputOf(std::move(result));
+    std::optional<Output> output = co_await runProcess(std::move(executable), std::move(arguments),
+                                                       std::move(childEnvironment), timeout, streamLimit);
+    co_return output;
 }
 
 QCoro::Task<ToolShell::Environment> ToolShell::loginEnvironment()
 {
-    // Copies go out: QCoro's co_return would move the kept environment away.
-    if (m_login)
-        co_return Environment(*m_login);
-    std::function<QCoro::Task<Environment>()> load = [this] { return loadLoginEnvironment(); };
-    Environment loaded = co_await m_loginLoad.run(std::move(load));
-    // A load that failed is kept as well: the shell is not asked again.
-    if (!m_login)
-        m_login = loaded;
-    co_return Environment(*m_login);
+    return loginEnvironmentOf(m_login, loginShell());
 }
 
-QCoro::Task<ToolShell::Environment> ToolShell::loadLoginEnvironment()
+QString ToolShell::loginShell() const
 {
-    QString shell = qEnvironmentVariable("SHELL");
-    if (shell.isEmpty())
-        shell = m_paths.resolve(QStringLiteral("/bin/zsh"));
+    const QString shell = qEnvironmentVariable("SHELL");
+    return shell.isEmpty() ? m_paths.resolve(QStringLiteral("/bin/zsh")) : shell;
+}
+
+QCoro::Task<ToolShell::Environment> ToolShell::loginEnvironmentOf(std::shared_ptr<Login> login, QString shell)
+{
+    // Copies go out: QCoro's co_return would move the kept environment away.
+    if (login->kept)
+        co_return Environment(*login->kept);
+    std::function<QCoro::Task<Environment>()> load = [shell] { return loadLoginEnvironment(shell); };
+    Environment loaded = co_await login->load.run(std::move(load));
+    // A load that failed is kept as well: the shell is not asked again.
+    if (!login->kept)
+        login->kept = loaded;
+    co_return Environment(*login->kept);
+}
+
+QCoro::Task<ToolShell::Environment> ToolShell::loadLoginEnvironment(QString shell)
+{
     QStringList arguments = LoginEnvironment::shellArguments(shell);
     // The shell gets our environment as it is, and no search path of its own making.
-    std::optional<QString> noSearchPath;
-    Environment noOverrides;
-    const std::optional<Output> output = co_await run(std::move(shell), std::move(arguments), std::move(noSearchPath),
-                                                      std::move(noOverrides), loginShellTimeout);
+    QProcessEnvironment environment = ProcessRunner::inheritedEnvironment();
+    const std::optional<Output> output = co_await runProcess(std::move(shell), std::move(arguments),
+                                                             std::move(environment), loginShellTimeout, outputLimit);
     co_return output ? LoginEnvironment::parse(output->standardOutput) : Environment();
 }
 
 QCoro::Task<QString> ToolShell::searchPath()
 {
+    // Read before the await, while the shell is surely there.
+    const QStringList fixed = fixedToolDirectories(m_paths, qEnvironmentVariable("HOME"));
     const Environment login = co_await loginEnvironment();
-    co_return toolSearchPath(login.value(QStringLiteral("PATH")),
-                             fixedToolDirectories(m_paths, qEnvironmentVariable("HOME")));
+    co_return toolSearchPath(login.value(QStringLiteral("PATH")), fixed);
 }
 
 QCoro::Task<std::optional<QString>> ToolShell::locate(QString name)

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace quillmoss {
@@ -20,7 +21,9 @@ namespace quillmoss {
 // or that outlives its time-out answers nothing.
 //
 // The program makes one and keeps it: the login shell, which can be slow to start, runs once
-// for it and its answer is kept for good. Main thread only; it must outlive the runs it starts.
+// for it and its answer is kept for good. Main thread only. A run may outlive the shell (a
+// test, or the program's end, frees it while the login shell still runs): what a run writes
+// after it resumes is shared with it, so it ends without touching the shell.
 class ToolShell
 {
 public:
@@ -71,11 +74,19 @@ public:
     QCoro::Task<std::optional<QString>> locate(QString name);
 
 private:
-    QCoro::Task<Environment> loadLoginEnvironment();
+    // The login shell's answer once learnt, and its one run while it is being learnt.
+    struct Login {
+        std::optional<Environment> kept;
+        SingleFlight<Environment> load;
+    };
+
+    static QCoro::Task<Environment> loginEnvironmentOf(std::shared_ptr<Login> login, QString shell);
+    static QCoro::Task<Environment> loadLoginEnvironment(QString shell);
+    // The shell that tells the login environment: SHELL, else zsh under the system root.
+    QString loginShell() const;
 
     SystemPaths m_paths;
-    std::optional<Environment> m_login;
-    SingleFlight<Environment> m_loginLoad;
+    std::shared_ptr<Login> m_login = std::make_shared<Login>();
 };
 
 } // namespace quillmoss

@@ -148,3 +148,41 @@ TEST(ToolChecks, AManagerTurnedOffDuringItsListerStaysOffAndItsAnswerChangesNoth
     // Its progress is completed all the same.
     EXPECT_EQ(h.center.checkSteps().value(ToolManagerID::npm), (ToolCenter::StepCount{2, 2}));
 }
+
+// Nobody holds the task a manager's check runs in, so a check can outlive its center and the
+// shell: the program quits, or a test ends, while the login shell is still out. When the shell
+// then answers, the check ends touching neither.
+TEST(ToolChecks, ACheckOutlivingItsCenterAndShellEndsWithoutTouchingThem)
+{
+    for (const ToolManagerID manager : allCases<ToolManagerID>()) {
+        SCOPED_TRACE(rawValue(manager).toStdString());
+        FakeToolManagers managers{test::systemRoot()};
+        // A login shell that says it has started, then answers as the stand-ins' own once the
+        // test lets it.
+        test::FakeTools gate;
+        const QString started = gate.root() + QStringLiteral("/started");
+        const QString release = gate.root() + QStringLiteral("/release");
+        test::FakeTool loginShell;
+        loginShell.script = test::FakeTools::utility("touch") + " "
+                            + test::FakeTools::shellQuoted(QFile::encodeName(started)) + "\nwhile [ ! -e "
+                            + test::FakeTools::shellQuoted(QFile::encodeName(release)) + " ]; do "
+                            + test::FakeTools::utility("sleep") + " 0.02; done";
+        loginShell.standardOutput = "__QUILLMOSS_ENV__PATH=" + QFile::encodeName(managers.binPath())
+                                    + QByteArray(1, '\0') + "__QUILLMOSS_ENV__";
+        test::ScopedEnv shellVariable("SHELL", gate.add(QStringLiteral("loginsh"), loginShell));
+
+        test::FakeClock clock;
+        test::InMemoryUserDefaults defaults(test::enabledManagers({rawValue(manager).toUtf8().constData()}));
+        UserFolders folders;
+        HistoryStore history{folders, defaults, clock};
+        auto shell = std::make_unique<ToolShell>(SystemPaths(test::systemRoot()));
+        auto center = std::make_unique<ToolCenter>(*shell, defaults, clock, history, SystemPaths(test::systemRoot()),
+                                                   ToolCenterHarness::testTimeouts);
+        QCoro::Task<void> check = center->check(manager);
+        ASSERT_TRUE(test::eventually([&] { return QFile::exists(started); }));
+        center.reset();
+        shell.reset();
+        ASSERT_TRUE(test::writeFile(release, {}));
+        EXPECT_TRUE(settled(std::move(check)));
+    }
+}
