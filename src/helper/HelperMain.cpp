@@ -11,9 +11,9 @@
 //
 // The system root, trust store and tools come from the environment.
 
+#include "download/HelperProtocol.h"
 #include "helper/HelperListener.h"
 #include "helper/HelperServiceFactory.h"
-#include "installer/HelperProtocol.h"
 #include "platform/PeerCheck.h"
 #include "platform/ProcessEntry.h"
 #include "platform/SystemPaths.h"

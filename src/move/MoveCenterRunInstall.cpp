@@ -5,10 +5,10 @@
 #include "core/Async.h"
 #include "core/HttpClient.h"
 #include "core/ParseLimit.h"
-#include "download/SigningFacts.h"
 #include "download/SparkleInstallNew.h"
 #include "feeds/FeedSession.h"
 #include "installer/UpdateInstaller.h"
+#include "platform/SigningFacts.h"
 #include "platform/Trash.h"
 #include "records/AppLanguage.h"
 
