@@ -14,9 +14,9 @@
 // journal.
 
 #include "core/Log.h"
+#include "download/HelperProtocol.h"
 #include "helper/HelperListener.h"
 #include "helper/HelperServiceFactory.h"
-#include "installer/HelperProtocol.h"
 #include "platform/PeerCheck.h"
 #include "platform/ProcessEntry.h"
 #include "platform/SystemPaths.h"

@@ -3,10 +3,10 @@
 #include "catalogs/HomebrewCatalog.h"
 #include "core/Clock.h"
 #include "core/Log.h"
-#include "download/SigningFacts.h"
 #include "feeds/SourcesList.h"
 #include "model/QuillmossModel.h"
 #include "platform/ComputerName.h"
+#include "platform/SigningFacts.h"
 #include "platform/UserDefaults.h"
 #include "records/AppDisplayName.h"
 

@@ -6,10 +6,10 @@
 #include "core/HttpClient.h"
 #include "core/Log.h"
 #include "core/ParseLimit.h"
-#include "download/SigningFacts.h"
 #include "download/SparkleInstallNew.h"
 #include "feeds/FeedSession.h"
 #include "installer/UpdateInstaller.h"
+#include "platform/SigningFacts.h"
 #include "platform/Trash.h"
 #include "records/AppLanguage.h"
 

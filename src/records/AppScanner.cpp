@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Url.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "platform/PropertyList.h"
 #include "platform/RegularFile.h"
 #include "records/AppChannelResolver.h"

@@ -7,7 +7,7 @@
 #include "core/Async.h"
 #include "core/FileTree.h"
 #include "core/Log.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "model/ModelUtilities.h"
 #include "records/VersionDisplay.h"
 #include "rollback/RestoredCopy.h"
