@@ -1,6 +1,6 @@
 #include "helper/HelperListenerMessages.h"
 
-#include "installer/HelperProtocol.h"
+#include "download/HelperProtocol.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

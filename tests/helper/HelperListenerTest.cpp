@@ -1,17 +1,19 @@
 #include "HelperTransportClient.h"
 
+#include "core/Log.h"
 #include "core/ResumeOnce.h"
+#include "download/HelperCall.h"
+#include "download/HelperProtocol.h"
+#include "download/PrivilegedCommand.h"
+#include "download/PrivilegedHelperCoordinator.h"
 #include "helper/HelperCalls.h"
 #include "helper/HelperListener.h"
-#include "installer/HelperCall.h"
-#include "installer/HelperProtocol.h"
-#include "installer/PrivilegedCommand.h"
-#include "installer/PrivilegedHelperCoordinator.h"
 #include "platform/HelperFrameReader.h"
 #include "support/Await.h"
 #include "support/ChildMode.h"
 #include "support/Eventually.h"
 #include "support/FakeHelperInstaller.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -166,6 +168,39 @@ TEST_F(Listener, EachCallReachesTheServiceWithTheCallersUserAndIsAnswered)
         if (c.name != u"cancel") {
             EXPECT_EQ(calls.calls[0].caller, ::geteuid());
         }
+    }
+}
+
+TEST_F(Listener, EachCallIsLoggedWithItsUserAndOutcome)
+{
+    const QString user = QString::number(::geteuid());
+    const struct {
+        const char *what;
+        HelperReply reply;
+        QJsonObject sent;
+        QString started;
+        QtMsgType endLevel;
+        QString ended;
+    } cases[] = {
+        {"a call that succeeds", std::nullopt,
+         message(HelperProtocol::replaceBundle, {u"/Applications/A.app"_s, u"/private/tmp/A.app"_s}),
+         u"Replacing /Applications/A.app with /private/tmp/A.app for user "_s + user, QtInfoMsg,
+         u"Replacing /Applications/A.app with /private/tmp/A.app for user "_s + user + u" succeeded"_s},
+        {"a call that is refused", HelperReplyError{3, u"The package is not signed."_s},
+         message(HelperProtocol::installPackage, {u"/private/tmp/A.pkg"_s}),
+         u"Installing the package /private/tmp/A.pkg for user "_s + user, QtWarningMsg,
+         u"Installing the package /private/tmp/A.pkg for user "_s + user
+             + u" failed: The package is not signed. (code 3)"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.reply = c.reply;
+        const LogCapture log;
+        // The outcome is logged before the reply goes out.
+        const HelperExchange exchange = exchangeWithHelper(socket, helperFrame(c.sent), 1);
+        ASSERT_EQ(exchange.received.size(), 1);
+        EXPECT_TRUE(log.contains(lcHelper(), QtInfoMsg, c.started));
+        EXPECT_TRUE(log.contains(lcHelper(), c.endLevel, c.ended));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "MoveCenterFixture.h"
 
+#include "core/Log.h"
 #include "move/MoveFileReader.h"
+#include "support/LogCapture.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -138,4 +140,33 @@ TEST_F(MoveCenterTest, ACenterGoneWhileItReadsIsLeftAlone)
     QCoro::waitFor(choosing);
     // The refusal had no center left to report it.
     EXPECT_FALSE(model->lastError());
+}
+
+TEST_F(MoveCenterTest, AFileThatCannotBeImportedLeavesOneLogLineWithTheReason)
+{
+    ASSERT_TRUE(writeFile(testRoot() + u"/other.json"_s, R"({"format": 1, "apps": "none"})"));
+    const struct {
+        const char *what;
+        QString path;
+        const char *reason;
+    } refused[] = {
+        {"no move file", testRoot() + u"/other.json"_s, "it is not a move file"},
+        {"missing", testRoot() + u"/missing.quillmoss"_s, "it cannot be read"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        chooser.opened = c.path;
+        const LogCapture log;
+        QCoro::waitFor(center.chooseFile());
+        ASSERT_FALSE(center.pending());
+        QList<LogLine> problems;
+        for (const LogLine &line : log.lines()) {
+            if (line.level == QtWarningMsg || line.level == QtCriticalMsg)
+                problems.append(line);
+        }
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_EQ(problems.first().category, QString::fromUtf8(lcMove().categoryName()));
+        EXPECT_TRUE(problems.first().text.contains(c.path)) << problems.first().text.toStdString();
+        EXPECT_TRUE(problems.first().text.contains(QString::fromUtf8(c.reason))) << problems.first().text.toStdString();
+    }
 }
