@@ -68,14 +68,18 @@ void HelperConnectionWorker::readAvailable()
     const SocketTransfer::ReadEnd read = SocketTransfer::readAvailable(m_socket.get(), [this](QByteArrayView chunk) {
         m_reader.append(chunk);
         while (const std::optional<QJsonObject> message = m_reader.next()) {
-            std::optional<Messages::Call> call = Messages::parseCall(*message);
+            Result<Messages::Call, Messages::CallRefusal> call = Messages::parseCall(*message);
             if (!call) {
+                qCWarning(lcHelper).noquote() << "Closed the connection of user" << m_caller.uid
+                                              << "unanswered:" << Messages::describe(call.error());
                 close();
                 return false;
             }
-            take(std::move(*call));
+            take(std::move(call).value());
         }
         if (m_reader.isBroken()) {
+            qCWarning(lcHelper).noquote()
+                << "Closed the connection of user" << m_caller.uid << "unanswered: its message is no well-formed frame";
             close();
             return false;
         }
