@@ -93,11 +93,8 @@ QCoro::Task<void> MoveCenter::chooseFile()
         present(*chosen);
         co_return;
     }
-    qCWarning(lcMove).noquote() << "Cannot import" << *path << ":"
-                                << (chosen.error() == MoveFileReader::Failure::notAMoveFile
-                                        ? "it is not a move file, or it is larger than any move file"
-                                        : "it cannot be read");
-    if (chosen.error() == MoveFileReader::Failure::notAMoveFile && m_model)
+    qCWarning(lcMove).noquote() << "Cannot import" << *path << ":" << chosen.error().reason;
+    if (chosen.error().kind == MoveFileReader::Failure::Kind::notAMoveFile && m_model)
         m_model->setLastError(
             localizedInAppLanguage(QT_TRANSLATE_NOOP("Quillmoss", "That file isn’t a Quillmoss export.")));
 }
