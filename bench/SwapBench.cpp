@@ -1,6 +1,6 @@
 #include "core/Clock.h"
+#include "download/PrivilegedHelperCoordinator.h"
 #include "download/SparkleInstallReplace.h"
-#include "installer/PrivilegedHelperCoordinator.h"
 #include "platform/BundleSwap.h"
 #include "platform/RunningApps.h"
 #include "platform/SystemPaths.h"

@@ -1,4 +1,4 @@
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

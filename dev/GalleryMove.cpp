@@ -28,7 +28,10 @@ std::optional<MoveFile> readExport(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return MoveFile::decoded(file.readAll());
+    Result<MoveFile, DecodeError> read = MoveFile::decoded(file.readAll());
+    if (!read)
+        return std::nullopt;
+    return std::move(read).value();
 }
 
 // The file's installable apps on a Mac that has none of them.

@@ -3,7 +3,7 @@
 #include "InspectInput.h"
 
 #include "core/Result.h"
-#include "download/MinisignVerifier.h"
+#include "platform/MinisignVerifier.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

@@ -15,7 +15,7 @@ std::optional<MoveFile> readMoveFileInput(const QString &path)
     Result<MoveFile, MoveFileReader::Failure> file = MoveFileReader::read(path);
     if (file)
         return std::move(file).value();
-    if (file.error() == MoveFileReader::Failure::unreadable)
+    if (file.error().kind == MoveFileReader::Failure::Kind::unreadable)
         reportUnreadable(path);
     else
         QTextStream(stdout) << QJsonDocument(QJsonObject{{QStringLiteral("error"),

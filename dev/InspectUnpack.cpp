@@ -2,8 +2,8 @@
 
 #include "core/FileTree.h"
 #include "core/Result.h"
+#include "download/ArchiveFormat.h"
 #include "download/SparkleInstallUnpack.h"
-#include "installer/ArchiveFormat.h"
 #include "platform/LibarchiveExtractor.h"
 #include "platform/Platform.h"
 #include "platform/SevenZipDiskImageMounter.h"

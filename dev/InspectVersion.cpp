@@ -1,6 +1,6 @@
 #include "InspectVersion.h"
 
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 
 #include <QTextStream>
 

@@ -1,6 +1,6 @@
 #include "SampleHelper.h"
 
-#include "installer/HelperProtocol.h"
+#include "download/HelperProtocol.h"
 #include "support/HelperStandIn.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "app/DetailSheetParts.h"
 
-#include "backups/DataBackupSettings.h"
 #include "backups/RollbackArchives.h"
 #include "core/TaskHandle.h"
 #include "model/SetappClient.h"
 #include "platform/UrlOpener.h"
 #include "queue/UpdateQueue.h"
+#include "records/DataBackupSettings.h"
 #include "rollback/RollbackCenter.h"
 #include "ui/detail/DetailActionsPresenter.h"
 #include "ui/detail/DetailPresenter.h"

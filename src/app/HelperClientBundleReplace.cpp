@@ -1,6 +1,6 @@
 #include "app/HelperClientBundleReplace.h"
 
-#include "installer/PrivilegedCommand.h"
+#include "download/PrivilegedCommand.h"
 
 #include <QCoreApplication>
 

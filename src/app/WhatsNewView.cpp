@@ -1,6 +1,6 @@
 #include "app/WhatsNewView.h"
 
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "platform/UserDefaults.h"
 
 #include <optional>

@@ -2,7 +2,6 @@
 
 #include "backups/BackupApps.h"
 #include "backups/BackupState.h"
-#include "backups/DataBackupSettings.h"
 #include "backups/DataListing.h"
 #include "backups/DataLocations.h"
 #include "backups/DataManifest.h"
@@ -19,6 +18,7 @@
 #include "core/FileTree.h"
 #include "platform/LaunchServices.h"
 #include "platform/UserFolders.h"
+#include "records/DataBackupSettings.h"
 
 #include <QFileInfo>
 

@@ -6,7 +6,7 @@
 #include "core/JsonEncoder.h"
 #include "core/Log.h"
 #include "core/SwiftJsonWriter.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "platform/RegularFile.h"
 #include "records/AppLanguage.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "backups/DataBackupSettings.h"
 #include "backups/DataManifest.h"
 #include "core/Timestamp.h"
+#include "records/DataBackupSettings.h"
 
 #include <optional>
 #include <utility>

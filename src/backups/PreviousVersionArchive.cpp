@@ -7,7 +7,6 @@
 #include "backups/BeforeUpdateOutcomes.h"
 #include "backups/BundleInfo.h"
 #include "backups/BundleProcesses.h"
-#include "backups/DataBackupSettings.h"
 #include "backups/DataEstimate.h"
 #include "backups/DataProgress.h"
 #include "backups/DataSnapshot.h"
@@ -27,6 +26,7 @@
 #include "platform/Archiver.h"
 #include "platform/FolderOwner.h"
 #include "platform/PendingItems.h"
+#include "records/DataBackupSettings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "backups/RollbackSettings.h"
 
-#include "backups/DataBackupSettings.h"
 #include "platform/UserDefaults.h"
+#include "records/DataBackupSettings.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "catalogs/CaskVersion.h"
 
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 
 namespace quillmoss::VersionComparator {
 

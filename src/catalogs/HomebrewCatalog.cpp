@@ -3,7 +3,7 @@
 #include "catalogs/CaskClaims.h"
 #include "catalogs/CaskIndex.h"
 #include "core/Url.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 // whether this Mac can run it.
 #include "catalogs/HomebrewCatalog.h"
 
-#include "download/SigningFacts.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
+#include "platform/SigningFacts.h"
 #include "records/AppNameComparison.h"
 
 #include <QDir>

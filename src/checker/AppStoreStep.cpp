@@ -1,7 +1,7 @@
 #include "checker/UpdateChecker.h"
 
 #include "checker/PlainRecord.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 
 namespace quillmoss {
 

@@ -1,8 +1,8 @@
 #include "checker/UpdateChecker.h"
 
 #include "core/Log.h"
+#include "core/VersionComparator.h"
 #include "feeds/AppcastFetcher.h"
-#include "feeds/VersionComparator.h"
 
 namespace quillmoss {
 

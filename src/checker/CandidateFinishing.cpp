@@ -2,9 +2,9 @@
 
 #include "core/Async.h"
 #include "core/Regex.h"
-#include "download/SigningFacts.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "platform/CodeRequirement.h"
+#include "platform/SigningFacts.h"
 #include "platform/StaticCode.h"
 
 namespace quillmoss {

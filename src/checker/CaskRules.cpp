@@ -2,9 +2,9 @@
 // the app's own. Pure functions of their inputs.
 #include "checker/UpdateChecker.h"
 
-#include "download/SigningFacts.h"
+#include "core/VersionComparator.h"
 #include "feeds/GitHubCatalog.h"
-#include "feeds/VersionComparator.h"
+#include "platform/SigningFacts.h"
 
 #include <QStringList>
 

@@ -7,9 +7,9 @@
 #include "core/ParseLimit.h"
 #include "core/Result.h"
 #include "core/Utf8Text.h"
+#include "core/VersionComparator.h"
 #include "feeds/ElectronFeed.h"
 #include "feeds/FeedSession.h"
-#include "feeds/VersionComparator.h"
 #include "records/BlockedUpdate.h"
 
 #include <utility>

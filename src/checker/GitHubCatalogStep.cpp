@@ -1,11 +1,11 @@
 #include "checker/UpdateChecker.h"
 
 #include "checker/PlainRecord.h"
+#include "core/VersionComparator.h"
 #include "feeds/FeedSession.h"
 #include "feeds/GitHubCatalog.h"
 #include "feeds/GitHubReleaseLookup.h"
 #include "feeds/SourcesList.h"
-#include "feeds/VersionComparator.h"
 
 #include <utility>
 #include <variant>

@@ -2,8 +2,8 @@
 // cask offers. No answer is never a failure: the caller then decides as if nobody had asked.
 #include "checker/UpdateChecker.h"
 
+#include "core/VersionComparator.h"
 #include "feeds/GitHubReleaseLookup.h"
-#include "feeds/VersionComparator.h"
 
 #include <QStringList>
 

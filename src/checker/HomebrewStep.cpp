@@ -3,7 +3,7 @@
 // receipt. The first branch taken settles the check.
 #include "checker/UpdateChecker.h"
 
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 
 namespace quillmoss {
 

@@ -1,7 +1,7 @@
 // The update a Homebrew cask offers, in the shape the installer can act on.
 #include "checker/UpdateChecker.h"
 
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "installer/UpdateInstaller.h"
 
 namespace quillmoss {

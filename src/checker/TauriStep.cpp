@@ -1,10 +1,10 @@
 #include "checker/UpdateChecker.h"
 
 #include "checker/PlainRecord.h"
+#include "core/VersionComparator.h"
 #include "feeds/FeedSession.h"
 #include "feeds/GitHubCatalog.h"
 #include "feeds/TauriFeed.h"
-#include "feeds/VersionComparator.h"
 
 #include <utility>
 #include <variant>

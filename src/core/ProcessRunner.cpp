@@ -1,5 +1,6 @@
 #include "core/ProcessRunner.h"
 
+#include "core/OncePerRun.h"
 #include "core/OutputPipe.h"
 #include "core/Trigger.h"
 
@@ -45,9 +46,14 @@ ProcessResult outcomeOnly(Outcome outcome, QString failure = {})
 // what the child is told in confidence.
 void logFailure(const ProcessRequest &request, const ProcessResult &result)
 {
-    if (result.outcome == Outcome::failedToStart)
-        qCWarning(lcProcesses).noquote() << "could not start" << request.program << "-" << result.failure;
-    else if (result.outcome == Outcome::timedOut && request.timeout)
+    // A tool that is missing stays missing for the whole run, however often it is asked for.
+    static OncePerRun notStarted;
+    if (result.outcome == Outcome::failedToStart) {
+        if (notStarted.first(request.program + u'\n' + result.failure))
+            qCWarning(lcProcesses).noquote() << "could not start" << request.program << "-" << result.failure;
+        else
+            qCDebug(lcProcesses).noquote() << "could not start" << request.program << "again";
+    } else if (result.outcome == Outcome::timedOut && request.timeout)
         qCWarning(lcProcesses).noquote() << request.program << "ran past its time-out of" << request.timeout->count()
                                          << "ms and was ended";
 }

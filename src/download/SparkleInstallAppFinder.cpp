@@ -1,8 +1,8 @@
 #include "download/SparkleInstallAppFinder.h"
 
 #include "core/FileDescriptor.h"
-#include "download/SigningFacts.h"
-#include "installer/ArchiveFormat.h"
+#include "download/ArchiveFormat.h"
+#include "platform/SigningFacts.h"
 #include "records/AppNameComparison.h"
 #include "records/FolderListing.h"
 

@@ -1,9 +1,9 @@
 #include "download/SparkleInstallChecks.h"
 
-#include "download/SigningFacts.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "platform/CodeRequirement.h"
 #include "platform/PropertyList.h"
+#include "platform/SigningFacts.h"
 #include "platform/StaticCode.h"
 #include "platform/SystemFacts.h"
 #include "records/BundleAccess.h"

@@ -1,10 +1,10 @@
 #include "download/SparkleInstallDelta.h"
 
 #include "core/Async.h"
+#include "download/BinaryDeltaPatcher.h"
 #include "download/DownloadLedger.h"
 #include "download/SparkleInstallEdSignature.h"
 #include "download/UpdateVerification.h"
-#include "installer/BinaryDeltaPatcher.h"
 
 #include <QDir>
 #include <QFileInfo>

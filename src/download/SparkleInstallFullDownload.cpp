@@ -2,10 +2,10 @@
 
 #include "core/Async.h"
 #include "download/DownloadLedger.h"
-#include "download/MinisignVerifier.h"
 #include "download/SparkleInstallEdSignature.h"
 #include "download/SparkleInstallWorkFolder.h"
 #include "download/UpdateVerification.h"
+#include "platform/MinisignVerifier.h"
 
 namespace quillmoss::SparkleInstall {
 

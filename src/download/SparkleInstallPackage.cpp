@@ -1,16 +1,16 @@
 #include "download/SparkleInstallPackage.h"
 
-#include "backups/DataBackupSettings.h"
 #include "core/Async.h"
 #include "core/Log.h"
 #include "download/KeptVersions.h"
-#include "download/SigningFacts.h"
+#include "download/PrivilegedCommand.h"
 #include "download/SparkleInstallChecks.h"
 #include "download/SparkleInstallShell.h"
 #include "download/SparkleInstallWidened.h"
-#include "installer/PrivilegedCommand.h"
 #include "platform/PackageSignature.h"
+#include "platform/SigningFacts.h"
 #include "platform/SystemPaths.h"
+#include "records/DataBackupSettings.h"
 
 #include <QStringList>
 

@@ -3,9 +3,9 @@
 #include "core/CancelToken.h"
 #include "core/CancellationError.h"
 #include "core/Result.h"
+#include "download/PrivilegedCommandFailure.h"
 #include "download/SparkleInstallFailure.h"
 #include "download/SparkleInstallRunningApps.h"
-#include "installer/PrivilegedCommandFailure.h"
 #include "records/InstalledApp.h"
 
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "core/Async.h"
 #include "core/Log.h"
+#include "download/PrivilegedCommand.h"
 #include "download/SparkleInstallChecks.h"
 #include "download/SparkleInstallWidened.h"
-#include "installer/PrivilegedCommand.h"
 #include "platform/BundleSwap.h"
 #include "platform/LaunchServices.h"
 

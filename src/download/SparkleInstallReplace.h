@@ -4,9 +4,9 @@
 #include "core/CancellationError.h"
 #include "core/Result.h"
 #include "core/SystemError.h"
+#include "download/PrivilegedCommandFailure.h"
 #include "download/SparkleInstallFailure.h"
 #include "download/SparkleInstallRunningApps.h"
-#include "installer/PrivilegedCommandFailure.h"
 
 #include <QString>
 #include <QUrl>

@@ -4,14 +4,14 @@
 #include "core/FileError.h"
 #include "core/HttpError.h"
 #include "core/SystemError.h"
+#include "download/InstallError.h"
+#include "download/PrivilegedCommandFailure.h"
 #include "download/SparkleInstallDownload.h"
 #include "download/SparkleInstallFailure.h"
 #include "download/SparkleInstallPackage.h"
 #include "download/SparkleInstallReplace.h"
 #include "download/SparkleInstallUnpack.h"
 #include "download/SparkleInstallWidened.h"
-#include "installer/InstallError.h"
-#include "installer/PrivilegedCommandFailure.h"
 #include "records/RecordEnums.h"
 
 #include <QString>

@@ -3,8 +3,8 @@
 #include "core/Async.h"
 #include "core/FileTree.h"
 #include "core/Log.h"
+#include "download/ArchiveFormat.h"
 #include "download/SparkleInstallShell.h"
-#include "installer/ArchiveFormat.h"
 #include "records/FolderListing.h"
 
 #include <QFileInfo>

@@ -2,15 +2,15 @@
 
 #include "core/Async.h"
 #include "core/Log.h"
-#include "download/MinisignVerifier.h"
+#include "core/VersionComparator.h"
 #include "download/SparkleInstallDelta.h"
 #include "download/SparkleInstallFullDownload.h"
 #include "download/SparkleInstallPlacement.h"
 #include "download/SparkleInstallWorkFolder.h"
-#include "feeds/VersionComparator.h"
-#include "installer/UpdateInstaller.h"
+#include "platform/MinisignVerifier.h"
 #include "records/AppScanner.h"
 #include "records/VersionDisplay.h"
+#include "records/VersionReached.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,7 +116,7 @@ QCoro::Task<Result<void, InstallFailure>> installIn(InstallServices services, In
     if (!arrived)
         qCWarning(lcUpdater).noquote() << "the unpacked" << *newBundle
                                        << "could not be read; its version goes unchecked before it is put in place";
-    if (arrived && !UpdateInstaller::installedVersionReached(update, *arrived))
+    if (arrived && !installedVersionReached(update, *arrived))
         co_return fail(InstallFailure(InstallError::notPublished(update.shortVersion, arrived->shortVersion)));
     // The copy on disk is what would be lost; the record may predate a change made meanwhile.
     const InstalledApp &installed = current ? *current : app;

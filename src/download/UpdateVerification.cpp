@@ -1,6 +1,6 @@
 #include "download/UpdateVerification.h"
 
-#include "download/SigningFacts.h"
+#include "platform/SigningFacts.h"
 
 #include <QCoreApplication>
 

@@ -3,10 +3,10 @@
 #include "core/Async.h"
 #include "core/HttpClient.h"
 #include "core/TextCase.h"
+#include "core/VersionComparator.h"
 #include "core/XmlGuard.h"
 #include "feeds/AppcastXMLParser.h"
 #include "feeds/FeedSession.h"
-#include "feeds/VersionComparator.h"
 
 #include <QXmlStreamReader>
 

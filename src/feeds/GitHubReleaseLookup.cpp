@@ -5,9 +5,9 @@
 #include "core/Log.h"
 #include "core/SuccessfulAnswer.h"
 #include "core/Utf8Text.h"
+#include "core/VersionComparator.h"
 #include "feeds/FeedSession.h"
 #include "feeds/GitHubReleaseFeed.h"
-#include "feeds/VersionComparator.h"
 
 #include <QList>
 

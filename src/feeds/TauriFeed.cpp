@@ -3,8 +3,8 @@
 #include "core/Log.h"
 #include "core/TextCase.h"
 #include "core/Url.h"
-#include "download/MinisignVerifier.h"
 #include "feeds/FeedSession.h"
+#include "platform/MinisignVerifier.h"
 
 #include <chrono>
 

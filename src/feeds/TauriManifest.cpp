@@ -2,7 +2,7 @@
 #include "feeds/TauriFeed.h"
 
 #include "core/Regex.h"
-#include "download/MinisignVerifier.h"
+#include "platform/MinisignVerifier.h"
 
 #include <QMap>
 #include <QRegularExpression>

@@ -1,20 +1,28 @@
 #include "helper/HelperConnectionWorker.h"
 
+#include "core/Log.h"
+#include "core/SocketTransfer.h"
 #include "helper/HelperListenerChannel.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
-
-#include <array>
-#include <cerrno>
-
-#include <sys/socket.h>
 
 namespace quillmoss {
 
 namespace Messages = HelperListenerMessages;
 
 namespace {
+
+// Each call is logged as it starts and as it ends, with the refusal's reason: the journal is
+// where an administrator looks when an update that needed the helper failed.
+void logOutcome(const QString &call, HelperCaller caller, const HelperReply &outcome)
+{
+    if (!outcome)
+        qCInfo(lcHelper).noquote() << call << "for user" << caller.uid << "succeeded";
+    else
+        qCWarning(lcHelper).noquote() << call << "for user" << caller.uid << "failed:" << outcome->message
+                                      << QStringLiteral("(code %1)").arg(outcome->code);
+}
 
 // A store update answers long after it began: it runs on its own, holding only what it
 // needs, whether or not its client and worker are still there.
@@ -23,11 +31,14 @@ QCoro::Task<void> runStoreUpdate(HelperCalls &calls, HelperCaller caller, Messag
                                  std::shared_ptr<HelperRunningCalls> running)
 {
     running->started();
+    const QString what = QStringLiteral("Updating the store app %1 at %2").arg(call.storeID).arg(call.appPath);
+    qCInfo(lcHelper).noquote() << what << "for user" << caller.uid;
     StoreProgress progress = [channel](qint64 storeID, qint64 phase, double fraction) {
         channel->send(Messages::progress(storeID, phase, fraction));
     };
     const HelperReply outcome = co_await calls.updateStoreApp(caller, call.storeID, std::move(call.appPath),
                                                               std::move(call.masPath), std::move(progress));
+    logOutcome(what, caller, outcome);
     channel->send(Messages::reply(outcome));
     running->ended();
 }
@@ -54,31 +65,28 @@ HelperConnectionWorker::~HelperConnectionWorker()
 
 void HelperConnectionWorker::readAvailable()
 {
-    std::array<char, 64 * 1024> buffer{};
-    for (;;) {
-        const ssize_t count = ::recv(m_socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        if (count <= 0) {
-            close();
-            return;
-        }
-        m_reader.append(QByteArrayView(buffer.data(), count));
+    const SocketTransfer::ReadEnd read = SocketTransfer::readAvailable(m_socket.get(), [this](QByteArrayView chunk) {
+        m_reader.append(chunk);
         while (const std::optional<QJsonObject> message = m_reader.next()) {
-            std::optional<Messages::Call> call = Messages::parseCall(*message);
+            Result<Messages::Call, Messages::CallRefusal> call = Messages::parseCall(*message);
             if (!call) {
+                qCWarning(lcHelper).noquote() << "Closed the connection of user" << m_caller.uid
+                                              << "unanswered:" << Messages::describe(call.error());
                 close();
-                return;
+                return false;
             }
-            take(std::move(*call));
+            take(std::move(call).value());
         }
         if (m_reader.isBroken()) {
+            qCWarning(lcHelper).noquote()
+                << "Closed the connection of user" << m_caller.uid << "unanswered: its message is no well-formed frame";
             close();
-            return;
+            return false;
         }
-    }
+        return true;
+    });
+    if (read == SocketTransfer::ReadEnd::closed)
+        close();
 }
 
 void HelperConnectionWorker::take(Messages::Call call)
@@ -119,15 +127,25 @@ QCoro::Task<void> HelperConnectionWorker::perform(Messages::Call call)
     // The channel is held here, so the reply needs nothing of the worker once the call ends.
     const std::shared_ptr<HelperListenerChannel> channel = m_channel;
     HelperCalls &calls = m_calls;
+    const HelperCaller caller = m_caller;
     if (auto *replace = std::get_if<Messages::ReplaceBundle>(&call)) {
+        const QString what = QStringLiteral("Replacing %1 with %2").arg(replace->destination, replace->source);
+        qCInfo(lcHelper).noquote() << what << "for user" << caller.uid;
         const HelperReply outcome =
-            co_await calls.replaceBundle(m_caller, std::move(replace->destination), std::move(replace->source));
+            co_await calls.replaceBundle(caller, std::move(replace->destination), std::move(replace->source));
+        logOutcome(what, caller, outcome);
         channel->send(Messages::reply(outcome));
     } else if (auto *package = std::get_if<Messages::InstallPackage>(&call)) {
-        const HelperReply outcome = co_await calls.installPackage(m_caller, std::move(package->package));
+        const QString what = QStringLiteral("Installing the package %1").arg(package->package);
+        qCInfo(lcHelper).noquote() << what << "for user" << caller.uid;
+        const HelperReply outcome = co_await calls.installPackage(caller, std::move(package->package));
+        logOutcome(what, caller, outcome);
         channel->send(Messages::reply(outcome));
     } else if (auto *cancel = std::get_if<Messages::CancelStoreUpdate>(&call)) {
-        channel->send(Messages::cancelReply(calls.cancelStoreUpdate(cancel->storeID)));
+        const bool cancelled = calls.cancelStoreUpdate(cancel->storeID);
+        qCInfo(lcHelper).noquote() << "Cancelling the update of store app" << cancel->storeID << "for user"
+                                   << caller.uid << (cancelled ? "stopped it" : "found none running");
+        channel->send(Messages::cancelReply(cancelled));
     }
 }
 

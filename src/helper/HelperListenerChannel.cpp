@@ -1,10 +1,9 @@
 #include "helper/HelperListenerChannel.h"
 
+#include "core/SocketTransfer.h"
 #include "platform/HelperFrameReader.h"
 
 #include <QByteArray>
-
-#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -21,17 +20,10 @@ bool HelperListenerChannel::send(const QJsonObject &message)
     const std::lock_guard lock(m_mutex);
     if (!m_socket.isOpen())
         return false;
-    qsizetype sent = 0;
-    while (sent < frame.size()) {
-        const ssize_t count = ::send(m_socket.get(), frame.constData() + sent, frame.size() - sent, MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            // A frame cut short leaves the stream unreadable: nothing more goes out.
-            m_socket.close();
-            return false;
-        }
-        sent += count;
+    if (!SocketTransfer::sendAll(m_socket.get(), frame)) {
+        // A frame cut short leaves the stream unreadable: nothing more goes out.
+        m_socket.close();
+        return false;
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #include "helper/HelperListenerMessages.h"
 
-#include "installer/HelperProtocol.h"
+#include "download/HelperProtocol.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -33,23 +33,37 @@ bool allPresent(const Values &...values)
     return (values.has_value() && ...);
 }
 
-std::optional<Call> callOf(const QString &selector, const QJsonArray &args)
+// The arguments each selector takes, in order.
+std::optional<qsizetype> argumentCount(const QString &selector)
 {
-    if (selector == QString::fromUtf16(HelperProtocol::replaceBundle) && args.size() == 2) {
+    if (selector == QString::fromUtf16(HelperProtocol::replaceBundle))
+        return 2;
+    if (selector == QString::fromUtf16(HelperProtocol::installPackage))
+        return 1;
+    if (selector == QString::fromUtf16(HelperProtocol::updateStoreApp))
+        return 3;
+    if (selector == QString::fromUtf16(HelperProtocol::cancelStoreUpdate))
+        return 1;
+    return std::nullopt;
+}
+
+std::optional<Call> typedCall(const QString &selector, const QJsonArray &args)
+{
+    if (selector == QString::fromUtf16(HelperProtocol::replaceBundle)) {
         const auto destination = text(args.at(0));
         const auto source = text(args.at(1));
         if (allPresent(destination, source))
             return ReplaceBundle{*destination, *source};
-    } else if (selector == QString::fromUtf16(HelperProtocol::installPackage) && args.size() == 1) {
+    } else if (selector == QString::fromUtf16(HelperProtocol::installPackage)) {
         if (const auto package = text(args.at(0)))
             return InstallPackage{*package};
-    } else if (selector == QString::fromUtf16(HelperProtocol::updateStoreApp) && args.size() == 3) {
+    } else if (selector == QString::fromUtf16(HelperProtocol::updateStoreApp)) {
         const auto storeID = integer(args.at(0));
         const auto app = text(args.at(1));
         const auto tool = text(args.at(2));
         if (allPresent(storeID, app, tool))
             return UpdateStoreApp{*storeID, *app, *tool};
-    } else if (selector == QString::fromUtf16(HelperProtocol::cancelStoreUpdate) && args.size() == 1) {
+    } else if (selector == QString::fromUtf16(HelperProtocol::cancelStoreUpdate)) {
         if (const auto storeID = integer(args.at(0)))
             return CancelStoreUpdate{*storeID};
     }
@@ -58,13 +72,38 @@ std::optional<Call> callOf(const QString &selector, const QJsonArray &args)
 
 } // namespace
 
-std::optional<Call> parseCall(const QJsonObject &message)
+QString describe(CallRefusal refusal)
+{
+    switch (refusal) {
+    case CallRefusal::notACall:
+        return QStringLiteral("the message is no call");
+    case CallRefusal::unknownSelector:
+        return QStringLiteral("the call is none the helper answers");
+    case CallRefusal::wrongArgumentCount:
+        return QStringLiteral("the call has the wrong number of arguments");
+    case CallRefusal::wrongArgumentType:
+        return QStringLiteral("an argument of the call has the wrong type");
+    }
+    return QStringLiteral("the message is no call");
+}
+
+Result<Call, CallRefusal> parseCall(const QJsonObject &message)
 {
     const QJsonValue selector = message.value(QStringLiteral("selector"));
     const QJsonValue args = message.value(QStringLiteral("args"));
     if (message.size() != 2 || !selector.isString() || !args.isArray())
-        return std::nullopt;
-    return callOf(selector.toString(), args.toArray());
+        return fail(CallRefusal::notACall);
+    const QString name = selector.toString();
+    const QJsonArray arguments = args.toArray();
+    const std::optional<qsizetype> count = argumentCount(name);
+    if (!count)
+        return fail(CallRefusal::unknownSelector);
+    if (arguments.size() != *count)
+        return fail(CallRefusal::wrongArgumentCount);
+    std::optional<Call> call = typedCall(name, arguments);
+    if (!call)
+        return fail(CallRefusal::wrongArgumentType);
+    return std::move(*call);
 }
 
 QJsonObject reply(const HelperReply &outcome)

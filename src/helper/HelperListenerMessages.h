@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Result.h"
 #include "helper/HelperCalls.h"
 
 #include <QJsonObject>
@@ -28,10 +29,19 @@ struct CancelStoreUpdate {
 };
 using Call = std::variant<ReplaceBundle, InstallPackage, UpdateStoreApp, CancelStoreUpdate>;
 
+// Why a message is no call; the connection is then closed unanswered, and the log says why.
+enum class CallRefusal {
+    notACall,        // no {"selector": text, "args": list}, or more members than those two
+    unknownSelector, // a selector that is none of the four
+    wrongArgumentCount,
+    wrongArgumentType, // an argument of the wrong type, or an id that is no whole number within 64 bits
+};
+QString describe(CallRefusal refusal);
+
 // The call a message makes: {"selector": one of the four, "args": [...]} with exactly the
 // arguments of that selector, each of its type (the ids whole numbers within 64 bits), and
-// nothing else. Nothing for any other message: the connection is then closed unanswered.
-std::optional<Call> parseCall(const QJsonObject &message);
+// nothing else.
+Result<Call, CallRefusal> parseCall(const QJsonObject &message);
 
 // {"error": null} or {"error": {"domain", "code", "message"}} in the helper's domain.
 QJsonObject reply(const HelperReply &outcome);

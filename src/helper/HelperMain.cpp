@@ -9,11 +9,14 @@
 //         App Store tool's watchdog looking every MS and stopping a tool silent for MS when
 //         those are given; prints "ready" once it listens
 //
-// The system root, trust store and tools come from the environment.
+// The system root, trust store and tools come from the environment. It logs to standard error
+// under the category "com.tidalsparrow.quillmoss.helper", which its service unit hands to the
+// journal.
 
+#include "core/Log.h"
+#include "download/HelperProtocol.h"
 #include "helper/HelperListener.h"
 #include "helper/HelperServiceFactory.h"
-#include "installer/HelperProtocol.h"
 #include "platform/PeerCheck.h"
 #include "platform/ProcessEntry.h"
 #include "platform/SystemPaths.h"
@@ -106,7 +109,7 @@ struct OwnFile {
 
 int failed(const QString &what)
 {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(QString::fromUtf16(HelperProtocol::label)), qPrintable(what));
+    qCCritical(lcHelper).noquote() << "Not serving:" << what;
     return 1;
 }
 
@@ -144,10 +147,14 @@ int main(int argc, char **argv)
     if (const Result<void, QString> listening = listener.listen(); !listening)
         return failed(listening.error());
 
+    qCInfo(lcHelper).noquote() << "Listening at" << socketPath << "as user" << ::geteuid();
+
     bool replaced = false;
     const auto endIfDone = [&] {
-        if (replaced && !listener.isBusy())
+        if (replaced && !listener.isBusy()) {
+            qCInfo(lcHelper) << "Ending: a newer helper was installed over this one and no call runs";
             QCoreApplication::quit();
+        }
     };
     QObject::connect(&listener, &HelperListener::idle, &application, endIfDone);
     QTimer watch;

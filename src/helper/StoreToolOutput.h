@@ -1,6 +1,6 @@
 #pragma once
 
-#include "installer/StoreUpdatePhase.h"
+#include "download/StoreUpdatePhase.h"
 
 #include <QByteArrayView>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "helper/StoreUpdate.h"
 
 #include "core/FileDescriptor.h"
+#include "download/HelperProtocol.h"
 #include "helper/CanonicalPath.h"
 #include "helper/HelperPathChecks.h"
 #include "helper/HelperProcess.h"
 #include "helper/StoreToolOutput.h"
-#include "installer/HelperProtocol.h"
 #include "platform/CodeRequirement.h"
 #include "platform/PropertyList.h"
 #include "platform/StaticCode.h"

@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/FileTree.h"
 #include "core/Log.h"
+#include "core/SocketTransfer.h"
 #include "core/TemporaryFolder.h"
 #include "platform/PeerCheck.h"
 
@@ -68,20 +69,6 @@ Result<FileDescriptor, int> listeningSocket(const QString &path)
     return socket;
 }
 
-bool sendAll(int socket, const char *bytes, std::size_t count)
-{
-    std::size_t sent = 0;
-    while (sent < count) {
-        const ssize_t written = ::send(socket, bytes + sent, count - sent, MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        sent += std::size_t(written);
-    }
-    return true;
-}
-
 bool sendByte(int socket, char value)
 {
     return ::send(socket, &value, 1, MSG_NOSIGNAL) == 1;
@@ -91,7 +78,7 @@ void reply(const SecretPointer &answer, int socket)
 {
     const bool answered = answer && answer->withBytes([socket](std::span<const char> bytes) {
         if (sendByte(socket, 1))
-            sendAll(socket, bytes.data(), bytes.size());
+            SocketTransfer::sendAll(socket, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     });
     if (!answered)
         sendByte(socket, 0);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
-#include "installer/InstallError.h"
+#include "download/InstallError.h"
 
 #include <QString>
 

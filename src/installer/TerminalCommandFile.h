@@ -2,7 +2,7 @@
 
 #include "core/FileError.h"
 #include "core/Result.h"
-#include "installer/InstallError.h"
+#include "download/InstallError.h"
 
 #include <QList>
 #include <QString>

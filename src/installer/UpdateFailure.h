@@ -2,10 +2,10 @@
 
 #include "core/Result.h"
 #include "core/UrlError.h"
+#include "download/InstallError.h"
+#include "download/PrivilegedCommandFailure.h"
 #include "download/SparkleInstallFailure.h"
 #include "download/SparkleInstallServices.h"
-#include "installer/InstallError.h"
-#include "installer/PrivilegedCommandFailure.h"
 
 #include <QLocale>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "core/CancelToken.h"
 #include "core/Result.h"
+#include "download/InstallError.h"
 #include "download/InstallJob.h"
 #include "download/SparkleInstallFailure.h"
 #include "installer/BrewCommand.h"
@@ -9,7 +10,6 @@
 #include "installer/CaskToken.h"
 #include "installer/HomebrewJob.h"
 #include "installer/HomebrewServices.h"
-#include "installer/InstallError.h"
 #include "installer/InstallOptions.h"
 #include "installer/InstallRoutes.h"
 #include "installer/UpdateFailure.h"
@@ -81,12 +81,6 @@ struct UpdateInstaller {
     // Whether the installer can fetch and open this download itself: an https disk image or
     // zip archive. Anything else is left to the user's browser or to brew.
     static bool isDirectDownload(const QUrl &url);
-
-    // Whether the installed app's versions have reached the offered update, by the rules of
-    // the update's source: a cask version that cannot be compared with the installed one
-    // counts as reached; an appcast update compares builds when both have one, as its
-    // framework does; every other source compares version and build the program's way.
-    static bool installedVersionReached(const AvailableUpdate &update, const InstalledApp &app);
 
     // Whether brew's output (with sudo's inside it) asks for a password.
     static bool needsPassword(const QString &output);

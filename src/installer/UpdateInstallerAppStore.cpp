@@ -5,10 +5,10 @@
 #include "core/Log.h"
 #include "core/TaskHandle.h"
 #include "download/KeptVersions.h"
-#include "download/SigningFacts.h"
+#include "download/PrivilegedCommand.h"
+#include "download/PrivilegedHelperCoordinator.h"
 #include "download/SparkleInstallRunningApps.h"
-#include "installer/PrivilegedCommand.h"
-#include "installer/PrivilegedHelperCoordinator.h"
+#include "platform/SigningFacts.h"
 #include "records/AppScanner.h"
 
 #include <QCoreApplication>

@@ -3,10 +3,10 @@
 #include "core/Async.h"
 #include "core/Log.h"
 #include "download/KeptVersions.h"
-#include "download/SigningFacts.h"
+#include "download/PrivilegedCommand.h"
 #include "installer/BrewArguments.h"
 #include "installer/CaskArtifacts.h"
-#include "installer/PrivilegedCommand.h"
+#include "platform/SigningFacts.h"
 #include "records/AppScanner.h"
 
 #include <QCoreApplication>

@@ -2,11 +2,12 @@
 
 #include "core/Async.h"
 #include "core/Log.h"
-#include "download/SigningFacts.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "installer/BrewArguments.h"
 #include "installer/CaskArtifacts.h"
+#include "platform/SigningFacts.h"
 #include "records/AppScanner.h"
+#include "records/VersionReached.h"
 
 #include <QFileInfo>
 

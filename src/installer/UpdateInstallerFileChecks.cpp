@@ -2,10 +2,10 @@
 
 #include "core/Async.h"
 #include "core/FileDescriptor.h"
-#include "download/SigningFacts.h"
 #include "platform/AccountName.h"
 #include "platform/CodeRequirement.h"
 #include "platform/ProcFolder.h"
+#include "platform/SigningFacts.h"
 #include "platform/StaticCode.h"
 #include "platform/SystemPaths.h"
 

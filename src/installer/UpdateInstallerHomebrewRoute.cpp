@@ -1,11 +1,11 @@
 #include "catalogs/LocalBrewScanner.h"
 #include "core/Log.h"
 #include "download/KeptVersions.h"
-#include "download/SigningFacts.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "download/SparkleInstallUpdate.h"
 #include "installer/UpdateInstaller.h"
 #include "installer/UpdateInstallerInstall.h"
+#include "platform/SigningFacts.h"
 
 #include <QFile>
 #include <QFileInfo>

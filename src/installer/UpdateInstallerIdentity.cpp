@@ -3,7 +3,7 @@
 #include "core/Async.h"
 #include "core/Log.h"
 #include "download/KeptVersions.h"
-#include "download/SigningFacts.h"
+#include "platform/SigningFacts.h"
 #include "records/AppScanner.h"
 
 namespace quillmoss {

@@ -1,9 +1,10 @@
 #include "core/Async.h"
 #include "core/Log.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "installer/UpdateInstaller.h"
 #include "installer/UpdateInstallerInstall.h"
 #include "records/AppScanner.h"
+#include "records/VersionReached.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/ServiceHook.h"
-#include "move/MacUpdaterImportPlan.h"
 #include "platform/PropertyValue.h"
+#include "records/MacUpdaterImportPlan.h"
 #include "records/SettingsEnums.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "history/HistoryStore.h"
-#include "model/SettingForms.h"
+#include "platform/SettingForms.h"
 #include "platform/UserDefaults.h"
 #include "records/AppScanner.h"
 

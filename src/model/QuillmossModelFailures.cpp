@@ -1,7 +1,7 @@
 #include "model/QuillmossModel.h"
 
 #include "core/TextCase.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 
 #include <chrono>
 

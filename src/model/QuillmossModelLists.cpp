@@ -1,7 +1,7 @@
 #include "model/QuillmossModel.h"
 
 #include "core/Clock.h"
-#include "model/SettingForms.h"
+#include "platform/SettingForms.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "model/QuillmossModel.h"
 
-#include "model/SettingForms.h"
+#include "platform/SettingForms.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 

@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "records/AppScanner.h"
 #include "records/ScanCache.h"
+#include "records/VersionReached.h"
 
 #include <algorithm>
 
@@ -162,7 +163,7 @@ void QuillmossModel::refreshInstalledVersions(const std::optional<IdSet> &only)
         AppRecord refreshed = record;
         refreshed.app.shortVersion = fresh->shortVersion;
         refreshed.app.buildVersion = fresh->buildVersion;
-        if (UpdateInstaller::installedVersionReached(*record.update, *fresh))
+        if (installedVersionReached(*record.update, *fresh))
             refreshed.update.reset();
         refreshed.unsignedDownload.reset();
         refreshed.managedNewerVersion.reset();

@@ -4,8 +4,8 @@
 #include "core/ProgressRelay.h"
 #include "core/Trigger.h"
 #include "model/ScanRecords.h"
-#include "model/SettingForms.h"
 #include "model/WeeklySummary.h"
+#include "platform/SettingForms.h"
 #include "platform/UserDefaults.h"
 #include "records/ScanCache.h"
 

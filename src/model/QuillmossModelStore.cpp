@@ -1,7 +1,7 @@
 #include "model/QuillmossModel.h"
 
 #include "catalogs/MASCatalog.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "platform/UrlOpener.h"
 #include "records/KeptVersionLabel.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "move/MacUpdaterImportPlan.h"
 #include "platform/Platform.h"
 #include "platform/PropertyValue.h"
+#include "records/MacUpdaterImportPlan.h"
 
 #include <QByteArray>
 #include <QDateTime>

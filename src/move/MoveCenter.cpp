@@ -1,6 +1,7 @@
 #include "move/MoveCenter.h"
 
 #include "catalogs/LocalBrewScanner.h"
+#include "core/Log.h"
 #include "model/QuillmossModel.h"
 #include "move/MoveFileReader.h"
 #include "platform/FileChooser.h"
@@ -79,6 +80,7 @@ QCoro::Task<void> MoveCenter::chooseFile()
     const std::optional<QString> path = co_await m_chooser.openFile(std::move(request));
     if (!self || !path)
         co_return;
+    qCInfo(lcMove).noquote() << "Opening the move file" << *path;
     // A file from anywhere may be large: it is read and decoded on the pool, owning nothing
     // of this center, which may be gone when it ends.
     QFuture<Result<MoveFile, MoveFileReader::Failure>> reading =
@@ -87,10 +89,12 @@ QCoro::Task<void> MoveCenter::chooseFile()
     if (!self)
         co_return;
     if (chosen) {
+        qCInfo(lcMove).noquote() << "The move file" << *path << "lists" << chosen->apps.size() << "apps";
         present(*chosen);
         co_return;
     }
-    if (chosen.error() == MoveFileReader::Failure::notAMoveFile && m_model)
+    qCWarning(lcMove).noquote() << "Cannot import" << *path << ":" << chosen.error().reason;
+    if (chosen.error().kind == MoveFileReader::Failure::Kind::notAMoveFile && m_model)
         m_model->setLastError(
             localizedInAppLanguage(QT_TRANSLATE_NOOP("Quillmoss", "That file isn’t a Quillmoss export.")));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/ObservedProperty.h"
 #include "core/Result.h"
 #include "core/Timestamp.h"
 #include "history/HistoryEntry.h"
-#include "model/ObservedProperty.h"
 #include "move/MoveFile.h"
 #include "move/MoveInstallError.h"
 #include "move/MoveInstallParts.h"

@@ -2,10 +2,11 @@
 
 #include "catalogs/HomebrewCatalog.h"
 #include "core/Clock.h"
-#include "download/SigningFacts.h"
+#include "core/Log.h"
 #include "feeds/SourcesList.h"
 #include "model/QuillmossModel.h"
 #include "platform/ComputerName.h"
+#include "platform/SigningFacts.h"
 #include "platform/UserDefaults.h"
 #include "records/AppDisplayName.h"
 
@@ -27,6 +28,11 @@ struct BundleFacts {
     std::optional<QString> teamID;
     std::optional<QByteArray> icon;
 };
+
+qsizetype toolCount(const MoveFile::Tools &tools)
+{
+    return tools.homebrew.size() + tools.npm.size() + tools.pnpm.size() + tools.uv.size();
+}
 
 QStringList sorted(const QSet<QString> &ids)
 {
@@ -68,14 +74,20 @@ QCoro::Task<void> MoveCenter::exportMoveFile()
     if (!m_model || m_isExporting)
         co_return;
     setIsExporting(true);
+    qCInfo(lcMove) << "Export started";
     QPointer<MoveCenter> self(this);
     std::optional<MoveFile> file = co_await gatherMoveFile(m_model);
     if (!self)
         co_return;
     // Cleared before the save panel opens: the user may take their time there.
     setIsExporting(false);
-    if (file)
-        co_await saveMoveFile(std::move(*file));
+    if (!file) {
+        qCInfo(lcMove) << "Export stopped: the model went away while it gathered";
+        co_return;
+    }
+    qCInfo(lcMove).noquote() << "Export gathered" << file->apps.size() << "apps," << toolCount(file->tools)
+                             << "tools and the settings";
+    co_await saveMoveFile(std::move(*file));
 }
 
 QCoro::Task<std::optional<MoveFile>> MoveCenter::gatherMoveFile(QPointer<QuillmossModel> model)

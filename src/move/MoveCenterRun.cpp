@@ -1,6 +1,7 @@
 #include "move/MoveCenter.h"
 
 #include "core/Clock.h"
+#include "core/Log.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "platform/PropertyList.h"
@@ -45,6 +46,8 @@ void MoveCenter::run()
     for (const MoveFile::App &app : std::as_const(apps))
         states.insert(app.bundleID, ItemState{});
     setStates(states);
+    qCInfo(lcMove).noquote() << "Import started:" << apps.size() << "apps" << (m_includeTools ? "with" : "without")
+                             << "tools and" << (m_includeSettings ? "with" : "without") << "settings";
     (void)importRun(std::move(file), std::move(apps));
 }
 
@@ -77,15 +80,21 @@ QCoro::Task<void> MoveCenter::importRun(MoveFile file, QList<MoveFile::App> apps
 {
     QPointer<MoveCenter> self(this);
     QList<QUrl> installedLocations;
+    qsizetype installedCount = 0;
     for (const MoveFile::App &app : std::as_const(apps)) {
         setItemState(app.bundleID, ItemState{ItemState::Kind::installing});
+        qCInfo(lcMove).noquote() << "Import: installing" << app.name << "(" + app.bundleID + ")";
         const Result<void, MoveInstallError> installed = co_await installApp(app);
         if (!self)
             co_return;
         if (!installed) {
+            qCWarning(lcMove).noquote() << "Import: could not install" << app.name << "(" + app.bundleID + "):"
+                                        << moveInstallErrorLogText(installed.error(), appLocale());
             setItemState(app.bundleID, ItemState::failed(moveInstallErrorText(installed.error(), appLocale())));
             continue;
         }
+        qCInfo(lcMove).noquote() << "Import: installed" << app.name;
+        ++installedCount;
         setItemState(app.bundleID, ItemState{ItemState::Kind::installed});
         // Installed somewhere the import does not look: it counts, but has nothing to show.
         if (const std::optional<QUrl> bundle = installedAppURL(app.fileName)) {
@@ -98,10 +107,17 @@ QCoro::Task<void> MoveCenter::importRun(MoveFile file, QList<MoveFile::App> apps
     if (m_includeTools && !m_missingTools.isEmpty()) {
         setToolsState(ItemState{ItemState::Kind::installing});
         const Tools missing = m_missingTools;
+        qCInfo(lcMove).noquote() << "Import: installing the missing tools:" << missing.homebrew.size() << "Homebrew,"
+                                 << missing.npm.size() << "npm," << missing.pnpm.size() << "pnpm and"
+                                 << missing.uv.size() << "uv";
         const bool ok =
             co_await installTools(m_tools, missing.homebrew, missing.npm, missing.pnpm, missing.uv, m_toolTimeouts);
         if (!self)
             co_return;
+        if (ok)
+            qCInfo(lcMove) << "Import: the tools are installed";
+        else
+            qCWarning(lcMove) << "Import: some tools could not be installed: a command failed or a name was refused";
         setToolsState(ok ? ItemState{ItemState::Kind::installed}
                          : ItemState::failed(localizedInAppLanguage(
                              QT_TRANSLATE_NOOP("Quillmoss", "Some tools couldn’t be installed."))));
@@ -113,10 +129,14 @@ QCoro::Task<void> MoveCenter::importRun(MoveFile file, QList<MoveFile::App> apps
         // not know.
         if (file.settings.theme)
             m_defaults.setString(QStringLiteral("appTheme"), *file.settings.theme);
+        qCInfo(lcMove).noquote() << "Import: took the file's settings:" << file.settings.manualOnly.size()
+                                 << "apps updated by hand only," << file.settings.ignored.size() << "ignored"
+                                 << (file.settings.theme ? "and the theme" : "");
     }
 
     setIsRunning(false);
     setIsFinished(true);
+    qCInfo(lcMove).noquote() << "Import finished:" << installedCount << "of" << apps.size() << "apps installed";
     if (!apps.isEmpty())
         m_history.record(importEntry(apps));
     if (QPointer<QuillmossModel> model = m_model) {

@@ -4,11 +4,12 @@
 #include "catalogs/LocalBrewScanner.h"
 #include "core/Async.h"
 #include "core/HttpClient.h"
+#include "core/Log.h"
 #include "core/ParseLimit.h"
-#include "download/SigningFacts.h"
 #include "download/SparkleInstallNew.h"
 #include "feeds/FeedSession.h"
 #include "installer/UpdateInstaller.h"
+#include "platform/SigningFacts.h"
 #include "platform/Trash.h"
 #include "records/AppLanguage.h"
 
@@ -67,17 +68,27 @@ QCoro::Task<Result<void, MoveInstallError>> MoveCenter::installApp(MoveFile::App
 {
     // The file comes from another Mac: only a plain bundle name, names that print, a token of
     // Homebrew's own form and an https feed go any further.
-    if (!app.hasUsableText())
+    if (!app.hasUsableText()) {
+        qCInfo(lcMove).noquote() << "Import: the file's entry for" << app.bundleID
+                                 << "names no plain bundle, printable names, Homebrew token or https feed";
         co_return downloadFailed();
+    }
     const std::optional<QString> token = app.usableHomebrewToken();
     if (token) {
-        if (std::optional<QString> brew = LocalBrewScanner::brewPath(m_paths))
+        if (std::optional<QString> brew = LocalBrewScanner::brewPath(m_paths)) {
+            qCInfo(lcMove).noquote() << "Import:" << app.name << "through Homebrew's cask" << *token;
             co_return co_await installWithHomebrew(std::move(app), std::move(*brew), *token);
+        }
     }
-    if (std::optional<QUrl> feed = app.usableFeedURL())
+    if (std::optional<QUrl> feed = app.usableFeedURL()) {
+        qCInfo(lcMove).noquote() << "Import:" << app.name << "from its feed" << loggedUrl(*feed);
         co_return co_await installFromFeed(std::move(app), std::move(*feed));
-    if (token)
+    }
+    if (token) {
+        qCInfo(lcMove).noquote() << "Import:" << app.name << "from the download of the cask" << *token;
         co_return co_await installCaskDownload(std::move(app), *token);
+    }
+    qCInfo(lcMove).noquote() << "Import: nothing installs" << app.name << "here: no Homebrew, feed or cask";
     co_return downloadFailed();
 }
 

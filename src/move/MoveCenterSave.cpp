@@ -1,6 +1,7 @@
 #include "move/MoveCenter.h"
 
 #include "core/AtomicFile.h"
+#include "core/Log.h"
 #include "history/HistoryStore.h"
 #include "platform/FileChooser.h"
 #include "platform/FileViewer.h"
@@ -65,23 +66,34 @@ QCoro::Task<void> MoveCenter::saveMoveFile(MoveFile file)
                                      {moveExtension}};
     QPointer<MoveCenter> self(this);
     const std::optional<QString> chosen = co_await m_chooser.saveFile(std::move(request));
-    if (!self || !chosen || chosen->isEmpty())
+    if (!self || !chosen || chosen->isEmpty()) {
+        qCInfo(lcMove) << "Export not saved: no file was chosen";
         co_return;
+    }
     const QString path = moveFilePath(*chosen);
     // Encoding hundreds of icons and syncing the file to disk would stall the window. The
     // future is named: awaiting a temporary one does not keep it alive.
-    QFuture<bool> writing =
-        QtConcurrent::run([path, file] { return AtomicFile::write(path, MoveFile::encoded(file)).isOk(); });
-    const bool written = co_await writing;
-    if (!self || !written)
+    QFuture<std::optional<QString>> writing = QtConcurrent::run([path, file]() -> std::optional<QString> {
+        const Result<void, FileError> written = AtomicFile::write(path, MoveFile::encoded(file));
+        if (!written)
+            return written.error().message();
+        return std::nullopt;
+    });
+    const std::optional<QString> notWritten = co_await writing;
+    if (notWritten)
+        qCWarning(lcMove).noquote() << "Export not saved:" << *notWritten;
+    if (!self || notWritten)
         co_return;
+    qCInfo(lcMove).noquote() << "Exported" << file.apps.size() << "apps to" << path;
     m_history.record(exportEntry(file.apps.size()));
     const QString brewfile = brewfilePath(path);
     if (needsBrewfile(file) && brewfile != path) {
         // The move file alone carries everything the import needs; the Brewfile is a courtesy.
         const QByteArray text = MoveFile::brewfileText(file).toUtf8();
-        QFuture<void> brewfileWriting =
-            QtConcurrent::run([brewfile, text] { (void)AtomicFile::write(brewfile, text); });
+        QFuture<void> brewfileWriting = QtConcurrent::run([brewfile, text] {
+            if (const Result<void, FileError> written = AtomicFile::write(brewfile, text); !written)
+                qCWarning(lcMove).noquote() << "No Brewfile beside the export:" << written.error().message();
+        });
         co_await brewfileWriting;
         if (!self)
             co_return;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/DecodeError.h"
 #include "core/RawEnum.h"
+#include "core/Result.h"
 #include "core/Timestamp.h"
 
 #include <QByteArray>
@@ -90,8 +92,9 @@ struct MoveFile {
     // Pretty-printed, sorted keys, "\/", the date to the whole second, the icon as one line of
     // Base64, absent members left out.
     static QByteArray encoded(const MoveFile &file);
-    // Nothing for anything that is not a well-formed document of the current format.
-    static std::optional<MoveFile> decoded(const QByteArray &bytes);
+    // What is wrong, and where, with anything that is not a well-formed document of the
+    // current format.
+    static Result<MoveFile, DecodeError> decoded(const QByteArray &bytes);
     static QString brewfileText(const MoveFile &file);
 
     friend bool operator==(const MoveFile &, const MoveFile &) = default;

@@ -133,12 +133,14 @@ QByteArray MoveFile::encoded(const MoveFile &file)
     return SwiftJsonWriter::write(out.object(), {.pretty = true, .escapeSlashes = true});
 }
 
-std::optional<MoveFile> MoveFile::decoded(const QByteArray &bytes)
+Result<MoveFile, DecodeError> MoveFile::decoded(const QByteArray &bytes)
 {
     Result<MoveFile, DecodeError> file = decodeRecord(bytes, decodeFile, JsonDateForm::Iso8601);
-    if (!file || file->format != currentFormat)
-        return std::nullopt;
-    return std::move(*file);
+    if (file && file->format != currentFormat)
+        return fail(DecodeError{
+            DecodeError::Kind::DataCorrupted, QStringLiteral("format"),
+            QStringLiteral("Format %1 is not the one this version reads, %2.").arg(file->format).arg(currentFormat)});
+    return file;
 }
 
 } // namespace quillmoss

@@ -10,17 +10,20 @@ Result<MoveFile, MoveFileReader::Failure> MoveFileReader::read(const QString &pa
 {
     // Refused by its size alone, without reading a byte; the read below stops one byte past
     // the cap in case the file grew meanwhile.
+    const Failure tooLarge{Failure::Kind::notAMoveFile,
+                           QStringLiteral("it is larger than any move file, over %1 bytes").arg(largestFile)};
     if (QFileInfo(path).size() > largestFile)
-        return fail(Failure::notAMoveFile);
+        return fail(tooLarge);
     std::optional<QByteArray> bytes = readRegularFilePrefix(path, largestFile + 1);
     if (!bytes)
-        return fail(Failure::unreadable);
+        return fail(Failure{Failure::Kind::unreadable, QStringLiteral("it cannot be read as a regular file")});
     if (bytes->size() > largestFile)
-        return fail(Failure::notAMoveFile);
-    std::optional<MoveFile> file = MoveFile::decoded(*bytes);
+        return fail(tooLarge);
+    Result<MoveFile, DecodeError> file = MoveFile::decoded(*bytes);
     if (!file)
-        return fail(Failure::notAMoveFile);
-    return std::move(*file);
+        return fail(Failure{Failure::Kind::notAMoveFile,
+                            QStringLiteral("it is not a move file (%1)").arg(file.error().message())});
+    return std::move(file).value();
 }
 
 } // namespace quillmoss

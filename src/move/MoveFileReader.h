@@ -18,11 +18,16 @@ public:
     // and even seven hundred icons that do not compress at all stay under it.
     static constexpr qint64 largestFile = 64 * 1024 * 1024;
 
-    enum class Failure {
-        // Missing, no regular file, or a read error: nothing to say about it.
-        unreadable,
-        // Larger than the cap, or not a well-formed document of the current format.
-        notAMoveFile,
+    struct Failure {
+        enum class Kind {
+            // Missing, no regular file, or a read error: nothing to tell the user about it.
+            unreadable,
+            // Larger than the cap, or not a well-formed document of the current format.
+            notAMoveFile,
+        };
+        Kind kind;
+        // What exactly is wrong with it, for the log.
+        QString reason;
     };
 
     static Result<MoveFile, Failure> read(const QString &path);

@@ -1,5 +1,6 @@
 #include "move/MoveInstallError.h"
 
+#include "core/RawEnum.h"
 #include "installer/UpdateFailure.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,13 @@ struct Describe {
 QString moveInstallErrorText(const MoveInstallError &error, const QLocale &locale)
 {
     return std::visit(Describe{locale}, error);
+}
+
+QString moveInstallErrorLogText(const MoveInstallError &error, const QLocale &locale)
+{
+    if (const auto *feed = std::get_if<AppcastFetcher::FetchError>(&error))
+        return QStringLiteral("its feed could not be used (%1)").arg(rawValue(*feed));
+    return moveInstallErrorText(error, locale);
 }
 
 } // namespace quillmoss

@@ -18,5 +18,7 @@ using MoveInstallError = std::variant<MoveFailure, SparkleInstall::InstallFailur
 // What the user reads for it in `locale`: the error's own text, or the import's generic one
 // for errors that carry none.
 QString moveInstallErrorText(const MoveInstallError &error, const QLocale &locale);
+// The same for the log, which also names the feed's error that the user's text leaves out.
+QString moveInstallErrorLogText(const MoveInstallError &error, const QLocale &locale);
 
 } // namespace quillmoss

@@ -1,12 +1,12 @@
 #include "platform/HelperConnection.h"
 
+#include "core/SocketTransfer.h"
 #include "platform/PeerCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -39,20 +39,6 @@ Result<FileDescriptor, HelperConnection::OpenFailure> connectTo(const QString &p
     if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return fail(HelperConnection::OpenFailure{false, systemError(errno)});
     return socket;
-}
-
-bool sendAll(int socket, const QByteArray &bytes)
-{
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t count = ::send(socket, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        sent += count;
-    }
-    return true;
 }
 
 } // namespace
@@ -94,7 +80,7 @@ bool HelperConnection::send(const QJsonObject &message)
 {
     if (!m_valid)
         return false;
-    return sendAll(m_socket.get(), HelperFrameReader::encode(message));
+    return SocketTransfer::sendAll(m_socket.get(), HelperFrameReader::encode(message));
 }
 
 void HelperConnection::invalidate()
@@ -108,28 +94,21 @@ void HelperConnection::invalidate()
 
 void HelperConnection::readAvailable()
 {
-    std::array<char, 64 * 1024> buffer{};
-    for (;;) {
-        const ssize_t count = ::recv(m_socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        if (count <= 0) {
-            end();
-            return;
-        }
-        m_reader.append(QByteArrayView(buffer.data(), count));
+    const SocketTransfer::ReadEnd read = SocketTransfer::readAvailable(m_socket.get(), [this](QByteArrayView chunk) {
+        m_reader.append(chunk);
         while (std::optional<QJsonObject> message = m_reader.next()) {
             emit received(*message);
             if (!m_valid)
-                return;
+                return false;
         }
         if (m_reader.isBroken()) {
             end();
-            return;
+            return false;
         }
-    }
+        return true;
+    });
+    if (read == SocketTransfer::ReadEnd::closed)
+        end();
 }
 
 void HelperConnection::end()

@@ -3,13 +3,14 @@
 #include "core/Async.h"
 #include "core/Clock.h"
 #include "core/TaskHandle.h"
-#include "installer/InstallError.h"
+#include "download/InstallError.h"
 #include "installer/UpdateInstaller.h"
 #include "model/QuillmossModel.h"
 #include "queue/CommittedInstalls.h"
 #include "queue/JobCells.h"
 #include "queue/QueueLog.h"
 #include "records/AppScanner.h"
+#include "records/VersionReached.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -120,7 +121,7 @@ QCoro::Task<bool> InstallWait::checkReachedRelease(const AppScanner::Scanner &sc
     // The same versions as before: nothing has changed on disk.
     if (fresh->shortVersion == record.app.shortVersion && fresh->buildVersion == record.app.buildVersion)
         co_return false;
-    co_return UpdateInstaller::installedVersionReached(offered, *fresh);
+    co_return installedVersionReached(offered, *fresh);
 }
 
 } // namespace quillmoss

@@ -1,15 +1,16 @@
 #include "queue/JobChecks.h"
 
 #include "core/Async.h"
-#include "download/SigningFacts.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "installer/UpdateInstaller.h"
 #include "model/QuillmossModel.h"
 #include "platform/CodeSignStatus.h"
 #include "platform/Gatekeeper.h"
+#include "platform/SigningFacts.h"
 #include "platform/StaticCode.h"
 #include "platform/XattrQuarantineRemover.h"
 #include "records/AppScanner.h"
+#include "records/VersionReached.h"
 
 #include <utility>
 
@@ -76,7 +77,7 @@ QCoro::Task<bool> JobChecks::reachedUpdateDespiteError(std::optional<UpdateFailu
         co_return false;
     if (expectedTeam && disk.team != expectedTeam)
         co_return false;
-    co_return UpdateInstaller::installedVersionReached(*record.update, *disk.app);
+    co_return installedVersionReached(*record.update, *disk.app);
 }
 
 bool JobChecks::installLanded(const std::optional<InstalledApp> &fresh, const AppRecord &record,
@@ -84,8 +85,7 @@ bool JobChecks::installLanded(const std::optional<InstalledApp> &fresh, const Ap
 {
     if (!fresh)
         return false;
-    if (!record.update || record.update->shortVersion.isEmpty()
-        || UpdateInstaller::installedVersionReached(*record.update, *fresh))
+    if (!record.update || record.update->shortVersion.isEmpty() || installedVersionReached(*record.update, *fresh))
         return true;
     if (!reported)
         return false;

@@ -12,6 +12,7 @@
 #include "queue/JobTasks.h"
 #include "queue/QueueLog.h"
 #include "records/AppScanner.h"
+#include "records/VersionReached.h"
 
 namespace quillmoss {
 
@@ -26,7 +27,7 @@ QCoro::Task<std::optional<InstalledApp>> UpdateQueue::alreadyAtOffer(AppRecord r
     std::optional<InstalledApp> onDisk = co_await runOffMain(std::move(read));
     // Unchanged versions mean the record already knew this copy, and it was behind.
     if (!onDisk || (onDisk->shortVersion == record.app.shortVersion && onDisk->buildVersion == record.app.buildVersion)
-        || !UpdateInstaller::installedVersionReached(*record.update, *onDisk))
+        || !installedVersionReached(*record.update, *onDisk))
         co_return std::nullopt;
     co_return onDisk;
 }

@@ -2,6 +2,7 @@
 
 #include "installer/AskpassSession.h"
 #include "model/QuillmossModel.h"
+#include "queue/JobEndLog.h"
 #include "queue/JobResultApply.h"
 #include "queue/JobWave.h"
 #include "records/AppLocale.h"
@@ -67,6 +68,7 @@ QCoro::Task<int> UpdateQueue::runJobs()
     int updated = 0;
     while (wave.running() > 0) {
         const JobResult result = co_await wave.next();
+        logJobEnd(result);
         if (std::holds_alternative<JobResult::NeedsPermission>(result.outcome)) {
             // An install past its point of no return is left to finish: stopping it now could
             // leave the app half replaced.

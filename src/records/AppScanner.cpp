@@ -2,11 +2,12 @@
 
 #include "core/Log.h"
 #include "core/Url.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "platform/PropertyList.h"
 #include "platform/RegularFile.h"
 #include "records/AppChannelResolver.h"
 #include "records/FolderListing.h"
+#include "records/PassedOver.h"
 #include "records/SetappFolders.h"
 #include "records/UpdatePolicy.h"
 #include "records/UpdateSourceDetection.h"
@@ -301,13 +302,13 @@ std::optional<InstalledApp> Scanner::readBundle(const QString &path, const QStri
     const auto plist = bytes ? PropertyList::read(*bytes) : std::nullopt;
     const auto info = plist ? plist->asDictionary() : std::nullopt;
     if (!info || info->isEmpty()) {
-        qCWarning(lcRecords).noquote() << "passed over" << path << ": no readable Info.plist";
+        logPassedOver(path, QStringLiteral("no readable Info.plist"));
         return std::nullopt;
     }
 
     const auto identifier = text(*info, QStringLiteral("CFBundleIdentifier"));
     if (!identifier) {
-        qCWarning(lcRecords).noquote() << "passed over" << path << ": its Info.plist names no bundle identifier";
+        logPassedOver(path, QStringLiteral("its Info.plist names no bundle identifier"));
         return std::nullopt;
     }
     if (!m_ownBundleIdentifier.isEmpty() && *identifier == m_ownBundleIdentifier)

@@ -1,6 +1,6 @@
 #include "records/AvailableUpdate.h"
 
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 
 #include <utility>
 

@@ -7,6 +7,7 @@
 #include "platform/StringsFile.h"
 #include "records/AppNameCleaning.h"
 #include "records/LocalizationMatcher.h"
+#include "records/PassedOver.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ std::optional<PropertyValue> readPropertyList(const QString &path)
         return std::nullopt;
     std::optional<PropertyValue> value = PropertyList::read(*bytes);
     if (!value)
-        qCWarning(lcRecords).noquote() << "passed over" << path << ": not a readable property list";
+        logPassedOver(path, QStringLiteral("not a readable property list"));
     return value;
 }
 
@@ -51,8 +52,7 @@ std::optional<PropertyValue::Dictionary> readStringsTable(const QString &path)
     if (!bytes)
         return std::nullopt;
     if (bytes->size() > StringsFile::maxInputBytes) {
-        qCWarning(lcRecords).noquote() << "passed over" << path << ": larger than" << StringsFile::maxInputBytes
-                                       << "bytes";
+        logPassedOver(path, QStringLiteral("larger than %1 bytes").arg(StringsFile::maxInputBytes));
         return std::nullopt;
     }
     if (const auto list = PropertyList::read(*bytes))

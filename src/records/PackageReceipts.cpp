@@ -98,9 +98,8 @@ QCoro::Task<std::optional<Receipt>> receipt(QUrl bundle, SystemPaths paths, Canc
     request.timeout = lookupTimeout;
     request.cancel = std::move(cancel);
     const ProcessResult result = co_await ProcessRunner::run(std::move(request));
-    if (result.outcome == ProcessResult::Outcome::failedToStart)
-        qCWarning(lcRecords).noquote() << "pkgutil could not start:" << result.failure;
-    else if (result.outcome == ProcessResult::Outcome::timedOut)
+    // A tool that cannot start is logged by the runner, once a run; here it would be once an app.
+    if (result.outcome == ProcessResult::Outcome::timedOut)
         qCWarning(lcRecords).noquote() << "pkgutil did not answer for" << path << "in time";
     if (result.outcome != ProcessResult::Outcome::exited && result.outcome != ProcessResult::Outcome::crashed)
         co_return std::nullopt;

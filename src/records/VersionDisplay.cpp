@@ -1,6 +1,6 @@
 #include "records/VersionDisplay.h"
 
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 
 #include <QStringList>
 #include <QTextBoundaryFinder>

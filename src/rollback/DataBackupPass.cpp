@@ -3,10 +3,10 @@
 #include "backups/AppDataBackups.h"
 #include "backups/ArchiveLabel.h"
 #include "backups/BackupState.h"
-#include "backups/DataBackupSettings.h"
 #include "core/Clock.h"
 #include "core/TaskHandle.h"
 #include "download/SparkleInstallRunningApps.h"
+#include "records/DataBackupSettings.h"
 
 #include <chrono>
 

@@ -136,6 +136,8 @@ QCoro::Task<void> DataRestorer::performDataRestore(QList<DataBackup::RestorePair
 {
     QPointer<DataRestorer> self(this);
     QString id = record.id();
+    qCInfo(lcRollback).noquote() << "Restoring the data of" << name << "(" + id + ") from"
+                                 << date.toDateTime().toString(Qt::ISODate);
     const RestoreResult result = co_await runRestore(std::move(pairs), id);
     if (!self)
         co_return;
@@ -161,6 +163,8 @@ void DataRestorer::reportRestore(const RestoreResult &result, const AppRecord &r
     QList<QUrl> left;
     for (const QString &path : result.value())
         left.append(QUrl::fromLocalFile(path));
+    qCInfo(lcRollback).noquote() << "Restored the data of" << record.id() << ";" << left.size()
+                                 << "earlier items left beside it";
     m_model.recordDataHistory(record.app, HistoryEntry::Outcome{HistoryEntry::Outcome::DataRestored{date}},
                               leftInPlaceNote(left));
     const QString when = m_parts.dayTimeText ? m_parts.dayTimeText(date.toDateTime()) : QString();

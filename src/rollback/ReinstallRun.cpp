@@ -7,7 +7,7 @@
 #include "core/Async.h"
 #include "core/FileTree.h"
 #include "core/Log.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "model/ModelUtilities.h"
 #include "records/VersionDisplay.h"
 #include "rollback/RestoredCopy.h"
@@ -56,6 +56,8 @@ QCoro::Task<void> RollbackCenter::reinstallTask(Backup backup, QString name, boo
                                                 std::optional<DataBackup::Snapshot> data)
 {
     QPointer<RollbackCenter> self(this);
+    qCInfo(lcRollback).noquote() << "Reinstalling" << name << "(" + backup.bundleID + ")"
+                                 << "from its kept copy" << (data ? "with" : "without") << "its data";
     const bool tookData = data.has_value();
     ReinstallOutcome outcome = co_await performReinstall(backup, withData, std::move(data));
     if (self)
@@ -117,6 +119,7 @@ QCoro::Task<void> RollbackCenter::completeReinstall(ReinstallOutcome outcome, QS
     reinstalling.remove(bundleID);
     m_model.setReinstallingIDs(reinstalling);
     if (!outcome) {
+        qCWarning(lcRollback).noquote() << "Could not reinstall" << name << ":" << outcome.error().message();
         m_model.setLastError(outcome.error().value == RestoreError::Case::fileWriteFileExists
                                  ? translated("%1 is already in Applications, so nothing was changed.").arg(name)
                                  : translated("Couldn’t reinstall %1. Nothing was changed.").arg(name));
@@ -124,6 +127,9 @@ QCoro::Task<void> RollbackCenter::completeReinstall(ReinstallOutcome outcome, QS
         co_return;
     }
     const ReinstallResult &result = *outcome;
+    qCInfo(lcRollback).noquote() << "Reinstalled" << name << result.version << "at" << result.path;
+    if (result.dataFailed)
+        qCWarning(lcRollback).noquote() << "The reinstall of" << name << "could not put its data back";
     co_await m_store.apps.markReturnHandled(bundleID);
     if (!self)
         co_return;

@@ -1,7 +1,7 @@
 #include "rollback/RestoredCopy.h"
 
 #include "core/Async.h"
-#include "download/SigningFacts.h"
+#include "platform/SigningFacts.h"
 #include "queue/JobChecks.h"
 #include "records/AppScanner.h"
 

@@ -2,9 +2,9 @@
 
 #include "backups/BackupHousekeeping.h"
 #include "backups/BackupState.h"
-#include "backups/DataBackupSettings.h"
 #include "core/TaskHandle.h"
 #include "queue/CommittedInstalls.h"
+#include "records/DataBackupSettings.h"
 #include "records/RelativeDayTimeText.h"
 
 #include <QTimeZone>

@@ -10,9 +10,9 @@
 #include "backups/StagedArchive.h"
 #include "core/Async.h"
 #include "core/Log.h"
+#include "core/VersionComparator.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "download/UpdateSpace.h"
-#include "feeds/VersionComparator.h"
 #include "history/HistoryStore.h"
 #include "model/ModelUtilities.h"
 #include "queue/QueueLog.h"
@@ -137,8 +137,10 @@ QCoro::Task<std::optional<RollbackCenter::QuitApp>> RollbackCenter::quitForResto
     if (!self)
         co_return std::nullopt;
     if (!quit) {
+        const QString why = quitFailureText(quit.error(), failureText);
+        qCWarning(lcRollback).noquote() << "Nothing restored for" << name << ": the app was not quit:" << why;
         m_model.setRollbackJob(std::nullopt);
-        m_model.setLastError(quitFailureText(quit.error(), failureText));
+        m_model.setLastError(why);
         co_return std::nullopt;
     }
     co_return facts;
@@ -148,6 +150,9 @@ QCoro::Task<void> RollbackCenter::rollbackTask(QUrl app, QString bundleID, QStri
                                                bool withSettings, bool withData)
 {
     QPointer<RollbackCenter> self(this);
+    qCInfo(lcRollback).noquote() << "Rolling back" << name << "(" + bundleID + ")"
+                                 << (withSettings ? "with" : "without") << "its settings and"
+                                 << (withData ? "with" : "without") << "its data";
     const QString failure = rollbackFailedText(name);
     const std::optional<QuitApp> quit = co_await quitForRestore(app, name, failure);
     if (!self || !quit)
@@ -163,6 +168,9 @@ QCoro::Task<void> RollbackCenter::rollbackTask(QUrl app, QString bundleID, QStri
         abandonRestore(app, wasRunning, rollbackFailedText(name));
         co_return;
     }
+    qCInfo(lcRollback).noquote() << "Rolled back" << name << "to" << result->version;
+    if (result->dataFailed)
+        qCWarning(lcRollback).noquote() << "The rollback of" << name << "could not put its data back";
 
     if (result->verification && !RestoredCopy::passes(*result->verification))
         qCCritical(lcQueue).noquote() << QStringLiteral("Rollback of %1 restored but did not verify: %2")
@@ -206,6 +214,7 @@ RollbackCenter::performRollback(QUrl app, QString bundleID, bool withSettings, b
 
     const Result<void, RestoreError> restored = co_await m_store.archives.rollBackToArchive(bundleID, appPath);
     if (!restored) {
+        qCWarning(lcRollback).noquote() << "The rollback of" << bundleID << "failed:" << restored.error().message();
         auto discard = [staged] { removeContainingFolder(staged); };
         co_await runOffMain(std::move(discard));
         co_return std::nullopt;

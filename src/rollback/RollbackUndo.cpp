@@ -4,9 +4,10 @@
 #include "backups/RollbackArchives.h"
 #include "backups/StagedArchive.h"
 #include "core/Async.h"
+#include "core/Log.h"
+#include "core/VersionComparator.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "download/UpdateSpace.h"
-#include "feeds/VersionComparator.h"
 #include "model/ModelUtilities.h"
 #include "records/VersionDisplay.h"
 #include "rollback/RestoredCopy.h"
@@ -57,6 +58,7 @@ QCoro::Task<void> RollbackCenter::undoRollbackTask(QUrl app, QString bundleID, Q
                                                    bool keepPrevious, AppRecord record)
 {
     QPointer<RollbackCenter> self(this);
+    qCInfo(lcRollback).noquote() << "Undoing the rollback of" << name << "(" + bundleID + ")";
     const QString failure = undoFailedText(name);
     const std::optional<QuitApp> quit = co_await quitForRestore(app, name, failure);
     if (!self || !quit)
@@ -72,6 +74,9 @@ QCoro::Task<void> RollbackCenter::undoRollbackTask(QUrl app, QString bundleID, Q
         abandonRestore(app, wasRunning, undoFailedText(name));
         co_return;
     }
+    qCInfo(lcRollback).noquote() << "Undid the rollback of" << name << ": back on" << result->version;
+    if (result->dataFailed)
+        qCWarning(lcRollback).noquote() << "The undo of" << name << "could not put its data back";
 
     recordRestore(bundleID, name, displayVersion(record.app.shortVersion, record.app.buildVersion), *result, app,
                   QStringLiteral("Rollback undone"), HistoryEntry::Outcome{HistoryEntry::Outcome::Updated{}});
@@ -114,6 +119,8 @@ RollbackCenter::performUndoRollback(bool keepPrevious, QUrl app, QString bundleI
     const Result<void, RestoreError> restored =
         co_await m_store.archives.restoreAppFromArchive(forward, appPath, std::move(expected));
     if (!restored) {
+        qCWarning(lcRollback).noquote() << "The undo of the rollback of" << bundleID
+                                        << "failed:" << restored.error().message();
         auto discard = [staged] { removeContainingFolder(staged); };
         co_await runOffMain(std::move(discard));
         co_return std::nullopt;

@@ -1,6 +1,6 @@
 #include "tools/OutdatedRows.h"
 
-#include "feeds/VersionText.h"
+#include "core/VersionText.h"
 #include "tools/MajorUpgrade.h"
 #include "tools/ToolNameOrder.h"
 #include "tools/UvToolParser.h"

@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/RawEnum.h"
-#include "model/SettingForms.h"
+#include "platform/SettingForms.h"
 #include "platform/UserDefaults.h"
 
 #include <QMetaObject>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/ObservedProperty.h"
 #include "core/TaskHandle.h"
 #include "history/HistoryEntry.h"
-#include "model/ObservedProperty.h"
 #include "platform/SystemPaths.h"
 #include "tools/ToolManagerID.h"
 #include "tools/ToolShell.h"

@@ -1,7 +1,7 @@
 #include "app/HelperClientBundleReplace.h"
 
-#include "installer/HelperProtocol.h"
-#include "installer/PrivilegedHelperCoordinator.h"
+#include "download/HelperProtocol.h"
+#include "download/PrivilegedHelperCoordinator.h"
 #include "platform/SystemPaths.h"
 #include "support/Await.h"
 #include "support/FakeHelperInstaller.h"

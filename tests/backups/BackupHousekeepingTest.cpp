@@ -2,10 +2,10 @@
 
 #include "StoreAgeFixture.h"
 #include "backups/BackupApps.h"
-#include "backups/DataBackupSettings.h"
 #include "backups/StoreLock.h"
 #include "core/TaskHandle.h"
 #include "platform/SystemPaths.h"
+#include "records/DataBackupSettings.h"
 #include "support/Eventually.h"
 #include "support/TestEnvironment.h"
 

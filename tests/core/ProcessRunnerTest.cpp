@@ -278,6 +278,28 @@ TEST(ProcessRunner, LaunchFailureIsReportedApartFromExitStatus)
     EXPECT_TRUE(tools.calls(QStringLiteral("fine")).isEmpty());
 }
 
+TEST(ProcessRunner, AProgramThatCannotStartIsLoggedOnceARun)
+{
+    test::FakeTools tools;
+    const QString missing = tools.binPath() + QStringLiteral("/missing-every-time");
+    const QString other = tools.binPath() + QStringLiteral("/missing-too");
+    test::LogCapture log;
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(run(request(missing)).outcome, Outcome::failedToStart);
+        EXPECT_EQ(run(request(other)).outcome, Outcome::failedToStart);
+    }
+    int missingLines = 0;
+    int otherLines = 0;
+    for (const test::LogLine &line : log.lines()) {
+        if (line.level != QtWarningMsg)
+            continue;
+        missingLines += line.text.contains(missing) ? 1 : 0;
+        otherLines += line.text.contains(other) ? 1 : 0;
+    }
+    EXPECT_EQ(missingLines, 1);
+    EXPECT_EQ(otherLines, 1);
+}
+
 TEST(ProcessRunner, CrashBySignalIsReportedAsSuch)
 {
     struct Case {

@@ -25,7 +25,6 @@ const QString notFinished = u"The download didn’t finish. Try again."_s;
 // puts the signed bytes in place or ends with a clear failure and the installed app as it was.
 TEST_F(HostileServerInstall, ALyingEndlessOrRedirectedDownloadInstallsNothing)
 {
-    timeouts = {400ms, 3s};
     const QByteArray bytes = download(newBundle(u"2.0"_s), u"zip"_s);
     // The same signed download, served where the feed never pointed.
     LoopbackHttpsServer elsewhere(LoopbackHttpsServer::Scheme::Https, QHostAddress::LocalHostIPv6);
@@ -47,6 +46,9 @@ TEST_F(HostileServerInstall, ALyingEndlessOrRedirectedDownloadInstallsNothing)
         QString expected;
         // The volume's room beyond the margin it keeps free, when the case needs it small.
         std::optional<qint64> room = std::nullopt;
+        // Short only where the silence is the point: a loaded machine can leave any stream
+        // a moment without bytes, and the endless one must end at the volume's room.
+        SparkleInstall::DownloadTimeouts limits{5s, 30s};
     } cases[] = {
         {"announces fewer bytes than it sends", withLength(bytes.size() / 2), badSignature},
         {"announces more bytes than it sends, then closes", withLength(bytes.size() * 2),
@@ -57,7 +59,9 @@ TEST_F(HostileServerInstall, ALyingEndlessOrRedirectedDownloadInstallsNothing)
              silent.stallAfter = bytes.size();
              return silent;
          }(),
-         u"http error The server sent nothing for too long."_s},
+         u"http error The server sent nothing for too long."_s,
+         std::nullopt,
+         {400ms, 30s}},
         {"announces two lengths that disagree",
          [&] {
              LoopbackResponse twice = withLength(bytes.size() / 2);
@@ -80,6 +84,7 @@ TEST_F(HostileServerInstall, ALyingEndlessOrRedirectedDownloadInstallsNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const qint64 room = c.room.value_or(100'000'000'000);
+        timeouts = c.limits;
         volumes.setFacts(VolumeInfo::Facts{u"ext4"_s, false, unpackKeepFreeBytes + room, 200'000'000'000});
         server.route(u"/Example.zip"_s, c.response);
 

@@ -1,6 +1,6 @@
 #include "InstalledHelper.h"
 
-#include "installer/HelperProtocol.h"
+#include "download/HelperProtocol.h"
 #include "support/TestEnvironment.h"
 
 #include <unistd.h>

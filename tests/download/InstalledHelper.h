@@ -1,6 +1,6 @@
 #pragma once
 
-#include "installer/PrivilegedHelperCoordinator.h"
+#include "download/PrivilegedHelperCoordinator.h"
 #include "platform/SystemPaths.h"
 #include "support/FakeHelperInstaller.h"
 #include "support/TestHelper.h"

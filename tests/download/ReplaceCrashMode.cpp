@@ -1,7 +1,7 @@
 #include "CrashPoint.h"
 #include "core/Clock.h"
+#include "download/PrivilegedHelperCoordinator.h"
 #include "download/SparkleInstallReplace.h"
-#include "installer/PrivilegedHelperCoordinator.h"
 #include "platform/BundleSwap.h"
 #include "platform/RunningApps.h"
 #include "platform/SystemPaths.h"

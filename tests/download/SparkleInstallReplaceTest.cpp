@@ -2,7 +2,7 @@
 
 #include "InstalledHelper.h"
 #include "core/Clock.h"
-#include "installer/HelperCall.h"
+#include "download/HelperCall.h"
 #include "platform/RunningApps.h"
 #include "platform/SystemPaths.h"
 #include "support/Await.h"

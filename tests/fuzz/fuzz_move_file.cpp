@@ -5,11 +5,11 @@
 using namespace quillmoss;
 
 // A move file comes from another Mac: whatever it holds, reading it answers a document or
-// nothing, and a document read can be written again.
+// why it is none, and a document read can be written again.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const auto bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (const std::optional<MoveFile> file = MoveFile::decoded(bytes))
+    if (const Result<MoveFile, DecodeError> file = MoveFile::decoded(bytes))
         (void)MoveFile::encoded(*file);
     return 0;
 }

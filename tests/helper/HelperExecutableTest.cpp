@@ -1,7 +1,7 @@
 #include "HelperTransportClient.h"
 
-#include "installer/HelperCall.h"
-#include "installer/HelperProtocol.h"
+#include "download/HelperCall.h"
+#include "download/HelperProtocol.h"
 #include "platform/PropertyList.h"
 #include "platform/PropertyValue.h"
 #include "support/ChildMode.h"

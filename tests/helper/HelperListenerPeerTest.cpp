@@ -2,10 +2,10 @@
 #include "HelperTransportClient.h"
 
 #include "core/Log.h"
+#include "download/HelperCall.h"
+#include "download/HelperProtocol.h"
 #include "helper/HelperCalls.h"
 #include "helper/HelperListener.h"
-#include "installer/HelperCall.h"
-#include "installer/HelperProtocol.h"
 #include "support/AppBundleBuilder.h"
 #include "support/ChildMode.h"
 #include "support/CodeSigner.h"

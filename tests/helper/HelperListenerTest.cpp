@@ -1,17 +1,19 @@
 #include "HelperTransportClient.h"
 
+#include "core/Log.h"
 #include "core/ResumeOnce.h"
+#include "download/HelperCall.h"
+#include "download/HelperProtocol.h"
+#include "download/PrivilegedCommand.h"
+#include "download/PrivilegedHelperCoordinator.h"
 #include "helper/HelperCalls.h"
 #include "helper/HelperListener.h"
-#include "installer/HelperCall.h"
-#include "installer/HelperProtocol.h"
-#include "installer/PrivilegedCommand.h"
-#include "installer/PrivilegedHelperCoordinator.h"
 #include "platform/HelperFrameReader.h"
 #include "support/Await.h"
 #include "support/ChildMode.h"
 #include "support/Eventually.h"
 #include "support/FakeHelperInstaller.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -169,6 +171,39 @@ TEST_F(Listener, EachCallReachesTheServiceWithTheCallersUserAndIsAnswered)
     }
 }
 
+TEST_F(Listener, EachCallIsLoggedWithItsUserAndOutcome)
+{
+    const QString user = QString::number(::geteuid());
+    const struct {
+        const char *what;
+        HelperReply reply;
+        QJsonObject sent;
+        QString started;
+        QtMsgType endLevel;
+        QString ended;
+    } cases[] = {
+        {"a call that succeeds", std::nullopt,
+         message(HelperProtocol::replaceBundle, {u"/Applications/A.app"_s, u"/private/tmp/A.app"_s}),
+         u"Replacing /Applications/A.app with /private/tmp/A.app for user "_s + user, QtInfoMsg,
+         u"Replacing /Applications/A.app with /private/tmp/A.app for user "_s + user + u" succeeded"_s},
+        {"a call that is refused", HelperReplyError{3, u"The package is not signed."_s},
+         message(HelperProtocol::installPackage, {u"/private/tmp/A.pkg"_s}),
+         u"Installing the package /private/tmp/A.pkg for user "_s + user, QtWarningMsg,
+         u"Installing the package /private/tmp/A.pkg for user "_s + user
+             + u" failed: The package is not signed. (code 3)"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.reply = c.reply;
+        const LogCapture log;
+        // The outcome is logged before the reply goes out.
+        const HelperExchange exchange = exchangeWithHelper(socket, helperFrame(c.sent), 1);
+        ASSERT_EQ(exchange.received.size(), 1);
+        EXPECT_TRUE(log.contains(lcHelper(), QtInfoMsg, c.started));
+        EXPECT_TRUE(log.contains(lcHelper(), c.endLevel, c.ended));
+    }
+}
+
 TEST_F(Listener, AnythingButAWellTypedCallClosesTheConnectionUnanswered)
 {
     const QString path = u"/Applications/A.app"_s;
@@ -180,30 +215,42 @@ TEST_F(Listener, AnythingButAWellTypedCallClosesTheConnectionUnanswered)
     };
     QJsonObject extraKey = message(HelperProtocol::installPackage, {path});
     extraKey.insert(u"reply"_s, true);
+    const QString noFrame = u"its message is no well-formed frame"_s;
+    const QString noCall = u"the message is no call"_s;
+    const QString unknown = u"the call is none the helper answers"_s;
+    const QString count = u"the call has the wrong number of arguments"_s;
+    const QString type = u"an argument of the call has the wrong type"_s;
     const struct {
         const char *name;
         QByteArray bytes;
+        QString reason;
     } cases[] = {
-        {"a frame over 1 MiB", tooLong},
-        {"not JSON", framed("{\"selector\": ")},
-        {"an array", framed("[1, 2]")},
-        {"an unknown selector", helperFrame(message(u"removeItemAtPath:reply:", {path}))},
-        {"a missing argument", helperFrame(message(HelperProtocol::replaceBundle, {path}))},
-        {"an extra argument", helperFrame(message(HelperProtocol::installPackage, {path, path}))},
-        {"a number for a path", helperFrame(message(HelperProtocol::installPackage, {7}))},
-        {"a fractional id", helperFrame(message(HelperProtocol::cancelStoreUpdate, {1.5}))},
-        {"an id beyond 64 bits", framed(R"({"selector": "cancelStoreUpdateWithStoreID:reply:", "args": [1e19]})")},
-        {"an id as text", helperFrame(message(HelperProtocol::updateStoreApp, {u"5"_s, path, path}))},
-        {"args that are no array", framed(R"({"selector": "installPackageAtPath:reply:", "args": "/x.pkg"})")},
-        {"a key beside the call", helperFrame(extraKey)},
+        {"a frame over 1 MiB", tooLong, noFrame},
+        {"not JSON", framed("{\"selector\": "), noFrame},
+        {"an array", framed("[1, 2]"), noFrame},
+        {"an unknown selector", helperFrame(message(u"removeItemAtPath:reply:", {path})), unknown},
+        {"a missing argument", helperFrame(message(HelperProtocol::replaceBundle, {path})), count},
+        {"an extra argument", helperFrame(message(HelperProtocol::installPackage, {path, path})), count},
+        {"a number for a path", helperFrame(message(HelperProtocol::installPackage, {7})), type},
+        {"a fractional id", helperFrame(message(HelperProtocol::cancelStoreUpdate, {1.5})), type},
+        {"an id beyond 64 bits", framed(R"({"selector": "cancelStoreUpdateWithStoreID:reply:", "args": [1e19]})"),
+         type},
+        {"an id as text", helperFrame(message(HelperProtocol::updateStoreApp, {u"5"_s, path, path})), type},
+        {"args that are no array", framed(R"({"selector": "installPackageAtPath:reply:", "args": "/x.pkg"})"), noCall},
+        {"a key beside the call", helperFrame(extraKey), noCall},
     };
+    const QString user = QString::number(::geteuid());
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LogCapture log;
         // A good call after the bad one on the same connection is never read either.
         const HelperExchange exchange =
             exchangeWithHelper(socket, c.bytes + helperFrame(message(HelperProtocol::cancelStoreUpdate, {5})));
-        EXPECT_TRUE(exchange.connected) << c.name;
-        EXPECT_TRUE(exchange.closed) << c.name;
-        EXPECT_TRUE(exchange.received.isEmpty()) << c.name;
+        EXPECT_TRUE(exchange.connected);
+        EXPECT_TRUE(exchange.closed);
+        EXPECT_TRUE(exchange.received.isEmpty());
+        EXPECT_TRUE(log.contains(lcHelper(), QtWarningMsg,
+                                 u"Closed the connection of user "_s + user + u" unanswered: "_s + c.reason));
     }
     EXPECT_TRUE(calls.calls.isEmpty());
 }

@@ -3,9 +3,9 @@
 #include "ReceiptSigner.h"
 #include "StoreAppFixture.h"
 
-#include "installer/HelperCall.h"
-#include "installer/HelperProtocol.h"
-#include "installer/StoreProgressSink.h"
+#include "download/HelperCall.h"
+#include "download/HelperProtocol.h"
+#include "download/StoreProgressSink.h"
 #include "support/ChildMode.h"
 #include "support/Eventually.h"
 #include "support/FakeTools.h"

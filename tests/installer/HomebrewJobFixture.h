@@ -2,8 +2,8 @@
 
 #include "BrewRunFixture.h"
 #include "FakeCaskArtifacts.h"
-#include "installer/HelperProtocol.h"
-#include "installer/PrivilegedHelperCoordinator.h"
+#include "download/HelperProtocol.h"
+#include "download/PrivilegedHelperCoordinator.h"
 #include "platform/SystemPaths.h"
 #include "records/AppScanner.h"
 #include "support/AppBundleBuilder.h"

@@ -1,4 +1,4 @@
-#include "installer/InstallError.h"
+#include "download/InstallError.h"
 #include "support/InMemoryUserDefaults.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "installer/UpdateInstaller.h"
+#include "records/VersionReached.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(UpdateInstaller, InstalledVersionReachedFollowsTheUpdatesSource)
         InstalledApp app;
         app.shortVersion = QString::fromUtf8(c.installed.shortVersion);
         app.buildVersion = text(c.installed.build);
-        EXPECT_EQ(UpdateInstaller::installedVersionReached(update, app), c.reached) << c.name;
+        EXPECT_EQ(installedVersionReached(update, app), c.reached) << c.name;
     }
 }
 

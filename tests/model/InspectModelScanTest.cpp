@@ -1,6 +1,7 @@
 #include "core/RawEnum.h"
 #include "support/Inspector.h"
 #include "support/SampleFeeds.h"
+#include "support/ScopedEnv.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,6 +87,29 @@ TEST(InspectModelScan, TheSampleScanShowsUpdatesFromEverySourceAndAnnouncesThemO
     EXPECT_FALSE(first[0][u"identifier"_s].toString().isEmpty());
     EXPECT_TRUE(first[0][u"body"_s].toString().startsWith(u"Ready for "_s));
     EXPECT_TRUE(scans[1][u"notifications"_s].toArray().isEmpty());
+}
+
+TEST(InspectModelScan, TwoScansLogAMissingToolAndEachBrokenBundleOnce)
+{
+    // The sample Mac has no package tool, several apps whose receipts it would be asked for,
+    // and bundles too broken to list.
+    // Warnings and failures only: a scan's steps are logged anew for each scan.
+    const test::ScopedEnv rules("QT_LOGGING_RULES",
+                                u"com.tidalsparrow.quillmoss.*.info=false;com.tidalsparrow.quillmoss.*.warning=true"_s);
+    const test::InspectorRun run = test::runInspector({u"model-scan"_s, u"--sample"_s, u"--twice"_s}, 120000);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(objectsIn(run.out).size(), 2);
+
+    QStringList lines = QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList missingTool = lines.filter(u"pkgutil"_s);
+    ASSERT_EQ(missingTool.size(), 1) << run.err.toStdString();
+    EXPECT_TRUE(missingTool.first().contains(u"could not start"_s)) << missingTool.first().toStdString();
+    EXPECT_EQ(lines.filter(u"passed over"_s).size(), 3) << run.err.toStdString();
+
+    // Nothing new happens in the second scan, so no line is logged twice.
+    const qsizetype all = lines.size();
+    lines.removeDuplicates();
+    EXPECT_EQ(lines.size(), all) << run.err.toStdString();
 }
 
 TEST(InspectModelScan, ScansOnceUnlessToldTwiceAndOnlyTheSample)

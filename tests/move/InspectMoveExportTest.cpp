@@ -41,7 +41,7 @@ TEST(InspectMoveExport, ExportsTheSampleMacWithItsToolsAndRecordsIt)
 
     EXPECT_EQ(document[QStringLiteral("file")], out + QStringLiteral(".quillmoss"));
     EXPECT_EQ(document[QStringLiteral("brewfile")], out + QStringLiteral(".Brewfile"));
-    const std::optional<MoveFile> file = MoveFile::decoded(contents(out + QStringLiteral(".quillmoss")));
+    const Result<MoveFile, DecodeError> file = MoveFile::decoded(contents(out + QStringLiteral(".quillmoss")));
     ASSERT_TRUE(file);
     EXPECT_EQ(document[QStringLiteral("apps")], file->apps.size());
     EXPECT_GT(file->apps.size(), 10);

@@ -1,6 +1,8 @@
 #include "MoveCenterFixture.h"
 
+#include "core/Log.h"
 #include "move/MoveFileReader.h"
+#include "support/LogCapture.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -78,20 +80,20 @@ TEST(MoveFileReader, ReadsAMoveFileUpToItsSizeLimit)
     const struct {
         const char *what;
         QString path;
-        MoveFileReader::Failure failure;
+        MoveFileReader::Failure::Kind failure;
     } refused[] = {
         {"one byte over the limit", paddedMoveFile(testRoot() + u"/over.quillmoss"_s, file, limit + 1),
-         MoveFileReader::Failure::notAMoveFile},
-        {"no move file", testRoot() + u"/other.json"_s, MoveFileReader::Failure::notAMoveFile},
-        {"missing", testRoot() + u"/missing.quillmoss"_s, MoveFileReader::Failure::unreadable},
-        {"a folder", testRoot(), MoveFileReader::Failure::unreadable},
+         MoveFileReader::Failure::Kind::notAMoveFile},
+        {"no move file", testRoot() + u"/other.json"_s, MoveFileReader::Failure::Kind::notAMoveFile},
+        {"missing", testRoot() + u"/missing.quillmoss"_s, MoveFileReader::Failure::Kind::unreadable},
+        {"a folder", testRoot(), MoveFileReader::Failure::Kind::unreadable},
         // Would block the reader until someone writes into it.
-        {"a FIFO", fifo, MoveFileReader::Failure::unreadable},
+        {"a FIFO", fifo, MoveFileReader::Failure::Kind::unreadable},
     };
     for (const auto &c : refused) {
         const Result<MoveFile, MoveFileReader::Failure> answer = MoveFileReader::read(c.path);
         ASSERT_FALSE(answer) << c.what;
-        EXPECT_EQ(answer.error(), c.failure) << c.what;
+        EXPECT_EQ(answer.error().kind, c.failure) << c.what;
     }
 }
 
@@ -138,4 +140,38 @@ TEST_F(MoveCenterTest, ACenterGoneWhileItReadsIsLeftAlone)
     QCoro::waitFor(choosing);
     // The refusal had no center left to report it.
     EXPECT_FALSE(model->lastError());
+}
+
+TEST_F(MoveCenterTest, AFileThatCannotBeImportedLeavesOneLogLineWithTheReason)
+{
+    ASSERT_TRUE(writeFile(testRoot() + u"/other.json"_s, R"({"format": 1, "apps": "none"})"));
+    const struct {
+        const char *what;
+        QString path;
+        const char *reason;
+    } refused[] = {
+        {"no move file", testRoot() + u"/other.json"_s,
+         R"(it is not a move file (createdAt: No value associated with key "createdAt".))"},
+        {"too large",
+         paddedMoveFile(testRoot() + u"/over.quillmoss"_s, makeFile({{"com.a", "A.app", "a"}}),
+                        MoveFileReader::largestFile + 1),
+         "it is larger than any move file, over 67108864 bytes"},
+        {"missing", testRoot() + u"/missing.quillmoss"_s, "it cannot be read as a regular file"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        chooser.opened = c.path;
+        const LogCapture log;
+        QCoro::waitFor(center.chooseFile());
+        ASSERT_FALSE(center.pending());
+        QList<LogLine> problems;
+        for (const LogLine &line : log.lines()) {
+            if (line.level == QtWarningMsg || line.level == QtCriticalMsg)
+                problems.append(line);
+        }
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_EQ(problems.first().category, QString::fromUtf8(lcMove().categoryName()));
+        EXPECT_TRUE(problems.first().text.contains(c.path)) << problems.first().text.toStdString();
+        EXPECT_TRUE(problems.first().text.contains(QString::fromUtf8(c.reason))) << problems.first().text.toStdString();
+    }
 }

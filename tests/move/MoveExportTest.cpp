@@ -37,7 +37,10 @@ protected:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
-        return MoveFile::decoded(file.readAll());
+        Result<MoveFile, DecodeError> read = MoveFile::decoded(file.readAll());
+        if (!read)
+            return std::nullopt;
+        return std::move(read).value();
     }
 };
 

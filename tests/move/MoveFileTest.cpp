@@ -139,7 +139,7 @@ Edit drop(const char *name)
     return [name](QJsonObject &object) { object.remove(QString::fromLatin1(name)); };
 }
 
-std::optional<MoveFile> decodedAfter(const Edit &edit)
+Result<MoveFile, DecodeError> decodedAfter(const Edit &edit)
 {
     QJsonObject root = fullObject();
     edit(root);
@@ -155,7 +155,7 @@ TEST(MoveFile, WritesTheDocumentByteForByte)
 
 TEST(MoveFile, ReadsBackWhatItWroteLosingOnlyTheFractionOfASecond)
 {
-    const std::optional<MoveFile> read = MoveFile::decoded(MoveFile::encoded(fullDocument()));
+    const Result<MoveFile, DecodeError> read = MoveFile::decoded(MoveFile::encoded(fullDocument()));
     ASSERT_TRUE(read);
     MoveFile expected = fullDocument();
     expected.createdAt = at("2025-03-14T09:26:53Z");
@@ -172,34 +172,42 @@ TEST(MoveFile, AnEmptyDocumentStillWritesEveryToolList)
     const QJsonObject tools = QJsonDocument::fromJson(bytes).object()[QStringLiteral("tools")].toObject();
     EXPECT_EQ(tools.keys(), (QStringList{"homebrew", "npm", "pnpm", "uv"}));
     EXPECT_FALSE(bytes.contains("null"));
-    EXPECT_EQ(MoveFile::decoded(bytes), empty);
+    const Result<MoveFile, DecodeError> read = MoveFile::decoded(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, empty);
 }
 
-TEST(MoveFile, RefusesEveryMalformedDocument)
+TEST(MoveFile, RefusesEveryMalformedDocumentNamingTheMember)
 {
     const struct {
         const char *what;
         Edit edit;
+        const char *member;
     } cases[] = {
-        {"format 2", set("format", 2)},
-        {"format as text", set("format", QStringLiteral("1"))},
-        {"format with a fraction", set("format", 1.5)},
-        {"no tools", drop("tools")},
-        {"a tool list of numbers", inMember("tools", set("npm", QJsonArray{1}))},
-        {"no ignored list", inMember("settings", drop("ignored"))},
-        {"no fromAppStore", inApp(drop("fromAppStore"))},
-        {"a null bundle id", inApp(set("bundleID", QJsonValue::Null))},
-        {"a fraction of a second", set("createdAt", QStringLiteral("2025-03-14T09:26:53.250Z"))},
-        {"no zone", set("createdAt", QStringLiteral("2025-03-14T09:26:53"))},
-        {"a date as seconds", set("createdAt", 763637213)},
-        {"bad Base64", inApp(set("icon", QStringLiteral("iVBORw0KGgo")))},
-        {"Base64 with a line break", inApp(set("icon", QStringLiteral("iVBO\nRw0KGgo=")))},
-        {"a feed that is no URL", inApp(set("feedURL", QStringLiteral("not a url")))},
-        {"a web page that is no URL", inApp(set("webPage", QStringLiteral("https://exa mple.com")))},
-        {"apps as an object", set("apps", QJsonObject())},
+        {"format 2", set("format", 2), "format"},
+        {"format as text", set("format", QStringLiteral("1")), "format"},
+        {"format with a fraction", set("format", 1.5), "format"},
+        {"no tools", drop("tools"), "tools"},
+        {"a tool list of numbers", inMember("tools", set("npm", QJsonArray{1})), "npm"},
+        {"no ignored list", inMember("settings", drop("ignored")), "ignored"},
+        {"no fromAppStore", inApp(drop("fromAppStore")), "fromAppStore"},
+        {"a null bundle id", inApp(set("bundleID", QJsonValue::Null)), "bundleID"},
+        {"a fraction of a second", set("createdAt", QStringLiteral("2025-03-14T09:26:53.250Z")), "createdAt"},
+        {"no zone", set("createdAt", QStringLiteral("2025-03-14T09:26:53")), "createdAt"},
+        {"a date as seconds", set("createdAt", 763637213), "createdAt"},
+        {"bad Base64", inApp(set("icon", QStringLiteral("iVBORw0KGgo"))), "icon"},
+        {"Base64 with a line break", inApp(set("icon", QStringLiteral("iVBO\nRw0KGgo="))), "icon"},
+        {"a feed that is no URL", inApp(set("feedURL", QStringLiteral("not a url"))), "feedURL"},
+        {"a web page that is no URL", inApp(set("webPage", QStringLiteral("https://exa mple.com"))), "webPage"},
+        {"apps as an object", set("apps", QJsonObject()), "apps"},
     };
-    for (const auto &refused : cases)
-        EXPECT_FALSE(decodedAfter(refused.edit)) << refused.what;
+    for (const auto &refused : cases) {
+        const Result<MoveFile, DecodeError> read = decodedAfter(refused.edit);
+        ASSERT_FALSE(read) << refused.what;
+        // The log of a refused import says what is wrong and where.
+        EXPECT_TRUE(read.error().message().contains(QLatin1String(refused.member)))
+            << refused.what << ": " << read.error().message().toStdString();
+    }
 
     for (const char *bytes : {"", "[]", "{", "null", "\"format\""})
         EXPECT_FALSE(MoveFile::decoded(QByteArray(bytes))) << bytes;
@@ -240,7 +248,9 @@ TEST(MoveFile, ReadsWhatItMayLeaveOutOrDoesNotKnow)
         MoveFile expected = fullDocument();
         expected.createdAt = at("2025-03-14T09:26:53Z");
         accepted.expected(expected);
-        EXPECT_EQ(decodedAfter(accepted.edit), expected) << accepted.what;
+        const Result<MoveFile, DecodeError> read = decodedAfter(accepted.edit);
+        ASSERT_TRUE(read) << accepted.what << ": " << read.error().message().toStdString();
+        EXPECT_EQ(*read, expected) << accepted.what;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "MoveRunFixture.h"
 
-#include "download/SigningFacts.h"
+#include "platform/SigningFacts.h"
 #include "support/SampleFeeds.h"
 
 #include <QFile>

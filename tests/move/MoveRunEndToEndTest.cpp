@@ -1,6 +1,6 @@
 #include "MoveRunFixture.h"
 
-#include "download/SigningFacts.h"
+#include "platform/SigningFacts.h"
 #include "support/SampleAppcastUpdate.h"
 #include "support/SampleFeeds.h"
 #include "support/SampleMac.h"
@@ -74,7 +74,7 @@ TEST_F(MoveRunTest, AnExportOfTheSampleMacInstallsOnAnEmptyOne)
     model->setRecords(records);
     chooser.saved = testRoot() + u"/Old Mac.quillmoss"_s;
     QCoro::waitFor(old.exportMoveFile());
-    const std::optional<MoveFile> file = MoveFile::decoded(readFile(*chooser.saved));
+    const Result<MoveFile, DecodeError> file = MoveFile::decoded(readFile(*chooser.saved));
     ASSERT_TRUE(file);
     // This Mac has none of those apps.
     model->setRecords({});

@@ -1,5 +1,7 @@
 #include "MoveRunFixture.h"
 
+#include "core/Log.h"
+#include "support/LogCapture.h"
 #include "support/SampleFeeds.h"
 
 #include <QFile>
@@ -89,6 +91,30 @@ TEST_F(MoveRun, OneFailureLeavesTheOthersAndKeepsTheFile)
     EXPECT_FALSE(model->completionNotice());
     EXPECT_TRUE(center.pending());
     EXPECT_EQ(center.progress(), (MoveCenter::Progress{3, 3}));
+}
+
+TEST_F(MoveRun, AFailedAppLeavesOneLogLineWithItsReason)
+{
+    provide(u"alpha"_s, u"Alpha"_s);
+    MoveFile file;
+    // Beta's cask is unknown to Homebrew.
+    file.apps = {named("com.alpha", "Alpha", "alpha"), named("com.beta", "Beta", "beta")};
+    const LogCapture log;
+    runHidden(file);
+
+    QList<LogLine> problems;
+    for (const LogLine &line : log.lines()) {
+        if (line.category == QString::fromUtf8(lcMove().categoryName())
+            && (line.level == QtWarningMsg || line.level == QtCriticalMsg))
+            problems.append(line);
+    }
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems.first().text.contains(u"Beta (com.beta)"_s)) << problems.first().text.toStdString();
+    EXPECT_TRUE(problems.first().text.contains(u"Homebrew couldn’t install it."_s))
+        << problems.first().text.toStdString();
+    // The steps around it are there for a support request to follow.
+    EXPECT_TRUE(log.contains(lcMove(), QtInfoMsg, u"installed Alpha"_s));
+    EXPECT_TRUE(log.contains(lcMove(), QtInfoMsg, u"Import finished: 1 of 2 apps installed"_s));
 }
 
 TEST_F(MoveRun, FailedAppsAreNamedInOneList)

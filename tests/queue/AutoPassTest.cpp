@@ -1,4 +1,4 @@
-#include "installer/PrivilegedHelperCoordinator.h"
+#include "download/PrivilegedHelperCoordinator.h"
 #include "queue/AutoPassFixture.h"
 #include "support/FakeHelperInstaller.h"
 #include "support/TestEnvironment.h"

@@ -10,9 +10,9 @@
 // Arguments: --socket PATH --client EXECUTABLE --script FILE --log FILE [--uid UID]
 
 #include "core/ResumeOnce.h"
+#include "download/HelperProtocol.h"
 #include "helper/HelperCalls.h"
 #include "helper/HelperListener.h"
-#include "installer/HelperProtocol.h"
 
 #include <QCoreApplication>
 #include <QFile>

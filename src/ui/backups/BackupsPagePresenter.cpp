@@ -3,7 +3,7 @@
 #include "backups/DataProgress.h"
 #include "core/Async.h"
 #include "core/Clock.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "model/QuillmossModel.h"
 #include "platform/UserDefaults.h"
 #include "records/AppLanguage.h"

@@ -1,6 +1,6 @@
 #include "ui/backups/ReinstallPresenter.h"
 
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "records/AppLanguage.h"
 #include "records/KeptVersionLabel.h"
 #include "records/RelativeDayTimeText.h"

@@ -2,7 +2,7 @@
 
 #include "backups/StorePath.h"
 #include "core/Clock.h"
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "model/QuillmossModel.h"
 #include "records/AppLocale.h"
 #include "records/RelativeDayTimeText.h"

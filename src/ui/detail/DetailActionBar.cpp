@@ -1,6 +1,6 @@
 #include "ui/detail/DetailActionBar.h"
 
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 
 #include <QCoreApplication>
 

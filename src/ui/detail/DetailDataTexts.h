@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backups/DataBackupSettings.h"
 #include "backups/DataProgress.h"
+#include "records/DataBackupSettings.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "ui/detail/DetailHeaderTexts.h"
 
-#include "feeds/VersionComparator.h"
+#include "core/VersionComparator.h"
 #include "records/AppRecord.h"
 #include "records/SkeletonDateText.h"
 #include "tools/MajorUpgrade.h"

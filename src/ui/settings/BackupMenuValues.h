@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backups/DataBackupSettings.h"
+#include "records/DataBackupSettings.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "backups/DataBackupSettings.h"
 #include "core/RawEnum.h"
 #include "history/HistoryStore.h"
+#include "records/DataBackupSettings.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ObservedProperty.h"
-#include "move/MacUpdaterImportPlan.h"
+#include "core/ObservedProperty.h"
+#include "records/MacUpdaterImportPlan.h"
 #include "records/SettingsEnums.h"
 #include "scan/Notifier.h"
 #include "tools/ToolManagerID.h"

@@ -1,7 +1,7 @@
 #include "QuestionPresenter.h"
 
-#include "download/SigningFacts.h"
 #include "model/QuillmossModel.h"
+#include "platform/SigningFacts.h"
 #include "queue/UpdateQueue.h"
 #include "records/AppLanguage.h"
 

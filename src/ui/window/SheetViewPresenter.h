@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/TaskHandle.h"
-#include "model/SettingForms.h"
 #include "model/SheetTab.h"
+#include "platform/SettingForms.h"
 #include "records/AppRecord.h"
 #include "scan/DockTile.h"
 #include "ui/window/ContentLayout.h"
