@@ -51,6 +51,7 @@
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,8 +69,9 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_MovePlugin)
 
 using namespace quillmoss;
 
-const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|2]
-      renders each sheet of the UI gallery as DIR/<sheet>-light.png and DIR/<sheet>-dark.png,
+const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|2] [--sheet NAME]...
+      renders each sheet of the UI gallery (only those named, with --sheet) as
+      DIR/<sheet>-light.png and DIR/<sheet>-dark.png,
       with "appTheme" set to RAW (default grey; a value that names no theme draws as grey) and
       1 or 2 pixels per point (default 1): {"files": [paths], "theme": RAW, "scale": 1 or 2};
       the sheets: foundation (themes, palette, type, caption, rule), controls (buttons, close
@@ -139,6 +141,8 @@ struct GalleryOptions {
     QString folder;
     QString theme = QStringLiteral("grey");
     int scale = 1;
+    // Empty: every sheet.
+    QStringList only;
 };
 
 std::variant<GalleryOptions, WrongArguments> parse(const QStringList &arguments)
@@ -147,7 +151,7 @@ std::variant<GalleryOptions, WrongArguments> parse(const QStringList &arguments)
     QStringList positionals;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (argument != u"--theme" && argument != u"--scale") {
+        if (argument != u"--theme" && argument != u"--scale" && argument != u"--sheet") {
             positionals.append(argument);
             continue;
         }
@@ -156,6 +160,8 @@ std::variant<GalleryOptions, WrongArguments> parse(const QStringList &arguments)
         const QString &value = arguments.at(++i);
         if (argument == u"--theme") {
             options.theme = value;
+        } else if (argument == u"--sheet") {
+            options.only.append(value);
         } else if (value == u"1" || value == u"2") {
             options.scale = value.toInt();
         } else {
@@ -336,6 +342,10 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     if (auto *wrong = std::get_if<WrongArguments>(&parsed))
         return *wrong;
     const GalleryOptions options = std::get<GalleryOptions>(std::move(parsed));
+    for (const QString &name : options.only) {
+        if (std::none_of(std::begin(sheets), std::end(sheets), [&](const Sheet &sheet) { return name == sheet.name; }))
+            return WrongArguments{QStringLiteral("--sheet %1 names no sheet").arg(name)};
+    }
     if (!QDir().mkpath(options.folder)) {
         err() << "quillmoss-inspect: cannot make the folder " << options.folder << '\n';
         return 1;
@@ -386,6 +396,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     std::unique_ptr<GallerySettings> settingsUpdates;
     std::unique_ptr<GallerySettings> settingsMoving;
     for (const Sheet &sheet : sheets) {
+        if (!options.only.isEmpty() && !options.only.contains(QLatin1String(sheet.name)))
+            continue;
         QQmlComponent component(&engine, QUrl(QString::fromLatin1(sheet.source)));
         // Qt 6.4 crashes making an object of a component that failed to load.
         if (!component.isReady()) {

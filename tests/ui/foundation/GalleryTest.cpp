@@ -129,12 +129,14 @@ TEST(Gallery, EverySheetInBothAppearances)
 TEST(Gallery, TwiceThePixelsAtScaleTwoAndAThemeOfChoice)
 {
     const QString folder = test::testRoot() + "/gallery";
-    const test::InspectorRun run =
-        test::runInspector({"ui-gallery", folder, "--scale", "2", "--theme", "green"}, galleryLimitMs);
+    const test::InspectorRun run = test::runInspector(
+        {"ui-gallery", folder, "--scale", "2", "--theme", "green", "--sheet", "foundation"}, galleryLimitMs);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject printed = QJsonDocument::fromJson(run.out).object();
     EXPECT_EQ(printed["theme"], "green");
     EXPECT_EQ(printed["scale"], 2);
+    // Only the sheet asked for is drawn.
+    EXPECT_EQ(printed["files"].toArray().size(), 2);
     const QImage dark(folder + "/foundation-dark.png");
     EXPECT_EQ(dark.width(), 1520);
     EXPECT_EQ(dark.pixelColor(4, 4), QColor(0x15, 0x15, 0x15));
@@ -150,6 +152,7 @@ TEST(Gallery, WrongArgumentsAreRefused)
         {{"ui-gallery", "out", "--scale", "3"}, "--scale is 1 or 2, not 3"},
         {{"ui-gallery", "out", "--theme"}, "--theme needs a value"},
         {{"ui-gallery", "out", "more"}, "unexpected argument more"},
+        {{"ui-gallery", "out", "--sheet", "nothing"}, "--sheet nothing names no sheet"},
     };
     for (const auto &c : cases) {
         const test::InspectorRun run = test::runInspector(c.arguments);
