@@ -135,7 +135,10 @@ wait "$first" 2>/dev/null || true
 launch
 third=$launched
 within 200 has_window || fail "no window titled Quillmoss mapped within 20 s"
-sleep 2
+# A launch beside it hands over and ends only if the third still runs and holds the lock.
+launch
+fourth=$launched
+within 100 ended "$fourth" || fail "a launch beside the one after a kill still runs after 10 s"
 kill -0 "$third" 2>/dev/null || fail "the launch after a killed one did not stay up"
 
 # The window as drawn; one colour means nothing was.

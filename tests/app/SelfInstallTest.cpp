@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +41,8 @@ protected:
     };
 
     // Quillmoss.app of `version` in `folder`, sealed for `teamIdentifier`; its executable is a
-    // script that notes in `marker` whether a single-instance lock is still held in `lockFolder`.
+    // script that notes in `marker` whether a single-instance lock is still held in `lockFolder`,
+    // then makes `noted`.
     QString quillmoss(const QString &folder, const QString &version, const QString &teamIdentifier,
                       bool namesKey = true)
     {
@@ -50,7 +50,7 @@ protected:
                                   + "/*.lock >/dev/null 2>&1; "
                                     "then echo held >> "
                                   + QFile::encodeName(marker) + "; else echo free >> " + QFile::encodeName(marker)
-                                  + "; fi\n";
+                                  + "; fi\n: > " + QFile::encodeName(noted) + "\n";
         AppBundleBuilder builder(u"Quillmoss"_s);
         builder.identifier(own)
             .shortVersion(version)
@@ -115,6 +115,7 @@ protected:
     QString downloads = testHome() + u"/Downloads"_s;
     QString lockFolder = testRoot() + u"/run"_s;
     QString marker = testRoot() + u"/started.txt"_s;
+    QString noted = testRoot() + u"/noted"_s;
     QStringList relaunched;
 
 private:
@@ -143,8 +144,7 @@ TEST_F(SelfInstallTest, TheOfferedReleaseReplacesTheRunningBundleThenItStartsOnc
     ASSERT_EQ(instance->claim(), SingleInstance::Role::first);
     const std::unique_ptr<RunningApps> running = RunningApps::processTable();
     EXPECT_EQ(SelfInstall::relaunch(std::move(instance), *running, bundle), std::nullopt);
-    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(marker); }));
-    QThread::msleep(200);
+    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(noted); }));
     EXPECT_EQ(readFile(marker), "free\n");
 }
 

@@ -13,6 +13,7 @@
 #include "records/AppScanner.h"
 #include "support/AppBundleBuilder.h"
 #include "support/Await.h"
+#include "support/CountingHttpClient.h"
 #include "support/Eventually.h"
 #include "support/FakeTools.h"
 #include "support/LoopbackHttpsServer.h"
@@ -29,7 +30,6 @@
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
-#include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
@@ -212,7 +212,9 @@ protected:
     std::vector<std::unique_ptr<test::LoopbackHttpsServer>> feeds;
     NetworkHttpClient client{{test::LoopbackHttpsServer::authority()}};
     SystemFacts facts;
-    FeedSession session{client, facts};
+    // What the checks ask of the network goes through here.
+    test::CountingHttpClient checks{client};
+    FeedSession session{checks, facts};
     UserFolders folders;
     SourcesList sources{client, Clock::system(), folders, SourcesList::builtInPublicKey(),
                         server.url(u"/sources.json"_s)};
@@ -248,9 +250,10 @@ TEST_F(FullCheck, StartsEightChecksAndOneMorePerFinishedCheck)
 
     auto task = start(progress);
     ASSERT_TRUE(test::countReaches([&] { return gate.arrived(); }, 8)) << "checks started";
-    // A ninth check that should not start has no event to wait for: this looks for one for a
-    // short while, and every held request later counts towards the most held at once.
-    QTest::qWait(200);
+    // The first checks begin together, each naming at once the feed eight places on, so any
+    // check begun with them had named its feed before the first request could reach a server.
+    EXPECT_EQ(checks.preconnected().size(), 8);
+    EXPECT_EQ(checks.begun().size(), 8);
     ASSERT_EQ(gate.arrived(), 8);
     EXPECT_EQ(*progress, (Progress{{0, 20}}));
 

@@ -20,7 +20,6 @@
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -283,8 +282,10 @@ TEST_F(RunningAppsTest, ACancelledWaitEndsAtOnceAndSignalsNothingMore)
     Child untouched(bundle + u"/Contents/Helpers/helper"_s);
     EXPECT_EQ(describe(settle(SparkleInstall::quitApp(processes(fakeClock), url, std::nullopt, cancel.get_token()))),
               u"cancelled"_s);
-    QThread::msleep(100);
-    EXPECT_FALSE(untouched.ended());
+    // A quit asked for would have been signalled before the answer came, and the first signal
+    // that ends a process is the one its exit shows: ended now, it tells whether one came earlier.
+    untouched.process().kill();
+    EXPECT_EQ(untouched.signalled(), SIGKILL);
 }
 
 TEST_F(RunningAppsTest, TheSweepEndsWhatRunsInsideTheBundleOnly)

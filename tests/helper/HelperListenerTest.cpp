@@ -270,13 +270,20 @@ TEST_F(Listener, ACallWaitsForTheOneBeforeItButAStoreUpdateRunsBeside)
 
     calls.calls.clear();
     bool released = false;
-    // The second package waits for the first to answer.
-    QTimer::singleShot(300, [&] {
+    // The second package waits for the first to answer. Both are in the socket before the
+    // listener reads, and it reads all there is and takes each call as it reads it: a second
+    // package called beside the first would be called by the time the first is seen here.
+    QTimer firstCalled;
+    QObject::connect(&firstCalled, &QTimer::timeout, [&] {
+        if (calls.calls.isEmpty())
+            return;
+        firstCalled.stop();
         EXPECT_EQ(calls.calls.size(), 1);
         released = true;
         calls.holding = false;
         calls.release();
     });
+    firstCalled.start(1);
     const HelperExchange queued = exchangeWithHelper(socket, sent, 2);
     EXPECT_TRUE(released);
     EXPECT_EQ(queued.received, (QList<QJsonObject>{okReply, okReply}));

@@ -3,6 +3,7 @@
 #include "history/HistoryEntry.h"
 #include "model/ModelUtilities.h"
 #include "queue/UpdateResultEvent.h"
+#include "support/CountingHttpClient.h"
 #include "support/Eventually.h"
 #include "support/LoopbackHttpsServer.h"
 
@@ -11,7 +12,6 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -75,6 +75,14 @@ protected:
                      [](const LoopbackRequest &) { return LoopbackResponse(200, "{\"status\":1}"); });
     }
 
+    // No post outlives the client it counts on.
+    ~UpdateResultReport() override { EXPECT_TRUE(allPostsAnswered()); }
+
+    ::testing::AssertionResult allPostsAnswered()
+    {
+        return test::eventually([this] { return client.ended() == client.begun().size(); });
+    }
+
     UpdateResultReporter reporter(const QString &key = projectKey)
     {
         return UpdateResultReporter(client, server.url(capturePath), key);
@@ -82,12 +90,13 @@ protected:
 
     static QJsonObject event(const LoopbackRequest &request) { return QJsonDocument::fromJson(request.body).object(); }
 
-    // The events' properties by bundle id, once `count` have arrived. Events that should not
-    // have been sent would arrive alongside, so a moment more is given to them.
+    // The events' properties by bundle id, once `count` have arrived. A report posts as it is
+    // made, so once every post made has its answer, any event that should not have been sent
+    // has arrived too.
     QMap<QString, QJsonObject> receivedProperties(qsizetype count)
     {
         EXPECT_TRUE(test::countReaches([&] { return qint64(server.requests().size()); }, count));
-        QTest::qWait(300);
+        EXPECT_TRUE(allPostsAnswered());
         QMap<QString, QJsonObject> byID;
         for (const LoopbackRequest &request : server.requests()) {
             const QJsonObject properties = event(request).value(QStringLiteral("properties")).toObject();
@@ -98,7 +107,8 @@ protected:
     }
 
     LoopbackHttpsServer server;
-    NetworkHttpClient client{{LoopbackHttpsServer::authority()}};
+    NetworkHttpClient network{{LoopbackHttpsServer::authority()}};
+    test::CountingHttpClient client{network};
 };
 
 TEST_F(UpdateResultReport, PostsOneCompactJsonEventWithAFreshAnonymousId)

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -213,7 +214,15 @@ TEST_F(InstallWait, AQuitGivesUpWaitingAtTheLimit)
 
     EXPECT_TRUE(QTest::qWaitFor([this] { return world.application.quits > 0; }, 5000));
     EXPECT_EQ(world.application.quits, 1);
-    QTest::qWait(100);
+
+    // The limit coming round again would fire before a timer of twice the limit started now:
+    // timers that are due fire in the order of their due times.
+    bool later = false;
+    QTimer::singleShot(2 * 50ms, Qt::PreciseTimer, [&later] { later = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&later] { return later; }, 5000));
+    EXPECT_EQ(world.application.quits, 1);
+    // Nor does an end heard after giving up quit again.
+    world.delegate.installInFlightEnded();
     EXPECT_EQ(world.application.quits, 1);
 }
 

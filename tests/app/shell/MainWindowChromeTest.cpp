@@ -4,11 +4,14 @@
 #include "support/InMemoryUserDefaults.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -24,6 +27,8 @@ struct ChromeWorld {
         window.resize(300, 200);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Connected before the chrome: a width seen here has reached the chrome too.
+        QObject::connect(&window, &QWindow::widthChanged, [this](int width) { reportedWidths.append(width); });
         chrome.configureMainWindow(window, compact);
         EXPECT_TRUE(settled());
     }
@@ -32,11 +37,20 @@ struct ChromeWorld {
     {
         return eventually([this] { return !chrome.isApplyingWindowLayout(); });
     }
+    // Waits for the platform to report a width other than `width`: the window answers for a
+    // change at once, but the chrome hears of it only from that report.
+    ::testing::AssertionResult reportedOtherThan(int width)
+    {
+        return eventually([this, width] {
+            return std::any_of(reportedWidths.cbegin(), reportedWidths.cend(), [width](int w) { return w != width; });
+        });
+    }
     QRectF visible() const { return DesktopScreens::visibleFrame(*window.screen()); }
 
     InMemoryUserDefaults defaults;
     DesktopScreens screens;
     QWindow window;
+    QList<int> reportedWidths;
     MainWindowChrome chrome{defaults, screens};
 };
 
@@ -83,9 +97,9 @@ TEST(MainWindowChrome, AnotherSizeSnapsBackInTheMainLayoutOnly)
     for (const bool compact : {false, true}) {
         ChromeWorld world(compact);
         const QSize laidOut = world.window.size();
+        world.reportedWidths.clear();
         world.window.resize(1000, 500);
-        ASSERT_TRUE(eventually([&] { return world.window.width() != laidOut.width() || compact; }));
-        QTest::qWait(50);
+        ASSERT_TRUE(world.reportedOtherThan(laidOut.width()));
         EXPECT_TRUE(world.settled());
         EXPECT_EQ(world.window.size(), compact ? QSize(1000, 500) : laidOut) << compact;
     }
@@ -95,8 +109,9 @@ TEST(MainWindowChrome, AMaximiseGoesBackToTheMainFrame)
 {
     ChromeWorld world(false);
     const QRect laidOut = world.window.geometry();
+    world.reportedWidths.clear();
     world.window.showMaximized();
-    QTest::qWait(50);
+    ASSERT_TRUE(world.reportedOtherThan(laidOut.width()));
     EXPECT_TRUE(world.settled());
     EXPECT_FALSE(world.window.windowStates() & Qt::WindowMaximized);
     EXPECT_EQ(world.window.geometry(), laidOut);

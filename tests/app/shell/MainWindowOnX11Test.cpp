@@ -5,16 +5,20 @@
 #include "support/InMemoryUserDefaults.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -52,25 +56,63 @@ struct X11World {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             std::exit(3);
+        // Connected before the chrome: by the time a notice shows here, the chrome has had it.
+        reported = window.geometry();
+        const auto note = [this] { notices.append(reported); };
+        QObject::connect(&window, &QWindow::xChanged, [this, note](int x) {
+            reported.moveLeft(x);
+            note();
+        });
+        QObject::connect(&window, &QWindow::yChanged, [this, note](int y) {
+            reported.moveTop(y);
+            note();
+        });
+        QObject::connect(&window, &QWindow::widthChanged, [this, note](int width) {
+            reported.setWidth(width);
+            note();
+        });
+        QObject::connect(&window, &QWindow::heightChanged, [this, note](int height) {
+            reported.setHeight(height);
+            note();
+        });
         chrome.configureMainWindow(window, compact);
         settle();
     }
+    // A layout the chrome applies counts as applied from the moment it is asked for.
     void settle()
     {
-        QTest::qWait(100);
         if (!eventually([this] { return !chrome.isApplyingWindowLayout(); }))
             std::exit(4);
     }
     // Asks the server and waits for its answer, as a window manager's move would arrive.
     void moveTo(QPoint position)
     {
+        notices.clear();
         window.setFramePosition(position);
-        QTest::qWait(200);
+        awaitNotice([&](const QRect &geometry) { return geometry.topLeft() == position; });
+    }
+    // Asks the server, waits for its answer, then for what the chrome made of it.
+    void resizeTo(QSize size)
+    {
+        notices.clear();
+        window.resize(size);
+        awaitNotice([&](const QRect &geometry) { return geometry.size() == size; });
+        settle();
+    }
+    // Waits for a notice from the server reporting what `matches`, however soon the chrome
+    // changed the window again.
+    void awaitNotice(const std::function<bool(const QRect &)> &matches)
+    {
+        if (!eventually([&] { return std::any_of(notices.cbegin(), notices.cend(), matches); }))
+            std::exit(5);
     }
 
     InMemoryUserDefaults defaults;
     DesktopScreens screens;
     QWindow window;
+    // The window's geometry as the server's change notices reported it, and every step of it.
+    QRect reported;
+    QList<QRect> notices;
     MainWindowChrome chrome{defaults, screens};
 };
 
@@ -92,15 +134,13 @@ void reportMainWindow(int argc, char **argv)
     print("stored after opening", stored(main.defaults));
     main.moveTo({100, 80});
     print("stored after a move", stored(main.defaults));
-    main.window.resize(1000, 500);
-    main.settle();
+    main.resizeTo({1000, 500});
     print("resized", size(main.window));
 
     X11World compact(true);
     compact.moveTo({50, 40});
     print("compact stored after a move", stored(compact.defaults));
-    compact.window.resize(1000, 500);
-    compact.settle();
+    compact.resizeTo({1000, 500});
     print("compact resized", size(compact.window));
     compact.chrome.applyWindowLayout(false, true);
     compact.settle();
