@@ -130,11 +130,15 @@ CaskIndexLoader::download(std::optional<QSet<QString>> relevantNames, CancelToke
             qCWarning(lcHomebrew).noquote() << "the cask index from" << loggedUrl(m_url) << "is not readable";
         co_return std::nullopt;
     }
-    // A copy that cannot be kept costs only a download next time.
+    // A copy that cannot be kept costs only a download next time. Keeping it waits for the
+    // disk, which the main thread must not.
     if (!m_folder.isEmpty()) {
-        const Result<void, FileError> kept = AtomicFile::write(cachePath(), body, AtomicFile::Folder::Create);
-        if (!kept)
-            qCWarning(lcHomebrew).noquote() << "could not keep the cask index:" << kept.error().message();
+        auto keep = [path = cachePath(), body] {
+            const Result<void, FileError> kept = AtomicFile::write(path, body, AtomicFile::Folder::Create);
+            if (!kept)
+                qCWarning(lcHomebrew).noquote() << "could not keep the cask index:" << kept.error().message();
+        };
+        co_await runOffMain(std::move(keep));
     }
     co_return Obtained{std::move(body), std::move(index), true};
 }

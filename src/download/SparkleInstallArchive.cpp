@@ -40,7 +40,9 @@ QCoro::Task<Result<void, InstallFailure>> installArchive(InstallServices service
                                                          bool keepPrevious, QStringList packageHints,
                                                          StageCallback stage, CancelToken cancel)
 {
-    Result<WorkFolder, FileError> created = WorkFolder::create(services.temporaryFolder, QStringLiteral("quillmoss-"));
+    QString temporaryFolder = services.temporaryFolder;
+    QString prefix = WorkFolder::installPrefix.toString();
+    Result<WorkFolder, FileError> created = co_await WorkFolder::make(std::move(temporaryFolder), std::move(prefix));
     if (!created)
         co_return fail(InstallFailure(created.error()));
     WorkFolder folder = std::move(created).value();

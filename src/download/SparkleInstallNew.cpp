@@ -151,7 +151,9 @@ QCoro::Task<Result<void, InstallFailure>> installNew(InstallServices services, Q
         qCCritical(lcUpdater).noquote() << "Refusing to install" << fileName << "from" << loggedUrl(url);
         co_return fail(InstallFailure(Failure(Failure::Case::download)));
     }
-    Result<WorkFolder, FileError> created = WorkFolder::create(services.temporaryFolder, QStringLiteral("quillmoss-"));
+    QString temporaryFolder = services.temporaryFolder;
+    QString prefix = WorkFolder::installPrefix.toString();
+    Result<WorkFolder, FileError> created = co_await WorkFolder::make(std::move(temporaryFolder), std::move(prefix));
     if (!created)
         co_return fail(InstallFailure(created.error()));
     WorkFolder folder = std::move(created).value();

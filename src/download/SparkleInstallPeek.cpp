@@ -64,7 +64,8 @@ QCoro::Task<std::optional<AppsInFolder>> peekIn(UnpackTools tools, const AppScan
 QCoro::Task<std::optional<AppsInFolder>> peekApps(UnpackTools tools, const AppScanner::Scanner &scanner,
                                                   QString temporaryFolder, QUrl file, QString bundleIdentifier)
 {
-    Result<WorkFolder, FileError> created = WorkFolder::create(temporaryFolder, QStringLiteral("qm-peek-"));
+    QString prefix = WorkFolder::peekPrefix.toString();
+    Result<WorkFolder, FileError> created = co_await WorkFolder::make(std::move(temporaryFolder), std::move(prefix));
     if (!created) {
         qCWarning(lcUpdater).noquote() << "Could not make a folder to look inside" << file.toLocalFile();
         co_return std::nullopt;

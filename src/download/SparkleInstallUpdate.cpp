@@ -143,7 +143,9 @@ QCoro::Task<Result<void, InstallFailure>> install(InstallServices services, Inst
         << QStringLiteral("Starting update for %1 from %2").arg(app.name, loggedURL(update.downloadURL));
     if (services.sweepLeftovers)
         co_await services.sweepLeftovers(QFileInfo(app.path.toLocalFile()).absolutePath());
-    Result<WorkFolder, FileError> created = WorkFolder::create(services.temporaryFolder, workFolderPrefix);
+    QString temporaryFolder = services.temporaryFolder;
+    QString prefix = workFolderPrefix;
+    Result<WorkFolder, FileError> created = co_await WorkFolder::make(std::move(temporaryFolder), std::move(prefix));
     if (!created)
         co_return fail(InstallFailure(created.error()));
     WorkFolder folder = std::move(created).value();

@@ -17,7 +17,9 @@ const QString fallbackName = QStringLiteral("download");
 
 } // namespace
 
-Result<WorkFolder, FileError> WorkFolder::create(const QString &temporaryFolder, const QString &prefix)
+namespace {
+
+Result<QString, FileError> makeFolder(const QString &temporaryFolder, const QString &prefix)
 {
     const QString path =
         QDir(temporaryFolder).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
@@ -29,7 +31,18 @@ Result<WorkFolder, FileError> WorkFolder::create(const QString &temporaryFolder,
         FileTree::removeItem(path);
         return fail(FileError{path, QStringLiteral("The folder's owner could not be recorded.")});
     }
-    return WorkFolder(path);
+    return path;
+}
+
+} // namespace
+
+QCoro::Task<Result<WorkFolder, FileError>> WorkFolder::make(QString temporaryFolder, QString prefix)
+{
+    auto work = [temporaryFolder, prefix] { return makeFolder(temporaryFolder, prefix); };
+    Result<QString, FileError> made = co_await runOffMain(std::move(work));
+    if (!made)
+        co_return fail(made.error());
+    co_return WorkFolder(std::move(made).value());
 }
 
 WorkFolder::WorkFolder(QString path)
@@ -39,6 +52,12 @@ WorkFolder::WorkFolder(QString path)
 WorkFolder::WorkFolder(WorkFolder &&other) noexcept
     : m_path(std::exchange(other.m_path, QString()))
 {}
+
+WorkFolder &WorkFolder::operator=(WorkFolder &&other) noexcept
+{
+    std::swap(m_path, other.m_path);
+    return *this;
+}
 
 WorkFolder::~WorkFolder()
 {

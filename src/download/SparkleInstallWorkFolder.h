@@ -20,11 +20,13 @@ public:
     static constexpr QStringView installPrefix = u"quillmoss-";
     static constexpr QStringView peekPrefix = u"qm-peek-";
 
-    // Made with its parents; the system's reason when it cannot be.
-    static Result<WorkFolder, FileError> create(const QString &temporaryFolder, const QString &prefix);
+    // Made with its parents on the thread pool (recording its owner waits for the disk); the
+    // system's reason when it cannot be.
+    static QCoro::Task<Result<WorkFolder, FileError>> make(QString temporaryFolder, QString prefix);
 
     WorkFolder(WorkFolder &&other) noexcept;
-    WorkFolder &operator=(WorkFolder &&) = delete;
+    // Swaps: the folder held before goes with `other`.
+    WorkFolder &operator=(WorkFolder &&other) noexcept;
     ~WorkFolder();
 
     const QString &path() const { return m_path; }

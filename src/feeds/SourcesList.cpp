@@ -154,16 +154,19 @@ QCoro::Task<void> SourcesList::load(bool force, CancelToken cancel)
         fallBack();
         co_return;
     }
-    // A signed list can still be large: checking and reading it is kept off the calling thread.
-    auto read = [document = *document, signature = *signature, publicKey = m_publicKey, limit] {
-        return verifiedEntries(document, signature, publicKey, limit);
+    // A signed list can still be large: checking and reading it, and keeping the copy, which
+    // waits for the disk, stay off the calling thread.
+    auto read = [document = *document, signature = *signature, publicKey = m_publicKey, limit, folder = m_folder] {
+        std::optional<Entries> entries = verifiedEntries(document, signature, publicKey, limit);
+        if (entries)
+            store(folder, document, signature);
+        return entries;
     };
     std::optional<Entries> downloaded = co_await runOffMain(std::move(read));
     if (!downloaded) {
         fallBack();
         co_return;
     }
-    store(*document, *signature);
     m_entries = std::move(*downloaded);
 }
 
@@ -254,15 +257,15 @@ bool SourcesList::isFresh() const
     return modified.isValid() && modified.msecsTo(m_clock->now()) < qint64(cacheLifeSeconds) * 1000;
 }
 
-void SourcesList::store(const QByteArray &document, const QByteArray &signature) const
+void SourcesList::store(const QString &folder, const QByteArray &document, const QByteArray &signature)
 {
-    if (m_folder.isEmpty())
+    if (folder.isEmpty())
         return;
     // A copy that cannot be kept costs only a download next time.
-    QDir().mkpath(m_folder);
+    QDir().mkpath(folder);
     // The document goes last: its date is the age of the pair.
     const Result<void, FileError> stored =
-        FileGroup::replaceTogether(m_folder, {{signatureName, signature}, {documentName, document}});
+        FileGroup::replaceTogether(folder, {{signatureName, signature}, {documentName, document}});
     if (!stored)
         qCWarning(lcFeeds).noquote() << "could not keep a copy of the sources list:" << stored.error().message();
 }

@@ -75,7 +75,8 @@ private:
     QCoro::Task<std::optional<QByteArray>> fetch(HttpRequest request) const;
     std::optional<Entries> readVerified() const;
     bool isFresh() const;
-    void store(const QByteArray &document, const QByteArray &signature) const;
+    // Any thread: it waits for the disk.
+    static void store(const QString &folder, const QByteArray &document, const QByteArray &signature);
 
     HttpClient *m_client;
     const Clock *m_clock;

@@ -87,10 +87,18 @@ protected:
     // A work folder made as an install makes one, then handed to `owner` (0: this process).
     QString workFolder(const QString &prefix, qint64 owner)
     {
-        auto made = SparkleInstall::WorkFolder::create(temporary, prefix);
-        EXPECT_TRUE(made);
-        const QString path = made->path();
-        m_workFolders.push_back(std::move(made).value());
+        // Kept by the fixture, so that each is gone when the test ends.
+        const auto keep = [this](QString folder, QString name) -> QCoro::Task<QString> {
+            Result<SparkleInstall::WorkFolder, FileError> made =
+                co_await SparkleInstall::WorkFolder::make(std::move(folder), std::move(name));
+            if (!made)
+                co_return QString();
+            QString path = made->path();
+            m_workFolders.push_back(std::move(made).value());
+            co_return path;
+        };
+        const QString path = QCoro::waitFor(keep(temporary, prefix));
+        EXPECT_FALSE(path.isEmpty());
         writeFile(path + u"/Example.zip"_s, "download");
         if (owner != 0)
             setOwner(path, owner);
