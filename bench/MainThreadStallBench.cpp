@@ -29,8 +29,9 @@ using namespace quillmoss;
 
 namespace {
 
-// A frame at 60 Hz: a main thread held longer than this shows as a stutter.
-constexpr double frameMs = 16;
+// A frame at 60 Hz is 16 ms: a main thread held longer shows as a stutter. The goal leaves a
+// quarter of the frame for drawing it.
+constexpr double goalMs = 12;
 const QString notekeeper = QStringLiteral("com.example.notekeeper");
 
 // Serves the main loop until `busy` turns false (false when it is still busy after 10 minutes),
@@ -149,8 +150,8 @@ void MainThreadStallWhileScanningUpdatingAndRollingBack(benchmark::State &state)
     state.counters["rollback_stall_ms"] = rollback;
     state.counters["undo_stall_ms"] = undo;
     state.counters["longest_stall_ms"] = longest;
-    if (longest > frameMs) {
-        const std::string stalls = "the main thread stalled over a frame: scan " + std::to_string(scan)
+    if (longest > goalMs) {
+        const std::string stalls = "the main thread stalled past its goal: scan " + std::to_string(scan)
                                    + " ms, Update All " + std::to_string(update) + " ms, rollback "
                                    + std::to_string(rollback) + " ms, undo " + std::to_string(undo) + " ms";
         state.SkipWithError(stalls.c_str());
