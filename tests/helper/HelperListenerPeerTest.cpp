@@ -206,7 +206,9 @@ TEST_F(PeerByCode, TheAppIsAnsweredWhileAnotherUserHoldsConnectionsFromHugeBundl
         QElapsedTimer elapsed;
         elapsed.start();
         const HelperExchange exchange = exchangeFromChild(app, socket, cancel);
-        EXPECT_LT(elapsed.elapsed(), 1000) << c.name;
+        // Held back behind an attacker's check it would wait at least that check's time limit
+        // (10 s): five leave room for a loaded machine and still tell the two apart.
+        EXPECT_LT(elapsed.elapsed(), 5'000) << c.name;
         EXPECT_EQ(exchange.received, (QList<QJsonObject>{{{u"value"_s, false}}})) << c.name;
         answered += exchange.received.isEmpty() ? 0 : 1;
     }

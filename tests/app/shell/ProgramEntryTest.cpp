@@ -153,21 +153,30 @@ TEST(ProgramEntry, AMistakeInTheArgumentsIsNamedWithTheUsage)
     EXPECT_EQ(filesBelow(test::testHome()), before);
 }
 
-// The version is answered without a display and without the single-instance lock: with a copy
-// running it still prints, and neither the copy nor the home is touched.
+// The version is answered without a display and without the single-instance lock: alone it
+// makes nothing in the home, and with a copy running it still prints and leaves the copy be.
 TEST(ProgramEntry, TheVersionOptionPrintsTheVersionBesideARunningCopy)
 {
+    const auto askVersion = [] {
+        const auto asked = program({QStringLiteral("--version")}, QString());
+        EXPECT_TRUE(asked->waitForFinished(int(test::patience.count())));
+        EXPECT_EQ(asked->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(asked->exitCode(), 0);
+        EXPECT_EQ(asked->readAllStandardOutput(), QByteArray("Quillmoss " QUILLMOSS_VERSION "\n"));
+    };
+    // Alone: the running copy below writes its own files, so the home is compared here.
+    const QStringList before = filesBelow(test::testHome());
+    askVersion();
+    EXPECT_EQ(filesBelow(test::testHome()), before);
+    EXPECT_EQ(filesBelow(runtimeFolder()), QStringList());
+
     const auto running = program({QStringLiteral("--services"), closedServices()}, QStringLiteral("offscreen"));
     ASSERT_TRUE(running->waitForStarted());
-    ASSERT_FALSE(running->waitForFinished(1'500)) << running->readAllStandardError().toStdString();
-    const QStringList before = filesBelow(test::testHome());
-
-    const auto asked = program({QStringLiteral("--version")}, QString());
-    ASSERT_TRUE(asked->waitForFinished(10'000));
-    EXPECT_EQ(asked->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(asked->exitCode(), 0);
-    EXPECT_EQ(asked->readAllStandardOutput(), QByteArray("Quillmoss " QUILLMOSS_VERSION "\n"));
-    EXPECT_EQ(filesBelow(test::testHome()), before);
+    // It holds the lock once its socket is there.
+    const QString socket = runtimeFolder() + QStringLiteral("/quillmoss.socket");
+    ASSERT_TRUE(test::eventually([&] { return QFile::exists(socket) || running->state() == QProcess::NotRunning; }));
+    ASSERT_EQ(running->state(), QProcess::Running) << running->readAllStandardError().toStdString();
+    askVersion();
     EXPECT_EQ(running->state(), QProcess::Running) << "asking the version ended the running copy";
 
     ::kill(pid_t(running->processId()), SIGTERM);
