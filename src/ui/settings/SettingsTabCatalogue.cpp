@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsTabCatalogue.h"
 
+#include "ui/foundation/Foundation.h"
 #include "ui/settings/SettingsTab.h"
 
 namespace quillmoss {
@@ -12,16 +13,26 @@ QStringList SettingsTabCatalogue::all()
     return raws;
 }
 
-QString SettingsTabCatalogue::title(const QString &raw)
+QVariantMap SettingsTabCatalogue::titles()
 {
-    const auto tab = fromRawValue<SettingsTab>(raw);
-    return tab ? quillmoss::title(*tab) : QString();
+    QVariantMap titles;
+    for (const SettingsTab tab : allCases<SettingsTab>())
+        titles.insert(rawValue(tab), title(tab));
+    return titles;
 }
 
 QString SettingsTabCatalogue::symbol(const QString &raw)
 {
     const auto tab = fromRawValue<SettingsTab>(raw);
     return tab ? quillmoss::symbol(*tab) : QString();
+}
+
+SettingsTabCatalogue *SettingsTabCatalogue::create(QQmlEngine *engine, QJSEngine *)
+{
+    auto *catalogue = new SettingsTabCatalogue;
+    if (const AppLanguage *language = Foundation::singleton(engine, &Foundation::language))
+        connect(language, &AppLanguage::changed, catalogue, &SettingsTabCatalogue::titlesChanged);
+    return catalogue;
 }
 
 } // namespace quillmoss
