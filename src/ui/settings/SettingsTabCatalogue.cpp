@@ -5,6 +5,12 @@
 
 namespace quillmoss {
 
+SettingsTabCatalogue::SettingsTabCatalogue(const AppLanguage &language, QObject *parent)
+    : QObject(parent)
+{
+    connect(&language, &AppLanguage::changed, this, &SettingsTabCatalogue::titlesChanged);
+}
+
 QStringList SettingsTabCatalogue::all()
 {
     QStringList raws;
@@ -29,10 +35,8 @@ QString SettingsTabCatalogue::symbol(const QString &raw)
 
 SettingsTabCatalogue *SettingsTabCatalogue::create(QQmlEngine *engine, QJSEngine *)
 {
-    auto *catalogue = new SettingsTabCatalogue;
-    if (const AppLanguage *language = Foundation::singleton(engine, &Foundation::language))
-        connect(language, &AppLanguage::changed, catalogue, &SettingsTabCatalogue::titlesChanged);
-    return catalogue;
+    const AppLanguage *language = Foundation::singleton(engine, &Foundation::language);
+    return language ? new SettingsTabCatalogue(*language) : nullptr;
 }
 
 } // namespace quillmoss

@@ -11,6 +11,8 @@ class QQmlEngine;
 
 namespace quillmoss {
 
+class AppLanguage;
+
 // The Settings tabs for views, by raw value, in the tab bar's order.
 class SettingsTabCatalogue : public QObject
 {
@@ -21,14 +23,15 @@ class SettingsTabCatalogue : public QObject
     // The tabs' titles in the app language, by raw value; they change with it.
     Q_PROPERTY(QVariantMap titles READ titles NOTIFY titlesChanged)
 public:
-    using QObject::QObject;
+    // Signals titlesChanged() after every switch of `language`, which must outlive it.
+    explicit SettingsTabCatalogue(const AppLanguage &language, QObject *parent = nullptr);
 
     static QStringList all();
     static QVariantMap titles();
     // Empty for a text that names no tab.
     Q_INVOKABLE static QString symbol(const QString &raw);
 
-    // Follows the app language of `engine`'s foundation.
+    // Follows the app language of `engine`'s foundation; none without one.
     static SettingsTabCatalogue *create(QQmlEngine *engine, QJSEngine *);
 
 Q_SIGNALS:
