@@ -283,34 +283,37 @@ Item {
                         model: page.presenter.rows
 
                         delegate: Column {
-                            required property var modelData
+                            id: group
+
+                            required property string rowId
+                            required property var row
 
                             width: parent.width
 
                             Rule {
                                 weight: 1
-                                visible: modelData.rule
+                                visible: group.row.rule
                             }
                             BackupGroupRow {
-                                objectName: "groupRow_" + modelData.id
+                                objectName: "groupRow_" + group.rowId
                                 width: parent.width
-                                row: modelData
-                                tileColor: modelData.installed ? Palette.control
+                                row: group.row
+                                tileColor: group.row.installed ? Palette.control
                                                                : page.presenter.greyed(Palette.control)
-                                onClicked: page.presenter.rowTapped(modelData.id)
-                                onSelectionToggled: page.presenter.toggleSelected(modelData.id)
+                                onClicked: page.presenter.rowTapped(group.rowId)
+                                onSelectionToggled: page.presenter.toggleSelected(group.rowId)
                             }
                             Loader {
                                 objectName: "groupDetail"
                                 x: 24
                                 width: parent.width - 48
-                                active: modelData.open === true
+                                active: group.row.open === true
                                 visible: active
                                 height: active && item !== null ? item.implicitHeight + 12 : 0
 
                                 sourceComponent: GroupDetail {
                                     presenter: page.presenter
-                                    groupId: modelData.id
+                                    groupId: group.rowId
                                 }
                             }
                         }
