@@ -37,10 +37,10 @@ void reportPrompt(int argc, char **argv)
     ordinary.setColor(red);
     ordinary.setGeometry(300, 150, 1000, 700);
     // The screen is read once both windows have put a frame on it.
-    const auto drawn = [](QSignalSpy &frames) { return !frames.isEmpty() || frames.wait(10'000); };
+    const auto framed = [](QSignalSpy &frames) { return !frames.isEmpty() || frames.wait(10'000); };
     QSignalSpy ordinaryFrames(&ordinary, &QQuickWindow::frameSwapped);
     ordinary.show();
-    if (!QTest::qWaitForWindowExposed(&ordinary) || !drawn(ordinaryFrames))
+    if (!QTest::qWaitForWindowExposed(&ordinary) || !framed(ordinaryFrames))
         std::exit(3);
 
     PasswordPrompt prompt(harness.engine);
@@ -49,7 +49,7 @@ void reportPrompt(int argc, char **argv)
     if (!window)
         std::exit(4);
     QSignalSpy promptFrames(window, &QQuickWindow::frameSwapped);
-    if (!QTest::qWaitForWindowExposed(window) || !drawn(promptFrames))
+    if (!QTest::qWaitForWindowExposed(window) || !framed(promptFrames))
         std::exit(4);
 
     // The prompt's row of pixels halfway down its top padding, across the screen.
