@@ -157,13 +157,16 @@ TEST_F(HeadlineViews, InventoryHeroShowsTheLinkAndTheMenuOnlyWithSomethingBehind
     EXPECT_TRUE(withText(QStringLiteral("·")).isEmpty());
     EXPECT_TRUE(withText(QStringLiteral("Filtered 0")).isEmpty());
 
+    // The row places its parts when the window polishes before a frame; a click aims at them only
+    // once a frame shows them.
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
     window.resize(800, 500);
     hero->setProperty("notSupportedCount", 3);
     hero->setProperty(
         "hiddenCategories",
         QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Games")}, {QStringLiteral("count"), 4}},
                      QVariantMap{{QStringLiteral("name"), QStringLiteral("Tools")}, {QStringLiteral("count"), 2}}});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return withText(QStringLiteral("·")).size() == 1; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frames.isEmpty() && withText(QStringLiteral("·")).size() == 1; }, 2000))
         << withText(QStringLiteral("·")).size();
     QSignalSpy notSupported(hero, SIGNAL(showNotSupported()));
     click(*buttonOf(oneWithText(QStringLiteral("3 can’t update yet"))));
