@@ -230,6 +230,9 @@ Rectangle {
             }
             Loader {
                 width: parent.width
+                // A loader keeps the height of the body it last held; a card without a body
+                // takes no room for it.
+                height: item !== null ? item.implicitHeight : 0
                 active: card.presenter.hasBody
                 sourceComponent: {
                     switch (card.presenter.body) {
