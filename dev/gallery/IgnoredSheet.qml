@@ -61,24 +61,32 @@ Rectangle {
                     width: parent.width
                 }
                 Repeater {
+                    id: listed
+
                     model: sheet.page.listedRows
 
                     delegate: Column {
-                        required property var modelData
+                        id: entry
+
                         required property int index
+                        required property string appId
+                        required property string name
+                        required property string bundleId
+                        required property string iconPath
+                        required property string installedVersion
 
                         width: ignored.width
 
                         IgnoredRow {
                             width: parent.width
-                            row: modelData
-                            isSelected: sheet.page.isSelected(modelData.appId)
-                            onToggle: sheet.page.toggle(modelData.appId)
-                            onRestore: sheet.page.restore(modelData.appId)
+                            row: entry
+                            isSelected: sheet.page.isSelected(entry.appId)
+                            onToggle: sheet.page.toggle(entry.appId)
+                            onRestore: sheet.page.restore(entry.appId)
                         }
                         Rule {
                             width: parent.width
-                            visible: index < sheet.page.listedRows.length - 1
+                            visible: entry.index < listed.count - 1
                         }
                     }
                 }

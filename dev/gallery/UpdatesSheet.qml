@@ -91,7 +91,7 @@ Rectangle {
         SmallCapsLabel { caption: "Updated recently" }
         RecentUpdatesCard {
             width: column.width
-            entries: sheet.page ? sheet.page.recentEntries : []
+            entries: sheet.page ? sheet.page.recentEntries : null
         }
         Caption { text: "newest first, each app once; the last app's bundle is gone: a clear square" }
 

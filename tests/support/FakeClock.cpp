@@ -57,6 +57,18 @@ void FakeClock::advance(std::chrono::milliseconds step)
             sleeper->wake->fire();
         }
     }
+    std::erase_if(m_watchers, [](const auto &watcher) { return watcher.expired(); });
+    for (const auto &watcher : std::vector(m_watchers)) {
+        if (const auto moved = watcher.lock())
+            (*moved)();
+    }
+}
+
+FakeClock::Subscription FakeClock::whenAdvanced(std::function<void()> moved)
+{
+    auto subscription = std::make_shared<const std::function<void()>>(std::move(moved));
+    m_watchers.push_back(subscription);
+    return subscription;
 }
 
 void FakeClock::setNow(const QDateTime &wall)

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Trigger.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     void advance(std::chrono::milliseconds step);
     void setNow(const QDateTime &wall);
     int sleepers() const { return static_cast<int>(m_sleepers->size()); }
+    // `moved` runs after every advance(), once the sleepers due are woken, for as long as the
+    // answer is kept.
+    using Subscription = std::shared_ptr<const std::function<void()>>;
+    [[nodiscard]] Subscription whenAdvanced(std::function<void()> moved);
     // Every duration a sleep asked for, in the order asked, ended or not.
     const std::vector<std::chrono::milliseconds> &sleepsAsked() const { return m_asked; }
 
@@ -40,6 +45,7 @@ private:
     // Shared with the sleeps: one cancelled as its test ends resumes after the clock is gone.
     std::shared_ptr<Sleepers> m_sleepers = std::make_shared<Sleepers>();
     std::vector<std::chrono::milliseconds> m_asked;
+    std::vector<std::weak_ptr<const std::function<void()>>> m_watchers;
 };
 
 } // namespace quillmoss::test

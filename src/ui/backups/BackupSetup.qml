@@ -19,7 +19,7 @@ Rectangle {
 
     implicitWidth: 520
     implicitHeight: column.implicitHeight + 32
-    radius: 18
+    radius: Metrics.radiusCard
     color: Palette.surface
     border.width: 1
     border.color: Palette.border
@@ -50,7 +50,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 30
             height: 30
-            radius: 9
+            radius: Metrics.radiusChip
             color: Palette.control
             Accessible.ignored: true
 
@@ -70,14 +70,14 @@ Rectangle {
             anchors.right: controlSlot.left
             anchors.rightMargin: controlSlot.width > 0 ? 12 : 0
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
+            spacing: Metrics.spacingHairline
 
             Text {
                 width: parent.width
                 text: row.title
                 wrapMode: Text.Wrap
                 color: Palette.ink
-                font: Typography.font(Typography.ArchivoMedium, 13.5)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis)
             }
             Text {
                 objectName: "setupDetail"
@@ -86,7 +86,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Palette.inkSecondary
-                font: Typography.font(Typography.ArchivoRegular, 12)
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
             }
         }
         Item {
@@ -190,12 +190,12 @@ Rectangle {
                         id: linkRow
 
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
+                        spacing: Metrics.spacingTight
 
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: settingsLink.text
-                            font: Typography.font(Typography.ArchivoMedium, 12)
+                            font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
                             color: linkStyle.color
                         }
                         SymbolImage {
@@ -212,24 +212,13 @@ Rectangle {
     }
 
     // The review over the whole window, dimmed behind it and taking every press and scroll.
-    Item {
+    ModalLayer {
         objectName: "reviewOverlay"
         parent: setup.Window.window !== null ? setup.Window.window.contentItem : setup
         anchors.fill: parent
         visible: reviewLoader.active
         z: 20
 
-        Rectangle {
-            anchors.fill: parent
-            color: "#000000"
-            opacity: 0.18
-        }
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
-            hoverEnabled: true
-            onWheel: wheel => wheel.accepted = true
-        }
         Loader {
             id: reviewLoader
 

@@ -39,7 +39,7 @@ Item {
         id: column
 
         Column {
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             Item {
                 objectName: "backupsHeader"
@@ -71,7 +71,7 @@ Item {
                     objectName: "returnedCard"
                     width: page.width
                     height: returned.height + 24
-                    radius: 18
+                    radius: Metrics.radiusCard
                     color: Palette.accentWash
                     border.width: 1
                     border.color: Palette.border
@@ -93,7 +93,7 @@ Item {
                 width: page.width
                 visible: page.presenter.showsDriveNotice
                 height: visible ? driveText.implicitHeight + 24 : 0
-                radius: 18
+                radius: Metrics.radiusCard
                 color: Palette.control
                 border.width: 1
                 border.color: Palette.border
@@ -108,7 +108,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Palette.inkBody
-                    font: Typography.font(Typography.ArchivoRegular, 13)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
             }
             Rectangle {
@@ -116,7 +116,7 @@ Item {
                 width: page.width
                 visible: page.presenter.showsBackupsOff
                 height: visible ? Math.max(offText.implicitHeight, turnOn.implicitHeight) + 24 : 0
-                radius: 18
+                radius: Metrics.radiusCard
                 color: Palette.control
                 border.width: 1
                 border.color: Palette.border
@@ -130,7 +130,7 @@ Item {
                     text: qsTranslate("Quillmoss", "Backups are off, so nothing new is kept.")
                     wrapMode: Text.Wrap
                     color: Palette.inkBody
-                    font: Typography.font(Typography.ArchivoRegular, 13)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
                 QMButton {
                     id: turnOn
@@ -203,24 +203,13 @@ Item {
     }
 
     // The reinstall sheet, modal over the whole window.
-    Item {
+    ModalLayer {
         objectName: "reinstallOverlay"
         parent: page.Window.window !== null ? page.Window.window.contentItem : page
         anchors.fill: parent
         visible: page.presenter !== null && page.presenter.reinstallSheet !== null
         z: 20
 
-        Rectangle {
-            anchors.fill: parent
-            color: "#000000"
-            opacity: 0.18
-        }
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
-            hoverEnabled: true
-            onWheel: wheel => wheel.accepted = true
-        }
         ReinstallSheet {
             anchors.centerIn: parent
             height: implicitHeight
@@ -235,7 +224,7 @@ Item {
         Rectangle {
             objectName: "listCard"
             height: list.implicitHeight
-            radius: 18
+            radius: Metrics.radiusCard
             color: Palette.surface
             border.width: 1
             border.color: Palette.border
@@ -267,7 +256,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Palette.alert
-                    font: Typography.font(Typography.ArchivoRegular, 12)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 }
                 Column {
                     x: 12
@@ -286,7 +275,7 @@ Item {
                         text: page.presenter.noMatchText
                         wrapMode: Text.Wrap
                         color: Palette.inkSecondary
-                        font: Typography.font(Typography.ArchivoRegular, 14)
+                        font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
                     }
                     Repeater {
                         id: rowRepeater
@@ -294,34 +283,37 @@ Item {
                         model: page.presenter.rows
 
                         delegate: Column {
-                            required property var modelData
+                            id: group
+
+                            required property string rowId
+                            required property var row
 
                             width: parent.width
 
                             Rule {
                                 weight: 1
-                                visible: modelData.rule
+                                visible: group.row.rule
                             }
                             BackupGroupRow {
-                                objectName: "groupRow_" + modelData.id
+                                objectName: "groupRow_" + group.rowId
                                 width: parent.width
-                                row: modelData
-                                tileColor: modelData.installed ? Palette.control
+                                row: group.row
+                                tileColor: group.row.installed ? Palette.control
                                                                : page.presenter.greyed(Palette.control)
-                                onClicked: page.presenter.rowTapped(modelData.id)
-                                onSelectionToggled: page.presenter.toggleSelected(modelData.id)
+                                onClicked: page.presenter.rowTapped(group.rowId)
+                                onSelectionToggled: page.presenter.toggleSelected(group.rowId)
                             }
                             Loader {
                                 objectName: "groupDetail"
                                 x: 24
                                 width: parent.width - 48
-                                active: modelData.open === true
+                                active: group.row.open === true
                                 visible: active
                                 height: active && item !== null ? item.implicitHeight + 12 : 0
 
                                 sourceComponent: GroupDetail {
                                     presenter: page.presenter
-                                    groupId: modelData.id
+                                    groupId: group.rowId
                                 }
                             }
                         }

@@ -74,6 +74,13 @@ BackupsPagePresenter::BackupsPagePresenter(Services services, QObject *parent)
                                         .chooseBackupLocation = m_services.actions.chooseBackupLocation,
                                         .openSettings = [this] { openBackupSettings(); }},
                                        this);
+    // The lists follow every change the page tells.
+    connect(this, &BackupsPagePresenter::changed, this, [this] {
+        m_rowModel.setRows(rows());
+        m_entryModel.setRows(entryRows());
+    });
+    m_rowModel.setRows(rows());
+    m_entryModel.setRows(entryRows());
 }
 
 BackupsPagePresenter::~BackupsPagePresenter() = default;

@@ -4,6 +4,7 @@
 #include "ui/backups/BackupGroups.h"
 #include "ui/backups/BackupGroupsSource.h"
 #include "ui/backups/ReinstallPresenter.h"
+#include "ui/foundation/RowMapListModel.h"
 
 #include <QColor>
 #include <QHash>
@@ -54,9 +55,11 @@ class BackupsPagePresenter : public QObject
     Q_PROPERTY(QStringList returnedIDs READ returnedIDs NOTIFY changed)
     Q_PROPERTY(qint64 versionsTotal READ versionsTotal NOTIFY changed)
     Q_PROPERTY(qint64 dataTotal READ dataTotal NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // The groups shown: {rowId, row}, each row a map as `rows()` writes it.
+    Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
     Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY changed)
-    Q_PROPERTY(QVariantList entryRows READ entryRows NOTIFY changed)
+    // The open group's entries: {rowId, row}, each row a map as `entryRows()` writes it.
+    Q_PROPERTY(QAbstractItemModel *entryRows READ entryModel CONSTANT)
     Q_PROPERTY(bool openGroupBusy READ openGroupBusy NOTIFY changed)
     Q_PROPERTY(QString detailNote READ detailNote NOTIFY changed)
     Q_PROPERTY(QObject *reinstallSheet READ reinstallSheet NOTIFY changed)
@@ -183,6 +186,7 @@ public:
     // The visible rows: {id, name, detailLine, tag, tagHelp, installed, iconPath, keptIcon,
     // open, selected, selecting, rule}.
     QVariantList rows() const;
+    QAbstractItemModel *rowModel() { return &m_rowModel; }
     // The kept icon of a removed app, greyed, as a data URL; empty until read or when none.
     QString keptIconURL(const QString &id) const { return m_keptIcons.value(id); }
 
@@ -192,6 +196,7 @@ public:
     bool isBusy(const QString &id) const;
     // The open group's entry rows (see BackupEntries::rows), with "enabled" for their action.
     QVariantList entryRows() const;
+    QAbstractItemModel *entryModel() { return &m_entryModel; }
     bool openGroupBusy() const;
     // "Only its data was kept…" for a removed app with nothing but data; else empty.
     QString detailNote() const;
@@ -311,6 +316,8 @@ private:
     BackupSetupPresenter *m_setup;
     // By group id: the data URL, or empty while it is read or when it cannot be.
     QHash<QString, QString> m_keptIcons;
+    RowMapListModel m_rowModel;
+    RowMapListModel m_entryModel;
 };
 
 } // namespace quillmoss

@@ -118,7 +118,7 @@ Rectangle {
                 height: parent.height
                 clip: true
                 visible: sheet.ready && !sheet.presenter.measuring
-                model: sheet.ready && !sheet.presenter.measuring ? sheet.presenter.rows : []
+                model: sheet.ready && !sheet.presenter.measuring ? sheet.presenter.rows : null
                 boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
                 header: Item {
                     width: list.width
@@ -164,11 +164,16 @@ Rectangle {
                     }
                 }
                 delegate: DataBackupReviewRow {
+                    id: reviewRow
+
+                    required property int index
+                    required property string rowId
+                    required row
+
                     width: list.width
-                    row: modelData
                     choosing: sheet.choosing
-                    first: index === 0
-                    onToggled: if (sheet.ready) sheet.presenter.toggle(modelData.id)
+                    first: reviewRow.index === 0
+                    onToggled: if (sheet.ready) sheet.presenter.toggle(reviewRow.rowId)
                 }
 
                 Controls.ScrollBar.vertical: Controls.ScrollBar {

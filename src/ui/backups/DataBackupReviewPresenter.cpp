@@ -43,6 +43,7 @@ DataBackupReviewPresenter::DataBackupReviewPresenter(Services services, bool cho
     for (auto signal : {&QuillmossModel::dataBackupAllChanged, &QuillmossModel::dataBackupIDsChanged,
                         &QuillmossModel::dataBackupExcludedIDsChanged, &QuillmossModel::recordsChanged})
         connect(&model, signal, this, &DataBackupReviewPresenter::changed);
+    connect(this, &DataBackupReviewPresenter::changed, this, [this] { m_rowModel.setRows(rows()); });
 }
 
 DataBackupReviewPresenter::~DataBackupReviewPresenter()

@@ -4,6 +4,7 @@
 #include "backups/DataMeasure.h"
 #include "backups/DataSpace.h"
 #include "core/TaskHandle.h"
+#include "ui/foundation/RowMapListModel.h"
 
 #include <QList>
 #include <QLocale>
@@ -35,7 +36,8 @@ class DataBackupReviewPresenter : public QObject
     Q_PROPERTY(int measured READ measured NOTIFY changed)
     Q_PROPERTY(int toMeasure READ toMeasure NOTIFY changed)
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // The measured apps: {rowId, row}, each row a map as `rows()` writes it.
+    Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
     Q_PROPERTY(QString noneText READ noneText NOTIFY changed)
     Q_PROPERTY(QString withoutDataText READ withoutDataText NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
@@ -79,6 +81,7 @@ public:
     std::optional<DataBackup::Estimate> estimate() const;
     // {id, name, size, muted, tag, tagHelp, checked, iconPath}, in the estimate's order.
     QVariantList rows() const;
+    QAbstractItemModel *rowModel() { return &m_rowModel; }
     QString noneText() const;
     QString withoutDataText() const;
     QString totalText() const;
@@ -136,6 +139,7 @@ private:
     std::optional<DataBackup::Space> m_space;
     int m_measured = 0;
     int m_toMeasure = 0;
+    RowMapListModel m_rowModel;
 };
 
 } // namespace quillmoss

@@ -12,7 +12,7 @@ Column {
 
     property QtObject presenter: null
     property string groupId
-    readonly property var entries: presenter !== null ? presenter.entryRows : []
+    readonly property QtObject entries: presenter !== null ? presenter.entryRows : null
     readonly property bool busy: presenter !== null && presenter.openGroupBusy
     readonly property string note: presenter !== null ? presenter.detailNote : ""
 
@@ -30,9 +30,12 @@ Column {
         model: detail.entries
 
         delegate: Column {
-            required property var modelData
+            id: dated
 
-            objectName: "entry_" + modelData.id
+            required property string rowId
+            required property var row
+
+            objectName: "entry_" + dated.rowId
             width: detail.width
             topPadding: 6
             bottomPadding: 6
@@ -40,22 +43,22 @@ Column {
 
             EntryRow {
                 width: parent.width
-                entry: modelData
+                entry: dated.row
                 busy: detail.busy
-                onToggled: detail.presenter.toggleExpandedData(modelData.id)
+                onToggled: detail.presenter.toggleExpandedData(dated.rowId)
                 onActed: {
-                    if (modelData.actionKind === "reinstall")
-                        detail.presenter.askReinstall(modelData.id);
+                    if (dated.row.actionKind === "reinstall")
+                        detail.presenter.askReinstall(dated.rowId);
                     else
-                        detail.presenter.requestEntryRestore(modelData.id);
+                        detail.presenter.requestEntryRestore(dated.rowId);
                 }
             }
             DataContents {
                 x: 20
                 width: parent.width - 20
-                visible: modelData.expanded === true && modelData.contents !== null
-                         && modelData.contents !== undefined
-                contents: visible ? modelData.contents : ({})
+                visible: dated.row.expanded === true && dated.row.contents !== null
+                         && dated.row.contents !== undefined
+                contents: visible ? dated.row.contents : ({})
             }
         }
     }

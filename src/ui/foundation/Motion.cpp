@@ -1,6 +1,7 @@
 #include "ui/foundation/Motion.h"
 
 #include "ui/foundation/AppAppearance.h"
+#include "ui/foundation/ClockAnimationDriver.h"
 #include "ui/foundation/Foundation.h"
 
 #include <QPointF>
@@ -116,6 +117,20 @@ Motion::Motion(const AppAppearance &appearance, QObject *parent)
         last = reduceMotion();
         Q_EMIT reduceMotionChanged();
     });
+}
+
+Motion::~Motion() = default;
+
+void Motion::runOn(const Clock &clock)
+{
+    m_driver.reset();
+    m_driver = std::make_unique<ClockAnimationDriver>(clock);
+}
+
+void Motion::advanceFrame()
+{
+    if (m_driver)
+        m_driver->advance();
 }
 
 bool Motion::reduceMotion() const

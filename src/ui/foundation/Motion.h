@@ -5,12 +5,16 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class QJSEngine;
 class QQmlEngine;
 
 namespace quillmoss {
 
 class AppAppearance;
+class Clock;
+class ClockAnimationDriver;
 
 // The rules every animation follows: its curve and its length, and none at all under Reduce
 // Motion. A view binds whether an animation runs to `reduceMotion` (a Behavior's `enabled`, or
@@ -47,6 +51,7 @@ public:
 
     // `appearance` must outlive it.
     explicit Motion(const AppAppearance &appearance, QObject *parent = nullptr);
+    ~Motion() override;
 
     bool reduceMotion() const;
     // The length of a motion in milliseconds, whatever the setting.
@@ -59,11 +64,19 @@ public:
 
     static Motion *create(QQmlEngine *engine, QJSEngine *);
 
+    // The views' animations, their timers among them, follow the display's frames until they
+    // are put on `clock`: from then on they move only at advanceFrame(), by as far as the clock
+    // moved since the last frame, so a test sees exactly the frames it asks for. `clock` must
+    // outlive this, or the next runOn().
+    void runOn(const Clock &clock);
+    void advanceFrame();
+
 Q_SIGNALS:
     void reduceMotionChanged();
 
 private:
     const AppAppearance &m_appearance;
+    std::unique_ptr<ClockAnimationDriver> m_driver;
 };
 
 } // namespace quillmoss

@@ -2,19 +2,24 @@
 import Quillmoss.Foundation
 import QtQuick
 
-// An alert over its parent, modal: a title, a message and its buttons stacked full width in the
-// order given. Each button is {label, role}: "cancel", "destructive", "default" or none. Return
-// presses the default button and Escape the cancel one; with no such button the key does
-// nothing. A press reports the button's index, then closes the alert.
+// An alert over its parent, modal: a title, a message, what the owner puts in it (a check box)
+// and its buttons stacked full width in the order given. Each button is {label, role}, role
+// "cancel", "destructive", "default" or none, with its object's `name` ("alertButton<index>"
+// without one) and whether it is `shown` (it is without one). Return presses the default button
+// and Escape the cancel one; with no such button the key does nothing. A press reports the
+// button's index, then closes the alert.
 //   shown, title, message, buttons
+//   contentWidth  the width of the card's texts, the owner's content and the buttons
 //   answered(index), closed()
-Item {
+ModalLayer {
     id: alert
 
     property bool shown: false
     property string title
     property string message
     property var buttons: []
+    readonly property alias contentWidth: body.width
+    default property alias content: accessory.data
 
     signal answered(int index)
     signal closed
@@ -45,24 +50,13 @@ Item {
     Keys.onEscapePressed: press(indexOfRole("cancel"))
 
     Rectangle {
-        anchors.fill: parent
-        color: "#000000"
-        opacity: 0.18
-    }
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
-        hoverEnabled: true
-        onWheel: wheel => wheel.accepted = true
-    }
-    Rectangle {
         id: card
 
         objectName: "alertCard"
         anchors.centerIn: parent
         width: 300
         height: body.implicitHeight + 40
-        radius: 14
+        radius: Metrics.radiusAlert
         color: Palette.surface
         border.width: 1
         border.color: Palette.border
@@ -73,11 +67,11 @@ Item {
             x: 20
             y: 20
             width: card.width - 40
-            spacing: 14
+            spacing: Metrics.spacingLoose
 
             Column {
                 width: parent.width
-                spacing: 6
+                spacing: Metrics.spacingSnug
 
                 Text {
                     width: parent.width
@@ -85,7 +79,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: alert.title
                     color: Palette.ink
-                    font: Typography.font(Typography.System, 13, Font.Bold)
+                    font: Typography.font(Typography.System, Metrics.textBody, Font.Bold)
                 }
                 Text {
                     width: parent.width
@@ -94,12 +88,20 @@ Item {
                     wrapMode: Text.Wrap
                     text: alert.message
                     color: Palette.inkBody
-                    font: Typography.font(Typography.System, 11)
+                    font: Typography.font(Typography.System, Metrics.textCaption)
                 }
             }
+            // Takes no room while it holds nothing shown.
             Column {
+                id: accessory
+
                 width: parent.width
-                spacing: 8
+            }
+            Column {
+                id: buttonColumn
+
+                width: parent.width
+                spacing: Metrics.spacingSmall
 
                 Repeater {
                     model: alert.buttons
@@ -108,8 +110,9 @@ Item {
                         required property var modelData
                         required property int index
 
-                        objectName: "alertButton" + index
-                        width: body.width
+                        objectName: modelData.name ?? "alertButton" + index
+                        width: buttonColumn.width
+                        visible: modelData.shown ?? true
                         kind: modelData.role === "default" ? "primary"
                               : modelData.role === "destructive" ? "glassCaution" : "secondary"
                         title: modelData.label

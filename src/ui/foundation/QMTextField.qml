@@ -12,9 +12,9 @@ T.TextField {
 
     property bool mono: false
     property bool focused: activeFocus
-    property real focusLine: focused ? 1 : 0
+    readonly property alias focusLine: frame.focusLine
 
-    font: mono ? Typography.font(Typography.SystemMonospaced, 13) : Typography.font(Typography.ArchivoRegular, 14)
+    font: mono ? Typography.font(Typography.SystemMonospaced, Metrics.textBody) : Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
     color: Palette.ink
     placeholderTextColor: Palette.inkFaint
     leftPadding: 16
@@ -24,17 +24,6 @@ T.TextField {
     verticalAlignment: TextInput.AlignVCenter
     implicitWidth: Math.max(contentWidth, placeholder.implicitWidth) + leftPadding + rightPadding
     implicitHeight: Math.max(contentHeight, placeholder.implicitHeight)
-
-    // Off under Reduce Motion: an animation of no length would still land a frame late.
-    Behavior on focusLine {
-        enabled: !Motion.reduceMotion
-
-        NumberAnimation {
-            duration: Motion.milliseconds(0.12)
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: Motion.easeOut
-        }
-    }
 
     Text {
         id: placeholder
@@ -50,27 +39,9 @@ T.TextField {
         visible: field.length === 0 && field.preeditText === ""
     }
 
-    background: Rectangle {
-        radius: 12
-        color: Palette.surface
+    background: FieldFrame {
+        id: frame
 
-        // Half a point out, so each 1-point line is centred on the edge.
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -0.5
-            radius: 12.5
-            color: "transparent"
-            border.width: 1
-            border.color: Palette.border
-        }
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -field.focusLine / 2
-            radius: 12 + field.focusLine / 2
-            color: "transparent"
-            border.width: field.focusLine
-            border.color: Palette.ink
-            visible: field.focusLine > 0
-        }
+        focused: field.focused
     }
 }

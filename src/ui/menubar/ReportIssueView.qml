@@ -69,10 +69,10 @@ Item {
             x: 32
             y: 24
             width: scroller.width - 64
-            spacing: 24
+            spacing: Metrics.spacingSection
 
             Row {
-                spacing: 12
+                spacing: Metrics.spacingMedium
 
                 AppIcon {
                     anchors.verticalCenter: parent.verticalCenter
@@ -81,7 +81,7 @@ Item {
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 2
+                    spacing: Metrics.spacingHairline
 
                     SmallCapsLabel {
                         caption: qsTranslate("Quillmoss", "Report a problem")
@@ -92,18 +92,18 @@ Item {
                         text: root.presenter ? root.presenter.appName : ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font: Typography.font(Typography.ArchivoExtraBold, 22)
+                        font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleMedium)
                         color: Palette.ink
                     }
                 }
             }
             Column {
                 width: parent.width
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 Text {
                     text: qsTranslate("Quillmoss", "What went wrong?")
-                    font: Typography.font(Typography.ArchivoMedium, 14)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
                     color: Palette.ink
                 }
                 Repeater {
@@ -120,7 +120,7 @@ Item {
             }
             Column {
                 width: parent.width
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 T.TextArea {
                     id: note
@@ -136,7 +136,7 @@ Item {
                     placeholderTextColor: Palette.inkFaint
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
-                    font: Typography.font(Typography.ArchivoRegular, 14)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
                     color: Palette.ink
                     leftPadding: 16
                     rightPadding: 16
@@ -159,8 +159,8 @@ Item {
                         color: note.placeholderTextColor
                         visible: note.length === 0 && note.preeditText === ""
                     }
-                    background: ReportFieldFrame {
-                        focusLine: note.activeFocus ? 1 : 0
+                    background: FieldFrame {
+                        focused: note.activeFocus
                     }
                 }
                 QMTextField {
@@ -177,7 +177,7 @@ Item {
                 Text {
                     visible: root.presenter !== null && root.presenter.showsEmailHint
                     text: qsTranslate("Quillmoss", "Check the email address")
-                    font: Typography.font(Typography.ArchivoRegular, 12)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                     color: Palette.inkSecondary
                 }
                 Text {
@@ -187,7 +187,7 @@ Item {
                     text: root.presenter ? root.presenter.error : ""
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font: Typography.font(Typography.ArchivoRegular, 12)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                     color: Palette.inkSecondary
                 }
             }
@@ -203,7 +203,7 @@ Item {
             x: 32
             y: 48
             width: scroller.width - 64
-            spacing: 12
+            spacing: Metrics.spacingMedium
 
             SymbolImage {
                 name: "checkmark.circle"
@@ -213,7 +213,7 @@ Item {
             }
             Text {
                 text: qsTranslate("Quillmoss", "Sent")
-                font: Typography.font(Typography.ArchivoExtraBold, 24)
+                font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleLarge)
                 color: Palette.ink
             }
             TextEdit {
@@ -222,14 +222,14 @@ Item {
                 selectByMouse: true
                 textFormat: TextEdit.PlainText
                 text: qsTranslate("Quillmoss", "Reference %1").arg(root.presenter ? root.presenter.reference : "")
-                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                 color: Palette.inkSecondary
             }
             Text {
                 width: parent.width
                 text: qsTranslate("Quillmoss", "Quillmoss will email you when it’s fixed.")
                 wrapMode: Text.Wrap
-                font: Typography.font(Typography.ArchivoRegular, 14)
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
                 color: Palette.inkSecondary
             }
         }
@@ -254,7 +254,7 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 32
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: Metrics.spacingSmall
 
             QMButton {
                 visible: root.sent

@@ -220,36 +220,43 @@ Item {
                         model: page.presenter.groups
 
                         delegate: Column {
-                            required property var modelData
+                            id: dayGroup
+
                             required property int index
+                            required property string label
+                            required property QtObject entries
 
                             width: days.width
 
                             Item {
                                 width: parent.width
-                                height: (index === 0 ? 0 : 24) + heading.implicitHeight + 8
+                                height: (dayGroup.index === 0 ? 0 : 24) + heading.implicitHeight + 8
 
                                 SmallCapsLabel {
                                     id: heading
 
                                     x: 12
-                                    y: index === 0 ? 0 : 24
+                                    y: dayGroup.index === 0 ? 0 : 24
                                     width: parent.width - 24
-                                    caption: modelData.label
+                                    caption: dayGroup.label
                                     color: Palette.inkSecondary
                                 }
                             }
                             Repeater {
-                                model: modelData.rows
+                                model: dayGroup.entries
 
                                 delegate: HistoryRow {
-                                    required property var modelData
+                                    id: entryRow
+
+                                    required property string entryId
+                                    required property var entry
+                                    required property bool hasMenu
 
                                     width: days.width
-                                    row: modelData
-                                    menuTitle: modelData.hasMenu ? page.presenter.menuTitle(modelData.id) : ""
-                                    onActivated: page.presenter.open(modelData.id)
-                                    onMenuChosen: page.presenter.chooseMenuItem(modelData.id)
+                                    row: entryRow.entry
+                                    menuTitle: entryRow.hasMenu ? page.presenter.menuTitle(entryRow.entryId) : ""
+                                    onActivated: page.presenter.open(entryRow.entryId)
+                                    onMenuChosen: page.presenter.chooseMenuItem(entryRow.entryId)
                                 }
                             }
                         }

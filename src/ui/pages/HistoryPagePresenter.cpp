@@ -40,6 +40,8 @@ HistoryPagePresenter::HistoryPagePresenter(Services services, QObject *parent)
         connect(&m_services.model, input, this, &HistoryPagePresenter::changed);
     connect(m_rows, &HistoryRowPresenter::changed, this, &HistoryPagePresenter::changed);
     m_rows->locate(m_services.history.entries());
+    connect(this, &HistoryPagePresenter::changed, this, [this] { m_groups.setDays(groups()); });
+    m_groups.setDays(groups());
 }
 
 HistoryPagePresenter::~HistoryPagePresenter() = default;
@@ -215,27 +217,26 @@ void HistoryPagePresenter::setRetentionIndex(int index)
         m_services.history.setRetention(retentions[index]);
 }
 
-QVariantList HistoryPagePresenter::groups() const
+QList<HistoryDayListModel::Day> HistoryPagePresenter::groups() const
 {
     const QDateTime now = m_services.clock.now();
     const QLocale locale = m_services.model.appLocale();
-    QVariantList groups;
+    QList<HistoryDayListModel::Day> groups;
     int budget = m_window.shown();
     for (const DayGroup &group : dayGroups()) {
         if (budget <= 0)
             break;
-        QVariantList rows;
+        QList<HistoryEntryListModel::Entry> rows;
         for (const HistoryEntry &entry : group.entries) {
             if (budget-- <= 0)
                 break;
             QVariantMap row = m_rows->row(entry, now, locale, m_services.zone);
+            const bool hasMenu = rowMenu(entry).has_value();
             row.insert(QStringLiteral("expanded"), m_expanded.contains(entry.id));
-            row.insert(QStringLiteral("hasMenu"), rowMenu(entry).has_value());
-            rows.append(row);
+            row.insert(QStringLiteral("hasMenu"), hasMenu);
+            rows.append({entry.id.toString(QUuid::WithoutBraces), row, hasMenu});
         }
-        groups.append(QVariantMap{{QStringLiteral("day"), group.day},
-                                  {QStringLiteral("label"), dayLabel(group.day)},
-                                  {QStringLiteral("rows"), rows}});
+        groups.append({group.day.toString(Qt::ISODate), dayLabel(group.day), rows});
     }
     return groups;
 }

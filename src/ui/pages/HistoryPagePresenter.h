@@ -2,6 +2,7 @@
 
 #include "history/HistoryEntry.h"
 #include "history/HistoryStore.h"
+#include "ui/pages/HistoryDayListModel.h"
 #include "ui/pages/RowWindow.h"
 
 #include <QDate>
@@ -41,7 +42,9 @@ class HistoryPagePresenter : public QObject
     Q_PROPERTY(int failedCount READ failedCount NOTIFY changed)
     Q_PROPERTY(bool failedOnly READ failedOnly WRITE setFailedOnly NOTIFY changed)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
-    Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
+    // The days as far as the rows shown reach: {day, label, entries}, where `entries` is the
+    // day's own model of rows {entryId, entry, hasMenu}.
+    Q_PROPERTY(QAbstractItemModel *groups READ groupModel CONSTANT)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(bool showsNoMatch READ showsNoMatch NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
@@ -109,9 +112,10 @@ public:
     QString retentionLabel() const;
     QVariantList retentionItems() const;
 
-    // The groups as the view lays them out, as far as the rows shown reach: {day, label,
-    // rows: [HistoryRowPresenter::row … + expanded]}.
-    QVariantList groups() const;
+    // The groups as the view lays them out, as far as the rows shown reach; each row is
+    // HistoryRowPresenter::row with `expanded` and `hasMenu`.
+    QList<HistoryDayListModel::Day> groups() const;
+    HistoryDayListModel *groupModel() { return &m_groups; }
     bool hasMore() const;
 
     void openEntry(const HistoryEntry &entry);
@@ -148,6 +152,7 @@ private:
     RowWindow m_window;
     // The day groups, read by several properties at each change, filtered once per change.
     mutable std::optional<QList<DayGroup>> m_dayGroups;
+    HistoryDayListModel m_groups;
 };
 
 } // namespace quillmoss

@@ -44,7 +44,7 @@ Item {
             SkippedVersionsCard {
                 objectName: "skippedVersions"
                 width: page.width
-                visible: page.presenter.skippedRows.length > 0
+                visible: count > 0
                 rows: page.presenter.skippedRows
                 onSelect: appId => page.select(appId)
                 onStopSkipping: appId => page.presenter.stopSkipping(appId)
@@ -125,29 +125,38 @@ Item {
                     width: parent.width
                 }
                 Repeater {
+                    id: listed
+
                     model: page.presenter.listedRows
 
                     delegate: Column {
-                        required property var modelData
+                        id: entry
+
                         required property int index
+                        required property string appId
+                        required property string name
+                        required property string bundleId
+                        required property string iconPath
+                        required property string installedVersion
 
                         width: ignored.width
 
                         IgnoredRow {
                             width: parent.width
-                            row: modelData
+                            // The row reads its fields by name, here the roles above.
+                            row: entry
                             // Read for its change: the presenter's one notice covers the selection.
                             isSelected: {
                                 void page.presenter.allSelected;
-                                return page.presenter.isSelected(modelData.appId);
+                                return page.presenter.isSelected(entry.appId);
                             }
-                            onToggle: page.presenter.toggle(modelData.appId)
-                            onSelect: page.select(modelData.appId)
-                            onRestore: page.presenter.restore(modelData.appId)
+                            onToggle: page.presenter.toggle(entry.appId)
+                            onSelect: page.select(entry.appId)
+                            onRestore: page.presenter.restore(entry.appId)
                         }
                         Rule {
                             width: parent.width
-                            visible: index < page.presenter.listedRows.length - 1
+                            visible: entry.index < listed.count - 1
                         }
                     }
                 }

@@ -4,7 +4,6 @@
 #include "ui/pages/SelectionPort.h"
 
 #include <QCollator>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -21,6 +20,14 @@ IgnoredPagePresenter::IgnoredPagePresenter(QuillmossModel &model, SelectionPort 
     // Only a change of the list trims the selection; coming to the page leaves it as it is.
     connect(&m_model, &QuillmossModel::ignoredIDsChanged, this, &IgnoredPagePresenter::trimSelection);
     connect(&m_selection, &SelectionPort::changed, this, &IgnoredPagePresenter::changed);
+    connect(this, &IgnoredPagePresenter::changed, this, &IgnoredPagePresenter::updateLists);
+    updateLists();
+}
+
+void IgnoredPagePresenter::updateLists()
+{
+    m_listed.setApps(listedRows());
+    m_skipped.setApps(skippedRows());
 }
 
 QuillmossModel::Records IgnoredPagePresenter::ignoredRecords() const
@@ -54,30 +61,31 @@ QString IgnoredPagePresenter::subline() const
     return localizedInAppLanguage("Never counted, never updated");
 }
 
-QVariantMap IgnoredPagePresenter::rowOf(const AppRecord &record) const
+IgnoredAppListModel::App IgnoredPagePresenter::rowOf(const AppRecord &record) const
 {
-    return {{QStringLiteral("appId"), record.id()},
-            {QStringLiteral("name"), m_model.displayName(record.app)},
-            {QStringLiteral("bundleId"), record.app.bundleIdentifier},
-            {QStringLiteral("iconPath"), record.app.path.toLocalFile()},
-            {QStringLiteral("installedVersion"), record.installedVersionText()}};
+    return {.id = record.id(),
+            .name = m_model.displayName(record.app),
+            .bundleId = record.app.bundleIdentifier,
+            .iconPath = record.app.path.toLocalFile(),
+            .installedVersion = record.installedVersionText(),
+            .skippedText = {}};
 }
 
-QVariantList IgnoredPagePresenter::listedRows() const
+QList<IgnoredAppListModel::App> IgnoredPagePresenter::listedRows() const
 {
-    QVariantList rows;
+    QList<IgnoredAppListModel::App> rows;
     const QuillmossModel::Records records = ignoredRecords();
     for (qsizetype i = 0; i < std::min<qsizetype>(records.size(), m_window.shown()); ++i)
         rows.append(rowOf(records[i]));
     return rows;
 }
 
-QVariantList IgnoredPagePresenter::skippedRows() const
+QList<IgnoredAppListModel::App> IgnoredPagePresenter::skippedRows() const
 {
-    QVariantList rows;
+    QList<IgnoredAppListModel::App> rows;
     for (const AppRecord &record : m_model.skippedRecords()) {
-        QVariantMap row = rowOf(record);
-        row.insert(QStringLiteral("skippedText"), localizedInAppLanguage("skipped %1").arg(record.updateVersionText()));
+        IgnoredAppListModel::App row = rowOf(record);
+        row.skippedText = localizedInAppLanguage("skipped %1").arg(record.updateVersionText());
         rows.append(row);
     }
     return rows;

@@ -1,27 +1,27 @@
 #pragma once
 
 #include "model/QuillmossModel.h"
+#include "ui/pages/IgnoredAppListModel.h"
 #include "ui/pages/RowWindow.h"
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 
 namespace quillmoss {
 
 class SelectionPort;
 
 // The Ignored page: the apps the user set aside, listed 14 at a time with a selection that may
-// reach past the listed rows, and the apps whose offered version was skipped. Rows are maps
-// {appId, name, bundleId, iconPath, installedVersion} (skipped rows add `skippedText`).
+// reach past the listed rows, and the apps whose offered version was skipped. Rows have
+// {appId, name, bundleId, iconPath, installedVersion} (skipped rows fill `skippedText`).
 class IgnoredPagePresenter : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString lead READ lead CONSTANT)
     Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
     Q_PROPERTY(QString subline READ subline NOTIFY changed)
-    Q_PROPERTY(QVariantList listedRows READ listedRows NOTIFY changed)
-    Q_PROPERTY(QVariantList skippedRows READ skippedRows NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel *listedRows READ listedModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *skippedRows READ skippedModel CONSTANT)
     Q_PROPERTY(int ignoredCount READ ignoredCount NOTIFY changed)
     Q_PROPERTY(int shown READ shown NOTIFY changed)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
@@ -40,8 +40,10 @@ public:
     QString lead() const;
     QString scribbled() const;
     QString subline() const;
-    QVariantList listedRows() const;
-    QVariantList skippedRows() const;
+    QList<IgnoredAppListModel::App> listedRows() const;
+    QList<IgnoredAppListModel::App> skippedRows() const;
+    QAbstractItemModel *listedModel() { return &m_listed; }
+    QAbstractItemModel *skippedModel() { return &m_skipped; }
     int ignoredCount() const;
     int shown() const { return m_window.shown(); }
     bool hasMore() const { return m_window.hasMore(ignoredCount()); }
@@ -62,12 +64,15 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QVariantMap rowOf(const AppRecord &record) const;
+    IgnoredAppListModel::App rowOf(const AppRecord &record) const;
     void trimSelection();
+    void updateLists();
 
     QuillmossModel &m_model;
     SelectionPort &m_selection;
     RowWindow m_window;
+    IgnoredAppListModel m_listed;
+    IgnoredAppListModel m_skipped;
 };
 
 } // namespace quillmoss

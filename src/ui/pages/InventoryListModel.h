@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/foundation/RowEdits.h"
 #include "ui/pages/InventoryRowPresenter.h"
 #include "ui/pages/InventoryRows.h"
-#include "ui/pages/RowEdits.h"
 #include "ui/pages/RowWindow.h"
 
 #include <QAbstractListModel>

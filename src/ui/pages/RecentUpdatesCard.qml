@@ -5,14 +5,15 @@ import QtQuick.Templates as T
 
 // "Updated recently": the apps updated this week, newest first, one line each with the app's
 // icon and name, the version change and the day, and a link to the full history.
-//   entries        maps {id, name, from, to, day, iconPath, changeLabel}, in order; an empty
-//                  iconPath leaves a clear square where the icon goes
+//   entries        a model with the roles entryId, name, from, to, day, iconPath and
+//                  changeLabel, in order; an empty iconPath leaves a clear square where the
+//                  icon goes
 //   viewHistory()  once per click on "View history"
 // The width is the host's.
 Rectangle {
     id: card
 
-    property var entries: []
+    property QtObject entries: null
 
     signal viewHistory
 
@@ -82,13 +83,20 @@ Rectangle {
             width: parent.width
         }
         Repeater {
+            id: lines
+
             model: card.entries
 
             Column {
                 id: line
 
-                required property var modelData
                 required property int index
+                required property string name
+                required property string from
+                required property string to
+                required property string day
+                required property string iconPath
+                required property string changeLabel
 
                 width: stack.width
 
@@ -97,7 +105,7 @@ Rectangle {
                     width: parent.width
                     height: Math.max(28, name.implicitHeight, change.height, day.implicitHeight) + 16
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: [line.modelData.name, line.modelData.changeLabel, line.modelData.day].join(", ")
+                    Accessible.name: [line.name, line.changeLabel, line.day].join(", ")
 
                     Item {
                         id: iconSquare
@@ -110,8 +118,8 @@ Rectangle {
                         Accessible.ignored: true
 
                         AppIcon {
-                            visible: line.modelData.iconPath !== ""
-                            path: line.modelData.iconPath
+                            visible: line.iconPath !== ""
+                            path: line.iconPath
                             size: 28
                         }
                     }
@@ -123,7 +131,7 @@ Rectangle {
                         anchors.right: change.left
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        text: line.modelData.name
+                        text: line.name
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -138,11 +146,11 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 6
                         Accessible.role: Accessible.StaticText
-                        Accessible.name: line.modelData.changeLabel
+                        Accessible.name: line.changeLabel
 
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: line.modelData.from
+                            text: line.from
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font: Typography.font(Typography.SystemMonospaced, 12.5, Font.Normal, 0.2)
@@ -156,8 +164,8 @@ Rectangle {
                         }
                         ChangedVersion {
                             anchors.verticalCenter: parent.verticalCenter
-                            installed: line.modelData.from
-                            offered: line.modelData.to
+                            installed: line.from
+                            offered: line.to
                         }
                     }
                     Text {
@@ -168,7 +176,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.max(90, implicitWidth)
                         horizontalAlignment: Text.AlignRight
-                        text: line.modelData.day
+                        text: line.day
                         textFormat: Text.PlainText
                         maximumLineCount: 1
                         font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
@@ -177,7 +185,7 @@ Rectangle {
                 }
                 Rule {
                     width: parent.width
-                    visible: line.index < card.entries.length - 1
+                    visible: line.index < lines.count - 1
                 }
             }
         }

@@ -4,12 +4,15 @@ import QtQuick
 
 // The card of skipped versions: a caption and the reminder that the next release shows up as
 // usual, then one row per app with a hairline between rows.
-//   rows   skipped rows in display order (see SkippedRow)
+//   rows   a model of the skipped apps in display order, with the roles appId, name, bundleId,
+//          iconPath, installedVersion and skippedText
+//   count  how many rows show
 //   select(appId), stopSkipping(appId)   once per click of a row's app or button
 Rectangle {
     id: card
 
-    property var rows: []
+    property QtObject rows: null
+    readonly property alias count: entries.count
 
     signal select(string appId)
     signal stopSkipping(string appId)
@@ -53,23 +56,33 @@ Rectangle {
             width: parent.width
         }
         Repeater {
+            id: entries
+
             model: card.rows
 
             delegate: Column {
-                required property var modelData
+                id: entry
+
                 required property int index
+                required property string appId
+                required property string name
+                required property string bundleId
+                required property string iconPath
+                required property string installedVersion
+                required property string skippedText
 
                 width: column.width
 
                 SkippedRow {
                     width: parent.width
-                    row: modelData
-                    onSelect: card.select(modelData.appId)
-                    onRestore: card.stopSkipping(modelData.appId)
+                    // The row reads its fields by name, here the roles above.
+                    row: entry
+                    onSelect: card.select(entry.appId)
+                    onRestore: card.stopSkipping(entry.appId)
                 }
                 Rule {
                     width: parent.width
-                    visible: index < card.rows.length - 1
+                    visible: entry.index < entries.count - 1
                 }
             }
         }

@@ -44,6 +44,9 @@ UpdatesPagePresenter::UpdatesPagePresenter(Collaborators collaborators, QObject 
         readRecentEntries();
         refresh();
     });
+    // A line's day and icon follow the clock and the records, read again with every change.
+    connect(this, &UpdatesPagePresenter::changed, this, [this] { m_recentLines.setLines(recentEntries()); });
+    m_recentLines.setLines(recentEntries());
 }
 
 UpdatesPagePresenter::~UpdatesPagePresenter() = default;
@@ -301,11 +304,11 @@ bool UpdatesPagePresenter::posterHighlighted() const
 
 // An entry without the bundle's place borrows it from the app's record; an app that is gone
 // has no icon.
-QVariantList UpdatesPagePresenter::recentEntries() const
+QList<RecentUpdateListModel::Line> UpdatesPagePresenter::recentEntries() const
 {
     const QDateTime now = m_clock.now();
     const QLocale locale = m_model.appLocale();
-    QVariantList lines;
+    QList<RecentUpdateListModel::Line> lines;
     for (const HistoryEntry &entry : m_recent) {
         QString iconPath = entry.appPath ? entry.appPath->toLocalFile() : QString();
         if (!entry.appPath) {
@@ -315,15 +318,13 @@ QVariantList UpdatesPagePresenter::recentEntries() const
             if (found != records.cend())
                 iconPath = found->app.path.toLocalFile();
         }
-        lines.append(
-            QVariantMap{{QStringLiteral("id"), entry.id.toString(QUuid::WithoutBraces)},
-                        {QStringLiteral("name"), entry.name},
-                        {QStringLiteral("from"), entry.from},
-                        {QStringLiteral("to"), entry.to},
-                        {QStringLiteral("day"), UpdatesPageRules::recentDayLabel(entry.date.toDateTime(), now, locale)},
-                        {QStringLiteral("iconPath"), iconPath},
-                        {QStringLiteral("changeLabel"),
-                         localizedInAppLanguage("Updated from %1 to %2").arg(entry.from, entry.to)}});
+        lines.append({.id = entry.id.toString(QUuid::WithoutBraces),
+                      .name = entry.name,
+                      .from = entry.from,
+                      .to = entry.to,
+                      .day = UpdatesPageRules::recentDayLabel(entry.date.toDateTime(), now, locale),
+                      .iconPath = iconPath,
+                      .changeLabel = localizedInAppLanguage("Updated from %1 to %2").arg(entry.from, entry.to)});
     }
     return lines;
 }

@@ -3,6 +3,7 @@
 #include "history/HistoryEntry.h"
 #include "records/AppRecord.h"
 #include "ui/pages/HeroPresenter.h"
+#include "ui/pages/RecentUpdateListModel.h"
 #include "ui/pages/UpdatesPageRules.h"
 
 #include <QList>
@@ -66,7 +67,7 @@ class UpdatesPagePresenter final : public QObject
     Q_PROPERTY(QString posterSubline READ posterSubline NOTIFY changed)
     Q_PROPERTY(bool posterHighlighted READ posterHighlighted NOTIFY changed)
     // The recent-updates card's lines, as maps {id, name, from, to, day, iconPath, changeLabel}.
-    Q_PROPERTY(QVariantList recentEntries READ recentEntries NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel *recentEntries READ recentModel CONSTANT)
 
 public:
     // The first matching row of the page's content table.
@@ -119,7 +120,8 @@ public:
     QString posterSubline() const;
     bool posterHighlighted() const;
     const QList<HistoryEntry> &recentUpdates() const { return m_recent; }
-    QVariantList recentEntries() const;
+    QList<RecentUpdateListModel::Line> recentEntries() const;
+    QAbstractItemModel *recentModel() { return &m_recentLines; }
 
 public Q_SLOTS:
     // The hero row came on screen: without any records, a forced scan starts.
@@ -157,6 +159,7 @@ private:
     HeroPresenter *m_hero;
     UpdatesHeadline m_headline;
     QList<HistoryEntry> m_recent;
+    RecentUpdateListModel m_recentLines;
     bool m_sawFirstScan = false;
     bool m_sawPending = false;
 };

@@ -16,7 +16,7 @@ Column {
     readonly property QtObject model: backups !== null ? backups.model : null
     readonly property bool keepsPrevious: model !== null && model.keepPreviousVersion
 
-    spacing: 12
+    spacing: Metrics.spacingMedium
 
     SubsectionTitle {
         text: qsTranslate("Quillmoss", "App versions")
@@ -31,7 +31,7 @@ Column {
     Column {
         visible: content.keepsPrevious
         width: parent.width
-        spacing: 12
+        spacing: Metrics.spacingMedium
 
         MenuRow {
             width: parent.width
@@ -93,7 +93,7 @@ Column {
                 textFormat: Text.PlainText
                 text: content.backups !== null ? content.backups.dataCaption : ""
                 color: Palette.inkSecondary
-                font: Typography.font(Typography.ArchivoRegular, 12)
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
             }
             QMButton {
                 id: dataButton
@@ -148,7 +148,7 @@ Column {
             elide: Text.ElideRight
             text: content.backups !== null ? content.backups.summaryText : ""
             color: Palette.inkSecondary
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
         QMButton {
             id: openBackups
@@ -164,7 +164,7 @@ Column {
     Column {
         width: parent.width
         topPadding: 4
-        spacing: 4
+        spacing: Metrics.spacingTight
 
         Item {
             width: parent.width
@@ -181,7 +181,7 @@ Column {
                 textFormat: Text.PlainText
                 text: content.backups !== null ? content.backups.locationText : ""
                 color: Palette.inkBody
-                font: Typography.font(Typography.ArchivoRegular, 12)
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
 
                 HoverTip {
                     text: content.backups !== null ? content.backups.rootPath : ""
@@ -192,7 +192,7 @@ Column {
 
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
+                spacing: Metrics.spacingSmall
                 visible: content.backups !== null && !content.backups.moving
 
                 QMButton {
@@ -217,7 +217,7 @@ Column {
             textFormat: Text.PlainText
             text: content.backups !== null ? content.backups.noteText : ""
             color: content.backups !== null && content.backups.noteAlerts ? Palette.accent : Palette.inkSecondary
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
     }
 
@@ -228,24 +228,13 @@ Column {
 
         visible: false
 
-        Item {
+        ModalLayer {
             objectName: "dataReviewOverlay"
             parent: content.Window.window !== null ? content.Window.window.contentItem : holder
             anchors.fill: parent
             visible: review.active
             z: 20
 
-            Rectangle {
-                anchors.fill: parent
-                color: "#000000"
-                opacity: 0.18
-            }
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.AllButtons
-                hoverEnabled: true
-                onWheel: wheel => wheel.accepted = true
-            }
             Loader {
                 id: review
 

@@ -31,7 +31,7 @@ T.AbstractButton {
     background: Rectangle {
         id: face
 
-        radius: 10
+        radius: Metrics.radiusRow
         color: tabButton.selected ? Palette.ink : tabButton.hovering ? Palette.hover : "transparent"
 
         Behavior on color {
@@ -48,7 +48,7 @@ T.AbstractButton {
 
             anchors.centerIn: parent
             width: parent.width
-            spacing: 4
+            spacing: Metrics.spacingTight
 
             Item {
                 id: symbolFrame
@@ -69,12 +69,9 @@ T.AbstractButton {
 
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: {
-                    AppLanguage.code;
-                    return SettingsTabs.title(tabButton.page);
-                }
+                text: SettingsTabs.titles[tabButton.page] ?? ""
                 textFormat: Text.PlainText
-                font: Typography.font(Typography.ArchivoMedium, 11)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textCaption)
                 color: tabButton.foreground
                 maximumLineCount: 1
                 elide: Text.ElideRight

@@ -1,8 +1,15 @@
 #include "ui/settings/SettingsTabCatalogue.h"
 
+#include "ui/foundation/Foundation.h"
 #include "ui/settings/SettingsTab.h"
 
 namespace quillmoss {
+
+SettingsTabCatalogue::SettingsTabCatalogue(const AppLanguage &language, QObject *parent)
+    : QObject(parent)
+{
+    connect(&language, &AppLanguage::changed, this, &SettingsTabCatalogue::titlesChanged);
+}
 
 QStringList SettingsTabCatalogue::all()
 {
@@ -12,16 +19,24 @@ QStringList SettingsTabCatalogue::all()
     return raws;
 }
 
-QString SettingsTabCatalogue::title(const QString &raw)
+QVariantMap SettingsTabCatalogue::titles()
 {
-    const auto tab = fromRawValue<SettingsTab>(raw);
-    return tab ? quillmoss::title(*tab) : QString();
+    QVariantMap titles;
+    for (const SettingsTab tab : allCases<SettingsTab>())
+        titles.insert(rawValue(tab), title(tab));
+    return titles;
 }
 
 QString SettingsTabCatalogue::symbol(const QString &raw)
 {
     const auto tab = fromRawValue<SettingsTab>(raw);
     return tab ? quillmoss::symbol(*tab) : QString();
+}
+
+SettingsTabCatalogue *SettingsTabCatalogue::create(QQmlEngine *engine, QJSEngine *)
+{
+    const AppLanguage *language = Foundation::singleton(engine, &Foundation::language);
+    return language ? new SettingsTabCatalogue(*language) : nullptr;
 }
 
 } // namespace quillmoss

@@ -29,6 +29,8 @@ ToolCardPresenter::ToolCardPresenter(ToolCenter &center, ToolManagerID manager, 
     for (auto signal : {&ToolCenter::statesChanged, &ToolCenter::updatesChanged, &ToolCenter::rowStatesChanged,
                         &ToolCenter::selectionChanged})
         connect(&m_center, signal, this, &ToolCardPresenter::changed);
+    connect(this, &ToolCardPresenter::changed, this, [this] { m_rows.setRowIDs(rowIDs()); });
+    m_rows.setRowIDs(rowIDs());
 }
 
 QString ToolCardPresenter::managerName() const

@@ -2,6 +2,7 @@
 
 #include "tools/ToolManagerID.h"
 #include "tools/ToolUpdate.h"
+#include "ui/tools/ToolRowListModel.h"
 
 #include <QList>
 #include <QObject>
@@ -30,7 +31,8 @@ class ToolCardPresenter : public QObject
     Q_PROPERTY(double verticalPadding READ verticalPadding NOTIFY changed)
     Q_PROPERTY(bool showsColumnTitles READ showsColumnTitles NOTIFY changed)
     Q_PROPERTY(bool showsInstallHint READ showsInstallHint NOTIFY changed)
-    Q_PROPERTY(QStringList rowIDs READ rowIDs NOTIFY changed)
+    // The rows that match the query: {rowId}.
+    Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
     Q_PROPERTY(bool allSelected READ allSelected NOTIFY changed)
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
     Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
@@ -66,6 +68,7 @@ public:
     bool showsColumnTitles() const;
     bool showsInstallHint() const;
     QStringList rowIDs() const;
+    QAbstractItemModel *rowModel() { return &m_rows; }
     bool allSelected() const;
     QString progressText() const;
     QString failureText() const;
@@ -86,6 +89,7 @@ private:
     ToolManagerID m_manager;
     QString m_query;
     bool m_collapsed = false;
+    ToolRowListModel m_rows;
 };
 
 } // namespace quillmoss

@@ -35,23 +35,20 @@ Item {
         // A close the question did not answer is a dismissal.
         onClosed: if (confirmation !== null && confirmation.presented) confirmation.dismiss()
 
-        T.Overlay.modal: Rectangle {
-            color: "#000000"
-            opacity: 0.18
-        }
+        T.Overlay.modal: ModalLayer {}
         background: Rectangle {
             objectName: "questionCard"
-            radius: 14
+            radius: Metrics.radiusAlert
             color: Palette.surface
             border.width: 1
             border.color: Palette.border
         }
         contentItem: Column {
-            spacing: 14
+            spacing: Metrics.spacingLoose
 
             Column {
                 width: parent.width
-                spacing: 6
+                spacing: Metrics.spacingSnug
 
                 Text {
                     objectName: "questionTitle"
@@ -61,7 +58,7 @@ Item {
                     text: question.confirmation !== null ? question.confirmation.title : ""
                     textFormat: Text.PlainText
                     color: Palette.ink
-                    font: Typography.font(Typography.System, 13, Font.Bold)
+                    font: Typography.font(Typography.System, Metrics.textBody, Font.Bold)
                 }
                 Text {
                     objectName: "questionMessage"
@@ -71,12 +68,12 @@ Item {
                     text: question.confirmation !== null ? question.confirmation.message : ""
                     textFormat: Text.PlainText
                     color: Palette.inkBody
-                    font: Typography.font(Typography.System, 11)
+                    font: Typography.font(Typography.System, Metrics.textCaption)
                 }
             }
             Row {
                 width: parent.width
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 QMButton {
                     objectName: "cancelButton"

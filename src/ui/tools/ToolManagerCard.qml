@@ -59,16 +59,6 @@ Rectangle {
         value: card.isCollapsed
         when: card.presenter !== null
     }
-    KeyedRows {
-        id: rowKeys
-    }
-    Connections {
-        target: card.presenter
-
-        function onChanged() {
-            rowKeys.sync(card.presenter.rowIDs);
-        }
-    }
 
     Loader {
         id: content
@@ -78,7 +68,6 @@ Rectangle {
         width: card.width - 24
         active: card.presenter !== null
         sourceComponent: column
-        onLoaded: rowKeys.sync(card.presenter.rowIDs)
     }
 
     Component {
@@ -241,6 +230,9 @@ Rectangle {
             }
             Loader {
                 width: parent.width
+                // A loader keeps the height of the body it last held; a card without a body
+                // takes no room for it.
+                height: item !== null ? item.implicitHeight : 0
                 active: card.presenter.hasBody
                 sourceComponent: {
                     switch (card.presenter.body) {
@@ -287,10 +279,10 @@ Rectangle {
             }
 
             Repeater {
-                model: rowKeys.model
+                model: card.presenter.rows
 
                 delegate: Column {
-                    required property string key
+                    required property string rowId
                     required property int index
 
                     width: parent.width
@@ -302,7 +294,7 @@ Rectangle {
                     ToolRow {
                         width: parent.width
                         parts: card.parts
-                        rowID: key
+                        rowID: rowId
                         versionWidth: card.colVersion
                         tagWidth: card.tagWidth
                         actionWidth: card.actionWidth

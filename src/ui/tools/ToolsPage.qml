@@ -18,22 +18,6 @@ Item {
     property QtObject parts: null
     property Component checkControl: null
     readonly property QtObject presenter: parts !== null ? parts.page : null
-    readonly property var displayNames: ({
-            "homebrew": "Homebrew",
-            "npm": "npm",
-            "pnpm": "pnpm",
-            "uv": "uv"
-        })
-
-    function cardOf(manager) {
-        const cards = page.presenter !== null ? page.presenter.cards : [];
-        for (let i = 0; i < cards.length; ++i) {
-            if (cards[i].id === manager)
-                return cards[i];
-        }
-        return null;
-    }
-
     implicitHeight: body.height
 
     // Nothing shows until the parts are there: every binding below reads them.
@@ -44,16 +28,6 @@ Item {
         active: page.presenter !== null
         sourceComponent: column
     }
-    KeyedRows {
-        id: cardKeys
-    }
-    Connections {
-        target: page.presenter
-
-        function onChanged() {
-            cardKeys.sync(page.presenter.cards.map(card => card.id));
-        }
-    }
     ToolEnableConfirmation {
         confirmation: page.parts !== null ? page.parts.confirmation : null
     }
@@ -63,10 +37,7 @@ Item {
 
         Column {
             spacing: 24
-            Component.onCompleted: {
-                cardKeys.sync(page.presenter.cards.map(card => card.id));
-                page.presenter.appeared();
-            }
+            Component.onCompleted: page.presenter.appeared()
 
             Item {
                 id: heading
@@ -222,32 +193,37 @@ Item {
                 }
 
                 Repeater {
-                    model: cardKeys.model
+                    model: page.presenter.cards
 
                     delegate: DropInTransition {
                         id: entering
 
-                        required property string key
-                        readonly property var info: page.cardOf(key)
+                        required property string manager
+                        required property string query
+                        required property bool isCollapsed
+                        required property bool canReorder
+                        required property bool canMoveUp
+                        required property bool canMoveDown
+                        required property real colVersion
 
                         width: parent.width
                         shown: false
                         Component.onCompleted: shown = true
 
                         ToolManagerCard {
-                            objectName: "card_" + entering.key
+                            objectName: "card_" + entering.manager
                             width: page.width
                             parts: page.parts
-                            manager: entering.key
-                            query: entering.info !== null ? entering.info.query : ""
-                            isCollapsed: entering.info !== null && entering.info.isCollapsed
-                            canReorder: entering.info !== null && entering.info.canReorder
-                            canMoveUp: entering.info !== null && entering.info.canMoveUp
-                            canMoveDown: entering.info !== null && entering.info.canMoveDown
-                            colVersion: entering.info !== null ? entering.info.colVersion : 106
-                            onToggleCollapsed: page.presenter.toggleCollapsed(entering.key)
-                            onMoveUp: page.presenter.move(entering.key, -1)
-                            onMoveDown: page.presenter.move(entering.key, 1)
+                            manager: entering.manager
+                            query: entering.query
+                            isCollapsed: entering.isCollapsed
+                            canReorder: entering.canReorder
+                            canMoveUp: entering.canMoveUp
+                            canMoveDown: entering.canMoveDown
+                            colVersion: entering.colVersion
+                            onToggleCollapsed: page.presenter.toggleCollapsed(entering.manager)
+                            onMoveUp: page.presenter.move(entering.manager, -1)
+                            onMoveDown: page.presenter.move(entering.manager, 1)
                         }
                     }
                 }
@@ -269,13 +245,16 @@ Item {
                     model: page.presenter.offManagers
 
                     delegate: Row {
-                        required property string modelData
+                        id: offRow
+
+                        required property string manager
+                        required property string displayName
 
                         spacing: 12
 
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: qsTranslate("Quillmoss", "%1 is off").arg(page.displayNames[modelData])
+                            text: qsTranslate("Quillmoss", "%1 is off").arg(offRow.displayName)
                             textFormat: Text.PlainText
                             font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
                             color: Palette.inkSecondary
@@ -283,8 +262,8 @@ Item {
                         QMButton {
                             anchors.verticalCenter: parent.verticalCenter
                             kind: "compact"
-                            title: qsTranslate("Quillmoss", "Turn on %1").arg(page.displayNames[modelData])
-                            onClicked: page.presenter.confirming = modelData
+                            title: qsTranslate("Quillmoss", "Turn on %1").arg(offRow.displayName)
+                            onClicked: page.presenter.confirming = offRow.manager
                         }
                     }
                 }
@@ -318,14 +297,15 @@ Item {
                 spacing: 12
 
                 Repeater {
-                    model: ["homebrew", "npm", "pnpm", "uv"]
+                    model: page.presenter.managers
 
                     delegate: QMButton {
-                        required property string modelData
+                        required property string manager
+                        required property string displayName
 
                         kind: "secondary"
-                        title: qsTranslate("Quillmoss", "Turn on %1").arg(page.displayNames[modelData])
-                        onClicked: page.presenter.confirming = modelData
+                        title: qsTranslate("Quillmoss", "Turn on %1").arg(displayName)
+                        onClicked: page.presenter.confirming = manager
                     }
                 }
             }

@@ -9,7 +9,6 @@
 #include "ui/tools/VisibleToolUpdates.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -34,6 +33,21 @@ ToolsPagePresenter::ToolsPagePresenter(ToolCenter &center, QuillmossModel &model
         if (key == QLatin1String(orderKey) || key == QLatin1String(collapsedKey) || key == QLatin1String("appLanguage"))
             Q_EMIT changed();
     });
+    m_offManagers.setSourceModel(&m_managers);
+    m_offManagers.setFilterRole(ToolManagerListModel::IsOnRole);
+    m_offManagers.setFilterFixedString(QStringLiteral("false"));
+    // Every change the page tells may move a card or turn a manager on or off.
+    connect(this, &ToolsPagePresenter::changed, this, &ToolsPagePresenter::updateLists);
+    updateLists();
+}
+
+void ToolsPagePresenter::updateLists()
+{
+    QList<ToolManagerListModel::Manager> managers;
+    for (const auto &[manager, raw] : EnumCases<ToolManagerID>::table)
+        managers.append({rawValue(manager), displayName(manager), m_center.enabledIDs().contains(manager)});
+    m_managers.setManagers(managers);
+    m_cards.setCards(cards());
 }
 
 void ToolsPagePresenter::setQuery(const QString &query)
@@ -80,24 +94,6 @@ QList<ToolManagerID> ToolsPagePresenter::visibleManagers() const
     return visible;
 }
 
-QList<ToolManagerID> ToolsPagePresenter::offManagers() const
-{
-    QList<ToolManagerID> off;
-    for (const auto &[manager, raw] : EnumCases<ToolManagerID>::table) {
-        if (!m_center.enabledIDs().contains(manager))
-            off.append(manager);
-    }
-    return off;
-}
-
-QStringList ToolsPagePresenter::offManagerNames() const
-{
-    QStringList raw;
-    for (ToolManagerID manager : offManagers())
-        raw.append(rawValue(manager));
-    return raw;
-}
-
 QSet<QString> ToolsPagePresenter::collapsedCards() const
 {
     return ToolCardOrder::collapsed(storedCollapsed());
@@ -134,22 +130,20 @@ QString ToolsPagePresenter::subline() const
                           : QString();
 }
 
-QVariantList ToolsPagePresenter::cards() const
+QList<ToolCardListModel::Card> ToolsPagePresenter::cards() const
 {
     const QList<ToolManagerID> visible = visibleManagers();
     const QSet<QString> collapsed = collapsedCards();
-    QVariantList cards;
+    QList<ToolCardListModel::Card> cards;
     for (ToolManagerID manager : shownCards()) {
         const QString raw = rawValue(manager);
-        cards.append(QVariantMap{
-            {QStringLiteral("id"), raw},
-            {QStringLiteral("query"), m_query},
-            {QStringLiteral("isCollapsed"), m_query.isEmpty() && collapsed.contains(raw)},
-            {QStringLiteral("canReorder"), visible.size() >= 2 && m_query.isEmpty()},
-            {QStringLiteral("canMoveUp"), visible.first() != manager},
-            {QStringLiteral("canMoveDown"), visible.last() != manager},
-            {QStringLiteral("colVersion"), versionColumnWidth},
-        });
+        cards.append({.id = raw,
+                      .query = m_query,
+                      .isCollapsed = m_query.isEmpty() && collapsed.contains(raw),
+                      .canReorder = visible.size() >= 2 && m_query.isEmpty(),
+                      .canMoveUp = visible.first() != manager,
+                      .canMoveDown = visible.last() != manager,
+                      .colVersion = versionColumnWidth});
     }
     return cards;
 }

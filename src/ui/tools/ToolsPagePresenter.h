@@ -2,14 +2,16 @@
 
 #include "tools/ToolManagerID.h"
 #include "tools/ToolUpdate.h"
+#include "ui/tools/ToolCardListModel.h"
+#include "ui/tools/ToolManagerListModel.h"
 
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QSortFilterProxyModel>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantList>
 
 #include <chrono>
 #include <optional>
@@ -32,10 +34,13 @@ class ToolsPagePresenter : public QObject
     Q_PROPERTY(QString confirming READ confirming WRITE setConfirming NOTIFY changed)
     Q_PROPERTY(bool anyManagerOn READ anyManagerOn NOTIFY changed)
     Q_PROPERTY(QString subline READ subline NOTIFY changed)
-    Q_PROPERTY(QStringList offManagers READ offManagerNames NOTIFY changed)
-    // One map per card shown: {id, query, isCollapsed, canReorder, canMoveUp, canMoveDown,
+    // Every manager in its fixed order: {manager, displayName, isOn}.
+    Q_PROPERTY(QAbstractItemModel *managers READ managerModel CONSTANT)
+    // The managers that are off, of `managers`.
+    Q_PROPERTY(QAbstractItemModel *offManagers READ offManagerModel CONSTANT)
+    // One row per card shown: {manager, query, isCollapsed, canReorder, canMoveUp, canMoveDown,
     // colVersion}.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel *cards READ cardModel CONSTANT)
     Q_PROPERTY(bool showsBrokenNotice READ showsBrokenNotice NOTIFY changed)
     Q_PROPERTY(bool showsNoMatch READ showsNoMatch NOTIFY changed)
     Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY changed)
@@ -70,15 +75,16 @@ public:
 
     QList<ToolManagerID> cardOrder() const;
     QList<ToolManagerID> visibleManagers() const;
-    QList<ToolManagerID> offManagers() const;
-    QStringList offManagerNames() const;
     QSet<QString> collapsedCards() const;
     QList<ToolManagerID> shownCards() const;
     QList<ToolUpdate> selectedUpdates() const;
 
     bool anyManagerOn() const;
     QString subline() const;
-    QVariantList cards() const;
+    QList<ToolCardListModel::Card> cards() const;
+    QAbstractItemModel *managerModel() { return &m_managers; }
+    QAbstractItemModel *offManagerModel() { return &m_offManagers; }
+    QAbstractItemModel *cardModel() { return &m_cards; }
     bool showsBrokenNotice() const;
     bool showsNoMatch() const;
     QString noMatchTitle() const;
@@ -107,12 +113,16 @@ Q_SIGNALS:
 private:
     QString storedOrder() const;
     QString storedCollapsed() const;
+    void updateLists();
 
     ToolCenter &m_center;
     QuillmossModel &m_model;
     UserDefaults &m_defaults;
     QString m_query;
     std::optional<ToolManagerID> m_confirming;
+    ToolManagerListModel m_managers;
+    QSortFilterProxyModel m_offManagers;
+    ToolCardListModel m_cards;
 };
 
 } // namespace quillmoss

@@ -8,7 +8,7 @@ import QtQuick
 //   shown        whether the sheet is presented
 //   title, name  as PlaceholderSheet shows them
 //   closed()     the sheet was closed, by "Close" or Escape
-Item {
+ModalLayer {
     id: host
 
     property bool shown: false
@@ -21,17 +21,6 @@ Item {
     visible: shown
     z: 10
 
-    Rectangle {
-        anchors.fill: parent
-        color: "#000000"
-        opacity: 0.18
-    }
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
-        hoverEnabled: true
-        onWheel: wheel => wheel.accepted = true
-    }
     PlaceholderSheet {
         id: sheet
 

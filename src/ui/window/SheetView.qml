@@ -8,6 +8,7 @@ import Quillmoss.Tools
 import Quillmoss.Move
 import QtQuick
 import QtQuick.Controls as Controls
+import "PageList.js" as PageList
 
 // The main window's root view: the sidebar's slot beside the page column on the window glass,
 // the banners and cards above the page, the compact bar once the headline has scrolled away,
@@ -42,15 +43,8 @@ Item {
     readonly property bool showsToolsPage: pageHost !== null && presenter.tab === 3
     readonly property bool showsHistoryPage: pageHost !== null && presenter.tab === 4
     readonly property bool showsBackupsPage: pageHost !== null && presenter.tab === 5 && pageHost.makesBackupsPage()
-    // The pages, in the order of the sidebar and of SheetTab.
-    readonly property var pages: [
-        {"title": qsTranslate("Quillmoss", "Apps"), "name": "InventoryPage", "symbol": "app.dashed"},
-        {"title": qsTranslate("Quillmoss", "Updates"), "name": "UpdatesPage", "symbol": "arrow.down.circle"},
-        {"title": qsTranslate("Quillmoss", "Ignored"), "name": "IgnoredPage", "symbol": "circle.slash"},
-        {"title": qsTranslate("Quillmoss", "Tools"), "name": "ToolsPage", "symbol": "command"},
-        {"title": qsTranslate("Quillmoss", "History"), "name": "HistoryPage", "symbol": "clock.arrow.circlepath"},
-        {"title": qsTranslate("Quillmoss", "Backups"), "name": "BackupsPage", "symbol": "externaldrive"}
-    ]
+    // The page shown, as the sidebar lists it.
+    readonly property var shownPage: PageList.all()[presenter.tab]
     readonly property bool onScreen: Window.window !== null && Window.window.visible
     readonly property int layoutMilliseconds: Motion.reduceMotion ? Motion.milliseconds(0.2)
                                                                   : Motion.springMilliseconds(0.28)
@@ -187,7 +181,7 @@ Item {
                 x: 32
                 y: 28
                 width: scroller.width - 64
-                spacing: 24
+                spacing: Metrics.spacingSection
 
                 move: Transition {
                     NumberAnimation {
@@ -234,7 +228,7 @@ Item {
                     Rectangle {
                         width: content.width
                         height: rollback.implicitHeight + 40
-                        radius: 18
+                        radius: Metrics.radiusCard
                         color: Palette.surface
                         border.width: 1
                         border.color: Palette.border
@@ -307,7 +301,7 @@ Item {
             anchors.rightMargin: 32
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 24
-            spacing: 8
+            spacing: Metrics.spacingSmall
 
             move: Transition {
                 NumberAnimation {
@@ -415,18 +409,7 @@ Item {
         anchors.fill: parent
         z: 10
         active: root.pageHost !== null && root.presenter.showsReport
-        sourceComponent: Item {
-            Rectangle {
-                anchors.fill: parent
-                color: "#000000"
-                opacity: 0.18
-            }
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.AllButtons
-                hoverEnabled: true
-                onWheel: wheel => wheel.accepted = true
-            }
+        sourceComponent: ModalLayer {
             ReportIssueView {
                 id: report
 
@@ -453,18 +436,7 @@ Item {
         anchors.fill: parent
         z: 10
         active: root.pageHost !== null && root.presenter.isMoveImportPresented
-        sourceComponent: Item {
-            Rectangle {
-                anchors.fill: parent
-                color: "#000000"
-                opacity: 0.18
-            }
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.AllButtons
-                hoverEnabled: true
-                onWheel: wheel => wheel.accepted = true
-            }
+        sourceComponent: ModalLayer {
             MoveImportView {
                 id: moveImport
 
@@ -515,8 +487,8 @@ Item {
         id: placeholderPage
 
         PlaceholderPage {
-            title: root.pages[root.presenter.tab].title
-            name: root.pages[root.presenter.tab].name
+            title: root.shownPage.title
+            name: root.shownPage.name
         }
     }
 
@@ -589,18 +561,7 @@ Item {
     Component {
         id: detailSheet
 
-        Item {
-            Rectangle {
-                anchors.fill: parent
-                color: "#000000"
-                opacity: 0.18
-            }
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.AllButtons
-                hoverEnabled: true
-                onWheel: wheel => wheel.accepted = true
-            }
+        ModalLayer {
             AppDetailView {
                 id: detailView
 

@@ -1,6 +1,7 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
+import "PageList.js" as PageList
 
 // The window's leading column: the mark, whose click turns it and switches the appearance, one
 // entry per page with its count or badge, the notice of the program's own update, and the
@@ -211,23 +212,18 @@ Item {
         x: 16
         y: markSlot.y + markSlot.height + sidebar.between(44, 60)
         width: sidebar.width - 32
-        spacing: 4
+        spacing: Metrics.spacingTight
 
         Repeater {
-            model: [
-                {"title": qsTr("Apps"), "symbol": "square.grid.2x2.fill"},
-                {"title": qsTr("Updates"), "symbol": "square.and.arrow.down"},
-                {"title": qsTr("Ignored"), "symbol": "circle.slash"},
-                {"title": qsTr("Tools"), "symbol": "terminal"},
-                {"title": qsTr("History"), "symbol": "clock.arrow.circlepath"},
-                {"title": qsTr("Backups"), "symbol": "externaldrive"}
-            ]
+            model: PageList.all()
 
             Column {
                 id: entry
 
                 required property var modelData
                 required property int index
+                // History starts the pages of what was done, after a rule.
+                readonly property bool ruled: index === 4
 
                 width: pages.width
 
@@ -235,8 +231,8 @@ Item {
                 // column's spacing below it as above.
                 Item {
                     width: entry.width
-                    height: entry.index === 4 ? 8 + 1 + 8 + pages.spacing : 0
-                    visible: entry.index === 4
+                    height: entry.ruled ? 8 + 1 + 8 + pages.spacing : 0
+                    visible: entry.ruled
                     Accessible.ignored: true
 
                     Rectangle {
@@ -305,7 +301,7 @@ Item {
         }
         Column {
             width: bottom.width
-            spacing: 4
+            spacing: Metrics.spacingTight
 
             SidebarItem {
                 objectName: "collapseEntry"

@@ -3,8 +3,10 @@
 #include "support/Eventually.h"
 #include "ui/foundation/PaletteColors.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -124,7 +126,9 @@ TEST(AppIcon, ASecondViewOfAnIconDrawsItAtOnceAndRendersNothing)
     EXPECT_TRUE(near(frame.pixelColor(24, 24), iconColor));
     EXPECT_EQ(frame.pixelColor(27, 27), QColor(Qt::white));
 
-    QTest::qWait(50);
+    // Any render the second view started has ended once the pool is idle.
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(icons.workspace->requests(), 1);
     EXPECT_TRUE(icons.harness.warnings.isEmpty()) << test::describe(icons.harness.warnings).toStdString();
 }

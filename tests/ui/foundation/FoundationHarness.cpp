@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quillmoss::test {
 
@@ -81,6 +84,49 @@ QImage FoundationHarness::render(QQuickItem &item)
     item.setParentItem(m_window->contentItem());
     m_window->show();
     return m_window->grabWindow();
+}
+
+void FoundationHarness::runMotionOn(FakeClock &clock)
+{
+    m_motionClock = &clock;
+    foundation.motion().runOn(clock);
+    m_frames = clock.whenAdvanced([this] { foundation.motion().advanceFrame(); });
+}
+
+void FoundationHarness::passFrames(std::chrono::milliseconds span)
+{
+    if (!m_motionClock) {
+        ADD_FAILURE() << "passFrames() before runMotionOn()";
+        return;
+    }
+    for (std::chrono::milliseconds left = span; left.count() > 0; left -= frame)
+        passFrame(std::min(left, frame));
+    QCoreApplication::processEvents();
+}
+
+bool FoundationHarness::passFramesUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
+{
+    if (!m_motionClock) {
+        ADD_FAILURE() << "passFramesUntil() before runMotionOn()";
+        return false;
+    }
+    for (std::chrono::milliseconds passed{0}; !done(); passed += frame) {
+        if (passed >= limit)
+            return false;
+        passFrame(frame);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+void FoundationHarness::passFrame(std::chrono::milliseconds length)
+{
+    QCoreApplication::processEvents();
+    m_motionClock->advance(length);
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->isExposed())
+            quick->grabWindow();
+    }
 }
 
 QString describe(const QList<QQmlError> &errors)

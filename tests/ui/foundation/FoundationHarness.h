@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/AppTranslator.h"
+#include "support/FakeClock.h"
 #include "support/FakeDesktopAppearance.h"
 #include "support/InMemoryUserDefaults.h"
 #include "ui/foundation/Foundation.h"
@@ -16,6 +17,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 class QQmlComponent;
@@ -51,8 +54,24 @@ public:
     // Shows `item` alone in a window of its size and renders it.
     QImage render(QQuickItem &item);
 
+    // From here on the views' animations and timers run on `clock` and move only as the test
+    // moves it, by passFrames() or by advancing the clock itself.
+    void runMotionOn(FakeClock &clock);
+    // Moves that clock on by `span` a frame at a time, as a display would: each frame turns the
+    // event loop, so what the last one started is running, moves the clock and draws every
+    // window shown.
+    void passFrames(std::chrono::milliseconds span);
+    // Passes frames until `done` holds after one, for no longer than `limit`; whether it came.
+    bool passFramesUntil(const std::function<bool()> &done, std::chrono::milliseconds limit);
+
+    static constexpr std::chrono::milliseconds frame{16};
+
 private:
+    void passFrame(std::chrono::milliseconds length);
+
     std::unique_ptr<QQuickWindow> m_window;
+    FakeClock *m_motionClock = nullptr;
+    FakeClock::Subscription m_frames;
 };
 
 QString describe(const QList<QQmlError> &errors);

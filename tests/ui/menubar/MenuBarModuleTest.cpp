@@ -11,5 +11,5 @@ TEST(MenuBarModule, EveryFileLoadsWithoutAWarning)
         {"AutopilotPauseControl.qml", "AutopilotSection.qml", "CrossFadeText.qml", "InstallProgress.qml",
          "MenuBarPanel.qml", "OnboardingParagraph.qml", "OnboardingView.qml", "PanelIconButton.qml", "PanelLinkRow.qml",
          "PanelUpdateRow.qml", "PasswordField.qml", "PasswordPromptView.qml", "PendingSection.qml", "PermissionRow.qml",
-         "ReportFacts.qml", "ReportFieldFrame.qml", "ReportIssueView.qml"});
+         "ReportFacts.qml", "ReportIssueView.qml"});
 }

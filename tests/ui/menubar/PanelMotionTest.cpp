@@ -63,6 +63,8 @@ struct Track {
 class PanelMotion : public PanelFixture
 {
 protected:
+    PanelMotion() { harness.runMotionOn(clock); }
+
     QQuickItem &show(bool reduceMotion)
     {
         harness.desktop.set({.reduceMotion = reduceMotion});
@@ -74,8 +76,8 @@ protected:
         return *view;
     }
 
-    // The names of the items that eased through in-between values after `change`, sampled
-    // until everything has long settled.
+    // The names of the items that eased through in-between values after `change`, sampled every
+    // 10 ms until everything has long settled.
     QSet<QString> easedBy(const std::function<void()> &change)
     {
         QList<QPointer<QQuickItem>> items;
@@ -92,7 +94,7 @@ protected:
         sample();
         change();
         for (int round = 0; round < 60; ++round) {
-            QTest::qWait(10);
+            harness.passFrames(std::chrono::milliseconds(10));
             sample();
         }
         QSet<QString> names;

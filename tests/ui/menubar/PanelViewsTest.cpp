@@ -107,7 +107,9 @@ TEST_F(PanelViews, KeysRefreshAndUpdateEverything)
 // Drawn disabled, the symbol is at 40 %; once the spinning stops it comes back upright.
 TEST(PanelIconButtonView, DimsWhenDisabledAndSettlesUpright)
 {
+    FakeClock clock;
     FoundationHarness harness;
+    harness.runMotionOn(clock);
     const auto button = harness.create("import Quillmoss.MenuBar\n"
                                        "PanelIconButton { symbol: \"arrow.clockwise\"; spinning: true }");
     ASSERT_TRUE(button);
@@ -117,10 +119,14 @@ TEST(PanelIconButtonView, DimsWhenDisabledAndSettlesUpright)
     ASSERT_TRUE(glyph);
     EXPECT_DOUBLE_EQ(glyph->opacity(), 1.0);
     harness.render(*item);
-    EXPECT_TRUE(eventually([&] { return item->property("symbolRotation").toDouble() > 20; }));
+    // A fifth of a turn.
+    harness.passFrames(std::chrono::milliseconds(200));
+    EXPECT_GT(item->property("symbolRotation").toDouble(), 20);
     item->setProperty("spinning", false);
-    EXPECT_TRUE(eventually([&] { return item->property("symbolRotation").toDouble() == 0; }));
-    QTest::qWait(1100);
+    harness.passFrames(std::chrono::milliseconds(400));
+    EXPECT_EQ(item->property("symbolRotation").toDouble(), 0);
+    // More than a turn later it has not started again.
+    harness.passFrames(std::chrono::milliseconds(1100));
     EXPECT_EQ(item->property("symbolRotation").toDouble(), 0);
     item->setEnabled(false);
     EXPECT_DOUBLE_EQ(glyph->opacity(), 0.4);

@@ -99,7 +99,7 @@ TEST(PasswordPrompt, NothingGoesOnWhileTheFieldIsEmpty)
     EXPECT_FALSE(continueButton->isEnabled());
     world.press(Qt::Key_Return);
     world.click(continueButton);
-    QTest::qWait(50);
+    PromptWorld::settle();
     EXPECT_FALSE(caller->done);
     EXPECT_EQ(PromptWorld::openWindows(), 1);
 
@@ -109,7 +109,7 @@ TEST(PasswordPrompt, NothingGoesOnWhileTheFieldIsEmpty)
     world.press(Qt::Key_Backspace);
     EXPECT_FALSE(continueButton->isEnabled());
     world.press(Qt::Key_Return);
-    QTest::qWait(50);
+    PromptWorld::settle();
     EXPECT_FALSE(caller->done);
 }
 
@@ -164,7 +164,7 @@ TEST(PasswordPrompt, LateAnswersForAnEarlierQuestionLeaveTheNewerOneOpen)
 
     // The first caller's cancellation comes late.
     first.request_stop();
-    QTest::qWait(50);
+    PromptWorld::settle();
     EXPECT_EQ(PromptWorld::openWindows(), 1);
     EXPECT_FALSE(secondCaller->done);
 

@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -35,16 +36,21 @@ void reportPrompt(int argc, char **argv)
     QQuickWindow ordinary;
     ordinary.setColor(red);
     ordinary.setGeometry(300, 150, 1000, 700);
+    // The screen is read once both windows have put a frame on it.
+    const auto framed = [](QSignalSpy &frames) { return !frames.isEmpty() || frames.wait(10'000); };
+    QSignalSpy ordinaryFrames(&ordinary, &QQuickWindow::frameSwapped);
     ordinary.show();
-    if (!QTest::qWaitForWindowExposed(&ordinary))
+    if (!QTest::qWaitForWindowExposed(&ordinary) || !framed(ordinaryFrames))
         std::exit(3);
 
     PasswordPrompt prompt(harness.engine);
     TaskHandle::start([&prompt](CancelToken) -> QCoro::Task<void> { co_await prompt.ask(u"Notebook"_s, false, {}); });
     QQuickWindow *window = prompt.window();
-    if (!window || !QTest::qWaitForWindowExposed(window))
+    if (!window)
         std::exit(4);
-    QTest::qWait(300);
+    QSignalSpy promptFrames(window, &QQuickWindow::frameSwapped);
+    if (!QTest::qWaitForWindowExposed(window) || !framed(promptFrames))
+        std::exit(4);
 
     // The prompt's row of pixels halfway down its top padding, across the screen.
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();

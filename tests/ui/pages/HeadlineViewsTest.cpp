@@ -82,6 +82,7 @@ protected:
         EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
     }
 
+    test::FakeClock clock;
     test::FoundationHarness harness;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> item;
@@ -156,14 +157,17 @@ TEST_F(HeadlineViews, InventoryHeroShowsTheLinkAndTheMenuOnlyWithSomethingBehind
     EXPECT_TRUE(withText(QStringLiteral("·")).isEmpty());
     EXPECT_TRUE(withText(QStringLiteral("Filtered 0")).isEmpty());
 
+    // The row places its parts when the window polishes before a frame; a click aims at them only
+    // once a frame shows them.
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
     window.resize(800, 500);
     hero->setProperty("notSupportedCount", 3);
     hero->setProperty(
         "hiddenCategories",
         QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Games")}, {QStringLiteral("count"), 4}},
                      QVariantMap{{QStringLiteral("name"), QStringLiteral("Tools")}, {QStringLiteral("count"), 2}}});
-    QTest::qWait(20);
-    EXPECT_EQ(withText(QStringLiteral("·")).size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frames.isEmpty() && withText(QStringLiteral("·")).size() == 1; }, 2000))
+        << withText(QStringLiteral("·")).size();
     QSignalSpy notSupported(hero, SIGNAL(showNotSupported()));
     click(*buttonOf(oneWithText(QStringLiteral("3 can’t update yet"))));
     EXPECT_EQ(notSupported.size(), 1);
@@ -253,6 +257,7 @@ TEST_F(HeadlineViews, TheCheckMarkDrawsItselfInUnlessReduceMotionKeepsTheCallers
         double tick;
         double settled;
     } const cases[] = {{false, 0, 1}, {true, 0, 0}, {true, 1, 1}, {false, 1, 1}};
+    harness.runMotionOn(clock);
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.reduceMotion << " " << c.tick);
         harness.desktop.set({.reduceMotion = c.reduceMotion});
@@ -263,7 +268,7 @@ TEST_F(HeadlineViews, TheCheckMarkDrawsItselfInUnlessReduceMotionKeepsTheCallers
         ASSERT_TRUE(check);
         EXPECT_EQ(check->drawn(), c.tick);
         EXPECT_TRUE(QTest::qWaitFor([&] { return empty->property("shown").toBool(); }, 2000));
-        QTest::qWait(c.reduceMotion ? 50 : 800);
+        harness.passFrames(std::chrono::milliseconds(c.reduceMotion ? 50 : 800));
         EXPECT_EQ(check->drawn(), c.settled);
         item.reset();
     }
@@ -273,6 +278,7 @@ TEST_F(HeadlineViews, TheCheckMarkDrawsItselfInUnlessReduceMotionKeepsTheCallers
 TEST_F(HeadlineViews, UnderReduceMotionTheTextsAppearAtOnceAndTheDecorationsStayAtRest)
 {
     harness.desktop.set({.reduceMotion = true});
+    harness.runMotionOn(clock);
     QQuickItem *empty = show(
         R"(EmptyState { width: 500; title: "Nothing waiting."; body: "No installable updates."; glyph: "clear" })");
     ASSERT_TRUE(empty);
@@ -281,7 +287,7 @@ TEST_F(HeadlineViews, UnderReduceMotionTheTextsAppearAtOnceAndTheDecorationsStay
     ASSERT_TRUE(title);
     EXPECT_EQ(title->parentItem()->opacity(), 1);
     // Past the spring's 0.6 s and the drift's 0.4 s delay.
-    QTest::qWait(900);
+    harness.passFrames(std::chrono::milliseconds(900));
     QQuickItem *art = nullptr;
     for (QQuickItem *child : empty->findChildren<QQuickItem *>()) {
         if (child->property("drift").isValid())

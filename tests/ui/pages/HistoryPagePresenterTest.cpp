@@ -1,4 +1,5 @@
 #include "HistoryFixture.h"
+#include "support/ModelSignalLog.h"
 
 #include <QFile>
 
@@ -48,7 +49,7 @@ TEST_F(HistoryPage, DaysAreCalendarDaysNewestFirstAndKeepTheStoreOrderWithin)
         EXPECT_EQ(page->dayLabel(c.day), c.label);
     }
     EXPECT_EQ(groups[0].day, QDate(2026, 3, 10));
-    EXPECT_EQ(page->groups().first().toMap().value("label"), "Today");
+    EXPECT_EQ(roleColumn(*page->groupModel(), "label").first(), "Today");
 }
 
 TEST_F(HistoryPage, TheFilterAndTheSearchNarrowTheListButNotTheCounts)

@@ -1,5 +1,6 @@
 #include "ui/pages/IgnoredPagePresenter.h"
 #include "InventoryFixture.h"
+#include "support/ModelSignalLog.h"
 
 #include <QSignalSpy>
 #include <QVariantMap>
@@ -25,13 +26,7 @@ protected:
         model->setIgnoredIDs(ids);
     }
 
-    static QStringList appIDs(const QVariantList &rows)
-    {
-        QStringList ids;
-        for (const QVariant &row : rows)
-            ids.append(row.toMap().value(QStringLiteral("appId")).toString());
-        return ids;
-    }
+    QStringList listedIDs() { return roleColumn(*page.listedModel(), "appId"); }
 
     IgnoredPagePresenter page{*model, selection};
 };
@@ -44,7 +39,7 @@ TEST_F(IgnoredPage, ThirtyAppsAreListedFourteenAtATimeByName)
         bool more;
     };
     for (const Step step : {Step{14, true}, Step{28, true}, Step{30, false}, Step{30, false}}) {
-        const QStringList ids = appIDs(page.listedRows());
+        const QStringList ids = listedIDs();
         EXPECT_EQ(ids.size(), step.listed);
         EXPECT_EQ(page.hasMore(), step.more);
         EXPECT_EQ(ids.first(), QStringLiteral("com.app1"));
@@ -56,7 +51,7 @@ TEST_F(IgnoredPage, ThirtyAppsAreListedFourteenAtATimeByName)
 TEST_F(IgnoredPage, SelectingAllReachesTheAppsNotListedYet)
 {
     ignoreMany(30);
-    ASSERT_EQ(page.listedRows().size(), 14);
+    ASSERT_EQ(page.listedModel()->rowCount(), 14);
     page.toggleAll();
     EXPECT_EQ(selected.size(), 30);
     EXPECT_FALSE(selected.contains(QStringLiteral("com.kept")));
@@ -73,7 +68,7 @@ TEST_F(IgnoredPage, RestoringASelectedAppDropsItFromListAndSelection)
     page.toggle(QStringLiteral("com.app2"));
     EXPECT_FALSE(page.allSelected());
     page.restore(QStringLiteral("com.app3"));
-    EXPECT_EQ(appIDs(page.listedRows()), (QStringList{"com.app1", "com.app2"}));
+    EXPECT_EQ(listedIDs(), (QStringList{"com.app1", "com.app2"}));
     // The rest are all selected: the header's box is on again.
     EXPECT_TRUE(page.allSelected());
     page.restore(QStringLiteral("com.app1"));
@@ -103,12 +98,11 @@ TEST_F(IgnoredPage, WhatThePageShowsFollowsWhatWasSetAside)
     EXPECT_FALSE(page.showsEmptyState());
     EXPECT_EQ(page.subline(), QStringLiteral("Never counted, never updated"));
     EXPECT_EQ(page.ignoredCount(), 0);
-    ASSERT_EQ(page.skippedRows().size(), 1);
-    EXPECT_EQ(page.skippedRows().first().toMap().value(QStringLiteral("skippedText")).toString(),
-              QStringLiteral("skipped 2.0"));
+    ASSERT_EQ(page.skippedModel()->rowCount(), 1);
+    EXPECT_EQ(roleColumn(*page.skippedModel(), "skippedText"), QStringList({QStringLiteral("skipped 2.0")}));
 
     page.stopSkipping(QStringLiteral("com.skipped"));
-    EXPECT_TRUE(page.skippedRows().isEmpty());
+    EXPECT_EQ(page.skippedModel()->rowCount(), 0);
     EXPECT_TRUE(page.showsEmptyState());
 }
 

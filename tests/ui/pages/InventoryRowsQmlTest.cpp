@@ -1,5 +1,6 @@
 #include "FoundationHarness.h"
 #include "InventoryFixture.h"
+#include "ui/pages/IgnoredAppListModel.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -120,14 +121,18 @@ TEST_F(RowsQml, AnIgnoredRowsBoxAppAndButtonEachAnswerOnlyTheirClick)
 
 TEST_F(RowsQml, TheSkippedCardRulesOnlyBetweenRows)
 {
-    QVariantList rows;
+    QList<IgnoredAppListModel::App> apps;
     for (const char *id : {"com.a", "com.b", "com.c"})
-        rows.append(QVariantMap{{QStringLiteral("appId"), QString::fromLatin1(id)},
-                                {QStringLiteral("name"), QString::fromLatin1(id)},
-                                {QStringLiteral("bundleId"), QString::fromLatin1(id)},
-                                {QStringLiteral("installedVersion"), QStringLiteral("1.0 (100)")},
-                                {QStringLiteral("skippedText"), QStringLiteral("skipped 1.0 (200)")}});
-    auto card = make("SkippedVersionsCard { width: 720 }", {{QStringLiteral("rows"), rows}});
+        apps.append({.id = QString::fromLatin1(id),
+                     .name = QString::fromLatin1(id),
+                     .bundleId = QString::fromLatin1(id),
+                     .iconPath = {},
+                     .installedVersion = QStringLiteral("1.0 (100)"),
+                     .skippedText = QStringLiteral("skipped 1.0 (200)")});
+    IgnoredAppListModel rows;
+    rows.setApps(apps);
+    auto card =
+        make("SkippedVersionsCard { width: 720 }", {{QStringLiteral("rows"), QVariant::fromValue<QObject *>(&rows)}});
     ASSERT_TRUE(card) << describe(harness.warnings).toStdString();
     int visibleRules = 0;
     for (QQuickItem *rule : drawn(*card, "Rule"))

@@ -130,7 +130,8 @@ TEST_F(InventoryViewQml, ScrollingThePageToTheEndBuildsFourteenMore)
 {
     auto view = show();
     ASSERT_TRUE(view);
-    QTest::qWait(50);
+    // A page the first rows left room in would ask for more as it is laid out and drawn.
+    redrawWindowOf(*view);
     EXPECT_EQ(inventory->rowCount(), 14) << "the first rows fill more than the page's height";
     view->setProperty("contentY", view->property("contentHeight").toReal() - view->height());
     EXPECT_TRUE(QTest::qWaitFor([&] { return inventory->rowCount() == 28; }, 2000)) << inventory->rowCount();

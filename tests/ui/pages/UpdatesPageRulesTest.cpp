@@ -1,4 +1,5 @@
 #include "UpdatesPageFixture.h"
+#include "support/ModelSignalLog.h"
 
 #include "ui/pages/ToastMessageLine.h"
 #include "ui/pages/UpdatesPageRules.h"
@@ -164,18 +165,18 @@ TEST_F(RecentUpdates, PageLinesCarryTheCardsTexts)
     history->setEntries({fromRecord, gone, withPath});
     const auto page = makePage();
 
-    const QVariantList lines = page->recentEntries();
-    ASSERT_EQ(lines.size(), 3);
-    const QVariantMap first = lines[0].toMap();
-    EXPECT_EQ(first.value("id").toString(), fromRecord.id.toString(QUuid::WithoutBraces));
-    EXPECT_EQ(first.value("name").toString(), "listed");
-    EXPECT_EQ(first.value("day").toString(), "Yesterday");
-    EXPECT_EQ(first.value("iconPath").toString(), installed.app.path.toLocalFile()) << "the record's bundle";
-    EXPECT_EQ(lines[1].toMap().value("iconPath").toString(), "") << "an app that is gone";
-    const QVariantMap third = lines[2].toMap();
-    EXPECT_EQ(third.value("iconPath").toString(), "/Applications/Pathed.app");
-    EXPECT_EQ(third.value("day").toString(), "Monday");
-    EXPECT_EQ(third.value("changeLabel").toString(), "Updated from 1.4.2 to 1.4.3");
+    const QAbstractItemModel &lines = *page->recentModel();
+    ASSERT_EQ(lines.rowCount(), 3);
+    EXPECT_EQ(roleColumn(lines, "entryId").first(), fromRecord.id.toString(QUuid::WithoutBraces));
+    EXPECT_EQ(roleColumn(lines, "name").first(), "listed");
+    const QStringList days = roleColumn(lines, "day");
+    const QStringList icons = roleColumn(lines, "iconPath");
+    EXPECT_EQ(days[0], "Yesterday");
+    EXPECT_EQ(icons[0], installed.app.path.toLocalFile()) << "the record's bundle";
+    EXPECT_EQ(icons[1], "") << "an app that is gone";
+    EXPECT_EQ(icons[2], "/Applications/Pathed.app");
+    EXPECT_EQ(days[2], "Monday");
+    EXPECT_EQ(roleColumn(lines, "changeLabel")[2], "Updated from 1.4.2 to 1.4.3");
 }
 
 TEST_F(RecentUpdates, ANewEntryRecordedWhileShownAppears)
@@ -189,5 +190,5 @@ TEST_F(RecentUpdates, ANewEntryRecordedWhileShownAppears)
     history->record(updated("b", 0));
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(idsAndVersions(page->recentUpdates()), (QStringList{"b 2.0", "a 2.0"}));
-    EXPECT_EQ(page->recentEntries().size(), 2);
+    EXPECT_EQ(page->recentModel()->rowCount(), 2);
 }

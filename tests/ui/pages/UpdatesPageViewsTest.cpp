@@ -251,7 +251,7 @@ TEST_F(UpdatesPageViews, RecentCardRulesItsLinesAndLeavesAClearSquareWithoutAnIc
     history->setEntries({updated("gone", 3600, "1.4.2", "1.4.3")});
     const auto page = makePage();
     auto card = make("RecentUpdatesCard { width: 720 }");
-    card->setProperty("entries", page->recentEntries());
+    card->setProperty("entries", QVariant::fromValue<QObject *>(page->recentModel()));
     harness.render(*card);
 
     EXPECT_EQ(visibleCount(itemsOfType(*card, "Rule")), 1) << "under the header only";
@@ -266,7 +266,7 @@ TEST_F(UpdatesPageViews, RecentCardRulesItsLinesAndLeavesAClearSquareWithoutAnIc
     EXPECT_TRUE(styled.endsWith(QLatin1String(">3</font>"))) << styled.toStdString();
 
     history->setEntries({updated("a", 60), updated("b", 120), updated("c", 180)});
-    card->setProperty("entries", page->recentEntries());
+    card->setProperty("entries", QVariant::fromValue<QObject *>(page->recentModel()));
     EXPECT_EQ(visibleCount(itemsOfType(*card, "Rule")), 3);
 
     QSignalSpy viewHistory(card.get(), SIGNAL(viewHistory()));

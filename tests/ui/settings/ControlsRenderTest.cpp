@@ -42,6 +42,17 @@ std::unique_ptr<QObject> make(test::FoundationHarness &harness, const QByteArray
     return root;
 }
 
+// The texts an item and everything in it show.
+QStringList shownTexts(const QObject &root)
+{
+    QStringList texts;
+    for (const QQuickItem *item : root.findChildren<QQuickItem *>()) {
+        if (item->property("text").isValid())
+            texts.append(item->property("text").toString());
+    }
+    return texts;
+}
+
 } // namespace
 
 TEST(Toggle34, ADisabledSwitchAndItsTipAreDimmedAndIgnoreClicks)
@@ -256,6 +267,18 @@ TEST(SettingsTabButton, SixTabsShareTheBarAndOnlyTheSelectedOneIsInked)
                   selected ? paletteColor(harness, "surface") : paletteColor(harness, "ink"));
     }
     EXPECT_EQ(pages, QStringList({"general", "updates", "sources", "appearance", "shortcuts", "about"}));
+}
+
+TEST(SettingsTabButton, ItsTitleFollowsASwitchOfTheAppLanguageInPlace)
+{
+    test::FoundationHarness harness({{QStringLiteral("appLanguage"), QStringLiteral("en")}});
+    const auto root = make(harness, R"(SettingsTabButton { page: "general" })");
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(shownTexts(*root).contains(QStringLiteral("General")));
+
+    harness.defaults.setString(QStringLiteral("appLanguage"), QStringLiteral("de"));
+    EXPECT_TRUE(shownTexts(*root).contains(QStringLiteral("Allgemein"))) << shownTexts(*root).join(u", ").toStdString();
+    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
 }
 
 TEST(ThemePicker, AClickStoresTheSwatchsThemeAndTheRingMarksIt)

@@ -141,6 +141,7 @@ TEST_F(SettingsViewTest, CtrlFFocusesTheSearchAndCtrlWClosesTheWindow)
 TEST_F(SettingsViewTest, ANewQueryEasesBlocksInAndOutWhileAStartingSearchSwapsTheListAtOnce)
 {
     reduceMotion = false;
+    harness.runMotionOn(clock);
     show();
     const QString dropped = QStringLiteral("Updates at once");
     const QString kept = QStringLiteral("Appearance");
@@ -153,7 +154,7 @@ TEST_F(SettingsViewTest, ANewQueryEasesBlocksInAndOutWhileAStartingSearchSwapsTh
     EXPECT_TRUE(leaving->isVisible());
     EXPECT_DOUBLE_EQ(leaving->opacity(), 1.0);
     const double closingCardY = card()->y();
-    QTest::qWait(400);
+    harness.passFrames(std::chrono::milliseconds(400));
     EXPECT_LT(card()->y(), closingCardY);
     EXPECT_LT(card()->y(), tabsCardY);
     const double searchCardY = card()->y();
@@ -162,7 +163,7 @@ TEST_F(SettingsViewTest, ANewQueryEasesBlocksInAndOutWhileAStartingSearchSwapsTh
     searchFor("dark");
     EXPECT_TRUE(leaving->isVisible());
     EXPECT_GT(leaving->opacity(), 0.0);
-    QTest::qWait(400);
+    harness.passFrames(std::chrono::milliseconds(400));
     EXPECT_FALSE(leaving->isVisible());
     QQuickItem *staying = sectionItem(*view, kept);
     ASSERT_TRUE(staying);
@@ -173,7 +174,7 @@ TEST_F(SettingsViewTest, ANewQueryEasesBlocksInAndOutWhileAStartingSearchSwapsTh
     searchFor("da");
     EXPECT_LT(leaving->opacity(), 1.0);
     EXPECT_LT(leaving->height(), leaving->implicitHeight());
-    QTest::qWait(400);
+    harness.passFrames(std::chrono::milliseconds(400));
     EXPECT_DOUBLE_EQ(leaving->opacity(), 1.0);
     EXPECT_DOUBLE_EQ(leaving->height(), leaving->implicitHeight());
 
@@ -192,6 +193,7 @@ TEST_F(SettingsViewTest, ANewQueryEasesBlocksInAndOutWhileAStartingSearchSwapsTh
 TEST_F(SettingsViewTest, APressedHeaderSpringsTheContentOpenAndShutWhileOtherChangesShowAtOnce)
 {
     harness.defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("appearance"));
+    harness.runMotionOn(clock);
     show();
     const QString id = QStringLiteral("Appearance");
     QQuickItem *block = sectionItem(*view, id);
@@ -210,7 +212,7 @@ TEST_F(SettingsViewTest, APressedHeaderSpringsTheContentOpenAndShutWhileOtherCha
     press();
     EXPECT_TRUE(presenter.state().collapsedSections().contains(id));
     EXPECT_TRUE(body->property("active").toBool());
-    QTest::qWait(600);
+    harness.passFrames(std::chrono::milliseconds(600));
     EXPECT_FALSE(body->property("active").toBool());
     const double shut = block->height();
     EXPECT_LT(shut, open);
@@ -218,23 +220,23 @@ TEST_F(SettingsViewTest, APressedHeaderSpringsTheContentOpenAndShutWhileOtherCha
     // Opening starts from shut and springs to full height.
     press();
     EXPECT_FALSE(presenter.state().collapsedSections().contains(id));
-    QTest::qWait(50);
+    harness.passFrames(std::chrono::milliseconds(50));
     EXPECT_LT(block->height(), open);
-    QTest::qWait(600);
+    harness.passFrames(std::chrono::milliseconds(600));
     EXPECT_TRUE(body->property("active").toBool());
     EXPECT_DOUBLE_EQ(block->height(), open);
 
     // A change that is no press of the header, such as a reveal's, shows at once.
     presenter.toggleSection(id);
     // One frame, well within a spring.
-    QTest::qWait(50);
+    harness.passFrames(std::chrono::milliseconds(50));
     EXPECT_FALSE(body->property("active").toBool());
     EXPECT_DOUBLE_EQ(block->height(), shut);
 
     // Under Reduce Motion a press opens at once.
     harness.desktop.set({.reduceMotion = true});
     press();
-    QTest::qWait(50);
+    harness.passFrames(std::chrono::milliseconds(50));
     EXPECT_TRUE(body->property("active").toBool());
     EXPECT_DOUBLE_EQ(block->height(), open);
     EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();

@@ -2,6 +2,7 @@
 #include "catalogs/HomebrewInstallerHandoff.h"
 #include "support/Eventually.h"
 #include "support/FakeTools.h"
+#include "support/LogCapture.h"
 #include "support/ModelFixture.h"
 #include "support/TestFiles.h"
 #include "tools/ToolCenter.h"
@@ -14,10 +15,11 @@
 #include "ui/tools/ToolEnableConfirmation.h"
 
 #include <QFile>
-#include <QThread>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace quillmoss;
 
@@ -233,23 +235,29 @@ TEST_F(SourceSettingsTest, InstallHomebrewStartsTheInstallerOnlyWhenWantedAndMis
     EXPECT_FALSE(presenter->homebrewInstalled());
 
     const auto launches = [this] { return fakeTools.calls(QStringLiteral("terminal")); };
-    // The terminal records its call once it runs: a press that starts none is told apart by
-    // the one press that does, after it.
+    // A terminal is started, or not, before the press returns, and records its call once it
+    // runs: the test waits until every one started has recorded.
+    const test::LogCapture log;
+    const auto started = [&log] {
+        return int(std::ranges::count_if(log.lines(), [](const test::LogLine &line) {
+            return line.text.contains(QStringLiteral("Started Homebrew's official installer"));
+        }));
+    };
+    const auto allRecorded = [&] { return !launches().isEmpty() && launches().size() >= started(); };
     model->setCheckHomebrew(false);
     presenter->installHomebrew();
     model->setCheckHomebrew(true);
     presenter->installHomebrew();
     const QStringList launch = {QStringLiteral("-e"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                                 LocalBrewScanner::homebrewInstallCommand()};
-    ASSERT_TRUE(test::eventually([&] { return !launches().isEmpty(); }));
-    QThread::msleep(300);
+    ASSERT_TRUE(test::eventually(allRecorded));
     EXPECT_EQ(launches(), QList<QStringList>{launch});
 
     // Asked anew on every read: brew installed meanwhile turns the row into a switch.
     placeBrew();
     EXPECT_TRUE(presenter->homebrewInstalled());
     presenter->installHomebrew();
-    QThread::msleep(300);
+    ASSERT_TRUE(test::eventually(allRecorded));
     EXPECT_EQ(launches().size(), 1);
 }
 

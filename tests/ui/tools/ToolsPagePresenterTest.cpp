@@ -1,5 +1,6 @@
 #include "ui/tools/ToolsPagePresenter.h"
 #include "ToolsFixture.h"
+#include "support/ModelSignalLog.h"
 #include "ui/tools/ToolCardOrder.h"
 
 #include <QVariantMap>
@@ -23,13 +24,7 @@ class ToolsPage : public test::ToolsFixture
 protected:
     QString stored(const char *key) { return tools.defaults.stringValue(key).value_or(QStringLiteral("<none>")); }
     void store(const char *key, const QString &value) { tools.defaults.setString(key, value); }
-    QStringList cardField(const char *field)
-    {
-        QStringList values;
-        for (const QVariant &card : page.cards())
-            values.append(card.toMap().value(field).toString());
-        return values;
-    }
+    QStringList cardField(const char *field) { return test::roleColumn(*page.cardModel(), field); }
 
     ToolsPagePresenter page{center(), *model, tools.defaults};
 };
@@ -58,7 +53,7 @@ TEST(ToolCardOrder, StoredOrderKeepsKnownManagersOnceThenTheRest)
 TEST_F(ToolsPage, NothingStoredShowsTheFixedOrderNoneCollapsed)
 {
     turnOn({M::uv, M::npm, M::homebrew, M::pnpm});
-    EXPECT_EQ(cardField("id"), QStringList({"homebrew", "npm", "pnpm", "uv"}));
+    EXPECT_EQ(cardField("manager"), QStringList({"homebrew", "npm", "pnpm", "uv"}));
     EXPECT_EQ(cardField("isCollapsed"), QStringList({"false", "false", "false", "false"}));
     EXPECT_EQ(cardField("canMoveUp"), QStringList({"false", "true", "true", "true"}));
     EXPECT_EQ(cardField("canMoveDown"), QStringList({"true", "true", "true", "false"}));
@@ -106,7 +101,7 @@ TEST_F(ToolsPage, CollapsingStoresTheSortedSetAndSearchingExpandsEverything)
 
     list(M::npm, test::ToolsFixture::npmRows({"eslint"}));
     page.setQuery("es");
-    EXPECT_EQ(cardField("id"), QStringList({"npm"}));
+    EXPECT_EQ(cardField("manager"), QStringList({"npm"}));
     EXPECT_EQ(cardField("isCollapsed"), QStringList({"false"}));
     EXPECT_EQ(cardField("canReorder"), QStringList({"false"}));
 
@@ -133,10 +128,10 @@ TEST_F(ToolsPage, AQueryWithoutMatchLeavesTheEmptyStateAndTheFooter)
     list(M::npm, test::ToolsFixture::npmRows({"eslint", "prettier"}));
     EXPECT_FALSE(page.showsNoMatch());
     page.setQuery("zz");
-    EXPECT_TRUE(page.cards().isEmpty());
+    EXPECT_EQ(page.cardModel()->rowCount(), 0);
     EXPECT_TRUE(page.showsNoMatch());
     EXPECT_EQ(page.noMatchTitle(), "No tool called “zz”.");
-    EXPECT_EQ(page.offManagerNames(), QStringList({"homebrew", "pnpm", "uv"}));
+    EXPECT_EQ(test::roleColumn(*page.offManagerModel(), "manager"), QStringList({"homebrew", "pnpm", "uv"}));
 }
 
 TEST_F(ToolsPage, UpdateButtonCountsTheSelectionAndWaitsForHomebrew)

@@ -17,6 +17,8 @@ namespace quillmoss::test {
 class ToolsViewsFixture : public ToolsFixture
 {
 protected:
+    ToolsViewsFixture() { ui.runMotionOn(tools.clock); }
+
     // The rows the test listed stay: showing the page checks only when the last check is old.
     std::unique_ptr<QQuickItem> showPage(int width = 980)
     {
@@ -34,15 +36,15 @@ protected:
     }
 
     // Lets bindings, loaders and posted calls settle and the cards drop in, then draws again.
-    static void settleMotion(QQuickItem &page)
+    void settleMotion(QQuickItem &page)
     {
-        QTest::qWait(700);
+        ui.passFrames(std::chrono::milliseconds(700));
         page.setHeight(std::max(600.0, page.implicitHeight()));
         page.window()->resize(int(page.width()), int(page.height()));
         page.window()->grabWindow();
         drainEvents();
     }
-    static void redraw(QQuickItem &page) { settleMotion(page); }
+    void redraw(QQuickItem &page) { settleMotion(page); }
 
     static void collect(QQuickItem &root, const QString &name, QList<QQuickItem *> &found)
     {

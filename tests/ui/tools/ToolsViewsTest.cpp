@@ -174,6 +174,30 @@ TEST_F(ToolsViews, TitleButtonSpeaksTheManagerAndWhetherItIsOpen)
     EXPECT_TRUE(named(*page, "toolName").isEmpty());
 }
 
+// A card closed over rows is only its header, whether it opened closed or was closed by a click.
+TEST_F(ToolsViews, ACollapsedCardKeepsNoRoomForItsRows)
+{
+    turnOn({M::homebrew, M::npm, M::pnpm});
+    list(M::homebrew, {});
+    list(M::npm, {toolRow(M::npm, "eslint", "8.57.0", "9.0.0")});
+    list(M::pnpm, {toolRow(M::pnpm, "is-positive", "1.0.0", "3.1.0")});
+    tools.defaults.setString(QString::fromLatin1(ToolsPagePresenter::collapsedKey), QStringLiteral("homebrew,pnpm"));
+    const auto page = showPage();
+    ASSERT_TRUE(page);
+    QQuickItem *empty = onlyNamed(*page, "card_homebrew");
+    QQuickItem *closed = onlyNamed(*page, "card_pnpm");
+    QQuickItem *open = onlyNamed(*page, "card_npm");
+    ASSERT_TRUE(empty && closed && open);
+    EXPECT_DOUBLE_EQ(closed->height(), empty->height());
+    EXPECT_GT(open->height(), empty->height());
+
+    const QList<QQuickItem *> titles = named(*open, "titleButton");
+    ASSERT_EQ(titles.size(), 1);
+    click(*titles.first());
+    redraw(*page);
+    EXPECT_DOUBLE_EQ(open->height(), empty->height());
+}
+
 TEST_F(ToolsViews, StatusCellSpeaksTheToolAndItsState)
 {
     struct Case {

@@ -131,18 +131,16 @@ TEST_F(SetAsidePagesWindowQml, TheIgnoredPageEditsTheWindowsIgnoreSelection)
 
 TEST_F(SetAsidePagesWindowQml, ARevealScrollsThePageUntilTheAppsRowIsInTheMiddle)
 {
+    harness.runMotionOn(clock);
     const auto view = shownWithPending(40, SheetTab::apps);
     ASSERT_TRUE(view);
     QCoreApplication::processEvents();
 
-    model->reveal({QStringLiteral("com.example.app34")});
     // The settle, the jump that lands near the row, and the animated scroll.
-    for (const int step : {250, 120}) {
-        QTest::qWait(50);
-        clock.advance(std::chrono::milliseconds(step));
-    }
+    model->reveal({QStringLiteral("com.example.app34")});
     const QString row = QStringLiteral("a:behind:com.example.app34");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(offsetFromMiddle(*view, row)) < 1; }, 3000))
+    EXPECT_TRUE(harness.passFramesUntil([&] { return std::abs(offsetFromMiddle(*view, row)) < 1; },
+                                        std::chrono::milliseconds(3000)))
         << offsetFromMiddle(*view, row);
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }

@@ -106,17 +106,17 @@ TEST_F(UpdatesPageQml, TheWindowShowsTheCompletionToast)
 
 TEST_F(UpdatesPageQml, AHighlightedUpdateIsScrolledToTheMiddle)
 {
+    harness.runMotionOn(clock);
     const auto view = shownWithPending(30, SheetTab::updates);
     ASSERT_TRUE(view);
     // The page's entrance settles first: the scroll aims at where the row is when it starts.
-    QTest::qWait(1000);
+    harness.passFrames(std::chrono::milliseconds(1000));
 
     const QString id = QStringLiteral("com.example.app08");
     ASSERT_GT(offsetFromMiddle(*view, id), 50) << "the row starts below the middle";
     model->setHighlightedUpdateID(id);
-    QTest::qWait(50);
-    clock.advance(std::chrono::milliseconds(80));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(offsetFromMiddle(*view, id)) < 1; }, 3000))
+    EXPECT_TRUE(harness.passFramesUntil([&] { return std::abs(offsetFromMiddle(*view, id)) < 1; },
+                                        std::chrono::milliseconds(3000)))
         << offsetFromMiddle(*view, id);
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/foundation/KeyedListModel.h"
+
+#include <QVariantMap>
+
+namespace quillmoss {
+
+// The rows of one day on the History page, newest first.
+class HistoryEntryListModel : public KeyedListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role { EntryIdRole = Qt::UserRole + 1, EntryRole, HasMenuRole };
+
+    struct Entry {
+        // The history entry's id.
+        QString id;
+        // What the row draws, as HistoryRow reads it (its title, glyphs, outcome, whether it
+        // is expanded …).
+        QVariantMap row;
+        bool hasMenu = false;
+
+        friend bool operator==(const Entry &, const Entry &) = default;
+    };
+
+    using KeyedListModel::KeyedListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<Entry> &entries() const { return m_entries; }
+    void setEntries(const QList<Entry> &entries);
+
+private:
+    QList<Entry> m_entries;
+};
+
+} // namespace quillmoss
