@@ -88,9 +88,12 @@ QString FakeTools::add(const QString &name, const FakeTool &tool)
     script += "until " + utility("mkdir") + " \"$calls/$n\" 2>/dev/null; do\n";
     script += "  n=$((n + 1)); [ \"$n\" -le 100000 ] || exit 125\n";
     script += "done\n";
-    // The kernel's own copies are exact whatever bytes the arguments or variables hold.
-    script += utility("cat") + " /proc/$$/cmdline > \"$calls/$n/cmdline\"\n";
+    // The kernel's own copies are exact whatever bytes the arguments or variables hold. The
+    // arguments come last, written aside and renamed: a call counts as recorded once they are
+    // there whole, so a test that reads while the tool runs never sees half a call.
     script += utility("cat") + " /proc/$$/environ > \"$calls/$n/environ\"\n";
+    script += utility("cat") + " /proc/$$/cmdline > \"$calls/$n/cmdline.part\"\n";
+    script += utility("mv") + " \"$calls/$n/cmdline.part\" \"$calls/$n/cmdline\"\n";
     // One short write to a file opened for appending lands whole, whichever tools run at once.
     const QByteArray timeline = quoted(filePath(QStringLiteral("timeline")));
     const QByteArray call = shellQuoted(name.toUtf8()) + " $n";
@@ -127,7 +130,7 @@ QString FakeTools::add(const QString &name, const FakeTool &tool)
 QList<QStringList> FakeTools::calls(const QString &name) const
 {
     QList<QStringList> result;
-    for (int call = 0; QFile::exists(callFolder(name, call)); ++call) {
+    for (int call = 0; QFile::exists(callFolder(name, call) + QStringLiteral("/cmdline")); ++call) {
         // The interpreter and the script's path come before the caller's arguments.
         const QList<QByteArray> argv = nulList(readFile(callFolder(name, call) + QStringLiteral("/cmdline")));
         QStringList arguments;
