@@ -139,9 +139,15 @@ TEST(ReleaseNoteDocument, LoadsNothingTheNotesName)
 
 // Notes shaped to stall Qt's reader, which took from seconds to minutes with each: they read
 // quickly and keep their text, flattened when too deep, cut with a last line saying so when too
-// long.
+// long. Quickly is half a second of an optimised build; a sanitized one computes some ten times
+// slower, and its bound grows with it rather than failing on pace alone.
 TEST(ReleaseNoteLines, HostileNotesReadQuicklyAndKeepTheirText)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 quickly = 5'000;
+#else
+    constexpr qint64 quickly = 500;
+#endif
     const auto nested = [](int depth) {
         return u"<div>"_s.repeated(depth) + u"<p>Deep inside</p>"_s + u"</div>"_s.repeated(depth);
     };
@@ -163,7 +169,7 @@ TEST(ReleaseNoteLines, HostileNotesReadQuicklyAndKeepTheirText)
         QElapsedTimer reading;
         reading.start();
         const QStringList lines = releaseNoteLines(c.html);
-        EXPECT_LT(reading.elapsed(), 500) << "took more than a few times what it should";
+        EXPECT_LT(reading.elapsed(), quickly) << "took more than a few times what it should";
         ASSERT_GE(lines.size(), c.first.size());
         EXPECT_EQ(lines.mid(0, c.first.size()), c.first);
         EXPECT_EQ(lines.last() == u"…"_s, c.cut);

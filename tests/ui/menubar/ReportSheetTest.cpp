@@ -1,4 +1,5 @@
 #include "core/NetworkHttpClient.h"
+#include "support/CountingHttpClient.h"
 #include "support/LoopbackHttpsServer.h"
 #include "ui/menubar/RandomSource.h"
 #include "ui/menubar/ReportSheetPresenter.h"
@@ -36,11 +37,16 @@ class ReportSheet : public ::testing::Test
 protected:
     std::unique_ptr<ReportSheetPresenter> makeSheet(ReportKind kind = ReportKind::failed)
     {
+        return makeSheet(kind, client);
+    }
+
+    std::unique_ptr<ReportSheetPresenter> makeSheet(ReportKind kind, HttpClient &through)
+    {
         AppRecord record;
         record.app.bundleIdentifier = QStringLiteral("com.example.notebook");
         record.app.name = QStringLiteral("Notebook");
         record.app.shortVersion = QStringLiteral("2.1");
-        ReportSheetPresenter::Services services{ReportClient(SupportPost(client, server.url(supportPath)), random),
+        ReportSheetPresenter::Services services{ReportClient(SupportPost(through, server.url(supportPath)), random),
                                                 [this](const AppRecord &r, ReportKind k) {
                                                     ++collected;
                                                     AppReport report;
@@ -144,16 +150,17 @@ TEST_F(ReportSheet, AFailedSendKeepsWhatWasTypedAndTheNextSendShowsItsOwnCode)
 TEST_F(ReportSheet, ASendOutlivesTheDismissedSheet)
 {
     server.route("POST", supportPath, [](const LoopbackRequest &) { return LoopbackResponse(204); });
-    auto sheet = makeSheet();
+    test::CountingHttpClient counting(client);
+    auto sheet = makeSheet(ReportKind::failed, counting);
     sheet->setEmail(QStringLiteral("ada@example.com"));
     QSignalSpy dismissed(sheet.get(), &ReportSheetPresenter::dismissed);
     sheet->send();
     sheet->dismiss();
     EXPECT_EQ(dismissed.size(), 1);
     sheet.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 10'000));
-    // The answer reaches a task whose sheet is gone; the client must still be there for it.
-    QTest::qWait(500);
+    // The answer reaches a task whose sheet is gone, and the task goes on past it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counting.ended() == 1; }, 10'000));
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST(ReportSheetHeight, FollowsTheVisibleScreenUpTo600)
