@@ -37,18 +37,19 @@ Item {
                 spacing: 2
 
                 Repeater {
-                    model: header.presenter !== null ? header.presenter.tabs : []
+                    model: header.presenter !== null ? header.presenter.tabs : null
 
                     delegate: FilterTab {
-                        required property var modelData
-                        required property int index
+                        // The tab's fields: `on` is one, which cannot be named required.
+                        readonly property var tab: model
+                        readonly property int at: index
 
-                        objectName: "filterTab" + index
+                        objectName: "filterTab" + at
                         height: tabs.height
-                        title: modelData.title
-                        count: modelData.count
-                        on: modelData.on
-                        onClicked: header.presenter.filter = index
+                        title: tab.title
+                        count: tab.count
+                        on: tab.on
+                        onClicked: header.presenter.filter = at
                     }
                 }
             }

@@ -78,9 +78,13 @@ BackupsPagePresenter::BackupsPagePresenter(Services services, QObject *parent)
     connect(this, &BackupsPagePresenter::changed, this, [this] {
         m_rowModel.setRows(rows());
         m_entryModel.setRows(entryRows());
+        m_tabModel.setRows(tabs());
     });
     m_rowModel.setRows(rows());
     m_entryModel.setRows(entryRows());
+    m_tabModel.setRows(tabs());
+    m_restoreDataActionModel.setRows(restoreDataActions());
+    m_deleteGroupActionModel.setRows(deleteGroupActions());
 }
 
 BackupsPagePresenter::~BackupsPagePresenter() = default;

@@ -4,6 +4,7 @@
 #include "ui/backups/BackupGroups.h"
 #include "ui/backups/BackupGroupsSource.h"
 #include "ui/backups/ReinstallPresenter.h"
+#include "ui/foundation/FieldListModel.h"
 #include "ui/foundation/RowMapListModel.h"
 
 #include <QColor>
@@ -47,7 +48,8 @@ class BackupsPagePresenter : public QObject
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed)
     Q_PROPERTY(QString openID READ openIDText NOTIFY changed)
     Q_PROPERTY(QString refusal READ refusalText NOTIFY changed)
-    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
+    // Of {title, count, on}, as `tabs()` writes them.
+    Q_PROPERTY(QAbstractItemModel *tabs READ tabModel CONSTANT)
     Q_PROPERTY(bool showsDriveNotice READ showsDriveNotice NOTIFY changed)
     Q_PROPERTY(QString driveNotice READ driveNotice NOTIFY changed)
     Q_PROPERTY(bool showsBackupsOff READ showsBackupsOff NOTIFY changed)
@@ -65,10 +67,11 @@ class BackupsPagePresenter : public QObject
     Q_PROPERTY(QObject *reinstallSheet READ reinstallSheet NOTIFY changed)
     Q_PROPERTY(QString restoreDataTitle READ restoreDataTitle NOTIFY changed)
     Q_PROPERTY(QString restoreDataMessage READ restoreDataMessage NOTIFY changed)
-    Q_PROPERTY(QVariantList restoreDataActions READ restoreDataActions CONSTANT)
+    // The alerts' buttons: {label, role}.
+    Q_PROPERTY(QAbstractItemModel *restoreDataActions READ restoreDataActionModel CONSTANT)
     Q_PROPERTY(QString deleteGroupTitle READ deleteGroupTitle NOTIFY changed)
     Q_PROPERTY(QString deleteGroupMessage READ deleteGroupMessage CONSTANT)
-    Q_PROPERTY(QVariantList deleteGroupActions READ deleteGroupActions CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *deleteGroupActions READ deleteGroupActionModel CONSTANT)
     Q_PROPERTY(bool deletingSelected READ deletingSelected NOTIFY changed)
     Q_PROPERTY(QString deleteSelectedTitle READ deleteSelectedTitle NOTIFY changed)
     Q_PROPERTY(QString deleteSelectedMessage READ deleteSelectedMessage CONSTANT)
@@ -160,6 +163,7 @@ public:
     int count(Filter filter) const;
     // {title, count, on} of "All", "On this Mac" and "Removed".
     QVariantList tabs() const;
+    QAbstractItemModel *tabModel() { return &m_tabModel; }
     qint64 versionsTotal() const { return BackupGroups::versionsTotal(groups()); }
     qint64 dataTotal() const { return BackupGroups::dataTotal(groups()); }
 
@@ -221,6 +225,7 @@ public:
     QString restoreDataTitle() const;
     QString restoreDataMessage() const;
     QVariantList restoreDataActions() const;
+    QAbstractItemModel *restoreDataActionModel() { return &m_restoreDataActionModel; }
     Q_INVOKABLE void closeRestore();
     Q_INVOKABLE void confirmRestoreData();
 
@@ -228,6 +233,7 @@ public:
     QString deleteGroupTitle() const;
     QString deleteGroupMessage() const;
     QVariantList deleteGroupActions() const;
+    QAbstractItemModel *deleteGroupActionModel() { return &m_deleteGroupActionModel; }
     Q_INVOKABLE void closeDeleteGroup();
     Q_INVOKABLE void confirmDeleteGroup();
     // Removes every backup of the groups off the main thread; a group whose app is busy is
@@ -318,6 +324,9 @@ private:
     QHash<QString, QString> m_keptIcons;
     RowMapListModel m_rowModel;
     RowMapListModel m_entryModel;
+    FieldListModel m_tabModel{{"title", "count", "on"}};
+    FieldListModel m_restoreDataActionModel{{"label", "role"}};
+    FieldListModel m_deleteGroupActionModel{{"label", "role"}};
 };
 
 } // namespace quillmoss

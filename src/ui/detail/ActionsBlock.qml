@@ -23,12 +23,13 @@ Column {
         lineSpacing: 12
 
         Repeater {
-            model: block.actions !== null ? block.actions.actionBar : []
+            model: block.actions !== null ? block.actions.actionBar : null
 
             Item {
                 id: place
 
-                required property var modelData
+                // The action's fields: `enabled` is one, which the place itself must not take.
+                readonly property var action: model
 
                 implicitWidth: loader.implicitWidth
                 implicitHeight: loader.implicitHeight
@@ -36,7 +37,7 @@ Column {
                 Loader {
                     id: loader
 
-                    sourceComponent: place.modelData.action === "job" ? jobStatus : button
+                    sourceComponent: place.action.action === "job" ? jobStatus : button
                 }
                 Component {
                     id: jobStatus
@@ -50,16 +51,16 @@ Column {
                     id: button
 
                     QMButton {
-                        objectName: "action_" + place.modelData.action
-                        title: place.modelData.title
-                        kind: place.modelData.kind
-                        leadingIcon: place.modelData.leadingSymbol
-                        enabled: place.modelData.enabled
-                        onClicked: block.actions.act(place.modelData.action)
+                        objectName: "action_" + place.action.action
+                        title: place.action.title
+                        kind: place.action.kind
+                        leadingIcon: place.action.leadingSymbol
+                        enabled: place.action.enabled
+                        onClicked: block.actions.act(place.action.action)
 
                         HoverTip {
-                            enabled: place.modelData.tip !== ""
-                            text: place.modelData.tip
+                            enabled: place.action.tip !== ""
+                            text: place.action.tip
                         }
                     }
                 }

@@ -115,7 +115,7 @@ Rectangle {
                         objectName: "factsRow"
                         width: parent.width
                         visible: sheet.presenter !== null && sheet.presenter.showsFactsRow
-                        chips: sheet.presenter !== null ? sheet.presenter.chips : []
+                        chips: sheet.presenter !== null ? sheet.presenter.chips : null
                         showsToggle: sheet.presenter !== null && sheet.presenter.showsDetailsToggle
                         expanded: sheet.presenter !== null && sheet.presenter.showsDetails
                         onToggled: sheet.presenter.showsDetails = !sheet.presenter.showsDetails
@@ -178,10 +178,7 @@ Rectangle {
         shown: sheet.actions !== null && sheet.actions.confirmingRollback
         title: sheet.actions !== null ? sheet.actions.rollbackTitle : ""
         message: sheet.actions !== null ? sheet.actions.rollbackMessage : ""
-        buttons: sheet.actions !== null ? sheet.actions.rollbackButtons.map(button => ({
-                                                                                   label: button.title,
-                                                                                   role: button.cancels ? "cancel" : (button.isDefault ? "default" : "")
-                                                                               })) : []
+        buttons: sheet.actions !== null ? sheet.actions.rollbackButtons : []
         onAnswered: index => sheet.actions.chooseRollback(index)
     }
     QMAlert {

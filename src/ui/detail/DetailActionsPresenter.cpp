@@ -21,6 +21,21 @@ QString translated(const char *text)
     return QCoreApplication::translate("Quillmoss", text);
 }
 
+// The rollback buttons as the alert reads buttons: {label, role}.
+QVariantList alertButtons(const QVariantList &buttons)
+{
+    QVariantList list;
+    for (const QVariant &button : buttons) {
+        const QVariantMap map = button.toMap();
+        const QString role = map.value(QStringLiteral("cancels")).toBool()     ? QStringLiteral("cancel")
+                             : map.value(QStringLiteral("isDefault")).toBool() ? QStringLiteral("default")
+                                                                               : QString();
+        list.append(
+            QVariantMap{{QStringLiteral("label"), map.value(QStringLiteral("title"))}, {QStringLiteral("role"), role}});
+    }
+    return list;
+}
+
 } // namespace
 
 DetailActionsPresenter::DetailActionsPresenter(DetailPresenter &detail, Operations operations, QObject *parent)
@@ -49,6 +64,12 @@ DetailActionsPresenter::DetailActionsPresenter(DetailPresenter &detail, Operatio
         connect(&model, signal, this, &DetailActionsPresenter::changed);
     connect(&DataProgress::shared(), &DataProgress::entriesChanged, this, &DetailActionsPresenter::changed);
     connect(&BackupState::shared(), &BackupState::revisionChanged, this, &DetailActionsPresenter::changed);
+    // The lists follow every change the block tells.
+    connect(this, &DetailActionsPresenter::changed, this, [this] { m_actionBarModel.setRows(actionBar()); });
+    connect(this, &DetailActionsPresenter::rollbackChanged, this,
+            [this] { m_rollbackButtonModel.setRows(alertButtons(rollbackButtons())); });
+    m_actionBarModel.setRows(actionBar());
+    m_rollbackButtonModel.setRows(alertButtons(rollbackButtons()));
 }
 
 DetailActionsPresenter::~DetailActionsPresenter() = default;

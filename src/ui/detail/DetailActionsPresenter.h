@@ -5,6 +5,7 @@
 #include "ui/detail/DetailActionBar.h"
 #include "ui/detail/DetailDataTexts.h"
 #include "ui/detail/DetailRollbackAlert.h"
+#include "ui/foundation/FieldListModel.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -28,7 +29,8 @@ class DetailPresenter;
 class DetailActionsPresenter : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList actionBar READ actionBar NOTIFY changed)
+    // Of {action, title, kind, leadingSymbol, tip, enabled}, as `actionBar()` writes them.
+    Q_PROPERTY(QAbstractItemModel *actionBar READ actionBarModel CONSTANT)
     // The app's update job as the row status reads it; empty without one.
     Q_PROPERTY(QVariantMap job READ job NOTIFY changed)
     Q_PROPERTY(bool showsAutoUpdate READ showsAutoUpdate NOTIFY changed)
@@ -50,7 +52,8 @@ class DetailActionsPresenter : public QObject
     Q_PROPERTY(bool confirmingRollback READ confirmingRollback NOTIFY rollbackChanged)
     Q_PROPERTY(QString rollbackTitle READ rollbackTitle NOTIFY rollbackChanged)
     Q_PROPERTY(QString rollbackMessage READ rollbackMessage NOTIFY rollbackChanged)
-    Q_PROPERTY(QVariantList rollbackButtons READ rollbackButtons NOTIFY rollbackChanged)
+    // The alert's buttons as the alert reads them: {label, role}.
+    Q_PROPERTY(QAbstractItemModel *rollbackButtons READ rollbackButtonModel CONSTANT)
     Q_PROPERTY(QObject *restorePrompt READ restorePrompt CONSTANT)
 public:
     // The model's and the store's operations the block calls; each left out does nothing.
@@ -78,6 +81,7 @@ public:
 
     QList<DetailAction> actions() const;
     QVariantList actionBar() const;
+    QAbstractItemModel *actionBarModel() { return &m_actionBarModel; }
     QVariantMap job() const;
     bool showsAutoUpdate() const;
     bool autoUpdateOn() const;
@@ -102,6 +106,7 @@ public:
     QString rollbackTitle() const;
     QString rollbackMessage() const;
     QVariantList rollbackButtons() const;
+    QAbstractItemModel *rollbackButtonModel() { return &m_rollbackButtonModel; }
     QObject *restorePrompt() const;
     DataRestorePromptPresenter &restorePromptPresenter() const { return *m_prompt; }
 
@@ -136,6 +141,9 @@ private:
     std::optional<DataBackup::Summary> m_rollbackData;
     bool m_confirmingRollback = false;
     quint64 m_rollbackGeneration = 0;
+    FieldListModel m_actionBarModel{{"action", "title", "kind", "leadingSymbol", "tip", "enabled"},
+                                    QStringLiteral("action")};
+    FieldListModel m_rollbackButtonModel{{"label", "role"}};
 };
 
 } // namespace quillmoss

@@ -66,14 +66,13 @@ Row {
                 color: Palette.ink
             }
             Repeater {
-                model: header.presenter !== null ? header.presenter.tags : []
+                model: header.presenter !== null ? header.presenter.tags : null
 
                 TagCapsule {
-                    required property var modelData
+                    required text
+                    required help
 
                     anchors.verticalCenter: offered.verticalCenter
-                    text: modelData.text
-                    help: modelData.help
                 }
             }
             WaitBadge {

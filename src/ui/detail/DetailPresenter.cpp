@@ -39,6 +39,13 @@ DetailPresenter::DetailPresenter(AppRecord record, Services services, QObject *p
         if (m_record.update && m_record.update->releaseNotesHTML && !m_context.releaseNoteLines)
             refresh();
     });
+    // The lists follow every change the sheet tells.
+    connect(this, &DetailPresenter::changed, this, [this] {
+        m_tagModel.setRows(tags());
+        m_chipModel.setRows(chips());
+    });
+    m_tagModel.setRows(tags());
+    m_chipModel.setRows(chips());
     loadDataFolders();
     loadDataBackups();
 }

@@ -3,6 +3,7 @@
 #include "backups/DataManifest.h"
 #include "records/AppRecord.h"
 #include "ui/detail/DetailContext.h"
+#include "ui/foundation/FieldListModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,12 +35,14 @@ class DetailPresenter : public QObject
     Q_PROPERTY(bool hasVersionChange READ hasVersionChange NOTIFY changed)
     Q_PROPERTY(QString installedVersionText READ installedVersionText NOTIFY changed)
     Q_PROPERTY(QString offeredVersionText READ offeredVersionText NOTIFY changed)
-    Q_PROPERTY(QVariantList tags READ tags NOTIFY changed)
+    // Of {text, help}, as `tags()` writes them.
+    Q_PROPERTY(QAbstractItemModel *tags READ tagModel CONSTANT)
     Q_PROPERTY(QString waitNote READ waitNote NOTIFY changed)
     Q_PROPERTY(QString sizeAndReleaseText READ sizeAndReleaseText NOTIFY changed)
     Q_PROPERTY(QString installedLine READ installedLine NOTIFY changed)
     Q_PROPERTY(QStringList statusLines READ statusLines NOTIFY changed)
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+    // Of {symbol, text, info, muted}, as `chips()` writes them.
+    Q_PROPERTY(QAbstractItemModel *chips READ chipModel CONSTANT)
     Q_PROPERTY(QString recentHistoryText READ recentHistoryText NOTIFY changed)
     Q_PROPERTY(QString downloadDetails READ downloadDetails NOTIFY changed)
     Q_PROPERTY(bool showsFactsRow READ showsFactsRow NOTIFY changed)
@@ -93,11 +96,13 @@ public:
     QString installedVersionText() const;
     QString offeredVersionText() const;
     QVariantList tags() const;
+    QAbstractItemModel *tagModel() { return &m_tagModel; }
     QString waitNote() const;
     QString sizeAndReleaseText() const;
     QString installedLine() const;
     QStringList statusLines() const;
     QVariantList chips() const;
+    QAbstractItemModel *chipModel() { return &m_chipModel; }
     QString recentHistoryText() const;
     QString downloadDetails() const;
     bool showsFactsRow() const;
@@ -157,6 +162,8 @@ private:
     bool m_hasBackups = false;
     quint64 m_folderGeneration = 0;
     quint64 m_backupGeneration = 0;
+    FieldListModel m_tagModel{{"text", "help"}, QStringLiteral("text")};
+    FieldListModel m_chipModel{{"symbol", "text", "info", "muted"}, QStringLiteral("symbol")};
 };
 
 } // namespace quillmoss

@@ -10,7 +10,7 @@ Item {
     id: facts
 
     // Of {symbol, text, info, muted}, in order.
-    property var chips: []
+    property QtObject chips: null
     property bool showsToggle: false
     property bool expanded: false
 
@@ -30,12 +30,10 @@ Item {
             model: facts.chips
 
             FactChip {
-                required property var modelData
-
-                symbol: modelData.symbol
-                text: modelData.text
-                info: modelData.info
-                muted: modelData.muted
+                required symbol
+                required text
+                required info
+                required muted
             }
         }
     }

@@ -7,7 +7,8 @@ import QtQuick
 // "cancel", "destructive", "default" or none, with its object's `name` ("alertButton<index>"
 // without one) and whether it is `shown` (it is without one). Return presses the default button
 // and Escape the cancel one; with no such button the key does nothing. A press reports the
-// button's index, then closes the alert.
+// button's index, then closes the alert. The buttons are either a constant array of such maps or
+// a list model whose roles are those fields.
 //   shown, title, message, buttons
 //   contentWidth  the width of the card's texts, the owner's content and the buttons
 //   answered(index), closed()
@@ -25,15 +26,15 @@ ModalLayer {
     signal closed
 
     function indexOfRole(role) {
-        for (let i = 0; i < buttons.length; ++i) {
-            if (buttons[i].role === role)
+        for (let i = 0; i < buttonRepeater.count; ++i) {
+            if (buttonRepeater.itemAt(i).entry.role === role)
                 return i;
         }
         return -1;
     }
 
     function press(index) {
-        if (index < 0 || index >= buttons.length)
+        if (index < 0 || index >= buttonRepeater.count)
             return;
         answered(index);
         closed();
@@ -104,19 +105,22 @@ ModalLayer {
                 spacing: Metrics.spacingSmall
 
                 Repeater {
+                    id: buttonRepeater
+
                     model: alert.buttons
 
                     QMButton {
-                        required property var modelData
-                        required property int index
+                        // A list model's row gives its fields as roles, an array's map as itself.
+                        readonly property var entry: model.label !== undefined ? model : modelData
+                        readonly property int at: index
 
-                        objectName: modelData.name ?? "alertButton" + index
+                        objectName: entry.name ?? "alertButton" + at
                         width: buttonColumn.width
-                        visible: modelData.shown ?? true
-                        kind: modelData.role === "default" ? "primary"
-                              : modelData.role === "destructive" ? "glassCaution" : "secondary"
-                        title: modelData.label
-                        onClicked: alert.press(index)
+                        visible: entry.shown ?? true
+                        kind: entry.role === "default" ? "primary"
+                              : entry.role === "destructive" ? "glassCaution" : "secondary"
+                        title: entry.label
+                        onClicked: alert.press(at)
                     }
                 }
             }

@@ -82,17 +82,20 @@ Column {
             spacing: 6
 
             Repeater {
-                model: facts.presenter ? facts.presenter.factRows : []
+                model: facts.presenter ? facts.presenter.factRows : null
 
                 Row {
-                    required property var modelData
+                    id: fact
+
+                    required property string label
+                    required property string value
 
                     width: rows.width
                     spacing: 12
 
                     Text {
                         width: 120
-                        text: qsTranslate("Quillmoss", modelData.label)
+                        text: qsTranslate("Quillmoss", fact.label)
                         font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
                         color: Palette.inkSecondary
                         elide: Text.ElideRight
@@ -118,7 +121,7 @@ Column {
                         selectByMouse: true
                         textFormat: TextEdit.PlainText
                         wrapMode: TextEdit.Wrap
-                        text: modelData.value
+                        text: fact.value
                         font: Typography.font(Typography.ArchivoRegular, 12)
                         color: Palette.ink
                     }

@@ -107,14 +107,15 @@ Item {
                     color: Palette.ink
                 }
                 Repeater {
-                    model: root.presenter ? root.presenter.kinds : []
+                    model: root.presenter ? root.presenter.kinds : null
 
                     Radio {
-                        required property var modelData
+                        // The kind's fields: `label` is one, which the radio writes translated.
+                        readonly property var choice: model
 
-                        label: qsTranslate("Quillmoss", modelData.label)
-                        checked: root.presenter !== null && root.presenter.kind === modelData.value
-                        onClicked: root.presenter.kind = modelData.value
+                        label: qsTranslate("Quillmoss", choice.label)
+                        checked: root.presenter !== null && root.presenter.kind === choice.value
+                        onClicked: root.presenter.kind = choice.value
                     }
                 }
             }

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillmoss {
 
@@ -18,7 +19,22 @@ ReportSheetPresenter::ReportSheetPresenter(AppRecord record, ReportKind initialK
     , m_record(std::move(record))
     , m_kind(initialKind)
     , m_services(std::move(services))
-{}
+{
+    // The panel's rows are gathered again once the event loop turns after a change, so a kind
+    // chosen while the panel opens gathers them once.
+    connect(this, &ReportSheetPresenter::detailsChanged, this, [this] {
+        if (std::exchange(m_factRowsPending, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_factRowsPending = false;
+                m_factRowModel.setRows(factRows());
+            },
+            Qt::QueuedConnection);
+    });
+    m_kindModel.setRows(kinds());
+}
 
 QString ReportSheetPresenter::appPath() const
 {

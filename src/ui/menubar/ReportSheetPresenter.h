@@ -4,6 +4,7 @@
 #include "ReportClient.h"
 #include "ReportKind.h"
 #include "records/AppRecord.h"
+#include "ui/foundation/FieldListModel.h"
 
 #include <QObject>
 #include <QString>
@@ -28,7 +29,7 @@ class ReportSheetPresenter final : public QObject
     // The raw value of the chosen kind.
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY changed)
     // {value, label} of every kind in the order the sheet lists them; the labels untranslated.
-    Q_PROPERTY(QVariantList kinds READ kinds CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *kinds READ kindModel CONSTANT)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
     Q_PROPERTY(bool showsEmailHint READ showsEmailHint NOTIFY changed)
@@ -36,7 +37,7 @@ class ReportSheetPresenter final : public QObject
     Q_PROPERTY(bool showsDetails READ showsDetails NOTIFY detailsChanged)
     // {label (untranslated), value} of the facts gathered now; empty while the panel is shut.
     // Gathered again when the panel opens or the kind changes, never for a keystroke.
-    Q_PROPERTY(QVariantList factRows READ factRows NOTIFY detailsChanged)
+    Q_PROPERTY(QAbstractItemModel *factRows READ factRowModel CONSTANT)
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
@@ -59,6 +60,7 @@ public:
     QString kind() const;
     void setKind(const QString &value);
     static QVariantList kinds();
+    QAbstractItemModel *kindModel() { return &m_kindModel; }
     QString note() const { return m_note; }
     void setNote(const QString &value);
     QString email() const { return m_email; }
@@ -67,6 +69,7 @@ public:
     bool canSend() const;
     bool showsDetails() const { return m_showsDetails; }
     QVariantList factRows() const;
+    QAbstractItemModel *factRowModel() { return &m_factRowModel; }
     bool sending() const { return m_sending; }
     QString error() const { return m_error.value_or(QString()); }
     bool hasError() const { return m_error.has_value(); }
@@ -101,6 +104,9 @@ private:
     bool m_sending = false;
     std::optional<QString> m_error;
     std::optional<QString> m_reference;
+    FieldListModel m_kindModel{{"value", "label"}, QStringLiteral("value")};
+    FieldListModel m_factRowModel{{"label", "value"}, QStringLiteral("label")};
+    bool m_factRowsPending = false;
 };
 
 } // namespace quillmoss

@@ -8,7 +8,7 @@ import QtQuick
 Row {
     id: line
 
-    property var entries: []
+    property var entries: null
     property font font: Typography.font(Typography.ArchivoRegular, 15)
 
     signal activated(int index)
@@ -21,13 +21,15 @@ Row {
         Row {
             id: entry
 
-            required property var modelData
+            required property string text
+            required property bool isLink
+            required property bool dotBefore
             required property int index
 
             spacing: line.spacing
 
             Text {
-                visible: entry.modelData.dotBefore
+                visible: entry.dotBefore
                 // A separator, the same in every language.
                 text: "·"
                 textFormat: Text.PlainText
@@ -36,14 +38,14 @@ Row {
                 Accessible.ignored: true
             }
             HeroLink {
-                visible: entry.modelData.isLink
-                text: entry.modelData.text
+                visible: entry.isLink
+                text: entry.text
                 font: line.font
                 onClicked: line.activated(entry.index)
             }
             Text {
-                visible: !entry.modelData.isLink
-                text: entry.modelData.text
+                visible: !entry.isLink
+                text: entry.text
                 textFormat: Text.PlainText
                 font: line.font
                 color: Palette.inkSecondary

@@ -8,7 +8,9 @@ namespace quillmoss {
 
 HeroPresenter::HeroPresenter(QObject *parent)
     : QObject(parent)
-{}
+{
+    connect(&m_partInput, &RowsInput::rowsChanged, this, [this] { setParts(m_partInput.rows()); });
+}
 
 void HeroPresenter::setLead(const QString &lead)
 {
@@ -30,8 +32,27 @@ void HeroPresenter::setSubline(const QString &subline)
 
 void HeroPresenter::setParts(const QVariantList &parts)
 {
-    if (std::exchange(m_parts, parts) != parts)
-        Q_EMIT changed();
+    if (std::exchange(m_parts, parts) == parts)
+        return;
+    QVariantList given;
+    for (const QVariant &part : parts) {
+        const QVariantMap map = part.toMap();
+        given.append(QVariantMap{{QStringLiteral("text"), map.value(QStringLiteral("text")).toString()},
+                                 {QStringLiteral("isLink"), map.value(QStringLiteral("isLink")).toBool()}});
+    }
+    m_partModel.setRows(given);
+    m_lineEntryModel.setRows(lineEntries());
+    Q_EMIT changed();
+}
+
+QVariant HeroPresenter::partValue()
+{
+    return QVariant::fromValue<QObject *>(&m_partModel);
+}
+
+void HeroPresenter::setPartValue(const QVariant &parts)
+{
+    m_partInput.setValue(parts);
 }
 
 QVariantList HeroPresenter::lineEntries() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/RowsInput.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -8,8 +11,9 @@
 namespace quillmoss {
 
 // What a page's headline shows under its two lines and what assistive technology reads of it.
-// The caller gives `parts` as maps {text, isLink}; when parts are given they replace the subline
-// on screen, yet the subline stays the headline's accessible value.
+// The caller gives `parts` as maps {text, isLink}, a list model of those roles or a plain list;
+// when parts are given they replace the subline on screen, yet the subline stays the headline's
+// accessible value.
 class HeroPresenter : public QObject
 {
     Q_OBJECT
@@ -17,12 +21,13 @@ class HeroPresenter : public QObject
     Q_PROPERTY(QString lead READ lead WRITE setLead NOTIFY changed)
     Q_PROPERTY(QString scribbled READ scribbled WRITE setScribbled NOTIFY changed)
     Q_PROPERTY(QString subline READ subline WRITE setSubline NOTIFY changed)
-    Q_PROPERTY(QVariantList parts READ parts WRITE setParts NOTIFY changed)
+    // Read back as a list model of {text, isLink}, whichever way they were given.
+    Q_PROPERTY(QVariant parts READ partValue WRITE setPartValue NOTIFY changed)
 
     Q_PROPERTY(bool showsParts READ showsParts NOTIFY changed)
     Q_PROPERTY(bool showsSubline READ showsSubline NOTIFY changed)
-    // The parts as maps {text, isLink, dotBefore}, in the caller's order.
-    Q_PROPERTY(QVariantList lineEntries READ lineEntries NOTIFY changed)
+    // The parts as rows {text, isLink, dotBefore}, in the caller's order.
+    Q_PROPERTY(QAbstractItemModel *lineEntries READ lineEntryModel CONSTANT)
     Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
     Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY changed)
     // Links must stay reachable; otherwise the headline reads as one element.
@@ -39,10 +44,13 @@ public:
     void setSubline(const QString &subline);
     QVariantList parts() const { return m_parts; }
     void setParts(const QVariantList &parts);
+    QVariant partValue();
+    void setPartValue(const QVariant &parts);
 
     bool showsParts() const { return !m_parts.isEmpty(); }
     bool showsSubline() const { return m_parts.isEmpty() && !m_subline.isEmpty(); }
     QVariantList lineEntries() const;
+    QAbstractItemModel *lineEntryModel() { return &m_lineEntryModel; }
     QString accessibleName() const { return m_lead + u' ' + m_scribbled; }
     QString accessibleValue() const { return m_subline; }
 
@@ -54,6 +62,9 @@ private:
     QString m_scribbled;
     QString m_subline;
     QVariantList m_parts;
+    RowsInput m_partInput;
+    FieldListModel m_partModel{{"text", "isLink"}};
+    FieldListModel m_lineEntryModel{{"text", "isLink", "dotBefore"}};
 };
 
 } // namespace quillmoss

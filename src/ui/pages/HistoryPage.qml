@@ -79,12 +79,12 @@ Item {
                                 model: page.presenter.retentionItems
 
                                 delegate: Controls.MenuItem {
-                                    required property var modelData
+                                    required property string label
+                                    required checked
                                     required property int index
 
-                                    text: modelData.label
+                                    text: label
                                     checkable: true
-                                    checked: modelData.checked
                                     onTriggered: page.presenter.setRetentionIndex(index)
                                 }
                                 onObjectAdded: (index, object) => retentionMenu.insertItem(index, object)

@@ -40,7 +40,11 @@ HistoryPagePresenter::HistoryPagePresenter(Services services, QObject *parent)
         connect(&m_services.model, input, this, &HistoryPagePresenter::changed);
     connect(m_rows, &HistoryRowPresenter::changed, this, &HistoryPagePresenter::changed);
     m_rows->locate(m_services.history.entries());
-    connect(this, &HistoryPagePresenter::changed, this, [this] { m_groups.setDays(groups()); });
+    connect(this, &HistoryPagePresenter::changed, this, [this] {
+        m_groups.setDays(groups());
+        m_retentionItemModel.setRows(retentionItems());
+    });
+    m_retentionItemModel.setRows(retentionItems());
     m_groups.setDays(groups());
 }
 

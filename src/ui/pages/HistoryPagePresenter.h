@@ -2,6 +2,7 @@
 
 #include "history/HistoryEntry.h"
 #include "history/HistoryStore.h"
+#include "ui/foundation/FieldListModel.h"
 #include "ui/pages/HistoryDayListModel.h"
 #include "ui/pages/RowWindow.h"
 
@@ -50,7 +51,8 @@ class HistoryPagePresenter : public QObject
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY changed)
     Q_PROPERTY(QString retentionLabel READ retentionLabel NOTIFY changed)
-    Q_PROPERTY(QVariantList retentionItems READ retentionItems NOTIFY changed)
+    // Of {label, checked}, as `retentionItems()` writes them.
+    Q_PROPERTY(QAbstractItemModel *retentionItems READ retentionItemModel CONSTANT)
 
 public:
     struct Services {
@@ -111,6 +113,7 @@ public:
     static QString retentionName(HistoryStore::Retention retention);
     QString retentionLabel() const;
     QVariantList retentionItems() const;
+    QAbstractItemModel *retentionItemModel() { return &m_retentionItemModel; }
 
     // The groups as the view lays them out, as far as the rows shown reach; each row is
     // HistoryRowPresenter::row with `expanded` and `hasMenu`.
@@ -153,6 +156,7 @@ private:
     // The day groups, read by several properties at each change, filtered once per change.
     mutable std::optional<QList<DayGroup>> m_dayGroups;
     HistoryDayListModel m_groups;
+    FieldListModel m_retentionItemModel{{"label", "checked"}};
 };
 
 } // namespace quillmoss

@@ -7,7 +7,7 @@ import QtQuick.Templates as T
 
 // The Apps page's headline: "Every app," / "one place." over the count of the apps it shows, a
 // link to those that can't update yet (`showNotSupported`) when there are any, and a menu of the
-// apps the category filters hide (`hiddenCategories`, maps {name, count}) when any filter hides
+// apps the category filters hide (`hiddenCategories`, rows {name, count}: a list model or maps) when any filter hides
 // them, whose last item is `manageFilters`.
 Column {
     id: hero

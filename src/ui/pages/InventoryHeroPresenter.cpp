@@ -19,7 +19,10 @@ int countOf(const QVariant &category)
 
 InventoryHeroPresenter::InventoryHeroPresenter(QObject *parent)
     : QObject(parent)
-{}
+{
+    connect(&m_hiddenCategoryInput, &RowsInput::rowsChanged, this,
+            [this] { setHiddenCategories(m_hiddenCategoryInput.rows()); });
+}
 
 void InventoryHeroPresenter::setVisibleCount(int count)
 {
@@ -37,6 +40,11 @@ void InventoryHeroPresenter::setHiddenCategories(const QVariantList &categories)
 {
     if (std::exchange(m_hiddenCategories, categories) != categories)
         Q_EMIT changed();
+}
+
+void InventoryHeroPresenter::setHiddenCategoryValue(const QVariant &categories)
+{
+    m_hiddenCategoryInput.setValue(categories);
 }
 
 QString InventoryHeroPresenter::lead() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/RowsInput.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -9,15 +11,15 @@
 namespace quillmoss {
 
 // The texts of the Apps page's headline: how many apps it shows, how many can't update yet and
-// the menu of apps the category filters hide. `hiddenCategories` holds maps {name, count}, names
-// already localized, in the order the menu lists them.
+// the menu of apps the category filters hide. `hiddenCategories` holds rows {name, count}, names
+// already localized, in the order the menu lists them: a list model of those roles or a plain list.
 class InventoryHeroPresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int visibleCount READ visibleCount WRITE setVisibleCount NOTIFY changed)
     Q_PROPERTY(int notSupportedCount READ notSupportedCount WRITE setNotSupportedCount NOTIFY changed)
-    Q_PROPERTY(QVariantList hiddenCategories READ hiddenCategories WRITE setHiddenCategories NOTIFY changed)
+    Q_PROPERTY(QVariant hiddenCategories READ hiddenCategoryValue WRITE setHiddenCategoryValue NOTIFY changed)
 
     Q_PROPERTY(QString lead READ lead CONSTANT)
     Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
@@ -43,6 +45,8 @@ public:
     void setNotSupportedCount(int count);
     QVariantList hiddenCategories() const { return m_hiddenCategories; }
     void setHiddenCategories(const QVariantList &categories);
+    QVariant hiddenCategoryValue() const { return m_hiddenCategoryInput.value(); }
+    void setHiddenCategoryValue(const QVariant &categories);
 
     QString lead() const;
     QString scribbled() const;
@@ -65,6 +69,7 @@ private:
     int m_visibleCount = 0;
     int m_notSupportedCount = 0;
     QVariantList m_hiddenCategories;
+    RowsInput m_hiddenCategoryInput;
 };
 
 } // namespace quillmoss

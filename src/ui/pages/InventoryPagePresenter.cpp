@@ -20,6 +20,10 @@ InventoryPagePresenter::InventoryPagePresenter(QuillmossModel &model, UserDefaul
         if (key.startsWith(QLatin1String("showInventory")))
             Q_EMIT changed();
     });
+    // The list follows every change the page tells.
+    connect(this, &InventoryPagePresenter::changed, this,
+            [this] { m_hiddenCategoryModel.setRows(hiddenCategories()); });
+    m_hiddenCategoryModel.setRows(hiddenCategories());
 }
 
 bool InventoryPagePresenter::isCategoryShown(Status status) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/QuillmossModel.h"
+#include "ui/foundation/FieldListModel.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -19,8 +20,8 @@ class InventoryPagePresenter : public QObject
     Q_OBJECT
     Q_PROPERTY(int visibleCount READ visibleCount NOTIFY changed)
     Q_PROPERTY(int notSupportedCount READ notSupportedCount NOTIFY changed)
-    // {name, count} maps, in the fixed order of the categories.
-    Q_PROPERTY(QVariantList hiddenCategories READ hiddenCategories NOTIFY changed)
+    // {name, count} rows, in the fixed order of the categories.
+    Q_PROPERTY(QAbstractItemModel *hiddenCategories READ hiddenCategoryModel CONSTANT)
 
 public:
     using Status = QuillmossModel::AppStatus;
@@ -32,6 +33,7 @@ public:
     int visibleCount() const;
     int notSupportedCount() const;
     QVariantList hiddenCategories() const;
+    QAbstractItemModel *hiddenCategoryModel() { return &m_hiddenCategoryModel; }
 
     Q_INVOKABLE void showNotSupported();
     Q_INVOKABLE void manageFilters();
@@ -43,6 +45,7 @@ private:
     QuillmossModel &m_model;
     UserDefaults &m_defaults;
     std::function<void()> m_openSettings;
+    FieldListModel m_hiddenCategoryModel{{"name", "count"}, QStringLiteral("name")};
 };
 
 } // namespace quillmoss

@@ -190,10 +190,8 @@ Item {
                             model: label.row.tags
 
                             delegate: TagCapsule {
-                                required property var modelData
-
-                                text: modelData.text
-                                help: modelData.help
+                                required text
+                                required help
                             }
                         }
                     }

@@ -31,6 +31,7 @@ InventoryRowPresenter::InventoryRowPresenter(const Services &services, AppRecord
         connect(&m_model, input, this, &InventoryRowPresenter::changed);
     connect(&m_selection, &SelectionPort::changed, this, &InventoryRowPresenter::changed);
     connect(&m_data, &DataProgress::entriesChanged, this, &InventoryRowPresenter::changed);
+    m_tagModel.setRows(tags());
 }
 
 QString InventoryRowPresenter::statusName() const

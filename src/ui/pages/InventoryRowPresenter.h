@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/QuillmossModel.h"
+#include "ui/foundation/FieldListModel.h"
 
 #include <QObject>
 #include <QString>
@@ -28,7 +29,8 @@ class InventoryRowPresenter : public QObject
     Q_PROPERTY(bool showsMajor READ showsMajor CONSTANT)
     Q_PROPERTY(QString installedVersion READ installedVersion CONSTANT)
     // {text, help} capsules.
-    Q_PROPERTY(QVariantList tags READ tags CONSTANT)
+    // Of {text, help}, as `tags()` writes them.
+    Q_PROPERTY(QAbstractItemModel *tags READ tagModel CONSTANT)
     Q_PROPERTY(QString sourceTip READ appId CONSTANT)
     Q_PROPERTY(bool isSelected READ isSelected NOTIFY changed)
     Q_PROPERTY(bool selectionActive READ selectionActive NOTIFY changed)
@@ -65,6 +67,7 @@ public:
     bool showsMajor() const { return m_status == Status::behind; }
     QString installedVersion() const { return m_record.installedVersionText(); }
     QVariantList tags() const;
+    QAbstractItemModel *tagModel() { return &m_tagModel; }
     bool isSelected() const;
     bool selectionActive() const;
     bool revealed() const;
@@ -110,6 +113,7 @@ private:
     std::function<bool(const InstalledApp &)> m_canRollBack;
     AppRecord m_record;
     Status m_status;
+    FieldListModel m_tagModel{{"text", "help"}, QStringLiteral("text")};
 };
 
 } // namespace quillmoss

@@ -122,13 +122,11 @@ Item {
                             visible: row.presenter?.showsPasswordHint ?? false
                         }
                         Repeater {
-                            model: row.presenter?.factTags ?? []
+                            model: row.presenter?.factTags ?? null
 
                             TagCapsule {
-                                required property var modelData
-
-                                text: modelData.text
-                                help: modelData.help
+                                required text
+                                required help
                             }
                         }
                         WaitBadge {

@@ -47,6 +47,9 @@ TableRowPresenter::TableRowPresenter(QuillmossModel &model, UpdateQueue &queue, 
         Q_EMIT changed();
     });
     remember();
+    // The tags follow every change the row tells.
+    connect(this, &TableRowPresenter::changed, this, [this] { m_factTagModel.setRows(factTags()); });
+    m_factTagModel.setRows(factTags());
 }
 
 void TableRowPresenter::setRecord(const AppRecord &record)

@@ -3,6 +3,7 @@
 #include "backups/DataProgress.h"
 #include "model/QuillmossModel.h"
 #include "records/AppRecord.h"
+#include "ui/foundation/FieldListModel.h"
 
 #include <QObject>
 #include <QString>
@@ -31,7 +32,7 @@ class TableRowPresenter : public QObject
     Q_PROPERTY(bool highlighted READ highlighted NOTIFY changed)
     // The name line: the password lock, the fact tags {text, help} and the wait note.
     Q_PROPERTY(bool showsPasswordHint READ showsPasswordHint NOTIFY changed)
-    Q_PROPERTY(QVariantList factTags READ factTags NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel *factTags READ factTagModel CONSTANT)
     Q_PROPERTY(QString waitNote READ waitNote NOTIFY changed)
     // The second line: the failure's message in the caution colour, else the update's source
     // with the bundle id as its help.
@@ -88,6 +89,7 @@ public:
     bool highlighted() const;
     bool showsPasswordHint() const;
     QVariantList factTags() const;
+    QAbstractItemModel *factTagModel() { return &m_factTagModel; }
     QString waitNote() const;
     QString secondLine() const;
     bool secondLineIsFailure() const;
@@ -144,6 +146,7 @@ private:
     QVariantMap m_shownJob;
     QuillmossModel::RowStatus m_shownStatus = QuillmossModel::RowStatus::idle;
     std::optional<DataProgress::Entry> m_shownEntry;
+    FieldListModel m_factTagModel{{"text", "help"}, QStringLiteral("text")};
 };
 
 } // namespace quillmoss
