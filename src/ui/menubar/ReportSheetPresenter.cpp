@@ -10,7 +10,6 @@
 #include <QVariantMap>
 
 #include <algorithm>
-#include <utility>
 
 namespace quillmoss {
 
@@ -20,19 +19,8 @@ ReportSheetPresenter::ReportSheetPresenter(AppRecord record, ReportKind initialK
     , m_kind(initialKind)
     , m_services(std::move(services))
 {
-    // The panel's rows are gathered again once the event loop turns after a change, so a kind
-    // chosen while the panel opens gathers them once.
-    connect(this, &ReportSheetPresenter::detailsChanged, this, [this] {
-        if (std::exchange(m_factRowsPending, true))
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_factRowsPending = false;
-                m_factRowModel.setRows(factRows());
-            },
-            Qt::QueuedConnection);
-    });
+    // The panel's rows are gathered when it opens or the kind changes, never for a keystroke.
+    connect(this, &ReportSheetPresenter::detailsChanged, this, [this] { m_factRowModel.setRows(factRows()); });
     m_kindModel.setRows(kinds());
 }
 

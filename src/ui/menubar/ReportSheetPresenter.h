@@ -106,7 +106,6 @@ private:
     std::optional<QString> m_reference;
     FieldListModel m_kindModel{{"value", "label"}, QStringLiteral("value")};
     FieldListModel m_factRowModel{{"label", "value"}, QStringLiteral("label")};
-    bool m_factRowsPending = false;
 };
 
 } // namespace quillmoss

@@ -89,23 +89,27 @@ TEST_F(ReportSheet, TheFactsAreGatheredAgainForEveryKindWhileThePanelIsOpen)
 {
     auto sheet = makeSheet();
     EXPECT_TRUE(sheet->factRows().isEmpty());
+    const QAbstractItemModel *panel = sheet->factRowModel();
+    EXPECT_EQ(panel->rowCount(), 0);
     sheet->toggleDetails();
     ASSERT_TRUE(sheet->showsDetails());
+    // Opening the panel gathers its rows once.
+    ASSERT_EQ(panel->rowCount(), 7);
     const int before = collected;
-    const QVariantList rows = sheet->factRows();
-    ASSERT_EQ(rows.size(), 7);
-    // Typing leaves the panel's rows alone; only a new kind asks the view to read them again.
+    // Typing leaves the panel's rows alone; only a new kind gathers them again.
     QSignalSpy details(sheet.get(), &ReportSheetPresenter::detailsChanged);
     sheet->setNote(QStringLiteral("It stopped"));
     sheet->setEmail(QStringLiteral("a@b.cc"));
     EXPECT_EQ(details.count(), 0);
+    EXPECT_EQ(collected, before);
     sheet->setKind(QStringLiteral("support"));
     EXPECT_EQ(sheet->kind(), QStringLiteral("support"));
     EXPECT_EQ(details.count(), 1);
-    sheet->factRows();
-    EXPECT_EQ(collected, before + 2);
-    for (const QVariant &row : rows)
-        EXPECT_NE(row.toMap().value("value").toString(), QStringLiteral("support"));
+    EXPECT_EQ(collected, before + 1);
+    ASSERT_EQ(panel->rowCount(), 7);
+    const int valueRole = panel->roleNames().key("value");
+    for (int row = 0; row < panel->rowCount(); ++row)
+        EXPECT_NE(panel->index(row, 0).data(valueRole).toString(), QStringLiteral("support"));
     sheet->setKind(QStringLiteral("nonsense"));
     EXPECT_EQ(sheet->kind(), QStringLiteral("support"));
 }
