@@ -41,9 +41,15 @@ Rectangle {
         spacing: 8
 
         Repeater {
-            model: sheet.commands.menus.length
+            model: sheet.commands.menus
 
             Item {
+                id: place
+
+                required property int index
+                required property string title
+                required property QtObject items
+
                 width: menu.implicitWidth
                 height: 1
 
@@ -51,7 +57,9 @@ Rectangle {
                     id: menu
 
                     commands: sheet.commands
-                    menuIndex: index
+                    menuIndex: place.index
+                    title: place.title
+                    items: place.items
                     modal: false
                     closePolicy: Controls.Popup.NoAutoClose
                     visible: true

@@ -70,6 +70,7 @@ void MenuCommands::rebuild()
     }
     Menu help{tr("Help"), {{Command::help, tr("Quillmoss Help")}}};
     m_menus = {applicationMenu(), file, view, shortcuts, help};
+    updateModels();
     Q_EMIT changed();
 }
 
@@ -157,19 +158,38 @@ void MenuCommands::openHelp()
         [urls = &m_services.urls, url = *url](CancelToken) -> QCoro::Task<void> { co_await urls->open(url); });
 }
 
+QVariantList MenuCommands::itemsValue(const Menu &menu) const
+{
+    QVariantList items;
+    for (const Item &item : menu.items)
+        items.append(QVariantMap{{QStringLiteral("title"), item.title},
+                                 {QStringLiteral("shortcut"), item.sequence.toString(QKeySequence::NativeText)},
+                                 {QStringLiteral("enabled"), item.enabled},
+                                 {QStringLiteral("separator"), item.command == Command::separator}});
+    return items;
+}
+
 QVariantList MenuCommands::menusValue() const
 {
     QVariantList menus;
-    for (const Menu &menu : m_menus) {
-        QVariantList items;
-        for (const Item &item : menu.items)
-            items.append(QVariantMap{{QStringLiteral("title"), item.title},
-                                     {QStringLiteral("shortcut"), item.sequence.toString(QKeySequence::NativeText)},
-                                     {QStringLiteral("enabled"), item.enabled},
-                                     {QStringLiteral("separator"), item.command == Command::separator}});
-        menus.append(QVariantMap{{QStringLiteral("title"), menu.title}, {QStringLiteral("items"), items}});
-    }
+    for (const Menu &menu : m_menus)
+        menus.append(QVariantMap{{QStringLiteral("title"), menu.title}, {QStringLiteral("items"), itemsValue(menu)}});
     return menus;
+}
+
+void MenuCommands::updateModels()
+{
+    // A menu's items change in place, so an open menu keeps the entries it shows.
+    while (m_itemModels.size() < m_menus.size())
+        m_itemModels.append(new FieldListModel({"title", "shortcut", "enabled", "separator"}, {}, this));
+    QVariantList menus;
+    for (qsizetype m = 0; m < m_menus.size(); ++m) {
+        m_itemModels.at(m)->setRows(itemsValue(m_menus.at(m)));
+        menus.append(QVariantMap{{QStringLiteral("title"), m_menus.at(m).title},
+                                 {QStringLiteral("items"), QVariant::fromValue<QObject *>(m_itemModels.at(m))}});
+    }
+    m_menuModel.setRows(menus);
+    m_shortcutModel.setRows(shortcutsValue());
 }
 
 QVariantList MenuCommands::shortcutsValue() const

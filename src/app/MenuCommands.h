@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/FieldListModel.h"
 #include "ui/window/ShortcutAction.h"
 
 #include <QKeySequence>
@@ -26,10 +27,11 @@ class UrlOpener;
 class MenuCommands final : public QObject
 {
     Q_OBJECT
-    // Each menu: {title, items: [{title, shortcut (its key as shown), enabled, separator}]}.
-    Q_PROPERTY(QVariantList menus READ menusValue NOTIFY changed)
+    // Each menu: {title, items}, its items a list model of {title, shortcut (its key as shown),
+    // enabled, separator}, one model per menu kept as long as the menu is.
+    Q_PROPERTY(QAbstractItemModel *menus READ menuModel CONSTANT)
     // The items' keys, each once: {sequence (portable text), menu, item}.
-    Q_PROPERTY(QVariantList shortcuts READ shortcutsValue NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel *shortcuts READ shortcutModel CONSTANT)
 public:
     enum class Command { checkForUpdates, closeWindow, quit, exportApps, importApps, performAction, help, separator };
 
@@ -61,6 +63,11 @@ public:
     void setUpdater(AppUpdater *updater);
 
     const QList<Menu> &menus() const { return m_menus; }
+    // The menus and their keys as the two list models hold them.
+    QVariantList menusValue() const;
+    QVariantList shortcutsValue() const;
+    QAbstractItemModel *menuModel() { return &m_menuModel; }
+    QAbstractItemModel *shortcutModel() { return &m_shortcutModel; }
     void choose(const Item &item);
     // Nothing for an index out of range.
     Q_INVOKABLE void choose(int menu, int item);
@@ -76,12 +83,17 @@ private:
     Menu applicationMenu() const;
     Item actionItem(ShortcutAction action) const;
     void openHelp();
-    QVariantList menusValue() const;
-    QVariantList shortcutsValue() const;
+    QVariantList itemsValue(const Menu &menu) const;
+    void updateModels();
 
     Services m_services;
     QPointer<AppUpdater> m_updater;
     QList<Menu> m_menus;
+    // By position: titles repeat (separators) and a menu's place is what `choose` is told.
+    FieldListModel m_menuModel{{"title", "items"}};
+    FieldListModel m_shortcutModel{{"sequence", "menu", "item"}};
+    // One per menu, owned here.
+    QList<FieldListModel *> m_itemModels;
 };
 
 } // namespace quillmoss

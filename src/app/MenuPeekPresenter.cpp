@@ -35,6 +35,8 @@ MenuPeekPresenter::MenuPeekPresenter(const QuillmossModel &model, QObject *paren
 {
     connect(&model, &QuillmossModel::recordsChanged, this, &MenuPeekPresenter::rowsChanged);
     connect(&model, &QuillmossModel::pendingUpdatesChanged, this, &MenuPeekPresenter::rowsChanged);
+    connect(this, &MenuPeekPresenter::rowsChanged, this, [this] { m_rowModel.setRows(rows()); });
+    m_rowModel.setRows(rows());
 }
 
 QList<AppRecord> MenuPeekPresenter::menuList() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/AppRecord.h"
+#include "ui/foundation/FieldListModel.h"
 
 #include <QList>
 #include <QObject>
@@ -17,7 +18,7 @@ class MenuPeekPresenter final : public QObject
 {
     Q_OBJECT
     // Each row as {"id", "iconPath" (a local path), "name", "detail", "kind" (its index)}.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
 public:
     static constexpr int shownRows = 3;
 
@@ -27,6 +28,7 @@ public:
     // The records the preview shows, in order.
     QList<AppRecord> menuList() const;
     QVariantList rows() const;
+    QAbstractItemModel *rowModel() { return &m_rowModel; }
 
 Q_SIGNALS:
     void rowsChanged();
@@ -35,6 +37,7 @@ private:
     QList<AppRecord> sortedByName(QList<AppRecord> records) const;
 
     const QuillmossModel &m_model;
+    FieldListModel m_rowModel{{"id", "iconPath", "name", "detail", "kind"}, QStringLiteral("id")};
 };
 
 } // namespace quillmoss

@@ -54,7 +54,10 @@ WhatsNewPresenter::WhatsNewPresenter(Stores stores, QObject *parent)
     : QObject(parent)
     , m_stores(std::move(stores))
     , m_peek(new MenuPeekPresenter(m_stores.model, this))
-{}
+{
+    m_stepModel.setRows(steps());
+    m_gridRowModel.setRows(gridRows());
+}
 
 WhatsNewPresenter::~WhatsNewPresenter() = default;
 

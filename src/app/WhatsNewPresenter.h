@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WhatsNewItem.h"
+#include "ui/foundation/FieldListModel.h"
 
 #include <QList>
 #include <QObject>
@@ -30,10 +31,10 @@ class WhatsNewPresenter final : public QObject
     Q_PROPERTY(QString headline READ headline CONSTANT)
     Q_PROPERTY(QString subheadline READ subheadline CONSTANT)
     // Each step as {"number": "01", "text": …}.
-    Q_PROPERTY(QVariantList steps READ steps CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *steps READ stepModel CONSTANT)
     // Each row as {"index": i, "first": item, "second": item or null}; an item as {"symbol",
     // "title", "detail", "badge"} with an empty badge for none.
-    Q_PROPERTY(QVariantList gridRows READ gridRows CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *gridRows READ gridRowModel CONSTANT)
     Q_PROPERTY(QString moreNote READ moreNote CONSTANT)
     Q_PROPERTY(int sheetHeight READ sheetHeight CONSTANT)
     Q_PROPERTY(bool share READ share NOTIFY shareChanged)
@@ -72,6 +73,8 @@ public:
     QString subheadline() const;
     QVariantList steps() const;
     QVariantList gridRows() const;
+    QAbstractItemModel *stepModel() { return &m_stepModel; }
+    QAbstractItemModel *gridRowModel() { return &m_gridRowModel; }
     QString moreNote() const;
     int sheetHeight() const;
     // The shown choice: the answer while the sheet is open, ticked until there is one.
@@ -102,6 +105,8 @@ private:
     Stores m_stores;
     MenuPeekPresenter *m_peek;
     std::optional<bool> m_share;
+    FieldListModel m_stepModel{{"number", "text"}, QStringLiteral("number")};
+    FieldListModel m_gridRowModel{{"index", "first", "second"}, QStringLiteral("index")};
     bool m_answered = false;
 };
 

@@ -4,13 +4,15 @@ import QtQuick.Controls as Controls
 import QtQuick.Layouts
 
 // One menu of the menu commands: its items with their keys as shown, separators as rules.
+//   commands    the MenuCommands, told which item is chosen
+//   menuIndex   the menu's place among the commands' menus
+//   title       its title; items  the list model of its items ({title, shortcut, enabled, separator})
 Controls.Menu {
     id: menu
 
     property QtObject commands: null
     property int menuIndex: -1
-    readonly property var content: commands && menuIndex >= 0 && menuIndex < commands.menus.length
-                                   ? commands.menus[menuIndex] : null
+    property QtObject items: null
 
     // A menu is as wide as its widest item, which the style alone does not see to.
     readonly property real widestItem: {
@@ -23,7 +25,6 @@ Controls.Menu {
         return widest;
     }
 
-    title: content ? content.title : ""
     implicitWidth: Math.max(200, widestItem + leftPadding + rightPadding)
 
     background: Rectangle {
@@ -34,17 +35,19 @@ Controls.Menu {
     }
 
     Instantiator {
-        model: menu.content ? menu.content.items : []
+        model: menu.items
         onObjectAdded: (index, object) => menu.insertItem(index, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)
 
         delegate: Controls.MenuItem {
             id: entry
 
-            readonly property bool separator: modelData.separator
+            // The item's fields: `enabled` is one, which the entry itself must not take.
+            readonly property var fields: model
+            readonly property bool separator: fields.separator
 
-            text: modelData.title
-            enabled: modelData.enabled && !separator
+            text: fields.title
+            enabled: fields.enabled && !separator
             height: separator ? 9 : implicitHeight
             onTriggered: menu.commands.choose(menu.menuIndex, index)
 
@@ -79,7 +82,7 @@ Controls.Menu {
                     }
 
                     Text {
-                        text: modelData.shortcut
+                        text: entry.fields.shortcut
                         color: Palette.inkSecondary
                         opacity: entry.enabled ? 1 : 0.4
                         font: Typography.font(Typography.System, 13, Font.Normal, 0)

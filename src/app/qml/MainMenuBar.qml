@@ -42,6 +42,10 @@ Controls.MenuBar {
         onObjectRemoved: (index, object) => root.removeMenu(object)
 
         delegate: CommandMenu {
+            required property int index
+            required title
+            required items
+
             commands: root.commands
             menuIndex: index
         }
@@ -51,9 +55,12 @@ Controls.MenuBar {
         model: root.commands.shortcuts
 
         delegate: Shortcut {
-            sequence: modelData.sequence
+            required sequence
+            required property int menu
+            required property int item
+
             context: Qt.ApplicationShortcut
-            onActivated: root.commands.choose(modelData.menu, modelData.item)
+            onActivated: root.commands.choose(menu, item)
         }
     }
 }

@@ -44,7 +44,10 @@ PeekPaper {
         Column {
             id: entry
 
-            required property var modelData
+            required property string iconPath
+            required property string name
+            required property string detail
+            required property int kind
 
             width: peek.width - 24
 
@@ -53,12 +56,12 @@ PeekPaper {
             }
             PeekRow {
                 width: parent.width
-                iconPath: entry.modelData.iconPath
-                name: entry.modelData.name
-                detail: entry.modelData.detail
+                iconPath: entry.iconPath
+                name: entry.name
+                detail: entry.detail
 
                 Loader {
-                    sourceComponent: [downloading, waiting, offering][entry.modelData.kind]
+                    sourceComponent: [downloading, waiting, offering][entry.kind]
                 }
             }
         }

@@ -166,7 +166,8 @@ Item {
                         Item {
                             id: step
 
-                            required property var modelData
+                            required property string number
+                            required property string text
 
                             width: steps.width - 48
                             height: stepText.implicitHeight
@@ -174,7 +175,7 @@ Item {
                             Text {
                                 anchors.baseline: stepText.baseline
                                 width: 18
-                                text: step.modelData.number
+                                text: step.number
                                 textFormat: Text.PlainText
                                 font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
                                 color: Palette.inkSecondary
@@ -184,7 +185,7 @@ Item {
 
                                 x: 30
                                 width: parent.width - x
-                                text: step.modelData.text
+                                text: step.text
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 lineHeightMode: Text.FixedHeight
@@ -217,28 +218,30 @@ Item {
                     Item {
                         id: gridRow
 
-                        required property var modelData
+                        // An item, and an item or null.
+                        required property var first
+                        required property var second
                         readonly property real cellWidth: (width - 8) / 2
 
                         objectName: "gridRow"
                         width: parent.width
-                        height: Math.max(first.implicitHeight, second.visible ? second.implicitHeight : 0)
+                        height: Math.max(firstCell.implicitHeight, secondCell.visible ? secondCell.implicitHeight : 0)
 
                         WhatsNewCell {
-                            id: first
+                            id: firstCell
 
                             width: gridRow.cellWidth
                             height: gridRow.height
-                            item: gridRow.modelData.first
+                            item: gridRow.first
                         }
                         WhatsNewCell {
-                            id: second
+                            id: secondCell
 
                             x: gridRow.cellWidth + 8
                             width: gridRow.cellWidth
                             height: gridRow.height
-                            visible: gridRow.modelData.second !== null
-                            item: gridRow.modelData.second ?? ({})
+                            visible: gridRow.second !== null
+                            item: gridRow.second ?? ({})
                         }
                     }
                 }

@@ -43,6 +43,17 @@ MoveImportPresenter::MoveImportPresenter(Services services, QObject *parent)
           &MoveCenter::isFinishedChanged, &MoveCenter::isCheckingToolsChanged, &MoveCenter::missingToolsChanged,
           &MoveCenter::refusedToolsChanged})
         connect(&m_move, input, this, &MoveImportPresenter::changed);
+    // The groups follow every change the sheet tells.
+    connect(this, &MoveImportPresenter::changed, this, &MoveImportPresenter::updateRowModels);
+    updateRowModels();
+}
+
+void MoveImportPresenter::updateRowModels()
+{
+    m_installRowModel.setRows(installRows());
+    m_appStoreRowModel.setRows(appStoreRows());
+    m_downloadRowModel.setRows(downloadRows());
+    m_refusedToolModel.setRows(refusedTools());
 }
 
 const QList<MoveFile::App> &MoveImportPresenter::apps() const

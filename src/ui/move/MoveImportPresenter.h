@@ -2,6 +2,7 @@
 
 #include "move/MoveCenter.h"
 #include "move/MoveFile.h"
+#include "ui/foundation/FieldListModel.h"
 #include "ui/move/AppStorePage.h"
 #include "ui/move/MoveIcons.h"
 
@@ -39,12 +40,13 @@ class MoveImportPresenter : public QObject
     Q_PROPERTY(QString statusMark READ statusMark NOTIFY changed)
     Q_PROPERTY(int progressFinished READ progressFinished NOTIFY changed)
     Q_PROPERTY(int progressTotal READ progressTotal NOTIFY changed)
-    // Rows of each group: {index, name, iconPath, icon, ...}; the group shows when it has any.
+    // Rows of each group: {index, name, iconPath, hasIcon, ...}; the group shows when it has any.
     // Install rows add route, checked, mark ("", "installing", "installed", "failed") and
-    // failure; the others add detail, and action ("store", "page" or "").
-    Q_PROPERTY(QVariantList installRows READ installRows NOTIFY changed)
-    Q_PROPERTY(QVariantList appStoreRows READ appStoreRows NOTIFY changed)
-    Q_PROPERTY(QVariantList downloadRows READ downloadRows NOTIFY changed)
+    // failure; the others add detail, and action ("store", "page" or ""). A field a row lacks
+    // reads as undefined.
+    Q_PROPERTY(QAbstractItemModel *installRows READ installRowModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *appStoreRows READ appStoreRowModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *downloadRows READ downloadRowModel CONSTANT)
     Q_PROPERTY(QString installTitle READ installTitle NOTIFY changed)
     Q_PROPERTY(QString appStoreTitle READ appStoreTitle NOTIFY changed)
     Q_PROPERTY(QString downloadTitle READ downloadTitle NOTIFY changed)
@@ -56,7 +58,7 @@ class MoveImportPresenter : public QObject
     Q_PROPERTY(QString toolsMark READ toolsMark NOTIFY changed)
     // The file's tools that are never installed: {name, manager, reason}, in the file's order
     // by manager, once the check has judged them.
-    Q_PROPERTY(QVariantList refusedTools READ refusedTools NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel *refusedTools READ refusedToolModel CONSTANT)
     Q_PROPERTY(bool includeTools READ includeTools NOTIFY changed)
     Q_PROPERTY(bool includeSettings READ includeSettings NOTIFY changed)
     Q_PROPERTY(bool showsAlreadyHere READ showsAlreadyHere NOTIFY changed)
@@ -98,6 +100,9 @@ public:
     QVariantList installRows() const;
     QVariantList appStoreRows() const;
     QVariantList downloadRows() const;
+    QAbstractItemModel *installRowModel() { return &m_installRowModel; }
+    QAbstractItemModel *appStoreRowModel() { return &m_appStoreRowModel; }
+    QAbstractItemModel *downloadRowModel() { return &m_downloadRowModel; }
     QString installTitle() const;
     QString appStoreTitle() const;
     QString downloadTitle() const;
@@ -108,6 +113,7 @@ public:
     QString toolsFailure() const;
     QString toolsMark() const;
     QVariantList refusedTools() const;
+    QAbstractItemModel *refusedToolModel() { return &m_refusedToolModel; }
     bool includeTools() const;
     bool includeSettings() const;
     bool showsAlreadyHere() const;
@@ -171,10 +177,19 @@ private:
     QLocale locale() const;
     QString groupTitle(const char *name, qsizetype count) const;
     QVariantMap iconOf(const MoveFile::App &app, bool installed) const;
+    void updateRowModels();
+
+    inline static const QByteArrayList rowFields{"index",   "name", "iconPath", "hasIcon", "route",
+                                                 "checked", "mark", "failure",  "detail",  "action"};
 
     Services m_services;
     MoveCenter &m_move;
     mutable MoveIcons m_icons;
+    // By the app's position in the file, which names a row even where two apps share an id.
+    FieldListModel m_installRowModel{rowFields, QStringLiteral("index")};
+    FieldListModel m_appStoreRowModel{rowFields, QStringLiteral("index")};
+    FieldListModel m_downloadRowModel{rowFields, QStringLiteral("index")};
+    FieldListModel m_refusedToolModel{{"name", "manager", "reason"}};
 };
 
 } // namespace quillmoss

@@ -147,18 +147,18 @@ Item {
             AppGroup {
                 objectName: "installGroup"
                 title: sheet.ready ? sheet.presenter.installTitle : ""
-                rows: sheet.ready ? sheet.presenter.installRows : []
+                rows: sheet.ready ? sheet.presenter.installRows : null
                 selectable: true
             }
             AppGroup {
                 objectName: "appStoreGroup"
                 title: sheet.ready ? sheet.presenter.appStoreTitle : ""
-                rows: sheet.ready ? sheet.presenter.appStoreRows : []
+                rows: sheet.ready ? sheet.presenter.appStoreRows : null
             }
             AppGroup {
                 objectName: "downloadGroup"
                 title: sheet.ready ? sheet.presenter.downloadTitle : ""
-                rows: sheet.ready ? sheet.presenter.downloadRows : []
+                rows: sheet.ready ? sheet.presenter.downloadRows : null
             }
 
             MoveCard {
@@ -200,12 +200,14 @@ Item {
                         Repeater {
                             id: refusedRepeater
 
-                            model: sheet.ready ? sheet.presenter.refusedTools : []
+                            model: sheet.ready ? sheet.presenter.refusedTools : null
 
                             Item {
                                 id: refusedRow
 
-                                required property var modelData
+                                required property string name
+                                required property string manager
+                                required property string reason
 
                                 width: refusedList.width
                                 implicitHeight: Math.max(refusedName.implicitHeight, refusedMark.implicitHeight)
@@ -217,7 +219,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: Math.min(implicitWidth, refusedRow.width - refusedManager.width
                                                     - refusedReason.width - refusedMark.width - 36)
-                                    text: refusedRow.modelData.name
+                                    text: refusedRow.name
                                     textFormat: Text.PlainText
                                     maximumLineCount: 1
                                     elide: Text.ElideRight
@@ -230,7 +232,7 @@ Item {
                                     anchors.left: refusedName.right
                                     anchors.leftMargin: 8
                                     anchors.baseline: refusedName.baseline
-                                    text: refusedRow.modelData.manager
+                                    text: refusedRow.manager
                                     textFormat: Text.PlainText
                                     color: Palette.inkSecondary
                                     font: Typography.font(Typography.ArchivoRegular, 12)
@@ -241,7 +243,7 @@ Item {
                                     anchors.left: refusedManager.right
                                     anchors.leftMargin: 8
                                     anchors.baseline: refusedName.baseline
-                                    text: refusedRow.modelData.reason
+                                    text: refusedRow.reason
                                     textFormat: Text.PlainText
                                     color: Palette.alert
                                     font: Typography.font(Typography.ArchivoRegular, 12)
@@ -252,7 +254,7 @@ Item {
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     mark: "failed"
-                                    failure: refusedRow.modelData.reason
+                                    failure: refusedRow.reason
                                 }
                             }
                         }
@@ -356,12 +358,13 @@ Item {
         id: group
 
         property string title
-        property var rows: []
+        // A list model of the group's rows.
+        property QtObject rows: null
         property bool selectable: false
 
         width: content.width
         spacing: 8
-        visible: rows.length > 0
+        visible: rows !== null && rows.count > 0
 
         Row {
             spacing: 8
@@ -392,10 +395,9 @@ Item {
                     model: group.rows
 
                     MoveAppRow {
-                        required property var modelData
-
                         width: list.width
-                        row: modelData
+                        // The row's fields, handed whole.
+                        row: model
                         presenter: sheet.presenter
                         selectable: group.selectable
                     }

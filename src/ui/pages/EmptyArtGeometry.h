@@ -18,7 +18,6 @@ class EmptyArtGeometry : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QVariantList checkPath READ checkPathList CONSTANT)
     Q_PROPERTY(int decorationCount READ decorationCount CONSTANT)
 
 public:

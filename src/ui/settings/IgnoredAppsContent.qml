@@ -75,26 +75,28 @@ Column {
         onClicked: if (content.ignored !== null) content.ignored.importFromMacUpdater()
     }
     Repeater {
-        model: content.ignored !== null ? content.ignored.skippedRows : []
+        model: content.ignored !== null ? content.ignored.skippedRows : null
 
         AppRow {
-            required property var modelData
+            // The app's fields: `id` is one, which a delegate cannot declare.
+            readonly property var app: model
 
-            name: modelData.name
-            note: modelData.skippedText
+            name: app.name
+            note: app.skippedText
             button: qsTranslate("Quillmoss", "Stop skipping")
-            onUndo: content.ignored.stopSkipping(modelData.id)
+            onUndo: content.ignored.stopSkipping(app.id)
         }
     }
     Repeater {
-        model: content.ignored !== null ? content.ignored.ignoredRows : []
+        model: content.ignored !== null ? content.ignored.ignoredRows : null
 
         AppRow {
-            required property var modelData
+            // The app's fields: `id` is one, which a delegate cannot declare.
+            readonly property var app: model
 
-            name: modelData.name
+            name: app.name
             button: qsTranslate("Quillmoss", "Stop ignoring")
-            onUndo: content.ignored.stopIgnoring(modelData.id)
+            onUndo: content.ignored.stopIgnoring(app.id)
         }
     }
     Text {

@@ -27,6 +27,13 @@ IgnoredAppsPresenter::IgnoredAppsPresenter(Services services, QObject *parent)
     for (const auto signal :
          {&QuillmossModel::recordsChanged, &QuillmossModel::ignoredIDsChanged, &QuillmossModel::skippedVersionsChanged})
         connect(&model, signal, this, &IgnoredAppsPresenter::rowsChanged);
+    // The lists follow every change the block tells.
+    connect(this, &IgnoredAppsPresenter::rowsChanged, this, [this] {
+        m_skippedRowModel.setRows(skippedRows());
+        m_ignoredRowModel.setRows(ignoredRows());
+    });
+    m_skippedRowModel.setRows(skippedRows());
+    m_ignoredRowModel.setRows(ignoredRows());
     if (m_state) {
         for (const auto signal : {&SettingsState::macUpdaterPlanChanged, &SettingsState::macUpdaterNothingNewChanged})
             connect(m_state, signal, this, &IgnoredAppsPresenter::alertsChanged);

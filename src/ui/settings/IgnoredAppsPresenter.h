@@ -1,6 +1,7 @@
 #pragma once
 
 #include "move/MacUpdaterImport.h"
+#include "ui/foundation/FieldListModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,8 +26,10 @@ class IgnoredAppsPresenter final : public QObject
 {
     Q_OBJECT
     // Each {"id", "name"}; skipped rows also "skippedText".
-    Q_PROPERTY(QVariantList skippedRows READ skippedRows NOTIFY rowsChanged)
-    Q_PROPERTY(QVariantList ignoredRows READ ignoredRows NOTIFY rowsChanged)
+    // Of {id, name, skippedText}, as `skippedRows()` writes them.
+    Q_PROPERTY(QAbstractItemModel *skippedRows READ skippedRowModel CONSTANT)
+    // Of {id, name}, as `ignoredRows()` writes them.
+    Q_PROPERTY(QAbstractItemModel *ignoredRows READ ignoredRowModel CONSTANT)
     Q_PROPERTY(bool showsHint READ showsHint NOTIFY rowsChanged)
     Q_PROPERTY(bool confirming READ confirming NOTIFY alertsChanged)
     Q_PROPERTY(QString confirmationTitle READ confirmationTitle NOTIFY alertsChanged)
@@ -51,6 +54,8 @@ public:
 
     QVariantList skippedRows() const;
     QVariantList ignoredRows() const;
+    QAbstractItemModel *skippedRowModel() { return &m_skippedRowModel; }
+    QAbstractItemModel *ignoredRowModel() { return &m_ignoredRowModel; }
     bool showsHint() const;
     bool confirming() const;
     QString confirmationTitle() const;
@@ -79,6 +84,8 @@ private:
 
     Services m_services;
     QPointer<SettingsState> m_state;
+    FieldListModel m_skippedRowModel{{"id", "name", "skippedText"}, QStringLiteral("id")};
+    FieldListModel m_ignoredRowModel{{"id", "name"}, QStringLiteral("id")};
 };
 
 } // namespace quillmoss

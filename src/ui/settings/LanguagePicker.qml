@@ -12,16 +12,35 @@ MenuPicker {
     readonly property alias presenter: presenter
 
     label: qsTranslate("Quillmoss", "Language")
-    rows: presenter.rows.map(row => ({
-                "text": row.name,
-                "separator": row.separator
+    // The presenter's rows as objects of their roles, in order; each reads its name again when it changes.
+    readonly property var languageRows: {
+        const rows = [];
+        for (let i = 0; i < rowReader.count; ++i)
+            rows.push(rowReader.objectAt(i));
+        return rows;
+    }
+
+    rows: languageRows.map(row => ({
+                "text": row !== null ? row.name : "",
+                "separator": row !== null && row.separator
             }))
     currentIndex: presenter.currentIndex
     currentText: presenter.currentText
     // Later, not inside the menu's own signal: the switch it makes may rebuild this window.
-    onChosen: row => Qt.callLater(presenter.choose, presenter.rows[row].code)
+    onChosen: row => Qt.callLater(presenter.choose, languageRows[row].code)
 
     LanguagePickerPresenter {
         id: presenter
+    }
+    Instantiator {
+        id: rowReader
+
+        model: presenter.rows
+
+        delegate: QtObject {
+            required property string code
+            required property string name
+            required property bool separator
+        }
     }
 }

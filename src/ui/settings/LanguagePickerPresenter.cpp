@@ -22,13 +22,18 @@ QString sameAsSystem()
 LanguagePickerPresenter::LanguagePickerPresenter(QObject *parent)
     : QObject(parent)
     , m_languages(supportedAppLanguages())
-{}
+{
+    connect(this, &LanguagePickerPresenter::rowsChanged, this, [this] { m_rowModel.setRows(rows()); });
+    m_rowModel.setRows(rows());
+}
 
 LanguagePickerPresenter::LanguagePickerPresenter(UserDefaults &defaults, AppLanguage &language, QStringList languages,
                                                  QObject *parent)
     : QObject(parent)
     , m_languages(std::move(languages))
 {
+    connect(this, &LanguagePickerPresenter::rowsChanged, this, [this] { m_rowModel.setRows(rows()); });
+    m_rowModel.setRows(rows());
     use(&defaults, &language);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/FieldListModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -22,7 +24,8 @@ class LanguagePickerPresenter : public QObject, public QQmlParserStatus
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     // Each row: {code, name, separator}; the separator row has no code and no name.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    // Of {code, name, separator}, as `rows()` writes them.
+    Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
     Q_PROPERTY(QString selection READ selection NOTIFY selectionChanged)
     // -1 while the stored code is none the menu lists.
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY selectionChanged)
@@ -37,6 +40,7 @@ public:
                             QObject *parent = nullptr);
 
     QVariantList rows() const;
+    QAbstractItemModel *rowModel() { return &m_rowModel; }
     QString selection() const { return m_selection; }
     int currentIndex() const;
     QString currentText() const;
@@ -59,6 +63,8 @@ private:
     QPointer<AppLanguage> m_language;
     QStringList m_languages;
     QString m_selection;
+    // By position: the first two rows have no code.
+    FieldListModel m_rowModel{{"code", "name", "separator"}};
 };
 
 } // namespace quillmoss

@@ -6,7 +6,7 @@ import QtQuick.Controls as Controls
 
 // The search list that adds apps to the manual list: a focused search field over the
 // candidates the query finds, 280 wide; a pick says `picked` with the app's id.
-//   candidates   [{id, name, appName, path}] in display order
+//   candidates   rows {id, name, appName, path} in display order: a list model or a plain list
 Rectangle {
     id: picker
 
@@ -91,11 +91,10 @@ Rectangle {
             Controls.ScrollBar.vertical: Controls.ScrollBar {}
 
             delegate: PickerRow {
-                required property var modelData
-
                 width: list.width
-                row: modelData
-                onClicked: picker.picked(modelData.id)
+                // The row's fields, handed whole.
+                row: model
+                onClicked: picker.picked(row.id)
             }
 
             Text {

@@ -12,7 +12,9 @@ namespace quillmoss {
 
 ManualAppPickerPresenter::ManualAppPickerPresenter(QObject *parent)
     : QObject(parent)
-{}
+{
+    connect(&m_candidateInput, &RowsInput::rowsChanged, this, [this] { setCandidates(m_candidateInput.rows()); });
+}
 
 QVariantList ManualAppPickerPresenter::matches(const QVariantList &candidates, const QString &query,
                                                const QLocale &locale)
@@ -46,6 +48,11 @@ void ManualAppPickerPresenter::setCandidates(const QVariantList &candidates)
     filter();
 }
 
+void ManualAppPickerPresenter::setCandidateValue(const QVariant &candidates)
+{
+    m_candidateInput.setValue(candidates);
+}
+
 void ManualAppPickerPresenter::setQuery(const QString &query)
 {
     if (query == m_query)
@@ -58,6 +65,7 @@ void ManualAppPickerPresenter::setQuery(const QString &query)
 void ManualAppPickerPresenter::filter()
 {
     m_rows = matches(m_candidates, m_query, QLocale());
+    m_rowModel.setRows(m_rows);
     Q_EMIT rowsChanged();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/RowsInput.h"
+
 #include <QLocale>
 #include <QObject>
 #include <QString>
@@ -15,10 +18,12 @@ class ManualAppPickerPresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // Each {"id", "name" (shown), "appName" (the bundle's), "path"}, in display order.
-    Q_PROPERTY(QVariantList candidates READ candidates WRITE setCandidates NOTIFY candidatesChanged)
+    // Each {"id", "name" (shown), "appName" (the bundle's), "path"}, in display order: a list model
+    // of those roles or a plain list.
+    Q_PROPERTY(QVariant candidates READ candidateValue WRITE setCandidateValue NOTIFY candidatesChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    // Of the candidates' fields, as `rows()` holds them.
+    Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
     Q_PROPERTY(bool showsNoMatches READ showsNoMatches NOTIFY rowsChanged)
     Q_PROPERTY(qreal listHeight READ listHeight NOTIFY rowsChanged)
 
@@ -35,9 +40,12 @@ public:
 
     QVariantList candidates() const { return m_candidates; }
     void setCandidates(const QVariantList &candidates);
+    QVariant candidateValue() const { return m_candidateInput.value(); }
+    void setCandidateValue(const QVariant &candidates);
     QString query() const { return m_query; }
     void setQuery(const QString &query);
     QVariantList rows() const { return m_rows; }
+    QAbstractItemModel *rowModel() { return &m_rowModel; }
     bool showsNoMatches() const { return m_rows.isEmpty(); }
     qreal listHeight() const { return listHeightFor(m_rows.size()); }
 
@@ -52,6 +60,8 @@ private:
     QVariantList m_candidates;
     QString m_query;
     QVariantList m_rows;
+    RowsInput m_candidateInput;
+    FieldListModel m_rowModel{{"id", "name", "appName", "path"}, QStringLiteral("id")};
 };
 
 } // namespace quillmoss

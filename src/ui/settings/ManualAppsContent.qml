@@ -18,23 +18,22 @@ Column {
     spacing: 12
 
     Column {
-        visible: content.updates !== null && content.updates.manualRows.length > 0
+        visible: content.updates !== null && content.updates.manualRows.count > 0
         width: parent.width
 
         Repeater {
-            model: content.updates !== null ? content.updates.manualRows : []
+            model: content.updates !== null ? content.updates.manualRows : null
 
             ManualAppRow {
-                required property var modelData
-
                 width: parent.width
-                row: modelData
-                onRemoved: content.updates.removeManual(modelData.id)
+                // The row's fields, handed whole.
+                row: model
+                onRemoved: content.updates.removeManual(row.id)
             }
         }
     }
     Text {
-        visible: content.updates === null || content.updates.manualRows.length === 0
+        visible: content.updates === null || content.updates.manualRows.count === 0
         text: qsTranslate("Quillmoss", "None yet. Every app updates on its own.")
         color: Palette.inkSecondary
         font: Typography.font(Typography.ArchivoRegular, 13)

@@ -85,12 +85,4 @@ QString MenuPickerPresenter::makeText(int value, const QLocale &locale) const
     return locale.toString(value);
 }
 
-QVariantList MenuPickerPresenter::rowValueList() const
-{
-    QVariantList list;
-    for (const int value : m_values)
-        list.append(value);
-    return list;
-}
-
 } // namespace quillmoss

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
@@ -23,7 +22,6 @@ class MenuPickerPresenter : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged)
     Q_PROPERTY(QStringList rows READ rows NOTIFY rowsChanged)
-    Q_PROPERTY(QVariantList rowValues READ rowValueList NOTIFY rowsChanged)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(QString currentText READ currentText NOTIFY currentIndexChanged)
 public:
@@ -60,7 +58,6 @@ protected:
 
 private:
     void rebuild();
-    QVariantList rowValueList() const;
 
     QPointer<AppLanguage> m_language;
     int m_value = -1;

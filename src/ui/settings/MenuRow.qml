@@ -3,16 +3,23 @@ import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
 
-// A labelled menu of options ({value, title} each, as an OptionList gives them) showing the one
-// whose value is `selection`; picking one says `activated` with its value.
+// A labelled menu of options ({value, title} each, as an OptionList's list model gives them)
+// showing the one whose value is `selection`; picking one says `activated` with its value.
 Item {
     id: row
 
     property string label
     property string info
-    property var options: []
+    property QtObject options: null
     property var selection
-    readonly property int selectedIndex: options.findIndex(option => option.value === selection)
+    // The options' rows as objects of their roles, in order; each reads its title again when it changes.
+    readonly property var optionRows: {
+        const rows = [];
+        for (let i = 0; i < optionReader.count; ++i)
+            rows.push(optionReader.objectAt(i));
+        return rows;
+    }
+    readonly property int selectedIndex: optionRows.findIndex(option => option !== null && option.value === selection)
 
     signal activated(var value)
 
@@ -43,9 +50,19 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         label: row.label
-        rows: row.options.map(option => option.title)
+        rows: row.optionRows.map(option => option !== null ? option.title : "")
         currentIndex: row.selectedIndex
-        currentText: row.selectedIndex >= 0 ? row.options[row.selectedIndex].title : ""
-        onChosen: index => row.activated(row.options[index].value)
+        currentText: row.selectedIndex >= 0 ? row.optionRows[row.selectedIndex].title : ""
+        onChosen: index => row.activated(row.optionRows[index].value)
+    }
+    Instantiator {
+        id: optionReader
+
+        model: row.options
+
+        delegate: QtObject {
+            required property var value
+            required property string title
+        }
     }
 }

@@ -69,13 +69,16 @@ std::optional<QVariantList> optionsOf(const QString &type)
 
 OptionList::OptionList(QObject *parent)
     : QObject(parent)
-{}
+{
+    // The rows follow the type and, with their titles, the app language.
+    connect(this, &OptionList::optionsChanged, this, [this] { m_optionModel.setRows(options()); });
+}
 
 OptionList::OptionList(AppLanguage &language, QObject *parent)
-    : QObject(parent)
-    , m_language(&language)
-    , m_complete(true)
+    : OptionList(parent)
 {
+    m_language = &language;
+    m_complete = true;
     connect(&language, &AppLanguage::changed, this, &OptionList::optionsChanged);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/FieldListModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -22,7 +24,8 @@ class OptionList : public QObject, public QQmlParserStatus
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString type READ type WRITE setType NOTIFY typeChanged)
-    Q_PROPERTY(QVariantList options READ options NOTIFY optionsChanged)
+    // Of {value, title}, as `options()` writes them.
+    Q_PROPERTY(QAbstractItemModel *options READ optionModel CONSTANT)
 public:
     explicit OptionList(QObject *parent = nullptr);
     // `language` must outlive it.
@@ -31,6 +34,7 @@ public:
     QString type() const { return m_type; }
     void setType(const QString &type);
     QVariantList options() const;
+    QAbstractItemModel *optionModel() { return &m_optionModel; }
 
     void classBegin() override {}
     void componentComplete() override;
@@ -43,6 +47,7 @@ private:
     QPointer<AppLanguage> m_language;
     QString m_type;
     bool m_complete = false;
+    FieldListModel m_optionModel{{"value", "title"}, QStringLiteral("value")};
 };
 
 } // namespace quillmoss

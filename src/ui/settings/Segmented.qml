@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Layouts
 
 // A choice among a few options as one row of segments that share its width equally: `options`
-// are {value, title} (an OptionList's), `selection` the chosen value. A click chooses its
+// are {value, title} (an OptionList's list model, or a plain list), `selection` the chosen value. A click chooses its
 // segment's value, the chosen one again too, and says so with `activated`.
 Item {
     id: segmented
@@ -49,17 +49,18 @@ Item {
             model: segmented.options
 
             SegmentedOption {
-                required property var modelData
+                // A list model's row gives its fields as roles, an array's map as itself.
+                readonly property var option: model.title !== undefined ? model : modelData
 
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 // Equal shares whatever each title needs.
                 Layout.preferredWidth: segmented.widestSegment
-                title: modelData.title
-                on: modelData.value === segmented.selection
+                title: option.title
+                on: option.value === segmented.selection
                 onClicked: {
-                    segmented.selection = modelData.value;
-                    segmented.activated(modelData.value);
+                    segmented.selection = option.value;
+                    segmented.activated(option.value);
                 }
             }
         }

@@ -91,13 +91,13 @@ Item {
                 model: contents.presenter.autonomyRows
 
                 Radio {
-                    required property var modelData
+                    required property string value
+                    required label
+                    required info
 
                     width: parent.width
-                    label: modelData.label
-                    info: modelData.info
-                    checked: contents.presenter.autonomy === modelData.value
-                    onClicked: contents.presenter.chooseAutonomy(modelData.value)
+                    checked: contents.presenter.autonomy === value
+                    onClicked: contents.presenter.chooseAutonomy(value)
                 }
             }
         }

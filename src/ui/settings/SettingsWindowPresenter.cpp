@@ -34,6 +34,7 @@ SettingsWindowPresenter::SettingsWindowPresenter(Services services, QObject *par
     , m_state(new SettingsState(m_services.defaults, this))
 {
     QuillmossModel &model = m_services.model;
+    m_autonomyRowModel.setRows(autonomyRows());
     m_searching = searchMode();
     connect(m_state, &SettingsState::queryChanged, this, [this] { changeSections(true); });
     for (const auto signal : {&SettingsState::tabChanged, &SettingsState::collapsedSectionsChanged})

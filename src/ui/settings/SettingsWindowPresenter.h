@@ -3,6 +3,7 @@
 #include "core/TaskHandle.h"
 #include "scan/NotificationPermissionFlow.h"
 #include "scan/Notifier.h"
+#include "ui/foundation/FieldListModel.h"
 #include "ui/settings/SettingsCatalog.h"
 #include "ui/settings/SettingsSearch.h"
 
@@ -48,7 +49,8 @@ class SettingsWindowPresenter final : public QObject
     // from the top, at once. Told before the blocks change, so views know how to show it.
     Q_PROPERTY(bool animatesSections READ animatesSections NOTIFY animatesSectionsChanged)
     Q_PROPERTY(QString autonomy READ autonomy NOTIFY autonomyChanged)
-    Q_PROPERTY(QVariantList autonomyRows READ autonomyRows CONSTANT)
+    // Of {value, label, info}, as `autonomyRows()` writes them.
+    Q_PROPERTY(QAbstractItemModel *autonomyRows READ autonomyRowModel CONSTANT)
     // The Permissions block's PermissionRowsPresenter, over this window's state.
     Q_PROPERTY(QObject *permissions READ permissions CONSTANT)
 public:
@@ -84,6 +86,8 @@ public:
     bool showsFooter() const;
     QString noMatchTitle() const;
     QString autonomy() const;
+    // Maps {value, label, info}, one per level, in order.
+    QVariantList autonomyRows() const;
     bool animatesSections() const { return m_animatesSections; }
 
     // The header's action: flips the stored state, which a search does not show.
@@ -118,7 +122,7 @@ private:
     QStringList sectionIds() const;
     QVariantMap sectionInfo() const;
     QString scrollIdentity() const;
-    QVariantList autonomyRows() const;
+    QAbstractItemModel *autonomyRowModel() { return &m_autonomyRowModel; }
     QObject *permissions() const;
     SettingsConditions conditions() const;
     SettingsSearch::LiveWords liveWords() const;
@@ -137,6 +141,7 @@ private:
     // Search mode as of the last change of the shown blocks.
     bool m_searching = false;
     bool m_animatesSections = false;
+    FieldListModel m_autonomyRowModel{{"value", "label", "info"}, QStringLiteral("value")};
 };
 
 } // namespace quillmoss

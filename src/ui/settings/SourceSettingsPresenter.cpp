@@ -41,6 +41,7 @@ SourceSettingsPresenter::SourceSettingsPresenter(Services services, QObject *par
     , m_terminal(std::move(services.terminal))
     , m_confirmation(new ToolEnableConfirmation(m_tools, this))
 {
+    m_toolRowModel.setRows(toolRows());
     connect(&m_tools, &ToolCenter::enabledIDsChanged, this, &SourceSettingsPresenter::enabledToolsChanged);
     // Whatever redraws the block asks for brew again.
     for (const auto signal : {&QuillmossModel::checkHomebrewChanged, &QuillmossModel::recordsChanged})

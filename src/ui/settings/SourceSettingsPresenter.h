@@ -2,6 +2,7 @@
 
 #include "platform/SystemPaths.h"
 #include "platform/TerminalLauncher.h"
+#include "ui/foundation/FieldListModel.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +24,8 @@ class SourceSettingsPresenter final : public QObject
     Q_OBJECT
     Q_PROPERTY(QObject *model READ modelObject CONSTANT)
     Q_PROPERTY(bool homebrewInstalled READ homebrewInstalled NOTIFY homebrewChanged)
-    Q_PROPERTY(QVariantList toolRows READ toolRows CONSTANT)
+    // Of {id, name, info}, as `toolRows()` writes them.
+    Q_PROPERTY(QAbstractItemModel *toolRows READ toolRowModel CONSTANT)
     Q_PROPERTY(QStringList enabledTools READ enabledTools NOTIFY enabledToolsChanged)
     Q_PROPERTY(QObject *confirmation READ confirmationObject CONSTANT)
 
@@ -46,6 +48,7 @@ public:
 
     // Each row: "id" (the raw value), "name", "info".
     QVariantList toolRows() const;
+    QAbstractItemModel *toolRowModel() { return &m_toolRowModel; }
     QStringList enabledTools() const;
     // On asks first and leaves the switch off; off turns the manager off at once.
     Q_INVOKABLE void setToolOn(const QString &raw, bool on);
@@ -62,6 +65,7 @@ private:
     SystemPaths m_paths;
     TerminalLauncher m_terminal;
     ToolEnableConfirmation *m_confirmation;
+    FieldListModel m_toolRowModel{{"id", "name", "info"}, QStringLiteral("id")};
 };
 
 } // namespace quillmoss

@@ -148,21 +148,19 @@ Column {
                 Controls.Menu {
                     id: topicMenu
 
-                    // Counted, not the list itself: every edit of the form renews the list, and
-                    // entries replaced while the menu lays them out fail there.
                     Instantiator {
-                        model: form.presenter ? form.presenter.topics.length : 0
+                        model: form.presenter ? form.presenter.topics : null
 
                         delegate: Controls.MenuItem {
-                            required property int index
-                            readonly property var topicEntry: form.presenter ? form.presenter.topics[index] : null
+                            required property string value
+                            required property string title
 
-                            text: topicEntry ? topicEntry.title : ""
+                            text: title
                             checkable: true
-                            checked: topicEntry !== null && form.presenter.topic === topicEntry.value
+                            checked: form.presenter !== null && form.presenter.topic === value
                             onTriggered: {
-                                if (topicEntry)
-                                    form.presenter.topic = topicEntry.value;
+                                if (form.presenter !== null)
+                                    form.presenter.topic = value;
                             }
                         }
                         onObjectAdded: (index, object) => topicMenu.insertItem(index, object)

@@ -21,7 +21,9 @@ SupportFeedbackPresenter::SupportFeedbackPresenter(Services services, QObject *p
     : QObject(parent)
     , m_services(std::move(services))
     , m_topic(defaultTopic)
-{}
+{
+    m_topicModel.setRows(topics());
+}
 
 void SupportFeedbackPresenter::setName(const QString &value)
 {

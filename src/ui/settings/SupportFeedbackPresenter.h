@@ -2,6 +2,7 @@
 
 #include "SupportAttachment.h"
 #include "SupportPost.h"
+#include "ui/foundation/FieldListModel.h"
 
 #include <QList>
 #include <QLocale>
@@ -33,7 +34,8 @@ class SupportFeedbackPresenter final : public QObject
     Q_PROPERTY(QString topicTitle READ topicTitle NOTIFY changed)
     // {value, title} of every topic, in the menu's order; the engine's retranslation reads the
     // titles again, so no keystroke rebuilds the menu.
-    Q_PROPERTY(QVariantList topics READ topics CONSTANT)
+    // Of {value, title}, as `topics()` writes them.
+    Q_PROPERTY(QAbstractItemModel *topics READ topicModel CONSTANT)
     Q_PROPERTY(bool hasAttachments READ hasAttachments NOTIFY changed)
     Q_PROPERTY(QString attachmentSummary READ attachmentSummary NOTIFY changed)
     Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
@@ -66,6 +68,7 @@ public:
     void setMessage(const QString &value);
     QString topicTitle() const;
     QVariantList topics() const;
+    QAbstractItemModel *topicModel() { return &m_topicModel; }
     const QList<SupportAttachment> &attachments() const { return m_attachments; }
     bool hasAttachments() const { return !m_attachments.isEmpty(); }
     QString attachmentSummary() const;
@@ -104,6 +107,7 @@ private:
     bool m_hasStatus = false;
     QString m_status;
     bool m_statusIsSuccess = false;
+    FieldListModel m_topicModel{{"value", "title"}, QStringLiteral("value")};
 };
 
 } // namespace quillmoss

@@ -14,16 +14,17 @@ Column {
     spacing: 12
 
     Repeater {
-        model: content.sources !== null ? content.sources.toolRows : []
+        model: content.sources !== null ? content.sources.toolRows : null
 
         Toggle34 {
-            required property var modelData
+            // The tool's fields: `id` is one, which a delegate cannot declare.
+            readonly property var tool: model
 
             width: content.width
-            label: modelData.name
-            info: modelData.info
-            isOn: content.sources.enabledTools.indexOf(modelData.id) >= 0
-            onToggled: value => content.sources.setToolOn(modelData.id, value)
+            label: tool.name
+            info: tool.info
+            isOn: content.sources.enabledTools.indexOf(tool.id) >= 0
+            onToggled: value => content.sources.setToolOn(tool.id, value)
         }
     }
     ToolEnableConfirmation {

@@ -40,6 +40,13 @@ UpdateSettingsPresenter::UpdateSettingsPresenter(Services services, QObject *par
     for (const auto signal : {&QuillmossModel::recordsChanged, &QuillmossModel::manualOnlyIDsChanged,
                               &QuillmossModel::ignoredIDsChanged, &QuillmossModel::autonomyChanged})
         connect(&m_model, signal, this, &UpdateSettingsPresenter::listsChanged);
+    // The lists follow every change the block tells.
+    connect(this, &UpdateSettingsPresenter::listsChanged, this, [this] {
+        m_manualRowModel.setRows(manualRows());
+        m_candidateModel.setRows(candidates());
+    });
+    m_manualRowModel.setRows(manualRows());
+    m_candidateModel.setRows(candidates());
     if (m_state)
         connect(m_state, &SettingsState::concurrentUpdatesChanged, this, &UpdateSettingsPresenter::memoryNoteChanged);
 }

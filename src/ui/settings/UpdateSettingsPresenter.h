@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/SettingsEnums.h"
+#include "ui/foundation/FieldListModel.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -27,8 +28,9 @@ class UpdateSettingsPresenter final : public QObject
     Q_PROPERTY(QObject *pause READ pause CONSTANT)
     Q_PROPERTY(QString scanInterval READ scanInterval NOTIFY scanIntervalChanged)
     Q_PROPERTY(QString lastCheckedText READ lastCheckedText NOTIFY lastCheckedTextChanged)
-    Q_PROPERTY(QVariantList manualRows READ manualRows NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList candidates READ candidates NOTIFY listsChanged)
+    // Both of {id, name, appName, path}, as `manualRows()` and `candidates()` write them.
+    Q_PROPERTY(QAbstractItemModel *manualRows READ manualRowModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *candidates READ candidateModel CONSTANT)
     Q_PROPERTY(bool showsAddApp READ showsAddApp NOTIFY listsChanged)
     Q_PROPERTY(QString memoryNote READ memoryNoteText NOTIFY memoryNoteChanged)
     Q_PROPERTY(bool memoryWarns READ memoryWarns NOTIFY memoryNoteChanged)
@@ -67,6 +69,8 @@ public:
     // Each row: "id", "name" (the display name), "appName" (the bundle's own name), "path".
     QVariantList manualRows() const;
     QVariantList candidates() const;
+    QAbstractItemModel *manualRowModel() { return &m_manualRowModel; }
+    QAbstractItemModel *candidateModel() { return &m_candidateModel; }
     bool showsAddApp() const;
     // Back to automatic updates; onto the manual list.
     Q_INVOKABLE void removeManual(const QString &id);
@@ -87,6 +91,8 @@ private:
     QuillmossModel &m_model;
     QPointer<SettingsState> m_state;
     std::uint64_t m_memory;
+    FieldListModel m_manualRowModel{{"id", "name", "appName", "path"}, QStringLiteral("id")};
+    FieldListModel m_candidateModel{{"id", "name", "appName", "path"}, QStringLiteral("id")};
     QObject *m_pause;
 };
 

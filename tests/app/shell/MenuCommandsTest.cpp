@@ -113,7 +113,7 @@ TEST(MenuCommands, TheMenusAndTheirDefaultKeys)
     }
     // Every key once: two shortcuts on one key would fire neither.
     QStringList sequences;
-    for (const QVariant &entry : world.commands.property("shortcuts").toList())
+    for (const QVariant &entry : world.commands.shortcutsValue())
         sequences.append(entry.toMap().value(u"sequence"_s).toString());
     EXPECT_EQ(sequences.size(), 19);
     EXPECT_EQ(QSet<QString>(sequences.begin(), sequences.end()).size(), sequences.size());

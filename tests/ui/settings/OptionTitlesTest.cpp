@@ -103,6 +103,11 @@ TEST(OptionList, ListsValuesAndTitlesAndRetitlesOnALanguageSwitch)
     const QVariantMap second = list.options().at(1).toMap();
     EXPECT_EQ(second.value(QStringLiteral("value")).toString(), QStringLiteral("Security fixes only"));
     EXPECT_EQ(second.value(QStringLiteral("title")).toString(), QStringLiteral("Nur kritische Updates"));
+    // The list model a view reads gives the new titles too.
+    const QAbstractItemModel &model = *list.optionModel();
+    ASSERT_EQ(model.rowCount(), list.options().size());
+    EXPECT_EQ(model.index(1, 0).data(model.roleNames().key("title")).toString(),
+              QStringLiteral("Nur kritische Updates"));
 
     const struct {
         const char *type;

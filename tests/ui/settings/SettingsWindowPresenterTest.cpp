@@ -342,7 +342,7 @@ TEST_F(SettingsWindowTest, TheLevelRowsSetTheModelsLevelWhichBringsTheDependentB
     EXPECT_EQ(model->autonomy(), AutonomyLevel::securityOnly);
 
     QStringList labels;
-    for (const QVariant &row : presenter->property("autonomyRows").toList())
+    for (const QVariant &row : presenter->autonomyRows())
         labels.append(row.toMap().value(QStringLiteral("value")).toString() + u'='
                       + row.toMap().value(QStringLiteral("label")).toString());
     EXPECT_EQ(labels, QStringList({"Nothing without me=Nothing without me", "Security fixes only=Critical updates only",
