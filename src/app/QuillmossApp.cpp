@@ -5,8 +5,6 @@
 #include "app/DesktopFolderPicker.h"
 #include "app/InstallerKit.h"
 #include "app/MenuCommands.h"
-#include "app/MoveFileCommands.h"
-#include "app/NotificationHub.h"
 #include "app/OwnBundle.h"
 #include "app/Presence.h"
 #include "app/SelfUpdates.h"
@@ -16,6 +14,7 @@
 #include "backups/AppDataBackups.h"
 #include "backups/RollbackStore.h"
 #include "core/Clock.h"
+#include "core/NotificationHub.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
@@ -37,6 +36,7 @@
 #include "ui/foundation/BundledFonts.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/menubar/PasswordPrompt.h"
+#include "ui/settings/MoveFileCommands.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/NotificationHub.h"
 #include "app/SheetHost.h"
 #include "catalogs/CaskIndexLoader.h"
+#include "core/NotificationHub.h"
 #include "feeds/SourcesList.h"
 #include "move/MoveCenter.h"
 #include "platform/LauncherBadge.h"
