@@ -4,10 +4,10 @@
 
 #include "app/AppUpdater.h"
 #include "app/AppcastUpdateFramework.h"
-#include "app/NotificationHub.h"
 #include "app/OwnBundle.h"
 #include "app/SheetHost.h"
 #include "core/NetworkHttpClient.h"
+#include "core/NotificationHub.h"
 #include "feeds/FeedSession.h"
 #include "model/QuillmossModel.h"
 #include "platform/Platform.h"

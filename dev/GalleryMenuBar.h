@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScannedSampleMac.h"
-#include "app/NotificationHub.h"
+#include "core/NotificationHub.h"
 #include "ui/window/ShortcutCenter.h"
 
 #include <QObject>

@@ -3,7 +3,6 @@
 #include "GalleryDefaults.h"
 
 #include "app/AppWiring.h"
-#include "app/UpdateQueueActions.h"
 #include "backups/BackupState.h"
 #include "backups/RollbackStore.h"
 #include "model/ModelUtilities.h"
@@ -12,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "rollback/RollbackCenter.h"
 #include "ui/menubar/AutopilotPausePresenter.h"
+#include "ui/menubar/UpdateQueueActions.h"
 #include "ui/settings/BackupSettingsPresenter.h"
 #include "ui/settings/SelfUpdateControls.h"
 #include "ui/settings/SettingsContentPresenter.h"

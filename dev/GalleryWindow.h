@@ -2,8 +2,8 @@
 
 #include "ScannedSampleMac.h"
 
-#include "app/NotificationHub.h"
 #include "app/SheetHost.h"
+#include "core/NotificationHub.h"
 #include "ui/window/ShortcutCenter.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/AppWiring.h"
-#include "app/NotificationHub.h"
 #include "app/SheetHost.h"
+#include "core/NotificationHub.h"
 #include "records/AppRecord.h"
 #include "support/RecordingNotificationCenter.h"
 #include "support/SampleFeeds.h"

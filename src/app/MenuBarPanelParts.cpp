@@ -1,8 +1,8 @@
 #include "app/MenuBarPanelParts.h"
 
 #include "app/AppDelegate.h"
-#include "app/UpdateQueueActions.h"
 #include "ui/menubar/MenuBarPanelPresenter.h"
+#include "ui/menubar/UpdateQueueActions.h"
 
 #include <QMetaObject>
 #include <QPointer>

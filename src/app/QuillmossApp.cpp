@@ -5,38 +5,32 @@
 #include "app/DesktopFolderPicker.h"
 #include "app/InstallerKit.h"
 #include "app/MenuCommands.h"
-#include "app/MoveFileCommands.h"
-#include "app/NotificationHub.h"
 #include "app/OwnBundle.h"
 #include "app/Presence.h"
 #include "app/SelfUpdates.h"
+#include "app/SelfUpdatesOnDemand.h"
 #include "app/SettingsWindow.h"
 #include "app/SheetHost.h"
 #include "app/StatusItem.h"
-#include "backups/AppDataBackups.h"
-#include "backups/RollbackStore.h"
+#include "app/WindowContexts.h"
 #include "core/Clock.h"
-#include "download/SparkleInstallRunningApps.h"
+#include "core/NotificationHub.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
-#include "model/SetappClient.h"
 #include "move/MoveCenter.h"
 #include "platform/AppActivation.h"
-#include "platform/AppLocator.h"
 #include "platform/LauncherBadge.h"
 #include "platform/Platform.h"
-#include "platform/UrlHandlers.h"
 #include "platform/UrlOpener.h"
 #include "queue/UpdateQueue.h"
 #include "rollback/RollbackCenter.h"
 #include "scan/NotificationHandler.h"
 #include "scan/Notifier.h"
 #include "tools/ToolCenter.h"
-#include "ui/foundation/AppAppearance.h"
-#include "ui/foundation/AppStoreIcon.h"
 #include "ui/foundation/BundledFonts.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/menubar/PasswordPrompt.h"
+#include "ui/settings/MoveFileCommands.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -93,6 +87,13 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
     registerBundledFonts();
     OnboardingState::migrateKeys(m_defaults);
     m_extraAuthorities = launch.setup.services.extraAuthorities;
+    // Made the first time a window or the launch asks for it; its window is hosted from then on.
+    m_selfUpdates = std::make_unique<SelfUpdatesOnDemand>([this] {
+        return std::make_unique<SelfUpdates>(m_wiring->platform(), m_wiring->installer(), m_extraAuthorities,
+                                             [this] { m_delegate->terminate(); });
+    });
+    connect(m_selfUpdates.get(), &SelfUpdatesOnDemand::madeNow, this,
+            [this] { hostSelfUpdateWindow(m_selfUpdates->made()->window()); });
     platform.folderPicker = std::make_unique<DesktopFolderPicker>();
     platform.fileChooser = std::make_unique<DesktopFileChooser>();
     m_wiring = std::make_unique<AppWiring>(std::move(launch.setup), std::move(platform));
@@ -137,7 +138,7 @@ QuillmossApp::~QuillmossApp()
     m_statusItem.reset();
     m_passwordPrompt.reset();
     m_selfUpdateHost.reset();
-    m_selfUpdates.reset();
+    m_selfUpdates->release();
     // The windows and their contents go before the engine and the model they show.
     m_settings.reset();
     m_sheet.reset();
@@ -154,65 +155,6 @@ void QuillmossApp::buildScenes()
         if (m_settings->open())
             m_presence.activate(m_settings->window());
     };
-    Motion *motion = &m_wiring->foundation().motion();
-    AppAppearance *appearance = &m_wiring->foundation().appearance();
-    // The detail sheet's loads and its way to the Setapp client.
-    AppDataBackups *dataBackups = &m_wiring->installer().dataBackups();
-    const auto dataLocations = [dataBackups](const QString &path, const QString &id) {
-        return dataBackups->dataLocations(path, id);
-    };
-    const auto backupsRoot = [store = &m_wiring->installer().store()] {
-        return store->availableBackupsRoot().value_or(store->backupsRoot());
-    };
-    const auto openSetappClient = [apps = std::shared_ptr<AppLocator>(AppLocator::applicationFolders(
-                                       m_wiring->platform().paths))] { openSetapp(*apps); };
-    const auto isAppRunning = [running = m_wiring->platform().runningApps.get()](const QUrl &bundle) {
-        return SparkleInstall::isAppRunning(bundle, *running);
-    };
-    m_sheetHost = std::make_unique<SheetHost>(
-        SheetHost::Stores{.model = m_wiring->model(),
-                          .queue = m_wiring->queue(),
-                          .shortcuts = m_shortcuts,
-                          .tools = m_wiring->tools(),
-                          .move = m_wiring->move(),
-                          .history = m_wiring->history(),
-                          .defaults = m_defaults,
-                          .clock = m_wiring->platform().clock,
-                          .hub = NotificationHub::shared(),
-                          .ownInfo = OwnBundle::find().info,
-                          .reduceMotion = [motion] { return motion->reduceMotion(); },
-                          .openSettings = openSettings,
-                          .isDark = [appearance] { return appearance->isDark(); },
-                          .updater = [this] { return &selfUpdates().updater(); },
-                          .storeAppIcon = [icons = m_wiring->foundation().appIcons(),
-                                           handlers = std::shared_ptr(
-                                               UrlHandlers::desktop())] { return appStoreAppIcon(icons, *handlers); },
-                          .urls = m_wiring->platform().urls.get(),
-                          .canRollBack = [rollback = &m_wiring->rollback()](
-                                             const InstalledApp &app) { return rollback->canRollBack(app); },
-                          .foundation = &m_wiring->foundation(),
-                          .hasBackups = [backups = &m_wiring->installer().dataBackups()](
-                                            const QString &id) { return backups->hasBackups(id); },
-                          .apps = AppLocator::applicationFolders(m_wiring->platform().paths),
-                          .rollback = &m_wiring->rollback(),
-                          .notifier = &m_wiring->notifier(),
-                          .activation = &m_wiring->activation(),
-                          .dataLocations = dataLocations,
-                          .backupsRoot = backupsRoot,
-                          .openSetapp = openSetappClient,
-                          .http = &m_wiring->httpClient(),
-                          .system = &m_wiring->platform().facts,
-                          .chooser = m_wiring->platform().fileChooser.get(),
-                          .isAppRunning = isAppRunning,
-                          .feeds = &m_wiring->feedSession(),
-                          .appStore = m_wiring->serviceAddresses().appStore,
-                          .applications = m_wiring->platform().paths.resolve(QStringLiteral("/Applications"))},
-        LauncherBadge::launcherEntry());
-    const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
-                               {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};
-    QVariantMap sheetRoots = roots;
-    sheetRoots.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding));
-    sheetRoots.insert(QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(m_sheetHost.get()));
     MoveCenter *move = &m_wiring->move();
     m_menuCommands = std::make_unique<MenuCommands>(MenuCommands::Services{
         .shortcuts = m_shortcuts,
@@ -220,6 +162,23 @@ void QuillmossApp::buildScenes()
         .websiteRoot = QStringLiteral(QUILLMOSS_WEBSITE_ROOT),
         .exportApps = [move] { TaskHandle::start([move](CancelToken) { return exportMoveFile(move); }); },
         .importApps = [move] { importMoveFile(*move); }});
+    m_contexts =
+        std::make_unique<WindowContexts>(*m_wiring, WindowContexts::Shell{.shortcuts = m_shortcuts,
+                                                                          .notices = NotificationHub::shared(),
+                                                                          .ownInfo = OwnBundle::find().info,
+                                                                          .openSettings = openSettings,
+                                                                          .badge = LauncherBadge::launcherEntry(),
+                                                                          .onboarding = &m_onboarding,
+                                                                          .commands = m_menuCommands.get(),
+                                                                          .updates = m_selfUpdates.get()});
+    MainWindowContext &main = m_contexts->main();
+    m_sheetHost = std::make_unique<SheetHost>(m_contexts->sheetStores(), *main.dockTile(), *main.clipboard());
+    const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
+                               {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};
+    QVariantMap sheetRoots = roots;
+    sheetRoots.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding));
+    sheetRoots.insert(QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(m_sheetHost.get()));
+    sheetRoots.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(&main));
     sheetRoots.insert(QStringLiteral("commands"), QVariant::fromValue<QObject *>(m_menuCommands.get()));
     m_sheet =
         std::make_unique<SceneHost>(m_engine,
@@ -229,6 +188,7 @@ void QuillmossApp::buildScenes()
                                     sheetRoots);
     QVariantMap settingsRoots = roots;
     settingsRoots.insert(QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(m_sheetHost.get()));
+    settingsRoots.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(&m_contexts->settings()));
     m_settings = std::make_unique<SceneHost>(
         m_engine,
         SceneHost::Scene{QStringLiteral("settings"), tr("Settings"),
@@ -263,7 +223,8 @@ void QuillmossApp::addStatusItem()
         .hub = NotificationHub::shared(),
         .openSheetWindow = [this]() -> QWindow * { return m_sheet->open() ? m_sheet->window() : nullptr; },
         .panelRoots = {{QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(m_sheetHost.get())},
-                       {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}}});
+                       {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)},
+                       {QStringLiteral("context"), QVariant::fromValue<QObject *>(&m_contexts->panel())}}});
     QuillmossModel &model = m_wiring->model();
     const auto count = [this, &model] { m_statusItem->label().setCount(model.pendingUpdates().size()); };
     connect(&model, &QuillmossModel::pendingUpdatesChanged, m_statusItem.get(), count);
@@ -286,12 +247,7 @@ void QuillmossApp::sheetAppeared()
 
 SelfUpdates &QuillmossApp::selfUpdates()
 {
-    if (!m_selfUpdates) {
-        m_selfUpdates = std::make_unique<SelfUpdates>(m_wiring->platform(), m_wiring->installer(), m_extraAuthorities,
-                                                      [this] { m_delegate->terminate(); });
-        hostSelfUpdateWindow(m_selfUpdates->window());
-    }
-    return *m_selfUpdates;
+    return m_selfUpdates->get();
 }
 
 // The update window comes on screen whenever a check the user started has something to say,
@@ -317,7 +273,8 @@ void QuillmossApp::hostSelfUpdateWindow(SelfUpdateWindow &window)
 
 std::optional<QString> QuillmossApp::pendingRelaunch() const
 {
-    return m_selfUpdates ? m_selfUpdates->pendingRelaunch() : std::nullopt;
+    const SelfUpdates *made = m_selfUpdates->made();
+    return made ? made->pendingRelaunch() : std::nullopt;
 }
 
 void QuillmossApp::launched(bool loginItem)

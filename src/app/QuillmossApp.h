@@ -26,7 +26,9 @@ class PasswordPrompt;
 class Presence;
 class SelfUpdateWindow;
 class SelfUpdates;
+class SelfUpdatesOnDemand;
 class SheetHost;
+class WindowContexts;
 class StatusItem;
 class ShellApplication;
 
@@ -64,6 +66,8 @@ public:
     OnboardingState &onboarding() { return m_onboarding; }
     SceneHost &sheet() { return *m_sheet; }
     SheetHost &sheetHost() { return *m_sheetHost; }
+    // What the three windows are built over.
+    WindowContexts &contexts() { return *m_contexts; }
     SceneHost &settings() { return *m_settings; }
     MainWindowChrome &sheetChrome() { return m_sheetChrome; }
     MenuCommands &menuCommands() { return *m_menuCommands; }
@@ -92,8 +96,11 @@ private:
     OnboardingState m_onboarding;
     std::unique_ptr<AppWiring> m_wiring;
     ShortcutCenter m_shortcuts;
-    std::unique_ptr<SheetHost> m_sheetHost;
+    // What the windows are built over lives longer than the engine and every window.
+    std::unique_ptr<SelfUpdatesOnDemand> m_selfUpdates;
     std::unique_ptr<MenuCommands> m_menuCommands;
+    std::unique_ptr<WindowContexts> m_contexts;
+    std::unique_ptr<SheetHost> m_sheetHost;
     QQmlEngine m_engine;
     std::unique_ptr<PasswordPrompt> m_passwordPrompt;
     std::unique_ptr<SceneHost> m_sheet;
@@ -102,7 +109,6 @@ private:
     MainWindowChrome m_sheetChrome{m_defaults, m_screens};
     TaskHandle m_launchScan;
     QList<QSslCertificate> m_extraAuthorities;
-    std::unique_ptr<SelfUpdates> m_selfUpdates;
     std::unique_ptr<SceneHost> m_selfUpdateHost;
     std::unique_ptr<StatusItem> m_statusItem;
 };

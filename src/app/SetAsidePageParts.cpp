@@ -1,7 +1,7 @@
 #include "app/SetAsidePageParts.h"
 
-#include "app/NotificationHub.h"
 #include "backups/DataProgress.h"
+#include "core/NotificationHub.h"
 #include "ui/pages/IgnoredPagePresenter.h"
 #include "ui/pages/InventoryListModel.h"
 #include "ui/pages/InventoryPagePresenter.h"

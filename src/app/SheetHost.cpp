@@ -7,13 +7,13 @@
 #include "app/HistoryPageParts.h"
 #include "app/MenuBarPanelParts.h"
 #include "app/MoveSheetParts.h"
-#include "app/NotificationHub.h"
 #include "app/ReportSheetParts.h"
 #include "app/SetAsidePageParts.h"
 #include "app/SettingsWindowParts.h"
 #include "app/UpdatesPageParts.h"
 #include "app/WhatsNewSheet.h"
 #include "app/WhatsNewView.h"
+#include "core/NotificationHub.h"
 #include "model/QuillmossModel.h"
 #include "platform/LauncherBadge.h"
 #include "queue/UpdateQueue.h"
@@ -74,8 +74,17 @@ SheetHost::SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObjec
     : QObject(parent)
     , m_stores(std::move(stores))
     , m_badge(std::move(badge))
-    , m_clipboard(std::make_unique<SystemClipboard>())
-    , m_dockTile(*m_badge)
+    , m_ownClipboard(std::make_unique<SystemClipboard>())
+    , m_ownDockTile(std::make_unique<DockTile>(*m_badge))
+    , m_clipboard(*m_ownClipboard)
+    , m_dockTile(*m_ownDockTile)
+{}
+
+SheetHost::SheetHost(Stores stores, DockTile &dockTile, Clipboard &clipboard, QObject *parent)
+    : QObject(parent)
+    , m_stores(std::move(stores))
+    , m_clipboard(clipboard)
+    , m_dockTile(dockTile)
 {}
 
 SheetHost::~SheetHost() = default;
@@ -272,7 +281,7 @@ QObject *SheetHost::toolsPageFor(QObject *page, QObject *sheetView)
                                       .model = m_stores.model,
                                       .defaults = m_stores.defaults,
                                       .clock = m_stores.clock,
-                                      .clipboard = *m_clipboard,
+                                      .clipboard = m_clipboard,
                                       .labelWidths = foundation.labelWidths(),
                                       .translator = foundation.translator()},
                                      page);

@@ -114,6 +114,8 @@ public:
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
+    // The same over a Dock tile and a clipboard kept elsewhere; both must outlive the host.
+    SheetHost(Stores stores, DockTile &dockTile, Clipboard &clipboard, QObject *parent = nullptr);
     ~SheetHost() override;
 
     // The presenter of `view`, made on the first call and destroyed with `view`.
@@ -190,8 +192,10 @@ private:
 
     Stores m_stores;
     std::unique_ptr<LauncherBadge> m_badge;
-    std::unique_ptr<Clipboard> m_clipboard;
-    DockTile m_dockTile;
+    std::unique_ptr<Clipboard> m_ownClipboard;
+    std::unique_ptr<DockTile> m_ownDockTile;
+    Clipboard &m_clipboard;
+    DockTile &m_dockTile;
 };
 
 // The window's icon with `progress` drawn over it, or its plain icon without one.

@@ -1,9 +1,9 @@
 #include "app/StatusItem.h"
 
 #include "app/AppDelegate.h"
-#include "app/NotificationHub.h"
 #include "app/Presence.h"
 #include "app/SceneHost.h"
+#include "core/NotificationHub.h"
 #include "ui/dock/MenuBarIconRenderer.h"
 
 #include <QGuiApplication>

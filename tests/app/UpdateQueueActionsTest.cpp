@@ -1,4 +1,4 @@
-#include "app/UpdateQueueActions.h"
+#include "ui/menubar/UpdateQueueActions.h"
 #include "support/QueueFixture.h"
 #include "ui/menubar/AutopilotPausePresenter.h"
 

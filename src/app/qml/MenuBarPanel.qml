@@ -13,6 +13,8 @@ Item {
     // Without a host (a preview) the panel shows nothing of the model.
     property QtObject sheetHost: null
     property QtObject shortcuts: null
+    // What the panel is built over (a PanelContext); none in a preview.
+    property QtObject context: null
 
     implicitWidth: 340
     implicitHeight: modifier.implicitHeight > 0 ? modifier.implicitHeight : 120

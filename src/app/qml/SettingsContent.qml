@@ -12,6 +12,8 @@ Rectangle {
     required property QtObject shortcuts
     // Makes the presenters of each view built here; none draws the view without them.
     property QtObject sheetHost: null
+    // What the Settings window is built over (a SettingsContext); none where no app runs behind it.
+    property QtObject context: null
 
     implicitWidth: 580
     implicitHeight: 640

@@ -17,6 +17,9 @@ Rectangle {
     property QtObject sheetHost: null
     // The menus along the top edge; none where no app runs behind the content.
     property QtObject commands: null
+    // What the main window is built over (a MainWindowContext); none where no app runs behind
+    // the content.
+    property QtObject context: null
 
     implicitWidth: 1180
     implicitHeight: 744
@@ -71,6 +74,7 @@ Rectangle {
             statusLinePresenter: root.sheetHost.statusLineFor(sheet)
             updater: root.sheetHost.updater()
             pageHost: root.sheetHost
+            context: root.context
         }
     }
 }

@@ -27,6 +27,7 @@ import "PageList.js" as PageList
 //                        (completionToastFor) and opens an app's detail (showDetail); without it
 //                        every page is a placeholder
 //                        and no toast shows
+//   context              what the window is built over (the app's MainWindowContext), or null
 Item {
     id: root
 
@@ -36,6 +37,7 @@ Item {
     property QtObject statusLinePresenter: null
     property QtObject updater: null
     property QtObject pageHost: null
+    property QtObject context: null
     readonly property bool showsUpdatesPage: pageHost !== null && presenter.tab === 1
     readonly property QtObject toastPresenter: pageHost !== null ? pageHost.completionToastFor(root) : null
     readonly property bool showsAppsPage: pageHost !== null && presenter.tab === 0

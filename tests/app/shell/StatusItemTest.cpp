@@ -2,8 +2,8 @@
 
 #include "StandInStatusWatcher.h"
 #include "app/MenuBarLabel.h"
-#include "app/NotificationHub.h"
 #include "app/StatusItem.h"
+#include "core/NotificationHub.h"
 #include "records/AppTranslator.h"
 #include "support/ChildMode.h"
 #include "support/Eventually.h"

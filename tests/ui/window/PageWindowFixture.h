@@ -25,10 +25,13 @@ protected:
         pageHost = std::make_unique<SheetHost>(withPages, std::make_unique<RecordingBadge>(launcher));
         QQmlComponent component(&harness.engine);
         component.setData(
-            QByteArray(sheetViewQml).replace("SheetView { id: sheet;", "SheetView { id: sheet; pageHost: host;"),
+            QByteArray(sheetViewQml)
+                .replace("SheetView { id: sheet;",
+                         "SheetView { id: sheet; required property QtObject ctx; pageHost: host; context: ctx;"),
             QUrl());
         return FoundationHarness::createItem(
-            component, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(pageHost.get())}});
+            component, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(pageHost.get())},
+                        {QStringLiteral("ctx"), QVariant::fromValue<QObject *>(&context(&harness.foundation))}});
     }
 
     static SheetViewPresenter &windowOf(QQuickItem &view)

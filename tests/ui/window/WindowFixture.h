@@ -1,8 +1,10 @@
 #pragma once
 
-#include "app/NotificationHub.h"
+#include "app/AppShellActions.h"
+#include "app/MainWindowContext.h"
 #include "app/SheetHost.h"
 #include "catalogs/CaskIndexLoader.h"
+#include "core/NotificationHub.h"
 #include "feeds/SourcesList.h"
 #include "move/MoveCenter.h"
 #include "platform/LauncherBadge.h"
@@ -63,9 +65,35 @@ protected:
                 .defaults = defaults,
                 .clock = clock,
                 .hub = hub,
-                .ownInfo = {{QStringLiteral("CFBundleShortVersionString"), PropertyValue(QStringLiteral("1.5.2"))}},
+                .ownInfo = ownInfo(),
                 .reduceMotion = [this] { return reduceMotion; },
                 .openSettings = [this] { ++settingsOpened; }};
+    }
+
+    // The running version: What's New's edition.
+    static PropertyValue::Dictionary ownInfo()
+    {
+        return {{QStringLiteral("CFBundleShortVersionString"), PropertyValue(QStringLiteral("1.5.2"))}};
+    }
+
+    // The window's context over the same objects as the host's stores, made on the first call;
+    // `foundation` (none leaves the pages out) counts only then.
+    MainWindowContext &context(Foundation *foundation = nullptr)
+    {
+        if (!windowContext)
+            windowContext = std::make_unique<MainWindowContext>(MainWindowContext::Parts{.model = *model,
+                                                                                         .queue = *queue,
+                                                                                         .tools = tools,
+                                                                                         .move = move,
+                                                                                         .history = *history,
+                                                                                         .defaults = defaults,
+                                                                                         .shortcuts = shortcuts,
+                                                                                         .clock = clock,
+                                                                                         .notices = hub,
+                                                                                         .shell = shellActions,
+                                                                                         .dockTile = host->dockTile(),
+                                                                                         .foundation = foundation});
+        return *windowContext;
     }
 
     // A presenter for a view of its own, made by the host as the window's content asks.
@@ -132,6 +160,8 @@ protected:
                      {}}};
     std::unique_ptr<SheetHost> host = std::make_unique<SheetHost>(stores(), std::make_unique<RecordingBadge>(launcher));
     std::unique_ptr<QObject> view;
+    AppShellActions shellActions{defaults, ownInfo(), [this] { ++settingsOpened; }};
+    std::unique_ptr<MainWindowContext> windowContext;
 };
 
 } // namespace quillmoss::test

@@ -1,4 +1,4 @@
-#include "NotificationHub.h"
+#include "core/NotificationHub.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/UpdateQueueActions.h"
+#include "ui/menubar/UpdateQueueActions.h"
 
 #include "queue/UpdateQueue.h"
 

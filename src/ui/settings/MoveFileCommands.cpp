@@ -1,4 +1,4 @@
-#include "app/MoveFileCommands.h"
+#include "ui/settings/MoveFileCommands.h"
 
 #include "core/TaskHandle.h"
 #include "move/MoveCenter.h"

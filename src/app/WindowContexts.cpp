@@ -1,0 +1,128 @@
+#include "app/WindowContexts.h"
+
+#include "app/AppWiring.h"
+#include "app/WhatsNewPresenter.h"
+#include "model/ModelUtilities.h"
+#include "model/SetappClient.h"
+#include "platform/Platform.h"
+#include "ui/foundation/AppAppearance.h"
+#include "ui/foundation/AppStoreIcon.h"
+#include "ui/foundation/Motion.h"
+
+#include <QString>
+
+namespace quillmoss {
+
+WindowContexts::WindowContexts(AppWiring &wiring, Shell shell)
+    : m_badge(std::move(shell.badge))
+    , m_dockTile(*m_badge)
+    , m_shell(*wiring.platform().defaults, std::move(shell.ownInfo), std::move(shell.openSettings))
+    , m_backups(wiring.rollback())
+    , m_queueActions(wiring.queue())
+    , m_apps(AppLocator::applicationFolders(wiring.platform().paths))
+    , m_urlHandlers(UrlHandlers::desktop())
+    , m_chooser(wiring.platform().fileChooser.get())
+    , m_main({.model = wiring.model(),
+              .queue = wiring.queue(),
+              .tools = wiring.tools(),
+              .move = wiring.move(),
+              .history = wiring.history(),
+              .defaults = *wiring.platform().defaults,
+              .shortcuts = shell.shortcuts,
+              .clock = wiring.platform().clock,
+              .notices = shell.notices,
+              .shell = m_shell,
+              .dockTile = m_dockTile,
+              .clipboard = &m_clipboard,
+              .urlHandlers = m_urlHandlers.get(),
+              .urls = wiring.platform().urls.get(),
+              .apps = m_apps.get(),
+              .backups = &m_backups,
+              .rollback = &wiring.rollback(),
+              .sizes = nullptr,
+              .http = &wiring.httpClient(),
+              .system = &wiring.platform().facts,
+              .feeds = &wiring.feedSession(),
+              .appStoreLookup = wiring.serviceAddresses().appStore,
+              .applications = wiring.platform().paths.resolve(QStringLiteral("/Applications")),
+              .foundation = &wiring.foundation(),
+              .updates = shell.updates,
+              .onboarding = shell.onboarding,
+              .commands = shell.commands,
+              .notifier = &wiring.notifier(),
+              .activation = &wiring.activation()})
+    , m_settings({.model = wiring.model(),
+                  .defaults = *wiring.platform().defaults,
+                  .clock = wiring.platform().clock,
+                  .shortcuts = shell.shortcuts,
+                  .tools = wiring.tools(),
+                  .move = wiring.move(),
+                  .history = wiring.history(),
+                  .queueActions = m_queueActions,
+                  .beep = m_beep,
+                  .shell = m_shell,
+                  .rollback = &wiring.rollback(),
+                  .sizes = nullptr,
+                  .notifier = &wiring.notifier(),
+                  .activation = &wiring.activation(),
+                  .urls = wiring.platform().urls.get(),
+                  .http = &wiring.httpClient(),
+                  .system = &wiring.platform().facts,
+                  .chooser = m_chooser,
+                  .foundation = &wiring.foundation(),
+                  .updates = shell.updates,
+                  .websiteRoot = WhatsNewPresenter::builtWebsiteRoot(),
+                  .appVersion = appVersionString()})
+    , m_panel({.model = wiring.model(),
+               .history = wiring.history(),
+               .tools = wiring.tools(),
+               .clock = wiring.platform().clock,
+               .queueActions = m_queueActions,
+               .shortcuts = shell.shortcuts,
+               .shell = m_shell})
+{}
+
+WindowContexts::~WindowContexts() = default;
+
+SheetHost::Stores WindowContexts::sheetStores()
+{
+    MainWindowContext *main = &m_main;
+    Foundation *foundation = main->foundation();
+    return {.model = *main->model(),
+            .queue = *main->queue(),
+            .shortcuts = *main->shortcuts(),
+            .tools = *main->tools(),
+            .move = *main->move(),
+            .history = *main->history(),
+            .defaults = *main->defaults(),
+            .clock = *main->clock(),
+            .hub = *main->notices(),
+            .ownInfo = m_shell.ownInfo(),
+            .reduceMotion = [foundation] { return foundation->motion().reduceMotion(); },
+            .openSettings = [shell = main->shell()] { shell->openSettings(); },
+            .isDark = [foundation] { return foundation->appearance().isDark(); },
+            .updater = [main] { return main->updater(); },
+            .storeAppIcon = [icons = foundation->appIcons(),
+                             handlers = main->urlHandlers()] { return appStoreAppIcon(icons, *handlers); },
+            .urls = main->urls(),
+            .canRollBack = [backups = main->backups()](const InstalledApp &app) { return backups->canRollBack(app); },
+            .foundation = foundation,
+            .hasBackups = [backups = main->backups()](const QString &id) { return backups->hasBackups(id); },
+            .apps = m_apps,
+            .rollback = main->rollback(),
+            .notifier = main->notifier(),
+            .activation = main->activation(),
+            .dataLocations = [backups = main->backups()](
+                                 const QString &path, const QString &id) { return backups->dataLocations(path, id); },
+            .backupsRoot = [backups = main->backups()] { return backups->backupsRoot(); },
+            .openSetapp = [apps = main->apps()] { openSetapp(*apps); },
+            .http = main->http(),
+            .system = main->system(),
+            .chooser = m_settings.chooser(),
+            .isAppRunning = [backups = main->backups()](const QUrl &bundle) { return backups->isAppRunning(bundle); },
+            .feeds = main->feeds(),
+            .appStore = main->appStoreLookup(),
+            .applications = main->applications()};
+}
+
+} // namespace quillmoss

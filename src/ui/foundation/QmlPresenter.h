@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlParserStatus>
+
+namespace quillmoss {
+
+// A presenter that a view declares in QML. Bindings run before any component is complete, so a
+// view could read a presenter whose required properties are not all set yet; the presenter
+// therefore starts only once QML has set them all, and says so through `ready`, which the
+// composing view waits for before it hands the presenter over.
+class QmlPresenter : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
+public:
+    using QObject::QObject;
+
+    bool isReady() const { return m_ready; }
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void readyChanged();
+
+protected:
+    // Runs once, when every property QML sets has its value.
+    virtual void start() = 0;
+
+private:
+    bool m_ready = false;
+};
+
+} // namespace quillmoss
