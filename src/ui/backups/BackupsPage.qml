@@ -167,8 +167,8 @@ Item {
         title: page.presenter !== null ? page.presenter.restoreDataTitle : ""
         message: page.presenter !== null ? page.presenter.restoreDataMessage : ""
         buttons: page.presenter !== null ? page.presenter.restoreDataActions : []
-        onAnswered: index => {
-            if (buttons[index].role === "destructive")
+        onAnswered: (index, role) => {
+            if (role === "destructive")
                 page.presenter.confirmRestoreData();
         }
         onClosed: page.presenter.closeRestore()
@@ -181,8 +181,8 @@ Item {
         title: page.presenter !== null ? page.presenter.deleteGroupTitle : ""
         message: page.presenter !== null ? page.presenter.deleteGroupMessage : ""
         buttons: page.presenter !== null ? page.presenter.deleteGroupActions : []
-        onAnswered: index => {
-            if (buttons[index].role === "destructive")
+        onAnswered: (index, role) => {
+            if (role === "destructive")
                 page.presenter.confirmDeleteGroup();
         }
         onClosed: page.presenter.closeDeleteGroup()
@@ -195,8 +195,8 @@ Item {
         title: page.presenter !== null ? page.presenter.deleteSelectedTitle : ""
         message: page.presenter !== null ? page.presenter.deleteSelectedMessage : ""
         buttons: page.presenter !== null ? page.presenter.deleteGroupActions : []
-        onAnswered: index => {
-            if (buttons[index].role === "destructive")
+        onAnswered: (index, role) => {
+            if (role === "destructive")
                 page.presenter.confirmDeleteSelected();
         }
         onClosed: page.presenter.closeDeleteSelected()

@@ -7,11 +7,11 @@ import QtQuick
 // "cancel", "destructive", "default" or none, with its object's `name` ("alertButton<index>"
 // without one) and whether it is `shown` (it is without one). Return presses the default button
 // and Escape the cancel one; with no such button the key does nothing. A press reports the
-// button's index, then closes the alert. The buttons are either a constant array of such maps or
+// button's index and role, then closes the alert. The buttons are either a constant array of such maps or
 // a list model whose roles are those fields.
 //   shown, title, message, buttons
 //   contentWidth  the width of the card's texts, the owner's content and the buttons
-//   answered(index), closed()
+//   answered(index, role), closed()
 ModalLayer {
     id: alert
 
@@ -22,7 +22,7 @@ ModalLayer {
     readonly property alias contentWidth: body.width
     default property alias content: accessory.data
 
-    signal answered(int index)
+    signal answered(int index, string role)
     signal closed
 
     function indexOfRole(role) {
@@ -36,7 +36,7 @@ ModalLayer {
     function press(index) {
         if (index < 0 || index >= buttonRepeater.count)
             return;
-        answered(index);
+        answered(index, buttonRepeater.itemAt(index).entry.role ?? "");
         closed();
     }
 

@@ -145,50 +145,65 @@ TEST(FilterTab, TheChosenTabKeepsItsRaisedFaceUnderThePointerAndEveryCountShows)
     EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
 }
 
+// The buttons come as a view's own array or as a presenter's list model; either way a press
+// reports the button's position and role, which is what an owner acts on.
 TEST(QMAlert, ButtonsKeepTheirOrderAndReturnAndEscapeFindTheirRoles)
 {
-    test::FoundationHarness harness;
-    const auto root = harness.create(R"(
-        Rectangle {
-            property var answers: []
-            property int closes: 0
-            property alias alert: alert
-            width: 400; height: 300; color: "white"
-            QMAlert {
-                id: alert
-                title: "Clear all history?"
-                message: "Gone for good."
-                buttons: [{label: "Cancel", role: "cancel"}, {label: "Clear History", role: "destructive"},
-                          {label: "Keep a copy", role: "default"}]
-                onAnswered: index => parent.answers = parent.answers.concat([index])
-                onClosed: parent.closes += 1
-            }
-        })");
-    ASSERT_TRUE(root) << test::describe(harness.warnings).toStdString();
-    auto *alert = root->property("alert").value<QQuickItem *>();
-    harness.render(*qobject_cast<QQuickItem *>(root.get()));
-    QQuickWindow *window = alert->window();
-    window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    alert->setProperty("shown", true);
+    const char *const forms[] = {
+        R"([{label: "Cancel", role: "cancel"}, {label: "Clear History", role: "destructive"},
+            {label: "Keep a copy", role: "default"}])",
+        R"(ListModel {
+               ListElement { label: "Cancel"; role: "cancel" }
+               ListElement { label: "Clear History"; role: "destructive" }
+               ListElement { label: "Keep a copy"; role: "default" }
+           })",
+    };
+    for (const char *buttons : forms) {
+        SCOPED_TRACE(buttons);
+        test::FoundationHarness harness;
+        const auto root = harness.create(QStringLiteral(R"(
+            Rectangle {
+                property var answers: []
+                property int closes: 0
+                property alias alert: alert
+                width: 400; height: 300; color: "white"
+                QMAlert {
+                    id: alert
+                    title: "Clear all history?"
+                    message: "Gone for good."
+                    buttons: %1
+                    onAnswered: (index, role) => parent.answers = parent.answers.concat([index + ":" + role])
+                    onClosed: parent.closes += 1
+                }
+            })")
+                                             .arg(QString::fromUtf8(buttons))
+                                             .toUtf8());
+        ASSERT_TRUE(root) << test::describe(harness.warnings).toStdString();
+        auto *alert = root->property("alert").value<QQuickItem *>();
+        harness.render(*qobject_cast<QQuickItem *>(root.get()));
+        QQuickWindow *window = alert->window();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        alert->setProperty("shown", true);
 
-    const QStringList titles = {QStringLiteral("Cancel"), QStringLiteral("Clear History"),
-                                QStringLiteral("Keep a copy")};
-    double lastY = -1;
-    for (int i = 0; i < titles.size(); ++i) {
-        QQuickItem *button = drawn(*alert, QStringLiteral("alertButton%1").arg(i));
-        ASSERT_TRUE(button);
-        EXPECT_EQ(button->property("title").toString(), titles[i]);
-        EXPECT_GT(button->mapToScene(QPointF()).y(), lastY);
-        lastY = button->mapToScene(QPointF()).y();
+        const QStringList titles = {QStringLiteral("Cancel"), QStringLiteral("Clear History"),
+                                    QStringLiteral("Keep a copy")};
+        double lastY = -1;
+        for (int i = 0; i < titles.size(); ++i) {
+            QQuickItem *button = drawn(*alert, QStringLiteral("alertButton%1").arg(i));
+            ASSERT_TRUE(button);
+            EXPECT_EQ(button->property("title").toString(), titles[i]);
+            EXPECT_GT(button->mapToScene(QPointF()).y(), lastY);
+            lastY = button->mapToScene(QPointF()).y();
+        }
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          drawn(*alert, QStringLiteral("alertButton1"))->mapToScene(QPointF(20, 10)).toPoint());
+        EXPECT_EQ(root->property("answers").toStringList(), QStringList({"2:default", "0:cancel", "1:destructive"}));
+        EXPECT_EQ(root->property("closes"), 3);
+        EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
     }
-    QTest::keyClick(window, Qt::Key_Return);
-    QTest::keyClick(window, Qt::Key_Escape);
-    QTest::mouseClick(window, Qt::LeftButton, {},
-                      drawn(*alert, QStringLiteral("alertButton1"))->mapToScene(QPointF(20, 10)).toPoint());
-    EXPECT_EQ(root->property("answers").toList(), QVariantList({2, 0, 1}));
-    EXPECT_EQ(root->property("closes"), 3);
-    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
 }
 
 // Without a cancel or a default button the keys answer nothing.
