@@ -152,10 +152,7 @@ Rectangle {
                     Text {
                         x: 10
                         y: 8
-                        text: {
-                            AppLanguage.code;
-                            return AppTheme.displayName(parent.modelData);
-                        }
+                        text: AppTheme.names[parent.modelData]
                         font: Typography.font(Typography.ArchivoRegular, 12)
                         color: Palette.ink
                     }

@@ -42,10 +42,7 @@ Rectangle {
                         }
                     }
                     Text {
-                        text: {
-                            AppLanguage.code;
-                            return AppTheme.displayName(parent.modelData);
-                        }
+                        text: AppTheme.names[parent.modelData]
                         font: Typography.font(Typography.ArchivoRegular, 12)
                         color: Palette.inkSecondary
                     }
