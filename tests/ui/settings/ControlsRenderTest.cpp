@@ -288,7 +288,7 @@ TEST(ThemePicker, ItsSwatchNamesFollowASwitchOfTheAppLanguageInPlace)
     ASSERT_TRUE(root);
     const auto names = [&] {
         QStringList names;
-        for (const QQuickItem *item : root->findChildren<QQuickItem *>()) {
+        for (const QQuickItem *item : itemProperty(*root, "swatches")->childItems()) {
             if (item->property("chosen").isValid())
                 names.append(item->property("name").toString());
         }
