@@ -115,12 +115,12 @@ void GalleryChrome::showIdle(Mac &mac)
     const QList<AppRecord> records = model.records();
     if (records.size() >= 2)
         model.ignoreApps({records.last().id()});
-    const Mac::Window expanded = mac.window(SheetTab::apps);
-    const Mac::Window collapsed = mac.window(SheetTab::updates);
+    const Mac::Window expanded = mac.window(SheetTab::Apps);
+    const Mac::Window collapsed = mac.window(SheetTab::Updates);
     collapsed.presenter->setSidebarCollapsed(true);
     if (records.size() >= 2)
         expanded.presenter->setIgnoreSelection({records.first().id(), records.last().id()});
-    const Mac::Window updates = mac.window(SheetTab::updates);
+    const Mac::Window updates = mac.window(SheetTab::Updates);
     IdSet installable;
     for (const AppRecord &record : qobject_cast<HeaderPresenter *>(updates.header)->installableUpdates())
         installable.insert(record.id());
@@ -147,8 +147,8 @@ void GalleryChrome::showBusy(Mac &mac)
     model.ignoreApps(storeOnly);
     model.setPhase(QuillmossModel::Phase::scanning);
     model.setScanProgress({8, 20});
-    const Mac::Window apps = mac.window(SheetTab::apps);
-    const Mac::Window updates = mac.window(SheetTab::updates);
+    const Mac::Window apps = mac.window(SheetTab::Apps);
+    const Mac::Window updates = mac.window(SheetTab::Updates);
     // The queue takes what the program installs itself first, as the update button hands it.
     QList<AppRecord> queued = qobject_cast<HeaderPresenter *>(updates.header)->installableUpdates();
     queued += model.pendingUpdates();

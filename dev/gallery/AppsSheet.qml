@@ -46,7 +46,7 @@ Rectangle {
         y: hero.y + hero.height + 24
         width: parent.width - 48
         height: rows.implicitHeight + 32
-        radius: 18
+        radius: Metrics.radiusCard
         color: Palette.surface
         border.width: 1
         border.color: Palette.border

@@ -28,7 +28,7 @@ Rectangle {
         x: 24
         y: 24
         width: parent.width - 48
-        spacing: 32
+        spacing: Metrics.spacingPage
 
         BackupsPage {
             width: parent.width

@@ -19,7 +19,7 @@ Rectangle {
 
     component Caption: Text {
         textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, 10, Font.Normal, 0.2)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
         color: Palette.inkFaint
     }
 
@@ -57,7 +57,7 @@ Rectangle {
         x: glass.width + 32
         y: 32
         width: sheet.width - x - 32
-        spacing: 14
+        spacing: Metrics.spacingLoose
 
         SmallCapsLabel {
             caption: "Header bar"
@@ -74,7 +74,7 @@ Rectangle {
 
                 width: parent.width
                 height: 72
-                radius: 14
+                radius: Metrics.radiusAlert
                 color: Palette.surface
                 border.width: 1
                 border.color: Palette.border
@@ -110,7 +110,7 @@ Rectangle {
 
                 width: parent.width
                 height: 88
-                radius: 14
+                radius: Metrics.radiusAlert
                 color: Palette.canvas
                 border.width: 1
                 border.color: Palette.border

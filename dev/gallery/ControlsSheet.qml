@@ -89,17 +89,17 @@ Rectangle {
 
         SmallCapsLabel { caption: "Glass and field" }
         Row {
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             QMGlass {
                 width: 150
                 height: 44
-                radius: 12
+                radius: Metrics.radiusField
 
                 Text {
                     anchors.centerIn: parent
                     text: "Glass"
-                    font: Typography.font(Typography.ArchivoMedium, 13.5)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis)
                     color: Palette.ink
                 }
             }
@@ -113,7 +113,7 @@ Rectangle {
                 Text {
                     anchors.centerIn: parent
                     text: "Tinted capsule"
-                    font: Typography.font(Typography.ArchivoMedium, 13.5)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis)
                     color: Palette.onAccent
                 }
             }
@@ -135,7 +135,7 @@ Rectangle {
         SmallCapsLabel { caption: "Window glass" }
         Grid {
             columns: 4
-            spacing: 8
+            spacing: Metrics.spacingSmall
 
             Repeater {
                 model: AppTheme.all
@@ -152,11 +152,8 @@ Rectangle {
                     Text {
                         x: 10
                         y: 8
-                        text: {
-                            AppLanguage.code;
-                            return AppTheme.displayName(parent.modelData);
-                        }
-                        font: Typography.font(Typography.ArchivoRegular, 12)
+                        text: AppTheme.names[parent.modelData]
+                        font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                         color: Palette.ink
                     }
                 }
@@ -168,7 +165,7 @@ Rectangle {
         SmallCapsLabel { caption: "Scribble and title bar" }
         Scribbled {
             text: "updates"
-            font: Typography.font(Typography.ArchivoMedium, 52)
+            font: Typography.font(Typography.ArchivoMedium, Metrics.titleHero)
             tracking: -1.6
         }
         Rectangle {

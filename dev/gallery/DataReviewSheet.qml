@@ -23,7 +23,7 @@ Rectangle {
         x: 24
         y: 24
         columns: 2
-        spacing: 24
+        spacing: Metrics.spacingSection
 
         DataBackupReview {
             presenter: sheet.reviewing

@@ -21,7 +21,7 @@ Rectangle {
 
     component Caption: Text {
         textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, 10, Font.Normal, 0.2)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
         color: Palette.inkFaint
     }
     component Framed: Rectangle {
@@ -48,7 +48,7 @@ Rectangle {
         rowSpacing: 32
 
         Column {
-            spacing: 6
+            spacing: Metrics.spacingSnug
 
             Caption {
                 text: "onboarding · notifications not asked for"
@@ -64,7 +64,7 @@ Rectangle {
             }
         }
         Column {
-            spacing: 6
+            spacing: Metrics.spacingSnug
 
             Caption {
                 text: "onboarding · notifications allowed"
@@ -80,7 +80,7 @@ Rectangle {
             }
         }
         Column {
-            spacing: 6
+            spacing: Metrics.spacingSnug
 
             Caption {
                 text: "onboarding · notifications declined"
@@ -96,7 +96,7 @@ Rectangle {
             }
         }
         Column {
-            spacing: 6
+            spacing: Metrics.spacingSnug
 
             Caption {
                 text: "password prompt · first question, and after a refused password"

@@ -21,32 +21,29 @@ Rectangle {
 
         SmallCapsLabel { caption: "Themes" }
         Row {
-            spacing: 8
+            spacing: Metrics.spacingSmall
             Repeater {
                 model: AppTheme.all
                 delegate: Column {
                     required property string modelData
-                    spacing: 4
+                    spacing: Metrics.spacingTight
                     Rectangle {
                         width: 80
                         height: 36
-                        radius: 8
+                        radius: Metrics.radiusTip
                         color: AppTheme.background(parent.modelData, Appearance.dark)
                         border.color: Palette.border
                         Rectangle {
                             anchors.centerIn: parent
                             width: 18
                             height: 18
-                            radius: 9
+                            radius: Metrics.radiusChip
                             color: AppTheme.swatch(parent.parent.modelData)
                         }
                     }
                     Text {
-                        text: {
-                            AppLanguage.code;
-                            return AppTheme.displayName(parent.modelData);
-                        }
-                        font: Typography.font(Typography.ArchivoRegular, 12)
+                        text: AppTheme.names[parent.modelData]
+                        font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                         color: Palette.inkSecondary
                     }
                 }
@@ -58,26 +55,26 @@ Rectangle {
         SmallCapsLabel { caption: "Palette" }
         Grid {
             columns: 5
-            spacing: 8
+            spacing: Metrics.spacingSmall
             Repeater {
                 model: ["canvas", "canvasEdge", "surface", "control", "controlStrong", "ink", "inkSoft",
                     "inkSecondary", "inkBody", "inkFaint", "accent", "accentFill", "onAccent", "accentWash",
                     "alert", "onAlert", "hairline", "border", "hover"]
                 delegate: Row {
                     required property string modelData
-                    spacing: 6
+                    spacing: Metrics.spacingSnug
                     width: 136
                     Rectangle {
                         width: 28
                         height: 20
-                        radius: 5
+                        radius: Metrics.radiusCheck
                         color: Palette[parent.modelData]
                         border.color: Palette.border
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: parent.modelData
-                        font: Typography.font(Typography.SystemMonospaced, 10)
+                        font: Typography.font(Typography.SystemMonospaced, Metrics.textMini)
                         color: Palette.ink
                     }
                 }
@@ -88,10 +85,10 @@ Rectangle {
 
         SmallCapsLabel { caption: "Type" }
         Column {
-            spacing: 6
+            spacing: Metrics.spacingSnug
             Text {
                 text: "Archivo ExtraBold 28"
-                font: Typography.font(Typography.ArchivoExtraBold, 28)
+                font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleSheet)
                 color: Palette.ink
             }
             Text {
@@ -101,17 +98,17 @@ Rectangle {
             }
             Text {
                 text: "Archivo Regular 13.5, a half size"
-                font: Typography.font(Typography.ArchivoRegular, 13.5)
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textEmphasis)
                 color: Palette.inkBody
             }
             Text {
                 text: "System 13 semibold"
-                font: Typography.font(Typography.System, 13, Font.DemiBold)
+                font: Typography.font(Typography.System, Metrics.textBody, Font.DemiBold)
                 color: Palette.ink
             }
             Text {
                 text: "System monospaced 12 · 1.2.3 → 1.2.4"
-                font: Typography.font(Typography.SystemMonospaced, 12)
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall)
                 color: Palette.accent
             }
         }
@@ -120,7 +117,7 @@ Rectangle {
 
         SmallCapsLabel { caption: "Caption" }
         Row {
-            spacing: 24
+            spacing: Metrics.spacingSection
             SmallCapsLabel { caption: "Version" }
             SmallCapsLabel {
                 width: 160

@@ -34,7 +34,7 @@ Rectangle {
         x: 24
         y: 24
         width: sheet.width - 48
-        spacing: 32
+        spacing: Metrics.spacingPage
 
         Grid {
             columns: 2

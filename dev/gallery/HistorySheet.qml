@@ -22,7 +22,7 @@ Rectangle {
         x: 24
         y: 24
         width: parent.width - 48
-        spacing: 32
+        spacing: Metrics.spacingPage
 
         HistoryPage {
             width: parent.width
@@ -39,13 +39,13 @@ Rectangle {
             Rectangle {
                 width: parent.width
                 height: 44
-                radius: 10
+                radius: Metrics.radiusRow
                 color: Palette.hover
             }
             Rectangle {
                 width: parent.width
                 height: 44
-                radius: 10
+                radius: Metrics.radiusRow
                 color: Palette.surface
 
                 StatusGlyph {

@@ -20,7 +20,7 @@ Rectangle {
         x: 24
         y: 24
         width: parent.width - 48
-        spacing: 24
+        spacing: Metrics.spacingSection
 
         SkippedVersionsCard {
             width: parent.width
@@ -29,7 +29,7 @@ Rectangle {
         Rectangle {
             width: parent.width
             height: ignored.implicitHeight + 24
-            radius: 18
+            radius: Metrics.radiusCard
             color: Palette.surface
             border.width: 1
             border.color: Palette.border
@@ -44,7 +44,7 @@ Rectangle {
                 Row {
                     x: 12
                     height: 28
-                    spacing: 16
+                    spacing: Metrics.spacingLarge
 
                     RowCheckbox {
                         anchors.verticalCenter: parent.verticalCenter

@@ -42,7 +42,7 @@ Rectangle {
         SmallCapsLabel { caption: "Badges, hints and the cancel button" }
         Row {
             height: 90
-            spacing: 24
+            spacing: Metrics.spacingSection
 
             FailureBadge { reason: "Timed out." }
             FailureBadge {
@@ -68,7 +68,7 @@ Rectangle {
 
         SmallCapsLabel { caption: "Tags and versions" }
         Row {
-            spacing: 6
+            spacing: Metrics.spacingSnug
 
             Repeater {
                 model: sheet.everyFact
@@ -111,7 +111,7 @@ Rectangle {
         Row {
             id: icons
 
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             AppIcon { path: sheet.iconBundle; size: 18; anchors.verticalCenter: parent.verticalCenter }
             AppIcon { path: sheet.iconBundle; size: 24; anchors.verticalCenter: parent.verticalCenter }
@@ -125,13 +125,13 @@ Rectangle {
 
         SmallCapsLabel { caption: "Search field and row checkbox" }
         Row {
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             SearchField { width: 260; prompt: "Search apps" }
             SearchField { width: 260; prompt: "Search apps"; text: "notes" }
         }
         Row {
-            spacing: 24
+            spacing: Metrics.spacingSection
 
             RowCheckbox { name: "Notes" }
             RowCheckbox { name: "Notes"; hovering: true }
@@ -142,10 +142,10 @@ Rectangle {
 
         SmallCapsLabel { caption: "Sidebar" }
         Row {
-            spacing: 24
+            spacing: Metrics.spacingSection
 
             Column {
-                spacing: 4
+                spacing: Metrics.spacingTight
 
                 SidebarItem { title: "Updates"; symbol: "arrow.down.circle"; count: 3; selected: true; highlight: highlight }
                 SidebarItem { title: "Apps"; symbol: "square.grid.2x2.fill"; count: 1234; hovering: true; highlight: highlight }
@@ -154,7 +154,7 @@ Rectangle {
                 SidebarItem { title: "History"; symbol: "clock.arrow.circlepath"; highlight: highlight }
             }
             Column {
-                spacing: 4
+                spacing: Metrics.spacingTight
 
                 SidebarItem { title: "Updates"; symbol: "arrow.down.circle"; count: 3; compact: true; selected: true }
                 SidebarItem { title: "Apps"; symbol: "square.grid.2x2.fill"; compact: true; hovering: true }

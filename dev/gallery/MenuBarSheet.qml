@@ -36,14 +36,14 @@ Rectangle {
 
     component Caption: Text {
         textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, 10, Font.Normal, 0.2)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
         color: Palette.inkFaint
     }
     component Shown: Column {
         property string caption
         property QtObject presenter
 
-        spacing: 6
+        spacing: Metrics.spacingSnug
 
         Caption {
             text: parent.caption

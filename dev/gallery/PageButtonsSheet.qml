@@ -18,29 +18,29 @@ Rectangle {
         x: 24
         y: 24
         width: parent.width - 48
-        spacing: 24
+        spacing: Metrics.spacingSection
 
         Row {
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             SquircleButton {
                 fill: Palette.control
-                Text { text: "Back up all now"; color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, 13) }
+                Text { text: "Back up all now"; color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, Metrics.textBody) }
             }
             SquircleButton {
                 fill: Palette.control
                 hovering: true
-                Text { text: "Hovered"; color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, 13) }
+                Text { text: "Hovered"; color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, Metrics.textBody) }
             }
             SquircleButton {
                 fill: Palette.control
                 enabled: false
                 hovering: true
-                Text { text: "Disabled"; color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, 13) }
+                Text { text: "Disabled"; color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, Metrics.textBody) }
             }
         }
         Row {
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             SelectButton {}
             SelectButton { count: 3 }
@@ -51,7 +51,7 @@ Rectangle {
         Rectangle {
             width: tabs.implicitWidth + 8
             height: 40
-            radius: 10
+            radius: Metrics.radiusRow
             color: Palette.control
 
             Row {
@@ -60,7 +60,7 @@ Rectangle {
                 x: 4
                 y: 4
                 height: 32
-                spacing: 2
+                spacing: Metrics.spacingHairline
 
                 FilterTab { height: parent.height; title: "All"; count: 1234; on: true; hovering: true }
                 FilterTab { height: parent.height; title: "Failed"; count: 0 }

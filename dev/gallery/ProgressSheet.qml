@@ -16,7 +16,7 @@ Rectangle {
 
     component Caption: Text {
         textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, 10, Font.Normal, 0.2)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
         color: Palette.inkFaint
     }
     component Cell: Column {
@@ -24,7 +24,7 @@ Rectangle {
         default property alias content: holder.data
 
         width: 170
-        spacing: 6
+        spacing: Metrics.spacingSnug
 
         Item {
             id: holder
@@ -43,7 +43,7 @@ Rectangle {
 
         width: parent ? parent.width : 0
         height: inner.height + 40
-        radius: 18
+        radius: Metrics.radiusCard
         color: Palette.surface
         border.width: 1
         border.color: Palette.border
@@ -69,7 +69,7 @@ Rectangle {
         SmallCapsLabel { caption: "Progress capsule" }
         Flow {
             width: column.width
-            spacing: 24
+            spacing: Metrics.spacingSection
 
             Cell { note: "0, height 3: a dot"; ProgressCapsule { width: 160; height: 3; fraction: 0 } }
             Cell { note: "0.25"; ProgressCapsule { width: 160; height: 3; fraction: 0.25 } }
@@ -92,7 +92,7 @@ Rectangle {
         SmallCapsLabel { caption: "Scan progress" }
         Flow {
             width: column.width
-            spacing: 24
+            spacing: Metrics.spacingSection
 
             Cell { note: "12 of 48, percentage"; ScanProgress { width: 160; done: 12; total: 48; showsPercent: true } }
             Cell { note: "12 of 48, no percentage"; ScanProgress { width: 160; done: 12; total: 48 } }
@@ -109,7 +109,7 @@ Rectangle {
         SmallCapsLabel { caption: "Row update status" }
         Flow {
             width: column.width
-            spacing: 24
+            spacing: Metrics.spacingSection
 
             Cell {
                 note: "queued"
@@ -166,7 +166,7 @@ Rectangle {
         SmallCapsLabel { caption: "Row data status" }
         Flow {
             width: column.width
-            spacing: 24
+            spacing: Metrics.spacingSection
 
             Cell {
                 note: "backing up, size unknown"

@@ -19,7 +19,7 @@ Rectangle {
 
     component Caption: Text {
         textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, 10, Font.Normal, 0.2)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
         color: Palette.inkFaint
     }
     component Framed: Rectangle {
@@ -48,7 +48,7 @@ Rectangle {
         rowSpacing: 32
 
         Column {
-            spacing: 6
+            spacing: Metrics.spacingSnug
 
             Caption {
                 text: "report · form"
@@ -62,7 +62,7 @@ Rectangle {
             }
         }
         Column {
-            spacing: 6
+            spacing: Metrics.spacingSnug
 
             Caption {
                 text: "report · facts open"
@@ -76,7 +76,7 @@ Rectangle {
             }
         }
         Column {
-            spacing: 6
+            spacing: Metrics.spacingSnug
 
             Caption {
                 text: "report · refused"
@@ -90,7 +90,7 @@ Rectangle {
             }
         }
         Column {
-            spacing: 6
+            spacing: Metrics.spacingSnug
 
             Caption {
                 text: "report · sent"

@@ -36,7 +36,7 @@ Rectangle {
 
     component Caption: Text {
         textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, 10, Font.Normal, 0.2)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
         color: Palette.inkFaint
     }
     component Card: Rectangle {
@@ -44,7 +44,7 @@ Rectangle {
 
         width: parent ? parent.width : 0
         height: inner.height + 32
-        radius: 18
+        radius: Metrics.radiusCard
         color: Palette.surface
         border.width: 1
         border.color: Palette.border
@@ -65,7 +65,7 @@ Rectangle {
         x: 24
         y: 24
         width: 500
-        spacing: 8
+        spacing: Metrics.spacingSmall
 
         Caption {
             text: "SHORTCUTS · SELECT ALL RECORDING · REFRESH REFUSED ⌘U · BACKUPS SET TO ⌥⌘B"
@@ -95,7 +95,7 @@ Rectangle {
         anchors.leftMargin: 24
         y: 24
         width: 438
-        spacing: 8
+        spacing: Metrics.spacingSmall
 
         Caption {
             text: "TOAST"

@@ -38,7 +38,7 @@ Rectangle {
 
     component Caption: Text {
         textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, 10, Font.Normal, 0.2)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
         color: Palette.inkFaint
     }
 
@@ -48,7 +48,7 @@ Rectangle {
         x: 24
         y: 24
         width: 820 - 48
-        spacing: 14
+        spacing: Metrics.spacingLoose
 
         SmallCapsLabel { caption: "Error banner" }
         ErrorBanner {
@@ -72,7 +72,7 @@ Rectangle {
         Rectangle {
             width: column.width
             height: highlighted.height + 16
-            radius: 18
+            radius: Metrics.radiusCard
             color: Palette.accentWash
 
             PosterLine {
@@ -116,7 +116,7 @@ Rectangle {
         x: 820
         y: 24
         width: 940 - 24
-        spacing: 14
+        spacing: Metrics.spacingLoose
 
         SmallCapsLabel { caption: "Pending updates" }
         UpdatesPage {

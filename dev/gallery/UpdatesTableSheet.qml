@@ -37,7 +37,7 @@ Rectangle {
         y: 24
         width: sheet.width - 48
         height: table.implicitHeight
-        radius: 18
+        radius: Metrics.radiusCard
         color: Palette.surface
         border.width: 1
         border.color: Palette.border

@@ -58,9 +58,9 @@ UpdatesPagePresenter *makeUpdatesPage(QObject &view, SheetViewPresenter &window,
     QObject::connect(table, &RuledTablePresenter::detailRequested, &window,
                      [&window](const AppRecord &record) { window.setDetail(record); });
     QObject::connect(page, &UpdatesPagePresenter::goToAppsRequested, &window,
-                     [&window] { window.setTab(SheetTab::apps); });
+                     [&window] { window.setTab(SheetTab::Apps); });
     QObject::connect(page, &UpdatesPagePresenter::goToHistoryRequested, &window,
-                     [&window] { window.setTab(SheetTab::history); });
+                     [&window] { window.setTab(SheetTab::History); });
     return page;
 }
 

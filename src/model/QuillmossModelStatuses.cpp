@@ -243,7 +243,7 @@ QuillmossModel::Records QuillmossModel::automaticRecords() const
 void QuillmossModel::reveal(const QStringList &ids)
 {
     const IdSet wanted(ids.cbegin(), ids.cend());
-    setPendingPage(SheetTab::apps);
+    setPendingPage(SheetTab::Apps);
     setRevealedIDs(wanted);
     setRevealScrollID(std::nullopt);
 

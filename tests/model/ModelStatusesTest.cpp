@@ -267,14 +267,14 @@ TEST_F(ModelStatuses, RevealScrollsToTheFirstMatchingAppByDisplayName)
         makeRecord(QStringLiteral("b2"), std::nullopt, UpdateSource::sparkle, QStringLiteral("bravo")),
     });
     model->reveal({QStringLiteral("c"), QStringLiteral("b2"), QStringLiteral("b")});
-    EXPECT_EQ(model->pendingPage(), SheetTab::apps);
+    EXPECT_EQ(model->pendingPage(), SheetTab::Apps);
     EXPECT_EQ(model->revealedIDs(), (IdSet{QStringLiteral("b"), QStringLiteral("b2"), QStringLiteral("c")}));
     // "Bravo" and "bravo" tie; the earlier record wins.
     EXPECT_EQ(model->revealScrollID(), QStringLiteral("a:ignored:b"));
 
     model->setPendingPage(std::nullopt);
     model->reveal({QStringLiteral("nowhere"), QStringLiteral("gone")});
-    EXPECT_EQ(model->pendingPage(), SheetTab::apps);
+    EXPECT_EQ(model->pendingPage(), SheetTab::Apps);
     EXPECT_EQ(model->revealedIDs(), (IdSet{QStringLiteral("nowhere"), QStringLiteral("gone")}));
     EXPECT_EQ(model->revealScrollID(), std::nullopt);
 }

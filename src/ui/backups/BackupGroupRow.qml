@@ -34,7 +34,7 @@ T.AbstractButton {
         x: 12
         y: 12
         width: groupRow.width - 24
-        spacing: 12
+        spacing: Metrics.spacingMedium
 
         RowCheckbox {
             id: checkbox
@@ -74,7 +74,7 @@ T.AbstractButton {
                 objectName: "dashedTile"
                 anchors.fill: parent
                 visible: !groupRow.installed && (groupRow.row.keptIcon === undefined || groupRow.row.keptIcon === "")
-                radius: 9
+                radius: Metrics.radiusChip
                 color: groupRow.tileColor
 
                 SymbolImage {
@@ -90,7 +90,7 @@ T.AbstractButton {
             width: content.width - 30 - tagText.width - (groupRow.selecting ? checkbox.width : chevron.width)
                    - content.spacing * 3
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
+            spacing: Metrics.spacingHairline
 
             Text {
                 objectName: "groupName"
@@ -100,7 +100,7 @@ T.AbstractButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Palette.ink
-                font: Typography.font(Typography.ArchivoMedium, 14)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
             }
             Text {
                 objectName: "detailLine"
@@ -110,7 +110,7 @@ T.AbstractButton {
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
                 color: Palette.inkSecondary
-                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             }
         }
         Text {
@@ -122,7 +122,7 @@ T.AbstractButton {
             text: groupRow.row.tag !== undefined ? groupRow.row.tag : ""
             textFormat: Text.PlainText
             color: Palette.inkSecondary
-            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
 
             HoverTip {
                 enabled: tagText.text !== ""

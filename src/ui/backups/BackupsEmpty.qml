@@ -23,7 +23,7 @@ Item {
 
         y: 24
         width: empty.width
-        spacing: 12
+        spacing: Metrics.spacingMedium
 
         EmptyArt {
             objectName: "emptyArt"
@@ -40,7 +40,7 @@ Item {
             wrapMode: Text.Wrap
             text: empty.off ? qsTranslate("Quillmoss", "Backups are off") : qsTranslate("Quillmoss", "Nothing kept yet")
             color: Palette.ink
-            font: Typography.font(Typography.ArchivoMedium, 22, Font.Normal, -0.3)
+            font: Typography.font(Typography.ArchivoMedium, Metrics.titleMedium, Font.Normal, -0.3)
         }
         Text {
             objectName: "emptyExplanation"
@@ -52,7 +52,7 @@ Item {
                   ? qsTranslate("Quillmoss", "Turn on earlier versions and Quillmoss keeps each app as it was before an update, so you can go back.")
                   : qsTranslate("Quillmoss", "The next time Quillmoss updates an app, the version before it lands here, so you can always go back.")
             color: Palette.inkBody
-            font: Typography.font(Typography.ArchivoRegular, 13.5)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textEmphasis)
         }
         // 12 more above the panel than the column's spacing.
         Item {

@@ -16,7 +16,7 @@ Item {
 
     Row {
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: Metrics.spacingMedium
         // Hidden, not gone, while selecting: the query stays in the field and narrows the list.
         visible: header.presenter !== null && !header.selecting
 
@@ -25,7 +25,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: tabs.implicitWidth + 8
             height: 40
-            radius: 10
+            radius: Metrics.radiusRow
             color: Palette.control
 
             Row {
@@ -34,7 +34,7 @@ Item {
                 x: 4
                 y: 4
                 height: 32
-                spacing: 2
+                spacing: Metrics.spacingHairline
 
                 Repeater {
                     model: header.presenter !== null ? header.presenter.tabs : null

@@ -10,7 +10,7 @@ Row {
 
     property QtObject presenter: null
 
-    spacing: 12
+    spacing: Metrics.spacingMedium
 
     Text {
         objectName: "totalsLine"
@@ -18,7 +18,7 @@ Row {
         visible: totals.presenter !== null && totals.presenter.showsTotals
         text: totals.presenter !== null ? totals.presenter.totalsText : ""
         color: Palette.inkSecondary
-        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
     }
     QMButton {
         objectName: "backUpAll"
@@ -38,6 +38,6 @@ Row {
         visible: text !== ""
         text: totals.presenter !== null ? totals.presenter.progressText : ""
         color: Palette.inkSecondary
-        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
     }
 }

@@ -59,7 +59,7 @@ Rectangle {
             width: parent.width - 64
             topPadding: 24
             bottomPadding: 12
-            spacing: 8
+            spacing: Metrics.spacingSmall
 
             SmallCapsLabel {
                 width: parent.width
@@ -71,7 +71,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 text: qsTranslate("Quillmoss", "Each app’s data is copied after it quits, before it updates. A copy takes almost no space at first and grows only as the app changes its files, so these sizes are the most each could take.")
                 color: Palette.inkSecondary
-                font: Typography.font(Typography.ArchivoRegular, 13)
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
             }
         }
         Item {
@@ -84,7 +84,7 @@ Rectangle {
                 width: parent.width - 64
                 topPadding: 24
                 bottomPadding: 24
-                spacing: 8
+                spacing: Metrics.spacingSmall
                 visible: !sheet.ready || sheet.presenter.measuring
 
                 Text {
@@ -92,12 +92,12 @@ Rectangle {
                     width: parent.width
                     text: sheet.ready ? sheet.presenter.progressText : ""
                     color: Palette.inkSecondary
-                    font: Typography.font(Typography.ArchivoRegular, 13)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
                 Rectangle {
                     width: parent.width
                     height: 4
-                    radius: 2
+                    radius: Metrics.radiusHairline
                     color: Palette.hairline
 
                     Rectangle {
@@ -137,7 +137,7 @@ Rectangle {
                         wrapMode: Text.Wrap
                         text: sheet.ready ? sheet.presenter.noneText : ""
                         color: Palette.inkSecondary
-                        font: Typography.font(Typography.ArchivoRegular, 14)
+                        font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
                     }
                 }
                 footer: Column {
@@ -160,7 +160,7 @@ Rectangle {
                         wrapMode: Text.Wrap
                         text: sheet.ready ? sheet.presenter.withoutDataText : ""
                         color: Palette.inkSecondary
-                        font: Typography.font(Typography.ArchivoRegular, 12)
+                        font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                     }
                 }
                 delegate: DataBackupReviewRow {
@@ -190,11 +190,11 @@ Rectangle {
             width: parent.width - 64
             topPadding: 16
             bottomPadding: 16
-            spacing: 12
+            spacing: Metrics.spacingMedium
 
             Column {
                 width: parent.width
-                spacing: 4
+                spacing: Metrics.spacingTight
                 visible: sheet.ready && !sheet.presenter.measuring
 
                 Text {
@@ -202,14 +202,14 @@ Rectangle {
                     width: parent.width
                     text: sheet.ready ? sheet.presenter.totalText : ""
                     color: Palette.ink
-                    font: Typography.font(Typography.ArchivoMedium, 14)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
                 }
                 Text {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: sheet.ready ? sheet.presenter.retentionText : ""
                     color: Palette.inkSecondary
-                    font: Typography.font(Typography.ArchivoRegular, 12)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 }
                 Text {
                     objectName: "spaceNote"
@@ -218,12 +218,12 @@ Rectangle {
                     wrapMode: Text.Wrap
                     text: sheet.ready ? sheet.presenter.spaceNote : ""
                     color: sheet.ready && sheet.presenter.spaceNoteAlerts ? Palette.alert : Palette.inkSecondary
-                    font: Typography.font(Typography.ArchivoRegular, 12)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 }
             }
             Row {
                 anchors.right: parent.right
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 QMButton {
                     objectName: "cancelButton"

@@ -40,7 +40,7 @@ Item {
         y: (item.first ? 0 : 1) + 8
         width: item.width - 24
         height: 24
-        spacing: 12
+        spacing: Metrics.spacingMedium
 
         RowCheckbox {
             anchors.verticalCenter: parent.verticalCenter
@@ -66,7 +66,7 @@ Item {
             textFormat: Text.PlainText
             text: item.row.name || ""
             color: item.row.muted === true ? Palette.inkSecondary : Palette.ink
-            font: Typography.font(Typography.ArchivoMedium, 14)
+            font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
         }
         TagCapsule {
             id: tag

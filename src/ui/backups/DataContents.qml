@@ -12,7 +12,7 @@ Column {
     readonly property var lines: contents && contents.lines !== undefined ? contents.lines : []
     readonly property string leftOut: contents && contents.leftOut !== undefined ? contents.leftOut : ""
 
-    spacing: 4
+    spacing: Metrics.spacingTight
 
     Repeater {
         model: list.lines
@@ -31,7 +31,7 @@ Column {
             color: Palette.ink
             selectionColor: Palette.accentWash
             selectedTextColor: Palette.ink
-            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
         }
     }
     TextEdit {
@@ -46,6 +46,6 @@ Column {
         color: Palette.inkSecondary
         selectionColor: Palette.accentWash
         selectedTextColor: Palette.ink
-        font: Typography.font(Typography.ArchivoRegular, 12)
+        font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
     }
 }

@@ -27,11 +27,11 @@ Item {
         width: row.width - 12 - (folder.visible ? 24 + 12 : 0) - 64
                - (actionButton.visible ? actionButton.implicitWidth + 12 : 0)
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
+        spacing: Metrics.spacingHairline
 
         Row {
             width: parent.width
-            spacing: 8
+            spacing: Metrics.spacingSmall
 
             Text {
                 id: dateText
@@ -41,7 +41,7 @@ Item {
                 text: row.entry.date !== undefined ? row.entry.date : ""
                 textFormat: Text.PlainText
                 color: Palette.ink
-                font: Typography.font(Typography.ArchivoMedium, 13)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
             }
             MonoValueText {
                 objectName: "entryVersion"
@@ -60,7 +60,7 @@ Item {
                 width: visible ? implicitWidth : 0
                 text: qsTranslate("Quillmoss", "latest")
                 color: Palette.inkSecondary
-                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             }
         }
         Text {
@@ -72,7 +72,7 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Palette.inkSecondary
-            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
         }
     }
     MouseArea {
@@ -110,7 +110,7 @@ Item {
         text: row.entry.size !== undefined ? row.entry.size : ""
         textFormat: Text.PlainText
         color: Palette.inkSecondary
-        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
     }
     QMButton {
         id: actionButton

@@ -24,7 +24,7 @@ Column {
         text: detail.note
         wrapMode: Text.Wrap
         color: Palette.inkSecondary
-        font: Typography.font(Typography.ArchivoRegular, 12)
+        font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
     }
     Repeater {
         model: detail.entries
@@ -39,7 +39,7 @@ Column {
             width: detail.width
             topPadding: 6
             bottomPadding: 6
-            spacing: 4
+            spacing: Metrics.spacingTight
 
             EntryRow {
                 width: parent.width

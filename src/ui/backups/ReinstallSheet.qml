@@ -27,7 +27,7 @@ Rectangle {
         x: 24
         y: 24
         width: sheet.width - 48
-        spacing: 12
+        spacing: Metrics.spacingMedium
 
         Text {
             objectName: "reinstallTitle"
@@ -36,7 +36,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Palette.ink
-            font: Typography.font(Typography.ArchivoExtraBold, 18)
+            font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleSmall)
         }
         Text {
             objectName: "reinstallExplanation"
@@ -44,13 +44,13 @@ Rectangle {
             text: sheet.ready ? sheet.presenter.explanation : ""
             wrapMode: Text.Wrap
             color: Palette.inkBody
-            font: Typography.font(Typography.ArchivoRegular, 13)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
         }
         Row {
             objectName: "withDataRow"
             width: parent.width
             visible: sheet.ready && sheet.presenter.showsCheckbox
-            spacing: 8
+            spacing: Metrics.spacingSmall
 
             RowCheckbox {
                 id: withData
@@ -70,7 +70,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Palette.ink
-                font: Typography.font(Typography.ArchivoRegular, 13)
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
 
                 TapHandler {
                     onTapped: sheet.presenter.reinstallWithData = !sheet.presenter.reinstallWithData
@@ -85,7 +85,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Palette.alert
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
         Text {
             objectName: "reinstallNoData"
@@ -94,7 +94,7 @@ Rectangle {
             text: sheet.ready ? sheet.presenter.noDataText : ""
             wrapMode: Text.Wrap
             color: Palette.inkSecondary
-            font: Typography.font(Typography.ArchivoRegular, 13)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
         }
         Item {
             width: parent.width
@@ -103,7 +103,7 @@ Rectangle {
             Row {
                 y: 8
                 anchors.right: parent.right
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 QMButton {
                     objectName: "reinstallCancel"

@@ -42,7 +42,7 @@ Item {
         x: icon.width + 12
         width: Math.max(0, buttons.x - x - 12)
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
+        spacing: Metrics.spacingHairline
 
         Text {
             objectName: "returnedName"
@@ -51,7 +51,7 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Palette.ink
-            font: Typography.font(Typography.ArchivoMedium, 14)
+            font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
         }
         Text {
             objectName: "returnedData"
@@ -61,7 +61,7 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Palette.inkBody
-            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
         }
     }
     Row {
@@ -69,7 +69,7 @@ Item {
 
         x: card.width - width
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: Metrics.spacingMedium
 
         QMButton {
             id: notNow

@@ -53,7 +53,7 @@ Item {
         id: lead
 
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: Metrics.spacingMedium
         visible: bar.presenter !== null
 
         RowCheckbox {
@@ -71,7 +71,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: bar.presenter !== null ? bar.presenter.countText : ""
             color: Palette.ink
-            font: Typography.font(Typography.ArchivoMedium, 13.5)
+            font: Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis)
         }
     }
     Row {
@@ -80,7 +80,7 @@ Item {
         objectName: "bulkControls"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: Metrics.spacingMedium
         // Kept while it fades out.
         visible: opacity > 0
         enabled: bar.showsMenu
@@ -155,7 +155,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTranslate("Quillmoss", "Delete…")
                 color: "#ffffff"
-                font: Typography.font(Typography.ArchivoMedium, 13)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
             }
         }
     }

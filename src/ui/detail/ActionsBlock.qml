@@ -14,12 +14,12 @@ Column {
     property QtObject actions: null
     property string autoUpdateNote
 
-    spacing: 24
+    spacing: Metrics.spacingSection
 
     WrappingRow {
         objectName: "actionBar"
         width: block.width
-        spacing: 24
+        spacing: Metrics.spacingSection
         lineSpacing: 12
 
         Repeater {
@@ -97,7 +97,7 @@ Column {
                 focused: report.visualFocus
                 rest: Palette.inkSecondary
                 hover: Palette.ink
-                ringRadius: 4
+                ringRadius: Metrics.radiusTiny
 
                 SymbolImage {
                     anchors.centerIn: parent

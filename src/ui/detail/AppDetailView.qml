@@ -81,7 +81,7 @@ Rectangle {
                     x: 32
                     y: 32
                     width: parent.width - 64
-                    spacing: 16
+                    spacing: Metrics.spacingLarge
 
                     Item {
                         width: parent.width
@@ -97,7 +97,7 @@ Rectangle {
                     Column {
                         objectName: "statusLines"
                         width: parent.width
-                        spacing: 8
+                        spacing: Metrics.spacingSmall
                         visible: sheet.presenter !== null && sheet.presenter.statusLines.length > 0
 
                         Repeater {
@@ -123,7 +123,7 @@ Rectangle {
                     Column {
                         objectName: "details"
                         width: parent.width
-                        spacing: 4
+                        spacing: Metrics.spacingTight
                         visible: sheet.presenter !== null && sheet.presenter.showsDetails
 
                         Repeater {
@@ -139,7 +139,7 @@ Rectangle {
                                 readOnly: true
                                 selectByMouse: true
                                 wrapMode: TextEdit.Wrap
-                                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                                font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                                 color: Palette.inkSecondary
                                 selectionColor: Palette.accentWash
                                 selectedTextColor: Palette.ink

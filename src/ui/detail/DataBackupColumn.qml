@@ -14,7 +14,7 @@ Column {
     property QtObject actions: null
     readonly property bool hasSection: actions !== null && actions.dataMode !== ""
 
-    spacing: 8
+    spacing: Metrics.spacingSmall
     visible: actions !== null && (actions.showsDataSwitch || hasSection)
 
     Item {
@@ -37,12 +37,12 @@ Column {
     Column {
         objectName: "dataSection"
         width: column.width
-        spacing: 4
+        spacing: Metrics.spacingTight
         visible: column.hasSection
 
         Row {
             width: parent.width
-            spacing: 12
+            spacing: Metrics.spacingMedium
 
             Text {
                 objectName: "dataStatus"
@@ -52,7 +52,7 @@ Column {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                 color: Palette.inkSecondary
             }
             QMButton {
@@ -104,19 +104,19 @@ Column {
                 focused: link.visualFocus
                 rest: Palette.inkSecondary
                 hover: Palette.ink
-                ringRadius: 4
+                ringRadius: Metrics.radiusTiny
 
                 Row {
                     id: linkRow
 
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 4
+                    spacing: Metrics.spacingTight
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: link.text
                         textFormat: Text.PlainText
-                        font: Typography.font(Typography.ArchivoMedium, 12)
+                        font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
                         color: linkStyle.color
                     }
                     SymbolImage {
@@ -145,7 +145,7 @@ Column {
             text: column.actions !== null ? column.actions.dataRefusal : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
             color: Palette.alert
         }
     }

@@ -376,8 +376,8 @@ void DetailActionsPresenter::showBackups()
 {
     QuillmossModel &model = m_detail.services().model;
     model.setBackupsFocusID(id());
-    if (model.pendingPage() != SheetTab::backups)
-        model.setPendingPage(SheetTab::backups);
+    if (model.pendingPage() != SheetTab::Backups)
+        model.setPendingPage(SheetTab::Backups);
 }
 
 void DetailActionsPresenter::setDataRefusal(std::optional<QString> refusal)

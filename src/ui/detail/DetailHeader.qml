@@ -10,9 +10,9 @@ Row {
 
     property QtObject presenter: null
     readonly property bool offers: header.presenter !== null && header.presenter.hasVersionChange
-    readonly property font valueFont: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+    readonly property font valueFont: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
 
-    spacing: 16
+    spacing: Metrics.spacingLarge
 
     AppIcon {
         path: header.presenter !== null ? header.presenter.appPath : ""
@@ -21,7 +21,7 @@ Row {
     }
     Column {
         width: Math.max(0, header.width - 52 - header.spacing)
-        spacing: 8
+        spacing: Metrics.spacingSmall
 
         SmallCapsLabel {
             width: parent.width
@@ -33,13 +33,13 @@ Row {
             text: header.presenter !== null ? header.presenter.name : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font: Typography.font(Typography.ArchivoExtraBold, 24)
+            font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleLarge)
             color: Palette.ink
         }
         Row {
             objectName: "versionChange"
             visible: header.offers
-            spacing: 8
+            spacing: Metrics.spacingSmall
 
             Text {
                 anchors.baseline: offered.baseline
@@ -62,7 +62,7 @@ Row {
 
                 text: header.presenter !== null ? header.presenter.offeredVersionText : ""
                 textFormat: Text.PlainText
-                font: Typography.font(Typography.ArchivoExtraBold, 20)
+                font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleCompact)
                 color: Palette.ink
             }
             Repeater {

@@ -26,7 +26,7 @@ T.AbstractButton {
     onClicked: tip.toggle()
 
     background: Rectangle {
-        radius: 7
+        radius: Metrics.radiusSegment
         color: chip.hovering || chip.showing ? Palette.hover : Palette.surface
         border.width: 1
         border.color: Palette.hairline
@@ -34,7 +34,7 @@ T.AbstractButton {
         FocusRing {
             focused: chip.visualFocus
             inset: -3
-            radius: 9
+            radius: Metrics.radiusChip
         }
     }
     contentItem: Item {
@@ -56,7 +56,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.text
                 textFormat: Text.PlainText
-                font: Typography.font(Typography.ArchivoRegular, 11)
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textCaption)
                 color: chip.foreground
             }
         }

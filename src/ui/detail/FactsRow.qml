@@ -23,7 +23,7 @@ Item {
         id: row
 
         width: Math.max(0, facts.width - (toggle.visible ? toggle.width + 12 : 0))
-        spacing: 8
+        spacing: Metrics.spacingSmall
         lineSpacing: 8
 
         Repeater {
@@ -66,19 +66,19 @@ Item {
             focused: toggle.visualFocus
             rest: Palette.inkSecondary
             hover: Palette.ink
-            ringRadius: 4
+            ringRadius: Metrics.radiusTiny
 
             Row {
                 id: label
 
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: Metrics.spacingTight
 
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: toggle.text
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.ArchivoMedium, 12)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
                     color: style.color
                 }
                 SymbolImage {

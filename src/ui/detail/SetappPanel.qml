@@ -13,11 +13,11 @@ Column {
 
     signal openClient
 
-    spacing: 8
+    spacing: Metrics.spacingSmall
 
     Row {
         width: panel.width
-        spacing: 8
+        spacing: Metrics.spacingSmall
 
         TagCapsule {
             id: capsule
@@ -33,7 +33,7 @@ Column {
             text: panel.newerText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
             color: Palette.inkSecondary
         }
     }

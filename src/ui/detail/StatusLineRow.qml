@@ -9,7 +9,7 @@ Row {
 
     property string text
 
-    spacing: 12
+    spacing: Metrics.spacingMedium
 
     Rectangle {
         y: 6
@@ -22,7 +22,7 @@ Row {
         text: line.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font: Typography.font(Typography.ArchivoRegular, 13)
+        font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
         color: Palette.ink
     }
 }

@@ -23,7 +23,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 9
+        radius: Metrics.radiusChip
         color: Palette.control
         visible: !presenter.loaded
     }

@@ -31,7 +31,7 @@ T.AbstractButton {
             anchors.centerIn: parent
             width: 18
             height: 18
-            radius: 9
+            radius: Metrics.radiusChip
             color: button.hovering ? Palette.alert : Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b,
                                                                Palette.ink.a * 0.06)
 
@@ -45,7 +45,7 @@ T.AbstractButton {
             FocusRing {
                 focused: button.visualFocus
                 inset: -2
-                radius: 11
+                radius: Metrics.radiusButton
             }
         }
     }
@@ -70,11 +70,11 @@ T.AbstractButton {
 
         contentItem: Text {
             text: helpTag.text
-            font: Typography.font(Typography.System, 11)
+            font: Typography.font(Typography.System, Metrics.textCaption)
             color: Palette.ink
         }
         background: Rectangle {
-            radius: 4
+            radius: Metrics.radiusTiny
             color: Palette.surface
             border.width: 1
             border.color: Palette.border

@@ -33,7 +33,7 @@ T.AbstractButton {
         focused: button.visualFocus
         rest: button.rest
         hover: button.hover
-        ringRadius: 12
+        ringRadius: Metrics.radiusField
 
         SymbolImage {
             anchors.centerIn: parent

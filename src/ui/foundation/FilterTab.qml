@@ -32,7 +32,7 @@ T.AbstractButton {
         anchors.fill: face
         anchors.topMargin: 1
         anchors.bottomMargin: -1
-        radius: 7
+        radius: Metrics.radiusSegment
         color: "#000000"
         opacity: 0.07
         visible: tab.on
@@ -42,7 +42,7 @@ T.AbstractButton {
 
         objectName: "tabFace"
         anchors.fill: parent
-        radius: 7
+        radius: Metrics.radiusSegment
         color: tab.on ? Palette.surface : (tab.hovering ? Palette.hover : "transparent")
         border.width: tab.on ? 1 : 0
         border.color: Palette.border
@@ -62,7 +62,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: tab.title
                 color: tab.rowColor
-                font: Typography.font(Typography.ArchivoMedium, 13)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
                 Accessible.ignored: true
             }
             Rectangle {
@@ -81,7 +81,7 @@ T.AbstractButton {
                     // Plain digits: no grouping separator in any language.
                     text: String(tab.count)
                     color: tab.on ? Palette.onAccent : Palette.inkSecondary
-                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Medium)
+                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Medium)
                     Accessible.ignored: true
                 }
             }
@@ -90,6 +90,6 @@ T.AbstractButton {
     FocusRing {
         focused: tab.visualFocus
         inset: -3
-        radius: 7
+        radius: Metrics.radiusSegment
     }
 }

@@ -11,7 +11,7 @@ Item {
 
     property bool focused: false
     property real inset: -3
-    property real radius: 12
+    property real radius: Metrics.radiusField
 
     anchors.fill: parent
     anchors.margins: inset

@@ -23,13 +23,13 @@ T.AbstractButton {
             id: label
 
             text: link.text
-            font: Typography.font(Typography.SystemMonospaced, 12, Font.Normal, 0.22)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall, Font.Normal, 0.22)
             color: link.active || link.hovered ? Palette.ink : Palette.inkSecondary
         }
         FocusRing {
             focused: link.visualFocus
             inset: -3
-            radius: 4
+            radius: Metrics.radiusTiny
         }
     }
 }

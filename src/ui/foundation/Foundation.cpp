@@ -28,6 +28,7 @@ Foundation::Foundation(UserDefaults &defaults, const AppTranslator &translator, 
     , m_language(translator)
     , m_motion(m_appearance)
     , m_palette(defaults, m_appearance)
+    , m_themes(m_language)
 {}
 
 void Foundation::attach(QQmlEngine &engine)

@@ -11,7 +11,7 @@ Item {
     id: tip
 
     property string text
-    property font font: Typography.font(Typography.ArchivoRegular, 12)
+    property font font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
     // 0: one line per line break of the text, never wrapped.
     property real tipWidth: 0
     property real horizontalPadding: 10
@@ -118,7 +118,7 @@ Item {
                 y: popup.arrow
                 width: parent.width
                 height: parent.height - popup.arrow
-                radius: 8
+                radius: Metrics.radiusTip
                 color: tip.ground
                 border.width: 1
                 border.color: Palette.border

@@ -29,7 +29,7 @@ T.AbstractButton {
                                                 + spacing * (naturalWidths.length - 1)
 
     text: title
-    spacing: 8
+    spacing: Metrics.spacingSmall
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     implicitWidth: Math.max(naturalContentWidth, look.contentMinimumWidth) + 2 * look.paddingHorizontal

@@ -44,7 +44,7 @@ T.AbstractButton {
 
         Rectangle {
             anchors.fill: parent
-            radius: 3
+            radius: Metrics.radiusMark
             color: box.checked ? Palette.ink : "transparent"
         }
         // Half the line out, so the 1.4-point line is centred on the outline.
@@ -83,6 +83,6 @@ T.AbstractButton {
     FocusRing {
         focused: box.visualFocus
         inset: -3
-        radius: 5
+        radius: Metrics.radiusCheck
     }
 }

@@ -10,7 +10,7 @@ Item {
     id: scribbled
 
     property string text
-    property font font: Typography.font(Typography.ArchivoMedium, 52)
+    property font font: Typography.font(Typography.ArchivoMedium, Metrics.titleHero)
     property real tracking: 0
     property bool drawsIn: false
     property color color: Palette.ink

@@ -24,7 +24,7 @@ SquircleButton {
         anchors.verticalCenter: parent.verticalCenter
         text: button.title
         color: button.textColor
-        font: Typography.font(Typography.ArchivoMedium, 13)
+        font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
         Accessible.ignored: true
     }
     Rectangle {
@@ -34,7 +34,7 @@ SquircleButton {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(20, digits.implicitWidth + 10)
         height: Math.max(18, digits.implicitHeight)
-        radius: 5
+        radius: Metrics.radiusCheck
         color: Palette.onAccent
         // Kept in the row while it fades, so the button shrinks once it is gone.
         visible: opacity > 0
@@ -68,7 +68,7 @@ SquircleButton {
             // Plain digits: no grouping separator in any language.
             text: String(button.count)
             color: Palette.accentFill
-            font: Typography.font(Typography.SystemMonospaced, 11, Font.DemiBold)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.DemiBold)
             Accessible.ignored: true
         }
     }

@@ -45,7 +45,7 @@ T.AbstractButton {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.radiusRow
         color: Palette.hover
         visible: item.hovering && !item.selected
     }
@@ -56,7 +56,7 @@ T.AbstractButton {
 
         Rectangle {
             anchors.fill: parent
-            radius: 10
+            radius: Metrics.radiusRow
             color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, Palette.ink.a * 0.11)
             border.width: 1
             border.color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, Palette.ink.a * 0.07)
@@ -110,7 +110,7 @@ T.AbstractButton {
 
                 anchors.verticalCenter: parent.verticalCenter
                 text: item.title
-                font: Typography.font(Typography.ArchivoMedium, 14)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
                 color: Palette.ink
                 wrapMode: Text.NoWrap
             }
@@ -123,7 +123,7 @@ T.AbstractButton {
                 visible: mark.showsBadge
                 implicitWidth: badgeText.implicitWidth + 12
                 implicitHeight: badgeText.implicitHeight + 6
-                radius: 6
+                radius: Metrics.radiusMenu
                 color: Palette.accentFill
 
                 Text {
@@ -158,7 +158,7 @@ T.AbstractButton {
                     objectName: "countText"
                     anchors.centerIn: parent
                     text: mark.countText
-                    font: Typography.font(Typography.SystemMonospaced, 11)
+                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption)
                     color: mark.zero ? Palette.inkSecondary : Palette.ink
                 }
             }
@@ -172,6 +172,6 @@ T.AbstractButton {
     FocusRing {
         focused: item.visualFocus
         inset: -3
-        radius: 10
+        radius: Metrics.radiusRow
     }
 }

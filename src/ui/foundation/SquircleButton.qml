@@ -29,7 +29,7 @@ T.AbstractButton {
         Rectangle {
             objectName: "squircleFace"
             anchors.fill: parent
-            radius: 9
+            radius: Metrics.radiusChip
             color: button.fill
             opacity: button.hovering && button.enabled ? 0.88 : 1
         }
@@ -44,6 +44,6 @@ T.AbstractButton {
     FocusRing {
         focused: button.visualFocus
         inset: -3
-        radius: 9
+        radius: Metrics.radiusChip
     }
 }

@@ -27,7 +27,7 @@ Rectangle {
         anchors.centerIn: parent
         text: AppLanguage.upper(capsule.text, AppLanguage.locale)
         textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, 10, Font.Medium, 0.4)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Medium, 0.4)
         color: Palette.accent
         wrapMode: Text.NoWrap
     }

@@ -10,7 +10,7 @@ FlatButtonStyle {
 
     property color rest: Palette.inkSecondary
     property color hover: Palette.ink
-    property real ringRadius: 4
+    property real ringRadius: Metrics.radiusTiny
     property bool hovering: false
     property bool focused: false
     readonly property color color: hovering ? hover : rest

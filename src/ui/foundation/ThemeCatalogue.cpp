@@ -12,6 +12,12 @@ AppTheme themeOf(const QString &raw)
 }
 } // namespace
 
+ThemeCatalogue::ThemeCatalogue(const AppLanguage &language, QObject *parent)
+    : QObject(parent)
+{
+    connect(&language, &AppLanguage::changed, this, &ThemeCatalogue::namesChanged);
+}
+
 QStringList ThemeCatalogue::all() const
 {
     QStringList raws;
@@ -20,9 +26,12 @@ QStringList ThemeCatalogue::all() const
     return raws;
 }
 
-QString ThemeCatalogue::displayName(const QString &raw) const
+QVariantMap ThemeCatalogue::names() const
 {
-    return AppThemes::displayName(themeOf(raw));
+    QVariantMap names;
+    for (const AppTheme theme : allCases<AppTheme>())
+        names.insert(rawValue(theme), AppThemes::displayName(theme));
+    return names;
 }
 
 QColor ThemeCatalogue::swatch(const QString &raw) const

@@ -4,12 +4,15 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
 class QQmlEngine;
 
 namespace quillmoss {
+
+class AppLanguage;
 
 // The colour themes for views, by raw value: the picker's list, names and colours. A raw value
 // that names no theme is grey, as a stored one is.
@@ -19,18 +22,25 @@ class ThemeCatalogue final : public QObject
     QML_NAMED_ELEMENT(AppTheme)
     QML_SINGLETON
     Q_PROPERTY(QStringList all READ all CONSTANT)
+    // The themes' names in the app language, by raw value; they change with it.
+    Q_PROPERTY(QVariantMap names READ names NOTIFY namesChanged)
 public:
-    using QObject::QObject;
+    // Signals namesChanged() after every switch of `language`, which must outlive it. Not made
+    // by QML, which takes the foundation's through create().
+    explicit ThemeCatalogue(const AppLanguage &language, QObject *parent = nullptr);
 
     QStringList all() const;
-    // In the app language; bindings that show it also read AppLanguage.code to follow a switch.
-    Q_INVOKABLE QString displayName(const QString &raw) const;
+    QVariantMap names() const;
     Q_INVOKABLE QColor swatch(const QString &raw) const;
     Q_INVOKABLE QColor background(const QString &raw, bool dark) const;
     Q_INVOKABLE QColor glassTintStart(const QString &raw, bool dark) const;
     Q_INVOKABLE QColor glassTintEnd(const QString &raw, bool dark) const;
 
     static ThemeCatalogue *create(QQmlEngine *engine, QJSEngine *);
+
+Q_SIGNALS:
+    // The app language switched.
+    void namesChanged();
 };
 
 } // namespace quillmoss

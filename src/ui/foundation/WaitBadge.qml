@@ -28,6 +28,6 @@ Item {
         id: hoverTip
 
         text: badge.reason
-        font: Typography.font(Typography.SystemMonospaced, 12)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall)
     }
 }

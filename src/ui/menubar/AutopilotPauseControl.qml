@@ -40,7 +40,7 @@ Item {
         opacity: control.pausedShare
         text: control.presenter ? control.presenter.pausedText : ""
         textFormat: Text.PlainText
-        font: Typography.font(Typography.ArchivoRegular, 12)
+        font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         color: Palette.inkSecondary
         elide: Text.ElideRight
     }
@@ -79,7 +79,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                radius: 8
+                radius: Metrics.radiusTip
                 color: Palette.ink
                 opacity: 0.07
             }
@@ -100,7 +100,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTranslate("Quillmoss", "Pause")
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.ArchivoMedium, 12)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
                     color: Palette.ink
                 }
                 SymbolImage {

@@ -52,7 +52,7 @@ Item {
         rightPadding: 16
         topPadding: 12
         bottomPadding: 12
-        spacing: 8
+        spacing: Metrics.spacingSmall
 
         Item {
             width: parent.width - 32
@@ -78,13 +78,13 @@ Item {
                 Text {
                     text: qsTranslate("Quillmoss", "Autopilot")
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.ArchivoMedium, 13)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
                     color: Palette.ink
                 }
                 Text {
                     text: section.panel ? section.panel.autopilotDescription : ""
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.ArchivoRegular, 11.5)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textCompact)
                     color: Palette.inkSecondary
                 }
             }
@@ -104,7 +104,7 @@ Item {
             objectName: "pauseRow"
             visible: section.on || opacity > 0
             opacity: section.on ? 1 : 0
-            spacing: 8
+            spacing: Metrics.spacingSmall
             // The clear 18 points line the control up with the text above.
             leftPadding: 18 + 8
 

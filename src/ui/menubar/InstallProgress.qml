@@ -14,7 +14,7 @@ Column {
 
     property QtObject presenter: null
 
-    spacing: 6
+    spacing: Metrics.spacingSnug
 
     Item {
         width: progress.width
@@ -23,20 +23,20 @@ Column {
         Row {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: Metrics.spacingSmall
 
             Text {
                 id: summary
 
                 text: progress.presenter ? progress.presenter.summary : ""
                 textFormat: Text.PlainText
-                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                 color: Palette.inkSecondary
             }
             RollingCount {
                 objectName: "percent"
                 text: progress.presenter ? progress.presenter.percentText : ""
-                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                 color: Palette.inkSecondary
             }
         }
@@ -67,7 +67,7 @@ Column {
 
                     text: qsTranslate("Quillmoss", "Stop all")
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.ArchivoMedium, 12)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
                     color: link.color
                 }
             }

@@ -101,14 +101,14 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 Text {
                     objectName: "lastCheck"
                     anchors.verticalCenter: parent.verticalCenter
                     text: panel.ready ? panel.presenter.lastCheckText : ""
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                     color: Palette.inkSecondary
                 }
                 PanelIconButton {
@@ -143,11 +143,11 @@ Rectangle {
                 x: 16
                 y: 16
                 width: parent.width - 32
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 Row {
                     visible: panel.ready && panel.presenter.headline === "count"
-                    spacing: 8
+                    spacing: Metrics.spacingSmall
 
                     RollingCount {
                         id: countText
@@ -161,7 +161,7 @@ Rectangle {
                         FontMetrics {
                             id: countMetrics
 
-                            font: Typography.font(Typography.ArchivoExtraBold, 22)
+                            font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleMedium)
                         }
                     }
                     Text {
@@ -169,7 +169,7 @@ Rectangle {
                         visible: panel.ready && panel.presenter.sizeText !== ""
                         text: "· " + (panel.ready ? panel.presenter.sizeText : "")
                         textFormat: Text.PlainText
-                        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                        font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                         color: Palette.inkSecondary
                     }
                 }
@@ -181,7 +181,7 @@ Rectangle {
 
                     visible: shows
                     text: shows ? panel.presenter.headlineText : ""
-                    font: Typography.font(Typography.ArchivoExtraBold, 24)
+                    font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleLarge)
                     color: Palette.ink
                 }
                 Text {
@@ -190,14 +190,14 @@ Rectangle {
                     text: panel.ready ? panel.presenter.headlineText : ""
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font: Typography.font(Typography.ArchivoExtraBold, 22)
+                    font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleMedium)
                     color: Palette.ink
                 }
                 Text {
                     visible: panel.ready && panel.presenter.headline === "failed"
                     text: qsTranslate("Quillmoss", "The rest are up to date")
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                     color: Palette.inkSecondary
                 }
                 ScanProgress {
@@ -235,14 +235,14 @@ Rectangle {
                 x: 16
                 y: 16
                 width: parent.width - 32
-                spacing: 12
+                spacing: Metrics.spacingMedium
 
                 Text {
                     width: parent.width
                     text: panel.ready ? panel.presenter.criticalName : ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font: Typography.font(Typography.ArchivoExtraBold, 18)
+                    font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleSmall)
                     color: Palette.onAccent
                 }
                 Text {
@@ -250,7 +250,7 @@ Rectangle {
                     text: panel.ready ? panel.presenter.criticalLine : ""
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font: Typography.font(Typography.ArchivoRegular, 13)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                     color: Palette.onAccent
                 }
                 QMButton {

@@ -148,12 +148,12 @@ void MenuBarPanelPresenter::openPage(SheetTab page)
 
 void MenuBarPanelPresenter::openTools()
 {
-    openPage(SheetTab::tools);
+    openPage(SheetTab::Tools);
 }
 
 void MenuBarPanelPresenter::openHistory()
 {
-    openPage(SheetTab::history);
+    openPage(SheetTab::History);
 }
 
 void MenuBarPanelPresenter::openQuillmoss()

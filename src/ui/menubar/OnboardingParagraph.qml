@@ -12,7 +12,7 @@ Text {
     wrapMode: Text.Wrap
     lineHeightMode: Text.FixedHeight
     lineHeight: metrics.lineSpacing + 3
-    font: Typography.font(Typography.ArchivoRegular, 15)
+    font: Typography.font(Typography.ArchivoRegular, Metrics.textCallout)
     color: Palette.inkSecondary
 
     FontMetrics {

@@ -79,7 +79,7 @@ Item {
             Layout.topMargin: 32
             Layout.fillWidth: true
             Layout.preferredHeight: card.implicitHeight + 16
-            radius: 18
+            radius: Metrics.radiusCard
             fallbackTintOpacity: 1
 
             ColumnLayout {
@@ -129,7 +129,7 @@ Item {
 
             Text {
                 text: qsTranslate("Quillmoss", "You can change this later in Settings.")
-                font: Typography.font(Typography.ArchivoRegular, 12)
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 color: Palette.inkSecondary
             }
             Item {

@@ -42,7 +42,7 @@ T.AbstractButton {
             anchors.leftMargin: 16
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
+            spacing: Metrics.spacingMedium
 
             Item {
                 anchors.verticalCenter: parent.verticalCenter
@@ -63,7 +63,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.title
                 textFormat: Text.PlainText
-                font: Typography.font(Typography.ArchivoMedium, 13)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
                 color: Palette.ink
             }
             Item {
@@ -74,7 +74,7 @@ T.AbstractButton {
                 id: trailing
 
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 12
+                spacing: Metrics.spacingMedium
 
                 Row {
                     objectName: "iconGroup"
@@ -97,7 +97,7 @@ T.AbstractButton {
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.detail
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                     color: Palette.inkSecondary
                 }
                 SymbolImage {

@@ -46,7 +46,7 @@ Item {
             width: parent.width
             text: row.presenter ? row.presenter.name : ""
             textFormat: Text.PlainText
-            font: Typography.font(Typography.ArchivoMedium, 13)
+            font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
             color: Palette.ink
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -56,7 +56,7 @@ Item {
             width: parent.width
             text: row.presenter ? row.presenter.versionLine : ""
             textFormat: Text.PlainText
-            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             color: Palette.inkSecondary
             elide: Text.ElideMiddle
             maximumLineCount: 1
@@ -79,7 +79,7 @@ Item {
         objectName: "rowStatus"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 6
+        spacing: Metrics.spacingSnug
 
         PanelIconButton {
             objectName: "updateButton"
@@ -102,7 +102,7 @@ Item {
             visible: row.control === "queued" || row.control === "installing"
             text: row.control === "queued" ? qsTranslate("Quillmoss", "Waiting") : qsTranslate("Quillmoss", "Installing")
             textFormat: Text.PlainText
-            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             color: Palette.inkSecondary
         }
         ProgressCapsule {

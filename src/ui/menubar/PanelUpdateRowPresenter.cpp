@@ -97,8 +97,8 @@ void PanelUpdateRowPresenter::stop()
 
 void PanelUpdateRowPresenter::openInQuillmoss()
 {
-    if (m_services.model.pendingPage() != SheetTab::updates)
-        m_services.model.setPendingPage(SheetTab::updates);
+    if (m_services.model.pendingPage() != SheetTab::Updates)
+        m_services.model.setPendingPage(SheetTab::Updates);
     if (m_services.openSheet)
         m_services.openSheet();
 }

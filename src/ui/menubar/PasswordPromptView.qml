@@ -56,11 +56,11 @@ FocusScope {
         x: 24
         y: 24
         width: root.width - 48
-        spacing: 12
+        spacing: Metrics.spacingMedium
 
         Row {
             width: parent.width
-            spacing: 8
+            spacing: Metrics.spacingSmall
 
             SymbolImage {
                 // The symbol sits on the heading's first baseline.
@@ -77,7 +77,7 @@ FocusScope {
                 text: root.presenter ? root.presenter.heading : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font: Typography.font(Typography.ArchivoMedium, 15)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
                 color: Palette.ink
             }
         }
@@ -86,7 +86,7 @@ FocusScope {
             visible: root.presenter !== null && root.presenter.retry
             text: qsTranslate("Quillmoss", "That password didn’t work. Try again.")
             wrapMode: Text.Wrap
-            font: Typography.font(Typography.ArchivoRegular, 13)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
             color: Palette.alert
         }
         PasswordField {
@@ -100,12 +100,12 @@ FocusScope {
             width: parent.width
             text: qsTranslate("Quillmoss", "Quillmoss hands it to the installer and doesn’t keep it.")
             wrapMode: Text.Wrap
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
             color: Palette.inkSecondary
         }
         Row {
             anchors.right: parent.right
-            spacing: 8
+            spacing: Metrics.spacingSmall
 
             QMButton {
                 title: qsTranslate("Quillmoss", "Cancel")

@@ -62,7 +62,7 @@ Column {
 
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: Metrics.spacingTight
 
                 Text {
                     id: toggleText
@@ -70,7 +70,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     text: section.panel ? section.panel.toggleText : ""
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.ArchivoMedium, 12)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
                     color: link.color
                 }
                 SymbolImage {
@@ -115,7 +115,7 @@ Column {
                 visible: section.action === "rollback"
                 text: section.panel ? section.panel.rollbackText : ""
                 textFormat: Text.PlainText
-                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                 color: Palette.inkSecondary
             }
             QMButton {

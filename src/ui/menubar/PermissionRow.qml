@@ -16,7 +16,7 @@ RowLayout {
 
     signal triggered
 
-    spacing: 16
+    spacing: Metrics.spacingLarge
 
     Rectangle {
         Layout.alignment: Qt.AlignTop
@@ -24,7 +24,7 @@ RowLayout {
         Layout.bottomMargin: 16
         Layout.preferredWidth: 28
         Layout.preferredHeight: 28
-        radius: 8
+        radius: Metrics.radiusTip
         color: Palette.control
 
         SymbolImage {
@@ -40,12 +40,12 @@ RowLayout {
         Layout.topMargin: 16
         Layout.bottomMargin: 16
         Layout.fillWidth: true
-        spacing: 4
+        spacing: Metrics.spacingTight
 
         Text {
             Layout.fillWidth: true
             text: row.title
-            font: Typography.font(Typography.ArchivoMedium, 15)
+            font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
             color: Palette.ink
         }
         Text {
@@ -56,7 +56,7 @@ RowLayout {
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
             lineHeight: metrics.lineSpacing + 2
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
             color: Palette.inkSecondary
 
             FontMetrics {
@@ -81,7 +81,7 @@ RowLayout {
         Layout.alignment: Qt.AlignTop
         Layout.topMargin: 16
         visible: row.showsBadge
-        spacing: 8
+        spacing: Metrics.spacingSmall
         Accessible.role: Accessible.StaticText
         Accessible.name: qsTranslate("Quillmoss", "Enabled")
 
@@ -95,7 +95,7 @@ RowLayout {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTranslate("Quillmoss", "Enabled")
-            font: Typography.font(Typography.ArchivoMedium, 13)
+            font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
             color: Palette.accent
             Accessible.ignored: true
         }

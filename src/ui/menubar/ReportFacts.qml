@@ -12,7 +12,7 @@ Column {
     property QtObject presenter: null
     readonly property bool open: facts.presenter !== null && facts.presenter.showsDetails
 
-    spacing: 8
+    spacing: Metrics.spacingSmall
 
     T.AbstractButton {
         id: disclosure
@@ -28,7 +28,7 @@ Column {
             Row {
                 id: label
 
-                spacing: 4
+                spacing: Metrics.spacingTight
 
                 SymbolImage {
                     anchors.verticalCenter: parent.verticalCenter
@@ -50,7 +50,7 @@ Column {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTranslate("Quillmoss", "Included with the report")
-                    font: Typography.font(Typography.ArchivoMedium, 13)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
                     color: Palette.inkSecondary
                 }
             }
@@ -60,7 +60,7 @@ Column {
         objectName: "reportFactsPanel"
         width: parent.width
         height: rows.implicitHeight + 24
-        radius: 12
+        radius: Metrics.radiusField
         color: Palette.surface
         visible: opacity > 0
         opacity: facts.open ? 1 : 0
@@ -79,7 +79,7 @@ Column {
             x: 12
             y: 12
             width: parent.width - 24
-            spacing: 6
+            spacing: Metrics.spacingSnug
 
             Repeater {
                 model: facts.presenter ? facts.presenter.factRows : null
@@ -91,12 +91,12 @@ Column {
                     required property string value
 
                     width: rows.width
-                    spacing: 12
+                    spacing: Metrics.spacingMedium
 
                     Text {
                         width: 120
                         text: qsTranslate("Quillmoss", fact.label)
-                        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                        font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                         color: Palette.inkSecondary
                         elide: Text.ElideRight
                         // On the value's first baseline.
@@ -105,12 +105,12 @@ Column {
                         FontMetrics {
                             id: labelMetrics
 
-                            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                         }
                         FontMetrics {
                             id: valueMetrics
 
-                            font: Typography.font(Typography.ArchivoRegular, 12)
+                            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                         }
                     }
                     TextEdit {
@@ -122,7 +122,7 @@ Column {
                         textFormat: TextEdit.PlainText
                         wrapMode: TextEdit.Wrap
                         text: fact.value
-                        font: Typography.font(Typography.ArchivoRegular, 12)
+                        font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                         color: Palette.ink
                     }
                 }

@@ -27,7 +27,7 @@ Rectangle {
 
     implicitWidth: 600
     implicitHeight: Math.max(texts.implicitHeight, forward.implicitHeight) + 24
-    radius: 18
+    radius: Metrics.radiusCard
     color: Palette.control
     border.width: 1
     border.color: Palette.border
@@ -40,14 +40,14 @@ Rectangle {
         anchors.right: out.left
         anchors.rightMargin: 12 + 16
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: Metrics.spacingTight
 
         Text {
             width: parent.width
             text: card.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font: Typography.font(Typography.ArchivoMedium, 14)
+            font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
             color: Palette.ink
         }
         Text {
@@ -57,7 +57,7 @@ Rectangle {
             wrapMode: card.wrapsText ? Text.Wrap : Text.NoWrap
             maximumLineCount: card.wrapsText ? undefined : 1
             elide: card.wrapsText ? Text.ElideNone : Text.ElideRight
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
             color: Palette.inkBody
         }
     }
@@ -84,14 +84,14 @@ Rectangle {
             focused: out.visualFocus
             rest: Palette.inkSecondary
             hover: Palette.ink
-            ringRadius: 4
+            ringRadius: Metrics.radiusTiny
 
             Text {
                 id: outLabel
 
                 text: card.wayOutTitle
                 textFormat: Text.PlainText
-                font: Typography.font(Typography.ArchivoMedium, 12)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
                 color: outStyle.color
             }
         }

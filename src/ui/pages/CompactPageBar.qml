@@ -38,7 +38,7 @@ Rectangle {
         wrapMode: Text.NoWrap
         maximumLineCount: 1
         elide: Text.ElideRight
-        font: Typography.font(Typography.ArchivoMedium, 20, Font.Medium, -0.4)
+        font: Typography.font(Typography.ArchivoMedium, Metrics.titleCompact, Font.Medium, -0.4)
         color: Palette.ink
         Accessible.role: Accessible.Heading
         Accessible.name: text
@@ -50,7 +50,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 32
         y: 16 + (Math.max(titleText.implicitHeight, implicitHeight) - implicitHeight) / 2
-        spacing: 16
+        spacing: Metrics.spacingLarge
     }
 
     Rule {

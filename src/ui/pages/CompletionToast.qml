@@ -29,7 +29,7 @@ Rectangle {
     implicitHeight: row.implicitHeight + 26
     width: implicitWidth
     height: implicitHeight
-    radius: 16
+    radius: Metrics.radiusToast
     color: Palette.ink
     Accessible.role: Accessible.StaticText
     Accessible.name: message
@@ -43,7 +43,7 @@ Rectangle {
 
         x: 18
         y: 13
-        spacing: 12
+        spacing: Metrics.spacingMedium
 
         SymbolImage {
             objectName: "checkMark"
@@ -83,7 +83,7 @@ Rectangle {
             text: toast.message
             textFormat: Text.PlainText
             wrapMode: toast.oneLine ? Text.NoWrap : Text.Wrap
-            font: toast.presenter ? toast.presenter.messageFont : Typography.font(Typography.ArchivoMedium, 13.5)
+            font: toast.presenter ? toast.presenter.messageFont : Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis)
             color: Palette.canvas
         }
         T.AbstractButton {
@@ -116,14 +116,14 @@ Rectangle {
                 focused: undoButton.visualFocus
                 rest: Qt.rgba(Palette.canvas.r, Palette.canvas.g, Palette.canvas.b, 0.9)
                 hover: Palette.canvas
-                ringRadius: 11
+                ringRadius: Metrics.radiusButton
 
                 Text {
                     id: undoLabel
 
                     anchors.centerIn: parent
                     text: qsTranslate("Quillmoss", "Undo")
-                    font: Typography.font(Typography.ArchivoMedium, 13)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
                     color: undoStyle.color
                 }
             }

@@ -8,7 +8,7 @@ Item {
     id: counting
 
     property string text
-    property font font: Typography.font(Typography.ArchivoRegular, 15)
+    property font font: Typography.font(Typography.ArchivoRegular, Metrics.textCallout)
     property color color: Palette.inkSecondary
 
     // The rise, as a share of the line's height.

@@ -53,7 +53,7 @@ Item {
         pose: EmptyArtGeometry.backCard(art.shown)
         width: 64
         height: 64
-        radius: 18
+        radius: Metrics.radiusCard
         color: Palette.accentWash
         border.width: 1
         border.color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, 0.1)
@@ -62,7 +62,7 @@ Item {
         pose: EmptyArtGeometry.frontCard(art.shown)
         width: 70
         height: 70
-        radius: 20
+        radius: Metrics.radiusPanel
         color: Palette.control
         border.width: 1
         border.color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, 0.14)
@@ -111,7 +111,7 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 visible: decoration.shape === "square"
-                radius: 2
+                radius: Metrics.radiusHairline
                 color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, 0.35)
             }
             Rectangle {

@@ -94,7 +94,7 @@ Item {
             y: (mark.height - height) / 2 + modelData.offset
             width: modelData.width
             height: 4
-            radius: 3
+            radius: Metrics.radiusMark
             color: modelData.accent ? Palette.accentFill : Palette.inkFaint
         }
     }

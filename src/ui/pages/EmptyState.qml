@@ -54,7 +54,7 @@ Item {
         bottomPadding: 24
         leftPadding: 12
         rightPadding: 12
-        spacing: 16
+        spacing: Metrics.spacingLarge
 
         EmptyArt {
             id: art
@@ -68,7 +68,7 @@ Item {
             id: texts
 
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 8
+            spacing: Metrics.spacingSmall
             opacity: empty.shown ? 1 : 0
             transform: Translate {
                 y: empty.shown ? 0 : 6
@@ -87,7 +87,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                font: Typography.font(Typography.ArchivoMedium, 22, Font.Normal, -0.3)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.titleMedium, Font.Normal, -0.3)
                 color: Palette.ink
             }
             Text {

@@ -20,7 +20,7 @@ Rectangle {
 
     implicitWidth: 640
     implicitHeight: Math.max(symbol.height, messageText.implicitHeight, buttons.height) + 24
-    radius: 10
+    radius: Metrics.radiusRow
     color: Palette.surface
     border.width: 1
     border.color: Palette.border
@@ -51,7 +51,7 @@ Rectangle {
         text: banner.message
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font: Typography.font(Typography.ArchivoMedium, 14)
+        font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
         color: Palette.ink
     }
 
@@ -61,7 +61,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 24
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 16
+        spacing: Metrics.spacingLarge
 
         QMButton {
             objectName: "openTerminal"

@@ -21,7 +21,7 @@ Column {
 
     signal partActivated(int index)
 
-    spacing: 14
+    spacing: Metrics.spacingLoose
     Accessible.role: Accessible.Heading
     Accessible.name: presenter.accessibleName
     Accessible.description: presenter.accessibleValue

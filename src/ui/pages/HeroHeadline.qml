@@ -11,7 +11,7 @@ Column {
     property string scribbled
     property bool drawsIn: false
     property real availableWidth: Infinity
-    readonly property font font: Typography.font(Typography.ArchivoMedium, 52)
+    readonly property font font: Typography.font(Typography.ArchivoMedium, Metrics.titleHero)
     readonly property real tracking: -1.6
 
     spacing: -2

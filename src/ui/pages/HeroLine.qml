@@ -9,11 +9,11 @@ Row {
     id: line
 
     property var entries: null
-    property font font: Typography.font(Typography.ArchivoRegular, 15)
+    property font font: Typography.font(Typography.ArchivoRegular, Metrics.textCallout)
 
     signal activated(int index)
 
-    spacing: 8
+    spacing: Metrics.spacingSmall
 
     Repeater {
         model: line.entries

@@ -13,7 +13,7 @@ T.AbstractButton {
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
-    font: Typography.font(Typography.ArchivoRegular, 15)
+    font: Typography.font(Typography.ArchivoRegular, Metrics.textCallout)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Link
@@ -70,6 +70,6 @@ T.AbstractButton {
     FocusRing {
         focused: link.visualFocus
         inset: -3
-        radius: 4
+        radius: Metrics.radiusTiny
     }
 }

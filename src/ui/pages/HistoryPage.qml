@@ -29,7 +29,7 @@ Item {
         id: column
 
         Column {
-            spacing: 24
+            spacing: Metrics.spacingSection
 
             Item {
                 width: page.width
@@ -48,7 +48,7 @@ Item {
                     anchors.right: parent.right
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 16
+                    spacing: Metrics.spacingLarge
 
                     T.AbstractButton {
                         id: retention
@@ -67,7 +67,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: page.presenter.retentionLabel
                             color: Palette.inkSecondary
-                            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                         }
                         HoverTip {
                             text: qsTranslate("Quillmoss", "How long history is kept")
@@ -136,16 +136,16 @@ Item {
         id: listing
 
         Column {
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             Row {
-                spacing: 12
+                spacing: Metrics.spacingMedium
 
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: tabs.implicitWidth + 8
                     height: 40
-                    radius: 10
+                    radius: Metrics.radiusRow
                     color: Palette.control
 
                     Row {
@@ -154,7 +154,7 @@ Item {
                         x: 4
                         y: 4
                         height: 32
-                        spacing: 2
+                        spacing: Metrics.spacingHairline
 
                         FilterTab {
                             objectName: "allTab"
@@ -204,7 +204,7 @@ Item {
                 objectName: "historyCard"
                 width: page.width
                 height: days.implicitHeight + 32
-                radius: 18
+                radius: Metrics.radiusCard
                 color: Palette.surface
                 border.width: 1
                 border.color: Palette.border

@@ -275,8 +275,8 @@ void HistoryPagePresenter::showBackupsOf(const QString &id)
 {
     QuillmossModel &model = m_services.model;
     model.setBackupsFocusID(id);
-    if (model.pendingPage() != SheetTab::backups)
-        model.setPendingPage(SheetTab::backups);
+    if (model.pendingPage() != SheetTab::Backups)
+        model.setPendingPage(SheetTab::Backups);
 }
 
 void HistoryPagePresenter::openEntry(const HistoryEntry &entry)

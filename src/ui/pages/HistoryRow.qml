@@ -36,7 +36,7 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.radiusRow
         color: historyRow.hovering ? Palette.hover : "transparent"
     }
     T.AbstractButton {
@@ -51,7 +51,7 @@ Item {
         FocusRing {
             focused: button.visualFocus
             inset: -3
-            radius: 10
+            radius: Metrics.radiusRow
         }
     }
     Column {
@@ -60,7 +60,7 @@ Item {
         x: 12
         y: 8
         width: parent.width - 24
-        spacing: 4
+        spacing: Metrics.spacingTight
         visible: historyRow.row !== null
 
         Item {
@@ -81,7 +81,7 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     visible: historyRow.row !== null && historyRow.row.iconPath === ""
-                    radius: 9
+                    radius: Metrics.radiusChip
                     color: Palette.control
 
                     SymbolImage {
@@ -97,7 +97,7 @@ Item {
                 x: 40
                 width: 180
                 height: 28
-                spacing: 8
+                spacing: Metrics.spacingSmall
                 clip: true
 
                 Text {
@@ -111,7 +111,7 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: historyRow.row !== null && historyRow.row.removed ? Palette.inkSecondary : Palette.ink
-                    font: Typography.font(Typography.ArchivoMedium, 14)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
                 }
                 Text {
                     id: removed
@@ -121,7 +121,7 @@ Item {
                     visible: historyRow.row !== null && historyRow.row.removed
                     text: qsTranslate("Quillmoss", "Removed")
                     color: Palette.inkSecondary
-                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                 }
             }
             Row {
@@ -131,7 +131,7 @@ Item {
                 x: 232
                 width: parent.width - 232 - time.implicitWidth - 12
                 height: 28
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 StatusGlyph {
                     anchors.verticalCenter: parent.verticalCenter
@@ -155,7 +155,7 @@ Item {
                     text: visible ? historyRow.row.outcome.text : ""
                     textFormat: Text.PlainText
                     color: Palette.ink
-                    font: Typography.font(Typography.ArchivoRegular, 13)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
                 StatusGlyph {
                     anchors.verticalCenter: parent.verticalCenter
@@ -169,7 +169,7 @@ Item {
                     visible: text !== ""
                     text: historyRow.row !== null ? historyRow.row.outcome.pointer : ""
                     color: Palette.accent
-                    font: Typography.font(Typography.ArchivoRegular, 13)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
                 StatusGlyph {
                     anchors.verticalCenter: parent.verticalCenter
@@ -189,7 +189,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: historyRow.row !== null ? historyRow.row.time : ""
                 color: Palette.inkSecondary
-                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             }
         }
         Text {
@@ -201,7 +201,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Palette.inkSecondary
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
     }
     Controls.Menu {

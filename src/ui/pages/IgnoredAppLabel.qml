@@ -26,7 +26,7 @@ T.AbstractButton {
 
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -44,7 +44,7 @@ T.AbstractButton {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Palette.ink
-                    font: Typography.font(Typography.ArchivoMedium, 15)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
                 }
                 Text {
                     width: parent.width
@@ -53,7 +53,7 @@ T.AbstractButton {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: Palette.inkSecondary
-                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                 }
             }
         }

@@ -33,7 +33,7 @@ Item {
         id: column
 
         Column {
-            spacing: 24
+            spacing: Metrics.spacingSection
 
             Hero {
                 availableWidth: page.width
@@ -84,7 +84,7 @@ Item {
         Rectangle {
             objectName: "ignoredCard"
             height: ignored.implicitHeight + 24
-            radius: 18
+            radius: Metrics.radiusCard
             color: Palette.surface
             border.width: 1
             border.color: Palette.border
@@ -105,7 +105,7 @@ Item {
 
                         x: 12
                         width: parent.width - 24
-                        spacing: 16
+                        spacing: Metrics.spacingLarge
 
                         RowCheckbox {
                             objectName: "selectAll"

@@ -26,14 +26,14 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.radiusRow
         color: ignored.hovering ? Palette.hover : "transparent"
     }
     Row {
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
-        spacing: 16
+        spacing: Metrics.spacingLarge
 
         RowCheckbox {
             objectName: "selectBox"

@@ -26,7 +26,7 @@ Column {
         menu.popup(filtered, 0, filtered.height + 4);
     }
 
-    spacing: 14
+    spacing: Metrics.spacingLoose
 
     InventoryHeroPresenter {
         id: presenter
@@ -43,7 +43,7 @@ Column {
         Accessible.name: presenter.lead + " " + presenter.scribbled
     }
     Row {
-        spacing: 8
+        spacing: Metrics.spacingSmall
 
         CountingText {
             anchors.verticalCenter: parent.verticalCenter
@@ -56,7 +56,7 @@ Column {
             visible: presenter.showsNotSupported
             text: "·"
             textFormat: Text.PlainText
-            font: Typography.font(Typography.ArchivoRegular, 15)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textCallout)
             color: Palette.inkFaint
             Accessible.ignored: true
         }
@@ -87,7 +87,7 @@ Column {
                 Row {
                     id: filteredLabel
 
-                    spacing: 4
+                    spacing: Metrics.spacingTight
 
                     SymbolImage {
                         anchors.verticalCenter: parent.verticalCenter
@@ -99,14 +99,14 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         text: presenter.menuLabel
                         textFormat: Text.PlainText
-                        font: Typography.font(Typography.ArchivoRegular, 13)
+                        font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                         color: Palette.inkSecondary
                     }
                 }
                 FocusRing {
                     focused: filtered.visualFocus
                     inset: -3
-                    radius: 4
+                    radius: Metrics.radiusTiny
                 }
             }
             HoverTip {
@@ -127,7 +127,7 @@ Column {
             implicitWidth: 200
             color: Palette.canvas
             border.color: Palette.border
-            radius: 6
+            radius: Metrics.radiusMenu
         }
 
         Controls.MenuItem {
@@ -135,7 +135,7 @@ Column {
             contentItem: Text {
                 text: presenter.menuHeading
                 textFormat: Text.PlainText
-                font: Typography.font(Typography.System, 12, Font.DemiBold)
+                font: Typography.font(Typography.System, Metrics.textSmall, Font.DemiBold)
                 color: Palette.inkSecondary
             }
             background: Item {}
@@ -153,7 +153,7 @@ Column {
                 contentItem: Text {
                     text: modelData
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.System, 13)
+                    font: Typography.font(Typography.System, Metrics.textBody)
                     color: Palette.inkBody
                 }
                 background: Item {}
@@ -172,7 +172,7 @@ Column {
                 color: manage.highlighted ? Palette.hover : "transparent"
             }
             contentItem: Row {
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 SymbolImage {
                     anchors.verticalCenter: parent.verticalCenter
@@ -184,7 +184,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     text: presenter.manageFiltersTitle
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.System, 13)
+                    font: Typography.font(Typography.System, Metrics.textBody)
                     color: Palette.ink
                 }
             }

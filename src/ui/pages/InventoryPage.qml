@@ -40,7 +40,7 @@ Item {
         Column {
             readonly property alias view: inventory
 
-            spacing: 24
+            spacing: Metrics.spacingSection
 
             Item {
                 width: page.width
@@ -67,7 +67,7 @@ Item {
             Rectangle {
                 width: page.width
                 height: inventory.implicitHeight
-                radius: 18
+                radius: Metrics.radiusCard
                 color: Palette.surface
                 border.width: 1
                 border.color: Palette.border

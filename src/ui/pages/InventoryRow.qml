@@ -54,7 +54,7 @@ Item {
             Rectangle {
                 objectName: "ground"
                 anchors.fill: parent
-                radius: 10
+                radius: Metrics.radiusRow
                 color: inventoryRow.row.revealed ? Qt.alpha(Palette.accentFill, 0.28)
                                                  : inventoryRow.hovering ? Palette.hover : "transparent"
 
@@ -116,7 +116,7 @@ Item {
                         anchors.fill: parent
                         focused: rowButton.visualFocus
                         inset: -3
-                        radius: 10
+                        radius: Metrics.radiusRow
                     }
                 }
             }
@@ -153,7 +153,7 @@ Item {
             anchors.right: mark.left
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -167,7 +167,7 @@ Item {
 
                 Row {
                     width: parent.width
-                    spacing: 8
+                    spacing: Metrics.spacingSmall
 
                     Text {
                         id: name
@@ -178,13 +178,13 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: Palette.ink
-                        font: Typography.font(Typography.ArchivoMedium, 15)
+                        font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
                     }
                     Row {
                         id: tags
 
                         anchors.verticalCenter: name.verticalCenter
-                        spacing: 4
+                        spacing: Metrics.spacingTight
 
                         Repeater {
                             model: label.row.tags
@@ -204,7 +204,7 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: label.row.secondLineIsFailure ? Palette.alert : Palette.inkSecondary
-                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
 
                     HoverTip {
                         text: label.row.secondLineIsFailure ? "" : label.row.sourceTip
@@ -309,7 +309,7 @@ Item {
             Row {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: cell.key === "job"
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 RowUpdateStatus {
                     anchors.verticalCenter: parent.verticalCenter
@@ -331,7 +331,7 @@ Item {
             Row {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: cell.key === "failed"
-                spacing: 4
+                spacing: Metrics.spacingTight
 
                 RowValueText {
                     anchors.verticalCenter: parent.verticalCenter

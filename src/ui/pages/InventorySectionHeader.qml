@@ -29,7 +29,7 @@ Item {
         x: 12
         y: header.section.first ? 0 : 24
         width: parent.width - 24
-        spacing: 8
+        spacing: Metrics.spacingSmall
 
         Item {
             width: parent.width
@@ -70,7 +70,7 @@ Item {
                         id: titleRow
 
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
+                        spacing: Metrics.spacingSmall
 
                         SymbolImage {
                             anchors.verticalCenter: parent.verticalCenter
@@ -132,7 +132,7 @@ Item {
             text: header.section.note ?? ""
             wrapMode: Text.Wrap
             color: Palette.inkSecondary
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
     }
     Rule {

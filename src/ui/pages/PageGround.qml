@@ -34,7 +34,7 @@ Item {
         anchors.topMargin: ground.floating ? 10 : 0
         anchors.bottomMargin: ground.floating ? 10 : 0
         anchors.rightMargin: ground.floating ? 10 : 0
-        radius: ground.floating ? 18 : 0
+        radius: ground.floating ? Metrics.radiusCard : 0
         color: ground.shownColor
     }
 
@@ -51,7 +51,7 @@ Item {
             maskSource: Rectangle {
                 width: column.width
                 height: column.height
-                radius: 18
+                radius: Metrics.radiusCard
             }
         }
     }
@@ -59,7 +59,7 @@ Item {
     Rectangle {
         anchors.fill: card
         visible: ground.floating
-        radius: 18
+        radius: Metrics.radiusCard
         color: "transparent"
         border.width: 1
         border.color: Palette.canvasEdge

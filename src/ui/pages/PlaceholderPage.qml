@@ -12,14 +12,14 @@ Column {
     property string title
     property string name
 
-    spacing: 8
+    spacing: Metrics.spacingSmall
 
     Text {
         width: page.width
         text: page.title
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font: Typography.font(Typography.ArchivoMedium, 30, Font.Medium, -0.6)
+        font: Typography.font(Typography.ArchivoMedium, Metrics.titlePage, Font.Medium, -0.6)
         color: Palette.ink
         Accessible.role: Accessible.Heading
         Accessible.name: text
@@ -28,7 +28,7 @@ Column {
         width: page.width
         text: page.name
         textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, 12, Font.Normal, 0.22)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall, Font.Normal, 0.22)
         color: Palette.inkSecondary
     }
     Item {

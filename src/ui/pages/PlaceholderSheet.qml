@@ -27,14 +27,14 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: 28
-        spacing: 8
+        spacing: Metrics.spacingSmall
 
         Text {
             width: parent.width
             text: sheet.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font: Typography.font(Typography.ArchivoMedium, 20, Font.Medium, -0.4)
+            font: Typography.font(Typography.ArchivoMedium, Metrics.titleCompact, Font.Medium, -0.4)
             color: Palette.ink
             Accessible.role: Accessible.Heading
             Accessible.name: text
@@ -43,7 +43,7 @@ Rectangle {
             width: parent.width
             text: sheet.name
             textFormat: Text.PlainText
-            font: Typography.font(Typography.SystemMonospaced, 12, Font.Normal, 0.22)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall, Font.Normal, 0.22)
             color: Palette.inkSecondary
         }
     }

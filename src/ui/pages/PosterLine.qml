@@ -20,7 +20,7 @@ Rectangle {
 
     implicitWidth: 640
     implicitHeight: Math.max(icon.height, texts.implicitHeight, button.height) + 40
-    radius: 18
+    radius: Metrics.radiusCard
     color: Palette.accentFill
 
     AppIcon {
@@ -42,7 +42,7 @@ Rectangle {
         anchors.right: button.left
         anchors.rightMargin: 24 + 16 + 24
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: Metrics.spacingTight
 
         Item {
             width: parent.width
@@ -55,7 +55,7 @@ Rectangle {
                 text: poster.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font: Typography.font(Typography.ArchivoExtraBold, 20)
+                font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleCompact)
                 color: Palette.onAccent
             }
             SmallCapsLabel {
@@ -74,7 +74,7 @@ Rectangle {
             text: poster.subline
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font: Typography.font(Typography.ArchivoRegular, 14)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
             color: Palette.onAccent
         }
     }

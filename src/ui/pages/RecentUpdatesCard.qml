@@ -19,7 +19,7 @@ Rectangle {
 
     implicitWidth: 640
     implicitHeight: stack.implicitHeight + 24
-    radius: 18
+    radius: Metrics.radiusCard
     color: Palette.surface
     border.width: 1
     border.color: Palette.border
@@ -67,13 +67,13 @@ Rectangle {
                     focused: historyLink.visualFocus
                     rest: Palette.inkSecondary
                     hover: Palette.ink
-                    ringRadius: 4
+                    ringRadius: Metrics.radiusTiny
 
                     Text {
                         id: linkLabel
 
                         text: qsTranslate("Quillmoss", "View history")
-                        font: Typography.font(Typography.ArchivoRegular, 13)
+                        font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                         color: linkStyle.color
                     }
                 }
@@ -135,7 +135,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font: Typography.font(Typography.ArchivoMedium, 14)
+                        font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
                         color: Palette.ink
                     }
                     Row {
@@ -144,7 +144,7 @@ Rectangle {
                         anchors.right: day.left
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 6
+                        spacing: Metrics.spacingSnug
                         Accessible.role: Accessible.StaticText
                         Accessible.name: line.changeLabel
 
@@ -153,13 +153,13 @@ Rectangle {
                             text: line.from
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font: Typography.font(Typography.SystemMonospaced, 12.5, Font.Normal, 0.2)
+                            font: Typography.font(Typography.SystemMonospaced, Metrics.textNote, Font.Normal, 0.2)
                             color: Palette.inkSecondary
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "→"
-                            font: Typography.font(Typography.SystemMonospaced, 12.5, Font.Normal, 0.2)
+                            font: Typography.font(Typography.SystemMonospaced, Metrics.textNote, Font.Normal, 0.2)
                             color: Palette.inkFaint
                         }
                         ChangedVersion {
@@ -179,7 +179,7 @@ Rectangle {
                         text: line.day
                         textFormat: Text.PlainText
                         maximumLineCount: 1
-                        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                        font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                         color: Palette.inkSecondary
                     }
                 }

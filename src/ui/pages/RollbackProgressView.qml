@@ -16,7 +16,7 @@ Column {
     property string bundleID
     readonly property alias statusText: status.text
 
-    spacing: 16
+    spacing: Metrics.spacingLarge
 
     ProgressStatus {
         id: status
@@ -47,7 +47,7 @@ Column {
             wrapMode: Text.NoWrap
             maximumLineCount: 1
             elide: Text.ElideRight
-            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             color: Palette.ink
         }
         // The system's small activity indicator: a three-quarter ring turning once a second.
@@ -98,7 +98,7 @@ Column {
         text: status.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font: Typography.font(Typography.ArchivoRegular, 12)
+        font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         color: Palette.inkSecondary
     }
 }

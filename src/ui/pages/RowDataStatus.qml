@@ -36,7 +36,7 @@ Item {
         id: column
 
         anchors.right: parent.right
-        spacing: 4
+        spacing: Metrics.spacingTight
 
         Text {
             anchors.right: parent.right
@@ -44,7 +44,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
             maximumLineCount: 1
-            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             color: Palette.accent
             Accessible.ignored: true
         }

@@ -31,7 +31,7 @@ Item {
         id: column
 
         anchors.right: parent.right
-        spacing: 4
+        spacing: Metrics.spacingTight
 
         Text {
             anchors.right: parent.right
@@ -39,7 +39,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
             maximumLineCount: 1
-            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             color: Palette[status.ink]
             Accessible.ignored: true
         }

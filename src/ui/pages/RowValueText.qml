@@ -12,5 +12,5 @@ Text {
     minimumPixelSize: Math.floor(12.5 * 0.78)
     verticalAlignment: Text.AlignVCenter
     color: Palette.inkSecondary
-    font: Typography.font(Typography.SystemMonospaced, 12.5, Font.Normal, 0.2)
+    font: Typography.font(Typography.SystemMonospaced, Metrics.textNote, Font.Normal, 0.2)
 }

@@ -75,7 +75,7 @@ Item {
         FocusRing {
             focused: sortButton.visualFocus
             inset: -3
-            radius: 4
+            radius: Metrics.radiusTiny
         }
     }
 
@@ -109,7 +109,7 @@ Item {
 
                 x: 12
                 width: parent.width - 24
-                spacing: 12
+                spacing: Metrics.spacingMedium
 
                 Item {
                     Layout.preferredWidth: 16
@@ -214,7 +214,7 @@ Item {
                     x: 12
                     width: entry.width - 24
                     height: visible ? implicitHeight + 24 : 0
-                    spacing: 12
+                    spacing: Metrics.spacingMedium
 
                     SmallCapsLabel {
                         caption: qsTranslate("Quillmoss", "App Store")
@@ -223,7 +223,7 @@ Item {
                         Layout.fillWidth: true
                         text: qsTranslate("Quillmoss", "Not part of Update all. Each opens its own page.")
                         textFormat: Text.PlainText
-                        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                        font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                         color: Palette.inkSecondary
                         elide: Text.ElideRight
                         maximumLineCount: 1

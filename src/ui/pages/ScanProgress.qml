@@ -15,7 +15,7 @@ Column {
     property real barHeight: 3
     property bool showsPercent: false
 
-    spacing: 8
+    spacing: Metrics.spacingSmall
 
     ProgressCapsule {
         id: bar
@@ -32,7 +32,7 @@ Column {
         visible: scan.showsPercent && scan.total > 0
         text: bar.percentText
         textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
         color: Palette.inkSecondary
     }
 }

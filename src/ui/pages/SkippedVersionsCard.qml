@@ -19,7 +19,7 @@ Rectangle {
 
     implicitWidth: 700
     implicitHeight: column.implicitHeight + 24
-    radius: 18
+    radius: Metrics.radiusCard
     color: Palette.surface
     border.width: 1
     border.color: Palette.border
@@ -49,7 +49,7 @@ Rectangle {
                 anchors.rightMargin: 12
                 text: qsTranslate("Quillmoss", "The next release shows up as usual")
                 color: Palette.inkSecondary
-                font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             }
         }
         Rule {

@@ -26,7 +26,7 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        radius: 7
+        radius: Metrics.radiusSegment
         color: statusGlyph.filled ? Palette[statusGlyph.glyph.fill] : "transparent"
     }
     SymbolImage {
@@ -44,7 +44,7 @@ Item {
         y: -height - 6 + (statusGlyph.hovering ? 0 : 3)
         width: bubbleText.implicitWidth + 18
         height: bubbleText.implicitHeight + 10
-        radius: 8
+        radius: Metrics.radiusTip
         color: Palette.ink
         opacity: statusGlyph.hovering ? 1 : 0
         visible: opacity > 0
@@ -73,7 +73,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
             color: Palette.surface
-            font: Typography.font(Typography.ArchivoMedium, 12)
+            font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
         }
     }
 }

@@ -38,7 +38,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.radiusRow
         color: row.ground
     }
 
@@ -62,7 +62,7 @@ Item {
         anchors.rightMargin: 12
         anchors.topMargin: 10
         anchors.bottomMargin: 10
-        spacing: 12
+        spacing: Metrics.spacingMedium
 
         Item {
             Layout.preferredWidth: 16
@@ -80,7 +80,7 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             AppIcon {
                 path: row.presenter?.appPath ?? ""
@@ -97,7 +97,7 @@ Item {
                     id: nameLine
 
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: Metrics.spacingSmall
 
                     Text {
                         id: name
@@ -106,7 +106,7 @@ Item {
                         width: Math.min(implicitWidth, Math.max(0, names.width - extras.width - nameLine.spacing))
                         text: row.presenter?.name ?? ""
                         textFormat: Text.PlainText
-                        font: Typography.font(Typography.ArchivoMedium, 15)
+                        font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
                         color: Palette.ink
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -116,7 +116,7 @@ Item {
                         id: extras
 
                         anchors.verticalCenter: name.verticalCenter
-                        spacing: 8
+                        spacing: Metrics.spacingSmall
 
                         PasswordHint {
                             visible: row.presenter?.showsPasswordHint ?? false
@@ -145,7 +145,7 @@ Item {
                     Layout.fillWidth: true
                     text: row.presenter?.secondLine ?? ""
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                     color: failure ? Palette.alert : Palette.inkSecondary
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -216,7 +216,7 @@ Item {
             FocusRing {
                 focused: chevron.activeFocus
                 inset: -3
-                radius: 16
+                radius: Metrics.radiusToast
             }
         }
     }

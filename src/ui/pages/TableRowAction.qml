@@ -51,7 +51,7 @@ Item {
 
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: Metrics.spacingSmall
             visible: cell.actionCase === "job"
 
             RowUpdateStatus {
@@ -86,7 +86,7 @@ Item {
             text: cell.presenter?.statusWord ?? ""
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignRight
-            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             color: Palette[cell.presenter?.statusInk ?? "inkSecondary"]
             wrapMode: Text.NoWrap
             maximumLineCount: 1
@@ -97,7 +97,7 @@ Item {
         Row {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
+            spacing: Metrics.spacingTight
             visible: cell.actionCase === "failure"
 
             QMButton {
@@ -133,7 +133,7 @@ Item {
                     pressed: reportButton.pressed
                     hovering: reportButton.hovered
                     focused: reportButton.visualFocus
-                    ringRadius: 4
+                    ringRadius: Metrics.radiusTiny
 
                     SymbolImage {
                         id: glyph

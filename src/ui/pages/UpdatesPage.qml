@@ -33,7 +33,7 @@ Item {
         id: column
 
         Column {
-            spacing: 24
+            spacing: Metrics.spacingSection
 
             move: Transition {
                 NumberAnimation {
@@ -103,7 +103,7 @@ Item {
 
                     width: page.width
                     height: poster.height + 2 * inset
-                    radius: 18
+                    radius: Metrics.radiusCard
                     color: inset > 0 ? Palette.accentWash : "transparent"
 
                     PosterLine {
@@ -173,7 +173,7 @@ Item {
 
         Rectangle {
             height: rows.implicitHeight
-            radius: 18
+            radius: Metrics.radiusCard
             color: Palette.surface
             border.width: 1
             border.color: Palette.border

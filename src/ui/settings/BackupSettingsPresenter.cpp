@@ -197,8 +197,8 @@ void BackupSettingsPresenter::openBackups()
 {
     QuillmossModel &model = m_services.model;
     model.setBackupsFocusID(std::nullopt);
-    if (model.pendingPage() != SheetTab::backups)
-        model.setPendingPage(SheetTab::backups);
+    if (model.pendingPage() != SheetTab::Backups)
+        model.setPendingPage(SheetTab::Backups);
     model.showSheet();
 }
 

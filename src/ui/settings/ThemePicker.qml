@@ -42,10 +42,7 @@ Column {
                 required property string modelData
                 readonly property bool chosen: modelData === themePicker.theme
                 readonly property alias ring: ring
-                readonly property string name: {
-                    AppLanguage.code;
-                    return AppTheme.displayName(swatch.modelData);
-                }
+                readonly property string name: AppTheme.names[swatch.modelData]
 
                 implicitWidth: 34
                 implicitHeight: 34

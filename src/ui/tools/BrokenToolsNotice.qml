@@ -14,7 +14,7 @@ Rectangle {
 
     implicitWidth: 760
     implicitHeight: Math.max(texts.implicitHeight, fix.implicitHeight) + 28
-    radius: 14
+    radius: Metrics.radiusAlert
     color: Palette.accentWash
     border.width: 1
     border.color: Palette.border
@@ -25,7 +25,7 @@ Rectangle {
         y: 14
         width: 3
         height: banner.height - 28
-        radius: 2
+        radius: Metrics.radiusHairline
         color: Palette.accent
     }
     Column {
@@ -34,7 +34,7 @@ Rectangle {
         x: 24 + 3 + 16
         width: fix.x - 16 - x
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
+        spacing: Metrics.spacingHairline
 
         SmallCapsLabel {
             width: parent.width
@@ -47,7 +47,7 @@ Rectangle {
             text: banner.notice !== null ? banner.notice.detail : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font: Typography.font(Typography.ArchivoRegular, 14)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
             color: Palette.ink
         }
     }

@@ -15,7 +15,7 @@ Item {
     property QtObject parts: null
     property string command
     readonly property QtObject presenter: parts !== null ? parts.commandLineFor(line) : null
-    readonly property font commandFont: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+    readonly property font commandFont: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
     readonly property real textWidth: Math.max(0, width - copy.width - 8)
     readonly property bool fits: fullWidth.advanceWidth <= textWidth
 
@@ -88,14 +88,14 @@ Item {
             focused: copy.visualFocus
             rest: Palette.inkSecondary
             hover: Palette.ink
-            ringRadius: 4
+            ringRadius: Metrics.radiusTiny
 
             Text {
                 id: copyLabel
 
                 text: line.presenter !== null ? line.presenter.buttonTitle : qsTranslate("Quillmoss", "Copy")
                 textFormat: Text.PlainText
-                font: Typography.font(Typography.ArchivoMedium, 12)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
                 color: copyStyle.color
             }
         }

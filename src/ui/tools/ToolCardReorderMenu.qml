@@ -40,7 +40,7 @@ T.AbstractButton {
         FocusRing {
             anchors.fill: parent
             focused: reorder.visualFocus
-            radius: 6
+            radius: Metrics.radiusMenu
         }
     }
     Controls.Menu {

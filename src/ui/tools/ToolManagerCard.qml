@@ -36,7 +36,7 @@ Rectangle {
 
     implicitWidth: 760
     implicitHeight: content.item !== null ? content.item.implicitHeight + 2 * presenter.verticalPadding : 0
-    radius: 18
+    radius: Metrics.radiusCard
     color: Palette.surface
     border.width: 1
     border.color: Palette.border
@@ -125,7 +125,7 @@ Rectangle {
                             Row {
                                 id: title
 
-                                spacing: 8
+                                spacing: Metrics.spacingSmall
 
                                 Item {
                                     width: 12
@@ -145,21 +145,21 @@ Rectangle {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: card.presenter.displayName
                                     textFormat: Text.PlainText
-                                    font: Typography.font(Typography.ArchivoMedium, 15)
+                                    font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
                                     color: Palette.ink
                                 }
                                 CountingText {
                                     objectName: "statusText"
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: card.presenter.statusText
-                                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                                     color: Palette.inkSecondary
                                 }
                             }
                             FocusRing {
                                 anchors.fill: parent
                                 focused: titleButton.visualFocus
-                                radius: 6
+                                radius: Metrics.radiusMenu
                             }
                         }
                     }
@@ -172,7 +172,7 @@ Rectangle {
                         visible: card.presenter.showsInstallHint
                         text: qsTranslate("Quillmoss", "Install it, then check again.")
                         textFormat: Text.PlainText
-                        font: Typography.font(Typography.ArchivoRegular, 12)
+                        font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                         color: Palette.inkSecondary
                     }
                     Row {
@@ -180,7 +180,7 @@ Rectangle {
 
                         x: header.width - width
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 12
+                        spacing: Metrics.spacingMedium
 
                         SmallCapsLabel {
                             objectName: "installedTitle"
@@ -314,7 +314,7 @@ Rectangle {
 
                 x: 12
                 y: 16
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 SmallSpinner {
                     anchors.verticalCenter: parent.verticalCenter
@@ -324,7 +324,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.presenter.progressText
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                     color: Palette.inkSecondary
                 }
             }
@@ -346,7 +346,7 @@ Rectangle {
                 text: card.presenter.failureText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font: Typography.font(Typography.ArchivoRegular, 13)
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 color: Palette.inkSecondary
             }
             QMButton {
@@ -377,7 +377,7 @@ Rectangle {
                 text: card.presenter.everythingText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font: Typography.font(Typography.ArchivoRegular, 13)
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 color: Palette.inkSecondary
             }
         }

@@ -32,7 +32,7 @@ Item {
     Rectangle {
         objectName: "ground"
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.radiusRow
         color: toolRow.hovering ? Palette.hover : "transparent"
     }
     Loader {
@@ -73,14 +73,14 @@ Item {
                 x: leading.width + 12
                 width: installedVersion.x - 12 - x
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
+                spacing: Metrics.spacingHairline
 
                 Text {
                     objectName: "toolName"
                     width: parent.width
                     text: toolRow.presenter.name
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.ArchivoMedium, 14)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
                     color: Palette.ink
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -91,7 +91,7 @@ Item {
                     visible: text !== ""
                     text: toolRow.presenter.secondLine
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.ArchivoRegular, 12)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                     color: Palette.inkSecondary
                     wrapMode: toolRow.presenter.secondLineIsFailure ? Text.Wrap : Text.NoWrap
                     elide: toolRow.presenter.secondLineIsFailure ? Text.ElideNone : Text.ElideRight
@@ -203,7 +203,7 @@ Item {
                 id: queuedCell
 
                 Row {
-                    spacing: 8
+                    spacing: Metrics.spacingSmall
 
                     ToolRowStatus {
                         objectName: "rowStatus"

@@ -17,7 +17,7 @@ Column {
     property string rowState: "queued"
     readonly property QtObject presenter: parts !== null ? parts.statusFor(cell) : null
 
-    spacing: 4
+    spacing: Metrics.spacingTight
     Accessible.role: Accessible.StaticText
     Accessible.name: presenter !== null ? presenter.accessibleName : ""
 
@@ -40,7 +40,7 @@ Column {
         anchors.right: parent.right
         text: cell.presenter !== null ? cell.presenter.word : ""
         textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
         color: cell.presenter !== null ? Palette[cell.presenter.ink] : Palette.inkSecondary
         Accessible.ignored: true
 

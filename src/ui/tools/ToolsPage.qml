@@ -36,7 +36,7 @@ Item {
         id: column
 
         Column {
-            spacing: 24
+            spacing: Metrics.spacingSection
             Component.onCompleted: page.presenter.appeared()
 
             Item {
@@ -60,7 +60,7 @@ Item {
                     anchors.right: parent.right
                     anchors.rightMargin: 16
                     visible: page.presenter.anyManagerOn
-                    spacing: 16
+                    spacing: Metrics.spacingLarge
 
                     Loader {
                         id: check
@@ -111,7 +111,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignRight
-                        font: Typography.font(Typography.ArchivoRegular, 12)
+                        font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                         color: Palette.inkSecondary
 
                         Behavior on opacity {
@@ -160,7 +160,7 @@ Item {
         id: managers
 
         Column {
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             DropInTransition {
                 width: parent.width
@@ -179,7 +179,7 @@ Item {
             }
             Column {
                 width: parent.width
-                spacing: 16
+                spacing: Metrics.spacingLarge
 
                 move: Transition {
                     enabled: !Motion.reduceMotion
@@ -239,7 +239,7 @@ Item {
             Column {
                 objectName: "footer"
                 leftPadding: 8
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 Repeater {
                     model: page.presenter.offManagers
@@ -250,13 +250,13 @@ Item {
                         required property string manager
                         required property string displayName
 
-                        spacing: 12
+                        spacing: Metrics.spacingMedium
 
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTranslate("Quillmoss", "%1 is off").arg(offRow.displayName)
                             textFormat: Text.PlainText
-                            font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                            font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                             color: Palette.inkSecondary
                         }
                         QMButton {
@@ -270,7 +270,7 @@ Item {
                 Text {
                     text: qsTranslate("Quillmoss", "Tool updates can't be rolled back automatically.")
                     textFormat: Text.PlainText
-                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
+                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                     color: Palette.inkSecondary
                 }
             }
@@ -281,7 +281,7 @@ Item {
         id: setUp
 
         Column {
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             EmptyState {
                 objectName: "setUp"
@@ -294,7 +294,7 @@ Item {
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 12
+                spacing: Metrics.spacingMedium
 
                 Repeater {
                     model: page.presenter.managers

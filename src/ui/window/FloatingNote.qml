@@ -58,7 +58,7 @@ Item {
             id: row
 
             anchors.centerIn: parent
-            spacing: 12
+            spacing: Metrics.spacingMedium
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -66,14 +66,14 @@ Item {
                 text: note.text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font: Typography.font(Typography.ArchivoMedium, 13, Font.Medium, 0)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textBody, Font.Medium, 0)
                 color: Palette.ink
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: note.undoable
                 text: qsTranslate("Quillmoss", "Undo")
-                font: Typography.font(Typography.ArchivoMedium, 13, Font.Medium, 0)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textBody, Font.Medium, 0)
                 color: Palette.accent
 
                 TapHandler {

@@ -47,7 +47,7 @@ Item {
         id: row
 
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 16
+        spacing: Metrics.spacingLarge
 
         Fading {
             shown: bar.presenter.showsRescan

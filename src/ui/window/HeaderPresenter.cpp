@@ -96,7 +96,7 @@ QList<AppRecord> HeaderPresenter::updateTargets() const
 
 bool HeaderPresenter::onUpdates() const
 {
-    return m_window.tab() == SheetTab::updates;
+    return m_window.tab() == SheetTab::Updates;
 }
 
 bool HeaderPresenter::showsStopAll() const

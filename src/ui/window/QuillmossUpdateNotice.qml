@@ -99,14 +99,14 @@ T.AbstractButton {
                 text: notice.readyText
                 textFormat: Text.PlainText
                 wrapMode: Text.NoWrap
-                font: Typography.font(Typography.System, 11, Font.DemiBold)
+                font: Typography.font(Typography.System, Metrics.textCaption, Font.DemiBold)
                 color: Palette.accent
             }
         }
         FocusRing {
             focused: notice.visualFocus
             inset: -3
-            radius: 16
+            radius: Metrics.radiusToast
         }
     }
 
@@ -155,11 +155,11 @@ T.AbstractButton {
         contentItem: Text {
             text: helpTag.text
             textFormat: Text.PlainText
-            font: Typography.font(Typography.System, 11)
+            font: Typography.font(Typography.System, Metrics.textCaption)
             color: Palette.ink
         }
         background: Rectangle {
-            radius: 4
+            radius: Metrics.radiusTiny
             color: Palette.surface
             border.width: 1
             border.color: Palette.border

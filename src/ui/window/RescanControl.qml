@@ -39,7 +39,7 @@ Item {
     component LabelText: Text {
         color: Palette.inkSecondary
         font.family: "monospace"
-        font.pixelSize: 12
+        font.pixelSize: Metrics.textSmall
         font.letterSpacing: 0.2
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 10
@@ -62,7 +62,7 @@ Item {
 
         x: 16
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: Metrics.spacingMedium
 
         // The idle and busy texts cross-fade, so both are laid out and the row takes the width
         // of the one being faded in.
@@ -124,7 +124,7 @@ Item {
                 objectName: "rescanFocusRing"
                 focused: button.activeFocus
                 inset: -3
-                radius: 14
+                radius: Metrics.radiusAlert
             }
 
             HoverHandler {

@@ -6,6 +6,7 @@ import Quillmoss.Pages
 import Quillmoss.Detail
 import Quillmoss.Tools
 import Quillmoss.Move
+import Quillmoss.Window
 import QtQuick
 import QtQuick.Controls as Controls
 import "PageList.js" as PageList
@@ -38,15 +39,16 @@ Item {
     property QtObject updater: null
     property QtObject pageHost: null
     property QtObject context: null
-    readonly property bool showsUpdatesPage: pageHost !== null && presenter.tab === 1
+    readonly property bool showsUpdatesPage: pageHost !== null && presenter.tab === SheetTab.Updates
     readonly property QtObject toastPresenter: pageHost !== null ? pageHost.completionToastFor(root) : null
-    readonly property bool showsAppsPage: pageHost !== null && presenter.tab === 0
-    readonly property bool showsIgnoredPage: pageHost !== null && presenter.tab === 2
-    readonly property bool showsToolsPage: pageHost !== null && presenter.tab === 3
-    readonly property bool showsHistoryPage: pageHost !== null && presenter.tab === 4
-    readonly property bool showsBackupsPage: pageHost !== null && presenter.tab === 5 && pageHost.makesBackupsPage()
+    readonly property bool showsAppsPage: pageHost !== null && presenter.tab === SheetTab.Apps
+    readonly property bool showsIgnoredPage: pageHost !== null && presenter.tab === SheetTab.Ignored
+    readonly property bool showsToolsPage: pageHost !== null && presenter.tab === SheetTab.Tools
+    readonly property bool showsHistoryPage: pageHost !== null && presenter.tab === SheetTab.History
+    readonly property bool showsBackupsPage: pageHost !== null && presenter.tab === SheetTab.Backups
+                                             && pageHost.makesBackupsPage()
     // The page shown, as the sidebar lists it.
-    readonly property var shownPage: PageList.all()[presenter.tab]
+    readonly property var shownPage: PageList.find(presenter.tab)
     readonly property bool onScreen: Window.window !== null && Window.window.visible
     readonly property int layoutMilliseconds: Motion.reduceMotion ? Motion.milliseconds(0.2)
                                                                   : Motion.springMilliseconds(0.28)

@@ -123,12 +123,6 @@ void SheetViewPresenter::setTab(SheetTab tab)
     refreshPageArea();
 }
 
-void SheetViewPresenter::setTabIndex(int index)
-{
-    if (index >= 0 && index <= static_cast<int>(SheetTab::backups))
-        setTab(static_cast<SheetTab>(index));
-}
-
 void SheetViewPresenter::setSelection(const IdSet &ids)
 {
     if (ids == m_selection)

@@ -37,7 +37,7 @@ class UserDefaults;
 class SheetViewPresenter final : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int tab READ tabIndex WRITE setTabIndex NOTIFY tabChanged)
+    Q_PROPERTY(quillmoss::SheetPages::SheetTab tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QStringList selection READ selectionList NOTIFY selectionChanged)
     Q_PROPERTY(QStringList ignoreSelection READ ignoreSelectionList NOTIFY ignoreSelectionChanged)
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
@@ -187,9 +187,9 @@ public Q_SLOTS:
     void closeReport();
     // A change to false closes the import sheet; a change to true is the sheet's own.
     void dismissMoveImport(bool presented);
-    void goToApps() { setTab(SheetTab::apps); }
-    void goToHistory() { setTab(SheetTab::history); }
-    void goToTools() { setTab(SheetTab::tools); }
+    void goToApps() { setTab(SheetTab::Apps); }
+    void goToHistory() { setTab(SheetTab::History); }
+    void goToTools() { setTab(SheetTab::Tools); }
     void showUpdate(const QString &id);
     void clearUpdateSelection() { setSelection({}); }
     void clearIgnoreSelection() { setIgnoreSelection({}); }
@@ -226,8 +226,6 @@ Q_SIGNALS:
     void scrollRequested(const QString &id, bool animated, double springResponse);
 
 private:
-    int tabIndex() const { return static_cast<int>(m_tab); }
-    void setTabIndex(int index);
     QStringList selectionList() const;
     QStringList ignoreSelectionList() const;
     bool hasDetail() const { return m_detail.has_value(); }
@@ -268,7 +266,7 @@ private:
     HighlightSequencer *m_highlights = nullptr;
     QuestionPresenter *m_questions = nullptr;
 
-    SheetTab m_tab = SheetTab::updates;
+    SheetTab m_tab = SheetTab::Updates;
     IdSet m_selection;
     IdSet m_ignoreSelection;
     std::optional<AppRecord> m_detail;

@@ -32,7 +32,7 @@ void SheetViewPresenter::showRequestedPage()
 void SheetViewPresenter::tabSwitched()
 {
     setIgnoreSelection({});
-    if (m_tab == SheetTab::backups && !m_backupsPageSeen) {
+    if (m_tab == SheetTab::Backups && !m_backupsPageSeen) {
         m_backupsPageSeen = true;
         m_defaults.setBool(backupsPageSeenKey, true);
         Q_EMIT backupsPageSeenChanged();
@@ -108,12 +108,12 @@ bool SheetViewPresenter::showsPermissionBanner() const
 
 bool SheetViewPresenter::showsResultSharingCard() const
 {
-    return m_tab == SheetTab::updates && m_model.shouldAskToShareResults();
+    return m_tab == SheetTab::Updates && m_model.shouldAskToShareResults();
 }
 
 bool SheetViewPresenter::showsImportCard() const
 {
-    return m_tab == SheetTab::updates && m_model.macUpdaterOffer().has_value();
+    return m_tab == SheetTab::Updates && m_model.macUpdaterOffer().has_value();
 }
 
 int SheetViewPresenter::importCount() const
@@ -140,17 +140,17 @@ QString SheetViewPresenter::rollbackBundleID() const
 QString SheetViewPresenter::compactBarTitle() const
 {
     switch (m_tab) {
-    case SheetTab::apps:
+    case SheetTab::Apps:
         return QCoreApplication::translate("Quillmoss", "Apps");
-    case SheetTab::updates:
+    case SheetTab::Updates:
         return QCoreApplication::translate("Quillmoss", "Updates");
-    case SheetTab::ignored:
+    case SheetTab::Ignored:
         return QCoreApplication::translate("Quillmoss", "Ignored");
-    case SheetTab::tools:
+    case SheetTab::Tools:
         return QCoreApplication::translate("Quillmoss", "Tools");
-    case SheetTab::history:
+    case SheetTab::History:
         return QCoreApplication::translate("Quillmoss", "History");
-    case SheetTab::backups:
+    case SheetTab::Backups:
         return QCoreApplication::translate("Quillmoss", "Backups");
     }
     return {};
@@ -158,7 +158,7 @@ QString SheetViewPresenter::compactBarTitle() const
 
 bool SheetViewPresenter::compactBarHasTrailing() const
 {
-    return m_tab == SheetTab::apps || m_tab == SheetTab::updates;
+    return m_tab == SheetTab::Apps || m_tab == SheetTab::Updates;
 }
 
 // The pill stands for an import whose sheet is closed; it stays after the import until the
@@ -211,7 +211,7 @@ void SheetViewPresenter::dismissMoveImport(bool presented)
 
 void SheetViewPresenter::showUpdate(const QString &id)
 {
-    setTab(SheetTab::updates);
+    setTab(SheetTab::Updates);
     m_model.setHighlightedUpdateID(id);
 }
 

@@ -32,17 +32,17 @@ void SheetViewPresenter::perform(std::optional<ShortcutAction> action)
     case ShortcutAction::updateSelected:
         return updateSelected();
     case ShortcutAction::showApps:
-        return setTab(SheetTab::apps);
+        return setTab(SheetTab::Apps);
     case ShortcutAction::showUpdates:
-        return setTab(SheetTab::updates);
+        return setTab(SheetTab::Updates);
     case ShortcutAction::showIgnored:
-        return setTab(SheetTab::ignored);
+        return setTab(SheetTab::Ignored);
     case ShortcutAction::showTools:
-        return setTab(SheetTab::tools);
+        return setTab(SheetTab::Tools);
     case ShortcutAction::showHistory:
-        return setTab(SheetTab::history);
+        return setTab(SheetTab::History);
     case ShortcutAction::showBackups:
-        return setTab(SheetTab::backups);
+        return setTab(SheetTab::Backups);
     case ShortcutAction::openSettings:
         if (m_shell.openSettings)
             m_shell.openSettings();
@@ -91,7 +91,7 @@ void SheetViewPresenter::updateSelected()
 // reads the update selection. The first in record order wins, not the first picked.
 void SheetViewPresenter::openSelectedDetails()
 {
-    const IdSet &picked = m_tab == SheetTab::apps ? m_ignoreSelection : m_selection;
+    const IdSet &picked = m_tab == SheetTab::Apps ? m_ignoreSelection : m_selection;
     for (const AppRecord &record : m_model.records()) {
         if (picked.contains(record.id()))
             return setDetail(record);
@@ -133,7 +133,7 @@ void SheetViewPresenter::selectAllUpdates()
 // one that already stands and is listening.
 void SheetViewPresenter::focusSearch()
 {
-    setTab(SheetTab::apps);
+    setTab(SheetTab::Apps);
     if (!m_searchFocusPending) {
         m_searchFocusPending = true;
         Q_EMIT searchFocusPendingChanged();

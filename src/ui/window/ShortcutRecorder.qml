@@ -23,7 +23,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.radiusRow
         color: recorder.recording ? Palette.accentWash : Palette.control
         border.width: 1
         border.color: recorder.recording ? Palette.accent : Palette.hairline
@@ -37,7 +37,7 @@ Item {
         text: recorder.recording ? qsTranslate("Quillmoss", "Press keys…")
                                  : (recorder.row !== null ? recorder.row.displayText : "")
         color: recorder.recording ? Palette.ink : Palette.inkBody
-        font: Typography.font(Typography.SystemMonospaced, 12, Font.Medium)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall, Font.Medium)
         Accessible.ignored: true
     }
     ShortcutCapture {

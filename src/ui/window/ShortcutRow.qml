@@ -20,14 +20,14 @@ Item {
         anchors.right: recorder.left
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
+        spacing: Metrics.spacingHairline
 
         Text {
             width: parent.width
             elide: Text.ElideRight
             text: line.row !== null ? line.row.title : ""
             color: Palette.ink
-            font: Typography.font(Typography.ArchivoRegular, 14)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
         }
         Text {
             objectName: "conflictNote"
@@ -36,7 +36,7 @@ Item {
             wrapMode: Text.Wrap
             text: line.row !== null ? line.row.conflictNote : ""
             color: Palette.accent
-            font: Typography.font(Typography.ArchivoRegular, 11)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textCaption)
         }
     }
     ShortcutRecorder {

@@ -50,7 +50,7 @@ Item {
             id: content
 
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Metrics.spacingSmall
 
             SymbolImage {
                 anchors.verticalCenter: parent.verticalCenter
@@ -63,7 +63,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: host.message
                 color: Palette.canvas
-                font: Typography.font(Typography.ArchivoMedium, 12)
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
             }
         }
 

@@ -1,5 +1,6 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
+import Quillmoss.Window
 import QtQuick
 import "PageList.js" as PageList
 
@@ -29,6 +30,23 @@ Item {
     width: 236 + (76 - 236) * fold
     implicitWidth: width
     clip: true
+
+    // The count beside a page's entry; History has none.
+    function countOf(tab) {
+        switch (tab) {
+        case SheetTab.Apps:
+            return sidebar.presenter.appsCount;
+        case SheetTab.Updates:
+            return sidebar.presenter.updatesCount;
+        case SheetTab.Ignored:
+            return sidebar.presenter.ignoredCount;
+        case SheetTab.Tools:
+            return sidebar.presenter.toolsCount;
+        case SheetTab.Backups:
+            return sidebar.presenter.backupsCount;
+        }
+        return undefined;
+    }
 
     function between(expanded, folded) {
         return expanded + (folded - expanded) * fold;
@@ -221,9 +239,9 @@ Item {
                 id: entry
 
                 required property var modelData
-                required property int index
+                readonly property int tab: modelData.tab
                 // History starts the pages of what was done, after a rule.
-                readonly property bool ruled: index === 4
+                readonly property bool ruled: tab === SheetTab.History
 
                 width: pages.width
 
@@ -248,14 +266,12 @@ Item {
                     width: implicitWidth
                     title: entry.modelData.title
                     symbol: entry.modelData.symbol
-                    count: [sidebar.presenter.appsCount, sidebar.presenter.updatesCount,
-                        sidebar.presenter.ignoredCount, sidebar.presenter.toolsCount, undefined,
-                        sidebar.presenter.backupsCount][entry.index]
-                    badge: entry.index === 5 ? sidebar.presenter.backupsBadge : ""
-                    selected: sidebar.window.tab === entry.index
+                    count: sidebar.countOf(entry.tab)
+                    badge: entry.tab === SheetTab.Backups ? sidebar.presenter.backupsBadge : ""
+                    selected: sidebar.window.tab === entry.tab
                     compact: sidebar.collapsed
                     highlight: entryHighlight
-                    onClicked: sidebar.window.tab = entry.index
+                    onClicked: sidebar.window.tab = entry.tab
                 }
             }
         }

@@ -59,7 +59,7 @@ QString StatusLinePresenter::scannedText() const
 
 bool StatusLinePresenter::appsActive() const
 {
-    return m_window.tab() == SheetTab::apps;
+    return m_window.tab() == SheetTab::Apps;
 }
 
 QString StatusLinePresenter::scanText() const
@@ -103,7 +103,7 @@ bool StatusLinePresenter::hasButton() const
 
 void StatusLinePresenter::showApps()
 {
-    m_window.setTab(SheetTab::apps);
+    m_window.setTab(SheetTab::Apps);
 }
 
 void StatusLinePresenter::clear()

@@ -66,14 +66,14 @@ Item {
 
             x: 16
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 16
+            spacing: Metrics.spacingLarge
 
             RollingCount {
                 objectName: "selectedText"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: pill.presenter.selecting
                 text: pill.presenter.selectedText
-                font: Typography.font(Typography.SystemMonospaced, 12, Font.Normal, 0.22)
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall, Font.Normal, 0.22)
                 color: Palette.ink
             }
             FooterLink {

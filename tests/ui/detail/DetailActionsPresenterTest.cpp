@@ -238,6 +238,6 @@ TEST_F(DetailActionsTest, DataSectionFollowsRunningJobsAndRefusesARestoreWhileTh
     dismissals = 0;
     actions.showBackups();
     EXPECT_EQ(model->backupsFocusID(), u"com.example.Notes"_s);
-    EXPECT_EQ(model->pendingPage(), SheetTab::backups);
+    EXPECT_EQ(model->pendingPage(), SheetTab::Backups);
     EXPECT_EQ(dismissals, 0);
 }

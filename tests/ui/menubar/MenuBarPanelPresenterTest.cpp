@@ -265,9 +265,9 @@ TEST_F(MenuBarPanel, LinksAskForTheirPageBeforeBringingTheWindow)
 {
     QSignalSpy pageChanged(model.get(), &QuillmossModel::pendingPageChanged);
     panel.openTools();
-    EXPECT_EQ(model->pendingPage(), SheetTab::tools);
+    EXPECT_EQ(model->pendingPage(), SheetTab::Tools);
     panel.openHistory();
-    EXPECT_EQ(model->pendingPage(), SheetTab::history);
+    EXPECT_EQ(model->pendingPage(), SheetTab::History);
     panel.openHistory();
     EXPECT_EQ(pageChanged.count(), 2);
     panel.openSettings();

@@ -211,7 +211,7 @@ TEST_F(PanelPieces, RowActionsReachTheQueueAndTheWindow)
     atlas.stop();
     atlas.openInQuillmoss();
     EXPECT_EQ(queue.calls, (QStringList{u"updateApp a"_s, u"cancelUpdate a"_s}));
-    EXPECT_EQ(model->pendingPage(), SheetTab::updates);
+    EXPECT_EQ(model->pendingPage(), SheetTab::Updates);
     EXPECT_EQ(shell, QStringList{u"openSheet"_s});
     // A row's app that is no longer pending has no row.
     listRecords(*model, {});

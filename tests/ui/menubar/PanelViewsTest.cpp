@@ -85,7 +85,7 @@ TEST_F(PanelViews, RowButtonsReachTheQueueAndTheWindow)
     QQuickItem *open = inRow(u"store"_s, u"openButton"_s);
     ASSERT_TRUE(open);
     click(*open);
-    EXPECT_EQ(model->pendingPage(), SheetTab::updates);
+    EXPECT_EQ(model->pendingPage(), SheetTab::Updates);
     EXPECT_EQ(shell, QStringList{u"openSheet"_s});
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }

@@ -191,7 +191,7 @@ TEST_F(HistoryPage, AClickLeadsToWhereTheEntryCanBeActedOnNow)
         EXPECT_EQ(went, c.went);
         EXPECT_EQ(page->isExpanded(c.entry.id), c.expanded);
         EXPECT_EQ(model->backupsFocusID(), c.focus);
-        EXPECT_EQ(model->pendingPage(), c.focus ? std::optional(SheetTab::backups) : std::nullopt);
+        EXPECT_EQ(model->pendingPage(), c.focus ? std::optional(SheetTab::Backups) : std::nullopt);
         // A second click folds an expanded row again.
         if (c.expanded) {
             page->openEntry(c.entry);

@@ -128,7 +128,7 @@ TEST_F(UpdatesPage, HeadlineLinksRevealTheUncheckedAppsOrOpenTheAppsPage)
 
     page->activateHeroPart(0);
     EXPECT_EQ(model->revealedIDs(), (IdSet{"f1", "f2"}));
-    EXPECT_EQ(model->pendingPage(), SheetTab::apps);
+    EXPECT_EQ(model->pendingPage(), SheetTab::Apps);
     EXPECT_EQ(toApps.count(), 0);
     page->activateHeroPart(1);
     EXPECT_EQ(toApps.count(), 1);

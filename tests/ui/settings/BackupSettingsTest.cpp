@@ -266,7 +266,7 @@ TEST_F(BackupSettingsTest, SummaryListsTheStoreAgainAfterEachChange)
     model->setBackupsFocusID(QStringLiteral("com.a"));
     presenter->openBackups();
     EXPECT_FALSE(model->backupsFocusID().has_value());
-    EXPECT_EQ(model->pendingPage(), SheetTab::backups);
+    EXPECT_EQ(model->pendingPage(), SheetTab::Backups);
 }
 
 TEST_F(BackupSettingsTest, DataChoiceWaitsForTheReviewBeforeAllApps)

@@ -281,6 +281,26 @@ TEST(SettingsTabButton, ItsTitleFollowsASwitchOfTheAppLanguageInPlace)
     EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
 }
 
+TEST(ThemePicker, ItsSwatchNamesFollowASwitchOfTheAppLanguageInPlace)
+{
+    test::FoundationHarness harness({{QStringLiteral("appLanguage"), QStringLiteral("en")}});
+    const auto root = make(harness, R"(ThemePicker {})");
+    ASSERT_TRUE(root);
+    const auto names = [&] {
+        QStringList names;
+        for (const QQuickItem *item : itemProperty(*root, "swatches")->childItems()) {
+            if (item->property("chosen").isValid())
+                names.append(item->property("name").toString());
+        }
+        return names;
+    };
+    EXPECT_TRUE(names().contains(QStringLiteral("Grey"))) << names().join(u", ").toStdString();
+
+    harness.defaults.setString(QStringLiteral("appLanguage"), QStringLiteral("de"));
+    EXPECT_TRUE(names().contains(QStringLiteral("Grau"))) << names().join(u", ").toStdString();
+    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+}
+
 TEST(ThemePicker, AClickStoresTheSwatchsThemeAndTheRingMarksIt)
 {
     test::FoundationHarness harness;

@@ -128,7 +128,7 @@ TEST_F(Header, UpdateButtonByPendingAndPick)
         handedOver.clear();
         model->setRecords(c.pending);
         HeaderPresenter &bar = makeHeader(c.storeTool);
-        sheet->setTab(SheetTab::updates);
+        sheet->setTab(SheetTab::Updates);
         sheet->setSelection(idSet(c.picked));
         model->setPhase(QuillmossModel::Phase::ready);
         EXPECT_EQ(recordIDs(bar.installableUpdates()), c.installable);
@@ -173,7 +173,7 @@ TEST_F(Header, JobsDecideThePillAndStopAll)
     };
     model->setRecords({update("a"), update("b"), update("c")});
     HeaderPresenter &bar = makeHeader();
-    sheet->setTab(SheetTab::updates);
+    sheet->setTab(SheetTab::Updates);
     sheet->setSelection({});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,7 +184,7 @@ TEST_F(Header, JobsDecideThePillAndStopAll)
         EXPECT_EQ(bar.showsRescan(), !bar.showsStopAll() && !bar.updating());
     }
     // Off the Updates page only the rescan control is left.
-    sheet->setTab(SheetTab::apps);
+    sheet->setTab(SheetTab::Apps);
     EXPECT_FALSE(bar.showsStopAll());
     EXPECT_FALSE(bar.updating());
     EXPECT_FALSE(bar.showsUpdateButton());
@@ -195,7 +195,7 @@ TEST_F(Header, PickingDuringARunBringsTheButtonBack)
 {
     model->setRecords({update("a"), update("b")});
     HeaderPresenter &bar = makeHeader();
-    sheet->setTab(SheetTab::updates);
+    sheet->setTab(SheetTab::Updates);
     model->setPhase(QuillmossModel::Phase::ready);
     sheet->setSelection({});
     model->setJobs({job("a", LoaderCellState::downloading)});
@@ -209,7 +209,7 @@ TEST_F(Header, FirstScanAndRollbackHideTheButton)
 {
     model->setRecords({update("a")});
     HeaderPresenter &bar = makeHeader();
-    sheet->setTab(SheetTab::updates);
+    sheet->setTab(SheetTab::Updates);
     model->setPhase(QuillmossModel::Phase::firstScan);
     EXPECT_FALSE(bar.showsUpdateButton());
     model->setPhase(QuillmossModel::Phase::ready);

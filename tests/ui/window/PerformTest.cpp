@@ -55,12 +55,12 @@ TEST_F(Perform, UpdateSelectedCountsTheRecordsPassedOnInRecordOrder)
 {
     list({makeRecord(c, QStringLiteral("2.0")), makeRecord(current), setappRecord(setapp),
           makeRecord(a, QStringLiteral("2.0")), makeRecord(b, QStringLiteral("2.0"))});
-    presenter->setTab(SheetTab::history);
+    presenter->setTab(SheetTab::History);
     presenter->setSelection(ids({a, b, c, current, setapp}));
     EXPECT_EQ(perform(ShortcutAction::updateSelected), QStringLiteral("Updating 3 selected apps…"));
     EXPECT_EQ(jobIDs(), (QStringList{c, a, b}));
     EXPECT_EQ(presenter->selection(), ids({a, b, c, current, setapp})) << "the pick stays";
-    EXPECT_EQ(presenter->tab(), SheetTab::history);
+    EXPECT_EQ(presenter->tab(), SheetTab::History);
 }
 
 // Nothing picked that this program updates, or nothing picked at all: every pending update goes.
@@ -85,10 +85,10 @@ TEST_F(Perform, SelectAllUpdatesPicksWhatThisProgramInstallsRunningOrNot)
     list({makeRecord(a, QStringLiteral("2.0")), manual, makeRecord(b, QStringLiteral("2.0")), setappRecord(setapp),
           makeRecord(c, QStringLiteral("2.0")), takeOver, makeRecord(d, QStringLiteral("2.0"))});
     model->setJobs({job(b, LoaderCellState::downloading)});
-    presenter->setTab(SheetTab::apps);
+    presenter->setTab(SheetTab::Apps);
     EXPECT_EQ(perform(ShortcutAction::selectAllUpdates), QStringLiteral("4 updates selected"));
     EXPECT_EQ(presenter->selection(), ids({a, b, c, d}));
-    EXPECT_EQ(presenter->tab(), SheetTab::apps);
+    EXPECT_EQ(presenter->tab(), SheetTab::Apps);
 
     list({manual, takeOver, makeRecord(current)});
     EXPECT_EQ(perform(ShortcutAction::selectAllUpdates), QStringLiteral("No installable updates"));
@@ -107,7 +107,7 @@ TEST_F(Perform, ToggleAppearanceGoesDarkFromSystemThenLight)
 TEST_F(Perform, OpenSelectedDetailsTakesTheFirstRecordOfThePageSelection)
 {
     list({makeRecord(a), makeRecord(b), makeRecord(c)});
-    presenter->setTab(SheetTab::apps);
+    presenter->setTab(SheetTab::Apps);
     presenter->setIgnoreSelection(ids({c, b}));
     EXPECT_EQ(perform(ShortcutAction::openSelectedDetails), std::nullopt);
     ASSERT_TRUE(presenter->detail());
@@ -115,7 +115,7 @@ TEST_F(Perform, OpenSelectedDetailsTakesTheFirstRecordOfThePageSelection)
     presenter->closeDetail();
 
     // The Ignored page reads the update selection, which is empty.
-    presenter->setTab(SheetTab::ignored);
+    presenter->setTab(SheetTab::Ignored);
     presenter->setIgnoreSelection(ids({a}));
     EXPECT_EQ(perform(ShortcutAction::openSelectedDetails), QStringLiteral("Select an app first"));
     EXPECT_FALSE(presenter->detail());
@@ -130,7 +130,7 @@ TEST_F(Perform, ToggleSelectedIgnoredRestoresIgnoresOrAsksForAPick)
 {
     list({makeRecord(a, QStringLiteral("2.0")), makeRecord(b, QStringLiteral("2.0")), makeRecord(c)});
     model->setIgnoredIDs(ids({a, b, c}));
-    presenter->setTab(SheetTab::ignored);
+    presenter->setTab(SheetTab::Ignored);
     presenter->setIgnoreSelection(ids({a, b, c}));
     EXPECT_EQ(perform(ShortcutAction::toggleSelectedIgnored), QStringLiteral("Apps restored"));
     EXPECT_TRUE(model->ignoredIDs().isEmpty());
@@ -138,7 +138,7 @@ TEST_F(Perform, ToggleSelectedIgnoredRestoresIgnoresOrAsksForAPick)
 
     // A mixed pick: one restored, one ignored, and only the model's notice about the ignore.
     model->setIgnoredIDs(ids({a}));
-    presenter->setTab(SheetTab::apps);
+    presenter->setTab(SheetTab::Apps);
     presenter->setIgnoreSelection(ids({a, b}));
     EXPECT_EQ(perform(ShortcutAction::toggleSelectedIgnored), std::nullopt);
     EXPECT_EQ(model->ignoredIDs(), ids({b}));
@@ -146,7 +146,7 @@ TEST_F(Perform, ToggleSelectedIgnoredRestoresIgnoresOrAsksForAPick)
     EXPECT_TRUE(model->completionNotice());
 
     // The Updates page's pick is not this action's.
-    presenter->setTab(SheetTab::updates);
+    presenter->setTab(SheetTab::Updates);
     presenter->setSelection(ids({c}));
     EXPECT_EQ(perform(ShortcutAction::toggleSelectedIgnored), QStringLiteral("Select an app first"));
     EXPECT_EQ(model->ignoredIDs(), ids({b}));
@@ -155,9 +155,9 @@ TEST_F(Perform, ToggleSelectedIgnoredRestoresIgnoresOrAsksForAPick)
 TEST_F(Perform, PageSwitchesAndClearingTheSelections)
 {
     const std::pair<ShortcutAction, SheetTab> pages[] = {
-        {ShortcutAction::showApps, SheetTab::apps},       {ShortcutAction::showUpdates, SheetTab::updates},
-        {ShortcutAction::showIgnored, SheetTab::ignored}, {ShortcutAction::showTools, SheetTab::tools},
-        {ShortcutAction::showHistory, SheetTab::history}, {ShortcutAction::showBackups, SheetTab::backups},
+        {ShortcutAction::showApps, SheetTab::Apps},       {ShortcutAction::showUpdates, SheetTab::Updates},
+        {ShortcutAction::showIgnored, SheetTab::Ignored}, {ShortcutAction::showTools, SheetTab::Tools},
+        {ShortcutAction::showHistory, SheetTab::History}, {ShortcutAction::showBackups, SheetTab::Backups},
     };
     for (const auto &[action, page] : pages) {
         EXPECT_EQ(perform(action), std::nullopt);
@@ -167,7 +167,7 @@ TEST_F(Perform, PageSwitchesAndClearingTheSelections)
     EXPECT_EQ(perform(ShortcutAction::showBackups), std::nullopt);
     EXPECT_EQ(switched.size(), 0);
 
-    presenter->setTab(SheetTab::apps);
+    presenter->setTab(SheetTab::Apps);
     presenter->setSelection(ids({a}));
     presenter->setIgnoreSelection(ids({b}));
     for (int round = 0; round < 2; ++round) {
@@ -196,9 +196,9 @@ TEST_F(Perform, FocusSearchSwitchesToAppsAndAsksForTheSearchField)
     int heard = 0;
     QObject listener;
     hub.observe(QStringLiteral("focusInventorySearch"), &listener, [&] { ++heard; });
-    presenter->setTab(SheetTab::updates);
+    presenter->setTab(SheetTab::Updates);
     EXPECT_EQ(perform(ShortcutAction::focusSearch), std::nullopt);
-    EXPECT_EQ(presenter->tab(), SheetTab::apps);
+    EXPECT_EQ(presenter->tab(), SheetTab::Apps);
     EXPECT_TRUE(presenter->searchFocusPending());
     EXPECT_EQ(heard, 0);
     drainEvents();

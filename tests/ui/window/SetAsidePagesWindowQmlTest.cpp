@@ -42,7 +42,7 @@ TEST_F(SetAsidePagesWindowQml, TheAppsAndIgnoredTabsShowTheirPages)
         const char *page;
         int headerBarsInPage;
     };
-    for (const Case c : {Case{SheetTab::apps, "InventoryPage", 1}, Case{SheetTab::ignored, "IgnoredPage", 0}}) {
+    for (const Case c : {Case{SheetTab::Apps, "InventoryPage", 1}, Case{SheetTab::Ignored, "IgnoredPage", 0}}) {
         window.setTab(c.tab);
         QCoreApplication::processEvents();
         const QList<QQuickItem *> pages = itemsOf(view.get(), c.page);
@@ -63,7 +63,7 @@ TEST_F(SetAsidePagesWindowQml, TheAppsPageIsJoinedToTheWindow)
     const auto view = sheetView();
     ASSERT_TRUE(view);
     SheetViewPresenter &window = windowOf(*view);
-    window.setTab(SheetTab::apps);
+    window.setTab(SheetTab::Apps);
     QCoreApplication::processEvents();
     QQuickItem *page = itemsOf(view.get(), "InventoryPage").value(0);
     ASSERT_TRUE(page);
@@ -91,7 +91,7 @@ TEST_F(SetAsidePagesWindowQml, TheAppsPageIsJoinedToTheWindow)
     EXPECT_EQ(defaults.stringValue(QStringLiteral("settings.tab")), QStringLiteral("appearance"));
 
     // The focus-search action from another page: the list made anew hears the notice.
-    window.setTab(SheetTab::updates);
+    window.setTab(SheetTab::Updates);
     QCoreApplication::processEvents();
     window.perform(ShortcutAction::focusSearch);
     auto *again = itemsOf(view.get(), "InventoryPage").value(0);
@@ -107,7 +107,7 @@ TEST_F(SetAsidePagesWindowQml, TheIgnoredPageEditsTheWindowsIgnoreSelection)
     ASSERT_TRUE(view);
     SheetViewPresenter &window = windowOf(*view);
     window.setSelection({QStringLiteral("com.example.alpha")});
-    window.setTab(SheetTab::ignored);
+    window.setTab(SheetTab::Ignored);
     QCoreApplication::processEvents();
     QQuickItem *page = itemsOf(view.get(), "IgnoredPage").value(0);
     ASSERT_TRUE(page);
@@ -126,13 +126,13 @@ TEST_F(SetAsidePagesWindowQml, TheIgnoredPageEditsTheWindowsIgnoreSelection)
     window.closeDetail();
 
     QMetaObject::invokeMethod(page, "goToApps");
-    EXPECT_EQ(window.tab(), SheetTab::apps);
+    EXPECT_EQ(window.tab(), SheetTab::Apps);
 }
 
 TEST_F(SetAsidePagesWindowQml, ARevealScrollsThePageUntilTheAppsRowIsInTheMiddle)
 {
     harness.runMotionOn(clock);
-    const auto view = shownWithPending(40, SheetTab::apps);
+    const auto view = shownWithPending(40, SheetTab::Apps);
     ASSERT_TRUE(view);
     QCoreApplication::processEvents();
 

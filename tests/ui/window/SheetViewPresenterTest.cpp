@@ -42,7 +42,7 @@ TEST_F(SheetView, OpensOnUpdatesWithFreshStateAndTheStoredSidebar)
 {
     defaults.setBool(QStringLiteral("sidebarCollapsed"), true);
     SheetViewPresenter &presenter = makePresenter();
-    EXPECT_EQ(presenter.tab(), SheetTab::updates);
+    EXPECT_EQ(presenter.tab(), SheetTab::Updates);
     EXPECT_TRUE(presenter.sidebarCollapsed());
     EXPECT_FALSE(presenter.detail());
     EXPECT_FALSE(presenter.showsWhatsNew());
@@ -135,25 +135,25 @@ TEST_F(SheetView, PageRequestsAndSwitchesResetWhatBelongsToThePage)
 {
     SheetViewPresenter &presenter = makePresenter();
     presenter.setDetail(makeRecord(QStringLiteral("a")));
-    model->setPendingPage(SheetTab::updates);
+    model->setPendingPage(SheetTab::Updates);
     EXPECT_FALSE(presenter.detail()) << "a request for the shown page still closes the detail";
     EXPECT_FALSE(model->pendingPage());
-    EXPECT_EQ(presenter.tab(), SheetTab::updates);
+    EXPECT_EQ(presenter.tab(), SheetTab::Updates);
 
-    presenter.setTab(SheetTab::apps);
+    presenter.setTab(SheetTab::Apps);
     presenter.setIgnoreSelection(idsOf({QStringLiteral("a")}));
     presenter.setScrollOffset(191);
     EXPECT_TRUE(presenter.scrolledPastHero());
-    presenter.setTab(SheetTab::ignored);
+    presenter.setTab(SheetTab::Ignored);
     EXPECT_TRUE(presenter.ignoreSelection().isEmpty());
     EXPECT_FALSE(presenter.scrolledPastHero());
 
     EXPECT_FALSE(presenter.backupsPageSeen());
-    model->setPendingPage(SheetTab::backups);
-    EXPECT_EQ(presenter.tab(), SheetTab::backups);
+    model->setPendingPage(SheetTab::Backups);
+    EXPECT_EQ(presenter.tab(), SheetTab::Backups);
     EXPECT_EQ(defaults.boolValue(QStringLiteral("backupsPageSeen")), true);
-    presenter.setTab(SheetTab::tools);
-    presenter.setTab(SheetTab::backups);
+    presenter.setTab(SheetTab::Tools);
+    presenter.setTab(SheetTab::Backups);
     EXPECT_TRUE(presenter.backupsPageSeen());
 }
 
@@ -164,9 +164,9 @@ TEST_F(SheetView, CompactBarTitlesAndTrailingByPage)
         SheetTab tab;
         const char *title;
         bool trailing;
-    } cases[] = {{SheetTab::apps, "Apps", true},        {SheetTab::updates, "Updates", true},
-                 {SheetTab::ignored, "Ignored", false}, {SheetTab::tools, "Tools", false},
-                 {SheetTab::history, "History", false}, {SheetTab::backups, "Backups", false}};
+    } cases[] = {{SheetTab::Apps, "Apps", true},        {SheetTab::Updates, "Updates", true},
+                 {SheetTab::Ignored, "Ignored", false}, {SheetTab::Tools, "Tools", false},
+                 {SheetTab::History, "History", false}, {SheetTab::Backups, "Backups", false}};
     for (const auto &c : cases) {
         presenter.setTab(c.tab);
         EXPECT_EQ(presenter.compactBarTitle(), QString::fromUtf8(c.title));
@@ -221,7 +221,7 @@ TEST_F(SheetView, StackAbovePageByPage)
     };
     EXPECT_EQ(stack(), QStringLiteral("banner, sharing, import 5, rollback Rolled"));
     for (const SheetTab tab :
-         {SheetTab::apps, SheetTab::ignored, SheetTab::tools, SheetTab::history, SheetTab::backups}) {
+         {SheetTab::Apps, SheetTab::Ignored, SheetTab::Tools, SheetTab::History, SheetTab::Backups}) {
         presenter.setTab(tab);
         EXPECT_EQ(stack(), QStringLiteral("banner, rollback Rolled")) << int(tab);
     }
@@ -283,7 +283,7 @@ TEST_F(SheetView, PillLayoutCountsThePickAgainstTheIgnoredApps)
     model->setIgnoredIDs(idsOf({QStringLiteral("b")}));
     EXPECT_FALSE(presenter.pillLayout().working);
     QSignalSpy changed(&presenter, &SheetViewPresenter::pillLayoutChanged);
-    presenter.setTab(SheetTab::apps);
+    presenter.setTab(SheetTab::Apps);
     presenter.setIgnoreSelection(idsOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(presenter.pillLayout(), (PillLayout{.working = true, .selecting = true, .ignore = 2, .restore = 1}));
     EXPECT_EQ(changed.size(), 1);
@@ -295,14 +295,14 @@ TEST_F(SheetView, PendingShowUpdatesRunsOnceOnAppearance)
 {
     shortcuts.setPendingAction(ShortcutAction::showUpdates);
     SheetViewPresenter &presenter = makePresenter();
-    presenter.setTab(SheetTab::tools);
+    presenter.setTab(SheetTab::Tools);
     presenter.setOnScreen(true);
-    EXPECT_EQ(presenter.tab(), SheetTab::updates);
+    EXPECT_EQ(presenter.tab(), SheetTab::Updates);
     EXPECT_FALSE(shortcuts.pendingAction());
-    presenter.setTab(SheetTab::tools);
+    presenter.setTab(SheetTab::Tools);
     presenter.setOnScreen(false);
     presenter.setOnScreen(true);
-    EXPECT_EQ(presenter.tab(), SheetTab::tools);
+    EXPECT_EQ(presenter.tab(), SheetTab::Tools);
 
     // Through the counter: performed each time, and left pending.
     shortcuts.setPendingAction(ShortcutAction::clearSelection);
@@ -314,7 +314,7 @@ TEST_F(SheetView, PendingShowUpdatesRunsOnceOnAppearance)
     shortcuts.setPendingAction(ShortcutAction::showApps);
     presenter.setOnScreen(false);
     presenter.setOnScreen(true);
-    EXPECT_EQ(presenter.tab(), SheetTab::tools) << "only showUpdates waits for an appearance";
+    EXPECT_EQ(presenter.tab(), SheetTab::Tools) << "only showUpdates waits for an appearance";
 }
 
 TEST_F(SheetView, WhatsNewOpensAfterAPauseAndEveryCloseMarksItSeen)

@@ -90,7 +90,7 @@ TEST_F(WindowQml, OpensOnUpdatesAndShowsTheCompactBarPastTheHeadline)
     window.show();
     SheetViewPresenter *presenter = presenterOf(*view);
     ASSERT_TRUE(presenter);
-    EXPECT_EQ(presenter->tab(), SheetTab::updates);
+    EXPECT_EQ(presenter->tab(), SheetTab::Updates);
     EXPECT_EQ(window.minimumWidth(), 1180);
     EXPECT_EQ(window.minimumHeight(), presenter->minimumHeight());
     EXPECT_EQ(clock.waiting(), 1) << "on screen: What's New waits to open";
@@ -101,7 +101,7 @@ TEST_F(WindowQml, OpensOnUpdatesAndShowsTheCompactBarPastTheHeadline)
     EXPECT_FALSE(presenter->scrolledPastHero());
     scroller->setProperty("contentY", 191);
     EXPECT_TRUE(presenter->scrolledPastHero());
-    presenter->setTab(SheetTab::history);
+    presenter->setTab(SheetTab::History);
     EXPECT_FALSE(presenter->scrolledPastHero());
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }

@@ -95,7 +95,7 @@ TEST_F(Sidebar, BackupsBadgeBeatsTheCountUntilThePageIsSeen)
     model->setWaitingReturnIDs({QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_EQ(bar.backupsBadge(), QStringLiteral("New"));
     EXPECT_EQ(bar.backupsCount(), 2) << "the view shows the badge in its place";
-    sheet->setTab(SheetTab::backups);
+    sheet->setTab(SheetTab::Backups);
     EXPECT_EQ(bar.backupsBadge(), QString());
     EXPECT_EQ(bar.backupsCount(), 2);
 }

@@ -189,7 +189,7 @@ TEST_F(StatusLine, LinksShowAppsAndOpenSettingsOnTheUpdatesTab)
 {
     StatusLinePresenter &line = makeStatusLine();
     model->setJobs({job(QStringLiteral("a"), LoaderCellState::queued)});
-    sheet->setTab(SheetTab::updates);
+    sheet->setTab(SheetTab::Updates);
     EXPECT_FALSE(line.appsActive());
     line.showApps();
     EXPECT_TRUE(line.appsActive());

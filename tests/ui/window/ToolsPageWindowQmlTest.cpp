@@ -33,7 +33,7 @@ TEST_F(ToolsPageWindowQml, TheToolsTabShowsThePageWithTheWindowsCheckControl)
 {
     const auto view = sheetView();
     ASSERT_TRUE(view);
-    windowOf(*view).setTab(SheetTab::tools);
+    windowOf(*view).setTab(SheetTab::Tools);
     QCoreApplication::processEvents();
     const QList<QQuickItem *> pages = itemsOf(view.get(), "ToolsPage");
     ASSERT_EQ(pages.size(), 1);

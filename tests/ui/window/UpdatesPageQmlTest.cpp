@@ -24,7 +24,7 @@ TEST_F(UpdatesPageQml, TheUpdatesTabShowsThePageWithItsTableAndTheHeaderBarInIts
     const auto view = sheetView();
     ASSERT_TRUE(view);
     SheetViewPresenter &window = windowOf(*view);
-    window.setTab(SheetTab::updates);
+    window.setTab(SheetTab::Updates);
     QCoreApplication::processEvents();
 
     const QList<QQuickItem *> pages = itemsOf(view.get(), "UpdatesPage");
@@ -47,7 +47,7 @@ TEST_F(UpdatesPageQml, ThePageIsJoinedToTheWindow)
     const auto view = sheetView();
     ASSERT_TRUE(view);
     SheetViewPresenter &window = windowOf(*view);
-    window.setTab(SheetTab::updates);
+    window.setTab(SheetTab::Updates);
     QCoreApplication::processEvents();
     QQuickItem *page = itemsOf(view.get(), "UpdatesPage").value(0);
     ASSERT_TRUE(page);
@@ -68,18 +68,18 @@ TEST_F(UpdatesPageQml, ThePageIsJoinedToTheWindow)
 
     const QPointer<UpdatesPagePresenter> left(presenter);
     presenter->viewAllApps();
-    EXPECT_EQ(window.tab(), SheetTab::apps);
+    EXPECT_EQ(window.tab(), SheetTab::Apps);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(itemsOf(view.get(), "UpdatesPage").isEmpty());
     EXPECT_FALSE(left);
-    window.setTab(SheetTab::updates);
+    window.setTab(SheetTab::Updates);
     QCoreApplication::processEvents();
     QQuickItem *again = itemsOf(view.get(), "UpdatesPage").value(0);
     ASSERT_TRUE(again);
 
     model->setRecords({});
     again->findChild<UpdatesPagePresenter *>()->viewHistory();
-    EXPECT_EQ(window.tab(), SheetTab::history);
+    EXPECT_EQ(window.tab(), SheetTab::History);
 }
 
 // The model's notice shows as the completion toast in the window's floating stack, and leaves
@@ -107,7 +107,7 @@ TEST_F(UpdatesPageQml, TheWindowShowsTheCompletionToast)
 TEST_F(UpdatesPageQml, AHighlightedUpdateIsScrolledToTheMiddle)
 {
     harness.runMotionOn(clock);
-    const auto view = shownWithPending(30, SheetTab::updates);
+    const auto view = shownWithPending(30, SheetTab::Updates);
     ASSERT_TRUE(view);
     // The page's entrance settles first: the scroll aims at where the row is when it starts.
     harness.passFrames(std::chrono::milliseconds(1000));
