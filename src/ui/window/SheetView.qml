@@ -23,7 +23,7 @@ import "PageList.js" as PageList
 //   updater              the program's own updater, or null where none runs
 //   pageHost             makes the built pages' presenters for a page view and this one
 //                        (updatesPageFor, updatesTableFor, inventoryPageFor, inventoryListFor,
-//                        ignoredPageFor, toolsPageFor, historyPageFor), the completion toast's
+//                        ignoredPageFor, historyPageFor), the completion toast's
 //                        (completionToastFor) and opens an app's detail (showDetail); without it
 //                        every page is a placeholder
 //                        and no toast shows
@@ -42,7 +42,7 @@ Item {
     readonly property QtObject toastPresenter: pageHost !== null ? pageHost.completionToastFor(root) : null
     readonly property bool showsAppsPage: pageHost !== null && presenter.tab === 0
     readonly property bool showsIgnoredPage: pageHost !== null && presenter.tab === 2
-    readonly property bool showsToolsPage: pageHost !== null && presenter.tab === 3
+    readonly property bool showsToolsPage: pageHost !== null && context !== null && presenter.tab === 3
     readonly property bool showsHistoryPage: pageHost !== null && presenter.tab === 4
     readonly property bool showsBackupsPage: pageHost !== null && presenter.tab === 5 && pageHost.makesBackupsPage()
     // The page shown, as the sidebar lists it.
@@ -544,9 +544,7 @@ Item {
         id: toolsPage
 
         ToolsPage {
-            id: tools
-
-            parts: root.pageHost.toolsPageFor(tools, root)
+            context: root.context
             checkControl: toolsCheck
         }
     }
