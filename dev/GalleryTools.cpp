@@ -1,5 +1,6 @@
 #include "GalleryTools.h"
 
+#include "core/Clock.h"
 #include "model/QuillmossModel.h"
 #include "platform/Platform.h"
 #include "support/ScopedEnv.h"
@@ -7,7 +8,6 @@
 #include "tools/ToolFailureText.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/tools/SystemClipboard.h"
-#include "ui/tools/ToolsPageParts.h"
 #include "ui/tools/ToolsPagePresenter.h"
 
 #include <QTextStream>
@@ -53,13 +53,13 @@ GalleryTools::GalleryTools(Foundation &foundation)
     defaults.setString(QString::fromLatin1(ToolsPagePresenter::collapsedKey), QStringLiteral("pnpm"));
 
     m_clipboard = std::make_unique<SystemClipboard>();
-    m_parts = std::make_unique<ToolsPageParts>(ToolsPageParts::Stores{.center = center,
-                                                                      .model = wiring.model(),
-                                                                      .defaults = defaults,
-                                                                      .clock = wiring.platform().clock,
-                                                                      .clipboard = *m_clipboard,
-                                                                      .labelWidths = foundation.labelWidths(),
-                                                                      .translator = foundation.translator()});
+    m_context = std::make_unique<QQmlPropertyMap>();
+    m_context->insert({{QStringLiteral("tools"), QVariant::fromValue<ToolCenter *>(&center)},
+                       {QStringLiteral("model"), QVariant::fromValue<QuillmossModel *>(&wiring.model())},
+                       {QStringLiteral("defaults"), QVariant::fromValue<UserDefaults *>(&defaults)},
+                       {QStringLiteral("foundation"), QVariant::fromValue<Foundation *>(&foundation)},
+                       {QStringLiteral("clipboard"), QVariant::fromValue(m_clipboard.get())},
+                       {QStringLiteral("clock"), QVariant::fromValue<Clock *>(&wiring.platform().clock)}});
 }
 
 GalleryTools::~GalleryTools() = default;

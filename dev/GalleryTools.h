@@ -2,8 +2,8 @@
 
 #include "ScannedSampleMac.h"
 #include "support/FakeToolManagers.h"
-#include "ui/tools/ToolsPageParts.h"
 
+#include <QQmlPropertyMap>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -14,26 +14,27 @@ class Clipboard;
 class Foundation;
 } // namespace quillmoss
 
-// The Tools page's parts over the sample Mac's tool center after one check of the stand-in
+// The Tools page's context over the sample Mac's tool center after one check of the stand-in
 // managers of `tools check --sample`, every manager on: Homebrew with a broken tool and a
 // queued row, npm with a row whose update failed for want of an administrator (so it offers
 // its command) and one ticked, pnpm collapsed and uv being checked.
 class GalleryTools
 {
 public:
-    // `foundation` is the gallery engine's; it must outlive the parts.
+    // `foundation` is the gallery engine's; it must outlive the context.
     explicit GalleryTools(quillmoss::Foundation &foundation);
     GalleryTools(const GalleryTools &) = delete;
     GalleryTools &operator=(const GalleryTools &) = delete;
     ~GalleryTools();
 
     // None when the sample could not be made (the reason is on stderr).
-    quillmoss::ToolsPageParts *parts() { return m_parts.get(); }
+    // What the page reads of its window: tools, model, defaults, foundation, clipboard and clock.
+    QObject *context() { return m_context.get(); }
 
 private:
     ScannedSampleMac m_mac;
     QTemporaryDir m_folder;
     std::optional<quillmoss::test::FakeToolManagers> m_managers;
     std::unique_ptr<quillmoss::Clipboard> m_clipboard;
-    std::unique_ptr<quillmoss::ToolsPageParts> m_parts;
+    std::unique_ptr<QQmlPropertyMap> m_context;
 };

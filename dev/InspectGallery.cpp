@@ -480,9 +480,9 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         }
         if (sheet.takesTools) {
             tools = std::make_unique<GalleryTools>(foundation);
-            if (!tools->parts())
+            if (!tools->context())
                 return 1;
-            initial.insert(QStringLiteral("parts"), QVariant::fromValue<QObject *>(tools->parts()));
+            initial.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(tools->context()));
         }
         if (sheet.takesHistory) {
             history = std::make_unique<GalleryHistory>();

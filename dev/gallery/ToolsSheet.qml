@@ -10,7 +10,7 @@ import QtQuick
 Rectangle {
     id: sheet
 
-    required property QtObject parts
+    required property QtObject context
     property bool ready: false
 
     width: 1040
@@ -24,7 +24,7 @@ Rectangle {
         x: 24
         y: 24
         width: sheet.width - 48
-        parts: sheet.parts
+        context: sheet.context
         checkControl: RescanControl {}
     }
     Timer {

@@ -172,7 +172,7 @@ void QuillmossApp::buildScenes()
                                                                           .commands = m_menuCommands.get(),
                                                                           .updates = m_selfUpdates.get()});
     MainWindowContext &main = m_contexts->main();
-    m_sheetHost = std::make_unique<SheetHost>(m_contexts->sheetStores(), *main.dockTile(), *main.clipboard());
+    m_sheetHost = std::make_unique<SheetHost>(m_contexts->sheetStores(), *main.dockTile());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};
     QVariantMap sheetRoots = roots;

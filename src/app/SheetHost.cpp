@@ -37,8 +37,6 @@
 #include "ui/settings/SettingsState.h"
 #include "ui/settings/SettingsWindowPresenter.h"
 #include "ui/settings/SupportFeedbackPresenter.h"
-#include "ui/tools/SystemClipboard.h"
-#include "ui/tools/ToolsPageParts.h"
 #include "ui/window/HeaderPresenter.h"
 #include "ui/window/SidebarPresenter.h"
 #include "ui/window/StatusLinePresenter.h"
@@ -74,16 +72,13 @@ SheetHost::SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObjec
     : QObject(parent)
     , m_stores(std::move(stores))
     , m_badge(std::move(badge))
-    , m_ownClipboard(std::make_unique<SystemClipboard>())
     , m_ownDockTile(std::make_unique<DockTile>(*m_badge))
-    , m_clipboard(*m_ownClipboard)
     , m_dockTile(*m_ownDockTile)
 {}
 
-SheetHost::SheetHost(Stores stores, DockTile &dockTile, Clipboard &clipboard, QObject *parent)
+SheetHost::SheetHost(Stores stores, DockTile &dockTile, QObject *parent)
     : QObject(parent)
     , m_stores(std::move(stores))
-    , m_clipboard(clipboard)
     , m_dockTile(dockTile)
 {}
 
@@ -268,25 +263,6 @@ QObject *SheetHost::ignoredPageFor(QObject *page, QObject *sheetView)
     if (!window)
         return nullptr;
     return makeIgnoredPage(*page, *window, m_stores);
-}
-
-QObject *SheetHost::toolsPageFor(QObject *page, QObject *sheetView)
-{
-    if (!page || !sheetView || !m_stores.foundation)
-        return nullptr;
-    if (auto *made = page->findChild<ToolsPageParts *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    Foundation &foundation = *m_stores.foundation;
-    auto *parts = new ToolsPageParts({.center = m_stores.tools,
-                                      .model = m_stores.model,
-                                      .defaults = m_stores.defaults,
-                                      .clock = m_stores.clock,
-                                      .clipboard = m_clipboard,
-                                      .labelWidths = foundation.labelWidths(),
-                                      .translator = foundation.translator()},
-                                     page);
-    QJSEngine::setObjectOwnership(parts, QJSEngine::CppOwnership);
-    return parts;
 }
 
 QObject *SheetHost::historyPageFor(QObject *page, QObject *sheetView)

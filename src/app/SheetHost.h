@@ -21,7 +21,6 @@ namespace quillmoss {
 
 class AppActivation;
 class AppLocator;
-class Clipboard;
 class Clock;
 class FileChooser;
 class FeedSession;
@@ -114,8 +113,8 @@ public:
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
-    // The same over a Dock tile and a clipboard kept elsewhere; both must outlive the host.
-    SheetHost(Stores stores, DockTile &dockTile, Clipboard &clipboard, QObject *parent = nullptr);
+    // The same over a Dock tile kept elsewhere, which must outlive the host.
+    SheetHost(Stores stores, DockTile &dockTile, QObject *parent = nullptr);
     ~SheetHost() override;
 
     // The presenter of `view`, made on the first call and destroyed with `view`.
@@ -136,10 +135,6 @@ public:
     Q_INVOKABLE QObject *inventoryPageFor(QObject *page, QObject *sheetView);
     Q_INVOKABLE QObject *inventoryListFor(QObject *page, QObject *sheetView);
     Q_INVOKABLE QObject *ignoredPageFor(QObject *page, QObject *sheetView);
-    // The parts of the Tools page view `page` (its presenters, and the makers of its cards', rows'
-    // and command lines' presenters), made on the first call and destroyed with `page`; none
-    // without a foundation.
-    Q_INVOKABLE QObject *toolsPageFor(QObject *page, QObject *sheetView);
     // The History page's presenter, made on the first call and destroyed with `page`; none
     // without a foundation.
     Q_INVOKABLE QObject *historyPageFor(QObject *page, QObject *sheetView);
@@ -192,9 +187,7 @@ private:
 
     Stores m_stores;
     std::unique_ptr<LauncherBadge> m_badge;
-    std::unique_ptr<Clipboard> m_ownClipboard;
     std::unique_ptr<DockTile> m_ownDockTile;
-    Clipboard &m_clipboard;
     DockTile &m_dockTile;
 };
 

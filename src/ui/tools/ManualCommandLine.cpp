@@ -1,19 +1,27 @@
 #include "ui/tools/ManualCommandLine.h"
 
-#include "core/Clock.h"
 #include "core/TaskHandle.h"
 #include "records/AppLanguage.h"
-#include "ui/tools/Clipboard.h"
 
 #include <QPointer>
 
 namespace quillmoss {
 
-ManualCommandLine::ManualCommandLine(Clipboard &clipboard, Clock &clock, QObject *parent)
-    : QObject(parent)
-    , m_clipboard(clipboard)
-    , m_clock(clock)
+ManualCommandLine::ManualCommandLine(QObject *parent)
+    : QmlPresenter(parent)
 {}
+
+ManualCommandLine::ManualCommandLine(Clipboard &clipboard, Clock &clock, QObject *parent)
+    : QmlPresenter(parent)
+    , m_clipboard(&clipboard)
+    , m_clock(&clock)
+{}
+
+void ManualCommandLine::componentComplete()
+{
+    if (m_clipboard && m_clock)
+        QmlPresenter::componentComplete();
+}
 
 void ManualCommandLine::setCommand(const QString &command)
 {
@@ -30,11 +38,11 @@ QString ManualCommandLine::buttonTitle() const
 
 void ManualCommandLine::copy()
 {
-    m_clipboard.putText(m_command);
+    m_clipboard->putText(m_command);
     setCopied(true);
     // The wait outlives the view: a line that has gone simply has no title to reset.
     QPointer<ManualCommandLine> self(this);
-    Clock *clock = &m_clock;
+    Clock *clock = m_clock;
     TaskHandle::start([self, clock](CancelToken cancel) -> QCoro::Task<void> {
         co_await clock->sleepFor(copiedFor, cancel);
         if (self)

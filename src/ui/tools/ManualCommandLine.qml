@@ -1,20 +1,23 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
+import Quillmoss.Tools
 import QtQuick
 import QtQuick.Templates as T
 
 // A command the user runs in Terminal, in the monospaced face on one line, with a Copy button
 // that reads "Copied" for a moment after each click. A command too long for the line shows its
 // beginning and end around an ellipsis; one that fits can be selected in part.
-//   parts     the page's ToolsPageParts, which makes the line's presenter; empty without it
+//   clipboard, clock   the window's, which Copy writes to and times "Copied" by; Copy does
+//                      nothing without them
 //   command   the whole command, which Copy puts on the clipboard
 // The width is the user's.
 Item {
     id: line
 
-    property QtObject parts: null
+    property var clipboard
+    property var clock
     property string command
-    readonly property QtObject presenter: parts !== null ? parts.commandLineFor(line) : null
+    readonly property QtObject presenter: commandLine.ready ? commandLine : null
     readonly property font commandFont: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
     readonly property real textWidth: Math.max(0, width - copy.width - 8)
     readonly property bool fits: fullWidth.advanceWidth <= textWidth
@@ -22,11 +25,12 @@ Item {
     implicitWidth: fullWidth.advanceWidth + 8 + copy.implicitWidth
     implicitHeight: Math.max(cut.implicitHeight, copy.implicitHeight) + 2
 
-    Binding {
-        target: line.presenter
-        property: "command"
-        value: line.command
-        when: line.presenter !== null
+    CommandLinePresenter {
+        id: commandLine
+
+        clipboard: line.clipboard
+        clock: line.clock
+        command: line.command
     }
     TextMetrics {
         id: fullWidth

@@ -21,14 +21,31 @@ bool canBeTicked(const ToolCenter &center, const ToolUpdate &row)
 
 } // namespace
 
+ToolCardPresenter::ToolCardPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 ToolCardPresenter::ToolCardPresenter(ToolCenter &center, ToolManagerID manager, QObject *parent)
-    : QObject(parent)
-    , m_center(center)
+    : QmlPresenter(parent)
+    , m_center(&center)
     , m_manager(manager)
 {
+    start();
+}
+
+void ToolCardPresenter::componentComplete()
+{
+    if (m_center && m_model)
+        QmlPresenter::componentComplete();
+}
+
+void ToolCardPresenter::start()
+{
+    if (m_model)
+        m_rows.setSources(*m_center, *m_model);
     for (auto signal : {&ToolCenter::statesChanged, &ToolCenter::updatesChanged, &ToolCenter::rowStatesChanged,
                         &ToolCenter::selectionChanged})
-        connect(&m_center, signal, this, &ToolCardPresenter::changed);
+        connect(m_center, signal, this, &ToolCardPresenter::changed);
     connect(this, &ToolCardPresenter::changed, this, [this] { m_rows.setRowIDs(rowIDs()); });
     m_rows.setRowIDs(rowIDs());
 }
@@ -65,13 +82,13 @@ void ToolCardPresenter::setCollapsed(bool collapsed)
 
 QList<ToolUpdate> ToolCardPresenter::visibleRows() const
 {
-    return visibleToolUpdates(m_center, m_manager, m_query);
+    return visibleToolUpdates(*m_center, m_manager, m_query);
 }
 
 QList<ToolUpdate> ToolCardPresenter::selectableRows() const
 {
     QList<ToolUpdate> rows = visibleRows();
-    rows.removeIf([this](const ToolUpdate &row) { return !canBeTicked(m_center, row); });
+    rows.removeIf([this](const ToolUpdate &row) { return !canBeTicked(*m_center, row); });
     return rows;
 }
 
@@ -79,7 +96,7 @@ int ToolCardPresenter::pendingCount() const
 {
     int count = 0;
     for (const ToolUpdate &row : visibleRows()) {
-        if (m_center.rowStates().value(row.id()).kind != ToolCenter::RowState::Kind::updated)
+        if (m_center->rowStates().value(row.id()).kind != ToolCenter::RowState::Kind::updated)
             ++count;
     }
     return count;
@@ -92,7 +109,7 @@ QString ToolCardPresenter::displayName() const
 
 QString ToolCardPresenter::statusText() const
 {
-    const Kind state = m_center.states().value(m_manager).kind;
+    const Kind state = m_center->states().value(m_manager).kind;
     switch (state) {
     case Kind::unchecked:
         return localizedInAppLanguage("checking…");
@@ -122,7 +139,7 @@ ToolCardPresenter::Body ToolCardPresenter::body() const
     if (m_collapsed)
         return Body::none;
     const bool rows = !visibleRows().isEmpty();
-    switch (m_center.states().value(m_manager).kind) {
+    switch (m_center->states().value(m_manager).kind) {
     case Kind::off:
         return rows ? Body::rows : Body::everything;
     case Kind::unchecked:
@@ -155,7 +172,7 @@ bool ToolCardPresenter::showsColumnTitles() const
 
 bool ToolCardPresenter::showsInstallHint() const
 {
-    return m_center.states().value(m_manager).kind == Kind::missing;
+    return m_center->states().value(m_manager).kind == Kind::missing;
 }
 
 QStringList ToolCardPresenter::rowIDs() const
@@ -169,7 +186,7 @@ QStringList ToolCardPresenter::rowIDs() const
 bool ToolCardPresenter::allSelected() const
 {
     for (const ToolUpdate &row : selectableRows()) {
-        if (!m_center.selection().contains(row.id()))
+        if (!m_center->selection().contains(row.id()))
             return false;
     }
     return true;
@@ -182,7 +199,7 @@ QString ToolCardPresenter::progressText() const
 
 QString ToolCardPresenter::failureText() const
 {
-    return m_center.states().value(m_manager).failure;
+    return m_center->states().value(m_manager).failure;
 }
 
 QString ToolCardPresenter::everythingText() const
@@ -223,19 +240,19 @@ QString ToolCardPresenter::leadingName() const
 void ToolCardPresenter::toggleAll()
 {
     const bool checked = allSelected();
-    ToolCenter::Selection selection = m_center.selection();
+    ToolCenter::Selection selection = m_center->selection();
     for (const ToolUpdate &row : selectableRows()) {
         if (checked)
             selection.remove(row.id());
         else
             selection.insert(row.id());
     }
-    m_center.setSelection(selection);
+    m_center->setSelection(selection);
 }
 
 void ToolCardPresenter::retry()
 {
-    QPointer<ToolCenter> center(&m_center);
+    QPointer<ToolCenter> center(m_center);
     const ToolManagerID manager = m_manager;
     TaskHandle::start([center, manager](CancelToken) -> QCoro::Task<void> {
         if (center)

@@ -1,25 +1,32 @@
 #pragma once
 
+#include "model/QuillmossModel.h"
+#include "tools/ToolCenter.h"
 #include "tools/ToolManagerID.h"
 #include "tools/ToolUpdate.h"
+#include "ui/foundation/QmlPresenter.h"
 #include "ui/tools/ToolRowListModel.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
 
-class ToolCenter;
-
 // One manager's card on the Tools page: its status, which parts it shows for the manager's
 // state, the rows that match the page's query and the select-all checkbox over them. The page
-// owns the order and the collapsed set; the card only reads what it is given.
-class ToolCardPresenter : public QObject
+// owns the order and the collapsed set; the card only reads what it is given. A card view
+// declares it over its window's tool center and model.
+class ToolCardPresenter : public QmlPresenter
 {
     Q_OBJECT
-    Q_PROPERTY(QString manager READ managerName WRITE setManagerName NOTIFY changed)
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::ToolCenter *tools MEMBER m_center REQUIRED)
+    // What the rows' presenters read.
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(QString manager READ managerName WRITE setManagerName NOTIFY changed REQUIRED)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
     Q_PROPERTY(bool isCollapsed READ isCollapsed WRITE setCollapsed NOTIFY changed)
     Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
@@ -31,7 +38,7 @@ class ToolCardPresenter : public QObject
     Q_PROPERTY(double verticalPadding READ verticalPadding NOTIFY changed)
     Q_PROPERTY(bool showsColumnTitles READ showsColumnTitles NOTIFY changed)
     Q_PROPERTY(bool showsInstallHint READ showsInstallHint NOTIFY changed)
-    // The rows that match the query: {rowId}.
+    // The rows that match the query: {rowId, row}, where `row` is the row's presenter.
     Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
     Q_PROPERTY(bool allSelected READ allSelected NOTIFY changed)
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
@@ -42,7 +49,9 @@ public:
     enum class Body { none, rows, progress, failure, everything };
     enum class Leading { none, checkbox, spacer };
 
-    // `center` must outlive it.
+    // For QML, which sets the required properties and then starts it.
+    explicit ToolCardPresenter(QObject *parent = nullptr);
+    // Started at once; `center` must outlive it. Its rows have no presenters.
     explicit ToolCardPresenter(ToolCenter &center, ToolManagerID manager = ToolManagerID::homebrew,
                                QObject *parent = nullptr);
 
@@ -77,6 +86,9 @@ public:
     QString bodyName() const;
     QString leadingName() const;
 
+    // Starts only with the center and the model set: a card without them stays empty.
+    void componentComplete() override;
+
     // Selects every selectable row, or clears them when all are selected, in one assignment.
     Q_INVOKABLE void toggleAll();
     Q_INVOKABLE void retry();
@@ -84,9 +96,13 @@ public:
 Q_SIGNALS:
     void changed();
 
+protected:
+    void start() override;
+
 private:
-    ToolCenter &m_center;
-    ToolManagerID m_manager;
+    ToolCenter *m_center = nullptr;
+    QuillmossModel *m_model = nullptr;
+    ToolManagerID m_manager = ToolManagerID::homebrew;
     QString m_query;
     bool m_collapsed = false;
     ToolRowListModel m_rows;

@@ -57,7 +57,7 @@ QFont ToolColumnWidths::statusFont()
 
 double ToolColumnWidths::tagColumnWidth(LabelWidthCache &cache, const AppTranslator &translator)
 {
-    return widestLabelWidth(cache, translator, tagLabels(), tagFont(), true, 0.4, 12, 72, 140);
+    return widestLabelWidth(cache, translator, tagLabels(), tagFont(), true, 0.4, 12, narrowestTagColumn, 140);
 }
 
 double ToolColumnWidths::actionColumnWidth(LabelWidthCache &cache, const AppTranslator &translator)
@@ -66,7 +66,7 @@ double ToolColumnWidths::actionColumnWidth(LabelWidthCache &cache, const AppTran
     const double statuses =
         widestLabelWidth(cache, translator, statusLabels(), statusFont(), false, 0.22, 0, 0, unbounded);
     const double status = statuses > 0 ? statuses + 10 : 0;
-    return std::clamp(std::max(buttons, status), 104.0, 180.0);
+    return std::clamp(std::max(buttons, status), narrowestActionColumn, 180.0);
 }
 
 } // namespace quillmoss

@@ -14,6 +14,9 @@ class LabelWidthCache;
 class ToolColumnWidths
 {
 public:
+    static constexpr double narrowestTagColumn = 72;
+    static constexpr double narrowestActionColumn = 104;
+
     static QStringList tagLabels();
     static QStringList buttonLabels();
     static QStringList statusLabels();

@@ -1,6 +1,7 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
+import Quillmoss.Tools
 import QtQuick
 import QtQuick.Templates as T
 
@@ -8,17 +9,19 @@ import QtQuick.Templates as T
 // title button that collapses the card, its status, the install hint, the column titles and the
 // reorder menu; under a rule, the rows that match the page's query, or the check's progress, its
 // failure with "Try again", or the word that nothing is behind. Every rule is the presenter's.
-//   parts          the page's ToolsPageParts, which makes the card's and its rows' presenters
+//   context        what the window is built over: its tools, model, clipboard and clock; the
+//                  card is empty without it
 //   manager        the manager's raw value
 //   query          the page's search text
 //   isCollapsed, canReorder, canMoveUp, canMoveDown   as the page decides
 //   colVersion     each version column
+//   tagWidth, actionWidth   the tag and action columns every card shares
 //   toggleCollapsed(), moveUp(), moveDown()           for the page to answer
 // The width is the page's.
 Rectangle {
     id: card
 
-    property QtObject parts: null
+    property QtObject context: null
     property string manager: "homebrew"
     property string query
     property bool isCollapsed: false
@@ -26,9 +29,9 @@ Rectangle {
     property bool canMoveUp: false
     property bool canMoveDown: false
     property real colVersion: 106
-    readonly property QtObject presenter: parts !== null ? parts.cardFor(card) : null
-    readonly property real tagWidth: parts !== null ? parts.tagColumnWidth : 72
-    readonly property real actionWidth: parts !== null ? parts.actionColumnWidth : 104
+    property real tagWidth: 72
+    property real actionWidth: 104
+    readonly property QtObject presenter: cardPresenter.ready ? cardPresenter : null
 
     signal toggleCollapsed
     signal moveUp
@@ -41,23 +44,14 @@ Rectangle {
     border.width: 1
     border.color: Palette.border
 
-    Binding {
-        target: card.presenter
-        property: "manager"
-        value: card.manager
-        when: card.presenter !== null
-    }
-    Binding {
-        target: card.presenter
-        property: "query"
-        value: card.query
-        when: card.presenter !== null
-    }
-    Binding {
-        target: card.presenter
-        property: "isCollapsed"
-        value: card.isCollapsed
-        when: card.presenter !== null
+    ToolCardPresenter {
+        id: cardPresenter
+
+        tools: card.context !== null ? card.context.tools : null
+        model: card.context !== null ? card.context.model : null
+        manager: card.manager
+        query: card.query
+        isCollapsed: card.isCollapsed
     }
 
     Loader {
@@ -282,7 +276,7 @@ Rectangle {
                 model: card.presenter.rows
 
                 delegate: Column {
-                    required property string rowId
+                    required property QtObject row
                     required property int index
 
                     width: parent.width
@@ -293,8 +287,9 @@ Rectangle {
                     }
                     ToolRow {
                         width: parent.width
-                        parts: card.parts
-                        rowID: rowId
+                        presenter: row
+                        clipboard: card.context.clipboard
+                        clock: card.context.clock
                         versionWidth: card.colVersion
                         tagWidth: card.tagWidth
                         actionWidth: card.actionWidth

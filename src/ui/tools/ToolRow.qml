@@ -7,20 +7,20 @@ import QtQuick
 // failure, with the command to run by hand when there is one), the installed and the offered
 // version, its warning tag and the action cell, each in a column the card shares with every
 // other toolRow.presenter. A click outside the controls does nothing.
-//   parts           the page's ToolsPageParts, which makes the row's presenter
-//   rowID           the row's id; nothing shows while no manager lists it
+//   presenter       the row's ToolRowPresenter; nothing shows without it
+//   clipboard, clock   what the command line's Copy button uses
 //   versionWidth    each version column
 //   tagWidth, actionWidth   the tag and action columns
 // The width is the card's.
 Item {
     id: toolRow
 
-    property QtObject parts: null
-    property string rowID
+    property QtObject presenter: null
+    property var clipboard
+    property var clock
     property real versionWidth: 106
     property real tagWidth: 72
     property real actionWidth: 104
-    readonly property QtObject presenter: parts !== null && rowID !== "" ? parts.rowFor(toolRow, rowID) : null
     readonly property bool hovering: hover.hovered
 
     implicitWidth: 720
@@ -101,7 +101,8 @@ Item {
                     objectName: "commandLine"
                     width: parent.width
                     visible: toolRow.presenter.command !== ""
-                    parts: toolRow.parts
+                    clipboard: toolRow.clipboard
+                    clock: toolRow.clock
                     command: toolRow.presenter.command
                 }
             }
@@ -208,7 +209,6 @@ Item {
                     ToolRowStatus {
                         objectName: "rowStatus"
                         anchors.verticalCenter: parent.verticalCenter
-                        parts: toolRow.parts
                         name: toolRow.presenter.name
                         rowState: toolRow.presenter.statusState
                     }
@@ -225,7 +225,6 @@ Item {
 
                 ToolRowStatus {
                     objectName: "rowStatus"
-                    parts: toolRow.parts
                     name: toolRow.presenter.name
                     rowState: toolRow.presenter.statusState
                 }

@@ -4,14 +4,18 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
 
 // The status cell of a tool row that is queued, being updated or just updated: the state word,
-// its ink, and the bar under it (a fraction, or none while the update runs).
+// its ink, and the bar under it (a fraction, or none while the update runs). The cell's view
+// declares it; it needs nothing of the app.
 class ToolRowStatus : public QObject
 {
     Q_OBJECT
+    // The view of the same name is the module's ToolRowStatus.
+    QML_NAMED_ELEMENT(ToolRowStatusPresenter)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     // "queued", "updating" or "updated".
     Q_PROPERTY(QString state READ stateName WRITE setStateName NOTIFY changed)

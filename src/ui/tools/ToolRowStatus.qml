@@ -1,37 +1,30 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
+import Quillmoss.Tools
 import QtQuick
 
 // The status cell of a tool row that is queued, being updated or just updated: the state word
 // over a bar 82 × 3, trailing-aligned; a new word cross-fades in. Assistive technology hears the
 // tool's name and the word as one element.
-//   parts      the page's ToolsPageParts, which makes the cell's presenter; empty without it
 //   name       the tool's name
 //   rowState   "queued", "updating" or "updated"
 Column {
     id: cell
 
-    property QtObject parts: null
     property string name
     property string rowState: "queued"
-    readonly property QtObject presenter: parts !== null ? parts.statusFor(cell) : null
+    readonly property QtObject presenter: status
 
     spacing: Metrics.spacingTight
     Accessible.role: Accessible.StaticText
     Accessible.name: presenter !== null ? presenter.accessibleName : ""
 
-    Binding {
-        target: cell.presenter
-        property: "name"
-        value: cell.name
-        when: cell.presenter !== null
-    }
-    Binding {
-        target: cell.presenter
-        property: "state"
-        value: cell.rowState
-        when: cell.presenter !== null
+    ToolRowStatusPresenter {
+        id: status
+
+        name: cell.name
+        state: cell.rowState
     }
 
     Text {

@@ -1,6 +1,7 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
+import Quillmoss.Tools
 import QtQuick
 
 // The Tools page's column: the headline with the check control and the Update button (or the
@@ -8,19 +9,29 @@ import QtQuick
 // is on, what shows when the query matches nothing, and the managers that are off; while none
 // is on, the set-up view that offers to turn one on. The question that turns a manager on is
 // modal over the window. Every rule is the presenters'; this lays them out.
-//   parts          the page's ToolsPageParts, made for this view; the page is empty without it
+//   context        what the window is built over: its tools, model, defaults, foundation,
+//                  clipboard and clock; the page is empty without it
 //   checkControl   the window's check control (stamp, scanning, busyLabel, progress, rescan()),
 //                  or null for none
 // The width is the host's; the height is its own.
 Item {
     id: page
 
-    property QtObject parts: null
+    property QtObject context: null
     property Component checkControl: null
-    readonly property QtObject presenter: parts !== null ? parts.page : null
+    readonly property QtObject presenter: pagePresenter.ready ? pagePresenter : null
     implicitHeight: body.height
 
-    // Nothing shows until the parts are there: every binding below reads them.
+    ToolsPagePresenter {
+        id: pagePresenter
+
+        tools: page.context !== null ? page.context.tools : null
+        model: page.context !== null ? page.context.model : null
+        defaults: page.context !== null ? page.context.defaults : null
+        foundation: page.context !== null ? page.context.foundation : null
+    }
+
+    // Nothing shows until the presenter has started: every binding below reads it.
     Loader {
         id: body
 
@@ -29,7 +40,7 @@ Item {
         sourceComponent: column
     }
     ToolEnableConfirmation {
-        confirmation: page.parts !== null ? page.parts.confirmation : null
+        confirmation: page.presenter !== null ? page.presenter.confirmation : null
     }
 
     Component {
@@ -168,7 +179,7 @@ Item {
 
                 BrokenToolsNotice {
                     width: page.width
-                    notice: page.parts.notice
+                    notice: page.presenter.notice
                 }
             }
             SearchField {
@@ -213,7 +224,9 @@ Item {
                         ToolManagerCard {
                             objectName: "card_" + entering.manager
                             width: page.width
-                            parts: page.parts
+                            context: page.context
+                            tagWidth: page.presenter.tagColumnWidth
+                            actionWidth: page.presenter.actionColumnWidth
                             manager: entering.manager
                             query: entering.query
                             isCollapsed: entering.isCollapsed

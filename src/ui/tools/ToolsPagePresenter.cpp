@@ -4,31 +4,64 @@
 #include "model/QuillmossModel.h"
 #include "platform/UserDefaults.h"
 #include "records/AppLanguage.h"
+#include "records/AppTranslator.h"
 #include "tools/ToolCenter.h"
+#include "ui/tools/BrokenToolsNoticePresenter.h"
 #include "ui/tools/ToolCardOrder.h"
+#include "ui/tools/ToolColumnWidths.h"
+#include "ui/tools/ToolEnableConfirmation.h"
 #include "ui/tools/VisibleToolUpdates.h"
 
+#include <QJSEngine>
 #include <QPointer>
 
 #include <algorithm>
 
 namespace quillmoss {
 
+namespace {
+
+// QML must never delete what C++ parents.
+template <typename T>
+T *keptByCpp(T *object)
+{
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
+}
+
+} // namespace
+
+ToolsPagePresenter::ToolsPagePresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 ToolsPagePresenter::ToolsPagePresenter(ToolCenter &center, QuillmossModel &model, UserDefaults &defaults,
-                                       QObject *parent)
-    : QObject(parent)
-    , m_center(center)
-    , m_model(model)
-    , m_defaults(defaults)
+                                       Foundation *foundation, QObject *parent)
+    : QmlPresenter(parent)
+    , m_center(&center)
+    , m_model(&model)
+    , m_defaults(&defaults)
+    , m_foundation(foundation)
+{
+    start();
+}
+
+void ToolsPagePresenter::componentComplete()
+{
+    if (m_center && m_model && m_defaults && m_foundation)
+        QmlPresenter::componentComplete();
+}
+
+void ToolsPagePresenter::start()
 {
     for (auto signal : {&ToolCenter::statesChanged, &ToolCenter::updatesChanged, &ToolCenter::rowStatesChanged,
                         &ToolCenter::lastCheckedChanged, &ToolCenter::selectionChanged, &ToolCenter::enabledIDsChanged,
                         &ToolCenter::workerChanged, &ToolCenter::brokenToolsChanged, &ToolCenter::isRepairingChanged,
                         &ToolCenter::runTotalChanged, &ToolCenter::runDoneChanged, &ToolCenter::isCheckingChanged,
                         &ToolCenter::checkProgressChanged})
-        connect(&m_center, signal, this, &ToolsPagePresenter::changed);
-    connect(&m_model, &QuillmossModel::isBusyChanged, this, &ToolsPagePresenter::changed);
-    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
+        connect(m_center, signal, this, &ToolsPagePresenter::changed);
+    connect(m_model, &QuillmossModel::isBusyChanged, this, &ToolsPagePresenter::changed);
+    connect(m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
         // The prompt's list and the stamp's time are written in the app language.
         if (key == QLatin1String(orderKey) || key == QLatin1String(collapsedKey) || key == QLatin1String("appLanguage"))
             Q_EMIT changed();
@@ -39,13 +72,44 @@ ToolsPagePresenter::ToolsPagePresenter(ToolCenter &center, QuillmossModel &model
     // Every change the page tells may move a card or turn a manager on or off.
     connect(this, &ToolsPagePresenter::changed, this, &ToolsPagePresenter::updateLists);
     updateLists();
+    m_notice = keptByCpp(new BrokenToolsNoticePresenter(*m_center, *m_model, this));
+    m_confirmation = keptByCpp(new ToolEnableConfirmation(*m_center, this));
+    // The page's "Turn on" buttons ask; the question answers and clears: both hold one manager.
+    connect(this, &ToolsPagePresenter::changed, m_confirmation,
+            [this] { m_confirmation->setPendingName(confirming()); });
+    connect(m_confirmation, &ToolEnableConfirmation::changed, this,
+            [this] { setConfirming(m_confirmation->pendingName()); });
+    if (m_foundation)
+        connect(&m_foundation->translator(), &AppTranslator::languageChanged, this, &ToolsPagePresenter::widthsChanged);
+}
+
+QObject *ToolsPagePresenter::noticeObject() const
+{
+    return m_notice;
+}
+
+QObject *ToolsPagePresenter::confirmationObject() const
+{
+    return m_confirmation;
+}
+
+double ToolsPagePresenter::tagColumnWidth() const
+{
+    return m_foundation ? ToolColumnWidths::tagColumnWidth(m_foundation->labelWidths(), m_foundation->translator())
+                        : ToolColumnWidths::narrowestTagColumn;
+}
+
+double ToolsPagePresenter::actionColumnWidth() const
+{
+    return m_foundation ? ToolColumnWidths::actionColumnWidth(m_foundation->labelWidths(), m_foundation->translator())
+                        : ToolColumnWidths::narrowestActionColumn;
 }
 
 void ToolsPagePresenter::updateLists()
 {
     QList<ToolManagerListModel::Manager> managers;
     for (const auto &[manager, raw] : EnumCases<ToolManagerID>::table)
-        managers.append({rawValue(manager), displayName(manager), m_center.enabledIDs().contains(manager)});
+        managers.append({rawValue(manager), displayName(manager), m_center->enabledIDs().contains(manager)});
     m_managers.setManagers(managers);
     m_cards.setCards(cards());
 }
@@ -74,12 +138,12 @@ void ToolsPagePresenter::setConfirming(const QString &raw)
 
 QString ToolsPagePresenter::storedOrder() const
 {
-    return m_defaults.stringValue(QLatin1String(orderKey)).value_or(QString());
+    return m_defaults->stringValue(QLatin1String(orderKey)).value_or(QString());
 }
 
 QString ToolsPagePresenter::storedCollapsed() const
 {
-    return m_defaults.stringValue(QLatin1String(collapsedKey)).value_or(QString());
+    return m_defaults->stringValue(QLatin1String(collapsedKey)).value_or(QString());
 }
 
 QList<ToolManagerID> ToolsPagePresenter::cardOrder() const
@@ -90,7 +154,7 @@ QList<ToolManagerID> ToolsPagePresenter::cardOrder() const
 QList<ToolManagerID> ToolsPagePresenter::visibleManagers() const
 {
     QList<ToolManagerID> visible = cardOrder();
-    visible.removeIf([this](ToolManagerID manager) { return !m_center.enabledIDs().contains(manager); });
+    visible.removeIf([this](ToolManagerID manager) { return !m_center->enabledIDs().contains(manager); });
     return visible;
 }
 
@@ -104,7 +168,7 @@ QList<ToolManagerID> ToolsPagePresenter::shownCards() const
     QList<ToolManagerID> shown = visibleManagers();
     if (!m_query.isEmpty()) {
         shown.removeIf(
-            [this](ToolManagerID manager) { return visibleToolUpdates(m_center, manager, m_query).isEmpty(); });
+            [this](ToolManagerID manager) { return visibleToolUpdates(*m_center, manager, m_query).isEmpty(); });
     }
     return shown;
 }
@@ -112,8 +176,8 @@ QList<ToolManagerID> ToolsPagePresenter::shownCards() const
 QList<ToolUpdate> ToolsPagePresenter::selectedUpdates() const
 {
     QList<ToolUpdate> selected;
-    for (const ToolUpdate &row : m_center.pendingUpdates()) {
-        if (m_center.selection().contains(row.id()))
+    for (const ToolUpdate &row : m_center->pendingUpdates()) {
+        if (m_center->selection().contains(row.id()))
             selected.append(row);
     }
     return selected;
@@ -121,7 +185,7 @@ QList<ToolUpdate> ToolsPagePresenter::selectedUpdates() const
 
 bool ToolsPagePresenter::anyManagerOn() const
 {
-    return !m_center.enabledIDs().isEmpty();
+    return !m_center->enabledIDs().isEmpty();
 }
 
 QString ToolsPagePresenter::subline() const
@@ -150,7 +214,7 @@ QList<ToolCardListModel::Card> ToolsPagePresenter::cards() const
 
 bool ToolsPagePresenter::showsBrokenNotice() const
 {
-    return anyManagerOn() && !m_center.brokenTools().isEmpty();
+    return anyManagerOn() && !m_center->brokenTools().isEmpty();
 }
 
 bool ToolsPagePresenter::showsNoMatch() const
@@ -168,37 +232,37 @@ QString ToolsPagePresenter::searchPrompt() const
     QStringList names;
     for (ToolManagerID manager : visibleManagers())
         names.append(displayName(manager));
-    return localizedInAppLanguage("Search %1 tools…").arg(m_model.appLocale().createSeparatedList(names));
+    return localizedInAppLanguage("Search %1 tools…").arg(m_model->appLocale().createSeparatedList(names));
 }
 
 QString ToolsPagePresenter::lastReadText() const
 {
-    const std::optional<QDateTime> &checked = m_center.lastChecked();
+    const std::optional<QDateTime> &checked = m_center->lastChecked();
     if (!checked)
         return localizedInAppLanguage("Not checked yet");
-    const QString time = m_model.appLocale().toString(checked->toLocalTime().time(), QLocale::ShortFormat);
+    const QString time = m_model->appLocale().toString(checked->toLocalTime().time(), QLocale::ShortFormat);
     return localizedInAppLanguage("Last read %1").arg(time);
 }
 
 bool ToolsPagePresenter::checkEnabled() const
 {
-    return !m_center.worker();
+    return !m_center->worker();
 }
 
 bool ToolsPagePresenter::checking() const
 {
-    return m_center.isChecking();
+    return m_center->isChecking();
 }
 
 QVariant ToolsPagePresenter::checkProgress() const
 {
-    const ToolCenter::OptionalProgress progress = m_center.checkProgress();
+    const ToolCenter::OptionalProgress progress = m_center->checkProgress();
     return progress ? QVariant(*progress) : QVariant();
 }
 
 bool ToolsPagePresenter::homebrewBusy() const
 {
-    if (!m_model.isBusy())
+    if (!m_model->isBusy())
         return false;
     const QList<ToolUpdate> selected = selectedUpdates();
     return std::any_of(selected.cbegin(), selected.cend(),
@@ -207,7 +271,7 @@ bool ToolsPagePresenter::homebrewBusy() const
 
 bool ToolsPagePresenter::showsUpdateButton() const
 {
-    return !m_center.worker() || m_center.isRepairing() || !selectedUpdates().isEmpty();
+    return !m_center->worker() || m_center->isRepairing() || !selectedUpdates().isEmpty();
 }
 
 QString ToolsPagePresenter::updateTitle() const
@@ -218,27 +282,27 @@ QString ToolsPagePresenter::updateTitle() const
 
 bool ToolsPagePresenter::updateEnabled() const
 {
-    return !selectedUpdates().isEmpty() && !homebrewBusy() && !m_center.isRepairing();
+    return !selectedUpdates().isEmpty() && !homebrewBusy() && !m_center->isRepairing();
 }
 
 QString ToolsPagePresenter::progressTitle() const
 {
-    const int total = m_center.runTotal();
+    const int total = m_center->runTotal();
     if (total == 1)
         return localizedInAppLanguage("Updating");
-    return localizedInAppLanguage("Updating %1 of %2").arg(std::min(m_center.runDone() + 1, total)).arg(total);
+    return localizedInAppLanguage("Updating %1 of %2").arg(std::min(m_center->runDone() + 1, total)).arg(total);
 }
 
 double ToolsPagePresenter::progress() const
 {
-    const int total = m_center.runTotal();
-    return total > 0 ? double(m_center.runDone()) / total : 0;
+    const int total = m_center->runTotal();
+    return total > 0 ? double(m_center->runDone()) / total : 0;
 }
 
 void ToolsPagePresenter::toggleCollapsed(const QString &manager)
 {
     if (const std::optional<ToolManagerID> id = fromRawValue<ToolManagerID>(manager))
-        m_defaults.setString(QLatin1String(collapsedKey), ToolCardOrder::toggledCollapsed(storedCollapsed(), *id));
+        m_defaults->setString(QLatin1String(collapsedKey), ToolCardOrder::toggledCollapsed(storedCollapsed(), *id));
 }
 
 void ToolsPagePresenter::move(const QString &manager, int offset)
@@ -247,12 +311,12 @@ void ToolsPagePresenter::move(const QString &manager, int offset)
     if (!id)
         return;
     if (const std::optional<QString> order = ToolCardOrder::moved(storedOrder(), visibleManagers(), *id, offset))
-        m_defaults.setString(QLatin1String(orderKey), *order);
+        m_defaults->setString(QLatin1String(orderKey), *order);
 }
 
 void ToolsPagePresenter::appeared()
 {
-    QPointer<ToolCenter> center(&m_center);
+    QPointer<ToolCenter> center(m_center);
     TaskHandle::start([center](CancelToken) -> QCoro::Task<void> {
         if (center)
             co_await center->checkIfStale(staleAfter);
@@ -261,7 +325,7 @@ void ToolsPagePresenter::appeared()
 
 void ToolsPagePresenter::refresh()
 {
-    QPointer<ToolCenter> center(&m_center);
+    QPointer<ToolCenter> center(m_center);
     TaskHandle::start([center](CancelToken) -> QCoro::Task<void> {
         if (center)
             co_await center->refresh();
@@ -271,7 +335,7 @@ void ToolsPagePresenter::refresh()
 void ToolsPagePresenter::update()
 {
     if (updateEnabled())
-        m_center.enqueue(selectedUpdates());
+        m_center->enqueue(selectedUpdates());
 }
 
 } // namespace quillmoss

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "model/QuillmossModel.h"
+#include "platform/UserDefaults.h"
+#include "tools/ToolCenter.h"
 #include "tools/ToolManagerID.h"
 #include "tools/ToolUpdate.h"
+#include "ui/foundation/Foundation.h"
+#include "ui/foundation/QmlPresenter.h"
 #include "ui/tools/ToolCardListModel.h"
 #include "ui/tools/ToolManagerListModel.h"
 
@@ -12,23 +17,37 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <optional>
 
 namespace quillmoss {
 
-class QuillmossModel;
-class ToolCenter;
-class UserDefaults;
+class BrokenToolsNoticePresenter;
+class ToolEnableConfirmation;
 
 // The Tools page over the app's tool center: which cards show, in which order and with which
 // arguments, the search prompt, the check stamp and the Update or progress button. The card
 // order and the collapsed cards live in the user defaults and are written the moment they
 // change; the query and the manager waiting for its confirmation start fresh with each page.
-class ToolsPagePresenter : public QObject
+// The page view declares it over its window's context; it brings the page's broken-tools notice
+// and the question that turns a manager on, and the widths of the columns every card shares.
+class ToolsPagePresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::ToolCenter *tools MEMBER m_center REQUIRED)
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
+    // Its translator and label widths measure the columns.
+    Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation REQUIRED)
+    // Made when it starts.
+    Q_PROPERTY(QObject *notice READ noticeObject NOTIFY readyChanged)
+    Q_PROPERTY(QObject *confirmation READ confirmationObject NOTIFY readyChanged)
+    // Measured again when the app language switches.
+    Q_PROPERTY(double tagColumnWidth READ tagColumnWidth NOTIFY widthsChanged)
+    Q_PROPERTY(double actionColumnWidth READ actionColumnWidth NOTIFY widthsChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
     // The raw value of the manager whose turn-on confirmation shows; "" for none.
     Q_PROPERTY(QString confirming READ confirming WRITE setConfirming NOTIFY changed)
@@ -64,8 +83,20 @@ public:
     static constexpr double versionColumnWidth = 106;
     static constexpr std::chrono::seconds staleAfter{1800};
 
-    // Everything passed in must outlive it.
-    ToolsPagePresenter(ToolCenter &center, QuillmossModel &model, UserDefaults &defaults, QObject *parent = nullptr);
+    // For QML, which sets the required properties and then starts it.
+    explicit ToolsPagePresenter(QObject *parent = nullptr);
+    // Started at once; everything passed in must outlive it. Without a foundation the columns
+    // keep their narrowest widths.
+    ToolsPagePresenter(ToolCenter &center, QuillmossModel &model, UserDefaults &defaults,
+                       Foundation *foundation = nullptr, QObject *parent = nullptr);
+
+    BrokenToolsNoticePresenter &notice() { return *m_notice; }
+    ToolEnableConfirmation &confirmation() { return *m_confirmation; }
+    double tagColumnWidth() const;
+    double actionColumnWidth() const;
+
+    // Starts only with every service set: a view without its window's context stays empty.
+    void componentComplete() override;
 
     QString query() const { return m_query; }
     void setQuery(const QString &query);
@@ -109,15 +140,24 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void widthsChanged();
+
+protected:
+    void start() override;
 
 private:
+    QObject *noticeObject() const;
+    QObject *confirmationObject() const;
     QString storedOrder() const;
     QString storedCollapsed() const;
     void updateLists();
 
-    ToolCenter &m_center;
-    QuillmossModel &m_model;
-    UserDefaults &m_defaults;
+    ToolCenter *m_center = nullptr;
+    QuillmossModel *m_model = nullptr;
+    UserDefaults *m_defaults = nullptr;
+    Foundation *m_foundation = nullptr;
+    BrokenToolsNoticePresenter *m_notice = nullptr;
+    ToolEnableConfirmation *m_confirmation = nullptr;
     QString m_query;
     std::optional<ToolManagerID> m_confirming;
     ToolManagerListModel m_managers;

@@ -24,7 +24,7 @@ import "PageList.js" as PageList
 //   updater              the program's own updater, or null where none runs
 //   pageHost             makes the built pages' presenters for a page view and this one
 //                        (updatesPageFor, updatesTableFor, inventoryPageFor, inventoryListFor,
-//                        ignoredPageFor, toolsPageFor, historyPageFor), the completion toast's
+//                        ignoredPageFor, historyPageFor), the completion toast's
 //                        (completionToastFor) and opens an app's detail (showDetail); without it
 //                        every page is a placeholder
 //                        and no toast shows
@@ -43,7 +43,7 @@ Item {
     readonly property QtObject toastPresenter: pageHost !== null ? pageHost.completionToastFor(root) : null
     readonly property bool showsAppsPage: pageHost !== null && presenter.tab === SheetTab.Apps
     readonly property bool showsIgnoredPage: pageHost !== null && presenter.tab === SheetTab.Ignored
-    readonly property bool showsToolsPage: pageHost !== null && presenter.tab === SheetTab.Tools
+    readonly property bool showsToolsPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Tools
     readonly property bool showsHistoryPage: pageHost !== null && presenter.tab === SheetTab.History
     readonly property bool showsBackupsPage: pageHost !== null && presenter.tab === SheetTab.Backups
                                              && pageHost.makesBackupsPage()
@@ -546,9 +546,7 @@ Item {
         id: toolsPage
 
         ToolsPage {
-            id: tools
-
-            parts: root.pageHost.toolsPageFor(tools, root)
+            context: root.context
             checkControl: toolsCheck
         }
     }

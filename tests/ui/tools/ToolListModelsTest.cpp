@@ -4,6 +4,7 @@
 #include "ui/tools/ToolCardPresenter.h"
 #include "ui/tools/ToolManagerListModel.h"
 #include "ui/tools/ToolRowListModel.h"
+#include "ui/tools/ToolRowPresenter.h"
 #include "ui/tools/ToolsPagePresenter.h"
 
 #include <QAbstractItemModelTester>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace quillmoss;
+using test::toolRow;
 
 namespace {
 
@@ -134,6 +136,45 @@ TEST_F(ToolLists, ACardsRowsFollowTheQuery)
     card.setQuery("c");
     EXPECT_EQ(rows.steps, QStringList({"remove 2-2"}));
     EXPECT_EQ(test::roleColumn(*card.rowModel(), "rowId"), card.rowIDs());
+}
+
+// The row presenter a card's delegate reads through the `row` role.
+TEST_F(ToolLists, ARowFollowsItsLatestListing)
+{
+    turnOn({M::npm});
+    list(M::npm, {toolRow(M::npm, "eslint", "8.57.0", "9.0.0")});
+    ToolRowListModel rows;
+    rows.setSources(center(), *model);
+    rows.setRowIDs({"npm:eslint"});
+    const QModelIndex first = rows.index(0);
+    auto *row = qobject_cast<ToolRowPresenter *>(first.data(ToolRowListModel::RowRole).value<QObject *>());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->parent(), &rows);
+    EXPECT_EQ(row->latest(), "9.0.0");
+    EXPECT_EQ(first.data(ToolRowListModel::RowRole).value<QObject *>(), row);
+
+    list(M::npm, {toolRow(M::npm, "eslint", "8.57.0", "9.1.0")});
+    EXPECT_EQ(row->latest(), "9.1.0");
+    // A row no longer listed keeps what it showed last until its list goes.
+    list(M::npm, {});
+    EXPECT_EQ(row->latest(), "9.1.0");
+    EXPECT_EQ(rows.presenterFor("npm:eslint"), row);
+}
+
+TEST_F(ToolLists, ARowWithoutAListingOrACentreHasNoPresenter)
+{
+    turnOn({M::npm});
+    list(M::npm, {toolRow(M::npm, "eslint", "8.57.0", "9.0.0")});
+    ToolRowListModel listed;
+    listed.setSources(center(), *model);
+    listed.setRowIDs({"npm:prettier"});
+    EXPECT_FALSE(listed.index(0).data(ToolRowListModel::RowRole).value<QObject *>());
+    EXPECT_EQ(listed.index(0).data(ToolRowListModel::RowIdRole).toString(), "npm:prettier");
+
+    ToolRowListModel withoutCentre;
+    withoutCentre.setRowIDs({"npm:eslint"});
+    EXPECT_FALSE(withoutCentre.index(0).data(ToolRowListModel::RowRole).value<QObject *>());
+    EXPECT_TRUE(withoutCentre.findChildren<ToolRowPresenter *>().isEmpty());
 }
 
 TEST_F(ToolLists, EveryListPassesTheModelTester)

@@ -2,6 +2,7 @@
 #include "ToolsFixture.h"
 #include "support/ModelSignalLog.h"
 #include "ui/tools/ToolCardOrder.h"
+#include "ui/tools/ToolEnableConfirmation.h"
 
 #include <QVariantMap>
 
@@ -216,6 +217,31 @@ TEST_F(ToolsPage, TheNoticeShowsOnlyWhileAManagerIsOn)
     EXPECT_FALSE(page.showsBrokenNotice());
     turnOn({M::homebrew});
     EXPECT_TRUE(page.showsBrokenNotice());
+}
+
+// The page's "Turn on" buttons and the question share one waiting manager, however it ends.
+TEST_F(ToolsPage, PageAndQuestionWaitForTheSameManager)
+{
+    struct Case {
+        const char *name;
+        void (*answer)(ToolEnableConfirmation &);
+        bool turnsOn;
+    };
+    const Case cases[] = {
+        {"confirmed", [](ToolEnableConfirmation &q) { q.confirm(); }, true},
+        {"dismissed", [](ToolEnableConfirmation &q) { q.dismiss(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        center().setEnabledIDs({});
+        page.setConfirming("npm");
+        EXPECT_TRUE(page.confirmation().presented());
+        EXPECT_EQ(page.confirmation().confirmTitle(), "Turn on npm");
+        c.answer(page.confirmation());
+        EXPECT_EQ(page.confirming(), "");
+        EXPECT_FALSE(page.confirmation().presented());
+        EXPECT_EQ(center().enabledIDs().contains(M::npm), c.turnsOn);
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "RecordingClipboard.h"
 #include "ToolsFixture.h"
-#include "ui/tools/ToolsPageParts.h"
+#include "core/Clock.h"
+#include "ui/tools/ToolsPagePresenter.h"
 
 #include <QQmlComponent>
+#include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QTest>
 
@@ -12,12 +14,21 @@
 
 namespace quillmoss::test {
 
-// The Tools page drawn whole over the fixture's tool center and model, with its parts as the
-// app makes them and a clipboard that records.
+// The Tools page drawn whole over the fixture's tool center and model, in a context that holds
+// what the app's window context does for the page, with a clipboard that records.
 class ToolsViewsFixture : public ToolsFixture
 {
 protected:
-    ToolsViewsFixture() { ui.runMotionOn(tools.clock); }
+    ToolsViewsFixture()
+    {
+        ui.runMotionOn(tools.clock);
+        context.insert({{QStringLiteral("tools"), QVariant::fromValue<ToolCenter *>(&center())},
+                        {QStringLiteral("model"), QVariant::fromValue<QuillmossModel *>(model.get())},
+                        {QStringLiteral("defaults"), QVariant::fromValue<UserDefaults *>(&tools.defaults)},
+                        {QStringLiteral("foundation"), QVariant::fromValue(&ui.foundation)},
+                        {QStringLiteral("clipboard"), QVariant::fromValue<Clipboard *>(&clipboard)},
+                        {QStringLiteral("clock"), QVariant::fromValue<Clock *>(&tools.clock)}});
+    }
 
     // The rows the test listed stay: showing the page checks only when the last check is old.
     std::unique_ptr<QQuickItem> showPage(int width = 980)
@@ -25,7 +36,7 @@ protected:
         center().setLastChecked(tools.clock.now());
         QQmlComponent component(&ui.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/Tools/ToolsPage.qml")));
         std::unique_ptr<QQuickItem> page =
-            FoundationHarness::createItem(component, {{"parts", QVariant::fromValue<QObject *>(&parts)}});
+            FoundationHarness::createItem(component, {{"context", QVariant::fromValue<QObject *>(&context)}});
         if (!page)
             return page;
         page->setWidth(width);
@@ -63,6 +74,12 @@ protected:
         return found;
     }
 
+    // The presenter the page declares.
+    static ToolsPagePresenter &presenterOf(QQuickItem &page)
+    {
+        return *page.findChild<ToolsPagePresenter *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
     static QQuickItem *onlyNamed(QQuickItem &root, const QString &name)
     {
         const QList<QQuickItem *> found = named(root, name);
@@ -83,13 +100,7 @@ protected:
     }
 
     RecordingClipboard clipboard;
-    ToolsPageParts parts{{.center = center(),
-                          .model = *model,
-                          .defaults = tools.defaults,
-                          .clock = tools.clock,
-                          .clipboard = clipboard,
-                          .labelWidths = ui.foundation.labelWidths(),
-                          .translator = ui.translator}};
+    QQmlPropertyMap context;
 };
 
 } // namespace quillmoss::test

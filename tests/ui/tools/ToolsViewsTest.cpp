@@ -63,8 +63,8 @@ TEST_F(ToolsViews, EveryCardsColumnsLineUp)
         EXPECT_DOUBLE_EQ(leftOf(*offered[i], *page), availableAt);
         EXPECT_DOUBLE_EQ(leftOf(*tags[i], *page), leftOf(*tags.first(), *page));
         EXPECT_DOUBLE_EQ(rightOf(*actions[i], *page), rightOf(*actions.first(), *page));
-        EXPECT_DOUBLE_EQ(tags[i]->width(), parts.tagColumnWidth());
-        EXPECT_DOUBLE_EQ(actions[i]->width(), parts.actionColumnWidth());
+        EXPECT_DOUBLE_EQ(tags[i]->width(), presenterOf(*page).tagColumnWidth());
+        EXPECT_DOUBLE_EQ(actions[i]->width(), presenterOf(*page).actionColumnWidth());
     }
     // Tool names start where the cards' title buttons start, past the box or, on the queued
     // row, a spacer of its width.

@@ -1,6 +1,5 @@
 #include "PageWindowFixture.h"
 
-#include "ui/tools/ToolsPageParts.h"
 #include "ui/tools/ToolsPagePresenter.h"
 
 #include <QDir>
@@ -12,7 +11,7 @@
 namespace quillmoss::test {
 namespace {
 
-// The window's root view on the Tools tab, over a host that makes the page's parts.
+// The window's root view on the Tools tab, over the window's context.
 class ToolsPageWindowQml : public PageWindowFixture
 {
 protected:
@@ -38,8 +37,9 @@ TEST_F(ToolsPageWindowQml, TheToolsTabShowsThePageWithTheWindowsCheckControl)
     const QList<QQuickItem *> pages = itemsOf(view.get(), "ToolsPage");
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(itemsOf(view.get(), "PlaceholderPage").isEmpty());
-    auto *parts = pages.first()->findChild<ToolsPageParts *>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_TRUE(parts);
+    auto *page = pages.first()->findChild<ToolsPagePresenter *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isReady());
     // Nothing on: the set-up view, and no controls to check or update.
     EXPECT_EQ(named(view.get(), "setUp").size(), 1);
     EXPECT_TRUE(named(view.get(), "toolControls").isEmpty());

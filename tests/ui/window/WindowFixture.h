@@ -17,6 +17,7 @@
 #include "support/TestEnvironment.h"
 #include "tools/ToolCenter.h"
 #include "tools/ToolShell.h"
+#include "ui/tools/SystemClipboard.h"
 #include "ui/window/SheetViewPresenter.h"
 #include "ui/window/ShortcutCenter.h"
 
@@ -92,6 +93,7 @@ protected:
                                                                                          .notices = hub,
                                                                                          .shell = shellActions,
                                                                                          .dockTile = host->dockTile(),
+                                                                                         .clipboard = &clipboard,
                                                                                          .foundation = foundation});
         return *windowContext;
     }
@@ -161,6 +163,7 @@ protected:
     std::unique_ptr<SheetHost> host = std::make_unique<SheetHost>(stores(), std::make_unique<RecordingBadge>(launcher));
     std::unique_ptr<QObject> view;
     AppShellActions shellActions{defaults, ownInfo(), [this] { ++settingsOpened; }};
+    SystemClipboard clipboard;
     std::unique_ptr<MainWindowContext> windowContext;
 };
 
