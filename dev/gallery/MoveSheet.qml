@@ -20,7 +20,7 @@ Rectangle {
 
     component Caption: Text {
         textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, 10, Font.Normal, 0.2)
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
         color: Palette.inkFaint
     }
     component Framed: Rectangle {
@@ -44,10 +44,10 @@ Rectangle {
     Column {
         x: 32
         y: 32
-        spacing: 32
+        spacing: Metrics.spacingPage
 
         Row {
-            spacing: 32
+            spacing: Metrics.spacingPage
 
             Repeater {
                 model: [{"caption": "move · reviewing", "presenter": sheet.reviewing},
@@ -57,7 +57,7 @@ Rectangle {
                 Column {
                     required property var modelData
 
-                    spacing: 6
+                    spacing: Metrics.spacingSnug
 
                     Caption {
                         text: parent.modelData.caption
@@ -73,13 +73,13 @@ Rectangle {
             }
         }
         Column {
-            spacing: 6
+            spacing: Metrics.spacingSnug
 
             Caption {
                 text: "move · pill running, pill ended with failures"
             }
             Row {
-                spacing: 24
+                spacing: Metrics.spacingSection
 
                 MoveProgressPill {
                     presenter: sheet.runningPill

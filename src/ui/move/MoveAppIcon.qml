@@ -29,7 +29,7 @@ Item {
     Rectangle {
         objectName: "placeholder"
         anchors.fill: parent
-        radius: 6
+        radius: Metrics.radiusMenu
         color: Palette.control
         visible: !icon.showsBundle && !icon.showsImage
     }

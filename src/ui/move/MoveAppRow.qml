@@ -21,7 +21,7 @@ Item {
     Row {
         x: 16
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: Metrics.spacingMedium
 
         RowCheckbox {
             anchors.verticalCenter: parent.verticalCenter
@@ -46,7 +46,7 @@ Item {
             spacing: 1
 
             Row {
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 Text {
                     id: nameText
@@ -56,14 +56,14 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: Palette.ink
-                    font: Typography.font(Typography.ArchivoMedium, 14, Font.Medium)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge, Font.Medium)
                 }
                 Text {
                     anchors.baseline: nameText.baseline
                     text: appRow.row.route ?? appRow.row.detail ?? ""
                     textFormat: Text.PlainText
                     color: Palette.inkSecondary
-                    font: Typography.font(Typography.ArchivoRegular, 12)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 }
             }
             Text {
@@ -73,7 +73,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Palette.alert
-                font: Typography.font(Typography.ArchivoRegular, 12)
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
             }
         }
     }

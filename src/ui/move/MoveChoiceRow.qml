@@ -37,12 +37,12 @@ Item {
         anchors.leftMargin: 12
         anchors.right: choiceMark.left
         anchors.rightMargin: 12
-        spacing: 2
+        spacing: Metrics.spacingHairline
 
         Text {
             text: choice.title
             color: Palette.ink
-            font: Typography.font(Typography.ArchivoMedium, 14, Font.Medium)
+            font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge, Font.Medium)
         }
         Text {
             width: parent.width
@@ -50,7 +50,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Palette.inkSecondary
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
         Text {
             width: parent.width
@@ -59,7 +59,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Palette.alert
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
     }
     MoveStateMark {

@@ -63,12 +63,12 @@ Item {
             x: 28
             y: 16
             width: scroller.width - 56
-            spacing: 16
+            spacing: Metrics.spacingLarge
             visible: sheet.ready
 
             Column {
                 width: parent.width
-                spacing: 8
+                spacing: Metrics.spacingSmall
 
                 SmallCapsLabel {
                     caption: qsTranslate("Quillmoss", "Set up this Mac")
@@ -79,7 +79,7 @@ Item {
                     text: sheet.ready ? sheet.presenter.headline : ""
                     wrapMode: Text.Wrap
                     color: Palette.ink
-                    font: Typography.font(Typography.ArchivoExtraBold, 28)
+                    font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleSheet)
                 }
                 Text {
                     width: parent.width
@@ -87,7 +87,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Palette.inkSecondary
-                    font: Typography.font(Typography.ArchivoRegular, 13)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
             }
 
@@ -103,10 +103,10 @@ Item {
                     x: 16
                     y: 16
                     width: parent.width - 32
-                    spacing: 8
+                    spacing: Metrics.spacingSmall
 
                     Row {
-                        spacing: 8
+                        spacing: Metrics.spacingSmall
 
                         SymbolImage {
                             anchors.verticalCenter: parent.verticalCenter
@@ -122,13 +122,13 @@ Item {
                             text: sheet.ready ? sheet.presenter.statusText : ""
                             textFormat: Text.PlainText
                             color: Palette.ink
-                            font: Typography.font(Typography.ArchivoMedium, 13, Font.Medium)
+                            font: Typography.font(Typography.ArchivoMedium, Metrics.textBody, Font.Medium)
                         }
                     }
                     Rectangle {
                         width: parent.width
                         height: 4
-                        radius: 2
+                        radius: Metrics.radiusHairline
                         color: Palette.control
                         visible: sheet.ready && sheet.presenter.isRunning
 
@@ -137,7 +137,7 @@ Item {
 
                             width: parent.width * Math.min(1, (sheet.ready ? sheet.presenter.progressFinished : 0) / total)
                             height: parent.height
-                            radius: 2
+                            radius: Metrics.radiusHairline
                             color: Palette.accent
                         }
                     }
@@ -171,7 +171,7 @@ Item {
                     x: 16
                     y: 16
                     width: parent.width - 32
-                    spacing: 12
+                    spacing: Metrics.spacingMedium
 
                     MoveChoiceRow {
                         objectName: "toolsRow"
@@ -194,7 +194,7 @@ Item {
                         objectName: "refusedTools"
                         x: 28
                         width: choices.width - 28
-                        spacing: 4
+                        spacing: Metrics.spacingTight
                         visible: sheet.ready && sheet.presenter.showsToolsRow && refusedRepeater.count > 0
 
                         Repeater {
@@ -224,7 +224,7 @@ Item {
                                     maximumLineCount: 1
                                     elide: Text.ElideRight
                                     color: Palette.ink
-                                    font: Typography.font(Typography.ArchivoRegular, 12)
+                                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                                 }
                                 Text {
                                     id: refusedManager
@@ -235,7 +235,7 @@ Item {
                                     text: refusedRow.manager
                                     textFormat: Text.PlainText
                                     color: Palette.inkSecondary
-                                    font: Typography.font(Typography.ArchivoRegular, 12)
+                                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                                 }
                                 Text {
                                     id: refusedReason
@@ -246,7 +246,7 @@ Item {
                                     text: refusedRow.reason
                                     textFormat: Text.PlainText
                                     color: Palette.alert
-                                    font: Typography.font(Typography.ArchivoRegular, 12)
+                                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                                 }
                                 MoveStateMark {
                                     id: refusedMark
@@ -277,7 +277,7 @@ Item {
                 visible: sheet.ready && sheet.presenter.showsAlreadyHere
 
                 Row {
-                    spacing: 6
+                    spacing: Metrics.spacingSnug
 
                     SymbolImage {
                         anchors.verticalCenter: parent.verticalCenter
@@ -289,7 +289,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: sheet.ready ? sheet.presenter.alreadyHereTitle : ""
                         color: Palette.inkSecondary
-                        font: Typography.font(Typography.ArchivoMedium, 13, Font.Medium)
+                        font: Typography.font(Typography.ArchivoMedium, Metrics.textBody, Font.Medium)
                     }
 
                     TapHandler {
@@ -305,7 +305,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Palette.inkSecondary
-                    font: Typography.font(Typography.ArchivoRegular, 12)
+                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 }
             }
         }
@@ -328,7 +328,7 @@ Item {
             text: sheet.ready ? sheet.presenter.footerNote : ""
             wrapMode: Text.Wrap
             color: Palette.inkSecondary
-            font: Typography.font(Typography.ArchivoRegular, 12)
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
         QMButton {
             id: button
@@ -348,7 +348,7 @@ Item {
 
     // A card: the glass on a rounded rectangle of radius 16, without tint.
     component MoveCard: QMGlass {
-        radius: 16
+        radius: Metrics.radiusToast
         fallbackTintOpacity: 1
     }
 
@@ -363,11 +363,11 @@ Item {
         property bool selectable: false
 
         width: content.width
-        spacing: 8
+        spacing: Metrics.spacingSmall
         visible: rows !== null && rows.count > 0
 
         Row {
-            spacing: 8
+            spacing: Metrics.spacingSmall
 
             RowCheckbox {
                 anchors.verticalCenter: parent.verticalCenter

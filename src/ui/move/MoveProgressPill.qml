@@ -22,7 +22,7 @@ T.AbstractButton {
     onClicked: if (ready) presenter.show()
 
     background: QMGlass {
-        radius: 12
+        radius: Metrics.radiusField
         fallbackTintOpacity: 1
     }
 
@@ -36,7 +36,7 @@ T.AbstractButton {
 
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 12
+                spacing: Metrics.spacingMedium
 
                 Item {
                     anchors.verticalCenter: parent.verticalCenter
@@ -65,7 +65,7 @@ T.AbstractButton {
                     text: pill.ready ? pill.presenter.text : ""
                     textFormat: Text.PlainText
                     color: Palette.inkSecondary
-                    font: Typography.font(Typography.ArchivoMedium, 13, Font.Medium)
+                    font: Typography.font(Typography.ArchivoMedium, Metrics.textBody, Font.Medium)
                 }
             }
         }
