@@ -28,7 +28,6 @@
 #include "ui/menubar/ReportSheetPresenter.h"
 #include "ui/move/MoveImportPresenter.h"
 #include "ui/move/MoveProgressPillPresenter.h"
-#include "ui/pages/CompletionToastPresenter.h"
 #include "ui/pages/HistoryPagePresenter.h"
 #include "ui/pages/IgnoredPagePresenter.h"
 #include "ui/pages/InventoryPagePresenter.h"
@@ -221,17 +220,6 @@ QObject *SheetHost::updatesTableFor(QObject *page, QObject *sheetView)
     if (!updatesPageFor(page, sheetView))
         return nullptr;
     return updatesTableOf(*page);
-}
-
-QObject *SheetHost::completionToastFor(QObject *sheetView)
-{
-    if (!sheetView)
-        return nullptr;
-    if (auto *made = sheetView->findChild<CompletionToastPresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    auto *toast = new CompletionToastPresenter(m_stores.model, sheetView);
-    QJSEngine::setObjectOwnership(toast, QJSEngine::CppOwnership);
-    return toast;
 }
 
 QObject *SheetHost::inventoryPageFor(QObject *page, QObject *sheetView)

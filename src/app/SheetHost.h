@@ -128,9 +128,6 @@ public:
     // the first call of either and destroyed with `page`; none without a foundation.
     Q_INVOKABLE QObject *updatesPageFor(QObject *page, QObject *sheetView);
     Q_INVOKABLE QObject *updatesTableFor(QObject *page, QObject *sheetView);
-    // The completion toast's presenter of the window view `sheetView`, made on the first call
-    // and destroyed with it.
-    Q_INVOKABLE QObject *completionToastFor(QObject *sheetView);
     // The same for the Apps page (its presenter and its list) and the Ignored page.
     Q_INVOKABLE QObject *inventoryPageFor(QObject *page, QObject *sheetView);
     Q_INVOKABLE QObject *inventoryListFor(QObject *page, QObject *sheetView);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/QuillmossModel.h"
+#include "ui/foundation/QmlPresenter.h"
+
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -8,16 +11,15 @@
 
 namespace quillmoss {
 
-class QuillmossModel;
-
 // The completion toast over the model's notice: what it says, whose icons it shows, whether it
 // can undo and how its message is laid out; the pointer resting on it, "Undo" and the dismiss
-// control go back to the model, which owns the notice's lifetime.
-class CompletionToastPresenter final : public QObject
+// control go back to the model, which owns the notice's lifetime. The window declares it over
+// its model.
+class CompletionToastPresenter : public QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the toast's host")
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
     Q_PROPERTY(bool shows READ shows NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     // Paths of the bundles whose icons the toast draws, three at most, in the notice's order.
@@ -30,7 +32,9 @@ class CompletionToastPresenter final : public QObject
 public:
     static constexpr qsizetype maximumIcons = 3;
 
-    // `model` must outlive it.
+    // For QML, which sets the model and then starts it.
+    explicit CompletionToastPresenter(QObject *parent = nullptr);
+    // Started at once; `model` must outlive it.
     explicit CompletionToastPresenter(QuillmossModel &model, QObject *parent = nullptr);
 
     bool shows() const;
@@ -50,8 +54,11 @@ public Q_SLOTS:
 Q_SIGNALS:
     void changed();
 
+protected:
+    void start() override;
+
 private:
-    QuillmossModel &m_model;
+    QuillmossModel *m_model = nullptr;
     double m_logicalDpi;
     QFont m_font;
 };

@@ -24,10 +24,8 @@ import "PageList.js" as PageList
 //   updater              the program's own updater, or null where none runs
 //   pageHost             makes the built pages' presenters for a page view and this one
 //                        (updatesPageFor, updatesTableFor, inventoryPageFor, inventoryListFor,
-//                        ignoredPageFor, historyPageFor), the completion toast's
-//                        (completionToastFor) and opens an app's detail (showDetail); without it
-//                        every page is a placeholder
-//                        and no toast shows
+//                        ignoredPageFor, historyPageFor) and opens an app's detail (showDetail);
+//                        without it every page is a placeholder and no toast shows
 //   context              what the window is built over (the app's MainWindowContext), or null
 Item {
     id: root
@@ -40,7 +38,6 @@ Item {
     property QtObject pageHost: null
     property QtObject context: null
     readonly property bool showsUpdatesPage: pageHost !== null && presenter.tab === SheetTab.Updates
-    readonly property QtObject toastPresenter: pageHost !== null ? pageHost.completionToastFor(root) : null
     readonly property bool showsAppsPage: pageHost !== null && presenter.tab === SheetTab.Apps
     readonly property bool showsIgnoredPage: pageHost !== null && presenter.tab === SheetTab.Ignored
     readonly property bool showsToolsPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Tools
@@ -354,15 +351,21 @@ Item {
             }
             Loader {
                 anchors.right: parent.right
-                active: root.toastPresenter !== null
+                active: root.pageHost !== null && root.context !== null
                 sourceComponent: DropInTransition {
                     width: toast.width
-                    shown: root.toastPresenter.shows
+                    shown: toast.presenter !== null && toast.presenter.shows
 
                     CompletionToast {
                         id: toast
 
-                        presenter: root.toastPresenter
+                        presenter: toastPresenter.ready ? toastPresenter : null
+
+                        CompletionToastPresenter {
+                            id: toastPresenter
+
+                            model: root.context.model
+                        }
                     }
                 }
             }
