@@ -5,7 +5,6 @@
 namespace quillmoss {
 
 class InventoryPagePresenter;
-class IgnoredPagePresenter;
 
 // The presenters of one Apps page view, owned by `view`: the page's counts and filter actions,
 // and its list, which ticks the window's selection and focuses its search field on the
@@ -13,8 +12,5 @@ class IgnoredPagePresenter;
 // inventoryListOf.
 InventoryPagePresenter *makeInventoryPage(QObject &view, SheetViewPresenter &window, const SheetHost::Stores &stores);
 QObject *inventoryListOf(QObject &view);
-
-// The presenter of one Ignored page view, owned by `view`, editing the window's ignore selection.
-IgnoredPagePresenter *makeIgnoredPage(QObject &view, SheetViewPresenter &window, const SheetHost::Stores &stores);
 
 } // namespace quillmoss

@@ -29,7 +29,6 @@
 #include "ui/move/MoveImportPresenter.h"
 #include "ui/move/MoveProgressPillPresenter.h"
 #include "ui/pages/HistoryPagePresenter.h"
-#include "ui/pages/IgnoredPagePresenter.h"
 #include "ui/pages/InventoryPagePresenter.h"
 #include "ui/pages/UpdatesPagePresenter.h"
 #include "ui/settings/SettingsContentPresenter.h"
@@ -239,18 +238,6 @@ QObject *SheetHost::inventoryListFor(QObject *page, QObject *sheetView)
     if (!inventoryPageFor(page, sheetView))
         return nullptr;
     return inventoryListOf(*page);
-}
-
-QObject *SheetHost::ignoredPageFor(QObject *page, QObject *sheetView)
-{
-    if (!page || !m_stores.foundation)
-        return nullptr;
-    if (auto *made = page->findChild<IgnoredPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
-    if (!window)
-        return nullptr;
-    return makeIgnoredPage(*page, *window, m_stores);
 }
 
 QObject *SheetHost::historyPageFor(QObject *page, QObject *sheetView)

@@ -9,17 +9,28 @@
 
 namespace quillmoss {
 
+IgnoredPagePresenter::IgnoredPagePresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 IgnoredPagePresenter::IgnoredPagePresenter(QuillmossModel &model, SelectionPort &selection, QObject *parent)
-    : QObject(parent)
-    , m_model(model)
-    , m_selection(selection)
+    : QmlPresenter(parent)
+    , m_model(&model)
+    , m_selection(&selection)
 {
+    start();
+}
+
+void IgnoredPagePresenter::start()
+{
+    if (m_navigator)
+        m_selection = &m_navigator->ignoreSelectionPort();
     for (const auto input :
          {&QuillmossModel::recordsChanged, &QuillmossModel::skippedVersionsChanged, &QuillmossModel::ignoredIDsChanged})
-        connect(&m_model, input, this, &IgnoredPagePresenter::changed);
+        connect(m_model, input, this, &IgnoredPagePresenter::changed);
     // Only a change of the list trims the selection; coming to the page leaves it as it is.
-    connect(&m_model, &QuillmossModel::ignoredIDsChanged, this, &IgnoredPagePresenter::trimSelection);
-    connect(&m_selection, &SelectionPort::changed, this, &IgnoredPagePresenter::changed);
+    connect(m_model, &QuillmossModel::ignoredIDsChanged, this, &IgnoredPagePresenter::trimSelection);
+    connect(m_selection, &SelectionPort::changed, this, &IgnoredPagePresenter::changed);
     connect(this, &IgnoredPagePresenter::changed, this, &IgnoredPagePresenter::updateLists);
     updateLists();
 }
@@ -32,12 +43,12 @@ void IgnoredPagePresenter::updateLists()
 
 QuillmossModel::Records IgnoredPagePresenter::ignoredRecords() const
 {
-    const QSet<QString> ignored = m_model.ignoredIDs();
+    const QSet<QString> ignored = m_model->ignoredIDs();
     QuillmossModel::Records records;
-    for (const AppRecord &record : m_model.records())
+    for (const AppRecord &record : m_model->records())
         if (ignored.contains(record.id()))
             records.append(record);
-    const QCollator collator = m_model.appCollator(false);
+    const QCollator collator = m_model->appCollator(false);
     std::stable_sort(records.begin(), records.end(), [&](const AppRecord &a, const AppRecord &b) {
         return collator.compare(a.app.name, b.app.name) < 0;
     });
@@ -56,7 +67,7 @@ QString IgnoredPagePresenter::scribbled() const
 
 QString IgnoredPagePresenter::subline() const
 {
-    if (ignoredCount() == 0 && m_model.skippedRecords().isEmpty())
+    if (ignoredCount() == 0 && m_model->skippedRecords().isEmpty())
         return {};
     return localizedInAppLanguage("Never counted, never updated");
 }
@@ -64,7 +75,7 @@ QString IgnoredPagePresenter::subline() const
 IgnoredAppListModel::App IgnoredPagePresenter::rowOf(const AppRecord &record) const
 {
     return {.id = record.id(),
-            .name = m_model.displayName(record.app),
+            .name = m_model->displayName(record.app),
             .bundleId = record.app.bundleIdentifier,
             .iconPath = record.app.path.toLocalFile(),
             .installedVersion = record.installedVersionText(),
@@ -83,7 +94,7 @@ QList<IgnoredAppListModel::App> IgnoredPagePresenter::listedRows() const
 QList<IgnoredAppListModel::App> IgnoredPagePresenter::skippedRows() const
 {
     QList<IgnoredAppListModel::App> rows;
-    for (const AppRecord &record : m_model.skippedRecords()) {
+    for (const AppRecord &record : m_model->skippedRecords()) {
         IgnoredAppListModel::App row = rowOf(record);
         row.skippedText = localizedInAppLanguage("skipped %1").arg(record.updateVersionText());
         rows.append(row);
@@ -99,7 +110,7 @@ int IgnoredPagePresenter::ignoredCount() const
 bool IgnoredPagePresenter::allSelected() const
 {
     const QuillmossModel::Records records = ignoredRecords();
-    const QSet<QString> selected = m_selection.ids();
+    const QSet<QString> selected = m_selection->ids();
     return !records.isEmpty() && std::all_of(records.begin(), records.end(), [&](const AppRecord &r) {
         return selected.contains(r.id());
     });
@@ -107,7 +118,7 @@ bool IgnoredPagePresenter::allSelected() const
 
 bool IgnoredPagePresenter::showsEmptyState() const
 {
-    return ignoredCount() == 0 && m_model.skippedRecords().isEmpty();
+    return ignoredCount() == 0 && m_model->skippedRecords().isEmpty();
 }
 
 QString IgnoredPagePresenter::emptyTitle() const
@@ -136,44 +147,44 @@ void IgnoredPagePresenter::showMore()
 void IgnoredPagePresenter::toggleAll()
 {
     if (allSelected()) {
-        m_selection.request({});
+        m_selection->request({});
         return;
     }
     QSet<QString> ids;
     for (const AppRecord &record : ignoredRecords())
         ids.insert(record.id());
-    m_selection.request(ids);
+    m_selection->request(ids);
 }
 
 void IgnoredPagePresenter::toggle(const QString &appId)
 {
-    QSet<QString> ids = m_selection.ids();
+    QSet<QString> ids = m_selection->ids();
     if (!ids.remove(appId))
         ids.insert(appId);
-    m_selection.request(ids);
+    m_selection->request(ids);
 }
 
 bool IgnoredPagePresenter::isSelected(const QString &appId) const
 {
-    return m_selection.ids().contains(appId);
+    return m_selection->ids().contains(appId);
 }
 
 void IgnoredPagePresenter::restore(const QString &appId)
 {
-    m_model.unignore(appId);
+    m_model->unignore(appId);
 }
 
 void IgnoredPagePresenter::stopSkipping(const QString &appId)
 {
-    m_model.unskipVersion(appId);
+    m_model->unskipVersion(appId);
 }
 
 void IgnoredPagePresenter::trimSelection()
 {
-    const QSet<QString> selected = m_selection.ids();
-    const QSet<QString> kept = QSet<QString>(selected).intersect(m_model.ignoredIDs());
+    const QSet<QString> selected = m_selection->ids();
+    const QSet<QString> kept = QSet<QString>(selected).intersect(m_model->ignoredIDs());
     if (kept != selected)
-        m_selection.request(kept);
+        m_selection->request(kept);
 }
 
 } // namespace quillmoss

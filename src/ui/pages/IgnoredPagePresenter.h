@@ -1,22 +1,27 @@
 #pragma once
 
 #include "model/QuillmossModel.h"
+#include "ui/foundation/QmlPresenter.h"
 #include "ui/pages/IgnoredAppListModel.h"
+#include "ui/pages/PageNavigator.h"
 #include "ui/pages/RowWindow.h"
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
 
-class SelectionPort;
-
 // The Ignored page: the apps the user set aside, listed 14 at a time with a selection that may
 // reach past the listed rows, and the apps whose offered version was skipped. Rows have
-// {appId, name, bundleId, iconPath, installedVersion} (skipped rows fill `skippedText`).
-class IgnoredPagePresenter : public QObject
+// {appId, name, bundleId, iconPath, installedVersion} (skipped rows fill `skippedText`). The
+// page declares it over its window's model and the window, which owns the selection.
+class IgnoredPagePresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::PageNavigator *window MEMBER m_navigator REQUIRED)
     Q_PROPERTY(QString lead READ lead CONSTANT)
     Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
     Q_PROPERTY(QString subline READ subline NOTIFY changed)
@@ -32,6 +37,9 @@ class IgnoredPagePresenter : public QObject
     Q_PROPERTY(QString emptyActionTitle READ emptyActionTitle CONSTANT)
 
 public:
+    // For QML, which sets the model and the window and then starts it.
+    explicit IgnoredPagePresenter(QObject *parent = nullptr);
+    // Started at once; `model` and `selection` must outlive it.
     IgnoredPagePresenter(QuillmossModel &model, SelectionPort &selection, QObject *parent = nullptr);
 
     // The ignored apps' records by name, as the app language orders names.
@@ -63,13 +71,17 @@ public:
 Q_SIGNALS:
     void changed();
 
+protected:
+    void start() override;
+
 private:
     IgnoredAppListModel::App rowOf(const AppRecord &record) const;
     void trimSelection();
     void updateLists();
 
-    QuillmossModel &m_model;
-    SelectionPort &m_selection;
+    QuillmossModel *m_model = nullptr;
+    PageNavigator *m_navigator = nullptr;
+    SelectionPort *m_selection = nullptr;
     RowWindow m_window;
     IgnoredAppListModel m_listed;
     IgnoredAppListModel m_skipped;

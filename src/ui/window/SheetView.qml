@@ -39,7 +39,7 @@ Item {
     property QtObject context: null
     readonly property bool showsUpdatesPage: pageHost !== null && presenter.tab === SheetTab.Updates
     readonly property bool showsAppsPage: pageHost !== null && presenter.tab === SheetTab.Apps
-    readonly property bool showsIgnoredPage: pageHost !== null && presenter.tab === SheetTab.Ignored
+    readonly property bool showsIgnoredPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Ignored
     readonly property bool showsToolsPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Tools
     readonly property bool showsHistoryPage: pageHost !== null && presenter.tab === SheetTab.History
     readonly property bool showsBackupsPage: pageHost !== null && presenter.tab === SheetTab.Backups
@@ -539,7 +539,14 @@ Item {
         IgnoredPage {
             id: ignored
 
-            presenter: root.pageHost.ignoredPageFor(ignored, root)
+            presenter: ignoredPresenter.ready && root.context.foundation !== null ? ignoredPresenter : null
+
+            IgnoredPagePresenter {
+                id: ignoredPresenter
+
+                model: root.context.model
+                window: root.presenter
+            }
             onSelect: appId => root.pageHost.showDetail(root, appId)
             onGoToApps: root.presenter.goToApps()
         }

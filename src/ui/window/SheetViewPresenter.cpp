@@ -38,7 +38,7 @@ QStringList sortedList(const IdSet &ids)
 } // namespace
 
 SheetViewPresenter::SheetViewPresenter(Collaborators collaborators, QObject *parent)
-    : QObject(parent)
+    : PageNavigator(parent)
     , m_model(collaborators.model)
     , m_queue(collaborators.queue)
     , m_shortcuts(collaborators.shortcuts)
@@ -49,7 +49,11 @@ SheetViewPresenter::SheetViewPresenter(Collaborators collaborators, QObject *par
     , m_defaults(collaborators.defaults)
     , m_clock(collaborators.clock)
     , m_shell(std::move(collaborators.shell))
+    , m_updatePort([this] { return m_selection; }, [this](const IdSet &ids) { setSelection(ids); })
+    , m_ignorePort([this] { return m_ignoreSelection; }, [this](const IdSet &ids) { setIgnoreSelection(ids); })
 {
+    connect(this, &SheetViewPresenter::selectionChanged, &m_updatePort, &SelectionPort::changed);
+    connect(this, &SheetViewPresenter::ignoreSelectionChanged, &m_ignorePort, &SelectionPort::changed);
     m_sidebarCollapsed = m_defaults.boolValue(sidebarCollapsedKey).value_or(false);
     m_backupsPageSeen = m_defaults.boolValue(backupsPageSeenKey).value_or(false);
     m_highlights = new HighlightSequencer(

@@ -5,6 +5,8 @@
 #include "platform/SettingForms.h"
 #include "records/AppRecord.h"
 #include "scan/DockTile.h"
+#include "ui/pages/PageNavigator.h"
+#include "ui/pages/SelectionPort.h"
 #include "ui/window/ContentLayout.h"
 #include "ui/window/PillLayout.h"
 #include "ui/window/ShortcutAction.h"
@@ -34,7 +36,7 @@ class UserDefaults;
 // start tasks each appearance runs; and the answers of the cards. The view only lays out what
 // this says and reports clicks, scrolling and whether it is on screen. Main thread; made anew
 // with the window's content, so every value starts afresh.
-class SheetViewPresenter final : public QObject
+class SheetViewPresenter final : public PageNavigator
 {
     Q_OBJECT
     Q_PROPERTY(quillmoss::SheetPages::SheetTab tab READ tab WRITE setTab NOTIFY tabChanged)
@@ -126,6 +128,8 @@ public:
     void setSelection(const IdSet &ids);
     const IdSet &ignoreSelection() const { return m_ignoreSelection; }
     void setIgnoreSelection(const IdSet &ids);
+    SelectionPort &updateSelectionPort() override { return m_updatePort; }
+    SelectionPort &ignoreSelectionPort() override { return m_ignorePort; }
     const std::optional<AppRecord> &detail() const { return m_detail; }
     void setDetail(const std::optional<AppRecord> &record);
     bool showsWhatsNew() const { return m_showsWhatsNew; }
@@ -269,6 +273,8 @@ private:
     SheetTab m_tab = SheetTab::Updates;
     IdSet m_selection;
     IdSet m_ignoreSelection;
+    SelectionPort m_updatePort;
+    SelectionPort m_ignorePort;
     std::optional<AppRecord> m_detail;
     bool m_showsWhatsNew = false;
     bool m_scrolledPastHero = false;
