@@ -8,7 +8,6 @@
 #include "app/MenuBarPanelParts.h"
 #include "app/MoveSheetParts.h"
 #include "app/ReportSheetParts.h"
-#include "app/SetAsidePageParts.h"
 #include "app/SettingsWindowParts.h"
 #include "app/UpdatesPageParts.h"
 #include "app/WhatsNewSheet.h"
@@ -219,25 +218,6 @@ QObject *SheetHost::updatesTableFor(QObject *page, QObject *sheetView)
     if (!updatesPageFor(page, sheetView))
         return nullptr;
     return updatesTableOf(*page);
-}
-
-QObject *SheetHost::inventoryPageFor(QObject *page, QObject *sheetView)
-{
-    if (!page || !m_stores.foundation)
-        return nullptr;
-    if (auto *made = page->findChild<InventoryPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
-    if (!window)
-        return nullptr;
-    return makeInventoryPage(*page, *window, m_stores);
-}
-
-QObject *SheetHost::inventoryListFor(QObject *page, QObject *sheetView)
-{
-    if (!inventoryPageFor(page, sheetView))
-        return nullptr;
-    return inventoryListOf(*page);
 }
 
 QObject *SheetHost::historyPageFor(QObject *page, QObject *sheetView)

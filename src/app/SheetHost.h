@@ -128,9 +128,6 @@ public:
     // the first call of either and destroyed with `page`; none without a foundation.
     Q_INVOKABLE QObject *updatesPageFor(QObject *page, QObject *sheetView);
     Q_INVOKABLE QObject *updatesTableFor(QObject *page, QObject *sheetView);
-    // The same for the Apps page: its presenter and its list.
-    Q_INVOKABLE QObject *inventoryPageFor(QObject *page, QObject *sheetView);
-    Q_INVOKABLE QObject *inventoryListFor(QObject *page, QObject *sheetView);
     // The History page's presenter, made on the first call and destroyed with `page`; none
     // without a foundation.
     Q_INVOKABLE QObject *historyPageFor(QObject *page, QObject *sheetView);

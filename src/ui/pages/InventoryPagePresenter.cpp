@@ -1,22 +1,33 @@
 #include "ui/pages/InventoryPagePresenter.h"
 
-#include "platform/UserDefaults.h"
+#include "backups/DataProgress.h"
 #include "ui/pages/InventoryCategories.h"
 
 #include <QVariantMap>
 
 namespace quillmoss {
 
+InventoryPagePresenter::InventoryPagePresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 InventoryPagePresenter::InventoryPagePresenter(QuillmossModel &model, UserDefaults &defaults,
                                                std::function<void()> openSettings, QObject *parent)
-    : QObject(parent)
-    , m_model(model)
-    , m_defaults(defaults)
+    : QmlPresenter(parent)
+    , m_model(&model)
+    , m_defaults(&defaults)
     , m_openSettings(std::move(openSettings))
 {
-    connect(&m_model, &QuillmossModel::statusSectionsChanged, this, &InventoryPagePresenter::changed);
-    connect(&m_model, &QuillmossModel::recordsChanged, this, &InventoryPagePresenter::changed);
-    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
+    start();
+}
+
+void InventoryPagePresenter::start()
+{
+    if (m_shell)
+        m_openSettings = [shell = m_shell] { shell->openSettings(); };
+    connect(m_model, &QuillmossModel::statusSectionsChanged, this, &InventoryPagePresenter::changed);
+    connect(m_model, &QuillmossModel::recordsChanged, this, &InventoryPagePresenter::changed);
+    connect(m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
         if (key.startsWith(QLatin1String("showInventory")))
             Q_EMIT changed();
     });
@@ -24,17 +35,35 @@ InventoryPagePresenter::InventoryPagePresenter(QuillmossModel &model, UserDefaul
     connect(this, &InventoryPagePresenter::changed, this,
             [this] { m_hiddenCategoryModel.setRows(hiddenCategories()); });
     m_hiddenCategoryModel.setRows(hiddenCategories());
+    if (m_navigator)
+        makeList();
+}
+
+void InventoryPagePresenter::makeList()
+{
+    std::function<bool(const InstalledApp &)> canRollBack;
+    if (m_backups)
+        canRollBack = [backups = m_backups](const InstalledApp &app) { return backups->canRollBack(app); };
+    m_list = new InventoryListModel({.model = *m_model,
+                                     .defaults = *m_defaults,
+                                     .selection = m_navigator->updateSelectionPort(),
+                                     .data = DataProgress::shared(),
+                                     .canRollBack = std::move(canRollBack),
+                                     .openSettings = m_openSettings},
+                                    this);
+    if (m_notices)
+        m_notices->observe(QStringLiteral("focusInventorySearch"), m_list, [list = m_list] { list->focusSearch(); });
 }
 
 bool InventoryPagePresenter::isCategoryShown(Status status) const
 {
-    return InventoryCategories::isShown(m_defaults, status);
+    return InventoryCategories::isShown(*m_defaults, status);
 }
 
 int InventoryPagePresenter::visibleCount() const
 {
     int count = 0;
-    for (const QuillmossModel::StatusSection &section : m_model.statusSections())
+    for (const QuillmossModel::StatusSection &section : m_model->statusSections())
         if (isCategoryShown(section.status))
             count += int(section.records.size());
     return count;
@@ -43,8 +72,8 @@ int InventoryPagePresenter::visibleCount() const
 int InventoryPagePresenter::notSupportedCount() const
 {
     int count = 0;
-    for (const AppRecord &record : m_model.records())
-        if (m_model.appStatus(record) == Status::notTracked)
+    for (const AppRecord &record : m_model->records())
+        if (m_model->appStatus(record) == Status::notTracked)
             ++count;
     return count;
 }
@@ -52,7 +81,7 @@ int InventoryPagePresenter::notSupportedCount() const
 QVariantList InventoryPagePresenter::hiddenCategories() const
 {
     QVariantList hidden;
-    for (const QuillmossModel::StatusSection &section : m_model.statusSections()) {
+    for (const QuillmossModel::StatusSection &section : m_model->statusSections()) {
         if (section.status == Status::ignored || section.records.isEmpty() || isCategoryShown(section.status))
             continue;
         hidden.append(QVariantMap{{QStringLiteral("name"), InventoryCategories::title(section.status)},
@@ -64,15 +93,15 @@ QVariantList InventoryPagePresenter::hiddenCategories() const
 void InventoryPagePresenter::showNotSupported()
 {
     QStringList ids;
-    for (const AppRecord &record : m_model.records())
-        if (m_model.appStatus(record) == Status::notTracked)
+    for (const AppRecord &record : m_model->records())
+        if (m_model->appStatus(record) == Status::notTracked)
             ids.append(record.id());
-    m_model.reveal(ids);
+    m_model->reveal(ids);
 }
 
 void InventoryPagePresenter::manageFilters()
 {
-    m_defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("appearance"));
+    m_defaults->setString(QStringLiteral("settings.tab"), QStringLiteral("appearance"));
     if (m_openSettings)
         m_openSettings();
 }

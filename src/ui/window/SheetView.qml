@@ -23,9 +23,9 @@ import "PageList.js" as PageList
 //                        made with it; a part whose presenter is null is left out
 //   updater              the program's own updater, or null where none runs
 //   pageHost             makes the built pages' presenters for a page view and this one
-//                        (updatesPageFor, updatesTableFor, inventoryPageFor, inventoryListFor,
-//                        ignoredPageFor, historyPageFor) and opens an app's detail (showDetail);
-//                        without it every page is a placeholder and no toast shows
+//                        (updatesPageFor, updatesTableFor, historyPageFor) and opens an app's
+//                        detail (showDetail); without it every page is a placeholder and no
+//                        toast shows
 //   context              what the window is built over (the app's MainWindowContext), or null
 Item {
     id: root
@@ -38,7 +38,7 @@ Item {
     property QtObject pageHost: null
     property QtObject context: null
     readonly property bool showsUpdatesPage: pageHost !== null && presenter.tab === SheetTab.Updates
-    readonly property bool showsAppsPage: pageHost !== null && presenter.tab === SheetTab.Apps
+    readonly property bool showsAppsPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Apps
     readonly property bool showsIgnoredPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Ignored
     readonly property bool showsToolsPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Tools
     readonly property bool showsHistoryPage: pageHost !== null && presenter.tab === SheetTab.History
@@ -517,11 +517,22 @@ Item {
         InventoryPage {
             id: apps
 
-            presenter: root.pageHost.inventoryPageFor(apps, root)
-            list: root.pageHost.inventoryListFor(apps, root)
+            presenter: appsPresenter.ready && root.context.foundation !== null ? appsPresenter : null
+            list: presenter !== null ? presenter.list : null
             trailing: root.headerPresenter !== null ? headerBar : null
             focusOnAppear: root.presenter.takeSearchFocus()
             onSelect: appId => root.pageHost.showDetail(root, appId)
+
+            InventoryPagePresenter {
+                id: appsPresenter
+
+                model: root.context.model
+                defaults: root.context.defaults
+                shell: root.context.shell
+                window: root.presenter
+                notices: root.context.notices
+                backups: root.context.backups
+            }
 
             // The sheets lie in this window, over the page: Escape must reach them alone.
             Binding {
