@@ -4,7 +4,6 @@
 #include "model/QuillmossModel.h"
 #include "platform/Platform.h"
 #include "queue/AutoPause.h"
-#include "ui/menubar/MenuBarPanelPresenter.h"
 
 using namespace quillmoss;
 
@@ -37,22 +36,30 @@ GalleryMenuBar::GalleryMenuBar()
         mac.wiring().model().setAutonomy(AutonomyLevel::everything);
         shape(State(state), mac);
         waitForReleaseNotes(mac.wiring().model().records());
-        auto &shortcuts = m_shortcuts.emplace_back(
-            std::make_unique<ShortcutCenter>(*mac.wiring().platform().defaults, mac.wiring().platform().clock));
-        SheetHost &host = *m_hosts.emplace_back(mac.makeSheetHost(*shortcuts, m_hub));
-        QObject *view = m_views.emplace_back(std::make_unique<QObject>()).get();
-        auto *panel = qobject_cast<MenuBarPanelPresenter *>(host.menuBarPanelFor(view, nullptr));
-        if (!panel)
-            return;
+        AppWiring &wiring = mac.wiring();
+        UpdateQueueActions &queue = *m_queues.emplace_back(std::make_unique<UpdateQueueActions>(wiring.queue()));
+        // Nothing in the sheet opens a window or quits.
+        MenuBarPanelPresenter *panel = m_panels
+                                           .emplace_back(std::make_unique<MenuBarPanelPresenter>(
+                                               MenuBarPanelPresenter::Services{.model = wiring.model(),
+                                                                               .history = wiring.history(),
+                                                                               .tools = wiring.tools(),
+                                                                               .clock = wiring.platform().clock,
+                                                                               .queue = queue,
+                                                                               .openSheet = {},
+                                                                               .openSettings = {},
+                                                                               .terminate = {}}))
+                                           .get();
         if (state == nineShown)
             panel->toggleShowsAll();
         m_initial.insert(QString::fromLatin1(names[state]), QVariant::fromValue<QObject *>(panel));
     }
 }
 
+// The panels go before the queue actions they ask.
 GalleryMenuBar::~GalleryMenuBar()
 {
-    m_views.clear();
+    m_panels.clear();
 }
 
 void GalleryMenuBar::shape(State state, ScannedSampleMac &mac)

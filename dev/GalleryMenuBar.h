@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ScannedSampleMac.h"
-#include "core/NotificationHub.h"
-#include "ui/window/ShortcutCenter.h"
+#include "ui/menubar/MenuBarPanelPresenter.h"
+#include "ui/menubar/UpdateQueueActions.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -31,9 +31,7 @@ private:
     void shape(State state, ScannedSampleMac &mac);
 
     std::array<ScannedSampleMac, stateCount> m_macs;
-    quillmoss::NotificationHub m_hub;
-    std::vector<std::unique_ptr<quillmoss::ShortcutCenter>> m_shortcuts;
-    std::vector<std::unique_ptr<quillmoss::SheetHost>> m_hosts;
-    std::vector<std::unique_ptr<QObject>> m_views;
+    std::vector<std::unique_ptr<quillmoss::UpdateQueueActions>> m_queues;
+    std::vector<std::unique_ptr<quillmoss::MenuBarPanelPresenter>> m_panels;
     QVariantMap m_initial;
 };

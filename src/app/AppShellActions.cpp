@@ -1,6 +1,7 @@
 #include "app/AppShellActions.h"
 
 #include "app/AppDelegate.h"
+#include "app/StatusItem.h"
 #include "app/WhatsNewView.h"
 
 #include <QGuiApplication>
@@ -15,6 +16,11 @@ AppShellActions::AppShellActions(UserDefaults &defaults, PropertyValue::Dictiona
     , m_openSettings(std::move(openSettings))
 {}
 
+void AppShellActions::setStatusItem(StatusItem *item)
+{
+    m_statusItem = item;
+}
+
 void AppShellActions::openSettings()
 {
     m_openSettings();
@@ -22,7 +28,9 @@ void AppShellActions::openSettings()
 
 void AppShellActions::showMainWindow()
 {
-    if (AppDelegate *delegate = AppDelegate::shared())
+    if (m_statusItem)
+        m_statusItem->openSheet();
+    else if (AppDelegate *delegate = AppDelegate::shared())
         delegate->showSheet();
 }
 

@@ -3,10 +3,13 @@
 #include "platform/PropertyValue.h"
 #include "ui/foundation/AppShell.h"
 
+#include <QPointer>
+
 #include <functional>
 
 namespace quillmoss {
 
+class StatusItem;
 class UserDefaults;
 
 // The shell the windows ask, answered through the app delegate when there is one. What's New
@@ -18,6 +21,9 @@ public:
     AppShellActions(UserDefaults &defaults, PropertyValue::Dictionary ownInfo, std::function<void()> openSettings);
 
     const PropertyValue::Dictionary &ownInfo() const { return m_ownInfo; }
+    // The tray's item, which puts its panel away as the main window comes forward; none while
+    // there is no tray.
+    void setStatusItem(StatusItem *item);
 
     void openSettings() override;
     void showMainWindow() override;
@@ -31,6 +37,7 @@ private:
     UserDefaults &m_defaults;
     PropertyValue::Dictionary m_ownInfo;
     std::function<void()> m_openSettings;
+    QPointer<StatusItem> m_statusItem;
 };
 
 } // namespace quillmoss

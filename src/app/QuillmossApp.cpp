@@ -222,9 +222,8 @@ void QuillmossApp::addStatusItem()
         .presence = m_presence,
         .hub = NotificationHub::shared(),
         .openSheetWindow = [this]() -> QWindow * { return m_sheet->open() ? m_sheet->window() : nullptr; },
-        .panelRoots = {{QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(m_sheetHost.get())},
-                       {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)},
-                       {QStringLiteral("context"), QVariant::fromValue<QObject *>(&m_contexts->panel())}}});
+        .panelRoots = {{QStringLiteral("context"), QVariant::fromValue<QObject *>(&m_contexts->panel())}}});
+    m_contexts->setStatusItem(m_statusItem.get());
     QuillmossModel &model = m_wiring->model();
     const auto count = [this, &model] { m_statusItem->label().setCount(model.pendingUpdates().size()); };
     connect(&model, &QuillmossModel::pendingUpdatesChanged, m_statusItem.get(), count);

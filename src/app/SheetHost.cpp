@@ -5,7 +5,6 @@
 #include "app/DataReviewParts.h"
 #include "app/DetailSheetParts.h"
 #include "app/HistoryPageParts.h"
-#include "app/MenuBarPanelParts.h"
 #include "app/MoveSheetParts.h"
 #include "app/ReportSheetParts.h"
 #include "app/SettingsWindowParts.h"
@@ -23,7 +22,6 @@
 #include "ui/detail/DetailPresenter.h"
 #include "ui/dock/ProgressIconView.h"
 #include "ui/foundation/Foundation.h"
-#include "ui/menubar/MenuBarPanelPresenter.h"
 #include "ui/menubar/ReportSheetPresenter.h"
 #include "ui/move/MoveImportPresenter.h"
 #include "ui/move/MoveProgressPillPresenter.h"
@@ -301,15 +299,6 @@ void SheetHost::showDetail(QObject *sheetView, const QString &appId)
             return;
         }
     }
-}
-
-QObject *SheetHost::menuBarPanelFor(QObject *view, QObject *statusItem)
-{
-    if (!view)
-        return nullptr;
-    if (auto *made = view->findChild<MenuBarPanelPresenter *>())
-        return made;
-    return makeMenuBarPanel(*view, statusItem, m_stores);
 }
 
 QObject *SheetHost::detailFor(QObject *sheet, QObject *sheetView)

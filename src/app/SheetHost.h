@@ -139,9 +139,6 @@ public:
     // Opens the detail of the app `appId` in the window view `sheetView`; nothing for an app
     // the model no longer lists.
     Q_INVOKABLE void showDetail(QObject *sheetView, const QString &appId);
-    // The tray panel's presenter of the panel view `view`, made on the first call and destroyed
-    // with it; `statusItem` opens the main window for it.
-    Q_INVOKABLE QObject *menuBarPanelFor(QObject *view, QObject *statusItem);
     // The presenters of the Settings view `view` (its window, and its blocks' contents), made on
     // the first call and destroyed with `view`. Its What's New sheet opens over it.
     Q_INVOKABLE QObject *settingsWindowFor(QObject *view);

@@ -27,12 +27,6 @@ QImage glyph()
     return QIcon(QStringLiteral(":/Assets/MenuBarIcon.svg")).pixmap(64, 64).toImage();
 }
 
-QVariantMap panelRoots(QVariantMap roots, QObject *item)
-{
-    roots.insert(QStringLiteral("statusItem"), QVariant::fromValue(item));
-    return roots;
-}
-
 } // namespace
 
 StatusItem::StatusItem(Services services, QObject *parent)
@@ -42,7 +36,7 @@ StatusItem::StatusItem(Services services, QObject *parent)
           m_services.engine,
           SceneHost::Scene{QStringLiteral("menu-bar-panel"), tr("Quillmoss"),
                            QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/MenuBarPanel.qml"))},
-          panelRoots(m_services.panelRoots, this)))
+          m_services.panelRoots))
 {
     connect(&m_label, &MenuBarLabel::textChanged, this, &StatusItem::refresh);
     connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

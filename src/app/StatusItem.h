@@ -31,14 +31,14 @@ class StatusItem final : public QObject
 public:
     // Everything referred to must outlive it.
     struct Services {
-        // Where the panel's content is made; it gets this item as "statusItem".
+        // Where the panel's content is made.
         QQmlEngine &engine;
         UserDefaults &defaults;
         Presence &presence;
         NotificationHub &hub;
         // Opens the main window, making it when it does not exist; none when it cannot be made.
         std::function<QWindow *()> openSheetWindow;
-        // More of what the panel's content is handed ("sheetHost", "shortcuts").
+        // What the panel's content is handed ("context").
         QVariantMap panelRoots = {};
     };
 

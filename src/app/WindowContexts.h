@@ -46,6 +46,8 @@ public:
     MainWindowContext &main() { return m_main; }
     SettingsContext &settings() { return m_settings; }
     PanelContext &panel() { return m_panel; }
+    // The tray's item, through which the windows' shell brings the main window forward.
+    void setStatusItem(StatusItem *item) { m_shell.setStatusItem(item); }
 
     // The main window host's stores, every one of them read from the contexts, so the host and
     // the contexts cannot disagree.

@@ -4,16 +4,13 @@ import Quillmoss.Settings
 import Quillmoss.Window
 import QtQuick
 
-// The tray's panel: the menu bar panel over a presenter the sheet host makes for it, with the
-// shortcut toasts over it. Its window follows the panel's height.
+// The tray's panel: the menu bar panel over the presenter it declares from the panel's context,
+// with the shortcut toasts over it. Its window follows the panel's height.
 Item {
     id: root
 
-    required property QtObject statusItem
-    // Without a host (a preview) the panel shows nothing of the model.
-    property QtObject sheetHost: null
-    property QtObject shortcuts: null
-    // What the panel is built over (a PanelContext); none in a preview.
+    // What the panel is built over (a PanelContext); without it (a preview) the panel shows
+    // nothing of the model.
     property QtObject context: null
 
     implicitWidth: 340
@@ -39,13 +36,28 @@ Item {
                     id: panel
 
                     objectName: "menuBarPanel"
-                    presenter: root.sheetHost ? root.sheetHost.menuBarPanelFor(content, root.statusItem) : null
+                    presenter: made.item !== null && made.item.ready ? made.item : null
+
+                    // Only over a context: a preview has no services to hand it.
+                    Loader {
+                        id: made
+
+                        active: root.context !== null
+                        sourceComponent: MenuBar.MenuBarPanelPresenter {
+                            model: root.context.model
+                            history: root.context.history
+                            tools: root.context.tools
+                            clock: root.context.clock
+                            queue: root.context.queueActions
+                            shell: root.context.shell
+                        }
+                    }
                 }
                 ShortcutToastHost {
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 16
-                    shortcuts: root.shortcuts
+                    shortcuts: root.context !== null ? root.context.shortcuts : null
                 }
             }
         }

@@ -10,20 +10,65 @@
 #include "ui/menubar/PanelUpdateRowPresenter.h"
 #include "ui/menubar/QueueActions.h"
 
+#include <QJSEngine>
 #include <QPointer>
 
 #include <chrono>
 
 namespace quillmoss {
 
-MenuBarPanelPresenter::MenuBarPanelPresenter(Services services, QObject *parent)
-    : QObject(parent)
-    , m_services(std::move(services))
-    , m_progress(new InstallProgressPresenter({m_services.model, m_services.queue}, this))
-    , m_pause(
-          new AutopilotPausePresenter({m_services.model, m_services.queue, m_services.clock, m_services.zone}, this))
+namespace {
+
+// QML must never delete what C++ parents.
+template <typename T>
+T *keptByCpp(T *object)
 {
-    QuillmossModel &model = m_services.model;
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
+}
+
+} // namespace
+
+MenuBarPanelPresenter::MenuBarPanelPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
+MenuBarPanelPresenter::MenuBarPanelPresenter(Services services, QObject *parent)
+    : QmlPresenter(parent)
+    , m_services(std::move(services))
+{
+    start();
+}
+
+MenuBarPanelPresenter::Services MenuBarPanelPresenter::servicesOver(QuillmossModel &model, HistoryStore &history,
+                                                                    ToolCenter &tools, Clock &clock,
+                                                                    QueueActions &queue, AppShell &shell)
+{
+    return {.model = model,
+            .history = history,
+            .tools = tools,
+            .clock = clock,
+            .queue = queue,
+            .openSheet = [shell = &shell] { shell->showMainWindow(); },
+            .openSettings = [shell = &shell] { shell->openSettings(); },
+            .terminate = [shell = &shell] { shell->terminate(); }};
+}
+
+void MenuBarPanelPresenter::componentComplete()
+{
+    if (!m_model || !m_history || !m_tools || !m_clock || !m_queue || !m_shell)
+        return;
+    m_services.emplace(servicesOver(*m_model, *m_history, *m_tools, *m_clock, *m_queue, *m_shell));
+    QmlPresenter::componentComplete();
+}
+
+void MenuBarPanelPresenter::start()
+{
+    m_progress = keptByCpp(new InstallProgressPresenter({m_services->model, m_services->queue}, this));
+    m_pause = keptByCpp(
+        new AutopilotPausePresenter({m_services->model, m_services->queue, m_services->clock, m_services->zone}, this));
+    m_rowList.setServices({m_services->model, m_services->queue, m_services->openSheet});
+    QuillmossModel &model = m_services->model;
     for (const auto input :
          {&QuillmossModel::phaseChanged, &QuillmossModel::scanProgressChanged, &QuillmossModel::lastScanChanged,
           &QuillmossModel::isBusyChanged, &QuillmossModel::jobsChanged, &QuillmossModel::rollbackJobChanged,
@@ -32,10 +77,13 @@ MenuBarPanelPresenter::MenuBarPanelPresenter(Services services, QObject *parent)
         connect(&model, input, this, &MenuBarPanelPresenter::changed);
     connect(&model, &QuillmossModel::recordsChanged, this, &MenuBarPanelPresenter::pendingChanged);
     connect(&model, &QuillmossModel::pendingUpdatesChanged, this, &MenuBarPanelPresenter::pendingChanged);
-    connect(&m_services.history, &HistoryStore::entriesChanged, this, &MenuBarPanelPresenter::historyChanged);
-    connect(&m_services.tools, &ToolCenter::pendingUpdatesChanged, this, &MenuBarPanelPresenter::changed);
+    connect(&m_services->history, &HistoryStore::entriesChanged, this, &MenuBarPanelPresenter::historyChanged);
+    connect(&m_services->tools, &ToolCenter::pendingUpdatesChanged, this, &MenuBarPanelPresenter::changed);
     // The critical card leads with its notes once they are read off the main thread.
     connect(&ReleaseNoteCache::shared(), &ReleaseNoteCache::converted, this, &MenuBarPanelPresenter::changed);
+    // Whatever changes may change which rows show.
+    connect(this, &MenuBarPanelPresenter::changed, this, [this] { m_rowList.setRowIDs(rowIDs()); });
+    m_rowList.setRowIDs(rowIDs());
     watchDayTurn();
 }
 
@@ -46,37 +94,25 @@ MenuBarPanelPresenter::~MenuBarPanelPresenter()
 
 QDateTime MenuBarPanelPresenter::now() const
 {
-    return m_services.clock.now();
+    return m_services->clock.now();
 }
 
 QList<AppRecord> MenuBarPanelPresenter::pending() const
 {
-    return m_services.model.pendingUpdates();
+    return m_services->model.pendingUpdates();
 }
 
 // Rows follow their app's record while it is pending and go when it no longer is.
 void MenuBarPanelPresenter::pendingChanged()
 {
-    QHash<QString, AppRecord> byID;
-    for (const AppRecord &record : pending())
-        byID.insert(record.id(), record);
-    for (auto it = m_rows.begin(); it != m_rows.end();) {
-        if (const auto found = byID.constFind(it.key()); found != byID.constEnd()) {
-            it.value()->setRecord(*found);
-            ++it;
-        } else {
-            it.value()->deleteLater();
-            it = m_rows.erase(it);
-        }
-    }
+    m_rowList.followPending(pending());
     Q_EMIT changed();
 }
 
 // A failure's message is read from the history.
 void MenuBarPanelPresenter::historyChanged()
 {
-    for (PanelUpdateRowPresenter *row : std::as_const(m_rows))
-        Q_EMIT row->changed();
+    m_rowList.refreshRows();
     Q_EMIT changed();
 }
 
@@ -85,8 +121,8 @@ void MenuBarPanelPresenter::historyChanged()
 void MenuBarPanelPresenter::watchDayTurn()
 {
     QPointer<MenuBarPanelPresenter> self(this);
-    Clock *clock = &m_services.clock;
-    const QTimeZone zone = m_services.zone;
+    Clock *clock = &m_services->clock;
+    const QTimeZone zone = m_services->zone;
     m_dayTurn = TaskHandle::start([self, clock, zone](CancelToken cancel) -> QCoro::Task<void> {
         while (!cancel.stop_requested()) {
             const QDateTime local = clock->now().toTimeZone(zone);
@@ -109,41 +145,31 @@ QObject *MenuBarPanelPresenter::pause() const
     return m_pause;
 }
 
-QObject *MenuBarPanelPresenter::rowFor(const QString &appId)
+PanelUpdateRowPresenter *MenuBarPanelPresenter::rowFor(const QString &appId) const
 {
-    if (PanelUpdateRowPresenter *row = m_rows.value(appId))
-        return row;
-    for (const AppRecord &record : pending()) {
-        if (record.id() != appId)
-            continue;
-        auto *row =
-            new PanelUpdateRowPresenter({m_services.model, m_services.queue, m_services.openSheet}, record, this);
-        m_rows.insert(appId, row);
-        return row;
-    }
-    return nullptr;
+    return m_rowList.presenterFor(appId);
 }
 
 void MenuBarPanelPresenter::refresh()
 {
     if (!refreshSpinning())
-        m_services.model.requestFreshScan();
+        m_services->model.requestFreshScan();
 }
 
 void MenuBarPanelPresenter::openSettings()
 {
-    if (m_services.openSheet)
-        m_services.openSheet();
-    if (m_services.openSettings)
-        m_services.openSettings();
+    if (m_services->openSheet)
+        m_services->openSheet();
+    if (m_services->openSettings)
+        m_services->openSettings();
 }
 
 void MenuBarPanelPresenter::openPage(SheetTab page)
 {
-    if (m_services.model.pendingPage() != page)
-        m_services.model.setPendingPage(page);
-    if (m_services.openSheet)
-        m_services.openSheet();
+    if (m_services->model.pendingPage() != page)
+        m_services->model.setPendingPage(page);
+    if (m_services->openSheet)
+        m_services->openSheet();
 }
 
 void MenuBarPanelPresenter::openTools()
@@ -158,19 +184,19 @@ void MenuBarPanelPresenter::openHistory()
 
 void MenuBarPanelPresenter::openQuillmoss()
 {
-    if (m_services.openSheet)
-        m_services.openSheet();
+    if (m_services->openSheet)
+        m_services->openSheet();
 }
 
 void MenuBarPanelPresenter::quit()
 {
-    if (m_services.terminate)
-        m_services.terminate();
+    if (m_services->terminate)
+        m_services->terminate();
 }
 
 void MenuBarPanelPresenter::setAutopilot(bool on)
 {
-    m_services.queue.setAutoUpdatesEnabled(on);
+    m_services->queue.setAutoUpdatesEnabled(on);
 }
 
 void MenuBarPanelPresenter::toggleShowsAll()
@@ -181,22 +207,22 @@ void MenuBarPanelPresenter::toggleShowsAll()
 
 void MenuBarPanelPresenter::installCritical()
 {
-    if (const std::optional<AppRecord> record = m_services.model.firstSecurityUpdate())
-        m_services.queue.updateApp(*record);
+    if (const std::optional<AppRecord> record = m_services->model.firstSecurityUpdate())
+        m_services->queue.updateApp(*record);
 }
 
 // The hold may have ended since the button was drawn.
 void MenuBarPanelPresenter::continueInstalls()
 {
-    if (!m_services.model.installsPaused())
+    if (!m_services->model.installsPaused())
         return;
-    m_services.model.setInstallsPaused(false);
-    m_services.queue.startInstalls();
+    m_services->model.setInstallsPaused(false);
+    m_services->queue.startInstalls();
 }
 
 void MenuBarPanelPresenter::updateAll()
 {
-    m_services.queue.updateAll();
+    m_services->queue.updateAll();
 }
 
 } // namespace quillmoss

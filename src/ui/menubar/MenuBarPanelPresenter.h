@@ -1,13 +1,20 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "core/TaskHandle.h"
 #include "history/HistoryEntry.h"
+#include "history/HistoryStore.h"
+#include "model/QuillmossModel.h"
 #include "model/SheetTab.h"
 #include "records/AppRecord.h"
 #include "records/QueueRows.h"
+#include "tools/ToolCenter.h"
+#include "ui/foundation/AppShell.h"
+#include "ui/foundation/QmlPresenter.h"
+#include "ui/menubar/PanelRowListModel.h"
+#include "ui/menubar/QueueActions.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QObject>
@@ -22,25 +29,26 @@
 namespace quillmoss {
 
 class AutopilotPausePresenter;
-class Clock;
-class HistoryStore;
 class InstallProgressPresenter;
-class PanelUpdateRowPresenter;
-class QuillmossModel;
-class QueueActions;
-class ToolCenter;
 
 // The menu bar panel: whether the apps are up to date, what is pending and what runs, the
 // critical-update card, the links to Tools and History, the Autopilot switch, and the few
 // actions that make sense from the menu bar. Everything shown is worked out from the model,
 // the history and the tool centre when they signal, and once release notes are read; the one
 // state of its own is whether the pending list shows every row. "Updated today" and the last
-// check's time also follow the turn of the local day.
-class MenuBarPanelPresenter final : public QObject
+// check's time also follow the turn of the local day. The tray panel declares it over the
+// panel's context.
+class MenuBarPanelPresenter : public QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the app shell for its tray panel")
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::HistoryStore *history MEMBER m_history REQUIRED)
+    Q_PROPERTY(quillmoss::ToolCenter *tools MEMBER m_tools REQUIRED)
+    Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
+    Q_PROPERTY(quillmoss::QueueActions *queue MEMBER m_queue REQUIRED)
+    // Opens the main window and Settings, and quits.
+    Q_PROPERTY(quillmoss::AppShell *shell MEMBER m_shell REQUIRED)
     Q_PROPERTY(QString lastCheckText READ lastCheckText NOTIFY changed)
     Q_PROPERTY(bool isChecking READ isChecking NOTIFY changed)
     Q_PROPERTY(bool refreshSpinning READ refreshSpinning NOTIFY changed)
@@ -55,8 +63,8 @@ class MenuBarPanelPresenter final : public QObject
     Q_PROPERTY(QString criticalName READ criticalName NOTIFY changed)
     Q_PROPERTY(QString criticalLine READ criticalLine NOTIFY changed)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY changed)
-    // The ids of the rows shown, in order.
-    Q_PROPERTY(QStringList rowIDs READ rowIDs NOTIFY changed)
+    // The rows shown, in order: {appId, row}, `row` being the row's PanelUpdateRowPresenter.
+    Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
     Q_PROPERTY(bool rowsScroll READ rowsScroll NOTIFY changed)
     Q_PROPERTY(bool showsAll READ showsAll NOTIFY changed)
     Q_PROPERTY(bool showsToggle READ showsToggle NOTIFY changed)
@@ -71,8 +79,9 @@ class MenuBarPanelPresenter final : public QObject
     Q_PROPERTY(QStringList updatedTodayIcons READ updatedTodayIcons NOTIFY changed)
     Q_PROPERTY(bool autopilotOn READ autopilotOn NOTIFY changed)
     Q_PROPERTY(QString autopilotDescription READ autopilotDescription NOTIFY changed)
-    Q_PROPERTY(QObject *installProgress READ installProgress CONSTANT)
-    Q_PROPERTY(QObject *pause READ pause CONSTANT)
+    // Made when it starts.
+    Q_PROPERTY(QObject *installProgress READ installProgress NOTIFY readyChanged)
+    Q_PROPERTY(QObject *pause READ pause NOTIFY readyChanged)
 public:
     struct Services {
         QuillmossModel &model;
@@ -90,9 +99,19 @@ public:
         QTimeZone zone = QTimeZone::systemTimeZone();
     };
 
-    // Everything in `services` must outlive it.
+    // For QML, which sets the required properties and then starts it.
+    explicit MenuBarPanelPresenter(QObject *parent = nullptr);
+    // Started at once; everything in `services` must outlive it.
     explicit MenuBarPanelPresenter(Services services, QObject *parent = nullptr);
     ~MenuBarPanelPresenter() override;
+
+    // The services over what a panel's context holds: the window opener, Settings and the end
+    // are the shell's. Everything passed in must outlive them.
+    static Services servicesOver(QuillmossModel &model, HistoryStore &history, ToolCenter &tools, Clock &clock,
+                                 QueueActions &queue, AppShell &shell);
+
+    // Starts only with every service set: a panel without its context stays empty.
+    void componentComplete() override;
 
     QString lastCheckText() const;
     bool isChecking() const;
@@ -106,7 +125,9 @@ public:
     QString criticalName() const;
     QString criticalLine() const;
     int pendingCount() const;
+    // The ids of the rows shown, in order.
     QStringList rowIDs() const;
+    QAbstractItemModel *rowModel() { return &m_rowList; }
     bool rowsScroll() const;
     bool showsAll() const { return m_showsAll; }
     bool showsToggle() const;
@@ -147,7 +168,7 @@ public:
 
     // The row of a pending app, made on first call and kept while the app is pending; none
     // for an app that is not pending.
-    Q_INVOKABLE QObject *rowFor(const QString &appId);
+    PanelUpdateRowPresenter *rowFor(const QString &appId) const;
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void openTools();
@@ -164,6 +185,9 @@ public:
 Q_SIGNALS:
     void changed();
 
+protected:
+    void start() override;
+
 private:
     void pendingChanged();
     void historyChanged();
@@ -172,10 +196,17 @@ private:
     QList<AppRecord> pending() const;
     QDateTime now() const;
 
-    Services m_services;
-    InstallProgressPresenter *m_progress;
-    AutopilotPausePresenter *m_pause;
-    QHash<QString, PanelUpdateRowPresenter *> m_rows;
+    QuillmossModel *m_model = nullptr;
+    HistoryStore *m_history = nullptr;
+    ToolCenter *m_tools = nullptr;
+    Clock *m_clock = nullptr;
+    QueueActions *m_queue = nullptr;
+    AppShell *m_shell = nullptr;
+    // Set by the constructor or, from the properties, when QML completes it.
+    std::optional<Services> m_services;
+    InstallProgressPresenter *m_progress = nullptr;
+    AutopilotPausePresenter *m_pause = nullptr;
+    PanelRowListModel m_rowList;
     bool m_showsAll = false;
     TaskHandle m_dayTurn;
 };

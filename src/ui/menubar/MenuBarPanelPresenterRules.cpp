@@ -117,19 +117,19 @@ QString MenuBarPanelPresenter::lastCheckText(const std::optional<QDateTime> &las
 
 QString MenuBarPanelPresenter::lastCheckText() const
 {
-    return lastCheckText(m_services.model.lastScan(), now(), m_services.model.appLocale(), m_services.zone);
+    return lastCheckText(m_services->model.lastScan(), now(), m_services->model.appLocale(), m_services->zone);
 }
 
 bool MenuBarPanelPresenter::isChecking() const
 {
-    const QuillmossModel::Phase phase = m_services.model.phase();
+    const QuillmossModel::Phase phase = m_services->model.phase();
     return (phase == QuillmossModel::Phase::firstScan || phase == QuillmossModel::Phase::scanning)
-           && !m_services.model.isBusy();
+           && !m_services->model.isBusy();
 }
 
 bool MenuBarPanelPresenter::refreshSpinning() const
 {
-    return m_services.model.phase() == QuillmossModel::Phase::scanning;
+    return m_services->model.phase() == QuillmossModel::Phase::scanning;
 }
 
 QString MenuBarPanelPresenter::headline() const
@@ -138,7 +138,7 @@ QString MenuBarPanelPresenter::headline() const
         return QStringLiteral("count");
     if (isChecking())
         return QStringLiteral("checking");
-    return m_services.model.failedCheckCount() > 0 ? QStringLiteral("failed") : QStringLiteral("upToDate");
+    return m_services->model.failedCheckCount() > 0 ? QStringLiteral("failed") : QStringLiteral("upToDate");
 }
 
 QString MenuBarPanelPresenter::headlineText() const
@@ -149,34 +149,34 @@ QString MenuBarPanelPresenter::headlineText() const
     if (kind == u"checking")
         return localizedInAppLanguage("Checking…");
     if (kind == u"failed")
-        return localizedInAppLanguage("%n apps couldn’t be checked", m_services.model.failedCheckCount());
+        return localizedInAppLanguage("%n apps couldn’t be checked", m_services->model.failedCheckCount());
     return localizedInAppLanguage("Up to date.");
 }
 
 QString MenuBarPanelPresenter::sizeText() const
 {
-    return pendingSizeText(pending(), m_services.model.appLocale()).value_or(QString());
+    return pendingSizeText(pending(), m_services->model.appLocale()).value_or(QString());
 }
 
 int MenuBarPanelPresenter::scanDone() const
 {
-    return m_services.model.scanProgress().done;
+    return m_services->model.scanProgress().done;
 }
 
 int MenuBarPanelPresenter::scanTotal() const
 {
-    return m_services.model.scanProgress().total;
+    return m_services->model.scanProgress().total;
 }
 
 bool MenuBarPanelPresenter::hasCritical() const
 {
-    return m_services.model.firstSecurityUpdate().has_value();
+    return m_services->model.firstSecurityUpdate().has_value();
 }
 
 QString MenuBarPanelPresenter::criticalName() const
 {
-    const std::optional<AppRecord> record = m_services.model.firstSecurityUpdate();
-    return record ? m_services.model.displayName(record->app) : QString();
+    const std::optional<AppRecord> record = m_services->model.firstSecurityUpdate();
+    return record ? m_services->model.displayName(record->app) : QString();
 }
 
 QString MenuBarPanelPresenter::criticalLine(const AppRecord &record, const QStringList &noteLines)
@@ -188,7 +188,7 @@ QString MenuBarPanelPresenter::criticalLine(const AppRecord &record, const QStri
 
 QString MenuBarPanelPresenter::criticalLine() const
 {
-    const std::optional<AppRecord> record = m_services.model.firstSecurityUpdate();
+    const std::optional<AppRecord> record = m_services->model.firstSecurityUpdate();
     if (!record)
         return {};
     std::optional<QStringList> noteLines;
@@ -231,17 +231,17 @@ QString MenuBarPanelPresenter::toggleText() const
 
 bool MenuBarPanelPresenter::isBusy() const
 {
-    return m_services.model.isBusy();
+    return m_services->model.isBusy();
 }
 
 QString MenuBarPanelPresenter::actionRow() const
 {
-    if (m_services.model.rollbackJob())
+    if (m_services->model.rollbackJob())
         return QStringLiteral("rollback");
-    if (m_services.model.installsPaused())
+    if (m_services->model.installsPaused())
         return QStringLiteral("continue");
     const QList<AppRecord> all = pending();
-    if (!startableUpdates(installableUpdates(all), m_services.model.jobs()).isEmpty())
+    if (!startableUpdates(installableUpdates(all), m_services->model.jobs()).isEmpty())
         return QStringLiteral("update");
     if (needsAppStore(all) && !isBusy())
         return QStringLiteral("appStore");
@@ -250,14 +250,14 @@ QString MenuBarPanelPresenter::actionRow() const
 
 QString MenuBarPanelPresenter::rollbackText() const
 {
-    const std::optional<RollbackJob> &job = m_services.model.rollbackJob();
+    const std::optional<RollbackJob> &job = m_services->model.rollbackJob();
     return job ? localizedInAppLanguage("Rolling back %1…").arg(job->appName) : QString();
 }
 
 QString MenuBarPanelPresenter::updateButtonTitle() const
 {
     const QList<AppRecord> all = pending();
-    const int startable = int(startableUpdates(installableUpdates(all), m_services.model.jobs()).size());
+    const int startable = int(startableUpdates(installableUpdates(all), m_services->model.jobs()).size());
     if (!isBusy() && startable == all.size())
         return localizedInAppLanguage("Update all");
     return localizedInAppLanguage("Update %n", startable);
@@ -265,30 +265,30 @@ QString MenuBarPanelPresenter::updateButtonTitle() const
 
 QString MenuBarPanelPresenter::toolsSummary() const
 {
-    const int count = int(m_services.tools.pendingUpdates().size());
+    const int count = int(m_services->tools.pendingUpdates().size());
     return count == 0 ? localizedInAppLanguage("Up to date") : updateCount(count);
 }
 
 QString MenuBarPanelPresenter::updatedTodayText() const
 {
-    const qsizetype count = updatedToday(m_services.history.entries(), now(), m_services.zone).size();
+    const qsizetype count = updatedToday(m_services->history.entries(), now(), m_services->zone).size();
     return count > 0 ? QString::number(count) : localizedInAppLanguage("None yet");
 }
 
 QStringList MenuBarPanelPresenter::updatedTodayIcons() const
 {
-    return updatedTodayIcons(updatedToday(m_services.history.entries(), now(), m_services.zone),
-                             m_services.model.records());
+    return updatedTodayIcons(updatedToday(m_services->history.entries(), now(), m_services->zone),
+                             m_services->model.records());
 }
 
 bool MenuBarPanelPresenter::autopilotOn() const
 {
-    return m_services.model.autonomy() != AutonomyLevel::nothing;
+    return m_services->model.autonomy() != AutonomyLevel::nothing;
 }
 
 QString MenuBarPanelPresenter::autopilotDescription() const
 {
-    switch (m_services.model.autonomy()) {
+    switch (m_services->model.autonomy()) {
     case AutonomyLevel::nothing:
         return localizedInAppLanguage("Nothing installs without you");
     case AutonomyLevel::securityOnly:

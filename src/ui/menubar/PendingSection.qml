@@ -25,13 +25,13 @@ Column {
         clip: section.panel !== null && section.panel.rowsScroll
         interactive: section.panel !== null && section.panel.rowsScroll
         boundsBehavior: Flickable.StopAtBounds
-        model: section.panel ? section.panel.rowIDs : []
+        model: section.panel ? section.panel.rows : null
 
         delegate: PanelUpdateRow {
-            required property string modelData
+            required property QtObject row
 
             width: list.width
-            presenter: section.panel.rowFor(modelData)
+            presenter: row
         }
         Controls.ScrollBar.vertical: Controls.ScrollBar {
             policy: list.interactive ? Controls.ScrollBar.AsNeeded : Controls.ScrollBar.AlwaysOff

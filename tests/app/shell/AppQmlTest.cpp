@@ -1,18 +1,25 @@
+#include "app/AppShellActions.h"
 #include "app/MenuCommands.h"
 #include "app/MenuPeekPresenter.h"
 #include "app/OnboardingState.h"
+#include "app/PanelContext.h"
 #include "app/SelfUpdateWindow.h"
 #include "app/WhatsNewPresenter.h"
 #include "core/Clock.h"
 #include "platform/AppActivation.h"
+#include "platform/SystemPaths.h"
 #include "records/AppTranslator.h"
 #include "scan/Notifier.h"
 #include "support/FakeDesktop.h"
 #include "support/InMemoryUserDefaults.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingNotificationCenter.h"
+#include "tools/ToolCenter.h"
+#include "tools/ToolShell.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/menubar/MenuBarPanelPresenter.h"
 #include "ui/menubar/OnboardingPresenter.h"
+#include "ui/menubar/RecordingQueueActions.h"
 #include "ui/window/ShortcutCenter.h"
 
 #include <QCoreApplication>
@@ -42,7 +49,7 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
     } files[] = {{"CommandMenu.qml", {"commands"}},
                  {"GlassCard.qml", {}},
                  {"MainMenuBar.qml", {"commands"}},
-                 {"MenuBarPanel.qml", {"statusItem"}},
+                 {"MenuBarPanel.qml", {"context"}},
                  {"MenuPeek.qml", {"presenter"}},
                  {"PeekPaper.qml", {}},
                  {"PeekRow.qml", {}},
@@ -58,6 +65,9 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
 
     const std::unique_ptr<QuillmossModel> realModel = makeModel();
     realModel->setRecords({makeRecord("com.example.pending", QStringLiteral("2.0")), makeRecord("com.example.other")});
+    ToolShell toolShell{SystemPaths(test::systemRoot())};
+    ToolCenter tools{toolShell, defaults, clock, *history, SystemPaths(test::systemRoot())};
+    test::RecordingQueueActions queueActions(*realModel);
     for (const bool onboarding : {true, false}) {
         test::InMemoryUserDefaults defaults;
         const test::InMemoryUserDefaults global({}, UserDefaults::Access::ReadOnly);
@@ -79,6 +89,14 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
         SelfUpdateWindow updateWindow;
         updateWindow.showOffer(QStringLiteral("1.5.3"), QStringLiteral("1.5.2"),
                                QUrl(QStringLiteral("https://example.com/n")), SelfUpdateWindow::Action::download);
+        AppShellActions shell(defaults, {}, [] {});
+        PanelContext panel({.model = *realModel,
+                            .history = *history,
+                            .tools = tools,
+                            .clock = clock,
+                            .queueActions = queueActions,
+                            .shortcuts = shortcuts,
+                            .shell = shell});
         WhatsNewPresenter whatsNew({.model = *realModel, .defaults = defaults});
         MenuPeekPresenter *peek = qobject_cast<MenuPeekPresenter *>(whatsNew.peek());
         const QVariantMap handed = {{QStringLiteral("updateWindow"), QVariant::fromValue<QObject *>(&updateWindow)},
@@ -86,7 +104,7 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
                                     {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
                                     {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&state)},
                                     {QStringLiteral("commands"), QVariant::fromValue<QObject *>(&commands)},
-                                    {QStringLiteral("statusItem"), QVariant::fromValue(&model)}};
+                                    {QStringLiteral("context"), QVariant::fromValue<QObject *>(&panel)}};
         for (const auto &f : files) {
             SCOPED_TRACE(f.file.toStdString());
             QVariantMap properties;
@@ -103,6 +121,11 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
             const bool isMenu = f.file == QLatin1String("CommandMenu.qml");
             EXPECT_TRUE(isMenu ? object != nullptr : qobject_cast<QQuickItem *>(object.get()) != nullptr)
                 << component.errorString().toStdString();
+            // The panel starts its own presenter over the context it is handed.
+            if (f.file == u"MenuBarPanel.qml" && object) {
+                const auto *presenter = object->findChild<MenuBarPanelPresenter *>();
+                EXPECT_TRUE(presenter && presenter->isReady());
+            }
         }
         for (const QQmlError &warning : std::as_const(warnings))
             ADD_FAILURE() << warning.toString().toStdString();

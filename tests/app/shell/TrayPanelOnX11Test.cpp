@@ -2,13 +2,16 @@
 #include "ScannedSampleMac.h"
 #include "StandInStatusWatcher.h"
 #include "app/StatusItem.h"
+#include "app/WindowContexts.h"
 #include "core/NotificationHub.h"
 #include "model/QuillmossModel.h"
+#include "platform/LauncherBadge.h"
 #include "platform/Platform.h"
 #include "support/ChildMode.h"
 #include "support/Eventually.h"
 #include "support/SessionBus.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/menubar/MenuBarPanelPresenter.h"
 #include "ui/window/ShortcutCenter.h"
 
 #include <QApplication>
@@ -73,6 +76,18 @@ QString headlineUnder(QQuickItem &item)
     return {};
 }
 
+// The presenter of the first item named "menuBarPanel" under `item`.
+MenuBarPanelPresenter *panelPresenterUnder(QQuickItem &item)
+{
+    for (QQuickItem *child : item.childItems()) {
+        if (child->objectName() == u"menuBarPanel")
+            return child->findChild<MenuBarPanelPresenter *>();
+        if (MenuBarPanelPresenter *found = panelPresenterUnder(*child))
+            return found;
+    }
+    return nullptr;
+}
+
 void reportPanel(int argc, char **argv)
 {
     QProcess watcher;
@@ -89,13 +104,18 @@ void reportPanel(int argc, char **argv)
     wiring.foundation().attach(engine);
     NotificationHub hub;
     ShortcutCenter shortcuts{*wiring.platform().defaults, wiring.platform().clock};
-    const std::unique_ptr<SheetHost> host = mac.makeSheetHost(shortcuts, hub);
+    WindowContexts contexts(wiring, {.shortcuts = shortcuts,
+                                     .notices = hub,
+                                     .ownInfo = {},
+                                     .openSettings = [] {},
+                                     .badge = LauncherBadge::launcherEntry()});
     StatusItem item{{.engine = engine,
                      .defaults = delegates.defaults,
                      .presence = delegates.presence,
                      .hub = hub,
                      .openSheetWindow = [] { return nullptr; },
-                     .panelRoots = {{u"sheetHost"_s, QVariant::fromValue<QObject *>(host.get())}}}};
+                     .panelRoots = {{u"context"_s, QVariant::fromValue<QObject *>(&contexts.panel())}}}};
+    contexts.setStatusItem(&item);
     item.show();
     const QString service = QString::fromUtf8(nextLine(watcher)).section(u' ', 1);
     SessionBusConnection other;
@@ -108,6 +128,13 @@ void reportPanel(int argc, char **argv)
     std::printf("panel: %s, %d wide\n", panel && panel->isVisible() ? "shown" : "hidden", panel ? panel->width() : 0);
     std::printf("headline: %s\n", panel ? headlineUnder(*panel->contentItem()).toUtf8().constData() : "none");
     std::printf("pending: %lld\n", static_cast<long long>(wiring.model().pendingUpdates().size()));
+    // The panel's way to the main window puts the panel away.
+    MenuBarPanelPresenter *presenter = panel ? panelPresenterUnder(*panel->contentItem()) : nullptr;
+    if (presenter)
+        presenter->openQuillmoss();
+    std::printf("after opening the window: %s\n", !presenter           ? "no presenter"
+                                                  : panel->isVisible() ? "shown"
+                                                                       : "hidden");
     std::fflush(stdout);
     watcher.kill();
     watcher.waitForFinished();
@@ -122,7 +149,8 @@ const ChildModeRegistration panelMode([](int argc, char **argv) {
 } // namespace
 
 // The tray item on an X server and a bus of its own, over the sample Mac after a scan:
-// activating it shows the menu bar panel with the headline of the updates the scan found.
+// activating it shows the menu bar panel with the headline of the updates the scan found, and
+// the panel's way to the main window puts it away.
 TEST(TrayPanel, ActivatingTheTrayItemShowsThePanel)
 {
     const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_s);
@@ -138,9 +166,10 @@ TEST(TrayPanel, ActivatingTheTrayItemShowsThePanel)
     ASSERT_TRUE(child.waitForFinished(60000)) << "the child did not end";
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], u"panel: shown, 340 wide"_s);
     const int pending = lines[2].section(u' ', 1).toInt();
     EXPECT_GE(pending, 2) << "the sample Mac offers several updates";
     EXPECT_EQ(lines[1], u"headline: %1 updates"_s.arg(pending));
+    EXPECT_EQ(lines[3], u"after opening the window: hidden"_s);
 }

@@ -242,6 +242,44 @@ TEST_F(MenuBarPanel, RowsShowFourUntilAskedAndTheChoiceOutlivesTheCount)
     EXPECT_EQ(panel.rowIDs().size(), 6);
 }
 
+// The list the view reads holds the shown rows, each with the presenter rowFor gives; a row
+// that leaves the shown rows and comes back keeps its presenter while its app is pending.
+TEST_F(MenuBarPanel, TheRowListHoldsTheShownRowsWithTheirKeptPresenters)
+{
+    QAbstractItemModel &rows = *panel.rowModel();
+    const auto shown = [&rows] {
+        QStringList ids;
+        for (int i = 0; i < rows.rowCount(); ++i)
+            ids.append(rows.index(i, 0).data(PanelRowListModel::AppIdRole).toString());
+        return ids;
+    };
+    const auto presenterAt = [&rows](int i) {
+        return rows.index(i, 0).data(PanelRowListModel::RowRole).value<QObject *>();
+    };
+    listPending(numbered(6));
+    EXPECT_EQ(shown(), numbered(4));
+    QObject *first = presenterAt(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, panel.rowFor(u"app1"_s));
+    EXPECT_EQ(first->property("appId").toString(), u"app1"_s);
+
+    panel.toggleShowsAll();
+    EXPECT_EQ(shown(), numbered(6));
+    QObject *fifth = presenterAt(4);
+    ASSERT_TRUE(fifth);
+    panel.toggleShowsAll();
+    EXPECT_EQ(shown(), numbered(4));
+    panel.toggleShowsAll();
+    EXPECT_EQ(presenterAt(4), fifth);
+    EXPECT_EQ(presenterAt(0), first);
+
+    // An app no longer pending leaves the list and takes its row with it.
+    listPending(numbered(3));
+    EXPECT_EQ(shown(), numbered(3));
+    EXPECT_EQ(panel.rowFor(u"app5"_s), nullptr);
+    EXPECT_EQ(presenterAt(0), first);
+}
+
 TEST_F(MenuBarPanel, CriticalCardLeadsWithTheNotesOrTheVersion)
 {
     AppRecord fix = makeRecord(u"vault"_s, u"3.1"_s, UpdateSource::sparkle, u"Vault"_s);
