@@ -8,7 +8,6 @@
 #include "app/MoveSheetParts.h"
 #include "app/ReportSheetParts.h"
 #include "app/SettingsWindowParts.h"
-#include "app/UpdatesPageParts.h"
 #include "app/WhatsNewSheet.h"
 #include "app/WhatsNewView.h"
 #include "core/NotificationHub.h"
@@ -27,7 +26,6 @@
 #include "ui/move/MoveProgressPillPresenter.h"
 #include "ui/pages/HistoryPagePresenter.h"
 #include "ui/pages/InventoryPagePresenter.h"
-#include "ui/pages/UpdatesPagePresenter.h"
 #include "ui/settings/SettingsContentPresenter.h"
 #include "ui/settings/SettingsState.h"
 #include "ui/settings/SettingsWindowPresenter.h"
@@ -197,25 +195,6 @@ QObject *SheetHost::updater() const
     if (updater)
         QJSEngine::setObjectOwnership(updater, QJSEngine::CppOwnership);
     return updater;
-}
-
-QObject *SheetHost::updatesPageFor(QObject *page, QObject *sheetView)
-{
-    if (!page || !m_stores.foundation)
-        return nullptr;
-    if (auto *made = page->findChild<UpdatesPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
-    if (!window)
-        return nullptr;
-    return makeUpdatesPage(*page, *window, m_stores, *m_stores.foundation);
-}
-
-QObject *SheetHost::updatesTableFor(QObject *page, QObject *sheetView)
-{
-    if (!updatesPageFor(page, sheetView))
-        return nullptr;
-    return updatesTableOf(*page);
 }
 
 QObject *SheetHost::historyPageFor(QObject *page, QObject *sheetView)

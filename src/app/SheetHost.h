@@ -124,10 +124,6 @@ public:
     Q_INVOKABLE QObject *headerFor(QObject *view);
     Q_INVOKABLE QObject *statusLineFor(QObject *view);
     Q_INVOKABLE QObject *updater() const;
-    // The presenters of the Updates page view `page` inside the window view `sheetView`, made on
-    // the first call of either and destroyed with `page`; none without a foundation.
-    Q_INVOKABLE QObject *updatesPageFor(QObject *page, QObject *sheetView);
-    Q_INVOKABLE QObject *updatesTableFor(QObject *page, QObject *sheetView);
     // The History page's presenter, made on the first call and destroyed with `page`; none
     // without a foundation.
     Q_INVOKABLE QObject *historyPageFor(QObject *page, QObject *sheetView);

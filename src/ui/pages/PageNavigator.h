@@ -1,13 +1,16 @@
 #pragma once
 
+#include "model/SheetTab.h"
+#include "records/AppRecord.h"
 #include "ui/pages/SelectionPort.h"
 
 #include <QObject>
 
 namespace quillmoss {
 
-// The window as its pages see it: the selections it owns for them. Pages never import the
-// window, so the window's presenter implements this and the pages are declared over it.
+// The window as its pages see it: the selections it owns for them and the ways a page sends the
+// user elsewhere. Pages never import the window, so the window's presenter implements this and
+// the pages are declared over it.
 class PageNavigator : public QObject
 {
     Q_OBJECT
@@ -17,6 +20,9 @@ public:
     // The selection of the apps to update, and the Ignored page's own.
     virtual SelectionPort &updateSelectionPort() = 0;
     virtual SelectionPort &ignoreSelectionPort() = 0;
+    virtual void showPage(SheetTab tab) = 0;
+    // Opens an app's detail over the page.
+    virtual void showDetailOf(const AppRecord &record) = 0;
 };
 
 } // namespace quillmoss

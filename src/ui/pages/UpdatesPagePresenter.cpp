@@ -1,5 +1,6 @@
 #include "ui/pages/UpdatesPagePresenter.h"
 
+#include "backups/DataProgress.h"
 #include "core/Clock.h"
 #include "core/TaskHandle.h"
 #include "history/HistoryStore.h"
@@ -28,25 +29,66 @@ QVariantList linkParts(const QStringList &texts)
 
 } // namespace
 
+UpdatesPagePresenter::UpdatesPagePresenter(QObject *parent)
+    : QmlPresenter(parent)
+    , m_hero(new HeroPresenter(this))
+{}
+
 UpdatesPagePresenter::UpdatesPagePresenter(Collaborators collaborators, QObject *parent)
-    : QObject(parent)
-    , m_model(collaborators.model)
-    , m_queue(collaborators.queue)
-    , m_history(collaborators.history)
-    , m_clock(collaborators.clock)
+    : QmlPresenter(parent)
+    , m_model(&collaborators.model)
+    , m_queue(&collaborators.queue)
+    , m_history(&collaborators.history)
+    , m_clock(&collaborators.clock)
     , m_reduceMotion(std::move(collaborators.reduceMotion))
     , m_hero(new HeroPresenter(this))
 {
+    start();
+}
+
+void UpdatesPagePresenter::start()
+{
+    if (m_clockInput)
+        m_clock = m_clockInput;
+    if (m_foundation)
+        m_reduceMotion = [motion = &m_foundation->motion()] { return motion->reduceMotion(); };
     readRecentEntries();
     refresh();
     watchModel();
-    connect(&m_history, &HistoryStore::entriesChanged, this, [this] {
+    connect(m_history, &HistoryStore::entriesChanged, this, [this] {
         readRecentEntries();
         refresh();
     });
     // A line's day and icon follow the clock and the records, read again with every change.
     connect(this, &UpdatesPagePresenter::changed, this, [this] { m_recentLines.setLines(recentEntries()); });
     m_recentLines.setLines(recentEntries());
+    if (m_navigator && m_foundation && m_defaults)
+        makeTable();
+}
+
+void UpdatesPagePresenter::makeTable()
+{
+    m_table = new RuledTablePresenter({.model = *m_model,
+                                       .queue = *m_queue,
+                                       .selection = m_navigator->updateSelectionPort(),
+                                       .defaults = *m_defaults,
+                                       .labelWidths = m_foundation->labelWidths(),
+                                       .translator = m_foundation->translator(),
+                                       .data = DataProgress::shared()},
+                                      this);
+    const auto follow = [this] {
+        m_table->setRecords(tableRecords());
+        m_table->setStoreNote(storeNote());
+        m_table->setStaggerIn(tableStaggersIn());
+    };
+    follow();
+    connect(this, &UpdatesPagePresenter::changed, m_table, follow);
+    connect(m_table, &RuledTablePresenter::detailRequested, m_navigator,
+            [navigator = m_navigator](const AppRecord &record) { navigator->showDetailOf(record); });
+    connect(this, &UpdatesPagePresenter::goToAppsRequested, m_navigator,
+            [navigator = m_navigator] { navigator->showPage(SheetTab::Apps); });
+    connect(this, &UpdatesPagePresenter::goToHistoryRequested, m_navigator,
+            [navigator = m_navigator] { navigator->showPage(SheetTab::History); });
 }
 
 UpdatesPagePresenter::~UpdatesPagePresenter() = default;
@@ -62,7 +104,7 @@ void UpdatesPagePresenter::watchModel()
                          &QuillmossModel::pendingUpdatesChanged,
                          &QuillmossModel::ignoredIDsChanged};
     for (const auto input : inputs)
-        connect(&m_model, input, this, &UpdatesPagePresenter::refresh);
+        connect(m_model, input, this, &UpdatesPagePresenter::refresh);
 }
 
 // The two flags change only here, before anything is read, so a redraw never sees the content
@@ -75,15 +117,15 @@ void UpdatesPagePresenter::refresh()
     if (!nothingWaiting() && !firstScan)
         m_sawPending = true;
 
-    const QuillmossModel::Records pending = m_model.pendingUpdates();
+    const QuillmossModel::Records pending = m_model->pendingUpdates();
     m_headline = UpdatesPageRules::headline({.firstScan = firstScan,
-                                             .scanDone = m_model.scanProgress().done,
-                                             .scanTotal = m_model.scanProgress().total,
+                                             .scanDone = m_model->scanProgress().done,
+                                             .scanTotal = m_model->scanProgress().total,
                                              .pending = pending,
-                                             .hasFeatured = m_model.firstSecurityUpdate().has_value(),
-                                             .failedCheckCount = m_model.failedCheckCount(),
-                                             .recordCount = int(m_model.records().size())},
-                                            m_model.appLocale());
+                                             .hasFeatured = m_model->firstSecurityUpdate().has_value(),
+                                             .failedCheckCount = m_model->failedCheckCount(),
+                                             .recordCount = int(m_model->records().size())},
+                                            m_model->appLocale());
     m_hero->setLead(m_headline.lead);
     m_hero->setScribbled(m_headline.scribbled);
     m_hero->setSubline(m_headline.subline);
@@ -93,7 +135,7 @@ void UpdatesPagePresenter::refresh()
 
 void UpdatesPagePresenter::readRecentEntries()
 {
-    m_recent = UpdatesPageRules::recentUpdateEntries(m_history.entries(), m_clock.now());
+    m_recent = UpdatesPageRules::recentUpdateEntries(m_history->entries(), m_clock->now());
 }
 
 UpdatesPagePresenter::Content UpdatesPagePresenter::contentFor(bool firstScan, bool nothingWaiting,
@@ -119,41 +161,41 @@ bool UpdatesPagePresenter::heroDrawsIn() const
 
 bool UpdatesPagePresenter::showsFirstScan() const
 {
-    return quillmoss::showsFirstScan(m_model);
+    return quillmoss::showsFirstScan(*m_model);
 }
 
 int UpdatesPagePresenter::scanDone() const
 {
-    return m_model.scanProgress().done;
+    return m_model->scanProgress().done;
 }
 
 int UpdatesPagePresenter::scanTotal() const
 {
-    return m_model.scanProgress().total;
+    return m_model->scanProgress().total;
 }
 
 QString UpdatesPagePresenter::pendingSubline() const
 {
-    return UpdatesPageRules::pendingSubline(m_model.pendingUpdates(), m_model.firstSecurityUpdate().has_value(),
-                                            m_model.appLocale());
+    return UpdatesPageRules::pendingSubline(m_model->pendingUpdates(), m_model->firstSecurityUpdate().has_value(),
+                                            m_model->appLocale());
 }
 
 // The featured update stands in its own line above the table, so the table leaves it out.
 QList<AppRecord> UpdatesPagePresenter::tableRecords() const
 {
-    return m_model.firstSecurityUpdate() ? m_model.otherPendingUpdates() : m_model.pendingUpdates();
+    return m_model->firstSecurityUpdate() ? m_model->otherPendingUpdates() : m_model->pendingUpdates();
 }
 
 bool UpdatesPagePresenter::nothingWaiting() const
 {
     if (showsFirstScan() || !tableRecords().isEmpty())
         return false;
-    return !m_model.firstSecurityUpdate().has_value();
+    return !m_model->firstSecurityUpdate().has_value();
 }
 
 UpdatesPagePresenter::Content UpdatesPagePresenter::content() const
 {
-    return contentFor(showsFirstScan(), nothingWaiting(), m_model.failedCheckCount(), m_sawPending,
+    return contentFor(showsFirstScan(), nothingWaiting(), m_model->failedCheckCount(), m_sawPending,
                       !m_recent.isEmpty());
 }
 
@@ -249,70 +291,70 @@ double UpdatesPagePresenter::emptyTick() const
 
 bool UpdatesPagePresenter::storeNote() const
 {
-    return m_model.hasAppStoreOnlyUpdates();
+    return m_model->hasAppStoreOnlyUpdates();
 }
 
 bool UpdatesPagePresenter::showsError() const
 {
-    return m_model.lastError().has_value();
+    return m_model->lastError().has_value();
 }
 
 QString UpdatesPagePresenter::errorMessage() const
 {
-    return m_model.lastError().value_or(QString());
+    return m_model->lastError().value_or(QString());
 }
 
 bool UpdatesPagePresenter::offersTerminal() const
 {
-    return m_model.lastTerminalCommand().has_value();
+    return m_model->lastTerminalCommand().has_value();
 }
 
 bool UpdatesPagePresenter::showsPoster() const
 {
-    return m_model.firstSecurityUpdate().has_value();
+    return m_model->firstSecurityUpdate().has_value();
 }
 
 QString UpdatesPagePresenter::posterID() const
 {
-    const QuillmossModel::OptionalRecord featured = m_model.firstSecurityUpdate();
+    const QuillmossModel::OptionalRecord featured = m_model->firstSecurityUpdate();
     return featured ? featured->id() : QString();
 }
 
 QString UpdatesPagePresenter::posterName() const
 {
-    const QuillmossModel::OptionalRecord featured = m_model.firstSecurityUpdate();
-    return featured ? m_model.displayName(featured->app) : QString();
+    const QuillmossModel::OptionalRecord featured = m_model->firstSecurityUpdate();
+    return featured ? m_model->displayName(featured->app) : QString();
 }
 
 QString UpdatesPagePresenter::posterIconPath() const
 {
-    const QuillmossModel::OptionalRecord featured = m_model.firstSecurityUpdate();
+    const QuillmossModel::OptionalRecord featured = m_model->firstSecurityUpdate();
     return featured ? featured->app.path.toLocalFile() : QString();
 }
 
 QString UpdatesPagePresenter::posterSubline() const
 {
-    const QuillmossModel::OptionalRecord featured = m_model.firstSecurityUpdate();
+    const QuillmossModel::OptionalRecord featured = m_model->firstSecurityUpdate();
     return featured ? UpdatesPageRules::posterSubline(*featured) : QString();
 }
 
 bool UpdatesPagePresenter::posterHighlighted() const
 {
-    const QuillmossModel::OptionalRecord featured = m_model.firstSecurityUpdate();
-    return featured && m_model.highlightedUpdateID() == featured->id();
+    const QuillmossModel::OptionalRecord featured = m_model->firstSecurityUpdate();
+    return featured && m_model->highlightedUpdateID() == featured->id();
 }
 
 // An entry without the bundle's place borrows it from the app's record; an app that is gone
 // has no icon.
 QList<RecentUpdateListModel::Line> UpdatesPagePresenter::recentEntries() const
 {
-    const QDateTime now = m_clock.now();
-    const QLocale locale = m_model.appLocale();
+    const QDateTime now = m_clock->now();
+    const QLocale locale = m_model->appLocale();
     QList<RecentUpdateListModel::Line> lines;
     for (const HistoryEntry &entry : m_recent) {
         QString iconPath = entry.appPath ? entry.appPath->toLocalFile() : QString();
         if (!entry.appPath) {
-            const QuillmossModel::Records &records = m_model.records();
+            const QuillmossModel::Records &records = m_model->records();
             const auto found = std::find_if(records.cbegin(), records.cend(),
                                             [&](const AppRecord &record) { return record.id() == entry.itemID; });
             if (found != records.cend())
@@ -331,9 +373,9 @@ QList<RecentUpdateListModel::Line> UpdatesPagePresenter::recentEntries() const
 
 void UpdatesPagePresenter::heroAppeared()
 {
-    if (!m_model.records().isEmpty())
+    if (!m_model->records().isEmpty())
         return;
-    (void)forcedScan(&m_model, this);
+    (void)forcedScan(m_model, this);
 }
 
 void UpdatesPagePresenter::activateHeroPart(int index)
@@ -342,14 +384,14 @@ void UpdatesPagePresenter::activateHeroPart(int index)
         return;
     // Only the count of unchecked apps leads anywhere but the Apps page.
     if (m_headline.headlineCase == UpdatesHeadline::Case::someUnchecked && index == 0)
-        m_model.reveal(m_model.checkFailedIDs());
+        m_model->reveal(m_model->checkFailedIDs());
     else
         Q_EMIT goToAppsRequested();
 }
 
 void UpdatesPagePresenter::checkAgain()
 {
-    (void)forcedScan(&m_model, this);
+    (void)forcedScan(m_model, this);
 }
 
 // The page may go while the scan runs; the scan itself is the model's and runs to its end.
@@ -370,14 +412,14 @@ void UpdatesPagePresenter::openTerminal()
 
 void UpdatesPagePresenter::dismissError()
 {
-    m_model.setLastError(std::nullopt);
-    m_model.setLastTerminalCommand(std::nullopt);
+    m_model->setLastError(std::nullopt);
+    m_model->setLastTerminalCommand(std::nullopt);
 }
 
 void UpdatesPagePresenter::installPoster()
 {
-    if (const QuillmossModel::OptionalRecord featured = m_model.firstSecurityUpdate())
-        m_queue.updateApp(*featured);
+    if (const QuillmossModel::OptionalRecord featured = m_model->firstSecurityUpdate())
+        m_queue->updateApp(*featured);
 }
 
 } // namespace quillmoss

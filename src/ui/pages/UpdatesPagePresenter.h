@@ -1,9 +1,18 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "history/HistoryEntry.h"
+#include "history/HistoryStore.h"
+#include "model/QuillmossModel.h"
+#include "platform/UserDefaults.h"
+#include "queue/UpdateQueue.h"
 #include "records/AppRecord.h"
+#include "ui/foundation/Foundation.h"
+#include "ui/foundation/QmlPresenter.h"
 #include "ui/pages/HeroPresenter.h"
+#include "ui/pages/PageNavigator.h"
 #include "ui/pages/RecentUpdateListModel.h"
+#include "ui/pages/RuledTablePresenter.h"
 #include "ui/pages/UpdatesPageRules.h"
 
 #include <QList>
@@ -18,20 +27,23 @@
 
 namespace quillmoss {
 
-class Clock;
-class HistoryStore;
-class QuillmossModel;
-class UpdateQueue;
-
 // What the Updates page shows and does: its headline, the first scan's progress, the last
 // error, the featured critical update, and which content fills the rest. The page view is made
 // anew each time the page is shown, and so is this presenter: the two things it remembers (it
-// saw the first scan, it saw pending updates) start false with every page.
-class UpdatesPagePresenter final : public QObject
+// saw the first scan, it saw pending updates) start false with every page. The page declares it
+// over its window, and it makes the page's table, which ticks the window's selection.
+class UpdatesPagePresenter : public QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the page's host")
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::UpdateQueue *queue MEMBER m_queue REQUIRED)
+    Q_PROPERTY(quillmoss::HistoryStore *history MEMBER m_history REQUIRED)
+    Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clockInput REQUIRED)
+    Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
+    Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation REQUIRED)
+    Q_PROPERTY(quillmoss::PageNavigator *window MEMBER m_navigator REQUIRED)
+    Q_PROPERTY(quillmoss::RuledTablePresenter *table READ table CONSTANT)
     // The headline's texts; a click on its n-th part comes back through activateHeroPart(n).
     Q_PROPERTY(quillmoss::HeroPresenter *hero READ heroPointer CONSTANT)
     Q_PROPERTY(bool heroDrawsIn READ heroDrawsIn NOTIFY changed)
@@ -83,6 +95,9 @@ public:
         std::function<bool()> reduceMotion;
     };
 
+    // For QML, which sets the window's parts and then starts it.
+    explicit UpdatesPagePresenter(QObject *parent = nullptr);
+    // Started at once, with no table.
     explicit UpdatesPagePresenter(Collaborators collaborators, QObject *parent = nullptr);
     ~UpdatesPagePresenter() override;
 
@@ -91,6 +106,7 @@ public:
 
     HeroPresenter &hero() { return *m_hero; }
     HeroPresenter *heroPointer() { return m_hero; }
+    RuledTablePresenter *table() const { return m_table; }
     UpdatesHeadline::Case headlineCase() const { return m_headline.headlineCase; }
     bool heroDrawsIn() const;
     bool showsFirstScan() const;
@@ -144,19 +160,29 @@ Q_SIGNALS:
     // The banner's "Open in Terminal"; whoever can hand work to a terminal answers it.
     void openTerminalRequested();
 
+protected:
+    void start() override;
+
 private:
+    void makeTable();
     void refresh();
     void readRecentEntries();
     void watchModel();
     bool reduceMotion() const { return m_reduceMotion && m_reduceMotion(); }
     static QCoro::Task<void> forcedScan(QPointer<QuillmossModel> model, QPointer<UpdatesPagePresenter> page);
 
-    QuillmossModel &m_model;
-    UpdateQueue &m_queue;
-    HistoryStore &m_history;
-    const Clock &m_clock;
+    QuillmossModel *m_model = nullptr;
+    UpdateQueue *m_queue = nullptr;
+    HistoryStore *m_history = nullptr;
+    // What QML sets; the presenter only reads the time.
+    Clock *m_clockInput = nullptr;
+    const Clock *m_clock = nullptr;
+    UserDefaults *m_defaults = nullptr;
+    Foundation *m_foundation = nullptr;
+    PageNavigator *m_navigator = nullptr;
     std::function<bool()> m_reduceMotion;
     HeroPresenter *m_hero;
+    RuledTablePresenter *m_table = nullptr;
     UpdatesHeadline m_headline;
     QList<HistoryEntry> m_recent;
     RecentUpdateListModel m_recentLines;

@@ -23,9 +23,8 @@ import "PageList.js" as PageList
 //                        made with it; a part whose presenter is null is left out
 //   updater              the program's own updater, or null where none runs
 //   pageHost             makes the built pages' presenters for a page view and this one
-//                        (updatesPageFor, updatesTableFor, historyPageFor) and opens an app's
-//                        detail (showDetail); without it every page is a placeholder and no
-//                        toast shows
+//                        (historyPageFor) and opens an app's detail (showDetail); without it
+//                        every page is a placeholder and no toast shows
 //   context              what the window is built over (the app's MainWindowContext), or null
 Item {
     id: root
@@ -37,7 +36,7 @@ Item {
     property QtObject updater: null
     property QtObject pageHost: null
     property QtObject context: null
-    readonly property bool showsUpdatesPage: pageHost !== null && presenter.tab === SheetTab.Updates
+    readonly property bool showsUpdatesPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Updates
     readonly property bool showsAppsPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Apps
     readonly property bool showsIgnoredPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Ignored
     readonly property bool showsToolsPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Tools
@@ -505,9 +504,21 @@ Item {
         UpdatesPage {
             id: updates
 
-            presenter: root.pageHost.updatesPageFor(updates, root)
-            table: root.pageHost.updatesTableFor(updates, root)
+            presenter: updatesPresenter.ready && root.context.foundation !== null ? updatesPresenter : null
+            table: presenter !== null ? presenter.table : null
             trailing: root.headerPresenter !== null ? headerBar : null
+
+            UpdatesPagePresenter {
+                id: updatesPresenter
+
+                model: root.context.model
+                queue: root.context.queue
+                history: root.context.history
+                clock: root.context.clock
+                defaults: root.context.defaults
+                foundation: root.context.foundation
+                window: root.presenter
+            }
         }
     }
 

@@ -130,6 +130,8 @@ public:
     void setIgnoreSelection(const IdSet &ids);
     SelectionPort &updateSelectionPort() override { return m_updatePort; }
     SelectionPort &ignoreSelectionPort() override { return m_ignorePort; }
+    void showPage(SheetTab tab) override { setTab(tab); }
+    void showDetailOf(const AppRecord &record) override { setDetail(record); }
     const std::optional<AppRecord> &detail() const { return m_detail; }
     void setDetail(const std::optional<AppRecord> &record);
     bool showsWhatsNew() const { return m_showsWhatsNew; }
