@@ -5,7 +5,10 @@
 #include "app/AppWiring.h"
 #include "backups/BackupState.h"
 #include "backups/RollbackStore.h"
+#include "core/HttpClient.h"
 #include "model/ModelUtilities.h"
+#include "model/QuillmossModel.h"
+#include "platform/FileChooser.h"
 #include "platform/Platform.h"
 #include "platform/PrivateSize.h"
 #include "platform/UserDefaults.h"
@@ -83,7 +86,10 @@ GallerySettings::GallerySettings(Kind kind)
                                            .updateSettings = m_updates.get(),
                                            .sourceSettings = m_sources.get(),
                                            .backupSettings = m_backups.get()});
-    m_host = m_mac.makeSheetHost(*m_shortcuts, m_hub);
+    m_context = std::make_unique<QQmlPropertyMap>();
+    m_context->insert({{QStringLiteral("http"), QVariant::fromValue<HttpClient *>(&wiring.httpClient())},
+                       {QStringLiteral("chooser"), QVariant::fromValue(wiring.platform().fileChooser.get())},
+                       {QStringLiteral("model"), QVariant::fromValue<QuillmossModel *>(&wiring.model())}});
     if (kind == Kind::updates) {
         keepBackupsOnADrive();
         addView(QStringLiteral("updates"), QString());
@@ -137,6 +143,6 @@ QVariantList GallerySettings::views() const
         views.append(QVariantMap{{QStringLiteral("presenter"), QVariant::fromValue<QObject *>(window.get())},
                                  {QStringLiteral("content"), QVariant::fromValue<QObject *>(m_content.get())},
                                  {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(m_shortcuts.get())},
-                                 {QStringLiteral("host"), QVariant::fromValue<QObject *>(m_host.get())}});
+                                 {QStringLiteral("context"), QVariant::fromValue<QObject *>(m_context.get())}});
     return views;
 }

@@ -2,6 +2,7 @@
 
 #include "ScannedSampleMac.h"
 
+#include <QQmlPropertyMap>
 #include <QVariantList>
 
 #include <memory>
@@ -22,7 +23,8 @@ class UserDefaults;
 
 // The Settings window over the sample Mac after one scan: one view per tab, one searching for
 // "dark" and one whose search matches nothing. Each view keeps its window state in defaults of
-// its own, so each shows its own tab. The support form comes from a sheet host, as the app's.
+// its own, so each shows its own tab. The support forms are built over a small context, as the
+// app's are over its window's.
 //
 // The updates kind: the Updates tab with the manual-app picker open, the Sources tab, and the
 // Backups block with the store on a drive that is not connected; moving: the Backups block while
@@ -37,7 +39,7 @@ public:
     GallerySettings &operator=(const GallerySettings &) = delete;
     ~GallerySettings();
 
-    // Each {presenter, content, shortcuts, host}; empty when the sample could not be made.
+    // Each {presenter, content, shortcuts, context}; empty when the sample could not be made.
     QVariantList views() const;
 
 private:
@@ -61,7 +63,7 @@ private:
     std::unique_ptr<quillmoss::SourceSettingsPresenter> m_sources;
     std::unique_ptr<quillmoss::BackupSettingsPresenter> m_backups;
     std::unique_ptr<quillmoss::SettingsContentPresenter> m_content;
-    quillmoss::NotificationHub m_hub;
-    std::unique_ptr<quillmoss::SheetHost> m_host;
+    // What the support forms are built over: the sample's HTTP client, file chooser and model.
+    std::unique_ptr<QQmlPropertyMap> m_context;
     std::vector<std::unique_ptr<quillmoss::SettingsWindowPresenter>> m_windows;
 };

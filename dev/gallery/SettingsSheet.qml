@@ -35,9 +35,15 @@ Rectangle {
                 shortcuts: modelData.shortcuts
                 feedbackForm: Component {
                     SupportFeedbackForm {
-                        id: form
+                        presenter: formPresenter.ready ? formPresenter : null
 
-                        presenter: settingsView.modelData.host.supportFormFor(form)
+                        SupportFeedbackPresenter {
+                            id: formPresenter
+
+                            http: settingsView.modelData.context.http
+                            chooser: settingsView.modelData.context.chooser
+                            model: settingsView.modelData.context.model
+                        }
                     }
                 }
             }

@@ -24,8 +24,6 @@
 #include "ui/settings/SettingsState.h"
 #include "ui/settings/SettingsWindowPresenter.h"
 #include "ui/settings/SourceSettingsPresenter.h"
-#include "ui/settings/SupportFeedbackPresenter.h"
-#include "ui/settings/SupportPost.h"
 #include "ui/settings/UpdateSettingsPresenter.h"
 
 namespace quillmoss {
@@ -144,18 +142,6 @@ SettingsContentPresenter *makeSettingsContent(QObject &view, const SheetHost::St
          .generalSettings = makeGeneralSettings(view, stores),
          .ignoredApps = makeIgnoredApps(view, stores)},
         &view);
-}
-
-SupportFeedbackPresenter *makeSupportForm(QObject &form, const SheetHost::Stores &stores)
-{
-    if (!stores.http || !stores.chooser)
-        return nullptr;
-    QuillmossModel *model = &stores.model;
-    return new SupportFeedbackPresenter({.post = SupportPost(*stores.http, SupportPost::configuredEndpoint()),
-                                         .chooser = *stores.chooser,
-                                         .appVersion = appVersionString(),
-                                         .locale = [model] { return model->appLocale(); }},
-                                        &form);
 }
 
 } // namespace quillmoss

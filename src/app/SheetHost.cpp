@@ -27,9 +27,7 @@
 #include "ui/pages/HistoryPagePresenter.h"
 #include "ui/pages/InventoryPagePresenter.h"
 #include "ui/settings/SettingsContentPresenter.h"
-#include "ui/settings/SettingsState.h"
 #include "ui/settings/SettingsWindowPresenter.h"
-#include "ui/settings/SupportFeedbackPresenter.h"
 #include "ui/window/HeaderPresenter.h"
 #include "ui/window/SidebarPresenter.h"
 #include "ui/window/StatusLinePresenter.h"
@@ -233,18 +231,7 @@ QObject *SheetHost::settingsWindowFor(QObject *view)
         return nullptr;
     if (auto *made = view->findChild<SettingsWindowPresenter *>(QString(), Qt::FindDirectChildrenOnly))
         return made;
-    SettingsWindowPresenter *presenter = makeSettingsWindow(*view, m_stores);
-    auto *item = qobject_cast<QQuickItem *>(view);
-    connect(&presenter->state(), &SettingsState::showsWhatsNewChanged, this,
-            [this, presenter = QPointer(presenter), item = QPointer(item)] {
-                if (!presenter || !item || !presenter->state().showsWhatsNew())
-                    return;
-                presentWhatsNew(*item, [presenter] {
-                    if (presenter)
-                        presenter->state().setShowsWhatsNew(false);
-                });
-            });
-    return presenter;
+    return makeSettingsWindow(*view, m_stores);
 }
 
 QObject *SheetHost::settingsContentFor(QObject *view)
@@ -256,15 +243,6 @@ QObject *SheetHost::settingsContentFor(QObject *view)
     // The contents' questions live in the window's state, whichever binding asks first.
     settingsWindowFor(view);
     return makeSettingsContent(*view, m_stores);
-}
-
-QObject *SheetHost::supportFormFor(QObject *form)
-{
-    if (!form)
-        return nullptr;
-    if (auto *made = form->findChild<SupportFeedbackPresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    return makeSupportForm(*form, m_stores);
 }
 
 void SheetHost::showDetail(QObject *sheetView, const QString &appId)

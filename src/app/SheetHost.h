@@ -136,12 +136,9 @@ public:
     // the model no longer lists.
     Q_INVOKABLE void showDetail(QObject *sheetView, const QString &appId);
     // The presenters of the Settings view `view` (its window, and its blocks' contents), made on
-    // the first call and destroyed with `view`. Its What's New sheet opens over it.
+    // the first call and destroyed with `view`.
     Q_INVOKABLE QObject *settingsWindowFor(QObject *view);
     Q_INVOKABLE QObject *settingsContentFor(QObject *view);
-    // The presenter of the support form view `form`, made on the first call and destroyed with
-    // `form`, so each form built starts empty; none without the means to send.
-    Q_INVOKABLE QObject *supportFormFor(QObject *form);
     // The presenter of the detail sheet view `sheet` for the detail open in the window view
     // `sheetView`, made on the first call and destroyed with `sheet`; none while none is open.
     Q_INVOKABLE QObject *detailFor(QObject *sheet, QObject *sheetView);

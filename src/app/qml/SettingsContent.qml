@@ -1,3 +1,4 @@
+import Quillmoss.App
 import Quillmoss.Backups
 import Quillmoss.Foundation
 import Quillmoss.Settings
@@ -38,6 +39,17 @@ Rectangle {
                 presenter: root.sheetHost !== null ? root.sheetHost.settingsWindowFor(view) : null
                 content: root.sheetHost !== null ? root.sheetHost.settingsContentFor(view) : null
                 shortcuts: root.shortcuts
+
+                // What's New opens over the window each time the window asks for it.
+                WhatsNewHost {
+                    over: view
+                    shown: view.settings !== null && view.settings.showsWhatsNew
+                    context: root.context
+                    onDismissed: {
+                        if (view.settings !== null)
+                            view.settings.showsWhatsNew = false;
+                    }
+                }
                 // Made anew at each opening, so each review measures anew, choosing when the
                 // Backups block chose apps.
                 dataReview: Component {
@@ -50,13 +62,20 @@ Rectangle {
                                    : null
                     }
                 }
-                // Made anew each time the block opens, so each form starts empty.
+                // Made anew each time the block opens, so each form starts empty; it sends only
+                // with an HTTP client and a file chooser.
                 feedbackForm: Component {
                     SupportFeedbackForm {
-                        id: form
-
                         objectName: "supportForm"
-                        presenter: root.sheetHost !== null ? root.sheetHost.supportFormFor(form) : null
+                        presenter: formPresenter.ready ? formPresenter : null
+
+                        SupportFeedbackPresenter {
+                            id: formPresenter
+
+                            http: root.context !== null ? root.context.http : null
+                            chooser: root.context !== null ? root.context.chooser : null
+                            model: root.context !== null ? root.context.model : null
+                        }
                     }
                 }
             }

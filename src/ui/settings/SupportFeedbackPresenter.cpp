@@ -1,10 +1,12 @@
 #include "SupportFeedbackPresenter.h"
 
+#include "AppLocaleSource.h"
 #include "GraphemeText.h"
 #include "OptionTitles.h"
 #include "SupportAttachments.h"
 #include "SupportFeedback.h"
 #include "core/TaskHandle.h"
+#include "model/ModelUtilities.h"
 #include "platform/FileChooser.h"
 #include "records/ByteCountText.h"
 
@@ -17,12 +19,39 @@ namespace quillmoss {
 
 const QString SupportFeedbackPresenter::defaultTopic = QStringLiteral("Update not working");
 
+SupportFeedbackPresenter::SupportFeedbackPresenter(QObject *parent)
+    : QmlPresenter(parent)
+    , m_topic(defaultTopic)
+{
+    m_topicModel.setRows(topics());
+}
+
 SupportFeedbackPresenter::SupportFeedbackPresenter(Services services, QObject *parent)
-    : QObject(parent)
+    : QmlPresenter(parent)
     , m_services(std::move(services))
     , m_topic(defaultTopic)
 {
     m_topicModel.setRows(topics());
+}
+
+SupportFeedbackPresenter::Services SupportFeedbackPresenter::servicesOver(HttpClient &http, FileChooser &chooser,
+                                                                          QuillmossModel &model)
+{
+    return {.post = SupportPost(http, SupportPost::configuredEndpoint()),
+            .chooser = chooser,
+            .appVersion = appVersionString(),
+            .locale = appLocaleSource(model)};
+}
+
+void SupportFeedbackPresenter::componentComplete()
+{
+    if (m_http && m_chooser && m_model)
+        QmlPresenter::componentComplete();
+}
+
+void SupportFeedbackPresenter::start()
+{
+    m_services.emplace(servicesOver(*m_http, *m_chooser, *m_model));
 }
 
 void SupportFeedbackPresenter::setName(const QString &value)
@@ -77,7 +106,7 @@ QString SupportFeedbackPresenter::attachmentSummary() const
     qint64 bytes = 0;
     for (const SupportAttachment &attachment : m_attachments)
         bytes += attachment.byteCount;
-    const QLocale locale = m_services.locale ? m_services.locale() : QLocale();
+    const QLocale locale = m_services && m_services->locale ? m_services->locale() : QLocale();
     const QString count =
         QCoreApplication::translate("Quillmoss", "%n attachments", nullptr, static_cast<int>(m_attachments.size()));
     return QCoreApplication::translate("Quillmoss", "%1 · %2").arg(count, fileByteCount(bytes, locale));
@@ -118,7 +147,7 @@ void SupportFeedbackPresenter::clearStatus()
 
 void SupportFeedbackPresenter::send()
 {
-    if (m_sending)
+    if (m_sending || !m_services)
         return;
     const QString address = m_email.trimmed().toLower();
     if (!isValidEmail(address)) {
@@ -135,12 +164,13 @@ void SupportFeedbackPresenter::send()
     feedback.email = address;
     feedback.topic = m_topic;
     feedback.message = text;
-    feedback.appVersion = m_services.appVersion;
+    feedback.appVersion = m_services->appVersion;
     feedback.attachments = m_attachments;
     m_sending = true;
     clearStatus();
     QPointer<SupportFeedbackPresenter> self(this);
-    TaskHandle::start([self, post = m_services.post, feedback = std::move(feedback)](CancelToken) -> QCoro::Task<void> {
+    TaskHandle::start([self, post = m_services->post,
+                       feedback = std::move(feedback)](CancelToken) -> QCoro::Task<void> {
         const std::optional<SupportClientError> error = co_await sendSupportFeedback(post, feedback);
         if (!self)
             co_return;
@@ -160,8 +190,10 @@ void SupportFeedbackPresenter::send()
 
 void SupportFeedbackPresenter::addAttachment()
 {
+    if (!m_services)
+        return;
     QPointer<SupportFeedbackPresenter> self(this);
-    FileChooser *chooser = &m_services.chooser;
+    FileChooser *chooser = &m_services->chooser;
     TaskHandle::start([self, chooser](CancelToken) -> QCoro::Task<void> {
         // Made before the await: temporaries inside a co_await expression are not safe here.
         FileChooser::OpenRequest request{QString(), SupportAttachments::extensions()};

@@ -2,7 +2,10 @@
 
 #include "SupportAttachment.h"
 #include "SupportPost.h"
+#include "core/HttpClient.h"
+#include "platform/FileChooser.h"
 #include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/QmlPresenter.h"
 
 #include <QList>
 #include <QLocale>
@@ -13,19 +16,26 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 namespace quillmoss {
 
-class FileChooser;
+class QuillmossModel;
 
 // The support form's state and rules: what may be sent, the send and its status line, and the
 // attachments the user chose. Nothing is kept once the form leaves the screen; a send already
-// under way still ends at the server.
-class SupportFeedbackPresenter final : public QObject
+// under way still ends at the server. The form's composer declares it over the Settings window's
+// context; without an HTTP client or a file chooser it never starts, and the form does nothing.
+class SupportFeedbackPresenter : public QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the Settings window for its support form")
+    Q_MOC_INCLUDE("model/QuillmossModel.h")
+    // Sends to the support server the program was built with.
+    Q_PROPERTY(quillmoss::HttpClient *http MEMBER m_http REQUIRED)
+    Q_PROPERTY(quillmoss::FileChooser *chooser MEMBER m_chooser REQUIRED)
+    // Its app language gives the locale of the summary line's size.
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
     // The raw value of the chosen topic.
@@ -55,8 +65,17 @@ public:
 
     static const QString defaultTopic;
 
+    // For QML, which sets the required properties and then starts it.
+    explicit SupportFeedbackPresenter(QObject *parent = nullptr);
     // The chooser must outlive it.
     explicit SupportFeedbackPresenter(Services services, QObject *parent = nullptr);
+
+    // The services of a form over `http` and `chooser`, sending to the configured server, in the
+    // app language of `model`; all three must outlive them.
+    static Services servicesOver(HttpClient &http, FileChooser &chooser, QuillmossModel &model);
+
+    // Starts only with an HTTP client and a file chooser.
+    void componentComplete() override;
 
     QString name() const { return m_name; }
     void setName(const QString &value);
@@ -93,11 +112,17 @@ Q_SIGNALS:
     // A send ended; for tests and the gallery.
     void sendFinished();
 
+protected:
+    void start() override;
+
 private:
     void setStatus(const QString &text, bool success);
     void clearStatus();
 
-    Services m_services;
+    HttpClient *m_http = nullptr;
+    FileChooser *m_chooser = nullptr;
+    QuillmossModel *m_model = nullptr;
+    std::optional<Services> m_services;
     QString m_name;
     QString m_email;
     QString m_topic;

@@ -1,4 +1,4 @@
-#include "PageWindowFixture.h"
+#include "SettingsWindowFixture.h"
 
 #include "support/Eventually.h"
 #include "ui/settings/SettingsWindowPresenter.h"
@@ -20,25 +20,21 @@ namespace {
 
 const QString feedback = QStringLiteral("Send feedback");
 
-// The Settings window's content as the app makes it, opened on About, over a host that knows an
-// HTTP client and a file chooser; the build has no support server.
-class SettingsFeedbackQml : public PageWindowFixture
+// The Settings window's content as the app makes it, opened on About, over a context that holds
+// an HTTP client and a file chooser; the build has no support server.
+class SettingsFeedbackQml : public SettingsWindowFixture
 {
 protected:
     std::unique_ptr<QQuickItem> settingsWindow(bool canSend = true)
     {
         defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("about"));
-        SheetHost::Stores withForm = stores();
-        if (canSend) {
-            withForm.http = &http;
-            withForm.chooser = &chooser;
-        }
-        pageHost = std::make_unique<SheetHost>(withForm, std::make_unique<RecordingBadge>(launcher));
+        pageHost = std::make_unique<SheetHost>(stores(), std::make_unique<RecordingBadge>(launcher));
         QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SettingsContent.qml")));
         return FoundationHarness::createItem(
             component, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())},
                         {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
-                        {QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(pageHost.get())}});
+                        {QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(pageHost.get())},
+                        {QStringLiteral("context"), QVariant::fromValue<QObject *>(&settingsContext(canSend))}});
     }
 
     // The blocks are the list's items, not its children, so the search goes by items.

@@ -1,4 +1,4 @@
-#include "PageWindowFixture.h"
+#include "SettingsWindowFixture.h"
 
 #include "support/Eventually.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 // The Settings window's content as the app makes it, opened on Sources, where the Ignored apps
 // block brings over MacUpdater's choices found on this Mac.
-class SettingsImportQml : public PageWindowFixture
+class SettingsImportQml : public SettingsWindowFixture
 {
 protected:
     std::unique_ptr<QQuickItem> settingsWindow()
@@ -25,7 +25,8 @@ protected:
         return FoundationHarness::createItem(
             component, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())},
                         {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
-                        {QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(pageHost.get())}});
+                        {QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(pageHost.get())},
+                        {QStringLiteral("context"), QVariant::fromValue<QObject *>(&settingsContext())}});
     }
 
     // The blocks are the list's items, not its children, so the search goes by items.

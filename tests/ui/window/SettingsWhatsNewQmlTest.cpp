@@ -1,0 +1,78 @@
+#include "SettingsWindowFixture.h"
+
+#include "support/Eventually.h"
+#include "ui/settings/SettingsState.h"
+#include "ui/settings/SettingsWindowPresenter.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace quillmoss::test {
+namespace {
+
+// The Settings window's content as the app makes it, in a shown window.
+class SettingsWhatsNewQml : public SettingsWindowFixture
+{
+protected:
+    std::unique_ptr<QQuickItem> showSettings(QQuickWindow &window)
+    {
+        pageHost = std::make_unique<SheetHost>(stores(), std::make_unique<RecordingBadge>(launcher));
+        QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SettingsContent.qml")));
+        std::unique_ptr<QQuickItem> item = FoundationHarness::createItem(
+            component, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())},
+                        {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
+                        {QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(pageHost.get())},
+                        {QStringLiteral("context"), QVariant::fromValue<QObject *>(&settingsContext())}});
+        if (item) {
+            item->setParentItem(window.contentItem());
+            window.resize(580, 640);
+            window.show();
+        }
+        return item;
+    }
+
+    static QWindow *sheetOver(const QWindow &window)
+    {
+        for (QWindow *shown : QGuiApplication::topLevelWindows()) {
+            if (shown->transientParent() == &window && shown->isVisible())
+                return shown;
+        }
+        return nullptr;
+    }
+};
+
+// The footer's What's New opens the sheet over the Settings window, and closing it lets the
+// footer open it again.
+TEST_F(SettingsWhatsNewQml, TheSheetOpensOverTheWindowAndClosingItLetsItOpenAgain)
+{
+    QQuickWindow window;
+    const std::unique_ptr<QQuickItem> view = showSettings(window);
+    ASSERT_TRUE(view);
+    auto *presenter = view->findChild<SettingsWindowPresenter *>();
+    ASSERT_TRUE(presenter);
+    EXPECT_EQ(sheetOver(window), nullptr);
+
+    presenter->openWhatsNew();
+    QPointer<QWindow> sheet = sheetOver(window);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QTest::keyClick(sheet.data(), Qt::Key_Escape);
+    EXPECT_TRUE(eventually([&] { return !sheet; }));
+    EXPECT_FALSE(presenter->state().showsWhatsNew());
+
+    presenter->openWhatsNew();
+    sheet = sheetOver(window);
+    ASSERT_TRUE(sheet);
+    sheet->close();
+    EXPECT_TRUE(eventually([&] { return !sheet || !sheet->isVisible(); }));
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+} // namespace
+} // namespace quillmoss::test

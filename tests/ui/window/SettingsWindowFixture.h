@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CountingBeep.h"
+#include "PageWindowFixture.h"
+
+#include "app/SettingsContext.h"
+#include "ui/menubar/UpdateQueueActions.h"
+
+#include <memory>
+
+namespace quillmoss::test {
+
+// The Settings window's content over the fixture's objects, with its context built as the app
+// builds its own.
+class SettingsWindowFixture : public PageWindowFixture
+{
+protected:
+    // The context anew; `canSend`: with the fixture's HTTP client and file chooser, which the
+    // support form sends and attaches through.
+    SettingsContext &settingsContext(bool canSend = true)
+    {
+        settings = std::make_unique<SettingsContext>(SettingsContext::Parts{.model = *model,
+                                                                            .defaults = defaults,
+                                                                            .clock = clock,
+                                                                            .shortcuts = shortcuts,
+                                                                            .tools = tools,
+                                                                            .move = move,
+                                                                            .history = *history,
+                                                                            .queueActions = queueActions,
+                                                                            .beep = beep,
+                                                                            .shell = shellActions,
+                                                                            .http = canSend ? &http : nullptr,
+                                                                            .chooser = canSend ? &chooser : nullptr,
+                                                                            .foundation = &harness.foundation});
+        return *settings;
+    }
+
+    UpdateQueueActions queueActions{*queue};
+    CountingBeep beep;
+    std::unique_ptr<SettingsContext> settings;
+};
+
+} // namespace quillmoss::test
