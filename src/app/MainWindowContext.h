@@ -32,6 +32,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace quillmoss {
 
 class SelfUpdatesOnDemand;
@@ -58,7 +60,7 @@ class MainWindowContext final : public QObject
     Q_PROPERTY(quillmoss::Clipboard *clipboard READ clipboard CONSTANT)
     Q_PROPERTY(quillmoss::UrlHandlers *urlHandlers READ urlHandlers CONSTANT)
     Q_PROPERTY(quillmoss::UrlOpener *urls READ urls CONSTANT)
-    Q_PROPERTY(quillmoss::AppLocator *apps READ apps CONSTANT)
+    Q_PROPERTY(std::shared_ptr<quillmoss::AppLocator> apps READ sharedApps CONSTANT)
     Q_PROPERTY(quillmoss::BackupFacts *backups READ backups CONSTANT)
     Q_PROPERTY(quillmoss::RollbackCenter *rollback READ rollback CONSTANT)
     Q_PROPERTY(quillmoss::PrivateSize *sizes READ sizes CONSTANT)
@@ -91,7 +93,8 @@ public:
         Clipboard *clipboard = nullptr;
         UrlHandlers *urlHandlers = nullptr;
         UrlOpener *urls = nullptr;
-        AppLocator *apps = nullptr;
+        // Shared with the lookups that run off the main thread.
+        std::shared_ptr<AppLocator> apps = nullptr;
         BackupFacts *backups = nullptr;
         RollbackCenter *rollback = nullptr;
         PrivateSize *sizes = nullptr;
@@ -126,7 +129,8 @@ public:
     Clipboard *clipboard() const { return m_parts.clipboard; }
     UrlHandlers *urlHandlers() const { return m_parts.urlHandlers; }
     UrlOpener *urls() const { return m_parts.urls; }
-    AppLocator *apps() const { return m_parts.apps; }
+    AppLocator *apps() const { return m_parts.apps.get(); }
+    std::shared_ptr<AppLocator> sharedApps() const { return m_parts.apps; }
     BackupFacts *backups() const { return m_parts.backups; }
     RollbackCenter *rollback() const { return m_parts.rollback; }
     PrivateSize *sizes() const { return m_parts.sizes; }

@@ -4,7 +4,6 @@
 #include "app/BackupsPageParts.h"
 #include "app/DataReviewParts.h"
 #include "app/DetailSheetParts.h"
-#include "app/HistoryPageParts.h"
 #include "app/MoveSheetParts.h"
 #include "app/ReportSheetParts.h"
 #include "app/SettingsWindowParts.h"
@@ -193,18 +192,6 @@ QObject *SheetHost::updater() const
     if (updater)
         QJSEngine::setObjectOwnership(updater, QJSEngine::CppOwnership);
     return updater;
-}
-
-QObject *SheetHost::historyPageFor(QObject *page, QObject *sheetView)
-{
-    if (!page || !m_stores.foundation)
-        return nullptr;
-    if (auto *made = page->findChild<HistoryPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
-    if (!window)
-        return nullptr;
-    return makeHistoryPage(*page, *window, m_stores);
 }
 
 QObject *SheetHost::backupsPageFor(QObject *page)

@@ -124,9 +124,6 @@ public:
     Q_INVOKABLE QObject *headerFor(QObject *view);
     Q_INVOKABLE QObject *statusLineFor(QObject *view);
     Q_INVOKABLE QObject *updater() const;
-    // The History page's presenter, made on the first call and destroyed with `page`; none
-    // without a foundation.
-    Q_INVOKABLE QObject *historyPageFor(QObject *page, QObject *sheetView);
     // The Backups page's presenter, made on the first call and destroyed with `page`; none
     // without a foundation or the rollback side.
     Q_INVOKABLE QObject *backupsPageFor(QObject *page);

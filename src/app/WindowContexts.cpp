@@ -36,7 +36,7 @@ WindowContexts::WindowContexts(AppWiring &wiring, Shell shell)
               .clipboard = &m_clipboard,
               .urlHandlers = m_urlHandlers.get(),
               .urls = wiring.platform().urls.get(),
-              .apps = m_apps.get(),
+              .apps = m_apps,
               .backups = &m_backups,
               .rollback = &wiring.rollback(),
               .sizes = nullptr,

@@ -28,18 +28,29 @@ constexpr HistoryStore::Retention retentions[] = {HistoryStore::Retention::month
 
 } // namespace
 
+HistoryPagePresenter::HistoryPagePresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 HistoryPagePresenter::HistoryPagePresenter(Services services, QObject *parent)
-    : QObject(parent)
+    : QmlPresenter(parent)
     , m_services(std::move(services))
-    , m_rows(new HistoryRowPresenter(m_services.locator, this))
 {
-    connect(&m_services.history, &HistoryStore::entriesChanged, this, &HistoryPagePresenter::entriesChanged);
-    connect(&m_services.history, &HistoryStore::retentionChanged, this, &HistoryPagePresenter::changed);
+    start();
+}
+
+void HistoryPagePresenter::start()
+{
+    if (!m_services)
+        m_services.emplace(servicesOver());
+    m_rows = new HistoryRowPresenter(m_services->locator, this);
+    connect(&m_services->history, &HistoryStore::entriesChanged, this, &HistoryPagePresenter::entriesChanged);
+    connect(&m_services->history, &HistoryStore::retentionChanged, this, &HistoryPagePresenter::changed);
     for (const auto input : {&QuillmossModel::recordsChanged, &QuillmossModel::pendingUpdatesChanged,
                              &QuillmossModel::autonomyChanged, &QuillmossModel::manualOnlyIDsChanged})
-        connect(&m_services.model, input, this, &HistoryPagePresenter::changed);
+        connect(&m_services->model, input, this, &HistoryPagePresenter::changed);
     connect(m_rows, &HistoryRowPresenter::changed, this, &HistoryPagePresenter::changed);
-    m_rows->locate(m_services.history.entries());
+    m_rows->locate(m_services->history.entries());
     connect(this, &HistoryPagePresenter::changed, this, [this] {
         m_groups.setDays(groups());
         m_retentionItemModel.setRows(retentionItems());
@@ -48,11 +59,35 @@ HistoryPagePresenter::HistoryPagePresenter(Services services, QObject *parent)
     m_groups.setDays(groups());
 }
 
+HistoryPagePresenter::Services HistoryPagePresenter::servicesOver() const
+{
+    ToolCenter *tools = m_tools;
+    BackupFacts *backups = m_backups;
+    PageNavigator *navigator = m_navigator;
+    return {.model = *m_model,
+            .history = *m_history,
+            .clock = *m_clock,
+            .pendingToolIDs =
+                [tools] {
+                    QStringList ids;
+                    for (const ToolUpdate &update : tools->pendingUpdates())
+                        ids.append(update.id());
+                    return ids;
+                },
+            .hasBackups = backups ? std::function<bool(const QString &)>(
+                              [backups](const QString &id) { return backups->hasBackups(id); })
+                                  : nullptr,
+            .locator = m_apps,
+            .goToUpdate = [navigator](const QString &id) { navigator->showUpdate(id); },
+            .goToTools = [navigator] { navigator->showPage(SheetTab::Tools); },
+            .openDetail = [navigator](const AppRecord &record) { navigator->showDetailOf(record); }};
+}
+
 HistoryPagePresenter::~HistoryPagePresenter() = default;
 
 void HistoryPagePresenter::entriesChanged()
 {
-    m_rows->locate(m_services.history.entries());
+    m_rows->locate(m_services->history.entries());
     filterChanged();
 }
 
@@ -74,17 +109,17 @@ QString HistoryPagePresenter::scribbled() const
 
 bool HistoryPagePresenter::hasEntries() const
 {
-    return !m_services.history.entries().isEmpty();
+    return !m_services->history.entries().isEmpty();
 }
 
 int HistoryPagePresenter::allCount() const
 {
-    return int(m_services.history.entries().size());
+    return int(m_services->history.entries().size());
 }
 
 int HistoryPagePresenter::failedCount() const
 {
-    const QList<HistoryEntry> &entries = m_services.history.entries();
+    const QList<HistoryEntry> &entries = m_services->history.entries();
     return int(std::count_if(entries.begin(), entries.end(), isFailed));
 }
 
@@ -129,14 +164,14 @@ const QList<HistoryPagePresenter::DayGroup> &HistoryPagePresenter::dayGroups() c
     if (!trimmed.isEmpty())
         search.emplace(trimmed, QLocale::system(), SearchStrength::secondary);
     QList<HistoryEntry> kept;
-    for (const HistoryEntry &entry : m_services.history.entries()) {
+    for (const HistoryEntry &entry : m_services->history.entries()) {
         if (m_failedOnly && !isFailed(entry))
             continue;
         if (search && !search->isIn(entry.name))
             continue;
         kept.append(entry);
     }
-    m_dayGroups = groupByDay(kept, m_services.zone);
+    m_dayGroups = groupByDay(kept, m_services->zone);
     return *m_dayGroups;
 }
 
@@ -160,8 +195,8 @@ QString HistoryPagePresenter::dayLabel(QDate day, QDate today, const QLocale &lo
 
 QString HistoryPagePresenter::dayLabel(QDate day) const
 {
-    return dayLabel(day, m_services.clock.now().toTimeZone(m_services.zone).date(), m_services.model.appLocale(),
-                    m_services.zone);
+    return dayLabel(day, m_services->clock.now().toTimeZone(m_services->zone).date(), m_services->model.appLocale(),
+                    m_services->zone);
 }
 
 bool HistoryPagePresenter::showsNoMatch() const
@@ -203,7 +238,7 @@ QString HistoryPagePresenter::retentionName(HistoryStore::Retention retention)
 
 QString HistoryPagePresenter::retentionLabel() const
 {
-    return localizedInAppLanguage("Keep for %1").arg(retentionName(m_services.history.retention()));
+    return localizedInAppLanguage("Keep for %1").arg(retentionName(m_services->history.retention()));
 }
 
 QVariantList HistoryPagePresenter::retentionItems() const
@@ -211,20 +246,20 @@ QVariantList HistoryPagePresenter::retentionItems() const
     QVariantList items;
     for (const HistoryStore::Retention retention : retentions)
         items.append(QVariantMap{{QStringLiteral("label"), retentionName(retention)},
-                                 {QStringLiteral("checked"), retention == m_services.history.retention()}});
+                                 {QStringLiteral("checked"), retention == m_services->history.retention()}});
     return items;
 }
 
 void HistoryPagePresenter::setRetentionIndex(int index)
 {
     if (index >= 0 && index < int(std::size(retentions)))
-        m_services.history.setRetention(retentions[index]);
+        m_services->history.setRetention(retentions[index]);
 }
 
 QList<HistoryDayListModel::Day> HistoryPagePresenter::groups() const
 {
-    const QDateTime now = m_services.clock.now();
-    const QLocale locale = m_services.model.appLocale();
+    const QDateTime now = m_services->clock.now();
+    const QLocale locale = m_services->model.appLocale();
     QList<HistoryDayListModel::Day> groups;
     int budget = m_window.shown();
     for (const DayGroup &group : dayGroups()) {
@@ -234,7 +269,7 @@ QList<HistoryDayListModel::Day> HistoryPagePresenter::groups() const
         for (const HistoryEntry &entry : group.entries) {
             if (budget-- <= 0)
                 break;
-            QVariantMap row = m_rows->row(entry, now, locale, m_services.zone);
+            QVariantMap row = m_rows->row(entry, now, locale, m_services->zone);
             const bool hasMenu = rowMenu(entry).has_value();
             row.insert(QStringLiteral("expanded"), m_expanded.contains(entry.id));
             row.insert(QStringLiteral("hasMenu"), hasMenu);
@@ -258,7 +293,7 @@ void HistoryPagePresenter::showMore()
 
 std::optional<AppRecord> HistoryPagePresenter::recordOf(const QString &id) const
 {
-    for (const AppRecord &record : m_services.model.records())
+    for (const AppRecord &record : m_services->model.records())
         if (record.app.bundleIdentifier == id)
             return record;
     return std::nullopt;
@@ -273,7 +308,7 @@ void HistoryPagePresenter::toggle(const QUuid &id)
 
 void HistoryPagePresenter::showBackupsOf(const QString &id)
 {
-    QuillmossModel &model = m_services.model;
+    QuillmossModel &model = m_services->model;
     model.setBackupsFocusID(id);
     if (model.pendingPage() != SheetTab::Backups)
         model.setPendingPage(SheetTab::Backups);
@@ -287,12 +322,12 @@ void HistoryPagePresenter::openEntry(const HistoryEntry &entry)
             toggle(entry.id);
         return;
     }
-    const auto hasBackups = [&] { return m_services.hasBackups && m_services.hasBackups(entry.itemID); };
+    const auto hasBackups = [&] { return m_services->hasBackups && m_services->hasBackups(entry.itemID); };
     switch (entry.kind) {
     case HistoryEntry::Kind::tool:
-        if (m_services.pendingToolIDs && m_services.pendingToolIDs().contains(entry.itemID)) {
-            if (m_services.goToTools)
-                m_services.goToTools();
+        if (m_services->pendingToolIDs && m_services->pendingToolIDs().contains(entry.itemID)) {
+            if (m_services->goToTools)
+                m_services->goToTools();
             return;
         }
         toggle(entry.id);
@@ -302,25 +337,25 @@ void HistoryPagePresenter::openEntry(const HistoryEntry &entry)
             toggle(entry.id);
         return;
     case HistoryEntry::Kind::app: {
-        for (const AppRecord &record : m_services.model.pendingUpdates()) {
+        for (const AppRecord &record : m_services->model.pendingUpdates()) {
             if (record.app.bundleIdentifier == entry.itemID) {
-                if (m_services.goToUpdate)
-                    m_services.goToUpdate(entry.itemID);
+                if (m_services->goToUpdate)
+                    m_services->goToUpdate(entry.itemID);
                 return;
             }
         }
         const std::optional<AppRecord> record = recordOf(entry.itemID);
         const bool rolledBack = std::holds_alternative<HistoryEntry::Outcome::RolledBack>(entry.outcome.value);
         if (!rolledBack && entry.source != QLatin1String("Backup") && record) {
-            if (m_services.openDetail)
-                m_services.openDetail(*record);
+            if (m_services->openDetail)
+                m_services->openDetail(*record);
             return;
         }
         if (hasBackups())
             return showBackupsOf(entry.itemID);
         if (record) {
-            if (m_services.openDetail)
-                m_services.openDetail(*record);
+            if (m_services->openDetail)
+                m_services->openDetail(*record);
             return;
         }
         toggle(entry.id);
@@ -330,8 +365,8 @@ void HistoryPagePresenter::openEntry(const HistoryEntry &entry)
         if (hasBackups())
             return showBackupsOf(entry.itemID);
         if (const std::optional<AppRecord> record = recordOf(entry.itemID)) {
-            if (m_services.openDetail)
-                m_services.openDetail(*record);
+            if (m_services->openDetail)
+                m_services->openDetail(*record);
             return;
         }
         toggle(entry.id);
@@ -345,22 +380,22 @@ std::optional<HistoryPagePresenter::MenuItem> HistoryPagePresenter::rowMenu(cons
     if (entry.kind != HistoryEntry::Kind::app)
         return std::nullopt;
     const std::optional<AppRecord> record = recordOf(entry.itemID);
-    if (!record || m_services.model.autonomy() == AutonomyLevel::nothing || !record->hasManagedSource())
+    if (!record || m_services->model.autonomy() == AutonomyLevel::nothing || !record->hasManagedSource())
         return std::nullopt;
-    if (m_services.model.manualOnlyIDs().contains(entry.itemID))
+    if (m_services->model.manualOnlyIDs().contains(entry.itemID))
         return MenuItem{localizedInAppLanguage("Update automatically"), false};
     return MenuItem{localizedInAppLanguage("Don’t update automatically"), true};
 }
 
 void HistoryPagePresenter::clearHistory()
 {
-    clearHistoryWithUndo(m_services.model, m_services.history);
+    clearHistoryWithUndo(m_services->model, m_services->history);
 }
 
 std::optional<HistoryEntry> HistoryPagePresenter::entryOf(const QString &entryId) const
 {
     const QUuid id(entryId);
-    for (const HistoryEntry &entry : m_services.history.entries())
+    for (const HistoryEntry &entry : m_services->history.entries())
         if (entry.id == id)
             return entry;
     return std::nullopt;
@@ -384,7 +419,7 @@ void HistoryPagePresenter::chooseMenuItem(const QString &entryId)
     const std::optional<HistoryEntry> entry = entryOf(entryId);
     const std::optional<MenuItem> item = entry ? rowMenu(*entry) : std::nullopt;
     if (item)
-        m_services.model.toggleManualOnly(!item->makesManual, entry->itemID);
+        m_services->model.toggleManualOnly(!item->makesManual, entry->itemID);
 }
 
 } // namespace quillmoss

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "history/HistoryEntry.h"
 #include "history/HistoryStore.h"
+#include "model/QuillmossModel.h"
+#include "platform/AppLocator.h"
+#include "tools/ToolCenter.h"
 #include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/QmlPresenter.h"
+#include "ui/pages/BackupFacts.h"
 #include "ui/pages/HistoryDayListModel.h"
+#include "ui/pages/PageNavigator.h"
 #include "ui/pages/RowWindow.h"
 
 #include <QDate>
@@ -16,6 +23,7 @@
 #include <QTimeZone>
 #include <QUuid>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -23,19 +31,25 @@
 
 namespace quillmoss {
 
-class AppLocator;
-struct AppRecord;
-class Clock;
 class HistoryRowPresenter;
-class QuillmossModel;
 
 // The History page: the store's entries grouped by day, newest first, narrowed to failures
 // and by name; the retention choice; clearing with an undo; and where a click on a row leads.
 // Holds only the state of one visit (search, filter, expanded rows); the entries and the
-// retention are the store's.
-class HistoryPagePresenter : public QObject
+// retention are the store's. The page declares it over its window's stores and the window.
+class HistoryPagePresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::HistoryStore *history MEMBER m_history REQUIRED)
+    Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
+    Q_PROPERTY(quillmoss::ToolCenter *tools MEMBER m_tools REQUIRED)
+    Q_PROPERTY(quillmoss::PageNavigator *window MEMBER m_navigator REQUIRED)
+    // None where no app has backups.
+    Q_PROPERTY(quillmoss::BackupFacts *backups MEMBER m_backups)
+    // None finds only stored paths.
+    Q_PROPERTY(std::shared_ptr<quillmoss::AppLocator> apps MEMBER m_apps)
     Q_PROPERTY(QString lead READ lead CONSTANT)
     Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
     Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY changed)
@@ -83,6 +97,9 @@ public:
         bool makesManual = false;
     };
 
+    // For QML, which sets the window's parts and then starts it.
+    explicit HistoryPagePresenter(QObject *parent = nullptr);
+    // Started at once.
     explicit HistoryPagePresenter(Services services, QObject *parent = nullptr);
     ~HistoryPagePresenter() override;
 
@@ -136,7 +153,12 @@ public:
 Q_SIGNALS:
     void changed();
 
+protected:
+    void start() override;
+
 private:
+    // The services over what QML set: the window takes every request to go elsewhere.
+    Services servicesOver() const;
     std::optional<HistoryEntry> entryOf(const QString &entryId) const;
     std::optional<AppRecord> recordOf(const QString &id) const;
     void toggle(const QUuid &id);
@@ -147,8 +169,16 @@ private:
     // The inputs of the day groups changed: they are worked out again when next read.
     void filterChanged();
 
-    Services m_services;
-    HistoryRowPresenter *m_rows;
+    QuillmossModel *m_model = nullptr;
+    HistoryStore *m_history = nullptr;
+    Clock *m_clock = nullptr;
+    ToolCenter *m_tools = nullptr;
+    PageNavigator *m_navigator = nullptr;
+    BackupFacts *m_backups = nullptr;
+    std::shared_ptr<AppLocator> m_apps;
+    // Made when the presenter starts.
+    std::optional<Services> m_services;
+    HistoryRowPresenter *m_rows = nullptr;
     QSet<QUuid> m_expanded;
     QString m_query;
     bool m_failedOnly = false;

@@ -23,6 +23,8 @@ public:
     virtual void showPage(SheetTab tab) = 0;
     // Opens an app's detail over the page.
     virtual void showDetailOf(const AppRecord &record) = 0;
+    // Shows the Updates page with this app's row highlighted.
+    virtual void showUpdate(const QString &id) = 0;
 };
 
 } // namespace quillmoss

@@ -22,9 +22,8 @@ import "PageList.js" as PageList
 //                        the presenters of the sidebar, the header bar and the status pill,
 //                        made with it; a part whose presenter is null is left out
 //   updater              the program's own updater, or null where none runs
-//   pageHost             makes the built pages' presenters for a page view and this one
-//                        (historyPageFor) and opens an app's detail (showDetail); without it
-//                        every page is a placeholder and no toast shows
+//   pageHost             opens an app's detail (showDetail) and makes the presenters of the
+//                        sheets; without it every page is a placeholder and no toast shows
 //   context              what the window is built over (the app's MainWindowContext), or null
 Item {
     id: root
@@ -40,7 +39,7 @@ Item {
     readonly property bool showsAppsPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Apps
     readonly property bool showsIgnoredPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Ignored
     readonly property bool showsToolsPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Tools
-    readonly property bool showsHistoryPage: pageHost !== null && presenter.tab === SheetTab.History
+    readonly property bool showsHistoryPage: pageHost !== null && context !== null && presenter.tab === SheetTab.History
     readonly property bool showsBackupsPage: pageHost !== null && presenter.tab === SheetTab.Backups
                                              && pageHost.makesBackupsPage()
     // The page shown, as the sidebar lists it.
@@ -615,7 +614,19 @@ Item {
         HistoryPage {
             id: history
 
-            presenter: root.pageHost.historyPageFor(history, root)
+            presenter: historyPresenter.ready && root.context.foundation !== null ? historyPresenter : null
+
+            HistoryPagePresenter {
+                id: historyPresenter
+
+                model: root.context.model
+                history: root.context.history
+                clock: root.context.clock
+                tools: root.context.tools
+                window: root.presenter
+                backups: root.context.backups
+                apps: root.context.apps
+            }
         }
     }
 

@@ -196,7 +196,7 @@ public Q_SLOTS:
     void goToApps() { setTab(SheetTab::Apps); }
     void goToHistory() { setTab(SheetTab::History); }
     void goToTools() { setTab(SheetTab::Tools); }
-    void showUpdate(const QString &id);
+    void showUpdate(const QString &id) override;
     void clearUpdateSelection() { setSelection({}); }
     void clearIgnoreSelection() { setIgnoreSelection({}); }
     void dismissPermissionBanner();

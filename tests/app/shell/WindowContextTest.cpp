@@ -9,6 +9,7 @@
 #include "backups/AppDataBackups.h"
 #include "backups/RollbackStore.h"
 #include "core/Clock.h"
+#include "platform/AppLocator.h"
 #include "platform/LauncherBadge.h"
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
@@ -33,11 +34,13 @@ class ContextReader : public QmlPresenter
     Q_OBJECT
     Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
     Q_PROPERTY(quillmoss::UrlOpener *urls MEMBER m_urls REQUIRED)
+    Q_PROPERTY(std::shared_ptr<quillmoss::AppLocator> apps MEMBER m_apps)
 public:
     using QmlPresenter::QmlPresenter;
 
     Clock *clock = nullptr;
     UrlOpener *urls = nullptr;
+    std::shared_ptr<AppLocator> apps;
     int starts = 0;
 
 protected:
@@ -46,11 +49,13 @@ protected:
         ++starts;
         clock = m_clock;
         urls = m_urls;
+        apps = m_apps;
     }
 
 private:
     Clock *m_clock = nullptr;
     UrlOpener *m_urls = nullptr;
+    std::shared_ptr<AppLocator> m_apps;
 };
 
 class SilentBadge final : public LauncherBadge
@@ -113,12 +118,14 @@ protected:
 } // namespace
 
 // The services that are no QObjects travel through QML from the context's typed properties into a
-// presenter's properties of the same types, and the presenter starts once, with both set.
+// presenter's properties of the same types, a shared one still shared, and the presenter starts
+// once, with all set.
 TEST_F(WindowContext, APresenterDeclaredInQmlReceivesTheContextsServices)
 {
     const std::unique_ptr<QObject> root =
         create("readonly property bool readerReady: reader.ready\n"
-               "ContextReader { id: reader; objectName: \"reader\"; clock: context.clock; urls: context.urls }");
+               "ContextReader { id: reader; objectName: \"reader\"; clock: context.clock; urls: context.urls;"
+               " apps: context.apps }");
     ASSERT_TRUE(root) << errors.join(u'\n').toStdString();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.first().toString().toStdString();
     auto *reader = root->findChild<ContextReader *>(QStringLiteral("reader"));
@@ -126,6 +133,8 @@ TEST_F(WindowContext, APresenterDeclaredInQmlReceivesTheContextsServices)
     EXPECT_EQ(reader->starts, 1);
     EXPECT_EQ(reader->clock, &mac.wiring().platform().clock);
     EXPECT_EQ(reader->urls, mac.wiring().platform().urls.get());
+    ASSERT_TRUE(reader->apps);
+    EXPECT_EQ(reader->apps.get(), contexts->main().apps());
     EXPECT_TRUE(reader->isReady());
     EXPECT_TRUE(root->property("readerReady").toBool());
 }
