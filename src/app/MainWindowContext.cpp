@@ -2,8 +2,7 @@
 
 #include "app/AppUpdater.h"
 #include "app/SelfUpdatesOnDemand.h"
-
-#include <QJSEngine>
+#include "ui/foundation/KeptByCpp.h"
 
 namespace quillmoss {
 
@@ -12,22 +11,16 @@ MainWindowContext::MainWindowContext(Parts parts, QObject *parent)
     , m_parts(std::move(parts))
 {
     // What the context hands out belongs to the app, never to the engine that reads it.
-    for (QObject *object : std::initializer_list<QObject *>{&m_parts.model, &m_parts.queue, &m_parts.tools,
-                                                            &m_parts.move, &m_parts.history, &m_parts.shortcuts,
-                                                            &m_parts.notices, m_parts.rollback, m_parts.foundation,
-                                                            m_parts.onboarding, m_parts.commands, m_parts.activation}) {
-        if (object)
-            QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    }
+    keptByCpp({&m_parts.model, &m_parts.queue, &m_parts.tools, &m_parts.move, &m_parts.history, &m_parts.shortcuts,
+               &m_parts.notices, m_parts.rollback, m_parts.foundation, m_parts.onboarding, m_parts.commands,
+               m_parts.activation});
 }
 
 QObject *MainWindowContext::updater() const
 {
     if (!m_parts.updates)
         return nullptr;
-    AppUpdater *updater = &m_parts.updates->updater();
-    QJSEngine::setObjectOwnership(updater, QJSEngine::CppOwnership);
-    return updater;
+    return keptByCpp(&m_parts.updates->updater());
 }
 
 } // namespace quillmoss

@@ -5,29 +5,17 @@
 #include "model/QuillmossModel.h"
 #include "tools/ToolCenter.h"
 #include "ui/detail/ReleaseNoteCache.h"
+#include "ui/foundation/KeptByCpp.h"
 #include "ui/menubar/AutopilotPausePresenter.h"
 #include "ui/menubar/InstallProgressPresenter.h"
 #include "ui/menubar/PanelUpdateRowPresenter.h"
 #include "ui/menubar/QueueActions.h"
 
-#include <QJSEngine>
 #include <QPointer>
 
 #include <chrono>
 
 namespace quillmoss {
-
-namespace {
-
-// QML must never delete what C++ parents.
-template <typename T>
-T *keptByCpp(T *object)
-{
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    return object;
-}
-
-} // namespace
 
 MenuBarPanelPresenter::MenuBarPanelPresenter(QObject *parent)
     : QmlPresenter(parent)

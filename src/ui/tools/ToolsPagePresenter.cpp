@@ -6,30 +6,18 @@
 #include "records/AppLanguage.h"
 #include "records/AppTranslator.h"
 #include "tools/ToolCenter.h"
+#include "ui/foundation/KeptByCpp.h"
 #include "ui/tools/BrokenToolsNoticePresenter.h"
 #include "ui/tools/ToolCardOrder.h"
 #include "ui/tools/ToolColumnWidths.h"
 #include "ui/tools/ToolEnableConfirmation.h"
 #include "ui/tools/VisibleToolUpdates.h"
 
-#include <QJSEngine>
 #include <QPointer>
 
 #include <algorithm>
 
 namespace quillmoss {
-
-namespace {
-
-// QML must never delete what C++ parents.
-template <typename T>
-T *keptByCpp(T *object)
-{
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    return object;
-}
-
-} // namespace
 
 ToolsPagePresenter::ToolsPagePresenter(QObject *parent)
     : QmlPresenter(parent)
