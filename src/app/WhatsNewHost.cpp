@@ -3,25 +3,11 @@
 #include "app/WhatsNewPresenter.h"
 #include "app/WhatsNewSheet.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QScreen>
 
 namespace quillmoss {
-
-namespace {
-
-std::optional<int> primaryScreenHeight()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    return screen->availableGeometry().height();
-}
-
-} // namespace
 
 WhatsNewHost::WhatsNewHost(QObject *parent)
     : QObject(parent)
@@ -50,7 +36,7 @@ void WhatsNewHost::present()
                      .defaults = *m_context->defaults(),
                      .urls = m_context->urls(),
                      .websiteRoot = m_context->websiteRoot(),
-                     .screenHeight = primaryScreenHeight},
+                     .screenHeight = [shell = m_context->shell()] { return shell->screenHeight(); }},
                     *m_over->window(), [self] {
                         if (self)
                             emit self->dismissed();

@@ -1,10 +1,10 @@
 #include "SettingsWindowFixture.h"
 
+#include "SheetOver.h"
 #include "support/Eventually.h"
 #include "ui/settings/SettingsState.h"
 #include "ui/settings/SettingsWindowPresenter.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -35,15 +35,6 @@ protected:
             window.show();
         }
         return item;
-    }
-
-    static QWindow *sheetOver(const QWindow &window)
-    {
-        for (QWindow *shown : QGuiApplication::topLevelWindows()) {
-            if (shown->transientParent() == &window && shown->isVisible())
-                return shown;
-        }
-        return nullptr;
     }
 };
 

@@ -1,9 +1,9 @@
 #include "WindowFixture.h"
 
 #include "FoundationHarness.h"
+#include "SheetOver.h"
 #include "support/Eventually.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -38,15 +38,6 @@ protected:
             window.show();
         }
         return item;
-    }
-
-    static QWindow *sheetOver(const QWindow &window)
-    {
-        for (QWindow *shown : QGuiApplication::topLevelWindows()) {
-            if (shown->transientParent() == &window && shown->isVisible())
-                return shown;
-        }
-        return nullptr;
     }
 
     FoundationHarness harness;
