@@ -417,6 +417,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!mainWindow->host())
                 return 1;
             initial.insert(QStringLiteral("host"), QVariant::fromValue<QObject *>(mainWindow->host()));
+            initial.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(mainWindow->context()));
         }
         std::unique_ptr<GalleryShortcuts> shortcuts;
         if (sheet.takesShortcuts) {

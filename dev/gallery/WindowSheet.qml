@@ -9,6 +9,7 @@ Item {
     id: sheet
 
     required property QtObject host
+    required property QtObject context
     // The page ground fades into a new appearance; the picture waits until it has.
     property bool ready: false
     readonly property bool dark: Appearance.dark
@@ -37,5 +38,6 @@ Item {
         headerPresenter: sheet.host.headerFor(view)
         statusLinePresenter: sheet.host.statusLineFor(view)
         pageHost: sheet.host
+        context: sheet.context
     }
 }
