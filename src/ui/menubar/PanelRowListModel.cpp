@@ -6,46 +6,9 @@
 
 namespace quillmoss {
 
-int PanelRowListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QHash<int, QByteArray> PanelRowListModel::roleNames() const
-{
-    return {{AppIdRole, "appId"}, {RowRole, "row"}};
-}
-
-QVariant PanelRowListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const QString &id = m_rows.at(index.row()).id;
-    switch (role) {
-    case AppIdRole:
-        return id;
-    case RowRole:
-        return QVariant::fromValue<QObject *>(presenterFor(id));
-    default:
-        return {};
-    }
-}
-
-QStringList PanelRowListModel::rowIDs() const
-{
-    QStringList ids;
-    for (const Row &row : m_rows)
-        ids.append(row.id);
-    return ids;
-}
-
-void PanelRowListModel::setRowIDs(const QStringList &ids)
-{
-    QList<Row> rows;
-    for (const QString &id : ids)
-        rows.append({id});
-    follow(m_rows, rows);
-}
+PanelRowListModel::PanelRowListModel(QObject *parent)
+    : PresenterRowListModel("appId", parent)
+{}
 
 void PanelRowListModel::setServices(PanelUpdateRowPresenter::Services services)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/AppRecord.h"
-#include "ui/foundation/KeyedListModel.h"
+#include "ui/foundation/PresenterRowListModel.h"
 #include "ui/menubar/PanelUpdateRowPresenter.h"
 
 #include <QHash>
@@ -16,27 +16,14 @@ namespace quillmoss {
 // The panel's pending rows that show, by their app ids, each with the presenter of its row. A
 // row's presenter is made the first time it is asked for and kept while its app is pending,
 // shown or not, so a row that leaves the list and comes back keeps its state.
-class PanelRowListModel : public KeyedListModel
+class PanelRowListModel : public PresenterRowListModel
 {
     Q_OBJECT
 
 public:
-    enum Role { AppIdRole = Qt::UserRole + 1, RowRole };
+    static constexpr int AppIdRole = IdRole;
 
-    struct Row {
-        QString id;
-
-        friend bool operator==(const Row &, const Row &) = default;
-    };
-
-    using KeyedListModel::KeyedListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    QStringList rowIDs() const;
-    void setRowIDs(const QStringList &ids);
+    explicit PanelRowListModel(QObject *parent = nullptr);
 
     // What the rows' presenters are made over; everything in it must outlive the list. Without
     // it no row has a presenter.
@@ -49,8 +36,10 @@ public:
     // The row of a pending app, made on first call; none for an app that is not pending.
     PanelUpdateRowPresenter *presenterFor(const QString &appId) const;
 
+protected:
+    QObject *rowPresenter(const QString &id) const override { return presenterFor(id); }
+
 private:
-    QList<Row> m_rows;
     std::optional<PanelUpdateRowPresenter::Services> m_services;
     // Made on demand by the const readers.
     mutable QHash<QString, PanelUpdateRowPresenter *> m_presenters;

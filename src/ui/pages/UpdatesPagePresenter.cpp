@@ -48,8 +48,6 @@ UpdatesPagePresenter::UpdatesPagePresenter(Collaborators collaborators, QObject 
 
 void UpdatesPagePresenter::start()
 {
-    if (m_clockInput)
-        m_clock = m_clockInput;
     if (m_foundation)
         m_reduceMotion = [motion = &m_foundation->motion()] { return motion->reduceMotion(); };
     readRecentEntries();

@@ -39,7 +39,7 @@ class UpdatesPagePresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
     Q_PROPERTY(quillmoss::UpdateQueue *queue MEMBER m_queue REQUIRED)
     Q_PROPERTY(quillmoss::HistoryStore *history MEMBER m_history REQUIRED)
-    Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clockInput REQUIRED)
+    Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
     Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
     Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation REQUIRED)
     Q_PROPERTY(quillmoss::PageNavigator *window MEMBER m_navigator REQUIRED)
@@ -91,7 +91,7 @@ public:
         QuillmossModel &model;
         UpdateQueue &queue;
         HistoryStore &history;
-        const Clock &clock;
+        Clock &clock;
         std::function<bool()> reduceMotion;
     };
 
@@ -174,9 +174,7 @@ private:
     QuillmossModel *m_model = nullptr;
     UpdateQueue *m_queue = nullptr;
     HistoryStore *m_history = nullptr;
-    // What QML sets; the presenter only reads the time.
-    Clock *m_clockInput = nullptr;
-    const Clock *m_clock = nullptr;
+    Clock *m_clock = nullptr;
     UserDefaults *m_defaults = nullptr;
     Foundation *m_foundation = nullptr;
     PageNavigator *m_navigator = nullptr;

@@ -24,51 +24,19 @@ std::optional<ToolUpdate> listedRow(const ToolCenter &center, const QString &row
 
 } // namespace
 
-int ToolRowListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QHash<int, QByteArray> ToolRowListModel::roleNames() const
-{
-    return {{RowIdRole, "rowId"}, {RowRole, "row"}};
-}
-
-QVariant ToolRowListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const QString &id = m_rows.at(index.row()).id;
-    switch (role) {
-    case RowIdRole:
-        return id;
-    case RowRole:
-        return QVariant::fromValue<QObject *>(presenterFor(id));
-    default:
-        return {};
-    }
-}
-
-QStringList ToolRowListModel::rowIDs() const
-{
-    QStringList ids;
-    for (const Row &row : m_rows)
-        ids.append(row.id);
-    return ids;
-}
-
-void ToolRowListModel::setRowIDs(const QStringList &ids)
-{
-    QList<Row> rows;
-    for (const QString &id : ids)
-        rows.append({id});
-    follow(m_rows, rows);
-}
+ToolRowListModel::ToolRowListModel(QObject *parent)
+    : PresenterRowListModel("rowId", parent)
+{}
 
 void ToolRowListModel::setSources(ToolCenter &center, const QuillmossModel &model)
 {
     m_center = &center;
     m_model = &model;
+}
+
+QObject *ToolRowListModel::rowPresenter(const QString &id) const
+{
+    return presenterFor(id);
 }
 
 ToolRowPresenter *ToolRowListModel::presenterFor(const QString &rowID) const

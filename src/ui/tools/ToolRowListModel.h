@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/foundation/KeyedListModel.h"
+#include "ui/foundation/PresenterRowListModel.h"
 
 #include <QHash>
 
@@ -14,27 +14,14 @@ class ToolRowPresenter;
 // reads the rest of the row from the tool center. A row's presenter is made the first time it
 // is asked for, follows its row's latest listing and lives as long as the list, so a view that
 // outlives the row's listing keeps what it showed last.
-class ToolRowListModel : public KeyedListModel
+class ToolRowListModel : public PresenterRowListModel
 {
     Q_OBJECT
 
 public:
-    enum Role { RowIdRole = Qt::UserRole + 1, RowRole };
+    static constexpr int RowIdRole = IdRole;
 
-    struct Row {
-        QString id;
-
-        friend bool operator==(const Row &, const Row &) = default;
-    };
-
-    using KeyedListModel::KeyedListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    QStringList rowIDs() const;
-    void setRowIDs(const QStringList &ids);
+    explicit ToolRowListModel(QObject *parent = nullptr);
 
     // What the rows' presenters read; both must outlive the list. Without them no row has a
     // presenter.
@@ -43,8 +30,10 @@ public:
     // the row.
     ToolRowPresenter *presenterFor(const QString &rowID) const;
 
+protected:
+    QObject *rowPresenter(const QString &id) const override;
+
 private:
-    QList<Row> m_rows;
     ToolCenter *m_center = nullptr;
     const QuillmossModel *m_model = nullptr;
     // Made on demand by the const readers.

@@ -35,11 +35,14 @@ Item {
     property QtObject updater: null
     property QtObject pageHost: null
     property QtObject context: null
-    readonly property bool showsUpdatesPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Updates
-    readonly property bool showsAppsPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Apps
-    readonly property bool showsIgnoredPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Ignored
-    readonly property bool showsToolsPage: pageHost !== null && context !== null && presenter.tab === SheetTab.Tools
-    readonly property bool showsHistoryPage: pageHost !== null && context !== null && presenter.tab === SheetTab.History
+    // The pages are built over the context; their presenters read its foundation as well.
+    readonly property bool buildsPages: pageHost !== null && context !== null
+    readonly property bool pagesHaveFoundation: context !== null && context.foundation !== null
+    readonly property bool showsUpdatesPage: buildsPages && presenter.tab === SheetTab.Updates
+    readonly property bool showsAppsPage: buildsPages && presenter.tab === SheetTab.Apps
+    readonly property bool showsIgnoredPage: buildsPages && presenter.tab === SheetTab.Ignored
+    readonly property bool showsToolsPage: buildsPages && presenter.tab === SheetTab.Tools
+    readonly property bool showsHistoryPage: buildsPages && presenter.tab === SheetTab.History
     readonly property bool showsBackupsPage: pageHost !== null && presenter.tab === SheetTab.Backups
                                              && pageHost.makesBackupsPage()
     // The page shown, as the sidebar lists it.
@@ -349,7 +352,7 @@ Item {
             }
             Loader {
                 anchors.right: parent.right
-                active: root.pageHost !== null && root.context !== null
+                active: root.buildsPages
                 sourceComponent: DropInTransition {
                     width: toast.width
                     shown: toast.presenter !== null && toast.presenter.shows
@@ -503,7 +506,7 @@ Item {
         UpdatesPage {
             id: updates
 
-            presenter: updatesPresenter.ready && root.context.foundation !== null ? updatesPresenter : null
+            presenter: updatesPresenter.ready && root.pagesHaveFoundation ? updatesPresenter : null
             table: presenter !== null ? presenter.table : null
             trailing: root.headerPresenter !== null ? headerBar : null
 
@@ -527,7 +530,7 @@ Item {
         InventoryPage {
             id: apps
 
-            presenter: appsPresenter.ready && root.context.foundation !== null ? appsPresenter : null
+            presenter: appsPresenter.ready && root.pagesHaveFoundation ? appsPresenter : null
             list: presenter !== null ? presenter.list : null
             trailing: root.headerPresenter !== null ? headerBar : null
             focusOnAppear: root.presenter.takeSearchFocus()
@@ -560,7 +563,9 @@ Item {
         IgnoredPage {
             id: ignored
 
-            presenter: ignoredPresenter.ready && root.context.foundation !== null ? ignoredPresenter : null
+            presenter: ignoredPresenter.ready && root.pagesHaveFoundation ? ignoredPresenter : null
+            onSelect: appId => root.pageHost.showDetail(root, appId)
+            onGoToApps: root.presenter.goToApps()
 
             IgnoredPagePresenter {
                 id: ignoredPresenter
@@ -568,8 +573,6 @@ Item {
                 model: root.context.model
                 window: root.presenter
             }
-            onSelect: appId => root.pageHost.showDetail(root, appId)
-            onGoToApps: root.presenter.goToApps()
         }
     }
 
@@ -614,7 +617,7 @@ Item {
         HistoryPage {
             id: history
 
-            presenter: historyPresenter.ready && root.context.foundation !== null ? historyPresenter : null
+            presenter: historyPresenter.ready && root.pagesHaveFoundation ? historyPresenter : null
 
             HistoryPagePresenter {
                 id: historyPresenter
