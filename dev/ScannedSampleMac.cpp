@@ -76,7 +76,6 @@ std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &short
                           .rollback = &wiring.rollback(),
                           .dataLocations = dataLocations,
                           .backupsRoot = backupsRoot,
-                          .http = &wiring.httpClient(),
                           .system = &wiring.platform().facts,
                           .chooser = wiring.platform().fileChooser.get(),
                           .isAppRunning = isAppRunning},

@@ -116,13 +116,9 @@ SheetHost::Stores WindowContexts::sheetStores()
                                  const QString &path, const QString &id) { return backups->dataLocations(path, id); },
             .backupsRoot = [backups = main->backups()] { return backups->backupsRoot(); },
             .openSetapp = [apps = main->apps()] { openSetapp(*apps); },
-            .http = main->http(),
             .system = main->system(),
             .chooser = m_settings.chooser(),
-            .isAppRunning = [backups = main->backups()](const QUrl &bundle) { return backups->isAppRunning(bundle); },
-            .feeds = main->feeds(),
-            .appStore = main->appStoreLookup(),
-            .applications = main->applications()};
+            .isAppRunning = [backups = main->backups()](const QUrl &bundle) { return backups->isAppRunning(bundle); }};
 }
 
 } // namespace quillmoss

@@ -198,13 +198,10 @@ TEST_F(WindowContext, TheContextsAndTheHostsStoresHoldTheProgramsOwnObjects)
     EXPECT_EQ(stores.foundation, main.foundation());
     EXPECT_EQ(stores.rollback, main.rollback());
     EXPECT_EQ(stores.apps.get(), main.apps());
-    EXPECT_EQ(stores.http, main.http());
     EXPECT_EQ(stores.system, main.system());
-    EXPECT_EQ(stores.feeds, main.feeds());
     EXPECT_EQ(stores.notifier, main.notifier());
     EXPECT_EQ(stores.activation, main.activation());
     EXPECT_EQ(stores.chooser, settings.chooser());
-    EXPECT_EQ(stores.applications, main.applications());
     EXPECT_EQ(stores.updater(), nullptr);
     stores.openSettings();
     main.shell()->openSettings();

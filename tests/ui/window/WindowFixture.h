@@ -94,6 +94,8 @@ protected:
                                                                                          .shell = shellActions,
                                                                                          .dockTile = host->dockTile(),
                                                                                          .clipboard = &clipboard,
+                                                                                         .http = &http,
+                                                                                         .system = &facts,
                                                                                          .foundation = foundation});
         return *windowContext;
     }
@@ -145,6 +147,7 @@ protected:
     ToolShell shell{SystemPaths(systemRoot())};
     ToolCenter tools{shell, defaults, clock, *history, SystemPaths(systemRoot())};
     FakeHttpClient http;
+    SystemFacts facts;
     SigningKey sourcesKey;
     CaskIndexLoader caskLoader{http, clock, folders};
     SourcesList sources{http, clock, folders, sourcesKey.publicKeyBase64()};
