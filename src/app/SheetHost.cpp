@@ -1,7 +1,6 @@
 #include "app/SheetHost.h"
 
 #include "app/AppDelegate.h"
-#include "app/DetailSheetParts.h"
 #include "app/SettingsWindowParts.h"
 #include "app/WhatsNewSheet.h"
 #include "app/WhatsNewView.h"
@@ -10,8 +9,6 @@
 #include "platform/LauncherBadge.h"
 #include "queue/UpdateQueue.h"
 #include "records/StoreTool.h"
-#include "ui/detail/DetailActionsPresenter.h"
-#include "ui/detail/DetailPresenter.h"
 #include "ui/dock/ProgressIconView.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/pages/HistoryPagePresenter.h"
@@ -203,41 +200,6 @@ QObject *SheetHost::settingsContentFor(QObject *view)
     // The contents' questions live in the window's state, whichever binding asks first.
     settingsWindowFor(view);
     return makeSettingsContent(*view, m_stores);
-}
-
-void SheetHost::showDetail(QObject *sheetView, const QString &appId)
-{
-    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
-    if (!window)
-        return;
-    for (const AppRecord &record : m_stores.model.records()) {
-        if (record.id() == appId) {
-            window->setDetail(record);
-            return;
-        }
-    }
-}
-
-QObject *SheetHost::detailFor(QObject *sheet, QObject *sheetView)
-{
-    if (!sheet)
-        return nullptr;
-    if (auto *made = sheet->findChild<DetailPresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
-    if (!window)
-        return nullptr;
-    return makeDetail(*sheet, *window, m_stores);
-}
-
-QObject *SheetHost::detailActionsFor(QObject *sheet, QObject *sheetView)
-{
-    auto *detail = qobject_cast<DetailPresenter *>(detailFor(sheet, sheetView));
-    if (!detail)
-        return nullptr;
-    if (auto *made = sheet->findChild<DetailActionsPresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    return makeDetailActions(*sheet, *detail, m_stores);
 }
 
 void SheetHost::presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss)

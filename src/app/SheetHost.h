@@ -69,16 +69,7 @@ public:
         std::function<QCoro::Task<std::optional<QImage>>()> storeAppIcon = {};
         // Opens the What's New sheet's link; none: the link opens nothing.
         UrlOpener *urls = nullptr;
-        // Whether an app's earlier version is kept to go back to; none: no app's is.
-        std::function<bool(const InstalledApp &)> canRollBack = {};
-        // The foundation the pages measure their labels with; none leaves the pages out.
-        Foundation *foundation = nullptr;
-        // Whether the backup store keeps anything of an app; none: nothing is kept.
-        std::function<bool(const QString &)> hasBackups = {};
-        // Finds installed apps by bundle id, from any thread; none finds none.
-        std::shared_ptr<const AppLocator> apps = {};
-        // The rollback side for the detail sheet's and the Settings window's backups; none
-        // leaves them out.
+        // The rollback side for the Settings window's backups; none leaves them out.
         RollbackCenter *rollback = nullptr;
         // What the Settings window measures kept files with; none: the system's.
         std::shared_ptr<const PrivateSize> sizes = {};
@@ -86,18 +77,10 @@ public:
         Notifier *notifier = nullptr;
         // Tells the Settings window when the program becomes active again; none: never.
         AppActivation *activation = nullptr;
-        // The detail sheet's data loads: an app's data folders by bundle path and id (called off
-        // the main thread) and the backup store's root in force (on it); none loads nothing.
-        std::function<QStringList(const QString &, const QString &)> dataLocations = {};
-        std::function<QString()> backupsRoot = {};
-        // Opens the Setapp client; none opens nothing.
-        std::function<void()> openSetapp = {};
         // The Mac the Settings window tells the memory of; none: this machine's.
         const SystemFacts *system = nullptr;
         // Picks the support form's attachments; without it the form in Settings does nothing.
         FileChooser *chooser = nullptr;
-        // Whether the app at a bundle runs now; none: no app does.
-        std::function<bool(const QUrl &)> isAppRunning = {};
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -112,19 +95,10 @@ public:
     Q_INVOKABLE QObject *headerFor(QObject *view);
     Q_INVOKABLE QObject *statusLineFor(QObject *view);
     Q_INVOKABLE QObject *updater() const;
-    // Opens the detail of the app `appId` in the window view `sheetView`; nothing for an app
-    // the model no longer lists.
-    Q_INVOKABLE void showDetail(QObject *sheetView, const QString &appId);
     // The presenters of the Settings view `view` (its window, and its blocks' contents), made on
     // the first call and destroyed with `view`.
     Q_INVOKABLE QObject *settingsWindowFor(QObject *view);
     Q_INVOKABLE QObject *settingsContentFor(QObject *view);
-    // The presenter of the detail sheet view `sheet` for the detail open in the window view
-    // `sheetView`, made on the first call and destroyed with `sheet`; none while none is open.
-    Q_INVOKABLE QObject *detailFor(QObject *sheet, QObject *sheetView);
-    // The presenter of the detail sheet's actions, switches, data section and alerts, made with
-    // the sheet's presenter on the first call and destroyed with `sheet`.
-    Q_INVOKABLE QObject *detailActionsFor(QObject *sheet, QObject *sheetView);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.

@@ -22,8 +22,8 @@ import "PageList.js" as PageList
 //                        the presenters of the sidebar, the header bar and the status pill,
 //                        made with it; a part whose presenter is null is left out
 //   updater              the program's own updater, or null where none runs
-//   pageHost             opens an app's detail (showDetail) and makes the detail sheet's
-//                        presenters; without it every page is a placeholder and no toast shows
+//   pageHost             the app's host of the window; without it every page is a placeholder
+//                        and no toast shows
 //   context              what the window is built over (the app's MainWindowContext), which the
 //                        pages' and sheets' presenters are declared over; null leaves them out
 Item {
@@ -401,7 +401,7 @@ Item {
     // The window's sheets, each modal over the window while its condition holds; What's New is
     // a window of its own, which the app presents.
     ModalSheet {
-        shown: root.presenter.hasDetail && root.pageHost === null
+        shown: root.presenter.hasDetail && !root.buildsPages
         title: root.presenter.detailName
         name: "AppDetailView"
         onClosed: root.presenter.closeDetail()
@@ -411,7 +411,7 @@ Item {
         objectName: "detailSheet"
         anchors.fill: parent
         z: 10
-        active: root.presenter.hasDetail && root.pageHost !== null
+        active: root.presenter.hasDetail && root.buildsPages
         sourceComponent: detailSheet
     }
     ModalSheet {
@@ -563,7 +563,7 @@ Item {
             list: presenter !== null ? presenter.list : null
             trailing: root.headerPresenter !== null ? headerBar : null
             focusOnAppear: root.presenter.takeSearchFocus()
-            onSelect: appId => root.pageHost.showDetail(root, appId)
+            onSelect: appId => root.presenter.showDetailOfId(appId)
 
             InventoryPagePresenter {
                 id: appsPresenter
@@ -593,7 +593,7 @@ Item {
             id: ignored
 
             presenter: ignoredPresenter.ready && root.pagesHaveFoundation ? ignoredPresenter : null
-            onSelect: appId => root.pageHost.showDetail(root, appId)
+            onSelect: appId => root.presenter.showDetailOfId(appId)
             onGoToApps: root.presenter.goToApps()
 
             IgnoredPagePresenter {
@@ -628,14 +628,35 @@ Item {
 
         ModalLayer {
             AppDetailView {
-                id: detailView
-
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.top: parent.top
                 anchors.topMargin: 40
-                presenter: root.pageHost.detailFor(detailView, root)
-                actions: root.pageHost.detailActionsFor(detailView, root)
+                // Both at once: the actions start once the sheet's presenter has.
+                presenter: actionsPresenter.ready ? detailPresenter : null
+                actions: actionsPresenter.ready ? actionsPresenter : null
                 covered: root.presenter.showsReport
+
+                DetailPresenter {
+                    id: detailPresenter
+
+                    window: root.presenter
+                    model: root.context.model
+                    history: root.context.history
+                    clock: root.context.clock
+                    queue: root.context.queue
+                    backups: root.context.backups
+                    apps: root.context.apps
+                }
+                DetailActionsPresenter {
+                    id: actionsPresenter
+
+                    detail: detailPresenter
+                    queue: root.context.queue
+                    defaults: root.context.defaults
+                    urls: root.context.urls
+                    rollback: root.context.rollback
+                    backups: root.context.backups
+                }
             }
         }
     }

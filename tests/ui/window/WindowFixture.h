@@ -94,6 +94,7 @@ protected:
                                                                                          .shell = shellActions,
                                                                                          .dockTile = host->dockTile(),
                                                                                          .clipboard = &clipboard,
+                                                                                         .backups = &backupFacts,
                                                                                          .http = &http,
                                                                                          .system = &facts,
                                                                                          .foundation = foundation});
@@ -167,6 +168,15 @@ protected:
     std::unique_ptr<QObject> view;
     AppShellActions shellActions{defaults, ownInfo(), [this] { ++settingsOpened; }};
     SystemClipboard clipboard;
+    // Nothing is kept and no app runs, unless a test keeps an earlier version of every app.
+    struct : BackupFacts {
+        bool canRollBack(const InstalledApp &) const override { return keepsEarlierVersions; }
+        bool hasBackups(const QString &) const override { return false; }
+        QStringList dataLocations(const QString &, const QString &) const override { return {}; }
+        QString backupsRoot() const override { return {}; }
+        bool isAppRunning(const QUrl &) const override { return false; }
+        bool keepsEarlierVersions = false;
+    } backupFacts;
     std::unique_ptr<MainWindowContext> windowContext;
 };
 
