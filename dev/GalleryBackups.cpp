@@ -1,13 +1,13 @@
 #include "GalleryBackups.h"
 
 #include "app/AppWiring.h"
-#include "app/BackupsPageParts.h"
 #include "backups/RollbackStore.h"
 #include "platform/Platform.h"
 #include "platform/PrivateSize.h"
 #include "rollback/RollbackCenter.h"
 #include "support/BackupStoreBuilder.h"
 #include "support/SampleBackupStore.h"
+#include "ui/backups/BackupsPagePresenter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -94,7 +94,7 @@ std::unique_ptr<BackupsPagePresenter> GalleryBackups::makePage()
                                                   .sizes = PrivateSize::system()},
                                        .openSettings = {},
                                        .refreshReturnedApps = {},
-                                       .actions = backupsPageActions(rollback),
+                                       .actions = BackupsPagePresenter::actionsOf(rollback),
                                        .clock = &wiring.platform().clock});
     page->pageAppeared();
     return page;

@@ -30,6 +30,7 @@ GalleryWindow::GalleryWindow()
                                                                              .notices = m_hub,
                                                                              .shell = *m_shell,
                                                                              .dockTile = m_host->dockTile(),
+                                                                             .rollback = &wiring.rollback(),
                                                                              .foundation = &wiring.foundation()});
 }
 

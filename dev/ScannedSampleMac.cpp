@@ -46,41 +46,22 @@ ScannedSampleMac::~ScannedSampleMac() = default;
 std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &shortcuts, NotificationHub &hub)
 {
     AppWiring &wiring = *m_wiring;
-    AppDataBackups *dataBackups = &wiring.installer().dataBackups();
-    const auto dataLocations = [dataBackups](const QString &path, const QString &id) {
-        return dataBackups->dataLocations(path, id);
-    };
-    const auto backupsRoot = [store = &wiring.installer().store()] {
-        return store->availableBackupsRoot().value_or(store->backupsRoot());
-    };
-    const auto isAppRunning = [running = wiring.platform().runningApps.get()](const QUrl &bundle) {
-        return SparkleInstall::isAppRunning(bundle, *running);
-    };
-    return std::make_unique<SheetHost>(
-        SheetHost::Stores{.model = wiring.model(),
-                          .queue = wiring.queue(),
-                          .shortcuts = shortcuts,
-                          .tools = wiring.tools(),
-                          .move = wiring.move(),
-                          .history = wiring.history(),
-                          .defaults = *wiring.platform().defaults,
-                          .clock = wiring.platform().clock,
-                          .hub = hub,
-                          .ownInfo = {},
-                          .reduceMotion = [] { return true; },
-                          .openSettings = [] {},
-                          .foundation = &wiring.foundation(),
-                          .hasBackups = [backups = &wiring.installer().dataBackups()](
-                                            const QString &id) { return backups->hasBackups(id); },
-                          .apps = AppLocator::applicationFolders(wiring.platform().paths),
-                          .rollback = &wiring.rollback(),
-                          .dataLocations = dataLocations,
-                          .backupsRoot = backupsRoot,
-                          .http = &wiring.httpClient(),
-                          .system = &wiring.platform().facts,
-                          .chooser = wiring.platform().fileChooser.get(),
-                          .isAppRunning = isAppRunning},
-        std::make_unique<SilentBadge>());
+    return std::make_unique<SheetHost>(SheetHost::Stores{.model = wiring.model(),
+                                                         .queue = wiring.queue(),
+                                                         .shortcuts = shortcuts,
+                                                         .tools = wiring.tools(),
+                                                         .move = wiring.move(),
+                                                         .history = wiring.history(),
+                                                         .defaults = *wiring.platform().defaults,
+                                                         .clock = wiring.platform().clock,
+                                                         .hub = hub,
+                                                         .ownInfo = {},
+                                                         .reduceMotion = [] { return true; },
+                                                         .openSettings = [] {},
+                                                         .rollback = &wiring.rollback(),
+                                                         .system = &wiring.platform().facts,
+                                                         .chooser = wiring.platform().fileChooser.get()},
+                                       std::make_unique<SilentBadge>());
 }
 
 void ScannedSampleMac::listRecords(const QList<AppRecord> &records)

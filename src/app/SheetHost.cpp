@@ -1,11 +1,6 @@
 #include "app/SheetHost.h"
 
 #include "app/AppDelegate.h"
-#include "app/BackupsPageParts.h"
-#include "app/DataReviewParts.h"
-#include "app/DetailSheetParts.h"
-#include "app/MoveSheetParts.h"
-#include "app/ReportSheetParts.h"
 #include "app/SettingsWindowParts.h"
 #include "app/WhatsNewSheet.h"
 #include "app/WhatsNewView.h"
@@ -14,15 +9,8 @@
 #include "platform/LauncherBadge.h"
 #include "queue/UpdateQueue.h"
 #include "records/StoreTool.h"
-#include "ui/backups/BackupsPagePresenter.h"
-#include "ui/backups/DataBackupReviewPresenter.h"
-#include "ui/detail/DetailActionsPresenter.h"
-#include "ui/detail/DetailPresenter.h"
 #include "ui/dock/ProgressIconView.h"
 #include "ui/foundation/Foundation.h"
-#include "ui/menubar/ReportSheetPresenter.h"
-#include "ui/move/MoveImportPresenter.h"
-#include "ui/move/MoveProgressPillPresenter.h"
 #include "ui/pages/HistoryPagePresenter.h"
 #include "ui/pages/InventoryPagePresenter.h"
 #include "ui/settings/SettingsContentPresenter.h"
@@ -194,24 +182,6 @@ QObject *SheetHost::updater() const
     return updater;
 }
 
-QObject *SheetHost::backupsPageFor(QObject *page)
-{
-    if (!page || !m_stores.foundation)
-        return nullptr;
-    if (auto *made = page->findChild<BackupsPagePresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    return makeBackupsPage(*page, m_stores);
-}
-
-QObject *SheetHost::dataReviewFor(QObject *view, bool choosing)
-{
-    if (!view)
-        return nullptr;
-    if (auto *made = view->findChild<DataBackupReviewPresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    return makeDataReview(*view, m_stores, choosing);
-}
-
 QObject *SheetHost::settingsWindowFor(QObject *view)
 {
     if (!view)
@@ -230,68 +200,6 @@ QObject *SheetHost::settingsContentFor(QObject *view)
     // The contents' questions live in the window's state, whichever binding asks first.
     settingsWindowFor(view);
     return makeSettingsContent(*view, m_stores);
-}
-
-void SheetHost::showDetail(QObject *sheetView, const QString &appId)
-{
-    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
-    if (!window)
-        return;
-    for (const AppRecord &record : m_stores.model.records()) {
-        if (record.id() == appId) {
-            window->setDetail(record);
-            return;
-        }
-    }
-}
-
-QObject *SheetHost::detailFor(QObject *sheet, QObject *sheetView)
-{
-    if (!sheet)
-        return nullptr;
-    if (auto *made = sheet->findChild<DetailPresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    auto *window = qobject_cast<SheetViewPresenter *>(presenterFor(sheetView));
-    if (!window)
-        return nullptr;
-    return makeDetail(*sheet, *window, m_stores);
-}
-
-QObject *SheetHost::detailActionsFor(QObject *sheet, QObject *sheetView)
-{
-    auto *detail = qobject_cast<DetailPresenter *>(detailFor(sheet, sheetView));
-    if (!detail)
-        return nullptr;
-    if (auto *made = sheet->findChild<DetailActionsPresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    return makeDetailActions(*sheet, *detail, m_stores);
-}
-
-QObject *SheetHost::reportSheetFor(QObject *sheet)
-{
-    if (!sheet)
-        return nullptr;
-    if (auto *made = sheet->findChild<ReportSheetPresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    return makeReportSheet(*sheet, m_stores);
-}
-
-QObject *SheetHost::moveImportFor(QObject *sheet)
-{
-    if (!sheet)
-        return nullptr;
-    if (auto *made = sheet->findChild<MoveImportPresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    return makeMoveImport(*sheet, m_stores);
-}
-
-QObject *SheetHost::movePillFor(QObject *pill)
-{
-    if (!pill)
-        return nullptr;
-    if (auto *made = pill->findChild<MoveProgressPillPresenter *>(QString(), Qt::FindDirectChildrenOnly))
-        return made;
-    return makeMovePill(*pill, m_stores);
 }
 
 void SheetHost::presentWhatsNew(QQuickItem &over, std::function<void()> onDismiss)

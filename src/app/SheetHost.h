@@ -1,6 +1,5 @@
 #pragma once
 
-#include "catalogs/MASCatalog.h"
 #include "platform/PropertyValue.h"
 #include "scan/DockTile.h"
 #include "ui/window/SheetViewPresenter.h"
@@ -23,10 +22,8 @@ class AppActivation;
 class AppLocator;
 class Clock;
 class FileChooser;
-class FeedSession;
 class Foundation;
 class HistoryStore;
-class HttpClient;
 struct InstalledApp;
 class LauncherBadge;
 class MoveCenter;
@@ -72,44 +69,18 @@ public:
         std::function<QCoro::Task<std::optional<QImage>>()> storeAppIcon = {};
         // Opens the What's New sheet's link; none: the link opens nothing.
         UrlOpener *urls = nullptr;
-        // Whether an app's earlier version is kept to go back to; none: no app's is.
-        std::function<bool(const InstalledApp &)> canRollBack = {};
-        // The foundation the pages measure their labels with; none leaves the pages out.
-        Foundation *foundation = nullptr;
-        // Whether the backup store keeps anything of an app; none: nothing is kept.
-        std::function<bool(const QString &)> hasBackups = {};
-        // Finds installed apps by bundle id, from any thread; none finds none.
-        std::shared_ptr<const AppLocator> apps = {};
-        // The backup store and its returned apps for the Backups page; none leaves it out.
+        // The rollback side for the Settings window's backups; none leaves them out.
         RollbackCenter *rollback = nullptr;
-        // What the Backups page measures kept files with; none: the system's.
+        // What the Settings window measures kept files with; none: the system's.
         std::shared_ptr<const PrivateSize> sizes = {};
         // What the Settings window reads the notification permission from; none: never read.
         Notifier *notifier = nullptr;
         // Tells the Settings window when the program becomes active again; none: never.
         AppActivation *activation = nullptr;
-        // The detail sheet's data loads: an app's data folders by bundle path and id (called off
-        // the main thread) and the backup store's root in force (on it); none loads nothing.
-        std::function<QStringList(const QString &, const QString &)> dataLocations = {};
-        std::function<QString()> backupsRoot = {};
-        // Opens the Setapp client; none opens nothing.
-        std::function<void()> openSetapp = {};
-        // What the problem report sends through and tells of the Mac; without either the
-        // report sheet stays a placeholder.
-        HttpClient *http = nullptr;
+        // The Mac the Settings window tells the memory of; none: this machine's.
         const SystemFacts *system = nullptr;
-        // Picks the support form's attachments; without it, or without `http`, the form in
-        // Settings does nothing.
+        // Picks the support form's attachments; without it the form in Settings does nothing.
         FileChooser *chooser = nullptr;
-        // Whether the app at a bundle runs now; none: no app does.
-        std::function<bool(const QUrl &)> isAppRunning = {};
-        // The move import's App Store lookups through the feed readers' session at the
-        // catalogue's addresses; without a session "Open in App Store" goes straight to the search.
-        const FeedSession *feeds = nullptr;
-        MASCatalog::Settings appStore = {};
-        // The Mac's /Applications on this machine, where the import's installed apps are drawn
-        // from; none: their rows keep the icons of the move file.
-        QString applications = {};
     };
 
     SheetHost(Stores stores, std::unique_ptr<LauncherBadge> badge, QObject *parent = nullptr);
@@ -124,35 +95,10 @@ public:
     Q_INVOKABLE QObject *headerFor(QObject *view);
     Q_INVOKABLE QObject *statusLineFor(QObject *view);
     Q_INVOKABLE QObject *updater() const;
-    // The Backups page's presenter, made on the first call and destroyed with `page`; none
-    // without a foundation or the rollback side.
-    Q_INVOKABLE QObject *backupsPageFor(QObject *page);
-    // Whether backupsPageFor makes one: with a foundation and the rollback side.
-    Q_INVOKABLE bool makesBackupsPage() const { return m_stores.foundation && m_stores.rollback; }
-    // Opens the detail of the app `appId` in the window view `sheetView`; nothing for an app
-    // the model no longer lists.
-    Q_INVOKABLE void showDetail(QObject *sheetView, const QString &appId);
     // The presenters of the Settings view `view` (its window, and its blocks' contents), made on
     // the first call and destroyed with `view`.
     Q_INVOKABLE QObject *settingsWindowFor(QObject *view);
     Q_INVOKABLE QObject *settingsContentFor(QObject *view);
-    // The presenter of the detail sheet view `sheet` for the detail open in the window view
-    // `sheetView`, made on the first call and destroyed with `sheet`; none while none is open.
-    Q_INVOKABLE QObject *detailFor(QObject *sheet, QObject *sheetView);
-    // The presenter of the detail sheet's actions, switches, data section and alerts, made with
-    // the sheet's presenter on the first call and destroyed with `sheet`.
-    Q_INVOKABLE QObject *detailActionsFor(QObject *sheet, QObject *sheetView);
-    // The presenter of the report sheet view `sheet` for the app the model reports, made on the
-    // first call and destroyed with `sheet`; none without one.
-    Q_INVOKABLE QObject *reportSheetFor(QObject *sheet);
-    // The presenter of the data-backup review view `view`, reviewing or `choosing`, made on the
-    // first call and destroyed with `view`, so each opening measures anew; none without the
-    // rollback side.
-    Q_INVOKABLE QObject *dataReviewFor(QObject *view, bool choosing);
-    // The presenters of the move import's sheet view `sheet` and of its progress pill view `pill`,
-    // made on the first call and destroyed with the view.
-    Q_INVOKABLE QObject *moveImportFor(QObject *sheet);
-    Q_INVOKABLE QObject *movePillFor(QObject *pill);
     DockTile &dockTile() { return m_dockTile; }
     // The What's New sheet over the window `over` stands in, made in the engine that made
     // `over`; `onDismiss` runs however it closes. Nothing without a window or an engine.

@@ -3,7 +3,6 @@
 #include "app/AppWiring.h"
 #include "app/WhatsNewPresenter.h"
 #include "model/ModelUtilities.h"
-#include "model/SetappClient.h"
 #include "platform/Platform.h"
 #include "ui/foundation/AppAppearance.h"
 #include "ui/foundation/AppStoreIcon.h"
@@ -105,24 +104,11 @@ SheetHost::Stores WindowContexts::sheetStores()
             .storeAppIcon = [icons = foundation->appIcons(),
                              handlers = main->urlHandlers()] { return appStoreAppIcon(icons, *handlers); },
             .urls = main->urls(),
-            .canRollBack = [backups = main->backups()](const InstalledApp &app) { return backups->canRollBack(app); },
-            .foundation = foundation,
-            .hasBackups = [backups = main->backups()](const QString &id) { return backups->hasBackups(id); },
-            .apps = m_apps,
             .rollback = main->rollback(),
             .notifier = main->notifier(),
             .activation = main->activation(),
-            .dataLocations = [backups = main->backups()](
-                                 const QString &path, const QString &id) { return backups->dataLocations(path, id); },
-            .backupsRoot = [backups = main->backups()] { return backups->backupsRoot(); },
-            .openSetapp = [apps = main->apps()] { openSetapp(*apps); },
-            .http = main->http(),
             .system = main->system(),
-            .chooser = m_settings.chooser(),
-            .isAppRunning = [backups = main->backups()](const QUrl &bundle) { return backups->isAppRunning(bundle); },
-            .feeds = main->feeds(),
-            .appStore = main->appStoreLookup(),
-            .applications = main->applications()};
+            .chooser = m_settings.chooser()};
 }
 
 } // namespace quillmoss

@@ -54,12 +54,18 @@ Rectangle {
                 // Backups block chose apps.
                 dataReview: Component {
                     DataBackupReview {
-                        id: review
-
                         objectName: "dataReview"
-                        presenter: root.sheetHost !== null && view.content !== null && view.content.backupSettings !== null
-                                   ? root.sheetHost.dataReviewFor(review, view.content.backupSettings.choosing)
-                                   : null
+                        presenter: review.ready && root.context !== null && root.context.rollback !== null ? review : null
+
+                        // It opens in the mode the block is in then.
+                        DataBackupReviewPresenter {
+                            id: review
+
+                            model: root.context !== null ? root.context.model : null
+                            rollback: root.context !== null ? root.context.rollback : null
+                            choosing: view.content !== null && view.content.backupSettings !== null
+                                      && view.content.backupSettings.choosing
+                        }
                     }
                 }
                 // Made anew each time the block opens, so each form starts empty; it sends only

@@ -19,13 +19,19 @@ Item {
     property Component totals: null
     property Component returnedRow: null
     property Component emptyState: null
+    // Told once, whether the presenter is there when the page is made or comes after.
+    property bool appeared: false
 
     implicitHeight: body.height
 
-    Component.onCompleted: {
-        if (presenter !== null)
-            presenter.pageAppeared();
+    function appear() {
+        if (presenter === null || appeared)
+            return;
+        appeared = true;
+        presenter.pageAppeared();
     }
+    Component.onCompleted: appear()
+    onPresenterChanged: appear()
 
     Loader {
         id: body

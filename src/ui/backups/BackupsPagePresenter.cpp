@@ -42,24 +42,49 @@ QHash<QString, DataProgress::Kind> runningDataJobs()
 
 } // namespace
 
+BackupsPagePresenter::BackupsPagePresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 BackupsPagePresenter::BackupsPagePresenter(Services services, QObject *parent)
-    : QObject(parent)
+    : QmlPresenter(parent)
     , m_services(std::move(services))
-    , m_source(new BackupGroupsSource(m_services.source, this))
-    , m_dataJobs(runningDataJobs())
 {
-    m_restorePrompt = new DataRestorePromptPresenter({.model = m_services.model,
-                                                      .clock = m_services.clock ? *m_services.clock : Clock::system(),
+    start();
+}
+
+void BackupsPagePresenter::start()
+{
+    if (!m_services) {
+        // The window's measure is its own to keep; the system's is made here.
+        std::shared_ptr<const PrivateSize> sizes =
+            m_sizes ? std::shared_ptr<const PrivateSize>(std::shared_ptr<void>(), m_sizes) : PrivateSize::system();
+        m_services.emplace(
+            Services{.model = *m_model,
+                     .defaults = *m_defaults,
+                     .source = {.model = *m_model,
+                                .store = m_rollback->store().store,
+                                .defaults = *m_defaults,
+                                .sizes = std::move(sizes)},
+                     .openSettings = [shell = m_shell] { shell->openSettings(); },
+                     .refreshReturnedApps = [rollback = m_rollback] { return rollback->mover().refreshReturnedApps(); },
+                     .actions = actionsOf(*m_rollback),
+                     .clock = m_clock});
+    }
+    m_source = new BackupGroupsSource(m_services->source, this);
+    m_dataJobs = runningDataJobs();
+    m_restorePrompt = new DataRestorePromptPresenter({.model = m_services->model,
+                                                      .clock = m_services->clock ? *m_services->clock : Clock::system(),
                                                       .backupsRoot = [this] { return storeRoot(); },
-                                                      .restoreData = m_services.actions.restoreData,
-                                                      .zone = m_services.zone},
+                                                      .restoreData = m_services->actions.restoreData,
+                                                      .zone = m_services->zone},
                                                      this);
     connect(m_restorePrompt, &DataRestorePromptPresenter::answered, this, [this](const QString &refusal) {
         m_refusal = refusal.isEmpty() ? std::nullopt : std::optional<QString>(refusal);
         Q_EMIT changed();
     });
     connect(m_source, &BackupGroupsSource::changed, this, &BackupsPagePresenter::groupsChanged);
-    QuillmossModel &model = m_services.model;
+    QuillmossModel &model = m_services->model;
     connect(&model, &QuillmossModel::backupsFocusIDChanged, this, &BackupsPagePresenter::applyFocus);
     for (const auto input : {&QuillmossModel::keepPreviousVersionChanged, &QuillmossModel::reinstallingIDsChanged,
                              &QuillmossModel::dataBusyIDsChanged})
@@ -68,10 +93,10 @@ BackupsPagePresenter::BackupsPagePresenter(Services services, QObject *parent)
     m_totals = new BackupsTotalsPresenter(*this, this);
     m_selectionBar = new SelectionBarPresenter(*this, this);
     m_setup = new BackupSetupPresenter({.model = model,
-                                        .store = m_services.source.store,
-                                        .defaults = m_services.defaults,
-                                        .dataBackupCandidates = m_services.actions.dataBackupCandidates,
-                                        .chooseBackupLocation = m_services.actions.chooseBackupLocation,
+                                        .store = m_services->source.store,
+                                        .defaults = m_services->defaults,
+                                        .dataBackupCandidates = m_services->actions.dataBackupCandidates,
+                                        .chooseBackupLocation = m_services->actions.chooseBackupLocation,
                                         .openSettings = [this] { openBackupSettings(); }},
                                        this);
     // The lists follow every change the page tells.
@@ -152,7 +177,7 @@ QList<BackupGroups::AppGroup> BackupsPagePresenter::visibleGroups() const
     const QString trimmed = trimmedQuery();
     std::optional<LocalizedSearch> search;
     if (!trimmed.isEmpty())
-        search.emplace(trimmed, m_services.model.appLocale(), SearchStrength::secondary);
+        search.emplace(trimmed, m_services->model.appLocale(), SearchStrength::secondary);
     QList<BackupGroups::AppGroup> visible;
     for (const BackupGroups::AppGroup &group : groups()) {
         if (!passes(group, m_filter))
@@ -220,7 +245,7 @@ QString BackupsPagePresenter::driveNoticeText(const QString &driveName)
 
 bool BackupsPagePresenter::showsBackupsOff() const
 {
-    return hasGroups() && !m_services.model.keepPreviousVersion();
+    return hasGroups() && !m_services->model.keepPreviousVersion();
 }
 
 bool BackupsPagePresenter::showsEmptyState() const
@@ -239,8 +264,8 @@ QString BackupsPagePresenter::noMatchText() const
 QString BackupsPagePresenter::groupDetailLine(const BackupGroups::AppGroup &group) const
 {
     return detailLine(group, DataProgress::shared().entry(group.id),
-                      m_services.model.reinstallingIDs().contains(group.id), m_services.model.appLocale(),
-                      m_services.zone);
+                      m_services->model.reinstallingIDs().contains(group.id), m_services->model.appLocale(),
+                      m_services->zone);
 }
 
 QString BackupsPagePresenter::detailLine(const BackupGroups::AppGroup &group,
@@ -306,21 +331,21 @@ QVariantList BackupsPagePresenter::rows() const
 void BackupsPagePresenter::pageAppeared()
 {
     applyFocus();
-    if (m_services.refreshReturnedApps)
-        (void)refreshReturned(m_services.refreshReturnedApps);
+    if (m_services->refreshReturnedApps)
+        (void)refreshReturned(m_services->refreshReturnedApps);
     m_source->rebuild();
 }
 
 void BackupsPagePresenter::applyFocus()
 {
-    const std::optional<QString> focus = m_services.model.backupsFocusID();
+    const std::optional<QString> focus = m_services->model.backupsFocusID();
     if (!focus)
         return;
     m_filter = Filter::all;
     m_query.clear();
     m_openID = *focus;
     Q_EMIT changed();
-    m_services.model.setBackupsFocusID(std::nullopt);
+    m_services->model.setBackupsFocusID(std::nullopt);
 }
 
 void BackupsPagePresenter::rowTapped(const QString &id)
@@ -344,15 +369,15 @@ void BackupsPagePresenter::toggleSelected(const QString &id)
 
 void BackupsPagePresenter::turnOnKeeping()
 {
-    m_services.model.setKeepPreviousVersion(true);
+    m_services->model.setKeepPreviousVersion(true);
 }
 
 void BackupsPagePresenter::openBackupSettings()
 {
-    m_services.defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("updates"));
-    m_services.defaults.setString(QStringLiteral("settings.focusSection"), QStringLiteral("Backups"));
-    if (m_services.openSettings)
-        m_services.openSettings();
+    m_services->defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("updates"));
+    m_services->defaults.setString(QStringLiteral("settings.focusSection"), QStringLiteral("Backups"));
+    if (m_services->openSettings)
+        m_services->openSettings();
 }
 
 QColor BackupsPagePresenter::greyed(const QColor &color)

@@ -1,10 +1,17 @@
 #pragma once
 
 #include "backups/DataProgress.h"
+#include "core/Clock.h"
+#include "model/QuillmossModel.h"
+#include "platform/PrivateSize.h"
+#include "platform/UserDefaults.h"
+#include "rollback/RollbackCenter.h"
 #include "ui/backups/BackupGroups.h"
 #include "ui/backups/BackupGroupsSource.h"
 #include "ui/backups/ReinstallPresenter.h"
+#include "ui/foundation/AppShell.h"
 #include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/QmlPresenter.h"
 #include "ui/foundation/RowMapListModel.h"
 
 #include <QColor>
@@ -16,6 +23,7 @@
 #include <QTimeZone>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -25,18 +33,24 @@ namespace quillmoss {
 
 class BackupSetupPresenter;
 class BackupsTotalsPresenter;
-class Clock;
 class DataRestorePromptPresenter;
-class QuillmossModel;
 class SelectionBarPresenter;
-class UserDefaults;
 
 // The Backups page: the store's groups narrowed by a tab and a search, the frame's notices and
 // totals, the rows' texts and where a tap leads. Holds one visit's state, which starts afresh
-// with every page view; the groups are the source's, rebuilt each time the page shows.
-class BackupsPagePresenter : public QObject
+// with every page view; the groups are the source's, rebuilt each time the page shows. The page
+// declares it over the window's model, defaults, clock, shell and rollback side; without a
+// measure of kept files it measures with the system's.
+class BackupsPagePresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
+    Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
+    Q_PROPERTY(quillmoss::AppShell *shell MEMBER m_shell REQUIRED)
+    Q_PROPERTY(quillmoss::RollbackCenter *rollback MEMBER m_rollback REQUIRED)
+    Q_PROPERTY(quillmoss::PrivateSize *sizes MEMBER m_sizes)
     Q_PROPERTY(QString lead READ lead CONSTANT)
     Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
     Q_PROPERTY(bool isBuilt READ isBuilt NOTIFY changed)
@@ -124,6 +138,13 @@ public:
         DataBackup::Manifest manifest;
     };
 
+    // What the page asks of the rollback side: its guard, its restore and reinstall, and
+    // whether an app runs.
+    static Services::Actions actionsOf(RollbackCenter &rollback);
+
+    // For QML, which sets the window's parts and then starts it.
+    explicit BackupsPagePresenter(QObject *parent = nullptr);
+    // Started at once.
     explicit BackupsPagePresenter(Services services, QObject *parent = nullptr);
     ~BackupsPagePresenter() override;
 
@@ -242,8 +263,8 @@ public:
 
     ReinstallPresenter *reinstallSheet() const { return m_reinstall; }
 
-    const Services::Actions &actions() const { return m_services.actions; }
-    QuillmossModel &model() const { return m_services.model; }
+    const Services::Actions &actions() const { return m_services->actions; }
+    QuillmossModel &model() const { return m_services->model; }
     BackupsTotalsPresenter &totals() const { return *m_totals; }
     SelectionBarPresenter &selectionBar() const { return *m_selectionBar; }
     BackupSetupPresenter &setup() const { return *m_setup; }
@@ -287,6 +308,9 @@ Q_SIGNALS:
     // Apart from `changed`: nothing else reads it, and the rows are not made again for a focus.
     void searchFocusedChanged();
 
+protected:
+    void start() override;
+
 private:
     void groupsChanged();
     void dataJobsChanged();
@@ -298,8 +322,15 @@ private:
     const BackupGroups::AppGroup *groupOf(const QString &id) const;
     QString storeRoot() const;
 
-    Services m_services;
-    BackupGroupsSource *m_source;
+    QuillmossModel *m_model = nullptr;
+    UserDefaults *m_defaults = nullptr;
+    Clock *m_clock = nullptr;
+    AppShell *m_shell = nullptr;
+    RollbackCenter *m_rollback = nullptr;
+    PrivateSize *m_sizes = nullptr;
+    // None until started.
+    std::optional<Services> m_services;
+    BackupGroupsSource *m_source = nullptr;
     Filter m_filter = Filter::all;
     QString m_query;
     bool m_searchFocused = false;
@@ -314,12 +345,12 @@ private:
     // change several times a second.
     QHash<QString, DataProgress::Kind> m_dataJobs;
     std::optional<Restoring> m_restoring;
-    DataRestorePromptPresenter *m_restorePrompt;
+    DataRestorePromptPresenter *m_restorePrompt = nullptr;
     std::optional<BackupGroups::AppGroup> m_deletingApp;
     QPointer<ReinstallPresenter> m_reinstall;
-    BackupsTotalsPresenter *m_totals;
-    SelectionBarPresenter *m_selectionBar;
-    BackupSetupPresenter *m_setup;
+    BackupsTotalsPresenter *m_totals = nullptr;
+    SelectionBarPresenter *m_selectionBar = nullptr;
+    BackupSetupPresenter *m_setup = nullptr;
     // By group id: the data URL, or empty while it is read or when it cannot be.
     QHash<QString, QString> m_keptIcons;
     RowMapListModel m_rowModel;

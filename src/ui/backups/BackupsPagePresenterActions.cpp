@@ -23,12 +23,12 @@ namespace quillmoss {
 
 QDateTime BackupsPagePresenter::now() const
 {
-    return m_services.clock ? m_services.clock->now() : QDateTime::currentDateTimeUtc();
+    return m_services->clock ? m_services->clock->now() : QDateTime::currentDateTimeUtc();
 }
 
 QString BackupsPagePresenter::storeRoot() const
 {
-    return m_services.source.store.availableBackupsRoot().value_or(m_services.source.store.backupsRoot());
+    return m_services->source.store.availableBackupsRoot().value_or(m_services->source.store.backupsRoot());
 }
 
 const BackupGroups::AppGroup *BackupsPagePresenter::groupOf(const QString &id) const
@@ -47,7 +47,7 @@ const BackupGroups::AppGroup *BackupsPagePresenter::openGroup() const
 
 bool BackupsPagePresenter::isBusy(const QString &id) const
 {
-    return m_services.model.dataBusyIDs().contains(id) || m_services.model.reinstallingIDs().contains(id);
+    return m_services->model.dataBusyIDs().contains(id) || m_services->model.reinstallingIDs().contains(id);
 }
 
 bool BackupsPagePresenter::openGroupBusy() const
@@ -63,7 +63,7 @@ QVariantList BackupsPagePresenter::entryRows() const
         return {};
     return BackupEntries::rows(
         *group,
-        {.now = now(), .locale = m_services.model.appLocale(), .zone = m_services.zone, .expanded = m_expandedData});
+        {.now = now(), .locale = m_services->model.appLocale(), .zone = m_services->zone, .expanded = m_expandedData});
 }
 
 QString BackupsPagePresenter::detailNote() const
@@ -116,9 +116,9 @@ void BackupsPagePresenter::askReinstall(const QString &entryID)
     m_reinstall = new ReinstallPresenter({*entry->backup, group->name(), hasData},
                                          {.latestData = AppDataBackups::latestDataBackup(storeRoot(), group->id),
                                           .now = now(),
-                                          .locale = m_services.model.appLocale(),
-                                          .zone = m_services.zone},
-                                         m_services.actions.reinstall, this);
+                                          .locale = m_services->model.appLocale(),
+                                          .zone = m_services->zone},
+                                         m_services->actions.reinstall, this);
     connect(m_reinstall, &ReinstallPresenter::reinstallWithDataChanged, this,
             [this] { m_reinstallWithData = m_reinstall && m_reinstall->reinstallWithData(); });
     connect(m_reinstall, &ReinstallPresenter::finished, this, [this] {
@@ -142,7 +142,7 @@ void BackupsPagePresenter::requestEntryRestore(const QString &entryID)
 void BackupsPagePresenter::requestDataRestore(const AppRecord &record, const QString &folder)
 {
     m_refusal.reset();
-    if (m_services.actions.isRunning && m_services.actions.isRunning(record)) {
+    if (m_services->actions.isRunning && m_services->actions.isRunning(record)) {
         const BackupGroups::AppGroup *group = groupOf(record.id());
         const QString name = group && !group->displayName.isEmpty() ? group->displayName : record.app.name;
         m_refusal = localizedInAppLanguage("Quit %1 to restore its data.").arg(name);
@@ -167,7 +167,7 @@ QVariantMap BackupsPagePresenter::returnedCard(const QString &id) const
     const std::optional<DataBackup::Snapshot> data = AppDataBackups::latestDataBackup(storeRoot(), id);
     const QString dataLine = data ? localizedInAppLanguage("Data from %1 is kept.")
                                         .arg(relativeDayTimeText(data->manifest.date.toDateTime(), now(),
-                                                                 m_services.model.appLocale(), m_services.zone))
+                                                                 m_services->model.appLocale(), m_services->zone))
                                   : QString();
     return {{QStringLiteral("nameLine"), localizedInAppLanguage("%1 is back.").arg(group->name())},
             {QStringLiteral("dataLine"), dataLine},
@@ -186,7 +186,7 @@ void BackupsPagePresenter::requestReturnedRestore(const QString &id)
 
 void BackupsPagePresenter::dismissReturn(const QString &id)
 {
-    m_services.model.stopWaitingForReturn(id);
+    m_services->model.stopWaitingForReturn(id);
     Q_EMIT changed();
 }
 
@@ -270,7 +270,7 @@ QCoro::Task<void> BackupsPagePresenter::deleteGroups(QStringList ids)
     for (const BackupGroups::AppGroup &group : groups()) {
         if (!ids.contains(group.id))
             continue;
-        if (!m_services.actions.mayChange || !m_services.actions.mayChange(group.id)) {
+        if (!m_services->actions.mayChange || !m_services->actions.mayChange(group.id)) {
             qCInfo(lcRollback) << "Backups of" << group.id << "not deleted: other work holds the app";
             continue;
         }

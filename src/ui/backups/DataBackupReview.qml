@@ -22,8 +22,8 @@ Rectangle {
     color: Palette.canvas
     focus: true
 
-    onPresenterChanged: if (presenter !== null) presenter.start()
-    Component.onCompleted: if (presenter !== null) presenter.start()
+    onPresenterChanged: if (presenter !== null) presenter.measure()
+    Component.onCompleted: if (presenter !== null) presenter.measure()
 
     Keys.onEscapePressed: if (ready && !presenter.showsDoneOnly) presenter.close()
     Keys.onReturnPressed: sheet.defaultAction()

@@ -34,12 +34,34 @@ DataBackupReviewPresenter::Services DataBackupReviewPresenter::over(QuillmossMod
             .space = [&data] { return data.backupSpace(); }};
 }
 
+DataBackupReviewPresenter::DataBackupReviewPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 DataBackupReviewPresenter::DataBackupReviewPresenter(Services services, bool choosing, QObject *parent)
-    : QObject(parent)
+    : QmlPresenter(parent)
     , m_services(std::move(services))
     , m_choosing(choosing)
 {
-    QuillmossModel &model = m_services.model;
+    start();
+}
+
+void DataBackupReviewPresenter::setChoosing(bool choosing)
+{
+    if (!m_services)
+        m_choosing = choosing;
+}
+
+void DataBackupReviewPresenter::start()
+{
+    if (!m_services) {
+        // A sheet without the rollback side reviews nothing; its view is left without it.
+        if (!m_model || !m_rollback)
+            return;
+        const RollbackCenter::Store &backups = m_rollback->store();
+        m_services.emplace(over(*m_model, backups.store, backups.data));
+    }
+    QuillmossModel &model = m_services->model;
     for (auto signal : {&QuillmossModel::dataBackupAllChanged, &QuillmossModel::dataBackupIDsChanged,
                         &QuillmossModel::dataBackupExcludedIDsChanged, &QuillmossModel::recordsChanged})
         connect(&model, signal, this, &DataBackupReviewPresenter::changed);
@@ -53,17 +75,17 @@ DataBackupReviewPresenter::~DataBackupReviewPresenter()
 
 QLocale DataBackupReviewPresenter::locale() const
 {
-    return m_services.model.appLocale();
+    return m_services->model.appLocale();
 }
 
-void DataBackupReviewPresenter::start()
+void DataBackupReviewPresenter::measure()
 {
     if (m_started)
         return;
     m_started = true;
     // The list of apps is taken once: a scan while measuring changes nothing of this review.
     QList<Candidate> candidates;
-    const QuillmossModel &model = m_services.model;
+    const QuillmossModel &model = m_services->model;
     for (const AppRecord &record : model.records()) {
         if (record.hasManagedSource())
             candidates.append(
@@ -71,7 +93,7 @@ void DataBackupReviewPresenter::start()
     }
     m_toMeasure = int(candidates.size());
     m_measured = 0;
-    const QString root = m_services.storeRoot ? m_services.storeRoot() : QString();
+    const QString root = m_services->storeRoot ? m_services->storeRoot() : QString();
     Q_EMIT changed();
     m_task = TaskHandle::start([self = QPointer(this), candidates, root](CancelToken cancel) {
         return measureAll(self, cancel, candidates, root);
@@ -84,7 +106,7 @@ QCoro::Task<void> DataBackupReviewPresenter::measureAll(QPointer<DataBackupRevie
     for (const Candidate &candidate : candidates) {
         if (cancel.stop_requested() || !self)
             co_return;
-        auto measure = [walk = self->m_services.measure, root, candidate]() {
+        auto measure = [walk = self->m_services->measure, root, candidate]() {
             return walk ? walk(root, candidate.path, candidate.id) : DataBackup::Measure{};
         };
         const DataBackup::Measure measured = co_await runOffMain(std::move(measure));
@@ -100,7 +122,7 @@ QCoro::Task<void> DataBackupReviewPresenter::measureAll(QPointer<DataBackupRevie
     }
     std::optional<DataBackup::Space> space;
     // Held here: the sheet may close, and take its services with it, while the volume answers.
-    const auto spaceOf = self->m_services.space;
+    const auto spaceOf = self->m_services->space;
     if (spaceOf)
         space = co_await spaceOf();
     if (cancel.stop_requested() || !self)
@@ -117,7 +139,7 @@ QString DataBackupReviewPresenter::progressText() const
 
 bool DataBackupReviewPresenter::isExcluded(const QString &id) const
 {
-    const QuillmossModel &model = m_services.model;
+    const QuillmossModel &model = m_services->model;
     if (!m_choosing || model.dataBackupAll())
         return model.dataBackupExcludedIDs().contains(id);
     return !model.dataBackupIDs().contains(id);
@@ -152,7 +174,7 @@ QVariantList DataBackupReviewPresenter::rows() const
     if (!measured)
         return {};
     const QLocale here = locale();
-    const QuillmossModel::Records &records = m_services.model.records();
+    const QuillmossModel::Records &records = m_services->model.records();
     QVariantList rows;
     for (const DataBackup::Estimate::App &app : measured->apps) {
         const bool muted = tooLarge(app) || app.excluded;
@@ -256,14 +278,14 @@ bool DataBackupReviewPresenter::spaceNoteAlerts() const
 
 bool DataBackupReviewPresenter::showsDoneOnly() const
 {
-    return m_choosing || m_services.model.dataBackupAll();
+    return m_choosing || m_services->model.dataBackupAll();
 }
 
 void DataBackupReviewPresenter::toggle(const QString &id)
 {
     if (!m_choosing || !m_measuredApps)
         return;
-    QuillmossModel &model = m_services.model;
+    QuillmossModel &model = m_services->model;
     const bool on = isExcluded(id);
     // Only the list of the mode in force changes, as the app's own data-backup switch does.
     if (model.dataBackupAll()) {
@@ -287,7 +309,7 @@ void DataBackupReviewPresenter::turnOn()
 {
     if (!canTurnOn() || m_choosing)
         return;
-    m_services.model.setDataBackupAll(true);
+    m_services->model.setDataBackupAll(true);
     close();
 }
 

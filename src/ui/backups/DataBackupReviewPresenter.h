@@ -4,6 +4,9 @@
 #include "backups/DataMeasure.h"
 #include "backups/DataSpace.h"
 #include "core/TaskHandle.h"
+#include "model/QuillmossModel.h"
+#include "rollback/RollbackCenter.h"
+#include "ui/foundation/QmlPresenter.h"
 #include "ui/foundation/RowMapListModel.h"
 
 #include <QList>
@@ -12,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -20,18 +24,21 @@
 namespace quillmoss {
 
 class AppDataBackups;
-class QuillmossModel;
 class RollbackStore;
 
 // The review of data backups: measures the data of every app the program updates, one app at a
 // time off the main thread, then lists the apps with data with what keeps each out, the total
 // backups could reach and whether the store's volume can hold them. Reviewing offers to back up
 // every app's data; choosing ticks apps one by one. Each sheet shown measures anew, and closing
-// it stops the measuring before the next app.
-class DataBackupReviewPresenter : public QObject
+// it stops the measuring before the next app. A sheet declares it over the model and the
+// rollback side's store; its mode is the one set when it starts.
+class DataBackupReviewPresenter : public QmlPresenter
 {
     Q_OBJECT
-    Q_PROPERTY(bool choosing READ choosing CONSTANT)
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::RollbackCenter *rollback MEMBER m_rollback REQUIRED)
+    Q_PROPERTY(bool choosing READ choosing WRITE setChoosing NOTIFY readyChanged)
     Q_PROPERTY(bool measuring READ measuring NOTIFY changed)
     Q_PROPERTY(int measured READ measured NOTIFY changed)
     Q_PROPERTY(int toMeasure READ toMeasure NOTIFY changed)
@@ -67,10 +74,15 @@ public:
     // Measures through the store's data front door; both must outlive the presenter.
     static Services over(QuillmossModel &model, const RollbackStore &store, const AppDataBackups &data);
 
+    // For QML, which sets the model, the rollback side and the mode and then starts it.
+    explicit DataBackupReviewPresenter(QObject *parent = nullptr);
+    // Started at once.
     DataBackupReviewPresenter(Services services, bool choosing, QObject *parent = nullptr);
     ~DataBackupReviewPresenter() override;
 
     bool choosing() const { return m_choosing; }
+    // Counts only before it starts: a review keeps the mode it opened in.
+    void setChoosing(bool choosing);
     bool measuring() const { return !m_measuredApps.has_value(); }
     int measured() const { return m_measured; }
     int toMeasure() const { return m_toMeasure; }
@@ -107,7 +119,7 @@ public:
     static std::optional<Tag> tag(const DataBackup::Estimate::App &app, bool choosing, const QLocale &locale);
 
     // Starts the measuring once; the sheet calls it when it is shown.
-    Q_INVOKABLE void start();
+    Q_INVOKABLE void measure();
     // A tick in choosing mode: an excluded app is turned on, an included one off.
     Q_INVOKABLE void toggle(const QString &id);
     // Backs up every app's data from now on, then closes; nothing until measured.
@@ -118,6 +130,9 @@ public:
 Q_SIGNALS:
     void changed();
     void closed();
+
+protected:
+    void start() override;
 
 private:
     struct Candidate {
@@ -130,8 +145,11 @@ private:
     bool isExcluded(const QString &id) const;
     QLocale locale() const;
 
-    Services m_services;
-    const bool m_choosing;
+    QuillmossModel *m_model = nullptr;
+    RollbackCenter *m_rollback = nullptr;
+    // None until started.
+    std::optional<Services> m_services;
+    bool m_choosing = false;
     bool m_started = false;
     TaskHandle m_task;
     QList<DataBackup::Estimate::App> m_collected;

@@ -2,8 +2,11 @@
 
 #include "backups/BackupState.h"
 #include "backups/DataProgress.h"
+#include "backups/RollbackArchives.h"
 #include "core/Clock.h"
+#include "core/TaskHandle.h"
 #include "model/QuillmossModel.h"
+#include "records/DataBackupSettings.h"
 #include "records/RelativeDayTimeText.h"
 #include "ui/detail/DataRestorePromptPresenter.h"
 #include "ui/detail/DetailDataTexts.h"
@@ -11,6 +14,7 @@
 #include "ui/pages/RowJobMap.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace quillmoss {
 
@@ -38,11 +42,79 @@ QVariantList alertButtons(const QVariantList &buttons)
 
 } // namespace
 
+DetailActionsPresenter::DetailActionsPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 DetailActionsPresenter::DetailActionsPresenter(DetailPresenter &detail, Operations operations, QObject *parent)
-    : QObject(parent)
-    , m_detail(detail)
-    , m_ops(std::move(operations))
+    : QmlPresenter(parent)
+    , m_detail(&detail)
+    , m_given(std::move(operations))
 {
+    start();
+}
+
+DetailActionsPresenter::Operations DetailActionsPresenter::operationsOverParts() const
+{
+    const QPointer<UpdateQueue> queue(m_queue);
+    const QPointer<RollbackCenter> rollback(m_rollback);
+    UrlOpener *urls = m_urls;
+    UserDefaults *defaults = m_defaults;
+    BackupFacts *backups = m_backups;
+    return {.updateApp =
+                [queue](const AppRecord &record) {
+                    if (queue)
+                        queue->updateApp(record);
+                },
+            .openUrl =
+                [urls](const QUrl &url) {
+                    if (urls)
+                        TaskHandle::start([urls, url](CancelToken) -> QCoro::Task<void> { co_await urls->open(url); });
+                },
+            .loadRollbackDataSummary = [rollback](QString id) -> QCoro::Task<std::optional<DataBackup::Summary>> {
+                if (!rollback)
+                    co_return std::nullopt;
+                co_return co_await rollback->loadRollbackDataSummary(id);
+            },
+            .rollBack =
+                [rollback](const AppRecord &record, bool withSettings, bool withData) {
+                    if (rollback)
+                        rollback->rollBack(record, withSettings, withData);
+                },
+            .undoRollback =
+                [rollback](const QString &id) {
+                    if (rollback)
+                        rollback->undoRollback(id);
+                },
+            .isDataBackedUp = [rollback](const QString &id) { return rollback && rollback->isDataBackedUp(id); },
+            .setDataBackup =
+                [rollback](bool on, const QString &id) {
+                    if (rollback)
+                        rollback->setDataBackup(on, id);
+                },
+            .backUpDataNow = [rollback](const AppRecord &record) -> std::optional<QString> {
+                return rollback ? rollback->backUpDataNow(record) : std::nullopt;
+            },
+            .restoreData = [rollback](const AppRecord &record, const QString &snapshot) -> std::optional<QString> {
+                return rollback ? rollback->restorer().restoreData(record, snapshot) : std::nullopt;
+            },
+            .isAppRunning =
+                [backups](const AppRecord &record) { return backups && backups->isAppRunning(record.app.path); },
+            .rollbackArchive = [rollback](const QString &id) -> std::optional<QString> {
+                return rollback ? rollback->store().archives.rollbackArchive(id) : std::nullopt;
+            },
+            .unchangedSince = [defaults](const QString &id) -> std::optional<QDateTime> {
+                const DataBackup::RunDates runs = loadSnapshotRuns(*defaults, DataBackup::unchangedKey);
+                return runs.contains(id) ? std::optional(runs.value(id)) : std::nullopt;
+            },
+            .home = QDir::homePath()};
+}
+
+void DetailActionsPresenter::start()
+{
+    m_ops = m_given ? std::move(*m_given) : operationsOverParts();
+    m_given.reset();
+    DetailPresenter &detail = *m_detail;
     const DetailPresenter::Services &services = detail.services();
     m_prompt = new DataRestorePromptPresenter({.model = services.model,
                                                .clock = services.clock,
@@ -76,7 +148,7 @@ DetailActionsPresenter::~DetailActionsPresenter() = default;
 
 const AppRecord &DetailActionsPresenter::record() const
 {
-    return m_detail.record();
+    return m_detail->record();
 }
 
 QString DetailActionsPresenter::id() const
@@ -87,14 +159,14 @@ QString DetailActionsPresenter::id() const
 bool DetailActionsPresenter::hasJob() const
 {
     const QString app = id();
-    const QList<UpdateJob> &jobs = m_detail.services().model.jobs();
+    const QList<UpdateJob> &jobs = m_detail->services().model.jobs();
     return std::any_of(jobs.begin(), jobs.end(), [&](const UpdateJob &job) { return job.id == app; });
 }
 
 QList<DetailAction> DetailActionsPresenter::actions() const
 {
-    const QuillmossModel &model = m_detail.services().model;
-    const DetailContext &context = m_detail.context();
+    const QuillmossModel &model = m_detail->services().model;
+    const DetailContext &context = m_detail->context();
     return DetailActionBar::actions(record(), {.hasJob = hasJob(),
                                                .ignored = context.ignored,
                                                .skipped = context.skipped,
@@ -115,7 +187,7 @@ QVariantList DetailActionsPresenter::actionBar() const
 QVariantMap DetailActionsPresenter::job() const
 {
     const QString app = id();
-    for (const UpdateJob &job : m_detail.services().model.jobs()) {
+    for (const UpdateJob &job : m_detail->services().model.jobs()) {
         if (job.id == app)
             return rowJobMap(job);
     }
@@ -124,26 +196,26 @@ QVariantMap DetailActionsPresenter::job() const
 
 bool DetailActionsPresenter::showsAutoUpdate() const
 {
-    return m_detail.context().autonomy != AutonomyLevel::nothing && record().hasManagedSource();
+    return m_detail->context().autonomy != AutonomyLevel::nothing && record().hasManagedSource();
 }
 
 bool DetailActionsPresenter::autoUpdateOn() const
 {
-    return !m_detail.context().manualOnly;
+    return !m_detail->context().manualOnly;
 }
 
 void DetailActionsPresenter::setAutoUpdateOn(bool on)
 {
     if (on != autoUpdateOn())
-        m_detail.services().model.toggleManualOnly(on, id());
+        m_detail->services().model.toggleManualOnly(on, id());
 }
 
 DetailDataTexts::SectionFacts DetailActionsPresenter::sectionFacts() const
 {
     return {.managedSource = record().hasManagedSource(),
-            .keepPreviousVersion = m_detail.context().keepPreviousVersion,
-            .hasFolders = !m_detail.dataFolders().isEmpty(),
-            .hasSnapshot = m_detail.snapshotData().has_value(),
+            .keepPreviousVersion = m_detail->context().keepPreviousVersion,
+            .hasFolders = !m_detail->dataFolders().isEmpty(),
+            .hasSnapshot = m_detail->snapshotData().has_value(),
             .dataBackedUp = dataBackupOn()};
 }
 
@@ -165,12 +237,12 @@ void DetailActionsPresenter::setDataBackupOn(bool on)
 
 QString DetailActionsPresenter::dataBackupHelp() const
 {
-    const QuillmossModel &model = m_detail.services().model;
+    const QuillmossModel &model = m_detail->services().model;
     QList<DetailDataTexts::Folder> folders;
-    for (const DetailPresenter::DataFolder &folder : m_detail.dataFolders())
+    for (const DetailPresenter::DataFolder &folder : m_detail->dataFolders())
         folders.append({folder.path, folder.bytes});
     return DetailDataTexts::dataBackupHelp(folders, model.dataRetention(), model.dataBackupAll(), m_ops.home,
-                                           m_detail.context().locale);
+                                           m_detail->context().locale);
 }
 
 QString DetailActionsPresenter::dataMode() const
@@ -180,14 +252,14 @@ QString DetailActionsPresenter::dataMode() const
 
 QString DetailActionsPresenter::dataStatus() const
 {
-    const std::optional<DataBackup::Manifest> &latest = m_detail.latestData();
+    const std::optional<DataBackup::Manifest> &latest = m_detail->latestData();
     return DetailDataTexts::dataStatus(
         {.progress = DataProgress::shared().entry(id()),
          .latest = latest ? std::optional(latest->date.toDateTime()) : std::nullopt,
          .unchangedSince = m_ops.unchangedSince ? m_ops.unchangedSince(id()) : std::nullopt,
-         .now = m_detail.services().clock.now(),
-         .locale = m_detail.context().locale,
-         .zone = m_detail.services().zone});
+         .now = m_detail->services().clock.now(),
+         .locale = m_detail->context().locale,
+         .zone = m_detail->services().zone});
 }
 
 bool DetailActionsPresenter::showsBackUpNow() const
@@ -202,23 +274,23 @@ bool DetailActionsPresenter::showsRestore() const
 
 QString DetailActionsPresenter::restoreAccessibleName() const
 {
-    if (!m_detail.snapshotData())
+    if (!m_detail->snapshotData())
         return {};
     const QString when =
-        relativeDayTimeText(m_detail.snapshotData()->date.toDateTime(), m_detail.services().clock.now(),
-                            m_detail.context().locale, m_detail.services().zone);
+        relativeDayTimeText(m_detail->snapshotData()->date.toDateTime(), m_detail->services().clock.now(),
+                            m_detail->context().locale, m_detail->services().zone);
     return translated("Restore data from %1…").arg(when);
 }
 
 bool DetailActionsPresenter::isDataBusy() const
 {
-    const QuillmossModel &model = m_detail.services().model;
+    const QuillmossModel &model = m_detail->services().model;
     return model.dataBusyIDs().contains(id()) || hasJob() || model.rollbackJob().has_value();
 }
 
 bool DetailActionsPresenter::showsBackupsLink() const
 {
-    return !dataMode().isEmpty() && m_detail.hasBackups();
+    return !dataMode().isEmpty() && m_detail->hasBackups();
 }
 
 bool DetailActionsPresenter::showsDataProgress() const
@@ -236,19 +308,19 @@ double DetailActionsPresenter::dataProgress() const
 
 DetailRollbackAlert::Facts DetailActionsPresenter::rollbackFacts() const
 {
-    const QuillmossModel &model = m_detail.services().model;
+    const QuillmossModel &model = m_detail->services().model;
     std::optional<QString> label;
     if (m_ops.rollbackArchive) {
         if (const std::optional<QString> archive = m_ops.rollbackArchive(id()))
             label = DetailRollbackAlert::archiveLabel(*archive);
     }
-    return {.name = m_detail.name(),
+    return {.name = m_detail->name(),
             .installedVersion = record().app.shortVersion,
             .settingsKept = model.hasRollbackSettings(record()),
             .data = m_rollbackData,
             .archiveLabel = label,
-            .year = m_detail.context().year,
-            .locale = m_detail.context().locale};
+            .year = m_detail->context().year,
+            .locale = m_detail->context().locale};
 }
 
 QString DetailActionsPresenter::rollbackTitle() const
@@ -278,16 +350,16 @@ QObject *DetailActionsPresenter::restorePrompt() const
 
 void DetailActionsPresenter::act(const QString &action)
 {
-    QuillmossModel &model = m_detail.services().model;
+    QuillmossModel &model = m_detail->services().model;
     const AppRecord &app = record();
     if (action == DetailActionBar::update) {
         if (m_ops.updateApp)
             m_ops.updateApp(app);
-        m_detail.close();
+        m_detail->close();
     } else if (action == DetailActionBar::support || action == DetailActionBar::report) {
         openReport();
     } else if (action == DetailActionBar::done) {
-        m_detail.close();
+        m_detail->close();
     } else if (action == DetailActionBar::releaseNotes) {
         // Only web pages open; a notes address of another scheme could start anything.
         const std::optional<QUrl> url = app.update ? app.update->releaseNotesURL : std::nullopt;
@@ -299,25 +371,25 @@ void DetailActionsPresenter::act(const QString &action)
             model.unskipVersion(app.id());
         else
             model.skipVersion(app);
-        m_detail.close();
+        m_detail->close();
     } else if (action == DetailActionBar::ignore) {
         if (model.ignoredIDs().contains(app.id()))
             model.unignore(app.id());
         else
             model.ignoreApps({app.id()});
-        m_detail.close();
+        m_detail->close();
     } else if (action == DetailActionBar::rollBack) {
         prepareRollback();
     } else if (action == DetailActionBar::undoRollback) {
         if (m_ops.undoRollback)
             m_ops.undoRollback(app.id());
-        m_detail.close();
+        m_detail->close();
     }
 }
 
 void DetailActionsPresenter::openReport()
 {
-    m_detail.services().model.setReportingRecord(record());
+    m_detail->services().model.setReportingRecord(record());
 }
 
 void DetailActionsPresenter::prepareRollback()
@@ -354,7 +426,7 @@ void DetailActionsPresenter::rollBackAndClose(bool withSettings, bool withData)
 {
     if (m_ops.rollBack)
         m_ops.rollBack(record(), withSettings, withData);
-    m_detail.close();
+    m_detail->close();
 }
 
 void DetailActionsPresenter::backUpNow()
@@ -366,7 +438,7 @@ void DetailActionsPresenter::restoreData()
 {
     setDataRefusal(std::nullopt);
     if (m_ops.isAppRunning && m_ops.isAppRunning(record())) {
-        setDataRefusal(translated("Quit %1 to restore its data.").arg(m_detail.name()));
+        setDataRefusal(translated("Quit %1 to restore its data.").arg(m_detail->name()));
         return;
     }
     m_prompt->open(record());
@@ -374,7 +446,7 @@ void DetailActionsPresenter::restoreData()
 
 void DetailActionsPresenter::showBackups()
 {
-    QuillmossModel &model = m_detail.services().model;
+    QuillmossModel &model = m_detail->services().model;
     model.setBackupsFocusID(id());
     if (model.pendingPage() != SheetTab::Backups)
         model.setPendingPage(SheetTab::Backups);

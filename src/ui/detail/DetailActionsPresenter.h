@@ -1,17 +1,25 @@
 #pragma once
 
 #include "backups/DataSnapshots.h"
+#include "platform/UrlOpener.h"
+#include "platform/UserDefaults.h"
+#include "queue/UpdateQueue.h"
 #include "records/AppRecord.h"
+#include "rollback/RollbackCenter.h"
 #include "ui/detail/DetailActionBar.h"
 #include "ui/detail/DetailDataTexts.h"
+#include "ui/detail/DetailPresenter.h"
 #include "ui/detail/DetailRollbackAlert.h"
 #include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/QmlPresenter.h"
+#include "ui/pages/BackupFacts.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -20,15 +28,24 @@
 namespace quillmoss {
 
 class DataRestorePromptPresenter;
-class DetailPresenter;
 
 // The lower block of the detail sheet: the action bar, the Auto-update and data-backup
 // switches, the data-backup section with its restore prompt, and the rollback alert. Reads the
 // sheet's presenter and the model; changes things only through the operations it is given and
-// the model's own. Whatever changes what the app list shows closes the sheet.
-class DetailActionsPresenter : public QObject
+// the model's own. Whatever changes what the app list shows closes the sheet. The sheet
+// declares it over its detail presenter, which starts first, and the window's queue, defaults
+// and URL opener; without the rollback side nothing rolls back or backs up, and without the
+// backup facts no app runs.
+class DetailActionsPresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::DetailPresenter *detail MEMBER m_detail REQUIRED)
+    Q_PROPERTY(quillmoss::UpdateQueue *queue MEMBER m_queue REQUIRED)
+    Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
+    Q_PROPERTY(quillmoss::UrlOpener *urls MEMBER m_urls)
+    Q_PROPERTY(quillmoss::RollbackCenter *rollback MEMBER m_rollback)
+    Q_PROPERTY(quillmoss::BackupFacts *backups MEMBER m_backups)
     // Of {action, title, kind, leadingSymbol, tip, enabled}, as `actionBar()` writes them.
     Q_PROPERTY(QAbstractItemModel *actionBar READ actionBarModel CONSTANT)
     // The app's update job as the row status reads it; empty without one.
@@ -76,6 +93,9 @@ public:
         QString home;
     };
 
+    // For QML, which sets the detail presenter and the rest and then starts it.
+    explicit DetailActionsPresenter(QObject *parent = nullptr);
+    // Started at once; `detail` must have started.
     DetailActionsPresenter(DetailPresenter &detail, Operations operations, QObject *parent = nullptr);
     ~DetailActionsPresenter() override;
 
@@ -126,7 +146,13 @@ Q_SIGNALS:
     void changed();
     void rollbackChanged();
 
+protected:
+    void start() override;
+    QmlPresenter *builtOver() const override { return m_detail; }
+
 private:
+    // What the block calls, over the window's parts QML gave it.
+    Operations operationsOverParts() const;
     const AppRecord &record() const;
     QString id() const;
     bool hasJob() const;
@@ -134,7 +160,14 @@ private:
     void setDataRefusal(std::optional<QString> refusal);
     static QCoro::Task<void> runPrepareRollback(QPointer<DetailActionsPresenter> self, quint64 generation);
 
-    DetailPresenter &m_detail;
+    DetailPresenter *m_detail = nullptr;
+    UpdateQueue *m_queue = nullptr;
+    UserDefaults *m_defaults = nullptr;
+    UrlOpener *m_urls = nullptr;
+    RollbackCenter *m_rollback = nullptr;
+    BackupFacts *m_backups = nullptr;
+    // Given by C++, or made from the parts when QML starts it.
+    std::optional<Operations> m_given;
     Operations m_ops;
     DataRestorePromptPresenter *m_prompt = nullptr;
     std::optional<QString> m_dataRefusal;

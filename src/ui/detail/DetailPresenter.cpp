@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
+#include "model/SetappClient.h"
 #include "records/ByteCountText.h"
 #include "ui/detail/DetailFactChips.h"
 #include "ui/detail/DetailHeaderTexts.h"
@@ -20,19 +21,61 @@
 
 namespace quillmoss {
 
+DetailPresenter::DetailPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 DetailPresenter::DetailPresenter(AppRecord record, Services services, QObject *parent)
-    : QObject(parent)
+    : QmlPresenter(parent)
     , m_record(std::move(record))
     , m_services(std::move(services))
-    , m_context(readContext())
 {
-    QuillmossModel &model = m_services.model;
+    start();
+}
+
+void DetailPresenter::start()
+{
+    if (!m_services) {
+        // The sheet is made for the detail open when it opens; it stays with that app.
+        m_record = m_window->detail().value_or(AppRecord());
+        const QPointer<PageNavigator> window(m_window);
+        const QPointer<UpdateQueue> queue(m_queue);
+        ::quillmoss::BackupFacts *backups = m_backups;
+        m_services.emplace(Services{
+            .model = *m_model,
+            .history = *m_history,
+            .clock = *m_clock,
+            .autoUpdateNote = [queue](const AppRecord &record) -> std::optional<QString> {
+                return queue ? queue->autoUpdateNote(record) : std::nullopt;
+            },
+            .canRollBack = backups ? std::function<bool(const InstalledApp &)>(
+                               [backups](const InstalledApp &app) { return backups->canRollBack(app); })
+                                   : nullptr,
+            .setappInstalled = [apps = m_apps] { return apps && isSetappInstalled(*apps); },
+            .openSetapp =
+                [apps = m_apps] {
+                    if (apps)
+                        quillmoss::openSetapp(*apps);
+                },
+            .dataLocations =
+                backups ? std::function<QStringList(const QString &, const QString &)>(
+                    [backups](const QString &path, const QString &id) { return backups->dataLocations(path, id); })
+                        : nullptr,
+            .backupsRoot = backups ? std::function<QString()>([backups] { return backups->backupsRoot(); }) : nullptr,
+            .dismiss =
+                [window] {
+                    if (window)
+                        window->closeDetail();
+                }});
+    }
+    m_context = readContext();
+    QuillmossModel &model = m_services->model;
     for (auto signal : {&QuillmossModel::ignoredIDsChanged, &QuillmossModel::skippedVersionsChanged,
                         &QuillmossModel::rollbackHeldIDsChanged, &QuillmossModel::keepPreviousVersionChanged,
                         &QuillmossModel::rollbackDaysChanged, &QuillmossModel::manualOnlyIDsChanged,
                         &QuillmossModel::autonomyChanged, &QuillmossModel::jobsChanged})
         connect(&model, signal, this, &DetailPresenter::refresh);
-    connect(&m_services.history, &HistoryStore::entriesChanged, this, &DetailPresenter::refresh);
+    connect(&m_services->history, &HistoryStore::entriesChanged, this, &DetailPresenter::refresh);
     connect(&BackupState::shared(), &BackupState::revisionChanged, this, &DetailPresenter::loadDataBackups);
     // Notes are read off the main thread: the texts are told again once they are in.
     connect(&ReleaseNoteCache::shared(), &ReleaseNoteCache::converted, this, [this] {
@@ -60,7 +103,7 @@ void DetailPresenter::refresh()
 
 DetailContext DetailPresenter::readContext() const
 {
-    const QuillmossModel &model = m_services.model;
+    const QuillmossModel &model = m_services->model;
     const QString &id = m_record.id();
     const std::optional<qint64> bytes =
         m_record.update ? (m_record.update->deltaSize ? m_record.update->deltaSize : m_record.update->downloadSize)
@@ -70,18 +113,18 @@ DetailContext DetailPresenter::readContext() const
         .ignored = model.ignoredIDs().contains(id),
         .skipped = model.isSkipped(m_record),
         .rollbackHeld = model.rollbackHeldIDs().contains(id),
-        .canRollBack = m_services.canRollBack && m_services.canRollBack(m_record.app),
+        .canRollBack = m_services->canRollBack && m_services->canRollBack(m_record.app),
         .canUpdateInApp = m_record.canUpdateInApp(),
         .keepPreviousVersion = model.keepPreviousVersion(),
         .rollbackDays = model.rollbackDays(),
         .manualOnly = model.manualOnlyIDs().contains(id),
         .autonomy = model.autonomy(),
-        .autoUpdateNote = m_services.autoUpdateNote ? m_services.autoUpdateNote(m_record) : std::nullopt,
-        .year = m_services.clock.now().toTimeZone(m_services.zone).date().year(),
-        .history = m_services.history.entriesForItem(id),
+        .autoUpdateNote = m_services->autoUpdateNote ? m_services->autoUpdateNote(m_record) : std::nullopt,
+        .year = m_services->clock.now().toTimeZone(m_services->zone).date().year(),
+        .history = m_services->history.entriesForItem(id),
         .sizeText = bytes ? fileByteCount(*bytes, locale) : QString(),
         .locale = locale,
-        .zone = m_services.zone,
+        .zone = m_services->zone,
         .releaseNoteLines = m_record.update && m_record.update->releaseNotesHTML
                                 ? ReleaseNoteCache::shared().lines(*m_record.update->releaseNotesHTML)
                                 : std::nullopt,
@@ -90,7 +133,7 @@ DetailContext DetailPresenter::readContext() const
 
 QString DetailPresenter::name() const
 {
-    return m_services.model.displayName(m_record.app);
+    return m_services->model.displayName(m_record.app);
 }
 
 QString DetailPresenter::appPath() const
@@ -198,7 +241,7 @@ QString DetailPresenter::setappNewerText() const
 
 bool DetailPresenter::setappInstalled() const
 {
-    return m_services.setappInstalled && m_services.setappInstalled();
+    return m_services->setappInstalled && m_services->setappInstalled();
 }
 
 QString DetailPresenter::automaticUpdateNote() const
@@ -221,14 +264,14 @@ qreal DetailPresenter::areaHeight() const
 
 void DetailPresenter::close()
 {
-    if (m_services.dismiss)
-        m_services.dismiss();
+    if (m_services->dismiss)
+        m_services->dismiss();
 }
 
 void DetailPresenter::openSetapp()
 {
-    if (m_services.openSetapp)
-        m_services.openSetapp();
+    if (m_services->openSetapp)
+        m_services->openSetapp();
 }
 
 void DetailPresenter::loadDataFolders()
@@ -239,13 +282,13 @@ void DetailPresenter::loadDataFolders()
 void DetailPresenter::loadDataBackups()
 {
     // The root is read from the settings, which only the main thread may do.
-    const QString root = m_services.backupsRoot ? m_services.backupsRoot() : QString();
+    const QString root = m_services->backupsRoot ? m_services->backupsRoot() : QString();
     (void)runBackupLoad(this, ++m_backupGeneration, root);
 }
 
 QCoro::Task<void> DetailPresenter::runFolderLoad(QPointer<DetailPresenter> self, quint64 generation)
 {
-    const auto locations = self->m_services.dataLocations;
+    const auto locations = self->m_services->dataLocations;
     const QString path = self->m_record.app.path.toLocalFile();
     const QString id = self->m_record.id();
     // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.

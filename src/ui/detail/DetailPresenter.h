@@ -1,34 +1,51 @@
 #pragma once
 
 #include "backups/DataManifest.h"
+#include "core/Clock.h"
+#include "history/HistoryStore.h"
+#include "model/QuillmossModel.h"
+#include "platform/AppLocator.h"
+#include "queue/UpdateQueue.h"
 #include "records/AppRecord.h"
 #include "ui/detail/DetailContext.h"
 #include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/QmlPresenter.h"
+#include "ui/pages/BackupFacts.h"
+#include "ui/pages/PageNavigator.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTimeZone>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillmoss {
-
-class Clock;
-class HistoryStore;
-class QuillmossModel;
 
 // The detail sheet of one app: its header, status lines, facts and details, recomputed from
 // the model and the history whenever they change and once the update's release notes are read
 // (ReleaseNoteCache), and the sheet's own state. While it lives it loads the app's data folders
 // and its newest data backups off the main thread, again when the backup store changes; of
-// loads of one kind the one started last is the one that shows.
-class DetailPresenter : public QObject
+// loads of one kind the one started last is the one that shows. The sheet declares it over the
+// window, whose open detail it shows and which it closes, and the window's model, history,
+// clock and queue; without the backup facts nothing is kept to go back to and no data loads,
+// and without the app locator Setapp is never there.
+class DetailPresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::PageNavigator *window MEMBER m_window REQUIRED)
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::HistoryStore *history MEMBER m_history REQUIRED)
+    Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
+    Q_PROPERTY(quillmoss::UpdateQueue *queue MEMBER m_queue REQUIRED)
+    Q_PROPERTY(quillmoss::BackupFacts *backups MEMBER m_backups)
+    Q_PROPERTY(std::shared_ptr<quillmoss::AppLocator> apps MEMBER m_apps)
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString appPath READ appPath CONSTANT)
     Q_PROPERTY(QString statusWord READ statusWord NOTIFY changed)
@@ -80,6 +97,9 @@ public:
         bool operator==(const DataFolder &) const = default;
     };
 
+    // For QML, which sets the window and the rest and then starts it.
+    explicit DetailPresenter(QObject *parent = nullptr);
+    // Started at once.
     DetailPresenter(AppRecord record, Services services, QObject *parent = nullptr);
     ~DetailPresenter() override;
 
@@ -87,7 +107,7 @@ public:
     // The context the texts are told in, read from the model and the history when the sheet
     // opened and again whenever either changes.
     const DetailContext &context() const { return m_context; }
-    const Services &services() const { return m_services; }
+    const Services &services() const { return *m_services; }
 
     QString name() const;
     QString appPath() const;
@@ -138,6 +158,9 @@ Q_SIGNALS:
     void dataFoldersChanged();
     void dataBackupsChanged();
 
+protected:
+    void start() override;
+
 private:
     struct BackupFacts {
         std::optional<DataBackup::Manifest> latest;
@@ -150,8 +173,16 @@ private:
     static QCoro::Task<void> runFolderLoad(QPointer<DetailPresenter> self, quint64 generation);
     static QCoro::Task<void> runBackupLoad(QPointer<DetailPresenter> self, quint64 generation, QString root);
 
+    PageNavigator *m_window = nullptr;
+    QuillmossModel *m_model = nullptr;
+    HistoryStore *m_history = nullptr;
+    Clock *m_clock = nullptr;
+    UpdateQueue *m_queue = nullptr;
+    ::quillmoss::BackupFacts *m_backups = nullptr;
+    std::shared_ptr<AppLocator> m_apps;
     AppRecord m_record;
-    Services m_services;
+    // None until started.
+    std::optional<Services> m_services;
     // Read once per change rather than once per text: reading it touches the rollback store on disk.
     DetailContext m_context;
     bool m_showsDetails = false;

@@ -1,8 +1,11 @@
 #include "ReportSheetPresenter.h"
 
+#include "RandomSource.h"
+#include "ReportHistory.h"
 #include "core/TaskHandle.h"
 #include "platform/CertificateSummary.h"
 #include "ui/settings/SupportFeedbackPresenter.h"
+#include "ui/settings/SupportPost.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -13,12 +16,46 @@
 
 namespace quillmoss {
 
+namespace {
+
+RandomSource &codeSource()
+{
+    static const std::unique_ptr<RandomSource> random = RandomSource::system();
+    return *random;
+}
+
+} // namespace
+
+ReportSheetPresenter::ReportSheetPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 ReportSheetPresenter::ReportSheetPresenter(AppRecord record, ReportKind initialKind, Services services, QObject *parent)
-    : QObject(parent)
+    : QmlPresenter(parent)
     , m_record(std::move(record))
     , m_kind(initialKind)
     , m_services(std::move(services))
 {
+    start();
+}
+
+void ReportSheetPresenter::start()
+{
+    if (!m_services) {
+        const std::optional<AppRecord> record = m_model->reportingRecord();
+        if (!record || !m_http || !m_system)
+            return;
+        m_record = *record;
+        m_kind = ReportHistory::suggested(*record, *m_history, *m_model);
+        m_services.emplace(Services{
+            ReportClient(SupportPost(*m_http, SupportPost::configuredEndpoint()), codeSource()),
+            [model = m_model, history = m_history, system = m_system](const AppRecord &reported, ReportKind kind) {
+                return AppReport::collect(reported, kind, history->entries(), *system, model->appLocale());
+            },
+            m_model->displayName(record->app)});
+        connect(this, &ReportSheetPresenter::dismissed, m_model,
+                [model = m_model] { model->setReportingRecord(std::nullopt); });
+    }
     // The panel's rows are gathered when it opens or the kind changes, never for a keystroke.
     connect(this, &ReportSheetPresenter::detailsChanged, this, [this] { m_factRowModel.setRows(factRows()); });
     m_kindModel.setRows(kinds());
@@ -87,15 +124,15 @@ bool ReportSheetPresenter::showsEmailHint() const
 
 bool ReportSheetPresenter::canSend() const
 {
-    return !m_sending && isValidEmail(m_email);
+    return m_services && !m_sending && isValidEmail(m_email);
 }
 
 QVariantList ReportSheetPresenter::factRows() const
 {
     QVariantList rows;
-    if (!m_showsDetails)
+    if (!m_showsDetails || !m_services)
         return rows;
-    for (const AppReport::FactRow &row : m_services.collect(m_record, m_kind).factRows())
+    for (const AppReport::FactRow &row : m_services->collect(m_record, m_kind).factRows())
         rows.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
     return rows;
 }
@@ -128,25 +165,26 @@ void ReportSheetPresenter::send()
 {
     if (!canSend() || m_reference)
         return;
-    AppReport report = m_services.collect(m_record, m_kind);
+    AppReport report = m_services->collect(m_record, m_kind);
     report.note = m_note.trimmed();
     report.email = m_email.trimmed();
     m_sending = true;
     m_error.reset();
     Q_EMIT changed();
     QPointer<ReportSheetPresenter> self(this);
-    TaskHandle::start([self, client = m_services.client, report = std::move(report)](CancelToken) -> QCoro::Task<void> {
-        const Result<QString, QString> outcome = co_await client.send(report);
-        if (!self)
-            co_return;
-        if (outcome)
-            self->m_reference = outcome.value();
-        else
-            self->m_error = outcome.error();
-        self->m_sending = false;
-        Q_EMIT self->changed();
-        Q_EMIT self->sendFinished();
-    });
+    TaskHandle::start(
+        [self, client = m_services->client, report = std::move(report)](CancelToken) -> QCoro::Task<void> {
+            const Result<QString, QString> outcome = co_await client.send(report);
+            if (!self)
+                co_return;
+            if (outcome)
+                self->m_reference = outcome.value();
+            else
+                self->m_error = outcome.error();
+            self->m_sending = false;
+            Q_EMIT self->changed();
+            Q_EMIT self->sendFinished();
+        });
 }
 
 } // namespace quillmoss

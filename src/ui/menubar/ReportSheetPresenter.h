@@ -3,8 +3,13 @@
 #include "AppReport.h"
 #include "ReportClient.h"
 #include "ReportKind.h"
+#include "core/HttpClient.h"
+#include "history/HistoryStore.h"
+#include "model/QuillmossModel.h"
+#include "platform/SystemFacts.h"
 #include "records/AppRecord.h"
 #include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/QmlPresenter.h"
 
 #include <QObject>
 #include <QString>
@@ -18,12 +23,18 @@ namespace quillmoss {
 
 // The "Report a problem" sheet for one app: the kind, the note and address as typed, the
 // facts panel, the send and its outcome. The sheet is dismissed by its host; a send under way
-// then still runs to its end.
-class ReportSheetPresenter final : public QObject
+// then still runs to its end. The window declares it over its model, which names the app
+// reported, and its history; it reports nothing (`reporting` false) while the model reports no
+// app or without an HTTP client and the Mac's facts, and dismissing it ends the model's report.
+class ReportSheetPresenter : public QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by whoever presents the report sheet")
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::HistoryStore *history MEMBER m_history REQUIRED)
+    Q_PROPERTY(quillmoss::HttpClient *http MEMBER m_http)
+    Q_PROPERTY(const quillmoss::SystemFacts *system MEMBER m_system)
+    Q_PROPERTY(bool reporting READ reporting NOTIFY readyChanged)
     Q_PROPERTY(QString appName READ appName CONSTANT)
     Q_PROPERTY(QString appPath READ appPath CONSTANT)
     // The raw value of the chosen kind.
@@ -53,9 +64,12 @@ public:
         QString displayName;
     };
 
+    // For QML, which sets the model and the rest and then starts it.
+    explicit ReportSheetPresenter(QObject *parent = nullptr);
     ReportSheetPresenter(AppRecord record, ReportKind initialKind, Services services, QObject *parent = nullptr);
 
-    QString appName() const { return m_services.displayName; }
+    bool reporting() const { return m_services.has_value(); }
+    QString appName() const { return m_services ? m_services->displayName : QString(); }
     QString appPath() const;
     QString kind() const;
     void setKind(const QString &value);
@@ -94,10 +108,18 @@ Q_SIGNALS:
     // A send ended, either way; for tests and the gallery.
     void sendFinished();
 
+protected:
+    void start() override;
+
 private:
+    QuillmossModel *m_model = nullptr;
+    HistoryStore *m_history = nullptr;
+    HttpClient *m_http = nullptr;
+    const SystemFacts *m_system = nullptr;
     AppRecord m_record;
-    ReportKind m_kind;
-    Services m_services;
+    ReportKind m_kind = ReportKind::missed;
+    // None until started, and for good without an app to report.
+    std::optional<Services> m_services;
     QString m_note;
     QString m_email;
     bool m_showsDetails = false;

@@ -1,7 +1,8 @@
 #include "ui/move/MoveImportPresenter.h"
 
 #include "core/TaskHandle.h"
-#include "platform/UrlOpener.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -30,19 +31,36 @@ const QList<MoveFile::App> noApps;
 
 } // namespace
 
+MoveImportPresenter::MoveImportPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 MoveImportPresenter::MoveImportPresenter(Services services, QObject *parent)
-    : QObject(parent)
+    : QmlPresenter(parent)
     , m_services(std::move(services))
-    , m_move(m_services.move)
-    , m_icons(m_services.applications)
 {
+    start();
+}
+
+void MoveImportPresenter::start()
+{
+    if (!m_services) {
+        const QPointer<QuillmossModel> model(m_model);
+        m_services.emplace(Services{.move = *m_moveCenter,
+                                    .appStore = {.session = m_feeds, .settings = m_appStoreLookup, .urls = m_urls},
+                                    .applications = m_applications,
+                                    .locale = [model] { return model ? model->appLocale() : QLocale(); },
+                                    .screenHeight = [shell = m_shell] { return shell->screenHeight(); }});
+    }
+    m_move = &m_services->move;
+    m_icons.emplace(m_services->applications);
     for (const auto input :
          {&MoveCenter::pendingChanged, &MoveCenter::installedIDsChanged, &MoveCenter::hasHomebrewChanged,
           &MoveCenter::selectedChanged, &MoveCenter::includeToolsChanged, &MoveCenter::includeSettingsChanged,
           &MoveCenter::statesChanged, &MoveCenter::toolsStateChanged, &MoveCenter::isRunningChanged,
           &MoveCenter::isFinishedChanged, &MoveCenter::isCheckingToolsChanged, &MoveCenter::missingToolsChanged,
           &MoveCenter::refusedToolsChanged})
-        connect(&m_move, input, this, &MoveImportPresenter::changed);
+        connect(m_move, input, this, &MoveImportPresenter::changed);
     // The groups follow every change the sheet tells.
     connect(this, &MoveImportPresenter::changed, this, &MoveImportPresenter::updateRowModels);
     updateRowModels();
@@ -58,7 +76,7 @@ void MoveImportPresenter::updateRowModels()
 
 const QList<MoveFile::App> &MoveImportPresenter::apps() const
 {
-    return m_move.pending() ? m_move.pending()->apps : noApps;
+    return m_move->pending() ? m_move->pending()->apps : noApps;
 }
 
 const MoveFile::App *MoveImportPresenter::appAt(int index) const
@@ -72,7 +90,7 @@ QList<int> MoveImportPresenter::group(Group group) const
     QList<int> positions;
     const QList<MoveFile::App> &all = apps();
     for (int i = 0; i < all.size(); ++i) {
-        if (MoveFile::App::route(all.at(i), m_move.installedIDs()) == routeOf(group))
+        if (MoveFile::App::route(all.at(i), m_move->installedIDs()) == routeOf(group))
             positions.append(i);
     }
     return positions;
@@ -80,8 +98,8 @@ QList<int> MoveImportPresenter::group(Group group) const
 
 std::optional<MoveCenter::ItemState> MoveImportPresenter::stateOf(const MoveFile::App &app) const
 {
-    const auto found = m_move.states().constFind(app.bundleID);
-    if (found == m_move.states().cend())
+    const auto found = m_move->states().constFind(app.bundleID);
+    if (found == m_move->states().cend())
         return std::nullopt;
     return *found;
 }
@@ -90,7 +108,7 @@ int MoveImportPresenter::selectedInstallable() const
 {
     const QList<int> installable = group(Group::canInstall);
     return int(std::count_if(installable.cbegin(), installable.cend(),
-                             [this](int i) { return m_move.selected().contains(apps().at(i).bundleID); }));
+                             [this](int i) { return m_move->selected().contains(apps().at(i).bundleID); }));
 }
 
 MoveImportPresenter::Counts MoveImportPresenter::counts() const
@@ -98,7 +116,7 @@ MoveImportPresenter::Counts MoveImportPresenter::counts() const
     Counts counts;
     for (const int i : group(Group::canInstall)) {
         const MoveFile::App &app = apps().at(i);
-        if (!m_move.selected().contains(app.bundleID))
+        if (!m_move->selected().contains(app.bundleID))
             continue;
         ++counts.total;
         const std::optional<MoveCenter::ItemState> state = stateOf(app);
@@ -114,27 +132,27 @@ MoveImportPresenter::Counts MoveImportPresenter::counts() const
 
 QLocale MoveImportPresenter::locale() const
 {
-    return m_services.locale ? m_services.locale() : QLocale();
+    return m_services->locale ? m_services->locale() : QLocale();
 }
 
 bool MoveImportPresenter::hasFile() const
 {
-    return m_move.pending().has_value();
+    return m_move->pending().has_value();
 }
 
 bool MoveImportPresenter::isRunning() const
 {
-    return m_move.isRunning();
+    return m_move->isRunning();
 }
 
 bool MoveImportPresenter::isFinished() const
 {
-    return m_move.isFinished();
+    return m_move->isFinished();
 }
 
 bool MoveImportPresenter::showsProgress() const
 {
-    return m_move.isRunning() || m_move.isFinished();
+    return m_move->isRunning() || m_move->isFinished();
 }
 
 int MoveImportPresenter::progressFinished() const
@@ -154,22 +172,22 @@ bool MoveImportPresenter::allSelected() const
 
 bool MoveImportPresenter::includeTools() const
 {
-    return m_move.includeTools();
+    return m_move->includeTools();
 }
 
 bool MoveImportPresenter::includeSettings() const
 {
-    return m_move.includeSettings();
+    return m_move->includeSettings();
 }
 
 bool MoveImportPresenter::showsToolsRow() const
 {
-    return m_move.pending() && !m_move.pending()->tools.isEmpty();
+    return m_move->pending() && !m_move->pending()->tools.isEmpty();
 }
 
 bool MoveImportPresenter::toolsRowEnabled() const
 {
-    return !m_move.isCheckingTools() && !m_move.missingTools().isEmpty();
+    return !m_move->isCheckingTools() && !m_move->missingTools().isEmpty();
 }
 
 bool MoveImportPresenter::showsAlreadyHere() const
@@ -179,23 +197,23 @@ bool MoveImportPresenter::showsAlreadyHere() const
 
 QString MoveImportPresenter::buttonRole() const
 {
-    if (m_move.isFinished())
+    if (m_move->isFinished())
         return QStringLiteral("done");
-    if (m_move.isRunning())
+    if (m_move->isRunning())
         return QStringLiteral("background");
     return QStringLiteral("install");
 }
 
 bool MoveImportPresenter::buttonEnabled() const
 {
-    if (m_move.isFinished() || m_move.isRunning())
+    if (m_move->isFinished() || m_move->isRunning())
         return true;
-    return selectedInstallable() > 0 || m_move.includeSettings() || m_move.includeTools();
+    return selectedInstallable() > 0 || m_move->includeSettings() || m_move->includeTools();
 }
 
 int MoveImportPresenter::sheetHeight() const
 {
-    return sheetHeight(m_services.screenHeight ? m_services.screenHeight() : std::nullopt);
+    return sheetHeight(m_services->screenHeight ? m_services->screenHeight() : std::nullopt);
 }
 
 int MoveImportPresenter::sheetHeight(std::optional<int> visibleHeight)
@@ -212,54 +230,54 @@ bool MoveImportPresenter::isOpenablePage(const QUrl &page)
 void MoveImportPresenter::toggle(int index)
 {
     const MoveFile::App *app = appAt(index);
-    if (!app || m_move.isRunning())
+    if (!app || m_move->isRunning())
         return;
-    MoveCenter::IdSet selected = m_move.selected();
+    MoveCenter::IdSet selected = m_move->selected();
     if (!selected.remove(app->bundleID))
         selected.insert(app->bundleID);
-    m_move.setSelected(selected);
+    m_move->setSelected(selected);
 }
 
 void MoveImportPresenter::selectAll()
 {
-    if (m_move.isRunning())
+    if (m_move->isRunning())
         return;
     const bool clear = allSelected();
-    MoveCenter::IdSet selected = m_move.selected();
+    MoveCenter::IdSet selected = m_move->selected();
     for (const int i : group(Group::canInstall)) {
         if (clear)
             selected.remove(apps().at(i).bundleID);
         else
             selected.insert(apps().at(i).bundleID);
     }
-    m_move.setSelected(selected);
+    m_move->setSelected(selected);
 }
 
 void MoveImportPresenter::flipTools()
 {
-    if (!m_move.isRunning())
-        m_move.setIncludeTools(!m_move.includeTools());
+    if (!m_move->isRunning())
+        m_move->setIncludeTools(!m_move->includeTools());
 }
 
 void MoveImportPresenter::flipSettings()
 {
-    if (!m_move.isRunning())
-        m_move.setIncludeSettings(!m_move.includeSettings());
+    if (!m_move->isRunning())
+        m_move->setIncludeSettings(!m_move->includeSettings());
 }
 
 void MoveImportPresenter::pressButton()
 {
-    if (m_move.isFinished())
-        m_move.close();
-    else if (m_move.isRunning())
-        m_move.dismiss();
+    if (m_move->isFinished())
+        m_move->close();
+    else if (m_move->isRunning())
+        m_move->dismiss();
     else if (buttonEnabled())
-        m_move.run();
+        m_move->run();
 }
 
 void MoveImportPresenter::close()
 {
-    m_move.dismiss();
+    m_move->dismiss();
 }
 
 void MoveImportPresenter::openAppStore(int index)
@@ -268,7 +286,7 @@ void MoveImportPresenter::openAppStore(int index)
     if (!app)
         return;
     // Not tied to the sheet: an opening started finishes after the sheet has gone.
-    TaskHandle::start([app = *app, lookup = m_services.appStore](CancelToken) -> QCoro::Task<void> {
+    TaskHandle::start([app = *app, lookup = m_services->appStore](CancelToken) -> QCoro::Task<void> {
         co_await openAppStorePage(app, lookup);
     });
 }
@@ -276,9 +294,9 @@ void MoveImportPresenter::openAppStore(int index)
 void MoveImportPresenter::openPage(int index)
 {
     const MoveFile::App *app = appAt(index);
-    if (!app || !app->webPage || !isOpenablePage(*app->webPage) || !m_services.appStore.urls)
+    if (!app || !app->webPage || !isOpenablePage(*app->webPage) || !m_services->appStore.urls)
         return;
-    TaskHandle::start([urls = m_services.appStore.urls, page = *app->webPage](CancelToken) -> QCoro::Task<void> {
+    TaskHandle::start([urls = m_services->appStore.urls, page = *app->webPage](CancelToken) -> QCoro::Task<void> {
         (void)co_await urls->open(page);
     });
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "feeds/FeedSession.h"
+#include "model/QuillmossModel.h"
 #include "move/MoveCenter.h"
 #include "move/MoveFile.h"
+#include "platform/UrlOpener.h"
+#include "ui/foundation/AppShell.h"
 #include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/QmlPresenter.h"
 #include "ui/move/AppStorePage.h"
 #include "ui/move/MoveIcons.h"
 
@@ -12,6 +17,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -22,12 +28,23 @@ namespace quillmoss {
 // program installs, what comes from the App Store and what the user fetches by hand; the
 // choices of what to bring; the run's progress and the one button of the footer. Everything is
 // read from the move centre when asked, so the sheet follows every change of the import; the
-// sheet writes only the choices and calls the centre's operations.
+// sheet writes only the choices and calls the centre's operations. The window declares it over
+// its move centre, its model's language and its shell's screen; without the feed session its App
+// Store openings go straight to the search, and without a URL opener nothing opens.
 //
 // Rows stand for the file's apps by position, never by id: two apps of one id are two rows.
-class MoveImportPresenter : public QObject
+class MoveImportPresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::MoveCenter *move MEMBER m_moveCenter REQUIRED)
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::AppShell *shell MEMBER m_shell REQUIRED)
+    Q_PROPERTY(const quillmoss::FeedSession *feeds MEMBER m_feeds)
+    Q_PROPERTY(quillmoss::MASCatalog::Settings appStoreLookup READ appStoreLookup WRITE setAppStoreLookup)
+    Q_PROPERTY(quillmoss::UrlOpener *urls MEMBER m_urls)
+    // The Mac's /Applications on this machine, where installed apps' icons are found.
+    Q_PROPERTY(QString applications MEMBER m_applications)
     Q_PROPERTY(bool hasFile READ hasFile NOTIFY changed)
     Q_PROPERTY(QString headline READ headline NOTIFY changed)
     Q_PROPERTY(QString savedLine READ savedLine NOTIFY changed)
@@ -85,8 +102,13 @@ public:
 
     enum class Group { canInstall, appStore, downloadYourself, alreadyHere };
 
+    // For QML, which sets the move centre and the rest and then starts it.
+    explicit MoveImportPresenter(QObject *parent = nullptr);
+    // Started at once.
     explicit MoveImportPresenter(Services services, QObject *parent = nullptr);
 
+    MASCatalog::Settings appStoreLookup() const { return m_appStoreLookup; }
+    void setAppStoreLookup(const MASCatalog::Settings &settings) { m_appStoreLookup = settings; }
     bool hasFile() const;
     QString headline() const;
     QString savedLine() const;
@@ -161,6 +183,9 @@ public:
 Q_SIGNALS:
     void changed();
 
+protected:
+    void start() override;
+
 private:
     struct Counts {
         int total = 0;
@@ -182,9 +207,17 @@ private:
     inline static const QByteArrayList rowFields{"index",   "name", "iconPath", "hasIcon", "route",
                                                  "checked", "mark", "failure",  "detail",  "action"};
 
-    Services m_services;
-    MoveCenter &m_move;
-    mutable MoveIcons m_icons;
+    MoveCenter *m_moveCenter = nullptr;
+    QuillmossModel *m_model = nullptr;
+    AppShell *m_shell = nullptr;
+    const FeedSession *m_feeds = nullptr;
+    MASCatalog::Settings m_appStoreLookup;
+    UrlOpener *m_urls = nullptr;
+    QString m_applications;
+    // Made from the properties above when QML starts it.
+    std::optional<Services> m_services;
+    MoveCenter *m_move = nullptr;
+    mutable std::optional<MoveIcons> m_icons;
     // By the app's position in the file, which names a row even where two apps share an id.
     FieldListModel m_installRowModel{rowFields, QStringLiteral("index")};
     FieldListModel m_appStoreRowModel{rowFields, QStringLiteral("index")};

@@ -105,9 +105,9 @@ QString MoveImportPresenter::headline() const
 
 QString MoveImportPresenter::savedLine() const
 {
-    if (!m_move.pending())
+    if (!m_move->pending())
         return {};
-    const MoveFile &file = *m_move.pending();
+    const MoveFile &file = *m_move->pending();
     const QString date = formatBySkeleton(file.createdAt.toDateTime(), u"yMMMd", locale(), QTimeZone::systemTimeZone());
     return translated("Saved %1. %2 of its %3 apps are already here.")
         .arg(date)
@@ -118,13 +118,13 @@ QString MoveImportPresenter::savedLine() const
 QString MoveImportPresenter::statusText() const
 {
     const Counts c = counts();
-    return statusText(c.failed, c.finished, c.total, c.current, m_move.isFinished(),
-                      m_move.toolsState().kind == MoveCenter::ItemState::Kind::installing);
+    return statusText(c.failed, c.finished, c.total, c.current, m_move->isFinished(),
+                      m_move->toolsState().kind == MoveCenter::ItemState::Kind::installing);
 }
 
 QString MoveImportPresenter::statusMark() const
 {
-    if (!m_move.isFinished())
+    if (!m_move->isFinished())
         return {};
     return counts().failed > 0 ? QStringLiteral("failed") : QStringLiteral("done");
 }
@@ -151,15 +151,15 @@ QString MoveImportPresenter::downloadTitle() const
 
 QString MoveImportPresenter::toolsDetail() const
 {
-    if (!m_move.pending())
+    if (!m_move->pending())
         return {};
-    MoveFile::Tools usable = m_move.pending()->tools;
-    for (const MoveToolNames::Refused &refused : m_move.refusedTools())
+    MoveFile::Tools usable = m_move->pending()->tools;
+    for (const MoveToolNames::Refused &refused : m_move->refusedTools())
         namesOf(usable, refused.manager).removeOne(refused.name);
     // Every tool refused: the refusals under the row say all there is.
-    if (usable.isEmpty() && !m_move.refusedTools().isEmpty() && !m_move.isCheckingTools())
+    if (usable.isEmpty() && !m_move->refusedTools().isEmpty() && !m_move->isCheckingTools())
         return {};
-    return toolsDetail(usable, m_move.missingTools(), m_move.isCheckingTools());
+    return toolsDetail(usable, m_move->missingTools(), m_move->isCheckingTools());
 }
 
 QString MoveImportPresenter::refusalText(MoveToolNames::Refusal reason)
@@ -176,9 +176,9 @@ QString MoveImportPresenter::refusalText(MoveToolNames::Refusal reason)
 QVariantList MoveImportPresenter::refusedTools() const
 {
     QVariantList rows;
-    if (!m_move.pending())
+    if (!m_move->pending())
         return rows;
-    for (const MoveToolNames::Refused &refused : m_move.refusedTools())
+    for (const MoveToolNames::Refused &refused : m_move->refusedTools())
         rows.append(QVariantMap{{QStringLiteral("name"), refused.name},
                                 {QStringLiteral("manager"), displayName(refused.manager)},
                                 {QStringLiteral("reason"), refusalText(refused.reason)}});
@@ -187,13 +187,13 @@ QVariantList MoveImportPresenter::refusedTools() const
 
 QString MoveImportPresenter::toolsFailure() const
 {
-    const MoveCenter::ItemState &state = m_move.toolsState();
+    const MoveCenter::ItemState &state = m_move->toolsState();
     return state.kind == MoveCenter::ItemState::Kind::failed ? state.failure : QString();
 }
 
 QString MoveImportPresenter::toolsMark() const
 {
-    return markOf(m_move.toolsState());
+    return markOf(m_move->toolsState());
 }
 
 QString MoveImportPresenter::alreadyHereTitle() const
@@ -211,15 +211,15 @@ QString MoveImportPresenter::alreadyHereNames() const
 
 QString MoveImportPresenter::footerNote() const
 {
-    return m_move.isRunning() ? translated("Installs keep going if you close this.")
-                              : translated("Paid apps may ask you to sign in or enter your license again.");
+    return m_move->isRunning() ? translated("Installs keep going if you close this.")
+                               : translated("Paid apps may ask you to sign in or enter your license again.");
 }
 
 QString MoveImportPresenter::buttonTitle() const
 {
-    if (m_move.isFinished())
+    if (m_move->isFinished())
         return translated("Done");
-    if (m_move.isRunning())
+    if (m_move->isRunning())
         return translated("Run in Background");
     const int selected = selectedInstallable();
     return selected > 0 ? translated("Install %n apps", selected) : translated("Apply");
@@ -229,7 +229,7 @@ QString MoveImportPresenter::buttonTitle() const
 
 QVariantMap MoveImportPresenter::iconOf(const MoveFile::App &app, bool installed) const
 {
-    const MoveIcons::Choice choice = m_icons.choose(app, installed);
+    const MoveIcons::Choice choice = m_icons->choose(app, installed);
     return {{QStringLiteral("iconPath"), choice.bundlePath}, {QStringLiteral("hasIcon"), !choice.image.isNull()}};
 }
 
@@ -240,8 +240,8 @@ QImage MoveImportPresenter::iconImage(int index) const
         return {};
     const std::optional<MoveCenter::ItemState> state = stateOf(*app);
     const bool installed = state && state->kind == MoveCenter::ItemState::Kind::installed
-                           && MoveFile::App::route(*app, m_move.installedIDs()) == MoveFile::App::Route::canInstall;
-    return m_icons.choose(*app, installed).image;
+                           && MoveFile::App::route(*app, m_move->installedIDs()) == MoveFile::App::Route::canInstall;
+    return m_icons->choose(*app, installed).image;
 }
 
 QVariantList MoveImportPresenter::installRows() const
@@ -256,8 +256,8 @@ QVariantList MoveImportPresenter::installRows() const
             {{QStringLiteral("index"), i},
              {QStringLiteral("name"), app.name},
              {QStringLiteral("route"),
-              app.homebrewToken && m_move.hasHomebrew() ? QStringLiteral("Homebrew") : translated("its own updates")},
-             {QStringLiteral("checked"), m_move.selected().contains(app.bundleID)},
+              app.homebrewToken && m_move->hasHomebrew() ? QStringLiteral("Homebrew") : translated("its own updates")},
+             {QStringLiteral("checked"), m_move->selected().contains(app.bundleID)},
              {QStringLiteral("mark"), mark},
              {QStringLiteral("failure"), mark == QLatin1String("failed") ? state->failure : QString()}});
         rows.append(row);

@@ -5,13 +5,24 @@
 
 namespace quillmoss {
 
+MoveProgressPillPresenter::MoveProgressPillPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 MoveProgressPillPresenter::MoveProgressPillPresenter(MoveCenter &move, std::function<void()> showSheet, QObject *parent)
-    : QObject(parent)
-    , m_move(move)
+    : QmlPresenter(parent)
+    , m_move(&move)
     , m_showSheet(std::move(showSheet))
 {
+    start();
+}
+
+void MoveProgressPillPresenter::start()
+{
+    if (m_shell)
+        m_showSheet = [shell = m_shell] { shell->showMainWindow(); };
     for (const auto input : {&MoveCenter::statesChanged, &MoveCenter::isFinishedChanged, &MoveCenter::isRunningChanged})
-        connect(&m_move, input, this, &MoveProgressPillPresenter::changed);
+        connect(m_move, input, this, &MoveProgressPillPresenter::changed);
 }
 
 QString MoveProgressPillPresenter::text(int failed, int total, int finished, bool isFinished)
@@ -27,23 +38,23 @@ QString MoveProgressPillPresenter::text(int failed, int total, int finished, boo
 
 QString MoveProgressPillPresenter::text() const
 {
-    const MoveCenter::Progress progress = m_move.progress();
-    return text(m_move.failedCount(), progress.total, progress.finished, m_move.isFinished());
+    const MoveCenter::Progress progress = m_move->progress();
+    return text(m_move->failedCount(), progress.total, progress.finished, m_move->isFinished());
 }
 
 bool MoveProgressPillPresenter::isFinished() const
 {
-    return m_move.isFinished();
+    return m_move->isFinished();
 }
 
 bool MoveProgressPillPresenter::hasFailures() const
 {
-    return m_move.failedCount() > 0;
+    return m_move->failedCount() > 0;
 }
 
 void MoveProgressPillPresenter::show()
 {
-    m_move.setIsPresented(true);
+    m_move->setIsPresented(true);
     if (m_showSheet)
         m_showSheet();
 }

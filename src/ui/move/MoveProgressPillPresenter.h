@@ -1,27 +1,35 @@
 #pragma once
 
+#include "move/MoveCenter.h"
+#include "ui/foundation/AppShell.h"
+#include "ui/foundation/QmlPresenter.h"
+
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 namespace quillmoss {
 
-class MoveCenter;
-
 // The capsule the main window shows while the import sheet is hidden and an import runs or has
 // ended: how far the import is, counted over every app the run took on, and a click that
-// brings the sheet back as it stands.
-class MoveProgressPillPresenter : public QObject
+// brings the sheet back as it stands. The window declares it over its move centre and shell.
+class MoveProgressPillPresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::MoveCenter *move MEMBER m_move REQUIRED)
+    Q_PROPERTY(quillmoss::AppShell *shell MEMBER m_shell REQUIRED)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(bool isFinished READ isFinished NOTIFY changed)
     // Once finished: whether any app failed.
     Q_PROPERTY(bool hasFailures READ hasFailures NOTIFY changed)
 
 public:
-    // `showSheet` brings the main window forward; none leaves it where it is.
+    // For QML, which sets the move centre and the shell and then starts it.
+    explicit MoveProgressPillPresenter(QObject *parent = nullptr);
+    // Started at once. `showSheet` brings the main window forward; none leaves it where it is.
     MoveProgressPillPresenter(MoveCenter &move, std::function<void()> showSheet, QObject *parent = nullptr);
 
     QString text() const;
@@ -36,8 +44,12 @@ public:
 Q_SIGNALS:
     void changed();
 
+protected:
+    void start() override;
+
 private:
-    MoveCenter &m_move;
+    MoveCenter *m_move = nullptr;
+    AppShell *m_shell = nullptr;
     std::function<void()> m_showSheet;
 };
 

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace quillmoss {
 
 // The window as its pages see it: the selections it owns for them and the ways a page sends the
@@ -21,8 +23,10 @@ public:
     virtual SelectionPort &updateSelectionPort() = 0;
     virtual SelectionPort &ignoreSelectionPort() = 0;
     virtual void showPage(SheetTab tab) = 0;
-    // Opens an app's detail over the page.
+    // Opens an app's detail over the page; the one open, and its close.
     virtual void showDetailOf(const AppRecord &record) = 0;
+    virtual const std::optional<AppRecord> &detail() const = 0;
+    virtual void closeDetail() = 0;
     // Shows the Updates page with this app's row highlighted.
     virtual void showUpdate(const QString &id) = 0;
 };

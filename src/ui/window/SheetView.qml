@@ -22,9 +22,10 @@ import "PageList.js" as PageList
 //                        the presenters of the sidebar, the header bar and the status pill,
 //                        made with it; a part whose presenter is null is left out
 //   updater              the program's own updater, or null where none runs
-//   pageHost             opens an app's detail (showDetail) and makes the presenters of the
-//                        sheets; without it every page is a placeholder and no toast shows
-//   context              what the window is built over (the app's MainWindowContext), or null
+//   pageHost             the app's host of the window; without it every page is a placeholder
+//                        and no toast shows
+//   context              what the window is built over (the app's MainWindowContext), which the
+//                        pages' and sheets' presenters are declared over; null leaves them out
 Item {
     id: root
 
@@ -43,8 +44,8 @@ Item {
     readonly property bool showsIgnoredPage: buildsPages && presenter.tab === SheetTab.Ignored
     readonly property bool showsToolsPage: buildsPages && presenter.tab === SheetTab.Tools
     readonly property bool showsHistoryPage: buildsPages && presenter.tab === SheetTab.History
-    readonly property bool showsBackupsPage: pageHost !== null && presenter.tab === SheetTab.Backups
-                                             && pageHost.makesBackupsPage()
+    readonly property bool showsBackupsPage: buildsPages && pagesHaveFoundation && context.rollback !== null
+                                             && presenter.tab === SheetTab.Backups
     // The page shown, as the sidebar lists it.
     readonly property var shownPage: PageList.find(presenter.tab)
     readonly property bool onScreen: Window.window !== null && Window.window.visible
@@ -315,13 +316,13 @@ Item {
             }
 
             FloatingNote {
-                shown: root.presenter.showsMovePill && root.pageHost === null
+                shown: root.presenter.showsMovePill && !root.buildsPages
                 text: "MoveProgressPill"
             }
             // The move import's pill, made anew each time it comes back.
             Loader {
                 anchors.right: parent.right
-                active: root.pageHost !== null && root.presenter.showsMovePill
+                active: root.buildsPages && root.presenter.showsMovePill
                 // It comes up from the bottom edge, fading in.
                 sourceComponent: Item {
                     implicitWidth: pill.implicitWidth
@@ -333,7 +334,14 @@ Item {
                         objectName: "moveProgressPill"
                         width: implicitWidth
                         height: implicitHeight
-                        presenter: root.pageHost.movePillFor(pill)
+                        presenter: pillPresenter.ready ? pillPresenter : null
+
+                        MoveProgressPillPresenter {
+                            id: pillPresenter
+
+                            move: root.context.move
+                            shell: root.context.shell
+                        }
 
                         NumberAnimation on y {
                             from: 24
@@ -393,7 +401,7 @@ Item {
     // The window's sheets, each modal over the window while its condition holds; What's New is
     // a window of its own, which the app presents.
     ModalSheet {
-        shown: root.presenter.hasDetail && root.pageHost === null
+        shown: root.presenter.hasDetail && !root.buildsPages
         title: root.presenter.detailName
         name: "AppDetailView"
         onClosed: root.presenter.closeDetail()
@@ -403,11 +411,11 @@ Item {
         objectName: "detailSheet"
         anchors.fill: parent
         z: 10
-        active: root.presenter.hasDetail && root.pageHost !== null
+        active: root.presenter.hasDetail && root.buildsPages
         sourceComponent: detailSheet
     }
     ModalSheet {
-        shown: root.presenter.showsReport && root.pageHost === null
+        shown: root.presenter.showsReport && !root.buildsPages
         title: root.presenter.reportName
         name: "ReportIssueView"
         onClosed: root.presenter.closeReport()
@@ -416,7 +424,7 @@ Item {
     Loader {
         anchors.fill: parent
         z: 10
-        active: root.pageHost !== null && root.presenter.showsReport
+        active: root.buildsPages && root.presenter.showsReport
         sourceComponent: ModalLayer {
             ReportIssueView {
                 id: report
@@ -428,13 +436,22 @@ Item {
                 width: implicitWidth
                 height: implicitHeight
                 focus: true
-                presenter: root.pageHost.reportSheetFor(report)
+                presenter: reportPresenter.ready && reportPresenter.reporting ? reportPresenter : null
                 onDismissed: root.presenter.closeReport()
+
+                ReportSheetPresenter {
+                    id: reportPresenter
+
+                    model: root.context.model
+                    history: root.context.history
+                    http: root.context.http
+                    system: root.context.system
+                }
             }
         }
     }
     ModalSheet {
-        shown: root.presenter.isMoveImportPresented && root.pageHost === null
+        shown: root.presenter.isMoveImportPresented && !root.buildsPages
         title: qsTranslate("Quillmoss", "Move to a new Mac")
         name: "MoveImportView"
         onClosed: root.presenter.isMoveImportPresented = false
@@ -443,7 +460,7 @@ Item {
     Loader {
         anchors.fill: parent
         z: 10
-        active: root.pageHost !== null && root.presenter.isMoveImportPresented
+        active: root.buildsPages && root.presenter.isMoveImportPresented
         sourceComponent: ModalLayer {
             MoveImportView {
                 id: moveImport
@@ -455,7 +472,19 @@ Item {
                 width: implicitWidth
                 height: Math.min(implicitHeight, parent.height - 40)
                 focus: true
-                presenter: root.pageHost.moveImportFor(moveImport)
+                presenter: importPresenter.ready ? importPresenter : null
+
+                MoveImportPresenter {
+                    id: importPresenter
+
+                    move: root.context.move
+                    model: root.context.model
+                    shell: root.context.shell
+                    feeds: root.context.feeds
+                    appStoreLookup: root.context.appStoreLookup
+                    urls: root.context.urls
+                    applications: root.context.applications
+                }
             }
             Keys.onEscapePressed: root.presenter.isMoveImportPresented = false
         }
@@ -534,7 +563,7 @@ Item {
             list: presenter !== null ? presenter.list : null
             trailing: root.headerPresenter !== null ? headerBar : null
             focusOnAppear: root.presenter.takeSearchFocus()
-            onSelect: appId => root.pageHost.showDetail(root, appId)
+            onSelect: appId => root.presenter.showDetailOfId(appId)
 
             InventoryPagePresenter {
                 id: appsPresenter
@@ -564,7 +593,7 @@ Item {
             id: ignored
 
             presenter: ignoredPresenter.ready && root.pagesHaveFoundation ? ignoredPresenter : null
-            onSelect: appId => root.pageHost.showDetail(root, appId)
+            onSelect: appId => root.presenter.showDetailOfId(appId)
             onGoToApps: root.presenter.goToApps()
 
             IgnoredPagePresenter {
@@ -599,14 +628,35 @@ Item {
 
         ModalLayer {
             AppDetailView {
-                id: detailView
-
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.top: parent.top
                 anchors.topMargin: 40
-                presenter: root.pageHost.detailFor(detailView, root)
-                actions: root.pageHost.detailActionsFor(detailView, root)
+                // Both at once: the actions start once the sheet's presenter has.
+                presenter: actionsPresenter.ready ? detailPresenter : null
+                actions: actionsPresenter.ready ? actionsPresenter : null
                 covered: root.presenter.showsReport
+
+                DetailPresenter {
+                    id: detailPresenter
+
+                    window: root.presenter
+                    model: root.context.model
+                    history: root.context.history
+                    clock: root.context.clock
+                    queue: root.context.queue
+                    backups: root.context.backups
+                    apps: root.context.apps
+                }
+                DetailActionsPresenter {
+                    id: actionsPresenter
+
+                    detail: detailPresenter
+                    queue: root.context.queue
+                    defaults: root.context.defaults
+                    urls: root.context.urls
+                    rollback: root.context.rollback
+                    backups: root.context.backups
+                }
             }
         }
     }
@@ -639,7 +689,7 @@ Item {
         BackupsPage {
             id: backups
 
-            presenter: root.pageHost.backupsPageFor(backups)
+            presenter: backupsPresenter.ready ? backupsPresenter : null
             totals: Component {
                 BackupsTotals {
                     presenter: backups.presenter.totals
@@ -655,7 +705,14 @@ Item {
                             id: review
 
                             objectName: "dataReview"
-                            presenter: root.pageHost.dataReviewFor(review, false)
+                            presenter: reviewPresenter.ready ? reviewPresenter : null
+
+                            DataBackupReviewPresenter {
+                                id: reviewPresenter
+
+                                model: root.context.model
+                                rollback: root.context.rollback
+                            }
                         }
                     }
                 }
@@ -665,6 +722,17 @@ Item {
                     presenter: backups.presenter
                     groupId: parent !== null && parent.groupId !== undefined ? parent.groupId : ""
                 }
+            }
+
+            BackupsPagePresenter {
+                id: backupsPresenter
+
+                model: root.context.model
+                defaults: root.context.defaults
+                clock: root.context.clock
+                shell: root.context.shell
+                rollback: root.context.rollback
+                sizes: root.context.sizes
             }
         }
     }

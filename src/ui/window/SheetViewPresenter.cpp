@@ -152,6 +152,16 @@ void SheetViewPresenter::setDetail(const std::optional<AppRecord> &record)
     Q_EMIT detailChanged();
 }
 
+void SheetViewPresenter::showDetailOfId(const QString &appId)
+{
+    for (const AppRecord &record : m_model.records()) {
+        if (record.id() == appId) {
+            setDetail(record);
+            return;
+        }
+    }
+}
+
 QStringList SheetViewPresenter::selectionList() const
 {
     return sortedList(m_selection);

@@ -132,7 +132,9 @@ public:
     SelectionPort &ignoreSelectionPort() override { return m_ignorePort; }
     void showPage(SheetTab tab) override { setTab(tab); }
     void showDetailOf(const AppRecord &record) override { setDetail(record); }
-    const std::optional<AppRecord> &detail() const { return m_detail; }
+    // The same for the app `appId`; nothing for an app the model no longer lists.
+    Q_INVOKABLE void showDetailOfId(const QString &appId);
+    const std::optional<AppRecord> &detail() const override { return m_detail; }
     void setDetail(const std::optional<AppRecord> &record);
     bool showsWhatsNew() const { return m_showsWhatsNew; }
     // Every close marks the edition seen, however the sheet was closed.
@@ -189,7 +191,7 @@ public Q_SLOTS:
     void setOnScreen(bool onScreen);
     void setScrollOffset(double offset);
     void showWhatsNew() { setShowsWhatsNew(true); }
-    void closeDetail() { setDetail(std::nullopt); }
+    void closeDetail() override { setDetail(std::nullopt); }
     void closeReport();
     // A change to false closes the import sheet; a change to true is the sheet's own.
     void dismissMoveImport(bool presented);

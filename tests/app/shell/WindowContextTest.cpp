@@ -58,6 +58,29 @@ private:
     std::shared_ptr<AppLocator> m_apps;
 };
 
+// A presenter built over another: it must find that one started when it starts.
+class Follower : public QmlPresenter
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *over MEMBER m_over REQUIRED)
+public:
+    using QmlPresenter::QmlPresenter;
+
+    int starts = 0;
+    bool overHadStarted = false;
+
+protected:
+    void start() override
+    {
+        ++starts;
+        overHadStarted = qobject_cast<ContextReader *>(m_over)->starts == 1;
+    }
+    QmlPresenter *builtOver() const override { return qobject_cast<QmlPresenter *>(m_over); }
+
+private:
+    QObject *m_over = nullptr;
+};
+
 class SilentBadge final : public LauncherBadge
 {
 public:
@@ -71,6 +94,7 @@ protected:
     {
         ASSERT_TRUE(mac.isReady());
         qmlRegisterType<ContextReader>("WindowContextTest", 1, 0, "ContextReader");
+        qmlRegisterType<Follower>("WindowContextTest", 1, 0, "Follower");
         contexts = std::make_unique<WindowContexts>(mac.wiring(),
                                                     WindowContexts::Shell{.shortcuts = shortcuts,
                                                                           .notices = hub,
@@ -139,6 +163,22 @@ TEST_F(WindowContext, APresenterDeclaredInQmlReceivesTheContextsServices)
     EXPECT_TRUE(root->property("readerReady").toBool());
 }
 
+// Whichever of the two QML completes first, the one built over the other starts second, once.
+TEST_F(WindowContext, APresenterBuiltOverAnotherStartsAfterIt)
+{
+    const QByteArray reader = "ContextReader { id: reader; clock: context.clock; urls: context.urls }\n";
+    const QByteArray follower = "Follower { objectName: \"follower\"; over: reader }\n";
+    for (const QByteArray &body : {reader + follower, follower + reader}) {
+        const std::unique_ptr<QObject> root = create(body);
+        ASSERT_TRUE(root) << errors.join(u'\n').toStdString();
+        auto *made = root->findChild<Follower *>(QStringLiteral("follower"));
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->starts, 1);
+        EXPECT_TRUE(made->overHadStarted);
+        EXPECT_TRUE(made->isReady());
+    }
+}
+
 TEST_F(WindowContext, APresenterMissingARequiredServiceIsNotMade)
 {
     const std::unique_ptr<QObject> root = create("ContextReader { clock: context.clock }");
@@ -195,23 +235,18 @@ TEST_F(WindowContext, TheContextsAndTheHostsStoresHoldTheProgramsOwnObjects)
     EXPECT_EQ(&stores.clock, main.clock());
     EXPECT_EQ(&stores.hub, main.notices());
     EXPECT_EQ(stores.urls, main.urls());
-    EXPECT_EQ(stores.foundation, main.foundation());
     EXPECT_EQ(stores.rollback, main.rollback());
-    EXPECT_EQ(stores.apps.get(), main.apps());
-    EXPECT_EQ(stores.http, main.http());
     EXPECT_EQ(stores.system, main.system());
-    EXPECT_EQ(stores.feeds, main.feeds());
     EXPECT_EQ(stores.notifier, main.notifier());
     EXPECT_EQ(stores.activation, main.activation());
     EXPECT_EQ(stores.chooser, settings.chooser());
-    EXPECT_EQ(stores.applications, main.applications());
     EXPECT_EQ(stores.updater(), nullptr);
     stores.openSettings();
     main.shell()->openSettings();
     EXPECT_EQ(settingsOpened, 2);
     // The backup facts read the store the installs keep their data backups in.
     EXPECT_EQ(&wiring.rollback().store().data, &wiring.installer().dataBackups());
-    EXPECT_EQ(stores.backupsRoot(),
+    EXPECT_EQ(main.backups()->backupsRoot(),
               wiring.installer().store().availableBackupsRoot().value_or(wiring.installer().store().backupsRoot()));
 }
 

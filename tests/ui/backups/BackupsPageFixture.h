@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/BackupStoreHooks.h"
-#include "app/BackupsPageParts.h"
 #include "rollback/DataBackupFixture.h"
 #include "support/BackupStoreBuilder.h"
 #include "ui/backups/BackupsPagePresenter.h"
@@ -32,7 +31,7 @@ protected:
             .openSettings = {},
             .refreshReturnedApps = {},
             .zone = QTimeZone::utc(),
-            .actions = backupsPageActions(*center),
+            .actions = BackupsPagePresenter::actionsOf(*center),
             .clock = &clock});
         page->pageAppeared();
         settle(*page);

@@ -44,7 +44,7 @@ protected:
 
     static void measure(DataBackupReviewPresenter &review)
     {
-        review.start();
+        review.measure();
         EXPECT_TRUE(eventually([&review] { return !review.measuring(); }));
     }
 
@@ -88,7 +88,7 @@ TEST_F(DataBackupReviewTest, MeasuresOneAppAtATimeAndStopsWhenClosed)
              },
          .space = []() -> QCoro::Task<std::optional<DataBackup::Space>> { co_return room(100 * GB); }},
         false);
-    presenter.start();
+    presenter.measure();
     EXPECT_EQ(presenter.progressText(), "Checking app data: 0 of 3");
     ASSERT_TRUE(eventually([&] { return walks->load() == 1; }));
 
@@ -282,7 +282,7 @@ TEST_F(DataBackupReviewTest, TurnOnWaitsForTheMeasureThenBacksUpEveryApp)
                                          .space = {}},
                                         false);
     QSignalSpy closed(&presenter, &DataBackupReviewPresenter::closed);
-    presenter.start();
+    presenter.measure();
     EXPECT_FALSE(presenter.showsDoneOnly());
     EXPECT_FALSE(presenter.canTurnOn());
     presenter.turnOn();

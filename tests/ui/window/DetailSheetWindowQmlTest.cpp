@@ -136,9 +136,8 @@ TEST_F(DetailSheetWindowQml, RollBackAsksOverTheSheetAndItsAnswerClosesIt)
     const AppRecord record = makeRecord(QStringLiteral("com.example.alpha"), QStringLiteral("2.0"),
                                         UpdateSource::sparkle, QStringLiteral("Alpha"));
     model->setRecords({record});
-    SheetHost::Stores withRollback = stores();
-    withRollback.canRollBack = [](const InstalledApp &) { return true; };
-    const auto view = sheetViewOver(withRollback);
+    backupFacts.keepsEarlierVersions = true;
+    const auto view = sheetView();
     ASSERT_TRUE(view);
     view->setSize({1100, 800});
     harness.render(*view);

@@ -16,13 +16,9 @@ namespace quillmoss::test {
 class PageWindowFixture : public WindowFixture
 {
 protected:
-    std::unique_ptr<QQuickItem> sheetView() { return sheetViewOver(stores()); }
-
-    // The same over stores a test has added to.
-    std::unique_ptr<QQuickItem> sheetViewOver(SheetHost::Stores withPages)
+    std::unique_ptr<QQuickItem> sheetView()
     {
-        withPages.foundation = &harness.foundation;
-        pageHost = std::make_unique<SheetHost>(withPages, std::make_unique<RecordingBadge>(launcher));
+        pageHost = std::make_unique<SheetHost>(stores(), std::make_unique<RecordingBadge>(launcher));
         QQmlComponent component(&harness.engine);
         component.setData(
             QByteArray(sheetViewQml)

@@ -1,10 +1,8 @@
 #include "PageWindowFixture.h"
 
 #include "model/QuillmossModel.h"
-#include "platform/SystemFacts.h"
 #include "ui/menubar/ReportSheetPresenter.h"
 
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,35 +12,16 @@
 namespace quillmoss::test {
 namespace {
 
-// The main window presenting the problem report for the app the model reports, over a host
-// that builds the pages and knows an HTTP client; the build has no support server.
-class ReportWindowQml : public PageWindowFixture
-{
-protected:
-    std::unique_ptr<QQuickItem> reportingWindow()
-    {
-        SheetHost::Stores withReport = stores();
-        withReport.foundation = &harness.foundation;
-        withReport.http = &http;
-        withReport.system = &facts;
-        pageHost = std::make_unique<SheetHost>(withReport, std::make_unique<RecordingBadge>(launcher));
-        QQmlComponent component(&harness.engine);
-        component.setData(
-            QByteArray(sheetViewQml).replace("SheetView { id: sheet;", "SheetView { id: sheet; pageHost: host;"),
-            QUrl());
-        return FoundationHarness::createItem(
-            component, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(pageHost.get())}});
-    }
-
-    SystemFacts facts;
-};
+// The main window presenting the problem report for the app the model reports, over a context
+// that knows an HTTP client; the build has no support server.
+using ReportWindowQml = PageWindowFixture;
 
 TEST_F(ReportWindowQml, TheReportedAppGetsTheSheetUntilItIsDismissed)
 {
     const AppRecord record = makeRecord(QStringLiteral("com.example.alpha"), QStringLiteral("2.0"));
     model->setRecords({record});
     model->setPhase(QuillmossModel::Phase::ready);
-    const auto view = reportingWindow();
+    const auto view = sheetView();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("reportSheet")), nullptr);
 

@@ -94,6 +94,9 @@ protected:
                                                                                          .shell = shellActions,
                                                                                          .dockTile = host->dockTile(),
                                                                                          .clipboard = &clipboard,
+                                                                                         .backups = &backupFacts,
+                                                                                         .http = &http,
+                                                                                         .system = &facts,
                                                                                          .foundation = foundation});
         return *windowContext;
     }
@@ -145,6 +148,7 @@ protected:
     ToolShell shell{SystemPaths(systemRoot())};
     ToolCenter tools{shell, defaults, clock, *history, SystemPaths(systemRoot())};
     FakeHttpClient http;
+    SystemFacts facts;
     SigningKey sourcesKey;
     CaskIndexLoader caskLoader{http, clock, folders};
     SourcesList sources{http, clock, folders, sourcesKey.publicKeyBase64()};
@@ -164,6 +168,15 @@ protected:
     std::unique_ptr<QObject> view;
     AppShellActions shellActions{defaults, ownInfo(), [this] { ++settingsOpened; }};
     SystemClipboard clipboard;
+    // Nothing is kept and no app runs, unless a test keeps an earlier version of every app.
+    struct : BackupFacts {
+        bool canRollBack(const InstalledApp &) const override { return keepsEarlierVersions; }
+        bool hasBackups(const QString &) const override { return false; }
+        QStringList dataLocations(const QString &, const QString &) const override { return {}; }
+        QString backupsRoot() const override { return {}; }
+        bool isAppRunning(const QUrl &) const override { return false; }
+        bool keepsEarlierVersions = false;
+    } backupFacts;
     std::unique_ptr<MainWindowContext> windowContext;
 };
 

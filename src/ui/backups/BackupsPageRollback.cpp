@@ -1,17 +1,11 @@
-#include "app/BackupsPageParts.h"
-
-#include "core/Clock.h"
 #include "core/TaskHandle.h"
 #include "download/SparkleInstallRunningApps.h"
-#include "platform/PrivateSize.h"
 #include "rollback/RollbackCenter.h"
 #include "ui/backups/BackupsPagePresenter.h"
 
-#include <QJSEngine>
-
 namespace quillmoss {
 
-BackupsPagePresenter::Services::Actions backupsPageActions(RollbackCenter &rollback)
+BackupsPagePresenter::Services::Actions BackupsPagePresenter::actionsOf(RollbackCenter &rollback)
 {
     return {
         .mayChange = [&rollback](const QString &id) { return rollback.canRunDataJob(id); },
@@ -34,30 +28,6 @@ BackupsPagePresenter::Services::Actions backupsPageActions(RollbackCenter &rollb
                 });
             },
     };
-}
-
-BackupsPagePresenter *makeBackupsPage(QObject &view, const SheetHost::Stores &stores)
-{
-    if (!stores.rollback)
-        return nullptr;
-    RollbackCenter *rollback = stores.rollback;
-    std::shared_ptr<const PrivateSize> sizes = stores.sizes;
-    if (!sizes)
-        sizes = PrivateSize::system();
-    auto *page =
-        new BackupsPagePresenter({.model = stores.model,
-                                  .defaults = stores.defaults,
-                                  .source = {.model = stores.model,
-                                             .store = rollback->store().store,
-                                             .defaults = stores.defaults,
-                                             .sizes = std::move(sizes)},
-                                  .openSettings = stores.openSettings,
-                                  .refreshReturnedApps = [rollback] { return rollback->mover().refreshReturnedApps(); },
-                                  .actions = backupsPageActions(*rollback),
-                                  .clock = &stores.clock},
-                                 &view);
-    QJSEngine::setObjectOwnership(page, QJSEngine::CppOwnership);
-    return page;
 }
 
 } // namespace quillmoss
