@@ -1,10 +1,6 @@
 #include "OnboardingState.h"
 
 #include "platform/UserDefaults.h"
-#include "ui/menubar/OnboardingPresenter.h"
-
-#include <QJSEngine>
-#include <QPointer>
 
 namespace quillmoss {
 
@@ -52,22 +48,10 @@ void OnboardingState::finish()
         Q_EMIT showsOnboardingChanged();
 }
 
-QObject *OnboardingState::presenterFor(QObject *page)
+void OnboardingState::setPageServices(PageServices services)
 {
-    if (!m_pageServices || !page)
-        return nullptr;
-    auto *presenter = new OnboardingPresenter({.notifier = m_pageServices->notifier,
-                                               .activation = m_pageServices->activation,
-                                               .urls = m_pageServices->urls,
-                                               .finish =
-                                                   [self = QPointer(this)] {
-                                                       if (self)
-                                                           self->finish();
-                                                   }},
-                                              page);
-    // The page owns it, not the script engine that asked for it.
-    QJSEngine::setObjectOwnership(presenter, QJSEngine::CppOwnership);
-    return presenter;
+    m_pageServices.emplace(services);
+    Q_EMIT pageServicesChanged();
 }
 
 } // namespace quillmoss

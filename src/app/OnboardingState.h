@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/AppActivation.h"
+#include "platform/UrlOpener.h"
+#include "scan/Notifier.h"
+
 #include <QObject>
 
 #include <functional>
@@ -7,17 +11,19 @@
 
 namespace quillmoss {
 
-class AppActivation;
-class Notifier;
-class UrlOpener;
 class UserDefaults;
 
 // Whether the first-run flow is still to be shown, from the two stored marks of a finished
-// flow; either one alone counts.
+// flow; either one alone counts. It also holds what the first-run page's presenter is declared
+// over, none before the page services are set.
 class OnboardingState final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool showsOnboarding READ showsOnboarding NOTIFY showsOnboardingChanged)
+    Q_PROPERTY(bool hasPageServices READ hasPageServices NOTIFY pageServicesChanged)
+    Q_PROPERTY(quillmoss::Notifier *notifier READ notifier NOTIFY pageServicesChanged)
+    Q_PROPERTY(quillmoss::AppActivation *activation READ activation NOTIFY pageServicesChanged)
+    Q_PROPERTY(quillmoss::UrlOpener *urls READ urls NOTIFY pageServicesChanged)
 public:
     // The edition whose What's New a user who just finished the flow has no need to see.
     static constexpr const char *whatsNewEdition = "1.5.2";
@@ -41,13 +47,15 @@ public:
         AppActivation &activation;
         UrlOpener &urls;
     };
-    void setPageServices(PageServices services) { m_pageServices.emplace(services); }
-    // The presenter of one first-run page, which dies with it; none before the page services
-    // are set (the page then does nothing).
-    Q_INVOKABLE QObject *presenterFor(QObject *page);
+    void setPageServices(PageServices services);
+    bool hasPageServices() const { return m_pageServices.has_value(); }
+    Notifier *notifier() const { return m_pageServices ? &m_pageServices->notifier : nullptr; }
+    AppActivation *activation() const { return m_pageServices ? &m_pageServices->activation : nullptr; }
+    UrlOpener *urls() const { return m_pageServices ? &m_pageServices->urls : nullptr; }
 
 Q_SIGNALS:
     void showsOnboardingChanged();
+    void pageServicesChanged();
 
 private:
     UserDefaults &m_defaults;

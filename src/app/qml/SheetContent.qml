@@ -56,9 +56,17 @@ Rectangle {
         id: onboardingView
 
         OnboardingView {
-            id: page
+            // Without the page services the page shows and does nothing.
+            presenter: pagePresenter.ready && root.onboarding.hasPageServices ? pagePresenter : null
 
-            presenter: root.onboarding.presenterFor(page)
+            OnboardingPresenter {
+                id: pagePresenter
+
+                notifier: root.onboarding.notifier
+                activation: root.onboarding.activation
+                urls: root.onboarding.urls
+                onFirstRunFinished: root.onboarding.finish()
+            }
         }
     }
 

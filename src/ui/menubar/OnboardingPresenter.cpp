@@ -22,14 +22,31 @@ void openInBackground(UrlOpener &urls, QCoro::Task<bool> (*open)(UrlOpener &))
 
 } // namespace
 
+OnboardingPresenter::OnboardingPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 OnboardingPresenter::OnboardingPresenter(Services services, QObject *parent)
-    : QObject(parent)
+    : QmlPresenter(parent)
     , m_services(std::move(services))
-    , m_flow(new NotificationPermissionFlow(m_services.notifier, this))
 {
+    start();
+}
+
+void OnboardingPresenter::start()
+{
+    if (!m_services) {
+        if (!m_notifier || !m_activation || !m_urls)
+            return;
+        m_services.emplace(
+            Services{.notifier = *m_notifier, .activation = *m_activation, .urls = *m_urls, .finish = [this] {
+                         Q_EMIT firstRunFinished();
+                     }});
+    }
+    m_flow = new NotificationPermissionFlow(m_services->notifier, this);
     connect(m_flow, &NotificationPermissionFlow::changed, this, &OnboardingPresenter::changed);
     // Back from the settings, say: what was allowed there shows without a further press.
-    connect(&m_services.activation, &AppActivation::becameActive, m_flow, &NotificationPermissionFlow::refresh);
+    connect(&m_services->activation, &AppActivation::becameActive, m_flow, &NotificationPermissionFlow::refresh);
 }
 
 OnboardingPresenter::~OnboardingPresenter() = default;
@@ -77,7 +94,7 @@ void OnboardingPresenter::notificationsAction()
         m_flow->request();
         return;
     case NotificationPermissionState::disabled:
-        openInBackground(m_services.urls, openNotificationSettings);
+        openInBackground(m_services->urls, openNotificationSettings);
         return;
     case NotificationPermissionState::enabled:
         return;
@@ -86,15 +103,15 @@ void OnboardingPresenter::notificationsAction()
 
 void OnboardingPresenter::openAppManagement()
 {
-    openInBackground(m_services.urls, openAppManagementSettings);
+    openInBackground(m_services->urls, openAppManagementSettings);
 }
 
 void OnboardingPresenter::finish()
 {
     if (std::exchange(m_finished, true))
         return;
-    if (m_services.finish)
-        m_services.finish();
+    if (m_services->finish)
+        m_services->finish();
 }
 
 } // namespace quillmoss

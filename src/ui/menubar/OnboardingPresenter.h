@@ -1,27 +1,34 @@
 #pragma once
 
+#include "platform/AppActivation.h"
+#include "platform/UrlOpener.h"
+#include "scan/Notifier.h"
+#include "ui/foundation/QmlPresenter.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 namespace quillmoss {
 
-class AppActivation;
 class NotificationPermissionFlow;
-class Notifier;
-class UrlOpener;
 
 // The first-run page's rules: the Notifications row follows the permission as last read (on
 // appearing, each time the program becomes active again, and after a request), its button
 // asks, or opens the notification settings once notifications were declined; the App
 // Management row's button opens that pane every time; "Continue" finishes the first run, once.
-class OnboardingPresenter final : public QObject
+// The page declares it over the notifier, the program's activation and the URL opener; without
+// any of them it stays inert, and its view goes without it.
+class OnboardingPresenter : public QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the app shell for its first-run page")
+    Q_PROPERTY(quillmoss::Notifier *notifier MEMBER m_notifier REQUIRED)
+    Q_PROPERTY(quillmoss::AppActivation *activation MEMBER m_activation REQUIRED)
+    Q_PROPERTY(quillmoss::UrlOpener *urls MEMBER m_urls REQUIRED)
     // "notDetermined", "enabled" or "disabled".
     Q_PROPERTY(QString notificationState READ notificationState NOTIFY changed)
     Q_PROPERTY(bool requestingNotifications READ requestingNotifications NOTIFY changed)
@@ -38,7 +45,10 @@ public:
         std::function<void()> finish;
     };
 
-    // Everything in `services` must outlive it.
+    // For QML, which sets the three and then starts it; the first run's finish is then told by
+    // `firstRunFinished`.
+    explicit OnboardingPresenter(QObject *parent = nullptr);
+    // Started at once; everything in `services` must outlive it.
     explicit OnboardingPresenter(Services services, QObject *parent = nullptr);
     ~OnboardingPresenter() override;
 
@@ -56,10 +66,18 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void firstRunFinished();
+
+protected:
+    void start() override;
 
 private:
-    Services m_services;
-    NotificationPermissionFlow *m_flow;
+    Notifier *m_notifier = nullptr;
+    AppActivation *m_activation = nullptr;
+    UrlOpener *m_urls = nullptr;
+    // None until started, and for good without the three.
+    std::optional<Services> m_services;
+    NotificationPermissionFlow *m_flow = nullptr;
     bool m_finished = false;
 };
 

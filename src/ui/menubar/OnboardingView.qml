@@ -13,14 +13,20 @@ Item {
 
     // An OnboardingPresenter; without one the page shows the undecided rows and does nothing.
     property QtObject presenter: null
+    // Told once, whether the presenter is there when the page is made or comes after.
+    property bool appeared: false
 
     implicitWidth: 48 + 620 + 48
     implicitHeight: 52 + 470 + 44
 
-    Component.onCompleted: {
-        if (root.presenter)
-            root.presenter.appear();
+    function appear() {
+        if (presenter === null || appeared)
+            return;
+        appeared = true;
+        presenter.appear();
     }
+    Component.onCompleted: appear()
+    onPresenterChanged: appear()
 
     WindowGlass {
         anchors.fill: parent

@@ -132,8 +132,8 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
     }
 }
 
-// The main window's content shows the first-run page over a presenter the onboarding state
-// makes for it; its Continue finishes the first run once, and the page goes.
+// The main window's content shows the first-run page over a presenter it declares over the
+// onboarding state's page services; its Continue finishes the first run once, and the page goes.
 TEST_F(AppQml, TheFirstRunPageFinishesTheFirstRunOnce)
 {
     test::InMemoryUserDefaults defaults;
