@@ -5,19 +5,21 @@
 #include "app/AppUpdater.h"
 #include "app/AppcastUpdateFramework.h"
 #include "app/OwnBundle.h"
-#include "app/SheetHost.h"
 #include "core/NetworkHttpClient.h"
 #include "core/NotificationHub.h"
 #include "feeds/FeedSession.h"
 #include "model/QuillmossModel.h"
 #include "platform/Platform.h"
 #include "platform/SystemFacts.h"
+#include "queue/UpdateQueue.h"
 #include "records/StoreTool.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/SampleAppcastUpdate.h"
 #include "ui/window/HeaderPresenter.h"
 #include "ui/window/SheetViewPresenter.h"
 #include "ui/window/ShortcutCenter.h"
+#include "ui/window/SidebarPresenter.h"
+#include "ui/window/StatusLinePresenter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -26,8 +28,8 @@
 
 using namespace quillmoss;
 
-// One sample Mac after one scan, with a sheet host over it and the views its presenters are
-// made for.
+// One sample Mac after one scan, with the main window's context over it and the presenters of
+// the windows made over that, without motion.
 class GalleryChrome::Mac
 {
 public:
@@ -37,10 +39,10 @@ public:
             return;
         m_shortcuts =
             std::make_unique<ShortcutCenter>(*m_mac.wiring().platform().defaults, m_mac.wiring().platform().clock);
-        m_host = m_mac.makeSheetHost(*m_shortcuts, m_hub);
+        m_context = m_mac.makeWindowContext(*m_shortcuts, m_hub);
     }
 
-    bool ready() const { return m_host != nullptr; }
+    bool ready() const { return m_context != nullptr; }
 
     // The program's own updater after a silent check of the sample's feed, which offers a newer
     // Quillmoss; none when the offer could not be published or was not found in time.
@@ -76,11 +78,39 @@ public:
     };
     Window window(SheetTab tab)
     {
+        MainWindowContext &context = *m_context;
         m_views.push_back(std::make_unique<QObject>());
         QObject *view = m_views.back().get();
-        auto *presenter = qobject_cast<SheetViewPresenter *>(m_host->presenterFor(view));
+        SheetViewPresenter::Shell shell = SheetViewPresenter::shellOf(context.shell(), context.notices(), nullptr);
+        shell.reduceMotion = [] { return true; };
+        auto *presenter = new SheetViewPresenter({.model = *context.model(),
+                                                  .queue = *context.queue(),
+                                                  .shortcuts = *context.shortcuts(),
+                                                  .tools = *context.tools(),
+                                                  .move = *context.move(),
+                                                  .history = *context.history(),
+                                                  .dockTile = *context.dockTile(),
+                                                  .defaults = *context.defaults(),
+                                                  .clock = *context.clock(),
+                                                  .shell = std::move(shell)},
+                                                 view);
         presenter->setTab(tab);
-        return {presenter, m_host->sidebarFor(view), m_host->headerFor(view), m_host->statusLineFor(view)};
+        UpdateQueue *queue = context.queue();
+        return {presenter,
+                new SidebarPresenter({.window = *presenter,
+                                      .model = *context.model(),
+                                      .tools = *context.tools(),
+                                      .defaults = *context.defaults(),
+                                      .isDark = [] { return false; },
+                                      .reduceMotion = [] { return true; }},
+                                     view),
+                new HeaderPresenter(
+                    {.window = *presenter,
+                     .model = *context.model(),
+                     .updateSelected = [queue](const QList<AppRecord> &records) { queue->updateSelected(records); },
+                     .storeTool = hasStoreTool()},
+                    view),
+                new StatusLinePresenter(*presenter, *context.model(), *context.defaults(), {}, view)};
     }
 
 private:
@@ -90,7 +120,7 @@ private:
     FeedSession m_session{m_http, m_facts};
     std::unique_ptr<ShortcutCenter> m_shortcuts;
     NotificationHub m_hub;
-    std::unique_ptr<SheetHost> m_host;
+    std::unique_ptr<MainWindowContext> m_context;
     std::vector<std::unique_ptr<QObject>> m_views;
     // Over the wiring's defaults, so it goes first.
     std::unique_ptr<AppUpdater> m_updater;

@@ -16,22 +16,7 @@ GalleryWindow::GalleryWindow()
     showEverythingAbovePage();
     m_shortcuts =
         std::make_unique<ShortcutCenter>(*m_mac.wiring().platform().defaults, m_mac.wiring().platform().clock);
-    m_host = m_mac.makeSheetHost(*m_shortcuts, m_hub);
-    AppWiring &wiring = m_mac.wiring();
-    m_shell = std::make_unique<AppShellActions>(*wiring.platform().defaults, PropertyValue::Dictionary{}, [] {});
-    m_context = std::make_unique<MainWindowContext>(MainWindowContext::Parts{.model = wiring.model(),
-                                                                             .queue = wiring.queue(),
-                                                                             .tools = wiring.tools(),
-                                                                             .move = wiring.move(),
-                                                                             .history = wiring.history(),
-                                                                             .defaults = *wiring.platform().defaults,
-                                                                             .shortcuts = *m_shortcuts,
-                                                                             .clock = wiring.platform().clock,
-                                                                             .notices = m_hub,
-                                                                             .shell = *m_shell,
-                                                                             .dockTile = m_host->dockTile(),
-                                                                             .rollback = &wiring.rollback(),
-                                                                             .foundation = &wiring.foundation()});
+    m_context = m_mac.makeWindowContext(*m_shortcuts, m_hub);
 }
 
 GalleryWindow::~GalleryWindow() = default;

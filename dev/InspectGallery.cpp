@@ -414,9 +414,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         }
         if (sheet.takesWindow) {
             mainWindow = std::make_unique<GalleryWindow>();
-            if (!mainWindow->host())
+            if (!mainWindow->context())
                 return 1;
-            initial.insert(QStringLiteral("host"), QVariant::fromValue<QObject *>(mainWindow->host()));
             initial.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(mainWindow->context()));
         }
         std::unique_ptr<GalleryShortcuts> shortcuts;

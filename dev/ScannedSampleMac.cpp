@@ -43,25 +43,28 @@ ScannedSampleMac::ScannedSampleMac()
 
 ScannedSampleMac::~ScannedSampleMac() = default;
 
-std::unique_ptr<SheetHost> ScannedSampleMac::makeSheetHost(ShortcutCenter &shortcuts, NotificationHub &hub)
+std::unique_ptr<MainWindowContext> ScannedSampleMac::makeWindowContext(ShortcutCenter &shortcuts, NotificationHub &hub)
 {
     AppWiring &wiring = *m_wiring;
-    return std::make_unique<SheetHost>(SheetHost::Stores{.model = wiring.model(),
-                                                         .queue = wiring.queue(),
-                                                         .shortcuts = shortcuts,
-                                                         .tools = wiring.tools(),
-                                                         .move = wiring.move(),
-                                                         .history = wiring.history(),
-                                                         .defaults = *wiring.platform().defaults,
-                                                         .clock = wiring.platform().clock,
-                                                         .hub = hub,
-                                                         .ownInfo = {},
-                                                         .reduceMotion = [] { return true; },
-                                                         .openSettings = [] {},
-                                                         .rollback = &wiring.rollback(),
-                                                         .system = &wiring.platform().facts,
-                                                         .chooser = wiring.platform().fileChooser.get()},
-                                       std::make_unique<SilentBadge>());
+    if (!m_shell) {
+        m_badge = std::make_unique<SilentBadge>();
+        m_dockTile = std::make_unique<DockTile>(*m_badge);
+        m_shell = std::make_unique<AppShellActions>(*wiring.platform().defaults, PropertyValue::Dictionary{}, [] {});
+    }
+    return std::make_unique<MainWindowContext>(MainWindowContext::Parts{.model = wiring.model(),
+                                                                        .queue = wiring.queue(),
+                                                                        .tools = wiring.tools(),
+                                                                        .move = wiring.move(),
+                                                                        .history = wiring.history(),
+                                                                        .defaults = *wiring.platform().defaults,
+                                                                        .shortcuts = shortcuts,
+                                                                        .clock = wiring.platform().clock,
+                                                                        .notices = hub,
+                                                                        .shell = *m_shell,
+                                                                        .dockTile = *m_dockTile,
+                                                                        .rollback = &wiring.rollback(),
+                                                                        .system = &wiring.platform().facts,
+                                                                        .foundation = &wiring.foundation()});
 }
 
 void ScannedSampleMac::listRecords(const QList<AppRecord> &records)

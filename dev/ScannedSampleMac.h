@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/AppShellActions.h"
 #include "app/AppWiring.h"
-#include "app/SheetHost.h"
+#include "app/MainWindowContext.h"
 #include "core/NotificationHub.h"
+#include "platform/LauncherBadge.h"
 #include "records/AppRecord.h"
+#include "scan/DockTile.h"
 #include "support/RecordingNotificationCenter.h"
 #include "support/SampleFeeds.h"
 #include "support/SampleMac.h"
@@ -29,10 +32,11 @@ public:
     quillmoss::AppWiring &wiring() { return *m_wiring; }
     const quillmoss::test::SampleMac &sample() const { return *m_sample; }
     quillmoss::test::SampleFeeds &feeds() { return m_feeds; }
-    // A sheet host over the scanned model, as the app makes it, that tells the desktop's
-    // launcher nothing and draws without motion. `shortcuts` and `hub` must outlive it.
-    std::unique_ptr<quillmoss::SheetHost> makeSheetHost(quillmoss::ShortcutCenter &shortcuts,
-                                                        quillmoss::NotificationHub &hub);
+    // The main window's context over the scanned model, as the app makes it, whose Dock tile
+    // tells the desktop's launcher nothing and whose shell opens nothing. `shortcuts` and `hub`
+    // must outlive it.
+    std::unique_ptr<quillmoss::MainWindowContext> makeWindowContext(quillmoss::ShortcutCenter &shortcuts,
+                                                                    quillmoss::NotificationHub &hub);
     // Lists `records` in the model as though the last scan had found them.
     void listRecords(const QList<quillmoss::AppRecord> &records);
     // Marks the first offered update a security fix, with notes that say what it closes.
@@ -44,4 +48,7 @@ private:
     std::optional<quillmoss::test::SampleMac> m_sample;
     quillmoss::test::RecordingNotificationCenter m_notifications;
     std::unique_ptr<quillmoss::AppWiring> m_wiring;
+    std::unique_ptr<quillmoss::LauncherBadge> m_badge;
+    std::unique_ptr<quillmoss::DockTile> m_dockTile;
+    std::unique_ptr<quillmoss::AppShellActions> m_shell;
 };

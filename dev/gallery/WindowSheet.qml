@@ -8,7 +8,6 @@ import QtQuick
 Item {
     id: sheet
 
-    required property QtObject host
     required property QtObject context
     // The page ground fades into a new appearance; the picture waits until it has.
     property bool ready: false
@@ -29,15 +28,8 @@ Item {
         onTriggered: sheet.ready = true
     }
 
-    SheetView {
-        id: view
-
+    MainWindow {
         anchors.fill: parent
-        presenter: sheet.host.presenterFor(view)
-        sidebarPresenter: sheet.host.sidebarFor(view)
-        headerPresenter: sheet.host.headerFor(view)
-        statusLinePresenter: sheet.host.statusLineFor(view)
-        pageHost: sheet.host
         context: sheet.context
     }
 }

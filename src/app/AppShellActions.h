@@ -20,7 +20,6 @@ public:
     // `defaults` must outlive it; `openSettings` opens the Settings window.
     AppShellActions(UserDefaults &defaults, PropertyValue::Dictionary ownInfo, std::function<void()> openSettings);
 
-    const PropertyValue::Dictionary &ownInfo() const { return m_ownInfo; }
     // The tray's item, which puts its panel away as the main window comes forward; none while
     // there is no tray.
     void setStatusItem(StatusItem *item);

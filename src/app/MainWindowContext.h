@@ -69,6 +69,7 @@ class MainWindowContext final : public QObject
     Q_PROPERTY(const quillmoss::FeedSession *feeds READ feeds CONSTANT)
     Q_PROPERTY(quillmoss::MASCatalog::Settings appStoreLookup READ appStoreLookup CONSTANT)
     Q_PROPERTY(QString applications READ applications CONSTANT)
+    Q_PROPERTY(QString websiteRoot READ websiteRoot CONSTANT)
     Q_PROPERTY(quillmoss::Foundation *foundation READ foundation CONSTANT)
     Q_PROPERTY(QObject *updater READ updater NOTIFY updaterChanged)
     Q_PROPERTY(quillmoss::OnboardingState *onboarding READ onboarding CONSTANT)
@@ -103,6 +104,8 @@ public:
         const FeedSession *feeds = nullptr;
         MASCatalog::Settings appStoreLookup = {};
         QString applications = {};
+        // Where What's New's link points.
+        QString websiteRoot = {};
         // None leaves the pages out.
         Foundation *foundation = nullptr;
         // Makes the program's updater on demand; none where no updater runs.
@@ -139,6 +142,7 @@ public:
     const FeedSession *feeds() const { return m_parts.feeds; }
     MASCatalog::Settings appStoreLookup() const { return m_parts.appStoreLookup; }
     QString applications() const { return m_parts.applications; }
+    QString websiteRoot() const { return m_parts.websiteRoot; }
     Foundation *foundation() const { return m_parts.foundation; }
     // The program's updater, made on this first read; none where no updater runs.
     QObject *updater() const;

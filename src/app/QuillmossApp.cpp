@@ -10,7 +10,6 @@
 #include "app/SelfUpdates.h"
 #include "app/SelfUpdatesOnDemand.h"
 #include "app/SettingsWindow.h"
-#include "app/SheetHost.h"
 #include "app/StatusItem.h"
 #include "app/WindowContexts.h"
 #include "core/Clock.h"
@@ -31,6 +30,7 @@
 #include "ui/foundation/Foundation.h"
 #include "ui/menubar/PasswordPrompt.h"
 #include "ui/settings/MoveFileCommands.h"
+#include "ui/window/SheetViewPresenter.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -172,12 +172,10 @@ void QuillmossApp::buildScenes()
                                                                           .commands = m_menuCommands.get(),
                                                                           .updates = m_selfUpdates.get()});
     MainWindowContext &main = m_contexts->main();
-    m_sheetHost = std::make_unique<SheetHost>(m_contexts->sheetStores(), *main.dockTile());
     const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
                                {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};
     QVariantMap sheetRoots = roots;
     sheetRoots.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding));
-    sheetRoots.insert(QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(m_sheetHost.get()));
     sheetRoots.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(&main));
     sheetRoots.insert(QStringLiteral("commands"), QVariant::fromValue<QObject *>(m_menuCommands.get()));
     m_sheet =
@@ -187,7 +185,6 @@ void QuillmossApp::buildScenes()
                                                      QSize(1180, defaultSheetHeight(mainScreenHeight()))},
                                     sheetRoots);
     QVariantMap settingsRoots = roots;
-    settingsRoots.insert(QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(m_sheetHost.get()));
     settingsRoots.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(&m_contexts->settings()));
     m_settings = std::make_unique<SceneHost>(
         m_engine,

@@ -27,7 +27,6 @@ class Presence;
 class SelfUpdateWindow;
 class SelfUpdates;
 class SelfUpdatesOnDemand;
-class SheetHost;
 class WindowContexts;
 class StatusItem;
 class ShellApplication;
@@ -65,7 +64,6 @@ public:
     ShortcutCenter &shortcuts() { return m_shortcuts; }
     OnboardingState &onboarding() { return m_onboarding; }
     SceneHost &sheet() { return *m_sheet; }
-    SheetHost &sheetHost() { return *m_sheetHost; }
     // What the three windows are built over.
     WindowContexts &contexts() { return *m_contexts; }
     SceneHost &settings() { return *m_settings; }
@@ -100,7 +98,6 @@ private:
     std::unique_ptr<SelfUpdatesOnDemand> m_selfUpdates;
     std::unique_ptr<MenuCommands> m_menuCommands;
     std::unique_ptr<WindowContexts> m_contexts;
-    std::unique_ptr<SheetHost> m_sheetHost;
     QQmlEngine m_engine;
     std::unique_ptr<PasswordPrompt> m_passwordPrompt;
     std::unique_ptr<SceneHost> m_sheet;

@@ -25,18 +25,18 @@ void WhatsNewHost::setShown(bool shown)
 
 void WhatsNewHost::present()
 {
-    if (!m_over || !m_context || !m_over->window())
+    if (!m_over || !m_model || !m_defaults || !m_shell || !m_over->window())
         return;
     QQmlEngine *engine = qmlEngine(m_over);
     if (!engine)
         return;
     QPointer<WhatsNewHost> self(this);
     presentWhatsNew(*engine,
-                    {.model = *m_context->model(),
-                     .defaults = *m_context->defaults(),
-                     .urls = m_context->urls(),
-                     .websiteRoot = m_context->websiteRoot(),
-                     .screenHeight = [shell = m_context->shell()] { return shell->screenHeight(); }},
+                    {.model = *m_model,
+                     .defaults = *m_defaults,
+                     .urls = m_urls,
+                     .websiteRoot = m_websiteRoot,
+                     .screenHeight = [shell = m_shell] { return shell->screenHeight(); }},
                     *m_over->window(), [self] {
                         if (self)
                             emit self->dismissed();

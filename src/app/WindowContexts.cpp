@@ -4,9 +4,6 @@
 #include "app/WhatsNewPresenter.h"
 #include "model/ModelUtilities.h"
 #include "platform/Platform.h"
-#include "ui/foundation/AppAppearance.h"
-#include "ui/foundation/AppStoreIcon.h"
-#include "ui/foundation/Motion.h"
 
 #include <QString>
 
@@ -44,6 +41,7 @@ WindowContexts::WindowContexts(AppWiring &wiring, Shell shell)
               .feeds = &wiring.feedSession(),
               .appStoreLookup = wiring.serviceAddresses().appStore,
               .applications = wiring.platform().paths.resolve(QStringLiteral("/Applications")),
+              .websiteRoot = WhatsNewPresenter::builtWebsiteRoot(),
               .foundation = &wiring.foundation(),
               .updates = shell.updates,
               .onboarding = shell.onboarding,
@@ -82,33 +80,5 @@ WindowContexts::WindowContexts(AppWiring &wiring, Shell shell)
 {}
 
 WindowContexts::~WindowContexts() = default;
-
-SheetHost::Stores WindowContexts::sheetStores()
-{
-    MainWindowContext *main = &m_main;
-    Foundation *foundation = main->foundation();
-    return {.model = *main->model(),
-            .queue = *main->queue(),
-            .shortcuts = *main->shortcuts(),
-            .tools = *main->tools(),
-            .move = *main->move(),
-            .history = *main->history(),
-            .defaults = *main->defaults(),
-            .clock = *main->clock(),
-            .hub = *main->notices(),
-            .ownInfo = m_shell.ownInfo(),
-            .reduceMotion = [foundation] { return foundation->motion().reduceMotion(); },
-            .openSettings = [shell = main->shell()] { shell->openSettings(); },
-            .isDark = [foundation] { return foundation->appearance().isDark(); },
-            .updater = [main] { return main->updater(); },
-            .storeAppIcon = [icons = foundation->appIcons(),
-                             handlers = main->urlHandlers()] { return appStoreAppIcon(icons, *handlers); },
-            .urls = main->urls(),
-            .rollback = main->rollback(),
-            .notifier = main->notifier(),
-            .activation = main->activation(),
-            .system = main->system(),
-            .chooser = m_settings.chooser()};
-}
 
 } // namespace quillmoss

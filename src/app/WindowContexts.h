@@ -6,7 +6,6 @@
 #include "app/PanelContext.h"
 #include "app/RollbackBackupFacts.h"
 #include "app/SettingsContext.h"
-#include "app/SheetHost.h"
 #include "platform/LauncherBadge.h"
 #include "platform/PropertyValue.h"
 #include "scan/DockTile.h"
@@ -48,10 +47,6 @@ public:
     PanelContext &panel() { return m_panel; }
     // The tray's item, through which the windows' shell brings the main window forward.
     void setStatusItem(StatusItem *item) { m_shell.setStatusItem(item); }
-
-    // The main window host's stores, every one of them read from the contexts, so the host and
-    // the contexts cannot disagree.
-    SheetHost::Stores sheetStores();
 
 private:
     std::unique_ptr<LauncherBadge> m_badge;

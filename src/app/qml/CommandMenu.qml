@@ -31,7 +31,7 @@ Controls.Menu {
         implicitWidth: 200
         color: Palette.canvas
         border.color: Palette.border
-        radius: 6
+        radius: Metrics.radiusMenu
     }
 
     Instantiator {

@@ -106,7 +106,7 @@ PeekPaper {
         Rectangle {
             width: update.implicitWidth + 18
             height: 22
-            radius: 11
+            radius: Metrics.radiusButton
             color: Palette.accentWash
 
             Row {

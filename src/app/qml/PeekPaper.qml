@@ -27,14 +27,14 @@ Item {
             y: -4 - spread
             width: paper.width + 2 * spread
             height: paper.height + 2 * spread
-            radius: 12 + spread
+            radius: Metrics.radiusField + spread
             color: "#000000"
             opacity: 0.1 / paper.shadowLayers
         }
     }
     Rectangle {
         anchors.fill: parent
-        radius: 12
+        radius: Metrics.radiusField
         color: Palette.surface
     }
     // Squares off the bottom corners.

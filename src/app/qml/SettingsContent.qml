@@ -11,9 +11,8 @@ Rectangle {
 
     required property QtObject model
     required property QtObject shortcuts
-    // Makes the presenters of each view built here; none draws the view without them.
-    property QtObject sheetHost: null
-    // What the Settings window is built over (a SettingsContext); none where no app runs behind it.
+    // What the Settings window is built over (a SettingsContext), which its presenters are
+    // declared over; none where no app runs behind it, which draws the view without them.
     property QtObject context: null
 
     implicitWidth: 580
@@ -32,56 +31,108 @@ Rectangle {
     AppLanguageModifier {
         anchors.fill: parent
 
-        content: Component {
-            SettingsView {
-                id: view
+        content: root.context !== null ? settingsWindow : bareView
+    }
 
-                presenter: root.sheetHost !== null ? root.sheetHost.settingsWindowFor(view) : null
-                content: root.sheetHost !== null ? root.sheetHost.settingsContentFor(view) : null
-                shortcuts: root.shortcuts
+    Component {
+        id: bareView
 
-                // What's New opens over the window each time the window asks for it.
-                WhatsNewHost {
-                    over: view
-                    shown: view.settings !== null && view.settings.showsWhatsNew
-                    context: root.context
-                    onDismissed: {
-                        if (view.settings !== null)
-                            view.settings.showsWhatsNew = false;
+        SettingsView {
+            shortcuts: root.shortcuts
+        }
+    }
+
+    Component {
+        id: settingsWindow
+
+        SettingsView {
+            id: view
+
+            presenter: windowPresenter.ready ? windowPresenter : null
+            content: contentPresenter.ready ? contentPresenter : null
+            shortcuts: root.shortcuts
+
+            SettingsWindowPresenter {
+                id: windowPresenter
+
+                model: root.context.model
+                defaults: root.context.defaults
+                clock: root.context.clock
+                notifier: root.context.notifier
+                activation: root.context.activation
+                selfUpdate: root.context.selfUpdate
+                urls: root.context.urls
+                foundation: root.context.foundation
+            }
+
+            SettingsContentPresenter {
+                id: contentPresenter
+
+                window: windowPresenter
+                model: root.context.model
+                defaults: root.context.defaults
+                clock: root.context.clock
+                shortcuts: root.context.shortcuts
+                beep: root.context.beep
+                queueActions: root.context.queueActions
+                tools: root.context.tools
+                move: root.context.move
+                history: root.context.history
+                selfUpdate: root.context.selfUpdate
+                urls: root.context.urls
+                websiteRoot: root.context.websiteRoot
+                appVersion: root.context.appVersion
+                rollback: root.context.rollback
+                sizes: root.context.sizes
+                system: root.context.system
+                chooser: root.context.chooser
+            }
+
+            // What's New opens over the window each time the window asks for it.
+            WhatsNewHost {
+                over: view
+                shown: view.settings !== null && view.settings.showsWhatsNew
+                model: root.context.model
+                defaults: root.context.defaults
+                shell: root.context.shell
+                urls: root.context.urls
+                websiteRoot: root.context.websiteRoot
+                onDismissed: {
+                    if (view.settings !== null)
+                        view.settings.showsWhatsNew = false;
+                }
+            }
+            // Made anew at each opening, so each review measures anew, choosing when the
+            // Backups block chose apps.
+            dataReview: Component {
+                DataBackupReview {
+                    objectName: "dataReview"
+                    presenter: review.ready && root.context.rollback !== null ? review : null
+
+                    // It opens in the mode the block is in then.
+                    DataBackupReviewPresenter {
+                        id: review
+
+                        model: root.context.model
+                        rollback: root.context.rollback
+                        choosing: view.content !== null && view.content.backupSettings !== null
+                                  && view.content.backupSettings.choosing
                     }
                 }
-                // Made anew at each opening, so each review measures anew, choosing when the
-                // Backups block chose apps.
-                dataReview: Component {
-                    DataBackupReview {
-                        objectName: "dataReview"
-                        presenter: review.ready && root.context !== null && root.context.rollback !== null ? review : null
+            }
+            // Made anew each time the block opens, so each form starts empty; it sends only
+            // with an HTTP client and a file chooser.
+            feedbackForm: Component {
+                SupportFeedbackForm {
+                    objectName: "supportForm"
+                    presenter: formPresenter.ready ? formPresenter : null
 
-                        // It opens in the mode the block is in then.
-                        DataBackupReviewPresenter {
-                            id: review
+                    SupportFeedbackPresenter {
+                        id: formPresenter
 
-                            model: root.context !== null ? root.context.model : null
-                            rollback: root.context !== null ? root.context.rollback : null
-                            choosing: view.content !== null && view.content.backupSettings !== null
-                                      && view.content.backupSettings.choosing
-                        }
-                    }
-                }
-                // Made anew each time the block opens, so each form starts empty; it sends only
-                // with an HTTP client and a file chooser.
-                feedbackForm: Component {
-                    SupportFeedbackForm {
-                        objectName: "supportForm"
-                        presenter: formPresenter.ready ? formPresenter : null
-
-                        SupportFeedbackPresenter {
-                            id: formPresenter
-
-                            http: root.context !== null ? root.context.http : null
-                            chooser: root.context !== null ? root.context.chooser : null
-                            model: root.context !== null ? root.context.model : null
-                        }
+                        http: root.context.http
+                        chooser: root.context.chooser
+                        model: root.context.model
                     }
                 }
             }

@@ -1,24 +1,22 @@
+import Quillmoss.App
 import Quillmoss.Foundation
 import Quillmoss.MenuBar
 import Quillmoss.Settings
 import Quillmoss.Window
 import QtQuick
 
-// The main window's content: the first-run page until it is finished, the main window's root
-// view after, with a presenter the sheet host makes for it.
+// The main window's content: the first-run page until it is finished, the main window after,
+// declared over the window's context, with What's New and the progress on the window's icon.
 Rectangle {
     id: root
 
     required property QtObject model
     required property QtObject shortcuts
     required property QtObject onboarding
-    // None only where no app runs behind the content (a loader check): then nothing follows
-    // the first-run flow.
-    property QtObject sheetHost: null
     // The menus along the top edge; none where no app runs behind the content.
     property QtObject commands: null
-    // What the main window is built over (a MainWindowContext); none where no app runs behind
-    // the content.
+    // What the main window is built over (a MainWindowContext); none only where no app runs
+    // behind the content (a loader check): then nothing follows the first-run flow.
     property QtObject context: null
 
     implicitWidth: 1180
@@ -46,7 +44,7 @@ Rectangle {
                 Loader {
                     anchors.fill: parent
                     anchors.topMargin: root.commands ? 32 : 0
-                    sourceComponent: root.onboarding.showsOnboarding ? onboardingView : root.sheetHost ? mainView : null
+                    sourceComponent: root.onboarding.showsOnboarding ? onboardingView : root.context ? mainView : null
                 }
             }
         }
@@ -73,16 +71,28 @@ Rectangle {
     Component {
         id: mainView
 
-        SheetView {
-            id: sheet
+        MainWindow {
+            id: main
 
-            presenter: root.sheetHost.presenterFor(sheet)
-            sidebarPresenter: root.sheetHost.sidebarFor(sheet)
-            headerPresenter: root.sheetHost.headerFor(sheet)
-            statusLinePresenter: root.sheetHost.statusLineFor(sheet)
-            updater: root.sheetHost.updater()
-            pageHost: root.sheetHost
             context: root.context
+
+            // Every way the sheet closes over the main window acknowledges the edition, through
+            // the presenter's own close.
+            WhatsNewHost {
+                over: main
+                shown: main.presenter.showsWhatsNew
+                model: root.context.model
+                defaults: root.context.defaults
+                shell: root.context.shell
+                urls: root.context.urls
+                websiteRoot: root.context.websiteRoot
+                onDismissed: main.presenter.showsWhatsNew = false
+            }
+
+            WindowProgressIcon {
+                over: main
+                presenter: main.presenter
+            }
         }
     }
 }

@@ -11,7 +11,7 @@ GlassCard {
     property var item: ({})
 
     implicitHeight: column.implicitHeight + 24
-    radius: 14
+    radius: Metrics.radiusAlert
     Accessible.role: Accessible.StaticText
     Accessible.name: [item.title, item.badge, item.detail].filter(text => !!text).join(", ")
 

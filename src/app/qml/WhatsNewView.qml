@@ -119,7 +119,7 @@ Item {
 
                 Rectangle {
                     anchors.fill: parent
-                    radius: 20
+                    radius: Metrics.radiusPanel
                     color: Palette.surface
                 }
                 Item {
@@ -133,7 +133,7 @@ Item {
 
                     Rectangle {
                         anchors.fill: parent
-                        radius: 20
+                        radius: Metrics.radiusPanel
                         color: Palette.accentWash
                     }
                     // Squares off the band's lower corners, where the steps go on.
@@ -199,7 +199,7 @@ Item {
                 // Inside the edge, over everything the card holds.
                 Rectangle {
                     anchors.fill: parent
-                    radius: 20
+                    radius: Metrics.radiusPanel
                     color: "transparent"
                     border.width: 1
                     border.color: Palette.border
@@ -264,7 +264,7 @@ Item {
                 objectName: "shareCard"
                 width: parent.width
                 height: shareRow.implicitHeight + 32
-                radius: 16
+                radius: Metrics.radiusToast
 
                 MouseArea {
                     objectName: "shareCardArea"
@@ -371,7 +371,7 @@ Item {
             FocusRing {
                 focused: windowsLink.visualFocus
                 inset: -4
-                radius: 6
+                radius: Metrics.radiusMenu
             }
         }
         QMButton {

@@ -49,7 +49,7 @@ DetailActionsPresenter::DetailActionsPresenter(QObject *parent)
 DetailActionsPresenter::DetailActionsPresenter(DetailPresenter &detail, Operations operations, QObject *parent)
     : QmlPresenter(parent)
     , m_detail(&detail)
-    , m_given(std::move(operations))
+    , m_ops(std::move(operations))
 {
     start();
 }
@@ -112,14 +112,14 @@ DetailActionsPresenter::Operations DetailActionsPresenter::operationsOverParts()
 
 void DetailActionsPresenter::start()
 {
-    m_ops = m_given ? std::move(*m_given) : operationsOverParts();
-    m_given.reset();
+    if (!m_ops)
+        m_ops = operationsOverParts();
     DetailPresenter &detail = *m_detail;
     const DetailPresenter::Services &services = detail.services();
     m_prompt = new DataRestorePromptPresenter({.model = services.model,
                                                .clock = services.clock,
                                                .backupsRoot = services.backupsRoot,
-                                               .restoreData = m_ops.restoreData,
+                                               .restoreData = m_ops->restoreData,
                                                .zone = services.zone},
                                               this);
     connect(m_prompt, &DataRestorePromptPresenter::answered, this, [this](const QString &refusal) {
@@ -226,13 +226,13 @@ bool DetailActionsPresenter::showsDataSwitch() const
 
 bool DetailActionsPresenter::dataBackupOn() const
 {
-    return m_ops.isDataBackedUp && m_ops.isDataBackedUp(id());
+    return m_ops->isDataBackedUp && m_ops->isDataBackedUp(id());
 }
 
 void DetailActionsPresenter::setDataBackupOn(bool on)
 {
-    if (m_ops.setDataBackup && on != dataBackupOn())
-        m_ops.setDataBackup(on, id());
+    if (m_ops->setDataBackup && on != dataBackupOn())
+        m_ops->setDataBackup(on, id());
 }
 
 QString DetailActionsPresenter::dataBackupHelp() const
@@ -241,7 +241,7 @@ QString DetailActionsPresenter::dataBackupHelp() const
     QList<DetailDataTexts::Folder> folders;
     for (const DetailPresenter::DataFolder &folder : m_detail->dataFolders())
         folders.append({folder.path, folder.bytes});
-    return DetailDataTexts::dataBackupHelp(folders, model.dataRetention(), model.dataBackupAll(), m_ops.home,
+    return DetailDataTexts::dataBackupHelp(folders, model.dataRetention(), model.dataBackupAll(), m_ops->home,
                                            m_detail->context().locale);
 }
 
@@ -256,7 +256,7 @@ QString DetailActionsPresenter::dataStatus() const
     return DetailDataTexts::dataStatus(
         {.progress = DataProgress::shared().entry(id()),
          .latest = latest ? std::optional(latest->date.toDateTime()) : std::nullopt,
-         .unchangedSince = m_ops.unchangedSince ? m_ops.unchangedSince(id()) : std::nullopt,
+         .unchangedSince = m_ops->unchangedSince ? m_ops->unchangedSince(id()) : std::nullopt,
          .now = m_detail->services().clock.now(),
          .locale = m_detail->context().locale,
          .zone = m_detail->services().zone});
@@ -310,8 +310,8 @@ DetailRollbackAlert::Facts DetailActionsPresenter::rollbackFacts() const
 {
     const QuillmossModel &model = m_detail->services().model;
     std::optional<QString> label;
-    if (m_ops.rollbackArchive) {
-        if (const std::optional<QString> archive = m_ops.rollbackArchive(id()))
+    if (m_ops->rollbackArchive) {
+        if (const std::optional<QString> archive = m_ops->rollbackArchive(id()))
             label = DetailRollbackAlert::archiveLabel(*archive);
     }
     return {.name = m_detail->name(),
@@ -353,8 +353,8 @@ void DetailActionsPresenter::act(const QString &action)
     QuillmossModel &model = m_detail->services().model;
     const AppRecord &app = record();
     if (action == DetailActionBar::update) {
-        if (m_ops.updateApp)
-            m_ops.updateApp(app);
+        if (m_ops->updateApp)
+            m_ops->updateApp(app);
         m_detail->close();
     } else if (action == DetailActionBar::support || action == DetailActionBar::report) {
         openReport();
@@ -364,8 +364,8 @@ void DetailActionsPresenter::act(const QString &action)
         // Only web pages open; a notes address of another scheme could start anything.
         const std::optional<QUrl> url = app.update ? app.update->releaseNotesURL : std::nullopt;
         if (url && (url->scheme() == QStringLiteral("https") || url->scheme() == QStringLiteral("http"))
-            && m_ops.openUrl)
-            m_ops.openUrl(*url);
+            && m_ops->openUrl)
+            m_ops->openUrl(*url);
     } else if (action == DetailActionBar::skip) {
         if (model.isSkipped(app))
             model.unskipVersion(app.id());
@@ -381,8 +381,8 @@ void DetailActionsPresenter::act(const QString &action)
     } else if (action == DetailActionBar::rollBack) {
         prepareRollback();
     } else if (action == DetailActionBar::undoRollback) {
-        if (m_ops.undoRollback)
-            m_ops.undoRollback(app.id());
+        if (m_ops->undoRollback)
+            m_ops->undoRollback(app.id());
         m_detail->close();
     }
 }
@@ -400,8 +400,8 @@ void DetailActionsPresenter::prepareRollback()
 QCoro::Task<void> DetailActionsPresenter::runPrepareRollback(QPointer<DetailActionsPresenter> self, quint64 generation)
 {
     std::optional<DataBackup::Summary> summary;
-    if (self->m_ops.loadRollbackDataSummary) {
-        const auto load = self->m_ops.loadRollbackDataSummary;
+    if (self->m_ops->loadRollbackDataSummary) {
+        const auto load = self->m_ops->loadRollbackDataSummary;
         summary = co_await load(self->id());
     }
     // The sheet may have closed meanwhile; a later preparation speaks for itself.
@@ -424,20 +424,20 @@ void DetailActionsPresenter::chooseRollback(int index)
 
 void DetailActionsPresenter::rollBackAndClose(bool withSettings, bool withData)
 {
-    if (m_ops.rollBack)
-        m_ops.rollBack(record(), withSettings, withData);
+    if (m_ops->rollBack)
+        m_ops->rollBack(record(), withSettings, withData);
     m_detail->close();
 }
 
 void DetailActionsPresenter::backUpNow()
 {
-    setDataRefusal(m_ops.backUpDataNow ? m_ops.backUpDataNow(record()) : std::nullopt);
+    setDataRefusal(m_ops->backUpDataNow ? m_ops->backUpDataNow(record()) : std::nullopt);
 }
 
 void DetailActionsPresenter::restoreData()
 {
     setDataRefusal(std::nullopt);
-    if (m_ops.isAppRunning && m_ops.isAppRunning(record())) {
+    if (m_ops->isAppRunning && m_ops->isAppRunning(record())) {
         setDataRefusal(translated("Quit %1 to restore its data.").arg(m_detail->name()));
         return;
     }

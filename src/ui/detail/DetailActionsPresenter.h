@@ -167,8 +167,7 @@ private:
     RollbackCenter *m_rollback = nullptr;
     BackupFacts *m_backups = nullptr;
     // Given by C++, or made from the parts when QML starts it.
-    std::optional<Operations> m_given;
-    Operations m_ops;
+    std::optional<Operations> m_ops;
     DataRestorePromptPresenter *m_prompt = nullptr;
     std::optional<QString> m_dataRefusal;
     std::optional<DataBackup::Summary> m_rollbackData;

@@ -22,4 +22,10 @@ void QmlPresenter::componentComplete()
     emit readyChanged();
 }
 
+void QmlPresenter::startNow()
+{
+    start();
+    m_ready = true;
+}
+
 } // namespace quillmoss

@@ -29,6 +29,8 @@ signals:
 protected:
     // Runs once, when every property QML sets has its value.
     virtual void start() = 0;
+    // For a presenter made in C++ with everything it needs: starts it now, ready at once.
+    void startNow();
     // The presenter this one is built over, which must have started before it starts; none.
     virtual QmlPresenter *builtOver() const { return nullptr; }
 

@@ -38,6 +38,7 @@ MoveImportPresenter::MoveImportPresenter(QObject *parent)
 MoveImportPresenter::MoveImportPresenter(Services services, QObject *parent)
     : QmlPresenter(parent)
     , m_services(std::move(services))
+    , m_move(&m_services->move)
 {
     start();
 }
@@ -46,13 +47,12 @@ void MoveImportPresenter::start()
 {
     if (!m_services) {
         const QPointer<QuillmossModel> model(m_model);
-        m_services.emplace(Services{.move = *m_moveCenter,
+        m_services.emplace(Services{.move = *m_move,
                                     .appStore = {.session = m_feeds, .settings = m_appStoreLookup, .urls = m_urls},
                                     .applications = m_applications,
                                     .locale = [model] { return model ? model->appLocale() : QLocale(); },
                                     .screenHeight = [shell = m_shell] { return shell->screenHeight(); }});
     }
-    m_move = &m_services->move;
     m_icons.emplace(m_services->applications);
     for (const auto input :
          {&MoveCenter::pendingChanged, &MoveCenter::installedIDsChanged, &MoveCenter::hasHomebrewChanged,

@@ -37,7 +37,7 @@ class MoveImportPresenter : public QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quillmoss::MoveCenter *move MEMBER m_moveCenter REQUIRED)
+    Q_PROPERTY(quillmoss::MoveCenter *move MEMBER m_move REQUIRED)
     Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
     Q_PROPERTY(quillmoss::AppShell *shell MEMBER m_shell REQUIRED)
     Q_PROPERTY(const quillmoss::FeedSession *feeds MEMBER m_feeds)
@@ -207,7 +207,6 @@ private:
     inline static const QByteArrayList rowFields{"index",   "name", "iconPath", "hasIcon", "route",
                                                  "checked", "mark", "failure",  "detail",  "action"};
 
-    MoveCenter *m_moveCenter = nullptr;
     QuillmossModel *m_model = nullptr;
     AppShell *m_shell = nullptr;
     const FeedSession *m_feeds = nullptr;

@@ -2,9 +2,8 @@
 
 #include "model/SheetTab.h"
 #include "records/AppRecord.h"
+#include "ui/foundation/QmlPresenter.h"
 #include "ui/pages/SelectionPort.h"
-
-#include <QObject>
 
 #include <optional>
 
@@ -12,12 +11,12 @@ namespace quillmoss {
 
 // The window as its pages see it: the selections it owns for them and the ways a page sends the
 // user elsewhere. Pages never import the window, so the window's presenter implements this and
-// the pages are declared over it.
-class PageNavigator : public QObject
+// the pages are declared over it, waiting for it to start.
+class PageNavigator : public QmlPresenter
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using QmlPresenter::QmlPresenter;
 
     // The selection of the apps to update, and the Ignored page's own.
     virtual SelectionPort &updateSelectionPort() = 0;

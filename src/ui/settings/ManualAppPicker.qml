@@ -44,7 +44,7 @@ Rectangle {
         Rectangle {
             width: parent.width
             height: 30
-            radius: 12
+            radius: Metrics.radiusField
             color: Palette.surface
             border.width: 1
             border.color: field.activeFocus ? Palette.inkFaint : Palette.hairline

@@ -50,7 +50,7 @@ Item {
         onClicked: manualRow.removed()
 
         background: Rectangle {
-            radius: 11
+            radius: Metrics.radiusButton
             color: remove.hovered ? Palette.hover : "transparent"
         }
         contentItem: Item {

@@ -39,7 +39,7 @@ T.AbstractButton {
 
         Rectangle {
             anchors.fill: parent
-            radius: 7
+            radius: Metrics.radiusSegment
             color: picker.hovering ? Palette.controlStrong : Palette.control
             border.width: 1
             border.color: Palette.border
@@ -69,7 +69,7 @@ T.AbstractButton {
         FocusRing {
             focused: picker.visualFocus
             inset: -3
-            radius: 10
+            radius: Metrics.radiusRow
         }
     }
 

@@ -52,7 +52,7 @@ T.AbstractButton {
 
         Rectangle {
             anchors.fill: parent
-            radius: 12
+            radius: Metrics.radiusField
             color: Palette.surface
             border.width: 1
             border.color: Palette.border
@@ -61,7 +61,7 @@ T.AbstractButton {
             Rectangle {
                 anchors.fill: parent
                 anchors.margins: 1
-                radius: 11
+                radius: Metrics.radiusButton
                 color: Palette.control
                 opacity: tile.hovered ? 1 : 0
 
@@ -158,7 +158,7 @@ T.AbstractButton {
         FocusRing {
             focused: tile.visualFocus
             inset: -3
-            radius: 12
+            radius: Metrics.radiusField
         }
     }
 }

@@ -17,7 +17,7 @@ T.AbstractButton {
     Accessible.name: row.name !== undefined ? row.name : ""
 
     background: Rectangle {
-        radius: 10
+        radius: Metrics.radiusRow
         color: button.hovering ? Palette.hover : "transparent"
     }
     contentItem: Row {

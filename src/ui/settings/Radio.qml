@@ -92,7 +92,7 @@ T.AbstractButton {
         FocusRing {
             focused: radio.visualFocus
             inset: -3
-            radius: 12
+            radius: Metrics.radiusField
         }
     }
 }

@@ -31,7 +31,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.radiusRow
         color: Qt.rgba(Palette.control.r, Palette.control.g, Palette.control.b, 0.6 * Palette.control.a)
         border.width: 1
         border.color: Palette.hairline

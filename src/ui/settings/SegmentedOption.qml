@@ -38,7 +38,7 @@ T.AbstractButton {
             id: face
 
             anchors.fill: parent
-            radius: 7
+            radius: Metrics.radiusSegment
             color: option.on ? Palette.accentFill : option.hovering ? Palette.hover : "transparent"
         }
         Text {
@@ -62,7 +62,7 @@ T.AbstractButton {
         FocusRing {
             focused: option.visualFocus
             inset: -2
-            radius: 7
+            radius: Metrics.radiusSegment
         }
     }
 }

@@ -21,16 +21,27 @@ QString localized(const char *english)
 
 } // namespace
 
+SettingsContentPresenter::SettingsContentPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 SettingsContentPresenter::SettingsContentPresenter(Services services, QObject *parent)
-    : QObject(parent)
+    : QmlPresenter(parent)
     , m_services(std::move(services))
 {
+    startNow();
+}
+
+void SettingsContentPresenter::start()
+{
+    if (!m_services)
+        m_services.emplace(servicesOfBlocks());
     for (const ShortcutAction action : allCases<ShortcutAction>())
-        m_rows.append(new ShortcutRowPresenter(action, m_services.shortcuts, m_services.beep, this));
-    connect(&m_services.model, &QuillmossModel::appearanceChanged, this, &SettingsContentPresenter::appearanceChanged);
-    connect(&m_services.model, &QuillmossModel::recordsChanged, this, &SettingsContentPresenter::versionLineChanged);
-    if (m_services.selfUpdate)
-        connect(m_services.selfUpdate, &SelfUpdateControls::changed, this,
+        m_rows.append(new ShortcutRowPresenter(action, m_services->shortcuts, m_services->beep, this));
+    connect(&m_services->model, &QuillmossModel::appearanceChanged, this, &SettingsContentPresenter::appearanceChanged);
+    connect(&m_services->model, &QuillmossModel::recordsChanged, this, &SettingsContentPresenter::versionLineChanged);
+    if (m_services->selfUpdate)
+        connect(m_services->selfUpdate, &SelfUpdateControls::changed, this,
                 &SettingsContentPresenter::selfUpdateChanged);
 }
 
@@ -47,18 +58,18 @@ std::optional<QUrl> SettingsContentPresenter::websitePage(const QString &root, c
 
 QString SettingsContentPresenter::appearance() const
 {
-    return rawValue(m_services.model.appearance());
+    return rawValue(m_services->model.appearance());
 }
 
 void SettingsContentPresenter::chooseAppearance(const QString &raw)
 {
     if (const std::optional<Appearance> value = fromRawValue<Appearance>(raw))
-        m_services.model.setAppearance(*value);
+        m_services->model.setAppearance(*value);
 }
 
 void SettingsContentPresenter::restoreDefaultShortcuts()
 {
-    ShortcutCenter &shortcuts = m_services.shortcuts;
+    ShortcutCenter &shortcuts = m_services->shortcuts;
     shortcuts.setBindings(ShortcutCenter::defaultBindings());
     shortcuts.save();
     shortcuts.showToast(localized(QT_TRANSLATE_NOOP("Quillmoss", "Shortcuts restored")));
@@ -66,54 +77,55 @@ void SettingsContentPresenter::restoreDefaultShortcuts()
 
 bool SettingsContentPresenter::canCheck() const
 {
-    return m_services.selfUpdate && m_services.selfUpdate->canCheck();
+    return m_services->selfUpdate && m_services->selfUpdate->canCheck();
 }
 
 bool SettingsContentPresenter::automaticallyChecks() const
 {
-    return m_services.selfUpdate && m_services.selfUpdate->automaticallyChecks();
+    return m_services->selfUpdate && m_services->selfUpdate->automaticallyChecks();
 }
 
 void SettingsContentPresenter::setAutomaticallyChecks(bool on)
 {
-    if (!m_services.selfUpdate)
+    if (!m_services->selfUpdate)
         return;
-    m_services.selfUpdate->setAutomaticallyChecks(on);
+    m_services->selfUpdate->setAutomaticallyChecks(on);
     // The framework keeps the flag and says nothing when it changes.
     Q_EMIT selfUpdateChanged();
 }
 
 QString SettingsContentPresenter::lastCheckedText() const
 {
-    const std::optional<QDateTime> last = m_services.selfUpdate ? m_services.selfUpdate->lastCheckDate() : std::nullopt;
+    const std::optional<QDateTime> last =
+        m_services->selfUpdate ? m_services->selfUpdate->lastCheckDate() : std::nullopt;
     if (!last)
         return localized(QT_TRANSLATE_NOOP("Quillmoss", "Not checked yet"));
     // The time of day alone, whichever day it was.
-    const QString time = m_services.model.appLocale().toString(last->toLocalTime().time(), QLocale::ShortFormat);
+    const QString time = m_services->model.appLocale().toString(last->toLocalTime().time(), QLocale::ShortFormat);
     return localized(QT_TRANSLATE_NOOP("Quillmoss", "Last checked %1")).arg(time);
 }
 
 void SettingsContentPresenter::checkNow()
 {
     if (canCheck())
-        m_services.selfUpdate->checkNow();
+        m_services->selfUpdate->checkNow();
 }
 
 void SettingsContentPresenter::openWebPage(const QString &page)
 {
-    const std::optional<QUrl> url = websitePage(m_services.websiteRoot, page);
-    if (!url || !m_services.urls)
+    const std::optional<QUrl> url = websitePage(m_services->websiteRoot, page);
+    if (!url || !m_services->urls)
         return;
     // Whether a browser took it is not looked at.
     TaskHandle::start(
-        [urls = m_services.urls, url = *url](CancelToken) -> QCoro::Task<void> { co_await urls->open(url); });
+        [urls = m_services->urls, url = *url](CancelToken) -> QCoro::Task<void> { co_await urls->open(url); });
 }
 
 QString SettingsContentPresenter::versionLine() const
 {
     const QString apps = localized(QT_TRANSLATE_NOOP("Quillmoss", "%1 apps"))
-                             .arg(static_cast<qint64>(m_services.model.records().size()));
-    return localized(QT_TRANSLATE_NOOP("Quillmoss", "Quillmoss %1 · %2")).arg(m_services.appVersion, apps);
+                             .arg(static_cast<qint64>(m_services->model.records().size()));
+    return localized(QT_TRANSLATE_NOOP("Quillmoss", "Quillmoss %1 · %2")).arg(m_services->appVersion, apps);
 }
 
 } // namespace quillmoss

@@ -1,25 +1,61 @@
 #pragma once
 
+#include "history/HistoryStore.h"
+#include "model/QuillmossModel.h"
+#include "move/MoveCenter.h"
+#include "platform/FileChooser.h"
+#include "platform/PrivateSize.h"
+#include "platform/SystemFacts.h"
+#include "platform/UrlOpener.h"
+#include "platform/UserDefaults.h"
+#include "rollback/RollbackCenter.h"
+#include "tools/ToolCenter.h"
+#include "ui/foundation/QmlPresenter.h"
+#include "ui/menubar/QueueActions.h"
+#include "ui/settings/SelfUpdateControls.h"
+#include "ui/settings/SettingsWindowPresenter.h"
+#include "ui/window/Beep.h"
+#include "ui/window/ShortcutCenter.h"
+
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 namespace quillmoss {
 
-class Beep;
-class QuillmossModel;
-class SelfUpdateControls;
-class ShortcutCenter;
-class UrlOpener;
-
 // What the Appearance, Keyboard shortcuts, program-update and About blocks and the footer of
-// the Settings window show and do. Made with the window's content. Main thread.
-class SettingsContentPresenter final : public QObject
+// the Settings window show and do, with the presenters of the other blocks' contents. Declared
+// with the window's content, over the window's presenter. Main thread.
+class SettingsContentPresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::SettingsWindowPresenter *window MEMBER m_window REQUIRED)
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
+    Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
+    Q_PROPERTY(quillmoss::ShortcutCenter *shortcuts MEMBER m_shortcuts REQUIRED)
+    Q_PROPERTY(quillmoss::Beep *beep MEMBER m_beep REQUIRED)
+    Q_PROPERTY(quillmoss::QueueActions *queueActions MEMBER m_queueActions REQUIRED)
+    Q_PROPERTY(quillmoss::ToolCenter *tools MEMBER m_tools REQUIRED)
+    Q_PROPERTY(quillmoss::MoveCenter *move MEMBER m_move REQUIRED)
+    Q_PROPERTY(quillmoss::HistoryStore *history MEMBER m_history REQUIRED)
+    // As the services below say.
+    Q_PROPERTY(quillmoss::SelfUpdateControls *selfUpdate MEMBER m_selfUpdate)
+    Q_PROPERTY(quillmoss::UrlOpener *urls MEMBER m_urls)
+    Q_PROPERTY(QString websiteRoot MEMBER m_websiteRoot)
+    Q_PROPERTY(QString appVersion MEMBER m_appVersion)
+    // The rollback side of the Backups block; none leaves the block empty. Kept files are
+    // measured with `sizes`, the system's when none.
+    Q_PROPERTY(quillmoss::RollbackCenter *rollback MEMBER m_rollback)
+    Q_PROPERTY(quillmoss::PrivateSize *sizes MEMBER m_sizes)
+    // The Mac whose memory the Updates block tells; none: this machine's.
+    Q_PROPERTY(const quillmoss::SystemFacts *system MEMBER m_system)
+    // Picks the other updater's settings for the Ignored apps block; none picks nothing.
+    Q_PROPERTY(quillmoss::FileChooser *chooser MEMBER m_chooser)
     Q_PROPERTY(QString appearance READ appearance NOTIFY appearanceChanged)
     Q_PROPERTY(QList<QObject *> shortcutRows READ shortcutRows CONSTANT)
     Q_PROPERTY(bool canCheck READ canCheck NOTIFY selfUpdateChanged)
@@ -55,6 +91,10 @@ public:
         QObject *ignoredApps = nullptr;
     };
 
+    // For QML, which sets the window, the stores and the rest and then starts it; the blocks'
+    // presenters are made then.
+    explicit SettingsContentPresenter(QObject *parent = nullptr);
+    // Started at once.
     explicit SettingsContentPresenter(Services services, QObject *parent = nullptr);
 
     // `page` of the site at `root`, or none unless `root` is an https address with a host.
@@ -78,19 +118,44 @@ public:
 
     QString versionLine() const;
 
-    QObject *updateSettings() const { return m_services.updateSettings; }
-    QObject *sourceSettings() const { return m_services.sourceSettings; }
-    QObject *backupSettings() const { return m_services.backupSettings; }
-    QObject *generalSettings() const { return m_services.generalSettings; }
-    QObject *ignoredApps() const { return m_services.ignoredApps; }
+    QObject *updateSettings() const { return m_services->updateSettings; }
+    QObject *sourceSettings() const { return m_services->sourceSettings; }
+    QObject *backupSettings() const { return m_services->backupSettings; }
+    QObject *generalSettings() const { return m_services->generalSettings; }
+    QObject *ignoredApps() const { return m_services->ignoredApps; }
 
 Q_SIGNALS:
     void appearanceChanged();
     void selfUpdateChanged();
     void versionLineChanged();
 
+protected:
+    void start() override;
+    QmlPresenter *builtOver() const override { return m_window; }
+
 private:
-    Services m_services;
+    // The services over the properties QML set, with the blocks' presenters made for them.
+    Services servicesOfBlocks();
+
+    SettingsWindowPresenter *m_window = nullptr;
+    QuillmossModel *m_model = nullptr;
+    UserDefaults *m_defaults = nullptr;
+    Clock *m_clock = nullptr;
+    ShortcutCenter *m_shortcuts = nullptr;
+    Beep *m_beep = nullptr;
+    QueueActions *m_queueActions = nullptr;
+    ToolCenter *m_tools = nullptr;
+    MoveCenter *m_move = nullptr;
+    HistoryStore *m_history = nullptr;
+    SelfUpdateControls *m_selfUpdate = nullptr;
+    UrlOpener *m_urls = nullptr;
+    QString m_websiteRoot;
+    QString m_appVersion;
+    RollbackCenter *m_rollback = nullptr;
+    PrivateSize *m_sizes = nullptr;
+    const SystemFacts *m_system = nullptr;
+    FileChooser *m_chooser = nullptr;
+    std::optional<Services> m_services;
     QList<QObject *> m_rows;
 };
 

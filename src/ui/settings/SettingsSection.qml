@@ -120,7 +120,7 @@ Column {
             FocusRing {
                 focused: header.visualFocus
                 inset: -4
-                radius: 10
+                radius: Metrics.radiusRow
             }
         }
         Item {

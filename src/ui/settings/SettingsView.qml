@@ -210,7 +210,7 @@ Item {
         y: header.height
         width: parent.width - 20
         height: parent.height - y - 10
-        radius: 18
+        radius: Metrics.radiusCard
         color: theme === "grey" ? Palette.canvas : AppTheme.background(theme, Appearance.dark)
         clip: true
 

@@ -5,6 +5,7 @@
 #include "platform/AppActivation.h"
 #include "platform/UserDefaults.h"
 #include "records/AppLanguage.h"
+#include "ui/foundation/Motion.h"
 #include "ui/settings/CollapsedSettingsSections.h"
 #include "ui/settings/PermissionRowsPresenter.h"
 #include "ui/settings/SelfUpdateControls.h"
@@ -28,12 +29,32 @@ QString appItem(const QuillmossModel &model, const AppRecord &record)
 
 } // namespace
 
+SettingsWindowPresenter::SettingsWindowPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 SettingsWindowPresenter::SettingsWindowPresenter(Services services, QObject *parent)
-    : QObject(parent)
+    : QmlPresenter(parent)
     , m_services(std::move(services))
-    , m_state(new SettingsState(m_services.defaults, this))
 {
-    QuillmossModel &model = m_services.model;
+    startNow();
+}
+
+void SettingsWindowPresenter::start()
+{
+    if (!m_services)
+        m_services.emplace(Services{
+            .model = *m_model,
+            .defaults = *m_defaults,
+            .clock = *m_clock,
+            .notifier = m_notifier,
+            .activation = m_activation,
+            .selfUpdate = m_selfUpdate,
+            .reduceMotion = [foundation =
+                                 QPointer(m_foundation)] { return foundation && foundation->motion().reduceMotion(); },
+            .urls = m_urls});
+    m_state = new SettingsState(m_services->defaults, this);
+    QuillmossModel &model = m_services->model;
     m_autonomyRowModel.setRows(autonomyRows());
     m_searching = searchMode();
     connect(m_state, &SettingsState::queryChanged, this, [this] { changeSections(true); });
@@ -45,17 +66,18 @@ SettingsWindowPresenter::SettingsWindowPresenter(Services services, QObject *par
     connect(&model, &QuillmossModel::autonomyChanged, this, &SettingsWindowPresenter::autonomyChanged);
     connect(m_state, &SettingsState::searchTextChanged, this, &SettingsWindowPresenter::followSearchText);
     connect(m_state, &SettingsState::focusSectionChanged, this, &SettingsWindowPresenter::revealFocusedSection);
-    if (m_services.activation)
-        connect(m_services.activation, &AppActivation::becameActive, this, &SettingsWindowPresenter::becameActive);
-    if (m_services.notifier) {
-        m_permission = new NotificationPermissionFlow(*m_services.notifier, this);
+    if (m_services->activation)
+        connect(m_services->activation, &AppActivation::becameActive, this, &SettingsWindowPresenter::becameActive);
+    if (m_services->notifier) {
+        m_permission = new NotificationPermissionFlow(*m_services->notifier, this);
         connect(m_permission, &NotificationPermissionFlow::changed, this, [this] {
             m_state->setNotificationState(m_permission->state());
             m_state->setRequestingNotifications(m_permission->requesting());
         });
     }
     m_permissionRows = new PermissionRowsPresenter(
-        {.state = *m_state, .urls = m_services.urls, .requestNotifications = [this] { requestNotifications(); }}, this);
+        {.state = *m_state, .urls = m_services->urls, .requestNotifications = [this] { requestNotifications(); }},
+        this);
 }
 
 SettingsWindowPresenter::~SettingsWindowPresenter()
@@ -66,14 +88,14 @@ SettingsWindowPresenter::~SettingsWindowPresenter()
 
 SettingsConditions SettingsWindowPresenter::conditions() const
 {
-    return {.autonomy = m_services.model.autonomy(),
-            .ignoredCount = m_services.model.ignoredIDs().size(),
-            .selfUpdate = m_services.selfUpdate != nullptr};
+    return {.autonomy = m_services->model.autonomy(),
+            .ignoredCount = m_services->model.ignoredIDs().size(),
+            .selfUpdate = m_services->selfUpdate != nullptr};
 }
 
 SettingsSearch::LiveWords SettingsWindowPresenter::liveWords() const
 {
-    const QuillmossModel &model = m_services.model;
+    const QuillmossModel &model = m_services->model;
     SettingsSearch::LiveWords live;
     for (const AppRecord &record : model.manualOnlyRecords())
         live.manualApps.append(appItem(model, record));
@@ -89,7 +111,7 @@ SettingsSearch::LiveWords SettingsWindowPresenter::liveWords() const
 void SettingsWindowPresenter::changeSections(bool byQuery)
 {
     const bool searching = searchMode();
-    const bool still = m_services.reduceMotion && m_services.reduceMotion();
+    const bool still = m_services->reduceMotion && m_services->reduceMotion();
     const bool animates = byQuery && searching && m_searching && !still;
     m_searching = searching;
     if (animates != m_animatesSections) {
@@ -176,7 +198,7 @@ QStringList SettingsWindowPresenter::sectionIds() const
 QVariantMap SettingsWindowPresenter::sectionInfo() const
 {
     QVariantMap info;
-    const qsizetype ignored = m_services.model.ignoredIDs().size();
+    const qsizetype ignored = m_services->model.ignoredIDs().size();
     for (const SettingsSection &section : shownSections()) {
         info.insert(section.id, QVariantMap{{QStringLiteral("title"), SettingsCatalog::title(section.id, ignored)},
                                             {QStringLiteral("subtitle"), SettingsCatalog::subtitle(section)},
@@ -199,7 +221,7 @@ void SettingsWindowPresenter::storeCollapsed(const QString &id, bool collapsed)
     else
         sections.remove(id);
     m_state->setCollapsedSections(std::move(sections));
-    m_services.defaults.setBool(QString::fromUtf16(collapsedSectionKeyPrefix) + id, collapsed);
+    m_services->defaults.setBool(QString::fromUtf16(collapsedSectionKeyPrefix) + id, collapsed);
 }
 
 void SettingsWindowPresenter::revealFocusedSection()
@@ -216,7 +238,7 @@ void SettingsWindowPresenter::revealFocusedSection()
 void SettingsWindowPresenter::scrollLater(const QString &id)
 {
     QPointer<SettingsWindowPresenter> self(this);
-    Clock *clock = &m_services.clock;
+    Clock *clock = &m_services->clock;
     // Holds the window weakly: one closed meanwhile scrolls nothing.
     m_scroll = TaskHandle::start([self, clock, id](CancelToken cancel) -> QCoro::Task<void> {
         co_await clock->sleepFor(scrollDelay, cancel);
@@ -224,7 +246,7 @@ void SettingsWindowPresenter::scrollLater(const QString &id)
             co_return;
         for (const SettingsSection &section : self->shownSections()) {
             if (section.id == id) {
-                const bool still = self->m_services.reduceMotion && self->m_services.reduceMotion();
+                const bool still = self->m_services->reduceMotion && self->m_services->reduceMotion();
                 Q_EMIT self->scrollRequested(id, !still);
                 co_return;
             }
@@ -240,7 +262,7 @@ void SettingsWindowPresenter::followSearchText()
         return;
     }
     QPointer<SettingsWindowPresenter> self(this);
-    Clock *clock = &m_services.clock;
+    Clock *clock = &m_services->clock;
     m_debounce = TaskHandle::start([self, clock](CancelToken cancel) -> QCoro::Task<void> {
         co_await clock->sleepFor(debounce, cancel);
         if (cancel.stop_requested() || !self)
@@ -272,7 +294,7 @@ void SettingsWindowPresenter::openWhatsNew()
 
 QString SettingsWindowPresenter::autonomy() const
 {
-    return rawValue(m_services.model.autonomy());
+    return rawValue(m_services->model.autonomy());
 }
 
 QVariantList SettingsWindowPresenter::autonomyRows() const
@@ -295,7 +317,7 @@ QVariantList SettingsWindowPresenter::autonomyRows() const
 void SettingsWindowPresenter::chooseAutonomy(const QString &raw)
 {
     if (const std::optional<AutonomyLevel> level = fromRawValue<AutonomyLevel>(raw))
-        m_services.model.setAutonomy(*level);
+        m_services->model.setAutonomy(*level);
 }
 
 void SettingsWindowPresenter::becameActive()

@@ -1,9 +1,17 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "core/TaskHandle.h"
+#include "model/QuillmossModel.h"
+#include "platform/AppActivation.h"
+#include "platform/UrlOpener.h"
+#include "platform/UserDefaults.h"
 #include "scan/NotificationPermissionFlow.h"
 #include "scan/Notifier.h"
 #include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/Foundation.h"
+#include "ui/foundation/QmlPresenter.h"
+#include "ui/settings/SelfUpdateControls.h"
 #include "ui/settings/SettingsCatalog.h"
 #include "ui/settings/SettingsSearch.h"
 
@@ -13,29 +21,35 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace quillmoss {
 
-class AppActivation;
-class Clock;
-class QuillmossModel;
-class SelfUpdateControls;
 class SettingsState;
 class PermissionRowsPresenter;
-class UrlOpener;
-class UserDefaults;
 
 // The Settings window around its settings: which blocks show (by tab, or by the search across
 // every tab), their collapse states, the debounced query, revealing a block another part of the
 // app names, the automatic-update level rows, the return from System Settings and the
-// notification permission. Made with the window's content and dropped with it. Main thread.
-class SettingsWindowPresenter final : public QObject
+// notification permission. Declared with the window's content and dropped with it. Main thread.
+class SettingsWindowPresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
+    Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
+    // As the services below say; where Reduce Motion is read: none, never reduced.
+    Q_PROPERTY(quillmoss::Notifier *notifier MEMBER m_notifier)
+    Q_PROPERTY(quillmoss::AppActivation *activation MEMBER m_activation)
+    Q_PROPERTY(quillmoss::SelfUpdateControls *selfUpdate MEMBER m_selfUpdate)
+    Q_PROPERTY(quillmoss::UrlOpener *urls MEMBER m_urls)
+    Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation)
     Q_PROPERTY(QObject *state READ stateObject CONSTANT)
     Q_PROPERTY(QStringList sectionIds READ sectionIds CONSTANT)
     Q_PROPERTY(QVariantMap sectionInfo READ sectionInfo NOTIFY sectionsChanged)
@@ -73,6 +87,9 @@ public:
         UrlOpener *urls = nullptr;
     };
 
+    // For QML, which sets the stores and the rest and then starts it.
+    explicit SettingsWindowPresenter(QObject *parent = nullptr);
+    // Started at once.
     explicit SettingsWindowPresenter(Services services, QObject *parent = nullptr);
     ~SettingsWindowPresenter() override;
 
@@ -117,6 +134,9 @@ Q_SIGNALS:
     // The search field takes the keyboard focus.
     void focusSearchRequested();
 
+protected:
+    void start() override;
+
 private:
     QObject *stateObject() const;
     QStringList sectionIds() const;
@@ -132,8 +152,16 @@ private:
     void storeCollapsed(const QString &id, bool collapsed);
     void scrollLater(const QString &id);
 
-    Services m_services;
-    SettingsState *m_state;
+    QuillmossModel *m_model = nullptr;
+    UserDefaults *m_defaults = nullptr;
+    Clock *m_clock = nullptr;
+    Notifier *m_notifier = nullptr;
+    AppActivation *m_activation = nullptr;
+    SelfUpdateControls *m_selfUpdate = nullptr;
+    UrlOpener *m_urls = nullptr;
+    Foundation *m_foundation = nullptr;
+    std::optional<Services> m_services;
+    SettingsState *m_state = nullptr;
     TaskHandle m_debounce;
     TaskHandle m_scroll;
     NotificationPermissionFlow *m_permission = nullptr;

@@ -20,7 +20,7 @@ Column {
     }
 
     component FieldFace: Rectangle {
-        radius: 12
+        radius: Metrics.radiusField
         color: Palette.surface
         border.width: 1
         border.color: Palette.hairline

@@ -86,7 +86,7 @@ Column {
                     FocusRing {
                         focused: swatch.visualFocus
                         inset: -3
-                        radius: 20
+                        radius: Metrics.radiusPanel
                     }
                 }
             }

@@ -93,7 +93,7 @@ Item {
                         FocusRing {
                             focused: button.visualFocus
                             inset: -3
-                            radius: 12
+                            radius: Metrics.radiusField
                         }
                     }
                     Text {

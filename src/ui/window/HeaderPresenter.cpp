@@ -1,7 +1,10 @@
 #include "ui/window/HeaderPresenter.h"
 
 #include "model/QuillmossModel.h"
-#include "ui/window/SheetViewPresenter.h"
+#include "queue/UpdateQueue.h"
+#include "records/StoreTool.h"
+#include "ui/foundation/AppStoreIcon.h"
+#include "ui/foundation/Foundation.h"
 #include "ui/window/UpdateEligibility.h"
 
 #include <QBuffer>
@@ -22,25 +25,46 @@ bool leftToTheStore(const AppRecord &record, bool storeTool)
 
 } // namespace
 
+HeaderPresenter::HeaderPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 HeaderPresenter::HeaderPresenter(Collaborators collaborators, QObject *parent)
-    : QObject(parent)
-    , m_window(collaborators.window)
-    , m_model(collaborators.model)
+    : QmlPresenter(parent)
+    , m_window(&collaborators.window)
+    , m_model(&collaborators.model)
     , m_updateSelected(std::move(collaborators.updateSelected))
+    , m_findStoreIcon(std::move(collaborators.storeAppIcon))
     , m_storeTool(collaborators.storeTool)
 {
+    startNow();
+}
+
+void HeaderPresenter::start()
+{
+    if (m_queue) {
+        m_updateSelected = [queue = QPointer(m_queue)](const QList<AppRecord> &records) {
+            if (queue)
+                queue->updateSelected(records);
+        };
+        m_storeTool = hasStoreTool();
+        if (m_foundation && m_urlHandlers)
+            m_findStoreIcon = [icons = m_foundation->appIcons(), handlers = m_urlHandlers] {
+                return appStoreAppIcon(icons, *handlers);
+            };
+    }
     for (const auto input :
          {&SheetViewPresenter::tabChanged, &SheetViewPresenter::selectionChanged, &SheetViewPresenter::pageAreaChanged})
-        connect(&m_window, input, this, &HeaderPresenter::changed);
+        connect(m_window, input, this, &HeaderPresenter::changed);
     for (const auto input :
          {&QuillmossModel::phaseChanged, &QuillmossModel::scanProgressChanged, &QuillmossModel::jobsChanged,
           &QuillmossModel::rollbackJobChanged, &QuillmossModel::pendingUpdatesChanged, &QuillmossModel::recordsChanged,
           &QuillmossModel::lastScanChanged, &QuillmossModel::queueProgressChanged})
-        connect(&m_model, input, this, &HeaderPresenter::changed);
-    if (!collaborators.storeAppIcon)
+        connect(m_model, input, this, &HeaderPresenter::changed);
+    if (!m_findStoreIcon)
         return;
-    m_storeIconTask = TaskHandle::start(
-        [self = QPointer(this), find = std::move(collaborators.storeAppIcon)](CancelToken cancel) -> QCoro::Task<void> {
+    m_storeIconTask =
+        TaskHandle::start([self = QPointer(this), find = m_findStoreIcon](CancelToken cancel) -> QCoro::Task<void> {
             const std::optional<QImage> icon = co_await find();
             if (icon && self && !cancel.stop_requested())
                 self->setStoreIcon(*icon);
@@ -66,12 +90,12 @@ void HeaderPresenter::setStoreIcon(const QImage &icon)
 
 QList<AppRecord> HeaderPresenter::installableUpdates() const
 {
-    return UpdateEligibility::installableUpdates(m_model.pendingUpdates(), m_model.jobs(), m_storeTool);
+    return UpdateEligibility::installableUpdates(m_model->pendingUpdates(), m_model->jobs(), m_storeTool);
 }
 
 bool HeaderPresenter::storeOnlyUpdates() const
 {
-    const QList<AppRecord> pending = m_model.pendingUpdates();
+    const QList<AppRecord> pending = m_model->pendingUpdates();
     if (pending.isEmpty() || !installableUpdates().isEmpty())
         return false;
     return std::all_of(pending.cbegin(), pending.cend(),
@@ -80,11 +104,11 @@ bool HeaderPresenter::storeOnlyUpdates() const
 
 QList<AppRecord> HeaderPresenter::updateTargets() const
 {
-    const QList<AppRecord> pending = m_model.pendingUpdates();
+    const QList<AppRecord> pending = m_model->pendingUpdates();
     if (storeOnlyUpdates())
         return pending;
     QList<AppRecord> targets;
-    const IdSet &selection = m_window.selection();
+    const IdSet &selection = m_window->selection();
     for (const AppRecord &record : installableUpdates())
         if (selection.contains(record.id()))
             targets.append(record);
@@ -96,37 +120,37 @@ QList<AppRecord> HeaderPresenter::updateTargets() const
 
 bool HeaderPresenter::onUpdates() const
 {
-    return m_window.tab() == SheetTab::Updates;
+    return m_window->tab() == SheetTab::Updates;
 }
 
 bool HeaderPresenter::showsStopAll() const
 {
-    const QList<UpdateJob> &jobs = m_model.jobs();
+    const QList<UpdateJob> &jobs = m_model->jobs();
     if (!onUpdates() || jobs.size() < 2)
         return false;
     return std::any_of(jobs.cbegin(), jobs.cend(),
-                       [this](const UpdateJob &job) { return m_model.services().canCancel(job.id); });
+                       [this](const UpdateJob &job) { return m_model->services().canCancel(job.id); });
 }
 
 bool HeaderPresenter::updating() const
 {
-    return onUpdates() && m_model.isBusy() && updateTargets().isEmpty();
+    return onUpdates() && m_model->isBusy() && updateTargets().isEmpty();
 }
 
 bool HeaderPresenter::showsUpdateButton() const
 {
-    return onUpdates() && !m_window.showsFirstScan() && !m_model.rollbackJob()
+    return onUpdates() && !m_window->showsFirstScan() && !m_model->rollbackJob()
            && (!installableUpdates().isEmpty() || storeOnlyUpdates());
 }
 
 QString HeaderPresenter::stamp() const
 {
-    return m_model.lastCheckText();
+    return m_model->lastCheckText();
 }
 
 bool HeaderPresenter::scanning() const
 {
-    return m_model.phase() == QuillmossModel::Phase::scanning;
+    return m_model->phase() == QuillmossModel::Phase::scanning;
 }
 
 QString HeaderPresenter::busyLabel() const
@@ -136,7 +160,7 @@ QString HeaderPresenter::busyLabel() const
 
 std::optional<double> HeaderPresenter::scanProgress() const
 {
-    const ProgressPair progress = m_model.scanProgress();
+    const ProgressPair progress = m_model->scanProgress();
     if (progress.total < 1)
         return std::nullopt;
     return static_cast<double>(progress.done) / progress.total;
@@ -150,18 +174,18 @@ QVariant HeaderPresenter::scanProgressValue() const
 
 QString HeaderPresenter::updatingTitle() const
 {
-    const auto count = static_cast<qlonglong>(m_model.jobs().size());
+    const auto count = static_cast<qlonglong>(m_model->jobs().size());
     if (count == 1)
         return QCoreApplication::translate("Quillmoss", "Updating");
-    const QLocale locale = m_model.appLocale();
-    const qlonglong current = std::min<qlonglong>(m_model.finishedJobCount() + 1, count);
+    const QLocale locale = m_model->appLocale();
+    const qlonglong current = std::min<qlonglong>(m_model->finishedJobCount() + 1, count);
     return QCoreApplication::translate("Quillmoss", "Updating %1 of %2")
         .arg(locale.toString(current), locale.toString(count));
 }
 
 double HeaderPresenter::queueProgress() const
 {
-    return m_model.queueProgress();
+    return m_model->queueProgress();
 }
 
 QString HeaderPresenter::updateButtonTitle() const
@@ -170,11 +194,11 @@ QString HeaderPresenter::updateButtonTitle() const
         return QCoreApplication::translate("Quillmoss", "Open the App Store");
     const qsizetype targets = updateTargets().size();
     const qsizetype installable = installableUpdates().size();
-    if (targets == installable && installable == m_model.pendingUpdates().size())
+    if (targets == installable && installable == m_model->pendingUpdates().size())
         return QCoreApplication::translate("Quillmoss", "Update all");
     if (targets > 0)
         return QCoreApplication::translate("Quillmoss", "Update %1")
-            .arg(m_model.appLocale().toString(static_cast<qlonglong>(targets)));
+            .arg(m_model->appLocale().toString(static_cast<qlonglong>(targets)));
     return QCoreApplication::translate("Quillmoss", "Select apps to update");
 }
 
@@ -196,12 +220,12 @@ void HeaderPresenter::runUpdateButton()
 
 void HeaderPresenter::stopAll()
 {
-    m_model.cancelAllUpdates();
+    m_model->cancelAllUpdates();
 }
 
 void HeaderPresenter::rescan()
 {
-    m_model.requestFreshScan();
+    m_model->requestFreshScan();
 }
 
 } // namespace quillmoss

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "core/TaskHandle.h"
+#include "platform/UrlHandlers.h"
 #include "records/AppRecord.h"
+#include "ui/foundation/Foundation.h"
+#include "ui/foundation/QmlPresenter.h"
+#include "ui/window/SheetViewPresenter.h"
 
 #include <QImage>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -15,15 +19,19 @@
 
 namespace quillmoss {
 
-class QuillmossModel;
-class SheetViewPresenter;
-
 // The controls at the end of the Apps and Updates pages' headline: when the last scan ran and a
 // rescan, and on Updates the update button, the updating pill that stands in for it while jobs
 // run, and "Stop all". It keeps nothing: every answer is read afresh from the window and model.
-class HeaderPresenter final : public QObject
+class HeaderPresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::SheetViewPresenter *window MEMBER m_window REQUIRED)
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::UpdateQueue *queue MEMBER m_queue REQUIRED)
+    // The App Store's icon is looked up through both; without either the button goes without it.
+    Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation)
+    Q_PROPERTY(quillmoss::UrlHandlers *urlHandlers MEMBER m_urlHandlers)
     Q_PROPERTY(bool showsRescan READ showsRescan NOTIFY changed)
     Q_PROPERTY(QString stamp READ stamp NOTIFY changed)
     Q_PROPERTY(bool scanning READ scanning NOTIFY changed)
@@ -55,6 +63,10 @@ public:
         std::function<QCoro::Task<std::optional<QImage>>()> storeAppIcon = {};
     };
 
+    // For QML, which sets the window, the model and the queue and then starts it; whether the
+    // store tool ships is the program's own answer.
+    explicit HeaderPresenter(QObject *parent = nullptr);
+    // Started at once.
     explicit HeaderPresenter(Collaborators collaborators, QObject *parent = nullptr);
     ~HeaderPresenter() override;
 
@@ -87,16 +99,24 @@ Q_SIGNALS:
     void changed();
     void storeIconChanged();
 
+protected:
+    void start() override;
+    QmlPresenter *builtOver() const override { return m_window; }
+
 private:
     QVariant scanProgressValue() const;
     // The pill and the button share one slot.
     bool showsUpdateButtonNow() const { return showsUpdateButton() && !updating(); }
     bool onUpdates() const;
 
-    SheetViewPresenter &m_window;
-    QuillmossModel &m_model;
+    SheetViewPresenter *m_window = nullptr;
+    QuillmossModel *m_model = nullptr;
+    UpdateQueue *m_queue = nullptr;
+    Foundation *m_foundation = nullptr;
+    UrlHandlers *m_urlHandlers = nullptr;
     std::function<void(const QList<AppRecord> &)> m_updateSelected;
-    bool m_storeTool;
+    std::function<QCoro::Task<std::optional<QImage>>()> m_findStoreIcon;
+    bool m_storeTool = false;
     QString m_storeIcon;
     TaskHandle m_storeIconTask;
 };

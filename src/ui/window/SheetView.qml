@@ -17,15 +17,14 @@ import "PageList.js" as PageList
 // model's questions.
 // Every rule is the presenter's; this lays it out and reports clicks, scrolling and whether the
 // window is on screen.
-//   presenter            the window's SheetViewPresenter, made for this view
+//   presenter            the window's SheetViewPresenter, started
 //   sidebarPresenter, headerPresenter, statusLinePresenter
 //                        the presenters of the sidebar, the header bar and the status pill,
-//                        made with it; a part whose presenter is null is left out
+//                        started; a part whose presenter is null is left out
 //   updater              the program's own updater, or null where none runs
-//   pageHost             the app's host of the window; without it every page is a placeholder
-//                        and no toast shows
 //   context              what the window is built over (the app's MainWindowContext), which the
-//                        pages' and sheets' presenters are declared over; null leaves them out
+//                        pages' and sheets' presenters are declared over; null leaves every page
+//                        a placeholder and opens no sheet
 Item {
     id: root
 
@@ -34,10 +33,9 @@ Item {
     property QtObject headerPresenter: null
     property QtObject statusLinePresenter: null
     property QtObject updater: null
-    property QtObject pageHost: null
     property QtObject context: null
     // The pages are built over the context; their presenters read its foundation as well.
-    readonly property bool buildsPages: pageHost !== null && context !== null
+    readonly property bool buildsPages: context !== null
     readonly property bool pagesHaveFoundation: context !== null && context.foundation !== null
     readonly property bool showsUpdatesPage: buildsPages && presenter.tab === SheetTab.Updates
     readonly property bool showsAppsPage: buildsPages && presenter.tab === SheetTab.Apps

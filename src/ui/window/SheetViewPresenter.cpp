@@ -1,11 +1,15 @@
 #include "ui/window/SheetViewPresenter.h"
 
 #include "core/Clock.h"
+#include "core/NotificationHub.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "move/MoveCenter.h"
 #include "platform/UserDefaults.h"
 #include "tools/ToolCenter.h"
+#include "ui/foundation/AppShell.h"
+#include "ui/foundation/Foundation.h"
+#include "ui/foundation/Motion.h"
 #include "ui/window/HighlightSequencer.h"
 #include "ui/window/QuestionPresenter.h"
 #include "ui/window/ShortcutCenter.h"
@@ -37,29 +41,56 @@ QStringList sortedList(const IdSet &ids)
 
 } // namespace
 
-SheetViewPresenter::SheetViewPresenter(Collaborators collaborators, QObject *parent)
+SheetViewPresenter::SheetViewPresenter(QObject *parent)
     : PageNavigator(parent)
-    , m_model(collaborators.model)
-    , m_queue(collaborators.queue)
-    , m_shortcuts(collaborators.shortcuts)
-    , m_tools(collaborators.tools)
-    , m_move(collaborators.move)
-    , m_history(collaborators.history)
-    , m_dockTile(collaborators.dockTile)
-    , m_defaults(collaborators.defaults)
-    , m_clock(collaborators.clock)
-    , m_shell(std::move(collaborators.shell))
     , m_updatePort([this] { return m_selection; }, [this](const IdSet &ids) { setSelection(ids); })
     , m_ignorePort([this] { return m_ignoreSelection; }, [this](const IdSet &ids) { setIgnoreSelection(ids); })
+{}
+
+SheetViewPresenter::SheetViewPresenter(Collaborators collaborators, QObject *parent)
+    : SheetViewPresenter(parent)
 {
+    m_model = &collaborators.model;
+    m_queue = &collaborators.queue;
+    m_shortcuts = &collaborators.shortcuts;
+    m_tools = &collaborators.tools;
+    m_move = &collaborators.move;
+    m_history = &collaborators.history;
+    m_dockTile = &collaborators.dockTile;
+    m_defaults = &collaborators.defaults;
+    m_clock = &collaborators.clock;
+    m_shell = std::move(collaborators.shell);
+    startNow();
+}
+
+SheetViewPresenter::Shell SheetViewPresenter::shellOf(AppShell *shell, NotificationHub *notices, Foundation *foundation)
+{
+    return {
+        .whatsNewDue = [shell] { return shell->whatsNewDue(); },
+        .markWhatsNewSeen = [shell] { shell->markWhatsNewSeen(); },
+        .handOverOpenSettings = [shell] { shell->handOverOpenSettings(); },
+        .openSettings = [shell] { shell->openSettings(); },
+        .post = [notices](const QString &name) { notices->post(name); },
+        .observe = [notices](const QString &name, QObject *context,
+                             std::function<void()> observer) { notices->observe(name, context, std::move(observer)); },
+        .reduceMotion = [foundation =
+                             QPointer(foundation)] { return foundation && foundation->motion().reduceMotion(); },
+        .screenHeight = [shell] { return shell->screenHeight(); },
+    };
+}
+
+void SheetViewPresenter::start()
+{
+    if (!m_shell.whatsNewDue)
+        m_shell = shellOf(m_appShell, m_notices, m_foundation);
     connect(this, &SheetViewPresenter::selectionChanged, &m_updatePort, &SelectionPort::changed);
     connect(this, &SheetViewPresenter::ignoreSelectionChanged, &m_ignorePort, &SelectionPort::changed);
-    m_sidebarCollapsed = m_defaults.boolValue(sidebarCollapsedKey).value_or(false);
-    m_backupsPageSeen = m_defaults.boolValue(backupsPageSeenKey).value_or(false);
+    m_sidebarCollapsed = m_defaults->boolValue(sidebarCollapsedKey).value_or(false);
+    m_backupsPageSeen = m_defaults->boolValue(backupsPageSeenKey).value_or(false);
     m_highlights = new HighlightSequencer(
-        m_model, m_clock, [reduce = m_shell.reduceMotion] { return reduce && reduce(); }, this);
+        *m_model, *m_clock, [reduce = m_shell.reduceMotion] { return reduce && reduce(); }, this);
     connect(m_highlights, &HighlightSequencer::scrollRequested, this, &SheetViewPresenter::scrollRequested);
-    m_questions = new QuestionPresenter(m_model, m_queue, this);
+    m_questions = new QuestionPresenter(*m_model, *m_queue, this);
     connectModel();
     connectStores();
     if (m_shell.observe)
@@ -87,7 +118,7 @@ double SheetViewPresenter::quantizedProgress(double progress)
 
 void SheetViewPresenter::connectModel()
 {
-    QuillmossModel *model = &m_model;
+    QuillmossModel *model = m_model;
     connect(model, &QuillmossModel::pendingUpdatesChanged, this, &SheetViewPresenter::pendingUpdatesChanged);
     connect(model, &QuillmossModel::jobsChanged, this, &SheetViewPresenter::refreshDock);
     connect(model, &QuillmossModel::pendingPageChanged, this, &SheetViewPresenter::showRequestedPage);
@@ -102,19 +133,19 @@ void SheetViewPresenter::connectModel()
           &QuillmossModel::resultSharingAskedChanged, &QuillmossModel::shareUpdateResultsChanged,
           &QuillmossModel::jobsChanged, &QuillmossModel::ignoredIDsChanged, &QuillmossModel::reportingRecordChanged})
         connect(model, input, this, &SheetViewPresenter::refreshPageArea);
-    connect(&m_history, &HistoryStore::entriesChanged, this, &SheetViewPresenter::refreshPageArea);
+    connect(m_history, &HistoryStore::entriesChanged, this, &SheetViewPresenter::refreshPageArea);
 }
 
 void SheetViewPresenter::connectStores()
 {
-    connect(&m_shortcuts, &ShortcutCenter::actionIDChanged, this, &SheetViewPresenter::actionAnnounced);
+    connect(m_shortcuts, &ShortcutCenter::actionIDChanged, this, &SheetViewPresenter::actionAnnounced);
     for (const auto input : {&MoveCenter::isRunningChanged, &MoveCenter::statesChanged}) {
-        connect(&m_move, input, this, &SheetViewPresenter::refreshDock);
-        connect(&m_move, input, this, &SheetViewPresenter::refreshPageArea);
+        connect(m_move, input, this, &SheetViewPresenter::refreshDock);
+        connect(m_move, input, this, &SheetViewPresenter::refreshPageArea);
     }
     for (const auto input :
          {&MoveCenter::pendingChanged, &MoveCenter::isPresentedChanged, &MoveCenter::isFinishedChanged})
-        connect(&m_move, input, this, &SheetViewPresenter::refreshPageArea);
+        connect(m_move, input, this, &SheetViewPresenter::refreshPageArea);
 }
 
 void SheetViewPresenter::setTab(SheetTab tab)
@@ -154,7 +185,7 @@ void SheetViewPresenter::setDetail(const std::optional<AppRecord> &record)
 
 void SheetViewPresenter::showDetailOfId(const QString &appId)
 {
-    for (const AppRecord &record : m_model.records()) {
+    for (const AppRecord &record : m_model->records()) {
         if (record.id() == appId) {
             setDetail(record);
             return;
@@ -174,12 +205,7 @@ QStringList SheetViewPresenter::ignoreSelectionList() const
 
 QString SheetViewPresenter::detailName() const
 {
-    return m_detail ? m_model.displayName(m_detail->app) : QString();
-}
-
-QObject *SheetViewPresenter::shortcutsObject() const
-{
-    return &m_shortcuts;
+    return m_detail ? m_model->displayName(m_detail->app) : QString();
 }
 
 QObject *SheetViewPresenter::questionsObject() const
@@ -202,7 +228,7 @@ void SheetViewPresenter::setSidebarCollapsed(bool collapsed)
     if (collapsed == m_sidebarCollapsed)
         return;
     m_sidebarCollapsed = collapsed;
-    m_defaults.setBool(sidebarCollapsedKey, collapsed);
+    m_defaults->setBool(sidebarCollapsedKey, collapsed);
     Q_EMIT sidebarCollapsedChanged();
 }
 
@@ -230,7 +256,7 @@ void SheetViewPresenter::appeared()
     preselectUpdates();
     if (m_shell.handOverOpenSettings)
         m_shell.handOverOpenSettings();
-    ToolCenter *tools = &m_tools;
+    ToolCenter *tools = m_tools;
     m_toolCheck =
         TaskHandle::start([tools](CancelToken) -> QCoro::Task<void> { co_await tools->checkIfStale(toolsMaxAge); });
     performPendingShowUpdates();
@@ -242,11 +268,11 @@ void SheetViewPresenter::appeared()
 void SheetViewPresenter::preselectUpdates()
 {
     QString key;
-    for (const AppRecord &record : m_model.pendingUpdates())
+    for (const AppRecord &record : m_model->pendingUpdates())
         key += record.id();
     m_preselectKey = key;
     IdSet ids;
-    for (const AppRecord &record : UpdateEligibility::installableUpdates(m_model.pendingUpdates(), m_model.jobs()))
+    for (const AppRecord &record : UpdateEligibility::installableUpdates(m_model->pendingUpdates(), m_model->jobs()))
         ids.insert(record.id());
     setSelection(ids);
 }
@@ -257,7 +283,7 @@ void SheetViewPresenter::pendingUpdatesChanged()
     if (!m_onScreen)
         return;
     QString key;
-    for (const AppRecord &record : m_model.pendingUpdates())
+    for (const AppRecord &record : m_model->pendingUpdates())
         key += record.id();
     if (key != m_preselectKey)
         preselectUpdates();
@@ -269,7 +295,7 @@ void SheetViewPresenter::presentWhatsNewIfDue()
         return;
     m_whatsNewWait.cancel();
     QPointer<SheetViewPresenter> self(this);
-    Clock *clock = &m_clock;
+    Clock *clock = m_clock;
     m_whatsNewWait = TaskHandle::start([self, clock](CancelToken cancel) -> QCoro::Task<void> {
         // A wait cut short, by the window leaving the screen, still opens the sheet.
         co_await clock->sleepFor(whatsNewDelay, cancel);
@@ -282,23 +308,23 @@ void SheetViewPresenter::presentWhatsNewIfDue()
 // performed through the counter already stays pending and is performed once more here.
 void SheetViewPresenter::performPendingShowUpdates()
 {
-    if (m_shortcuts.pendingAction() != ShortcutAction::showUpdates)
+    if (m_shortcuts->pendingAction() != ShortcutAction::showUpdates)
         return;
     perform(ShortcutAction::showUpdates);
-    m_shortcuts.setPendingAction(std::nullopt);
+    m_shortcuts->setPendingAction(std::nullopt);
 }
 
 void SheetViewPresenter::actionAnnounced()
 {
-    perform(m_shortcuts.pendingAction());
+    perform(m_shortcuts->pendingAction());
 }
 
 std::optional<double> SheetViewPresenter::dockProgress() const
 {
-    if (m_model.isBusy())
-        return quantizedProgress(m_model.queueProgress());
-    if (m_move.isRunning()) {
-        const MoveCenter::Progress progress = m_move.progress();
+    if (m_model->isBusy())
+        return quantizedProgress(m_model->queueProgress());
+    if (m_move->isRunning()) {
+        const MoveCenter::Progress progress = m_move->progress();
         return quantizedProgress(progress.total < 1 ? 0.0 : double(progress.finished) / progress.total);
     }
     return std::nullopt;
@@ -306,7 +332,7 @@ std::optional<double> SheetViewPresenter::dockProgress() const
 
 DockTile::State SheetViewPresenter::dockState() const
 {
-    return {static_cast<int>(m_model.pendingUpdates().size()), dockProgress()};
+    return {static_cast<int>(m_model->pendingUpdates().size()), dockProgress()};
 }
 
 void SheetViewPresenter::refreshDock()
@@ -315,7 +341,7 @@ void SheetViewPresenter::refreshDock()
     if (m_dockShown == state)
         return;
     m_dockShown = state;
-    m_dockTile.update(state.waiting, state.progress);
+    m_dockTile->update(state.waiting, state.progress);
     Q_EMIT dockStateChanged();
 }
 

@@ -1,44 +1,62 @@
 #pragma once
 
+#include "core/Clock.h"
+#include "core/NotificationHub.h"
 #include "core/TaskHandle.h"
+#include "history/HistoryStore.h"
+#include "model/QuillmossModel.h"
 #include "model/SheetTab.h"
+#include "move/MoveCenter.h"
 #include "platform/SettingForms.h"
+#include "platform/UserDefaults.h"
+#include "queue/UpdateQueue.h"
 #include "records/AppRecord.h"
 #include "scan/DockTile.h"
+#include "tools/ToolCenter.h"
+#include "ui/foundation/AppShell.h"
+#include "ui/foundation/Foundation.h"
 #include "ui/pages/PageNavigator.h"
 #include "ui/pages/SelectionPort.h"
 #include "ui/window/ContentLayout.h"
 #include "ui/window/PillLayout.h"
 #include "ui/window/ShortcutAction.h"
+#include "ui/window/ShortcutCenter.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
 
 namespace quillmoss {
 
-class Clock;
 class HighlightSequencer;
-class HistoryStore;
-class MoveCenter;
 class QuestionPresenter;
-class QuillmossModel;
-class ShortcutCenter;
-class ToolCenter;
-class UpdateQueue;
-class UserDefaults;
 
 // The main window's state and rules: the page shown, the two selections, the open detail and
 // the flags; what the page column stacks above the page and floats over it; the Dock tile; the
 // start tasks each appearance runs; and the answers of the cards. The view only lays out what
-// this says and reports clicks, scrolling and whether it is on screen. Main thread; made anew
-// with the window's content, so every value starts afresh.
-class SheetViewPresenter final : public PageNavigator
+// this says and reports clicks, scrolling and whether it is on screen. Main thread; declared
+// anew with the window's content, so every value starts afresh.
+class SheetViewPresenter : public PageNavigator
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::UpdateQueue *queue MEMBER m_queue REQUIRED)
+    Q_PROPERTY(quillmoss::ShortcutCenter *shortcuts MEMBER m_shortcuts NOTIFY shortcutsChanged REQUIRED)
+    Q_PROPERTY(quillmoss::ToolCenter *tools MEMBER m_tools REQUIRED)
+    Q_PROPERTY(quillmoss::MoveCenter *move MEMBER m_move REQUIRED)
+    Q_PROPERTY(quillmoss::HistoryStore *history MEMBER m_history REQUIRED)
+    Q_PROPERTY(quillmoss::DockTile *dockTile MEMBER m_dockTile REQUIRED)
+    Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
+    Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
+    Q_PROPERTY(quillmoss::AppShell *shell MEMBER m_appShell REQUIRED)
+    Q_PROPERTY(quillmoss::NotificationHub *notices MEMBER m_notices REQUIRED)
+    // Where Reduce Motion is read; none: motion is never reduced.
+    Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation)
     Q_PROPERTY(quillmoss::SheetPages::SheetTab tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QStringList selection READ selectionList NOTIFY selectionChanged)
     Q_PROPERTY(QStringList ignoreSelection READ ignoreSelectionList NOTIFY ignoreSelectionChanged)
@@ -70,10 +88,9 @@ class SheetViewPresenter final : public PageNavigator
     Q_PROPERTY(bool showsReport READ showsReport NOTIFY pageAreaChanged)
     Q_PROPERTY(QString reportName READ reportName NOTIFY pageAreaChanged)
     Q_PROPERTY(bool isMoveImportPresented READ isMoveImportPresented WRITE dismissMoveImport NOTIFY pageAreaChanged)
-    // The keyboard's ask for the inventory's search field, until the list takes it.
-    // The toast's store and the window's two questions.
-    Q_PROPERTY(QObject *shortcuts READ shortcutsObject CONSTANT)
+    // The window's two questions.
     Q_PROPERTY(QObject *questions READ questionsObject CONSTANT)
+    // The keyboard's ask for the inventory's search field, until the list takes it.
     Q_PROPERTY(bool searchFocusPending READ searchFocusPending NOTIFY searchFocusPendingChanged)
 
 public:
@@ -95,6 +112,9 @@ public:
         std::function<std::optional<int>()> screenHeight;
     };
 
+    // The same over the app shell and the notices; Reduce Motion from `foundation`, when given.
+    static Shell shellOf(AppShell *shell, NotificationHub *notices, Foundation *foundation);
+
     // Everything but `shell` must outlive it.
     struct Collaborators {
         QuillmossModel &model;
@@ -109,6 +129,9 @@ public:
         Shell shell;
     };
 
+    // For QML, which sets the stores and the shell and then starts it.
+    explicit SheetViewPresenter(QObject *parent = nullptr);
+    // Started at once.
     explicit SheetViewPresenter(Collaborators collaborators, QObject *parent = nullptr);
     ~SheetViewPresenter() override;
 
@@ -215,6 +238,7 @@ public Q_SLOTS:
     bool takeSearchFocus();
 
 Q_SIGNALS:
+    void shortcutsChanged();
     void tabChanged();
     void selectionChanged();
     void ignoreSelectionChanged();
@@ -233,12 +257,14 @@ Q_SIGNALS:
     // The view centres the row of `id` (see HighlightSequencer).
     void scrollRequested(const QString &id, bool animated, double springResponse);
 
+protected:
+    void start() override;
+
 private:
     QStringList selectionList() const;
     QStringList ignoreSelectionList() const;
     bool hasDetail() const { return m_detail.has_value(); }
     QString detailName() const;
-    QObject *shortcutsObject() const;
     QObject *questionsObject() const;
 
     void connectModel();
@@ -261,15 +287,18 @@ private:
     void focusSearch();
     void toast(const QString &message);
 
-    QuillmossModel &m_model;
-    UpdateQueue &m_queue;
-    ShortcutCenter &m_shortcuts;
-    ToolCenter &m_tools;
-    MoveCenter &m_move;
-    HistoryStore &m_history;
-    DockTile &m_dockTile;
-    UserDefaults &m_defaults;
-    Clock &m_clock;
+    QuillmossModel *m_model = nullptr;
+    UpdateQueue *m_queue = nullptr;
+    ShortcutCenter *m_shortcuts = nullptr;
+    ToolCenter *m_tools = nullptr;
+    MoveCenter *m_move = nullptr;
+    HistoryStore *m_history = nullptr;
+    DockTile *m_dockTile = nullptr;
+    UserDefaults *m_defaults = nullptr;
+    Clock *m_clock = nullptr;
+    AppShell *m_appShell = nullptr;
+    NotificationHub *m_notices = nullptr;
+    Foundation *m_foundation = nullptr;
     Shell m_shell;
     HighlightSequencer *m_highlights = nullptr;
     QuestionPresenter *m_questions = nullptr;

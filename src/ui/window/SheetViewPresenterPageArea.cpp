@@ -19,12 +19,12 @@ const QString backupsPageSeenKey = QStringLiteral("backupsPageSeen");
 // signals again, which finds nothing to do.
 void SheetViewPresenter::showRequestedPage()
 {
-    const std::optional<SheetTab> page = m_model.pendingPage();
+    const std::optional<SheetTab> page = m_model->pendingPage();
     if (!page)
         return;
     setDetail(std::nullopt);
     setTab(*page);
-    m_model.setPendingPage(std::nullopt);
+    m_model->setPendingPage(std::nullopt);
 }
 
 // Both pages that pick apps for ignoring share one selection, so a pick never follows the
@@ -34,7 +34,7 @@ void SheetViewPresenter::tabSwitched()
     setIgnoreSelection({});
     if (m_tab == SheetTab::Backups && !m_backupsPageSeen) {
         m_backupsPageSeen = true;
-        m_defaults.setBool(backupsPageSeenKey, true);
+        m_defaults->setBool(backupsPageSeenKey, true);
         Q_EMIT backupsPageSeenChanged();
     }
     if (m_scrolledPastHero) {
@@ -67,35 +67,35 @@ void SheetViewPresenter::refreshPageArea()
 
 bool SheetViewPresenter::showsFirstScan() const
 {
-    return quillmoss::showsFirstScan(m_model);
+    return quillmoss::showsFirstScan(*m_model);
 }
 
 ContentLayout SheetViewPresenter::contentLayout() const
 {
-    const QuillmossModel::OptionalRecord security = m_model.firstSecurityUpdate();
-    return {.permissionBanner = m_model.permissionRecoveryRequested(),
-            .rollback = m_model.rollbackJob().has_value(),
-            .error = m_model.lastError().has_value(),
+    const QuillmossModel::OptionalRecord security = m_model->firstSecurityUpdate();
+    return {.permissionBanner = m_model->permissionRecoveryRequested(),
+            .rollback = m_model->rollbackJob().has_value(),
+            .error = m_model->lastError().has_value(),
             .security = security ? std::optional(security->id()) : std::nullopt,
             .firstScan = showsFirstScan(),
-            .allClear = m_model.pendingUpdates().isEmpty()};
+            .allClear = m_model->pendingUpdates().isEmpty()};
 }
 
 IdSet SheetViewPresenter::toIgnore() const
 {
-    return IdSet(m_ignoreSelection).subtract(m_model.ignoredIDs());
+    return IdSet(m_ignoreSelection).subtract(m_model->ignoredIDs());
 }
 
 IdSet SheetViewPresenter::toRestore() const
 {
-    return IdSet(m_model.ignoredIDs()).intersect(m_ignoreSelection);
+    return IdSet(m_model->ignoredIDs()).intersect(m_ignoreSelection);
 }
 
 PillLayout SheetViewPresenter::pillLayout() const
 {
-    const QuillmossModel::Phase phase = m_model.phase();
+    const QuillmossModel::Phase phase = m_model->phase();
     const bool scanning = phase == QuillmossModel::Phase::firstScan || phase == QuillmossModel::Phase::scanning;
-    return {.working = !m_ignoreSelection.isEmpty() || scanning || m_model.isBusy(),
+    return {.working = !m_ignoreSelection.isEmpty() || scanning || m_model->isBusy(),
             .selecting = !m_ignoreSelection.isEmpty(),
             .ignore = static_cast<int>(toIgnore().size()),
             .restore = static_cast<int>(toRestore().size())};
@@ -103,38 +103,38 @@ PillLayout SheetViewPresenter::pillLayout() const
 
 bool SheetViewPresenter::showsPermissionBanner() const
 {
-    return m_model.permissionRecoveryRequested();
+    return m_model->permissionRecoveryRequested();
 }
 
 bool SheetViewPresenter::showsResultSharingCard() const
 {
-    return m_tab == SheetTab::Updates && m_model.shouldAskToShareResults();
+    return m_tab == SheetTab::Updates && m_model->shouldAskToShareResults();
 }
 
 bool SheetViewPresenter::showsImportCard() const
 {
-    return m_tab == SheetTab::Updates && m_model.macUpdaterOffer().has_value();
+    return m_tab == SheetTab::Updates && m_model->macUpdaterOffer().has_value();
 }
 
 int SheetViewPresenter::importCount() const
 {
-    const QuillmossModel::OptionalPlan &plan = m_model.macUpdaterOffer();
+    const QuillmossModel::OptionalPlan &plan = m_model->macUpdaterOffer();
     return plan ? static_cast<int>(plan->ignore.size() + plan->skip.size()) : 0;
 }
 
 bool SheetViewPresenter::showsRollback() const
 {
-    return m_model.rollbackJob().has_value();
+    return m_model->rollbackJob().has_value();
 }
 
 QString SheetViewPresenter::rollbackAppName() const
 {
-    return m_model.rollbackJob() ? m_model.rollbackJob()->appName : QString();
+    return m_model->rollbackJob() ? m_model->rollbackJob()->appName : QString();
 }
 
 QString SheetViewPresenter::rollbackBundleID() const
 {
-    return m_model.rollbackJob() ? m_model.rollbackJob()->id : QString();
+    return m_model->rollbackJob() ? m_model->rollbackJob()->id : QString();
 }
 
 QString SheetViewPresenter::compactBarTitle() const
@@ -165,103 +165,103 @@ bool SheetViewPresenter::compactBarHasTrailing() const
 // move file is dropped.
 bool SheetViewPresenter::showsMovePill() const
 {
-    return m_move.pending() && !m_move.isPresented() && (m_move.isRunning() || m_move.isFinished());
+    return m_move->pending() && !m_move->isPresented() && (m_move->isRunning() || m_move->isFinished());
 }
 
 bool SheetViewPresenter::showsCompletionToast() const
 {
-    return m_model.completionNotice().has_value();
+    return m_model->completionNotice().has_value();
 }
 
 QString SheetViewPresenter::completionNotice() const
 {
-    return m_model.completionNotice().value_or(QString());
+    return m_model->completionNotice().value_or(QString());
 }
 
 bool SheetViewPresenter::completionHasUndo() const
 {
-    return static_cast<bool>(m_model.completionUndo());
+    return static_cast<bool>(m_model->completionUndo());
 }
 
 bool SheetViewPresenter::showsReport() const
 {
-    return m_model.reportingRecord().has_value();
+    return m_model->reportingRecord().has_value();
 }
 
 QString SheetViewPresenter::reportName() const
 {
-    return m_model.reportingRecord() ? m_model.displayName(m_model.reportingRecord()->app) : QString();
+    return m_model->reportingRecord() ? m_model->displayName(m_model->reportingRecord()->app) : QString();
 }
 
 void SheetViewPresenter::closeReport()
 {
-    m_model.setReportingRecord(std::nullopt);
+    m_model->setReportingRecord(std::nullopt);
 }
 
 bool SheetViewPresenter::isMoveImportPresented() const
 {
-    return m_move.isPresented() && m_move.pending().has_value();
+    return m_move->isPresented() && m_move->pending().has_value();
 }
 
 void SheetViewPresenter::dismissMoveImport(bool presented)
 {
     if (!presented)
-        m_move.dismiss();
+        m_move->dismiss();
 }
 
 void SheetViewPresenter::showUpdate(const QString &id)
 {
     setTab(SheetTab::Updates);
-    m_model.setHighlightedUpdateID(id);
+    m_model->setHighlightedUpdateID(id);
 }
 
 void SheetViewPresenter::dismissPermissionBanner()
 {
-    m_model.setPermissionRecoveryRequested(false);
+    m_model->setPermissionRecoveryRequested(false);
 }
 
 void SheetViewPresenter::openPermissionSetup()
 {
-    m_model.requestPermissionRecovery();
+    m_model->requestPermissionRecovery();
 }
 
 void SheetViewPresenter::answerResultSharing(bool share)
 {
-    m_model.setShareUpdateResults(share);
-    m_model.setResultSharingAsked(true);
+    m_model->setShareUpdateResults(share);
+    m_model->setResultSharingAsked(true);
 }
 
 void SheetViewPresenter::answerMacUpdaterImport(bool bringOver)
 {
     if (!bringOver) {
-        m_model.declineMacUpdaterImport();
+        m_model->declineMacUpdaterImport();
         return;
     }
-    if (const QuillmossModel::OptionalPlan plan = m_model.macUpdaterOffer())
-        m_model.applyMacUpdaterImport(*plan);
+    if (const QuillmossModel::OptionalPlan plan = m_model->macUpdaterOffer())
+        m_model->applyMacUpdaterImport(*plan);
 }
 
 void SheetViewPresenter::undoCompletion()
 {
-    const QuillmossModel::AsyncAction undo = m_model.completionUndo();
-    m_model.dismissCompletionNotice();
+    const QuillmossModel::AsyncAction undo = m_model->completionUndo();
+    m_model->dismissCompletionNotice();
     if (undo)
         TaskHandle::start([undo](CancelToken) -> QCoro::Task<void> { co_await undo(); });
 }
 
 void SheetViewPresenter::dismissCompletion()
 {
-    m_model.dismissCompletionNotice();
+    m_model->dismissCompletionNotice();
 }
 
 void SheetViewPresenter::hoverCompletion(bool inside)
 {
-    m_model.setNoticeHovered(inside);
+    m_model->setNoticeHovered(inside);
 }
 
 QCoro::Task<void> SheetViewPresenter::rescan()
 {
-    co_await m_model.scan(true, false, false);
+    co_await m_model->scan(true, false, false);
 }
 
 void SheetViewPresenter::postFocusSearch()

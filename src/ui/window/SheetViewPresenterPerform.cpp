@@ -19,7 +19,7 @@ void SheetViewPresenter::perform(std::optional<ShortcutAction> action)
     case ShortcutAction::toggleAppearance:
         return toggleAppearance();
     case ShortcutAction::checkUpdates:
-        m_model.requestFreshScan();
+        m_model->requestFreshScan();
         return toast(localizedInAppLanguage("Checking for updates…"));
     case ShortcutAction::refreshInventory: {
         QPointer<SheetViewPresenter> self(this);
@@ -65,8 +65,8 @@ void SheetViewPresenter::perform(std::optional<ShortcutAction> action)
 // From System too: the window cannot tell which way System looks now, so it picks Dark.
 void SheetViewPresenter::toggleAppearance()
 {
-    const bool dark = m_model.appearance() != Appearance::dark;
-    m_model.setAppearance(dark ? Appearance::dark : Appearance::light);
+    const bool dark = m_model->appearance() != Appearance::dark;
+    m_model->setAppearance(dark ? Appearance::dark : Appearance::light);
     toast(localizedInAppLanguage(dark ? "Dark mode enabled" : "Light mode enabled"));
 }
 
@@ -75,15 +75,15 @@ void SheetViewPresenter::toggleAppearance()
 void SheetViewPresenter::updateSelected()
 {
     QList<AppRecord> taken;
-    for (const AppRecord &record : m_model.records()) {
+    for (const AppRecord &record : m_model->records()) {
         if (m_selection.contains(record.id()) && record.update && !record.app.isSetappManaged())
             taken.append(record);
     }
     if (taken.isEmpty()) {
-        m_queue.updateAll();
+        m_queue->updateAll();
         return toast(localizedInAppLanguage("Updating available apps…"));
     }
-    m_queue.updateSelected(taken);
+    m_queue->updateSelected(taken);
     toast(localizedInAppLanguage("Updating %n selected apps…", int(taken.size())));
 }
 
@@ -92,7 +92,7 @@ void SheetViewPresenter::updateSelected()
 void SheetViewPresenter::openSelectedDetails()
 {
     const IdSet &picked = m_tab == SheetTab::Apps ? m_ignoreSelection : m_selection;
-    for (const AppRecord &record : m_model.records()) {
+    for (const AppRecord &record : m_model->records()) {
         if (picked.contains(record.id()))
             return setDetail(record);
     }
@@ -105,23 +105,23 @@ void SheetViewPresenter::toggleSelectedIgnored()
 {
     if (m_ignoreSelection.isEmpty())
         return toast(localizedInAppLanguage("Select an app first"));
-    const IdSet ignored = m_model.ignoredIDs();
+    const IdSet ignored = m_model->ignoredIDs();
     IdSet restore;
     IdSet ignore;
     for (const QString &id : std::as_const(m_ignoreSelection))
         (ignored.contains(id) ? restore : ignore).insert(id);
     if (!restore.isEmpty())
-        m_model.removeIgnored(restore);
+        m_model->removeIgnored(restore);
     setIgnoreSelection({});
     if (!ignore.isEmpty())
-        return m_model.ignoreApps(ignore);
+        return m_model->ignoreApps(ignore);
     toast(localizedInAppLanguage("Apps restored"));
 }
 
 void SheetViewPresenter::selectAllUpdates()
 {
     IdSet ids;
-    for (const AppRecord &record : UpdateEligibility::selectAllUpdates(m_model.pendingUpdates()))
+    for (const AppRecord &record : UpdateEligibility::selectAllUpdates(m_model->pendingUpdates()))
         ids.insert(record.id());
     setSelection(ids);
     if (ids.isEmpty())
@@ -152,7 +152,7 @@ bool SheetViewPresenter::takeSearchFocus()
 
 void SheetViewPresenter::toast(const QString &message)
 {
-    m_shortcuts.showToast(message);
+    m_shortcuts->showToast(message);
 }
 
 } // namespace quillmoss

@@ -3,9 +3,13 @@
 #include "model/QuillmossModel.h"
 #include "platform/UserDefaults.h"
 #include "tools/ToolCenter.h"
-#include "ui/window/SheetViewPresenter.h"
+#include "ui/foundation/AppAppearance.h"
+#include "ui/foundation/AppShell.h"
+#include "ui/foundation/Foundation.h"
+#include "ui/foundation/Motion.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace quillmoss {
 
@@ -31,25 +35,41 @@ QString filterKey(QuillmossModel::AppStatus status)
 
 } // namespace
 
+SidebarPresenter::SidebarPresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 SidebarPresenter::SidebarPresenter(Collaborators collaborators, QObject *parent)
-    : QObject(parent)
-    , m_window(collaborators.window)
-    , m_model(collaborators.model)
-    , m_tools(collaborators.tools)
-    , m_defaults(collaborators.defaults)
+    : QmlPresenter(parent)
+    , m_window(&collaborators.window)
+    , m_model(&collaborators.model)
+    , m_tools(&collaborators.tools)
+    , m_defaults(&collaborators.defaults)
     , m_isDark(std::move(collaborators.isDark))
     , m_reduceMotion(std::move(collaborators.reduceMotion))
     , m_openSettings(std::move(collaborators.openSettings))
 {
+    startNow();
+}
+
+void SidebarPresenter::start()
+{
+    if (m_shell) {
+        const QPointer<Foundation> foundation(m_foundation);
+        m_isDark = [foundation] { return foundation && foundation->appearance().isDark(); };
+        m_reduceMotion = [foundation] { return foundation && foundation->motion().reduceMotion(); };
+        m_openSettings = [shell = m_shell] { shell->openSettings(); };
+    }
+
     for (const auto input : {&QuillmossModel::statusSectionsChanged, &QuillmossModel::pendingUpdatesChanged,
                              &QuillmossModel::ignoredIDsChanged, &QuillmossModel::waitingReturnIDsChanged})
-        connect(&m_model, input, this, &SidebarPresenter::countsChanged);
+        connect(m_model, input, this, &SidebarPresenter::countsChanged);
     for (const auto input : {&ToolCenter::enabledIDsChanged, &ToolCenter::pendingUpdatesChanged})
-        connect(&m_tools, input, this, &SidebarPresenter::countsChanged);
-    connect(&m_window, &SheetViewPresenter::backupsPageSeenChanged, this, &SidebarPresenter::countsChanged);
-    connect(&m_window, &SheetViewPresenter::sidebarCollapsedChanged, this, &SidebarPresenter::collapsedChanged);
+        connect(m_tools, input, this, &SidebarPresenter::countsChanged);
+    connect(m_window, &SheetViewPresenter::backupsPageSeenChanged, this, &SidebarPresenter::countsChanged);
+    connect(m_window, &SheetViewPresenter::sidebarCollapsedChanged, this, &SidebarPresenter::collapsedChanged);
     // Settings writes the filters while the window shows, so the count follows them at once.
-    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
+    connect(m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
         if (key.startsWith(QLatin1String("showInventory")))
             Q_EMIT countsChanged();
     });
@@ -57,13 +77,13 @@ SidebarPresenter::SidebarPresenter(Collaborators collaborators, QObject *parent)
 
 bool SidebarPresenter::shows(const QString &key) const
 {
-    return !key.isEmpty() && m_defaults.boolValue(key).value_or(true);
+    return !key.isEmpty() && m_defaults->boolValue(key).value_or(true);
 }
 
 qint64 SidebarPresenter::appsCount() const
 {
     qint64 count = 0;
-    for (const QuillmossModel::StatusSection &section : m_model.statusSections())
+    for (const QuillmossModel::StatusSection &section : m_model->statusSections())
         if (shows(filterKey(section.status)))
             count += section.records.size();
     return count;
@@ -71,37 +91,37 @@ qint64 SidebarPresenter::appsCount() const
 
 qint64 SidebarPresenter::updatesCount() const
 {
-    return m_model.pendingUpdates().size();
+    return m_model->pendingUpdates().size();
 }
 
 std::optional<qint64> SidebarPresenter::ignoredCount() const
 {
-    const qint64 count = m_model.ignoredIDs().size();
+    const qint64 count = m_model->ignoredIDs().size();
     return count > 0 ? std::optional(count) : std::nullopt;
 }
 
 std::optional<qint64> SidebarPresenter::toolsCount() const
 {
-    if (m_tools.enabledIDs().isEmpty())
+    if (m_tools->enabledIDs().isEmpty())
         return std::nullopt;
-    return m_tools.pendingUpdates().size();
+    return m_tools->pendingUpdates().size();
 }
 
 std::optional<qint64> SidebarPresenter::backupsCount() const
 {
-    const qint64 count = m_model.waitingReturnIDs().size();
+    const qint64 count = m_model->waitingReturnIDs().size();
     return count > 0 ? std::optional(count) : std::nullopt;
 }
 
 QString SidebarPresenter::backupsBadge() const
 {
-    return m_window.backupsPageSeen() ? QString() : QCoreApplication::translate("Quillmoss", "New");
+    return m_window->backupsPageSeen() ? QString() : QCoreApplication::translate("Quillmoss", "New");
 }
 
 QString SidebarPresenter::collapseTitle() const
 {
-    return m_window.sidebarCollapsed() ? QCoreApplication::translate("Quillmoss", "Show sidebar")
-                                       : QCoreApplication::translate("Quillmoss", "Hide sidebar");
+    return m_window->sidebarCollapsed() ? QCoreApplication::translate("Quillmoss", "Show sidebar")
+                                        : QCoreApplication::translate("Quillmoss", "Hide sidebar");
 }
 
 QVariant SidebarPresenter::valueOf(std::optional<qint64> count)
@@ -111,7 +131,7 @@ QVariant SidebarPresenter::valueOf(std::optional<qint64> count)
 
 void SidebarPresenter::toggleCollapsed()
 {
-    m_window.setSidebarCollapsed(!m_window.sidebarCollapsed());
+    m_window->setSidebarCollapsed(!m_window->sidebarCollapsed());
 }
 
 void SidebarPresenter::openSettings()
@@ -124,7 +144,7 @@ void SidebarPresenter::turnMark()
 {
     const Appearance target = m_isDark && m_isDark() ? Appearance::light : Appearance::dark;
     if (m_reduceMotion && m_reduceMotion()) {
-        m_model.setAppearance(target);
+        m_model->setAppearance(target);
         return;
     }
     if (m_markTurn != 0)
@@ -137,7 +157,7 @@ void SidebarPresenter::markRaised()
 {
     if (m_markTurn != 90)
         return;
-    m_model.setAppearance(m_target);
+    m_model->setAppearance(m_target);
     setMark(360, false);
 }
 

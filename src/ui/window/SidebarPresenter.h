@@ -1,28 +1,35 @@
 #pragma once
 
 #include "records/SettingsEnums.h"
+#include "ui/foundation/AppShell.h"
+#include "ui/foundation/Foundation.h"
+#include "ui/foundation/QmlPresenter.h"
+#include "ui/window/SheetViewPresenter.h"
 
-#include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
 
 namespace quillmoss {
 
-class QuillmossModel;
-class SheetViewPresenter;
-class ToolCenter;
-class UserDefaults;
-
 // The window's leading column: the counts and badges of its page entries, the footer, and the
 // mark whose click turns it edge-on, switches the appearance while it is edge-on and lets it
 // settle. The view animates each phase and reports when the first is over, so the appearance
 // never changes while the mark faces the user.
-class SidebarPresenter final : public QObject
+class SidebarPresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::SheetViewPresenter *window MEMBER m_window REQUIRED)
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::ToolCenter *tools MEMBER m_tools REQUIRED)
+    Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
+    Q_PROPERTY(quillmoss::AppShell *shell MEMBER m_shell REQUIRED)
+    // Where the appearance and Reduce Motion are read; none: light, and motion never reduced.
+    Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation)
     // Undefined for no count.
     Q_PROPERTY(QVariant appsCount READ appsCountValue NOTIFY countsChanged)
     Q_PROPERTY(QVariant updatesCount READ updatesCountValue NOTIFY countsChanged)
@@ -47,6 +54,9 @@ public:
         std::function<void()> openSettings = {};
     };
 
+    // For QML, which sets the stores and the shell and then starts it.
+    explicit SidebarPresenter(QObject *parent = nullptr);
+    // Started at once.
     explicit SidebarPresenter(Collaborators collaborators, QObject *parent = nullptr);
 
     qint64 appsCount() const;
@@ -75,6 +85,10 @@ Q_SIGNALS:
     void collapsedChanged();
     void markChanged();
 
+protected:
+    void start() override;
+    QmlPresenter *builtOver() const override { return m_window; }
+
 private:
     static QVariant valueOf(std::optional<qint64> count);
     QVariant appsCountValue() const { return appsCount(); }
@@ -85,10 +99,12 @@ private:
     bool shows(const QString &key) const;
     void setMark(double turn, bool lifted);
 
-    SheetViewPresenter &m_window;
-    QuillmossModel &m_model;
-    ToolCenter &m_tools;
-    UserDefaults &m_defaults;
+    SheetViewPresenter *m_window = nullptr;
+    QuillmossModel *m_model = nullptr;
+    ToolCenter *m_tools = nullptr;
+    UserDefaults *m_defaults = nullptr;
+    AppShell *m_shell = nullptr;
+    Foundation *m_foundation = nullptr;
     std::function<bool()> m_isDark;
     std::function<bool()> m_reduceMotion;
     std::function<void()> m_openSettings;

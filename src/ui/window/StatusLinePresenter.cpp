@@ -2,55 +2,66 @@
 
 #include "model/QuillmossModel.h"
 #include "platform/UserDefaults.h"
-#include "ui/window/SheetViewPresenter.h"
+#include "ui/foundation/AppShell.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 
 namespace quillmoss {
 
+StatusLinePresenter::StatusLinePresenter(QObject *parent)
+    : QmlPresenter(parent)
+{}
+
 StatusLinePresenter::StatusLinePresenter(SheetViewPresenter &window, QuillmossModel &model, UserDefaults &defaults,
                                          std::function<void()> openSettings, QObject *parent)
-    : QObject(parent)
-    , m_window(window)
-    , m_model(model)
-    , m_defaults(defaults)
+    : QmlPresenter(parent)
+    , m_window(&window)
+    , m_model(&model)
+    , m_defaults(&defaults)
     , m_openSettings(std::move(openSettings))
 {
+    startNow();
+}
+
+void StatusLinePresenter::start()
+{
+    if (m_shell)
+        m_openSettings = [shell = m_shell] { shell->openSettings(); };
     for (const auto input : {&SheetViewPresenter::tabChanged, &SheetViewPresenter::ignoreSelectionChanged,
                              &SheetViewPresenter::pageAreaChanged})
-        connect(&window, input, this, &StatusLinePresenter::changed);
+        connect(m_window, input, this, &StatusLinePresenter::changed);
     for (const auto input :
          {&QuillmossModel::phaseChanged, &QuillmossModel::isBusyChanged, &QuillmossModel::jobsChanged,
           &QuillmossModel::summaryChanged, &QuillmossModel::recordsChanged, &QuillmossModel::ignoredIDsChanged,
           &QuillmossModel::scanIntervalChanged})
-        connect(&model, input, this, &StatusLinePresenter::changed);
+        connect(m_model, input, this, &StatusLinePresenter::changed);
 }
 
 bool StatusLinePresenter::shown() const
 {
-    return m_window.pillLayout().working;
+    return m_window->pillLayout().working;
 }
 
 bool StatusLinePresenter::selecting() const
 {
-    return !m_window.ignoreSelection().isEmpty();
+    return !m_window->ignoreSelection().isEmpty();
 }
 
 QString StatusLinePresenter::selectedText() const
 {
     return QCoreApplication::translate("Quillmoss", "%1 selected")
-        .arg(m_model.appLocale().toString(static_cast<qlonglong>(m_window.ignoreSelection().size())));
+        .arg(m_model->appLocale().toString(static_cast<qlonglong>(m_window->ignoreSelection().size())));
 }
 
 QString StatusLinePresenter::scannedText() const
 {
-    const QLocale locale = m_model.appLocale();
-    const qint64 scanned = m_model.summary() ? m_model.summary()->totalScanned : m_model.records().size();
+    const QLocale locale = m_model->appLocale();
+    const qint64 scanned = m_model->summary() ? m_model->summary()->totalScanned : m_model->records().size();
     const QString apps = QCoreApplication::translate("Quillmoss", "%1 apps scanned")
                              .arg(locale.toString(static_cast<qlonglong>(scanned)));
     // The ignored count follows the list itself, so it changes before the next scan does.
-    const auto ignored = static_cast<qlonglong>(m_model.ignoredIDs().size());
+    const auto ignored = static_cast<qlonglong>(m_model->ignoredIDs().size());
     if (ignored == 0)
         return apps;
     return apps + QStringLiteral(" \u00B7 ")
@@ -59,14 +70,14 @@ QString StatusLinePresenter::scannedText() const
 
 bool StatusLinePresenter::appsActive() const
 {
-    return m_window.tab() == SheetTab::Apps;
+    return m_window->tab() == SheetTab::Apps;
 }
 
 QString StatusLinePresenter::scanText() const
 {
-    if (m_model.isBusy())
+    if (m_model->isBusy())
         return QCoreApplication::translate("Quillmoss", "Installing updates");
-    switch (m_model.scanInterval()) {
+    switch (m_model->scanInterval()) {
     case ScanInterval::hourly:
         return QCoreApplication::translate("Quillmoss", "Scanning every hour");
     case ScanInterval::sixHours:
@@ -81,53 +92,53 @@ QString StatusLinePresenter::scanText() const
 
 QString StatusLinePresenter::stopIgnoringTitle() const
 {
-    const auto count = static_cast<qlonglong>(m_window.toRestore().size());
+    const auto count = static_cast<qlonglong>(m_window->toRestore().size());
     if (count == 0)
         return {};
-    return QCoreApplication::translate("Quillmoss", "Stop ignoring %1").arg(m_model.appLocale().toString(count));
+    return QCoreApplication::translate("Quillmoss", "Stop ignoring %1").arg(m_model->appLocale().toString(count));
 }
 
 QString StatusLinePresenter::ignoreTitle() const
 {
-    const auto count = static_cast<qlonglong>(m_window.toIgnore().size());
+    const auto count = static_cast<qlonglong>(m_window->toIgnore().size());
     if (count == 0)
         return {};
-    return QCoreApplication::translate("Quillmoss", "Ignore %1").arg(m_model.appLocale().toString(count));
+    return QCoreApplication::translate("Quillmoss", "Ignore %1").arg(m_model->appLocale().toString(count));
 }
 
 bool StatusLinePresenter::hasButton() const
 {
-    const PillLayout layout = m_window.pillLayout();
+    const PillLayout layout = m_window->pillLayout();
     return layout.ignore > 0 || layout.restore > 0;
 }
 
 void StatusLinePresenter::showApps()
 {
-    m_window.setTab(SheetTab::Apps);
+    m_window->setTab(SheetTab::Apps);
 }
 
 void StatusLinePresenter::clear()
 {
-    m_window.setIgnoreSelection({});
+    m_window->setIgnoreSelection({});
 }
 
 void StatusLinePresenter::stopIgnoring()
 {
-    if (const IdSet ids = m_window.toRestore(); !ids.isEmpty())
-        m_model.removeIgnored(ids);
+    if (const IdSet ids = m_window->toRestore(); !ids.isEmpty())
+        m_model->removeIgnored(ids);
     clear();
 }
 
 void StatusLinePresenter::ignore()
 {
-    if (const IdSet ids = m_window.toIgnore(); !ids.isEmpty())
-        m_model.ignoreApps(ids);
+    if (const IdSet ids = m_window->toIgnore(); !ids.isEmpty())
+        m_model->ignoreApps(ids);
     clear();
 }
 
 void StatusLinePresenter::openScanSettings()
 {
-    m_defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("updates"));
+    m_defaults->setString(QStringLiteral("settings.tab"), QStringLiteral("updates"));
     if (m_openSettings)
         m_openSettings();
 }

@@ -1,22 +1,27 @@
 #pragma once
 
-#include <QObject>
+#include "ui/foundation/AppShell.h"
+#include "ui/foundation/QmlPresenter.h"
+#include "ui/window/SheetViewPresenter.h"
+
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 namespace quillmoss {
 
-class QuillmossModel;
-class SheetViewPresenter;
-class UserDefaults;
-
 // The floating pill in the window's corner: while apps are picked it counts them and offers the
 // batch actions; while a scan or an install runs it says how much was scanned and how often the
 // app scans. It keeps no state: every answer is read afresh from the window and the model.
-class StatusLinePresenter final : public QObject
+class StatusLinePresenter : public QmlPresenter
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmoss::SheetViewPresenter *window MEMBER m_window REQUIRED)
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
+    Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
+    Q_PROPERTY(quillmoss::AppShell *shell MEMBER m_shell REQUIRED)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(bool selecting READ selecting NOTIFY changed)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
@@ -31,7 +36,10 @@ class StatusLinePresenter final : public QObject
     Q_PROPERTY(int cornerRadius READ cornerRadius NOTIFY changed)
 
 public:
-    // `openSettings` opens the Settings window; the rest must outlive the presenter.
+    // For QML, which sets the window, the stores and the shell and then starts it.
+    explicit StatusLinePresenter(QObject *parent = nullptr);
+    // Started at once. `openSettings` opens the Settings window; the rest must outlive the
+    // presenter.
     StatusLinePresenter(SheetViewPresenter &window, QuillmossModel &model, UserDefaults &defaults,
                         std::function<void()> openSettings, QObject *parent = nullptr);
 
@@ -61,10 +69,15 @@ public Q_SLOTS:
 Q_SIGNALS:
     void changed();
 
+protected:
+    void start() override;
+    QmlPresenter *builtOver() const override { return m_window; }
+
 private:
-    SheetViewPresenter &m_window;
-    QuillmossModel &m_model;
-    UserDefaults &m_defaults;
+    SheetViewPresenter *m_window = nullptr;
+    QuillmossModel *m_model = nullptr;
+    UserDefaults *m_defaults = nullptr;
+    AppShell *m_shell = nullptr;
     std::function<void()> m_openSettings;
 };
 

@@ -116,6 +116,7 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
                                                                                   ? static_cast<QObject *>(peek)
                                                                                   : &whatsNew));
             QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + module + u'/' + f.file));
+            ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
             const std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
             // A menu is a popup; everything else is an item.
             const bool isMenu = f.file == QLatin1String("CommandMenu.qml");
@@ -154,6 +155,8 @@ TEST_F(AppQml, TheFirstRunPageFinishesTheFirstRunOnce)
     ShortcutCenter shortcuts(defaults, Clock::system());
 
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SheetContent.qml")));
+    // Qt 6.4 crashes making an object of a component that failed to load.
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     const std::unique_ptr<QObject> content(component.createWithInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue(&model)},
          {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},

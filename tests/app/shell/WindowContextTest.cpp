@@ -224,26 +224,8 @@ TEST_F(WindowContext, TheContextsAndTheHostsStoresHoldTheProgramsOwnObjects)
     EXPECT_EQ(main.updater(), nullptr);
     EXPECT_EQ(settings.selfUpdate(), nullptr);
 
-    const SheetHost::Stores stores = contexts->sheetStores();
-    EXPECT_EQ(&stores.model, main.model());
-    EXPECT_EQ(&stores.queue, main.queue());
-    EXPECT_EQ(&stores.shortcuts, main.shortcuts());
-    EXPECT_EQ(&stores.tools, main.tools());
-    EXPECT_EQ(&stores.move, main.move());
-    EXPECT_EQ(&stores.history, main.history());
-    EXPECT_EQ(&stores.defaults, main.defaults());
-    EXPECT_EQ(&stores.clock, main.clock());
-    EXPECT_EQ(&stores.hub, main.notices());
-    EXPECT_EQ(stores.urls, main.urls());
-    EXPECT_EQ(stores.rollback, main.rollback());
-    EXPECT_EQ(stores.system, main.system());
-    EXPECT_EQ(stores.notifier, main.notifier());
-    EXPECT_EQ(stores.activation, main.activation());
-    EXPECT_EQ(stores.chooser, settings.chooser());
-    EXPECT_EQ(stores.updater(), nullptr);
-    stores.openSettings();
     main.shell()->openSettings();
-    EXPECT_EQ(settingsOpened, 2);
+    EXPECT_EQ(settingsOpened, 1);
     // The backup facts read the store the installs keep their data backups in.
     EXPECT_EQ(&wiring.rollback().store().data, &wiring.installer().dataBackups());
     EXPECT_EQ(main.backups()->backupsRoot(),
@@ -251,7 +233,7 @@ TEST_F(WindowContext, TheContextsAndTheHostsStoresHoldTheProgramsOwnObjects)
 }
 
 // The program's updater is made on the first read of either window's context, once, and is the
-// one both windows and the host's stores see.
+// one both windows see.
 TEST_F(WindowContext, TheUpdaterIsMadeOnTheFirstReadOnly)
 {
     AppWiring &wiring = mac.wiring();
@@ -271,7 +253,6 @@ TEST_F(WindowContext, TheUpdaterIsMadeOnTheFirstReadOnly)
     ASSERT_TRUE(first);
     EXPECT_EQ(first, &updates.get().updater());
     EXPECT_EQ(withUpdater.main().updater(), first);
-    EXPECT_EQ(withUpdater.sheetStores().updater(), first);
     withUpdater.settings().selfUpdate();
     EXPECT_EQ(made, 1);
 }

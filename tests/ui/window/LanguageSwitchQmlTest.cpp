@@ -1,11 +1,9 @@
 #include "WindowFixture.h"
 
 #include "FoundationHarness.h"
-#include "app/OnboardingState.h"
 #include "support/Eventually.h"
 
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -40,14 +38,7 @@ protected:
 // its own: the texts they made in the old language go with the old view.
 TEST_F(LanguageSwitch, AnOpenMainWindowIsBuiltAnewOnceInTheNewLanguage)
 {
-    defaults.setBool(QStringLiteral("hasCompletedOnboarding"), true);
-    OnboardingState onboarding(defaults);
-    QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SheetContent.qml")));
-    const std::unique_ptr<QQuickItem> content = FoundationHarness::createItem(
-        component, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())},
-                    {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
-                    {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&onboarding)},
-                    {QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(host.get())}});
+    const std::unique_ptr<QQuickItem> content = sheetContent(harness);
     ASSERT_TRUE(content);
     QQuickWindow window;
     content->setParentItem(window.contentItem());

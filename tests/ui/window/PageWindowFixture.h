@@ -12,28 +12,12 @@
 
 namespace quillmoss::test {
 
-// The window's root view over a host that makes the built pages, as the app's content does.
+// The main window with its built pages, as the app's content declares it.
 class PageWindowFixture : public WindowFixture
 {
 protected:
-    std::unique_ptr<QQuickItem> sheetView()
-    {
-        pageHost = std::make_unique<SheetHost>(stores(), std::make_unique<RecordingBadge>(launcher));
-        QQmlComponent component(&harness.engine);
-        component.setData(
-            QByteArray(sheetViewQml)
-                .replace("SheetView { id: sheet;",
-                         "SheetView { id: sheet; required property QtObject ctx; pageHost: host; context: ctx;"),
-            QUrl());
-        return FoundationHarness::createItem(
-            component, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(pageHost.get())},
-                        {QStringLiteral("ctx"), QVariant::fromValue<QObject *>(&context(&harness.foundation))}});
-    }
-
-    static SheetViewPresenter &windowOf(QQuickItem &view)
-    {
-        return *view.findChild<SheetViewPresenter *>(QString(), Qt::FindDirectChildrenOnly);
-    }
+    // The main window with its pages, over the harness's foundation.
+    std::unique_ptr<QQuickItem> sheetView() { return mainWindow(harness.engine, &harness.foundation); }
 
     // The items of `root` whose QML type starts with `type`, depth first.
     static QList<QQuickItem *> itemsOf(QQuickItem *root, const char *type)
@@ -88,7 +72,6 @@ protected:
     }
 
     FoundationHarness harness;
-    std::unique_ptr<SheetHost> pageHost;
 };
 
 } // namespace quillmoss::test

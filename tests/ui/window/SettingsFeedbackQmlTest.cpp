@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,13 +27,7 @@ protected:
     std::unique_ptr<QQuickItem> settingsWindow(bool canSend = true)
     {
         defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("about"));
-        pageHost = std::make_unique<SheetHost>(stores(), std::make_unique<RecordingBadge>(launcher));
-        QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SettingsContent.qml")));
-        return FoundationHarness::createItem(
-            component, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())},
-                        {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
-                        {QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(pageHost.get())},
-                        {QStringLiteral("context"), QVariant::fromValue<QObject *>(&settingsContext(canSend))}});
+        return settingsContent(canSend);
     }
 
     // The blocks are the list's items, not its children, so the search goes by items.

@@ -2,7 +2,6 @@
 
 #include "support/Eventually.h"
 
-#include <QQmlComponent>
 #include <QQuickItem>
 
 #include <memory>
@@ -18,15 +17,7 @@ protected:
     std::unique_ptr<QQuickItem> settingsWindow()
     {
         defaults.setString(QStringLiteral("settings.tab"), QStringLiteral("sources"));
-        SheetHost::Stores withChooser = stores();
-        withChooser.chooser = &chooser;
-        pageHost = std::make_unique<SheetHost>(withChooser, std::make_unique<RecordingBadge>(launcher));
-        QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SettingsContent.qml")));
-        return FoundationHarness::createItem(
-            component, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())},
-                        {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
-                        {QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(pageHost.get())},
-                        {QStringLiteral("context"), QVariant::fromValue<QObject *>(&settingsContext())}});
+        return settingsContent();
     }
 
     // The blocks are the list's items, not its children, so the search goes by items.

@@ -6,7 +6,6 @@
 #include "ui/settings/SettingsWindowPresenter.h"
 
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -22,13 +21,7 @@ class SettingsWhatsNewQml : public SettingsWindowFixture
 protected:
     std::unique_ptr<QQuickItem> showSettings(QQuickWindow &window)
     {
-        pageHost = std::make_unique<SheetHost>(stores(), std::make_unique<RecordingBadge>(launcher));
-        QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SettingsContent.qml")));
-        std::unique_ptr<QQuickItem> item = FoundationHarness::createItem(
-            component, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())},
-                        {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
-                        {QStringLiteral("sheetHost"), QVariant::fromValue<QObject *>(pageHost.get())},
-                        {QStringLiteral("context"), QVariant::fromValue<QObject *>(&settingsContext())}});
+        std::unique_ptr<QQuickItem> item = settingsContent();
         if (item) {
             item->setParentItem(window.contentItem());
             window.resize(580, 640);

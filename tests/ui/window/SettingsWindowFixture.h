@@ -35,6 +35,16 @@ protected:
         return *settings;
     }
 
+    // The Settings window's content as the app makes it, over a context anew (see above).
+    std::unique_ptr<QQuickItem> settingsContent(bool canSend = true)
+    {
+        QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SettingsContent.qml")));
+        return FoundationHarness::createItem(
+            component, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())},
+                        {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
+                        {QStringLiteral("context"), QVariant::fromValue<QObject *>(&settingsContext(canSend))}});
+    }
+
     UpdateQueueActions queueActions{*queue};
     CountingBeep beep;
     std::unique_ptr<SettingsContext> settings;

@@ -92,9 +92,10 @@ TEST_F(SheetView, ProgressWithinOneStepSendsTheLauncherNothingNew)
 {
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
     LauncherEntryListener listener(QDBusConnection::sessionBus().baseService());
-    host = std::make_unique<SheetHost>(stores(), LauncherBadge::launcherEntry());
+    const std::unique_ptr<LauncherBadge> entry = LauncherBadge::launcherEntry();
+    DockTile tile(*entry);
     setPending({QStringLiteral("a")});
-    SheetViewPresenter &presenter = makePresenter();
+    SheetViewPresenter &presenter = makePresenter(&tile);
     model->setJobs({job("a", LoaderCellState::downloading, 100, 1000)});
     model->setJobs({job("a", LoaderCellState::downloading, 105, 1000)});
     model->setJobs({job("a", LoaderCellState::downloading, 300, 1000)});
@@ -363,7 +364,7 @@ TEST_F(SheetView, DestroyedWithWorkPendingEndsCleanly)
     model->setHighlightedUpdateID(QStringLiteral("a"));
     clock.advance(300ms);
     drainEvents();
-    view.reset();
+    presenter.reset();
     clock.advance(5s);
     drainEvents();
     EXPECT_EQ(clock.waiting(), 0);

@@ -1,6 +1,10 @@
 #include "WindowFixture.h"
 
 #include "FoundationHarness.h"
+#include "app/WindowProgressIcon.h"
+#include "ui/window/HeaderPresenter.h"
+#include "ui/window/SidebarPresenter.h"
+#include "ui/window/StatusLinePresenter.h"
 
 #include <QDir>
 #include <QImage>
@@ -24,19 +28,8 @@ protected:
         return FoundationHarness::createItem(component, properties);
     }
 
-    // The window's root view with a presenter of its own, as the app's content makes it.
-    std::unique_ptr<QQuickItem> sheetView()
-    {
-        QQmlComponent component(&harness.engine);
-        component.setData(sheetViewQml, QUrl());
-        return FoundationHarness::createItem(component,
-                                             {{QStringLiteral("host"), QVariant::fromValue<QObject *>(host.get())}});
-    }
-
-    SheetViewPresenter *presenterOf(QQuickItem &item)
-    {
-        return item.findChild<SheetViewPresenter *>(QString(), Qt::FindDirectChildrenOnly);
-    }
+    // The main window with placeholder pages, as the app's content declares it.
+    std::unique_ptr<QQuickItem> sheetView() { return mainWindow(harness.engine, nullptr, false); }
 
     FoundationHarness harness;
 };
@@ -48,6 +41,7 @@ TEST_F(WindowQml, EveryFileLoadsWithoutAWarning)
     const QStringList known = {"FloatingNote.qml",
                                "HeaderBar.qml",
                                "MacUpdaterImportCard.qml",
+                               "MainWindow.qml",
                                "ModalSheet.qml",
                                "PermissionSetupBanner.qml",
                                "QuestionDialog.qml",
@@ -62,16 +56,20 @@ TEST_F(WindowQml, EveryFileLoadsWithoutAWarning)
                                "Sidebar.qml",
                                "StatusPill.qml"};
     EXPECT_EQ(QDir(QStringLiteral(":/qt/qml/Quillmoss/Window")).entryList({"*.qml"}, QDir::Files, QDir::Name), known);
-    QObject parts;
+    SheetViewPresenter &window = makePresenter();
+    HeaderPresenter header({.window = window, .model = *model, .updateSelected = {}});
+    SidebarPresenter sidebar(
+        {.window = window, .model = *model, .tools = tools, .defaults = defaults, .isDark = {}, .reduceMotion = {}});
+    StatusLinePresenter statusLine(window, *model, defaults, {});
     const auto object = [](QObject *made) { return QVariant::fromValue(made); };
     const QHash<QString, QVariantMap> given = {
-        {"HeaderBar.qml", {{"presenter", object(host->headerFor(&parts))}}},
-        {"Sidebar.qml",
-         {{"presenter", object(host->sidebarFor(&parts))}, {"window", object(host->presenterFor(&parts))}}},
-        {"StatusPill.qml", {{"presenter", object(host->statusLineFor(&parts))}}}};
+        {"HeaderBar.qml", {{"presenter", object(&header)}}},
+        {"Sidebar.qml", {{"presenter", object(&sidebar)}, {"window", object(&window)}}},
+        {"SheetView.qml", {{"presenter", object(&window)}}},
+        {"StatusPill.qml", {{"presenter", object(&statusLine)}}}};
     for (const QString &file : known) {
         SCOPED_TRACE(file.toStdString());
-        if (file == u"SheetView.qml")
+        if (file == u"MainWindow.qml")
             EXPECT_TRUE(sheetView());
         else
             EXPECT_TRUE(create(file, given.value(file)));
@@ -88,8 +86,7 @@ TEST_F(WindowQml, OpensOnUpdatesAndShowsTheCompactBarPastTheHeadline)
     view->setParentItem(window.contentItem());
     view->setSize(QSizeF(1180, 744));
     window.show();
-    SheetViewPresenter *presenter = presenterOf(*view);
-    ASSERT_TRUE(presenter);
+    SheetViewPresenter *presenter = &windowOf(*view);
     EXPECT_EQ(presenter->tab(), SheetTab::Updates);
     EXPECT_EQ(window.minimumWidth(), 1180);
     EXPECT_EQ(window.minimumHeight(), presenter->minimumHeight());
@@ -113,8 +110,9 @@ TEST_F(WindowQml, WindowIconCarriesTheProgressWhileItShows)
     setPending({QStringLiteral("a")});
     QQuickWindow window;
     QQuickItem item(window.contentItem());
-    auto *presenter = qobject_cast<SheetViewPresenter *>(host->presenterFor(&item));
-    ASSERT_TRUE(presenter);
+    WindowProgressIcon icon;
+    icon.setOver(&item);
+    icon.setPresenter(&makePresenter());
     EXPECT_TRUE(window.icon().isNull());
     model->setJobs({job("a", LoaderCellState::downloading, 1, 2)});
     EXPECT_FALSE(window.icon().isNull());

@@ -162,9 +162,9 @@ TEST_F(KeyboardQml, ToastPillFollowsTheStore)
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
-// The window's root view with its questions, over a real queue.
+// The main window with its questions, over a real queue.
 const QByteArray sheetScene = R"(
-SheetView { id: sheet; required property QtObject host; width: 1180; height: 744; presenter: host.presenterFor(sheet) }
+MainWindow { width: 1180; height: 744; buildsPages: false }
 )";
 
 TEST_F(KeyboardQml, ReturnAndEscapeAnswerTheQuitQuestion)
@@ -175,7 +175,7 @@ TEST_F(KeyboardQml, ReturnAndEscapeAnswerTheQuitQuestion)
     model->setRecordsByID({{notes.id(), notes}});
     // The answer's job stays queued: the run it would start is the queue's tests' business.
     model->setInstallsPaused(true);
-    ASSERT_TRUE(show(sheetScene, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(host.get())}}));
+    ASSERT_TRUE(show(sheetScene, {{QStringLiteral("context"), QVariant::fromValue<QObject *>(&context())}}));
 
     model->setQuitQuestion({notes});
     EXPECT_TRUE(child("quitQuestion")->isVisible());
@@ -205,7 +205,7 @@ TEST_F(KeyboardQml, ReturnAndEscapeAnswerTheTakeOverQuestion)
     model->setRecords({maker});
     model->setRecordsByID({{maker.id(), maker}});
     model->setInstallsPaused(true);
-    ASSERT_TRUE(show(sheetScene, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(host.get())}}));
+    ASSERT_TRUE(show(sheetScene, {{QStringLiteral("context"), QVariant::fromValue<QObject *>(&context())}}));
 
     model->setTakeOverQuestion(maker);
     EXPECT_TRUE(child("takeOverQuestion")->isVisible());

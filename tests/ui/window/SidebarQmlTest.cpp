@@ -39,11 +39,8 @@ protected:
     // False, with the reason recorded, when the window could not be made.
     bool showWindow(int height = 744)
     {
-        QQmlComponent component(&harness.engine);
-        component.setData(sheetViewQml, QUrl());
-        view = FoundationHarness::createItem(
-            component, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(host.get())},
-                        {QStringLiteral("updater"), QVariant::fromValue<QObject *>(updater.get())}});
+        view = mainWindow(harness.engine, nullptr, false,
+                          {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(updater.get())}});
         if (!view)
             return false;
         window.resize(1180, height);
@@ -137,7 +134,7 @@ TEST_F(SidebarQml, FooterKeepsItsGapBelowTheEntriesOnAShortWindow)
 TEST_F(SidebarQml, MarkTurnSwitchesTheAppearanceAndComesToRest)
 {
     ASSERT_TRUE(showWindow());
-    auto *sidebar = qobject_cast<SidebarPresenter *>(host->sidebarFor(view.get()));
+    auto *sidebar = qvariant_cast<SidebarPresenter *>(viewOf(*view).property("sidebarPresenter"));
     QQuickItem *mark = find("mark");
     ASSERT_TRUE(sidebar && mark);
     const QPoint centre = mark->mapToScene(QPointF(20, mark->height() / 2)).toPoint();

@@ -5,7 +5,6 @@
 #include "support/Eventually.h"
 
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -18,20 +17,10 @@ namespace {
 class WhatsNewHost : public WindowFixture
 {
 protected:
-    // The window's root view with the presenter the host makes for it, in a shown window.
+    // The main window's content as the app makes it, in a shown window.
     std::unique_ptr<QQuickItem> showSheetView(QQuickWindow &window)
     {
-        QQmlComponent component(&harness.engine);
-        component.setData("import Quillmoss.Window\nimport QtQuick\n"
-                          "SheetView { id: sheet; required property QtObject host; "
-                          "presenter: host.presenterFor(sheet) }",
-                          QUrl());
-        if (!component.isReady()) {
-            ADD_FAILURE() << component.errorString().toStdString();
-            return nullptr;
-        }
-        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{QStringLiteral("host"), QVariant::fromValue<QObject *>(host.get())}})));
+        std::unique_ptr<QQuickItem> item = sheetContent(harness);
         if (item) {
             item->setParentItem(window.contentItem());
             window.resize(1180, 744);
@@ -50,7 +39,7 @@ TEST_F(WhatsNewHost, EscapeOverTheMainWindowAcknowledgesTheEditionThroughItsClos
     QQuickWindow window;
     const std::unique_ptr<QQuickItem> view = showSheetView(window);
     ASSERT_TRUE(view);
-    auto *presenter = view->findChild<SheetViewPresenter *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *presenter = view->findChild<SheetViewPresenter *>();
     ASSERT_TRUE(presenter);
 
     presenter->showWhatsNew();

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "FoundationHarness.h"
 #include "app/AppShellActions.h"
 #include "app/MainWindowContext.h"
-#include "app/SheetHost.h"
+#include "app/OnboardingState.h"
 #include "catalogs/CaskIndexLoader.h"
 #include "core/NotificationHub.h"
 #include "feeds/SourcesList.h"
@@ -22,6 +23,9 @@
 #include "ui/window/ShortcutCenter.h"
 
 #include <QObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QUuid>
 
 #include <memory>
@@ -42,33 +46,49 @@ private:
     std::vector<Entry> &m_shown;
 };
 
-// The main window's presenter as the app makes it, through the sheet host, over a real model and
-// queue, tool centre and move centre on in-memory defaults and a fake clock, with a notification hub
-// of its own. The running version is What's New's edition, so the sheet is due until seen.
+// The main window's presenter over a real model and queue, tool centre and move centre on
+// in-memory defaults and a fake clock, with a notification hub of its own, and the window as the
+// app's content declares it over the window's context. The running version is What's New's
+// edition, so the sheet is due until seen.
 class WindowFixture : public QueueFixture
 {
 protected:
-    // The window's root view as the app's content makes it, over the host handed in as "host".
-    static constexpr char sheetViewQml[] =
-        "import Quillmoss.Window\nimport QtQuick\n"
-        "SheetView { id: sheet; required property QtObject host; "
-        "presenter: host.presenterFor(sheet); sidebarPresenter: host.sidebarFor(sheet); "
-        "headerPresenter: host.headerFor(sheet); statusLinePresenter: host.statusLineFor(sheet) }";
-
-    SheetHost::Stores stores()
+    // The main window as the app's content declares it, in `engine`, over the window's context;
+    // `pages` false leaves every page a placeholder, `more` sets more of its properties. None
+    // when it cannot be made.
+    std::unique_ptr<QQuickItem> mainWindow(QQmlEngine &engine, Foundation *foundation = nullptr, bool pages = true,
+                                           QVariantMap more = {})
     {
-        return {.model = *model,
-                .queue = *queue,
-                .shortcuts = shortcuts,
-                .tools = tools,
-                .move = move,
-                .history = *history,
-                .defaults = defaults,
-                .clock = clock,
-                .hub = hub,
-                .ownInfo = ownInfo(),
-                .reduceMotion = [this] { return reduceMotion; },
-                .openSettings = [this] { ++settingsOpened; }};
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/Window/MainWindow.qml")));
+        more.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(&context(foundation)));
+        more.insert(QStringLiteral("buildsPages"), pages);
+        return FoundationHarness::createItem(component, more);
+    }
+
+    // The main window's content as the app makes it, past the first run, with its pages over
+    // `harness`'s foundation. None when it cannot be made.
+    std::unique_ptr<QQuickItem> sheetContent(FoundationHarness &harness)
+    {
+        defaults.setBool(QStringLiteral("hasCompletedOnboarding"), true);
+        onboarding = std::make_unique<OnboardingState>(defaults);
+        QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SheetContent.qml")));
+        return FoundationHarness::createItem(
+            component, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())},
+                        {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
+                        {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(onboarding.get())},
+                        {QStringLiteral("context"), QVariant::fromValue<QObject *>(&context(&harness.foundation))}});
+    }
+
+    // The root view of a main window made by mainWindow().
+    static QQuickItem &viewOf(const QQuickItem &window)
+    {
+        return *qvariant_cast<QQuickItem *>(window.property("view"));
+    }
+
+    // The window's presenter of a main window made by mainWindow().
+    static SheetViewPresenter &windowOf(const QQuickItem &window)
+    {
+        return *qvariant_cast<SheetViewPresenter *>(window.property("presenter"));
     }
 
     // The running version: What's New's edition.
@@ -92,7 +112,7 @@ protected:
                                                                                          .clock = clock,
                                                                                          .notices = hub,
                                                                                          .shell = shellActions,
-                                                                                         .dockTile = host->dockTile(),
+                                                                                         .dockTile = dockTile,
                                                                                          .clipboard = &clipboard,
                                                                                          .backups = &backupFacts,
                                                                                          .http = &http,
@@ -101,13 +121,24 @@ protected:
         return *windowContext;
     }
 
-    // A presenter for a view of its own, made by the host as the window's content asks.
-    SheetViewPresenter &makePresenter()
+    // A presenter of its own over the fixture's stores and shell, started; its progress goes to
+    // `tile` when given.
+    SheetViewPresenter &makePresenter(DockTile *tile = nullptr)
     {
-        view = std::make_unique<QObject>();
-        auto *made = qobject_cast<SheetViewPresenter *>(host->presenterFor(view.get()));
-        EXPECT_TRUE(made);
-        return *made;
+        SheetViewPresenter::Shell shell = SheetViewPresenter::shellOf(&shellActions, &hub, nullptr);
+        shell.reduceMotion = [this] { return reduceMotion; };
+        presenter =
+            std::make_unique<SheetViewPresenter>(SheetViewPresenter::Collaborators{.model = *model,
+                                                                                   .queue = *queue,
+                                                                                   .shortcuts = shortcuts,
+                                                                                   .tools = tools,
+                                                                                   .move = move,
+                                                                                   .history = *history,
+                                                                                   .dockTile = tile ? *tile : dockTile,
+                                                                                   .defaults = defaults,
+                                                                                   .clock = clock,
+                                                                                   .shell = std::move(shell)});
+        return *presenter;
     }
 
     void setPending(const QStringList &ids)
@@ -164,9 +195,11 @@ protected:
                      testHome(),
                      {&shell, SystemPaths(systemRoot()), {}},
                      {}}};
-    std::unique_ptr<SheetHost> host = std::make_unique<SheetHost>(stores(), std::make_unique<RecordingBadge>(launcher));
-    std::unique_ptr<QObject> view;
+    RecordingBadge badge{launcher};
+    DockTile dockTile{badge};
     AppShellActions shellActions{defaults, ownInfo(), [this] { ++settingsOpened; }};
+    std::unique_ptr<SheetViewPresenter> presenter;
+    std::unique_ptr<OnboardingState> onboarding;
     SystemClipboard clipboard;
     // Nothing is kept and no app runs, unless a test keeps an earlier version of every app.
     struct : BackupFacts {
