@@ -88,9 +88,11 @@ std::unique_ptr<BackupsPagePresenter> GalleryBackups::makePage()
     auto page = std::make_unique<BackupsPagePresenter>(
         BackupsPagePresenter::Services{.model = wiring.model(),
                                        .defaults = defaults,
+                                       .progress = DataProgress::shared(),
                                        .source = {.model = wiring.model(),
                                                   .store = rollback.store().store,
                                                   .defaults = defaults,
+                                                  .backupState = BackupState::shared(),
                                                   .sizes = PrivateSize::system()},
                                        .openSettings = {},
                                        .refreshReturnedApps = {},

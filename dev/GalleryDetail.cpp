@@ -70,6 +70,8 @@ GalleryDetail::GalleryDetail(bool current, Actions actions)
                      .model = wiring.model(),
                      .history = history,
                      .clock = wiring.platform().clock,
+                     .progress = DataProgress::shared(),
+                     .backupState = BackupState::shared(),
                      .autoUpdateNote =
                          [queue = &wiring.queue()](const AppRecord &shown) { return queue->autoUpdateNote(shown); },
                      .dataLocations =

@@ -215,6 +215,8 @@ struct Sheet {
     bool takesDataReview = false;
     bool takesSettingsUpdates = false;
     bool takesSettingsGeneral = false;
+    // The data copies the inspector starts, which the progress views read.
+    bool takesProgress = false;
 };
 
 const Sheet sheets[] = {
@@ -223,7 +225,7 @@ const Sheet sheets[] = {
     {.name = "lists", .source = "qrc:/gallery/ListsSheet.qml", .takesSamples = true},
     {.name = "self-update", .source = "qrc:/gallery/SelfUpdateSheet.qml", .takesSelfUpdate = true},
     {.name = "window", .source = "qrc:/gallery/WindowSheet.qml", .takesWindow = true},
-    {.name = "progress", .source = "qrc:/gallery/ProgressSheet.qml"},
+    {.name = "progress", .source = "qrc:/gallery/ProgressSheet.qml", .takesProgress = true},
     {.name = "shortcuts", .source = "qrc:/gallery/ShortcutsSheet.qml", .takesShortcuts = true},
     {.name = "chrome", .source = "qrc:/gallery/ChromeSheet.qml", .takesChrome = true},
     {.name = "shell", .source = "qrc:/gallery/ShellSheet.qml", .takesShell = true},
@@ -408,6 +410,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         QVariantMap initial;
         if (sheet.takesSamples)
             initial = samples(preferences.path());
+        if (sheet.takesProgress)
+            initial.insert(QStringLiteral("progress"), QVariant::fromValue<QObject *>(&DataProgress::shared()));
         if (sheet.takesSelfUpdate) {
             selfUpdate = std::make_unique<GallerySelfUpdate>(preferences.path() + QStringLiteral("/self-update"));
             initial.insert(QStringLiteral("windows"), selfUpdate->windows());

@@ -62,6 +62,8 @@ std::unique_ptr<MainWindowContext> ScannedSampleMac::makeWindowContext(ShortcutC
                                                                         .notices = hub,
                                                                         .shell = *m_shell,
                                                                         .dockTile = *m_dockTile,
+                                                                        .progress = DataProgress::shared(),
+                                                                        .backupState = BackupState::shared(),
                                                                         .rollback = &wiring.rollback(),
                                                                         .system = &wiring.platform().facts,
                                                                         .foundation = &wiring.foundation()});

@@ -10,6 +10,9 @@ import QtQuick
 Rectangle {
     id: sheet
 
+    // Where those copies report (DataProgress).
+    required property QtObject progress
+
     width: 820
     height: column.implicitHeight + 48
     color: Palette.canvas
@@ -115,6 +118,7 @@ Rectangle {
                 note: "queued"
                 RowUpdateStatus {
                     anchors.right: parent.right
+                    progress: sheet.progress
                     job: ({id: "com.example.queued", appName: "Notes", state: "queued"})
                 }
             }
@@ -122,6 +126,7 @@ Rectangle {
                 note: "queued, its data backing up"
                 RowUpdateStatus {
                     anchors.right: parent.right
+                    progress: sheet.progress
                     job: ({id: "com.example.queued-backup", appName: "Notes", state: "queued"})
                 }
             }
@@ -129,6 +134,7 @@ Rectangle {
                 note: "downloading, size unknown"
                 RowUpdateStatus {
                     anchors.right: parent.right
+                    progress: sheet.progress
                     job: ({id: "com.example.sizeless", appName: "Notes", state: "downloading"})
                 }
             }
@@ -136,6 +142,7 @@ Rectangle {
                 note: "downloading 50 of 200 bytes"
                 RowUpdateStatus {
                     anchors.right: parent.right
+                    progress: sheet.progress
                     job: ({id: "com.example.download", appName: "Notes", state: "downloading",
                            receivedBytes: 50, totalBytes: 200})
                 }
@@ -144,6 +151,7 @@ Rectangle {
                 note: "installing"
                 RowUpdateStatus {
                     anchors.right: parent.right
+                    progress: sheet.progress
                     job: ({id: "com.example.installing", appName: "Notes", state: "installing"})
                 }
             }
@@ -151,6 +159,7 @@ Rectangle {
                 note: "installed"
                 RowUpdateStatus {
                     anchors.right: parent.right
+                    progress: sheet.progress
                     job: ({id: "com.example.installed", appName: "Notes", state: "installed"})
                 }
             }
@@ -158,6 +167,7 @@ Rectangle {
                 note: "installed, restoring 1 of 4 bytes"
                 RowUpdateStatus {
                     anchors.right: parent.right
+                    progress: sheet.progress
                     job: ({id: "com.example.installed-restore", appName: "Notes", state: "installed"})
                 }
             }
@@ -172,6 +182,7 @@ Rectangle {
                 note: "backing up, size unknown"
                 RowDataStatus {
                     anchors.right: parent.right
+                    progress: sheet.progress
                     appName: "Notes"
                     entry: ({kind: "backingUp", done: 0, total: 0})
                 }
@@ -180,6 +191,7 @@ Rectangle {
                 note: "restoring 3 of 4 MB"
                 RowDataStatus {
                     anchors.right: parent.right
+                    progress: sheet.progress
                     appName: "Notes"
                     entry: ({kind: "restoring", done: 3000000, total: 4000000})
                 }
@@ -188,6 +200,7 @@ Rectangle {
                 note: "the running backup of a bundle id"
                 RowDataStatus {
                     anchors.right: parent.right
+                    progress: sheet.progress
                     appName: "Notes"
                     bundleID: "com.example.data-backup"
                 }
@@ -195,13 +208,36 @@ Rectangle {
         }
 
         SmallCapsLabel { caption: "Rollback progress" }
-        Card { RollbackProgressView { width: parent.width; appName: "Notes"; bundleID: "com.example.no-data" } }
         Card {
-            RollbackProgressView { width: parent.width; appName: "Notes"; bundleID: "com.example.rollback-unsized" }
+            RollbackProgressView {
+                width: parent.width
+                progress: sheet.progress
+                appName: "Notes"
+                bundleID: "com.example.no-data"
+            }
         }
         Card {
-            RollbackProgressView { width: parent.width; appName: "Notes"; bundleID: "com.example.rollback-quarter" }
+            RollbackProgressView {
+                width: parent.width
+                progress: sheet.progress
+                appName: "Notes"
+                bundleID: "com.example.rollback-unsized"
+            }
         }
-        Card { RollbackProgressView { width: parent.width; appName: "An app without a bundle id" } }
+        Card {
+            RollbackProgressView {
+                width: parent.width
+                progress: sheet.progress
+                appName: "Notes"
+                bundleID: "com.example.rollback-quarter"
+            }
+        }
+        Card {
+            RollbackProgressView {
+                width: parent.width
+                progress: sheet.progress
+                appName: "An app without a bundle id"
+            }
+        }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "app/MenuCommands.h"
 #include "app/OnboardingState.h"
+#include "backups/BackupState.h"
+#include "backups/DataProgress.h"
 #include "catalogs/MASCatalog.h"
 #include "core/Clock.h"
 #include "core/HttpClient.h"
@@ -57,6 +59,8 @@ class MainWindowContext final : public QObject
     Q_PROPERTY(quillmoss::NotificationHub *notices READ notices CONSTANT)
     Q_PROPERTY(quillmoss::AppShell *shell READ shell CONSTANT)
     Q_PROPERTY(quillmoss::DockTile *dockTile READ dockTile CONSTANT)
+    Q_PROPERTY(quillmoss::DataProgress *progress READ progress CONSTANT)
+    Q_PROPERTY(quillmoss::BackupState *backupState READ backupState CONSTANT)
     Q_PROPERTY(quillmoss::Clipboard *clipboard READ clipboard CONSTANT)
     Q_PROPERTY(quillmoss::UrlHandlers *urlHandlers READ urlHandlers CONSTANT)
     Q_PROPERTY(quillmoss::UrlOpener *urls READ urls CONSTANT)
@@ -91,6 +95,9 @@ public:
         NotificationHub &notices;
         AppShell &shell;
         DockTile &dockTile;
+        // Where the data copies report their progress and the backup stores their changes.
+        DataProgress &progress;
+        BackupState &backupState;
         Clipboard *clipboard = nullptr;
         UrlHandlers *urlHandlers = nullptr;
         UrlOpener *urls = nullptr;
@@ -129,6 +136,8 @@ public:
     NotificationHub *notices() const { return &m_parts.notices; }
     AppShell *shell() const { return &m_parts.shell; }
     DockTile *dockTile() const { return &m_parts.dockTile; }
+    DataProgress *progress() const { return &m_parts.progress; }
+    BackupState *backupState() const { return &m_parts.backupState; }
     Clipboard *clipboard() const { return m_parts.clipboard; }
     UrlHandlers *urlHandlers() const { return m_parts.urlHandlers; }
     UrlOpener *urls() const { return m_parts.urls; }

@@ -138,10 +138,11 @@ QuillmossApp::~QuillmossApp()
     m_statusItem.reset();
     m_passwordPrompt.reset();
     m_selfUpdateHost.reset();
-    m_selfUpdates->release();
-    // The windows and their contents go before the engine and the model they show.
+    // The windows and their contents go before the engine and the model they show, and before
+    // the updater and its Settings controls, which they hold.
     m_settings.reset();
     m_sheet.reset();
+    m_selfUpdates->release();
 }
 
 void QuillmossApp::buildScenes()

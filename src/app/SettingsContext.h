@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backups/BackupState.h"
 #include "core/Clock.h"
 #include "core/HttpClient.h"
 #include "history/HistoryStore.h"
@@ -46,6 +47,7 @@ class SettingsContext final : public QObject
     Q_PROPERTY(quillmoss::QueueActions *queueActions READ queueActions CONSTANT)
     Q_PROPERTY(quillmoss::Beep *beep READ beep CONSTANT)
     Q_PROPERTY(quillmoss::AppShell *shell READ shell CONSTANT)
+    Q_PROPERTY(quillmoss::BackupState *backupState READ backupState CONSTANT)
     Q_PROPERTY(quillmoss::RollbackCenter *rollback READ rollback CONSTANT)
     Q_PROPERTY(quillmoss::PrivateSize *sizes READ sizes CONSTANT)
     Q_PROPERTY(quillmoss::Notifier *notifier READ notifier CONSTANT)
@@ -72,6 +74,8 @@ public:
         QueueActions &queueActions;
         Beep &beep;
         AppShell &shell;
+        // Where the backup stores announce their changes.
+        BackupState &backupState;
         RollbackCenter *rollback = nullptr;
         PrivateSize *sizes = nullptr;
         Notifier *notifier = nullptr;
@@ -99,6 +103,7 @@ public:
     QueueActions *queueActions() const { return &m_parts.queueActions; }
     Beep *beep() const { return &m_parts.beep; }
     AppShell *shell() const { return &m_parts.shell; }
+    BackupState *backupState() const { return &m_parts.backupState; }
     RollbackCenter *rollback() const { return m_parts.rollback; }
     PrivateSize *sizes() const { return m_parts.sizes; }
     Notifier *notifier() const { return m_parts.notifier; }

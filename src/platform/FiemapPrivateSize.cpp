@@ -108,4 +108,11 @@ std::unique_ptr<PrivateSize> PrivateSize::system()
     return std::make_unique<FiemapPrivateSize>();
 }
 
+std::shared_ptr<const PrivateSize> PrivateSize::givenOrSystem(const PrivateSize *given)
+{
+    if (given)
+        return std::shared_ptr<const PrivateSize>(std::shared_ptr<void>(), given);
+    return system();
+}
+
 } // namespace quillmoss

@@ -23,6 +23,8 @@ public:
     // The file's extents (FIEMAP), those marked shared left out. Clone support is tried once per
     // volume with FICLONE between two unnamed scratch files in the folder, and remembered.
     static std::unique_ptr<PrivateSize> system();
+    // `given`, which its owner keeps alive, else the system's of its own.
+    static std::shared_ptr<const PrivateSize> givenOrSystem(const PrivateSize *given);
 };
 
 } // namespace quillmoss

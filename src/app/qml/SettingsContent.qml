@@ -83,6 +83,7 @@ Rectangle {
                 websiteRoot: root.context.websiteRoot
                 appVersion: root.context.appVersion
                 rollback: root.context.rollback
+                backupState: root.context.backupState
                 sizes: root.context.sizes
                 system: root.context.system
                 chooser: root.context.chooser

@@ -11,7 +11,7 @@
 
 namespace quillmoss {
 
-bool BackupGroupDeletion::run(const QList<BackupGroups::AppGroup> &groups)
+bool BackupGroupDeletion::run(const QList<BackupGroups::AppGroup> &groups, BackupState &state)
 {
     const std::optional<StoreLock::WriteHold> hold = StoreLock::process().holdForWriting();
     if (!hold)
@@ -23,7 +23,7 @@ bool BackupGroupDeletion::run(const QList<BackupGroups::AppGroup> &groups)
             if (backup.isForward)
                 DataBackup::removeSnapshot(companionStem(backup.url) + QStringLiteral(".data"));
             deleteKeptVersion(backup);
-            BackupState::shared().postBump();
+            state.postBump();
         }
         if (!group.snapshot)
             continue;
@@ -31,7 +31,7 @@ bool BackupGroupDeletion::run(const QList<BackupGroups::AppGroup> &groups)
         // are data backups too.
         for (const QString &folder : DataBackup::dataFolders(QFileInfo(group.snapshot->data.url).path())) {
             deleteDataSnapshot(folder);
-            BackupState::shared().postBump();
+            state.postBump();
         }
     }
     return true;

@@ -14,7 +14,7 @@ BackupGroupsSource::BackupGroupsSource(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
-    connect(&BackupState::shared(), &BackupState::revisionChanged, this, &BackupGroupsSource::rebuild);
+    connect(&m_services.backupState, &BackupState::revisionChanged, this, &BackupGroupsSource::rebuild);
     connect(&m_services.model, &QuillmossModel::recordsChanged, this, &BackupGroupsSource::rebuild);
     connect(&m_services.defaults, &UserDefaults::changed, this, [this](const QString &key) {
         if (key == QString::fromUtf16(RollbackStore::locationKey))

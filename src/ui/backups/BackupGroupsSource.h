@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backups/BackupState.h"
 #include "ui/backups/BackupGroups.h"
 
 #include <QList>
@@ -33,6 +34,8 @@ public:
         const RollbackStore &store;
         // Where the chosen location is kept; its changes start a build.
         UserDefaults &defaults;
+        // Whose changes start a build.
+        BackupState &backupState;
         // Read from the thread pool; must outlive every build.
         std::shared_ptr<const PrivateSize> sizes;
     };

@@ -31,10 +31,10 @@ QCoro::Task<void> refreshReturned(std::function<QCoro::Task<void>()> refresh)
     co_await refresh();
 }
 
-QHash<QString, DataProgress::Kind> runningDataJobs()
+QHash<QString, DataProgress::Kind> runningDataJobs(const DataProgress &progress)
 {
     QHash<QString, DataProgress::Kind> jobs;
-    const DataProgress::Entries &entries = DataProgress::shared().entries();
+    const DataProgress::Entries &entries = progress.entries();
     for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
         jobs.insert(entry.key(), entry->kind);
     return jobs;
@@ -56,23 +56,22 @@ BackupsPagePresenter::BackupsPagePresenter(Services services, QObject *parent)
 void BackupsPagePresenter::start()
 {
     if (!m_services) {
-        // The window's measure is its own to keep; the system's is made here.
-        std::shared_ptr<const PrivateSize> sizes =
-            m_sizes ? std::shared_ptr<const PrivateSize>(std::shared_ptr<void>(), m_sizes) : PrivateSize::system();
         m_services.emplace(
             Services{.model = *m_model,
                      .defaults = *m_defaults,
+                     .progress = *m_progress,
                      .source = {.model = *m_model,
                                 .store = m_rollback->store().store,
                                 .defaults = *m_defaults,
-                                .sizes = std::move(sizes)},
+                                .backupState = *m_backupState,
+                                .sizes = PrivateSize::givenOrSystem(m_sizes)},
                      .openSettings = [shell = m_shell] { shell->openSettings(); },
                      .refreshReturnedApps = [rollback = m_rollback] { return rollback->mover().refreshReturnedApps(); },
                      .actions = actionsOf(*m_rollback),
                      .clock = m_clock});
     }
     m_source = new BackupGroupsSource(m_services->source, this);
-    m_dataJobs = runningDataJobs();
+    m_dataJobs = runningDataJobs(m_services->progress);
     m_restorePrompt = new DataRestorePromptPresenter({.model = m_services->model,
                                                       .clock = m_services->clock ? *m_services->clock : Clock::system(),
                                                       .backupsRoot = [this] { return storeRoot(); },
@@ -89,7 +88,7 @@ void BackupsPagePresenter::start()
     for (const auto input : {&QuillmossModel::keepPreviousVersionChanged, &QuillmossModel::reinstallingIDsChanged,
                              &QuillmossModel::dataBusyIDsChanged})
         connect(&model, input, this, &BackupsPagePresenter::changed);
-    connect(&DataProgress::shared(), &DataProgress::entriesChanged, this, &BackupsPagePresenter::dataJobsChanged);
+    connect(&m_services->progress, &DataProgress::entriesChanged, this, &BackupsPagePresenter::dataJobsChanged);
     m_totals = new BackupsTotalsPresenter(*this, this);
     m_selectionBar = new SelectionBarPresenter(*this, this);
     m_setup = new BackupSetupPresenter({.model = model,
@@ -263,7 +262,7 @@ QString BackupsPagePresenter::noMatchText() const
 
 QString BackupsPagePresenter::groupDetailLine(const BackupGroups::AppGroup &group) const
 {
-    return detailLine(group, DataProgress::shared().entry(group.id),
+    return detailLine(group, m_services->progress.entry(group.id),
                       m_services->model.reinstallingIDs().contains(group.id), m_services->model.appLocale(),
                       m_services->zone);
 }
@@ -415,7 +414,7 @@ void BackupsPagePresenter::groupsChanged()
 
 void BackupsPagePresenter::dataJobsChanged()
 {
-    QHash<QString, DataProgress::Kind> jobs = runningDataJobs();
+    QHash<QString, DataProgress::Kind> jobs = runningDataJobs(m_services->progress);
     if (jobs == m_dataJobs)
         return;
     m_dataJobs = std::move(jobs);

@@ -50,6 +50,8 @@ class BackupsPagePresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
     Q_PROPERTY(quillmoss::AppShell *shell MEMBER m_shell REQUIRED)
     Q_PROPERTY(quillmoss::RollbackCenter *rollback MEMBER m_rollback REQUIRED)
+    Q_PROPERTY(quillmoss::DataProgress *progress MEMBER m_progress REQUIRED)
+    Q_PROPERTY(quillmoss::BackupState *backupState MEMBER m_backupState REQUIRED)
     Q_PROPERTY(quillmoss::PrivateSize *sizes MEMBER m_sizes)
     Q_PROPERTY(QString lead READ lead CONSTANT)
     Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
@@ -100,6 +102,8 @@ public:
         QuillmossModel &model;
         // Where the two Settings navigation keys are written.
         UserDefaults &defaults;
+        // Where the copies of the apps' data report.
+        DataProgress &progress;
         BackupGroupsSource::Services source;
         // Opens the Settings window; none opens nothing.
         std::function<void()> openSettings;
@@ -328,6 +332,8 @@ private:
     AppShell *m_shell = nullptr;
     RollbackCenter *m_rollback = nullptr;
     PrivateSize *m_sizes = nullptr;
+    DataProgress *m_progress = nullptr;
+    BackupState *m_backupState = nullptr;
     // None until started.
     std::optional<Services> m_services;
     BackupGroupsSource *m_source = nullptr;

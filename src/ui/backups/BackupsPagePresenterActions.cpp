@@ -282,7 +282,9 @@ QCoro::Task<void> BackupsPagePresenter::deleteGroups(QStringList ids)
         m_openID.reset();
         Q_EMIT changed();
     }
-    auto work = [doomed = std::move(doomed)] { return BackupGroupDeletion::run(doomed); };
+    auto work = [doomed = std::move(doomed), state = &m_services->source.backupState] {
+        return BackupGroupDeletion::run(doomed, *state);
+    };
     const bool done = co_await runOffMain(std::move(work));
     if (!done)
         qCInfo(lcRollback) << "Backups not deleted: the store is being moved";

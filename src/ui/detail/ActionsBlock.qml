@@ -45,6 +45,7 @@ Column {
                     RowUpdateStatus {
                         objectName: "jobStatus"
                         job: block.actions.job
+                        progress: block.actions.progress
                     }
                 }
                 Component {

@@ -134,8 +134,8 @@ void DetailActionsPresenter::start()
                         &QuillmossModel::dataBackupIDsChanged, &QuillmossModel::dataBackupExcludedIDsChanged,
                         &QuillmossModel::dataRetentionChanged})
         connect(&model, signal, this, &DetailActionsPresenter::changed);
-    connect(&DataProgress::shared(), &DataProgress::entriesChanged, this, &DetailActionsPresenter::changed);
-    connect(&BackupState::shared(), &BackupState::revisionChanged, this, &DetailActionsPresenter::changed);
+    connect(&services.progress, &DataProgress::entriesChanged, this, &DetailActionsPresenter::changed);
+    connect(&services.backupState, &BackupState::revisionChanged, this, &DetailActionsPresenter::changed);
     // The lists follow every change the block tells.
     connect(this, &DetailActionsPresenter::changed, this, [this] { m_actionBarModel.setRows(actionBar()); });
     connect(this, &DetailActionsPresenter::rollbackChanged, this,
@@ -182,6 +182,11 @@ QVariantList DetailActionsPresenter::actionBar() const
     for (const DetailAction &action : actions())
         list.append(action.toVariant());
     return list;
+}
+
+DataProgress *DetailActionsPresenter::progress() const
+{
+    return m_prompt ? &m_detail->services().progress : nullptr;
 }
 
 QVariantMap DetailActionsPresenter::job() const
@@ -254,7 +259,7 @@ QString DetailActionsPresenter::dataStatus() const
 {
     const std::optional<DataBackup::Manifest> &latest = m_detail->latestData();
     return DetailDataTexts::dataStatus(
-        {.progress = DataProgress::shared().entry(id()),
+        {.progress = m_detail->services().progress.entry(id()),
          .latest = latest ? std::optional(latest->date.toDateTime()) : std::nullopt,
          .unchangedSince = m_ops->unchangedSince ? m_ops->unchangedSince(id()) : std::nullopt,
          .now = m_detail->services().clock.now(),
@@ -295,12 +300,12 @@ bool DetailActionsPresenter::showsBackupsLink() const
 
 bool DetailActionsPresenter::showsDataProgress() const
 {
-    return !dataMode().isEmpty() && DataProgress::shared().entry(id()).has_value() && !hasJob();
+    return !dataMode().isEmpty() && m_detail->services().progress.entry(id()).has_value() && !hasJob();
 }
 
 double DetailActionsPresenter::dataProgress() const
 {
-    const std::optional<DataProgress::Entry> entry = DataProgress::shared().entry(id());
+    const std::optional<DataProgress::Entry> entry = m_detail->services().progress.entry(id());
     if (!entry || entry->total <= 0)
         return -1;
     return std::clamp(double(entry->done) / double(entry->total), 0.0, 1.0);

@@ -50,6 +50,8 @@ class DetailActionsPresenter : public QmlPresenter
     Q_PROPERTY(QAbstractItemModel *actionBar READ actionBarModel CONSTANT)
     // The app's update job as the row status reads it; empty without one.
     Q_PROPERTY(QVariantMap job READ job NOTIFY changed)
+    // Where the job's status reads the copies of the app's data; none until started.
+    Q_PROPERTY(quillmoss::DataProgress *progress READ progress NOTIFY changed)
     Q_PROPERTY(bool showsAutoUpdate READ showsAutoUpdate NOTIFY changed)
     Q_PROPERTY(bool autoUpdateOn READ autoUpdateOn WRITE setAutoUpdateOn NOTIFY changed)
     Q_PROPERTY(bool showsDataSwitch READ showsDataSwitch NOTIFY changed)
@@ -103,6 +105,7 @@ public:
     QVariantList actionBar() const;
     QAbstractItemModel *actionBarModel() { return &m_actionBarModel; }
     QVariantMap job() const;
+    DataProgress *progress() const;
     bool showsAutoUpdate() const;
     bool autoUpdateOn() const;
     void setAutoUpdateOn(bool on);

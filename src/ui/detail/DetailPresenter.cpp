@@ -45,6 +45,8 @@ void DetailPresenter::start()
             .model = *m_model,
             .history = *m_history,
             .clock = *m_clock,
+            .progress = *m_progress,
+            .backupState = *m_backupState,
             .autoUpdateNote = [queue](const AppRecord &record) -> std::optional<QString> {
                 return queue ? queue->autoUpdateNote(record) : std::nullopt;
             },
@@ -76,7 +78,7 @@ void DetailPresenter::start()
                         &QuillmossModel::autonomyChanged, &QuillmossModel::jobsChanged})
         connect(&model, signal, this, &DetailPresenter::refresh);
     connect(&m_services->history, &HistoryStore::entriesChanged, this, &DetailPresenter::refresh);
-    connect(&BackupState::shared(), &BackupState::revisionChanged, this, &DetailPresenter::loadDataBackups);
+    connect(&m_services->backupState, &BackupState::revisionChanged, this, &DetailPresenter::loadDataBackups);
     // Notes are read off the main thread: the texts are told again once they are in.
     connect(&ReleaseNoteCache::shared(), &ReleaseNoteCache::converted, this, [this] {
         if (m_record.update && m_record.update->releaseNotesHTML && !m_context.releaseNoteLines)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "backups/BackupState.h"
 #include "backups/DataManifest.h"
+#include "backups/DataProgress.h"
 #include "core/Clock.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
@@ -44,6 +46,8 @@ class DetailPresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::HistoryStore *history MEMBER m_history REQUIRED)
     Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
     Q_PROPERTY(quillmoss::UpdateQueue *queue MEMBER m_queue REQUIRED)
+    Q_PROPERTY(quillmoss::DataProgress *progress MEMBER m_progress REQUIRED)
+    Q_PROPERTY(quillmoss::BackupState *backupState MEMBER m_backupState REQUIRED)
     Q_PROPERTY(quillmoss::BackupFacts *backups MEMBER m_backups)
     Q_PROPERTY(std::shared_ptr<quillmoss::AppLocator> apps MEMBER m_apps)
     Q_PROPERTY(QString name READ name NOTIFY changed)
@@ -76,6 +80,9 @@ public:
         QuillmossModel &model;
         HistoryStore &history;
         Clock &clock;
+        // Where the copies of the app's data report, and the backup store its changes.
+        DataProgress &progress;
+        BackupState &backupState;
         // Why the app's automatic install waits; none: it never does.
         std::function<std::optional<QString>(const AppRecord &)> autoUpdateNote = {};
         // Whether an earlier version is kept to go back to; none: it is not.
@@ -177,6 +184,8 @@ private:
     QuillmossModel *m_model = nullptr;
     HistoryStore *m_history = nullptr;
     Clock *m_clock = nullptr;
+    DataProgress *m_progress = nullptr;
+    BackupState *m_backupState = nullptr;
     UpdateQueue *m_queue = nullptr;
     ::quillmoss::BackupFacts *m_backups = nullptr;
     std::shared_ptr<AppLocator> m_apps;

@@ -42,6 +42,11 @@ void Foundation::attach(QQmlEngine &engine)
     connect(&m_language, &AppLanguage::changed, &engine, &QQmlEngine::retranslate);
 }
 
+std::function<bool()> Foundation::reduceMotionOf(Foundation *foundation)
+{
+    return [foundation = QPointer(foundation)] { return foundation && foundation->motion().reduceMotion(); };
+}
+
 Foundation *Foundation::of(QQmlEngine *engine)
 {
     if (!engine)

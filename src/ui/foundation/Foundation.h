@@ -12,6 +12,7 @@
 #include <QJSEngine>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -41,6 +42,8 @@ public:
     void attach(QQmlEngine &engine);
     // None when nothing was attached to `engine`.
     static Foundation *of(QQmlEngine *engine);
+    // Reduce Motion as `foundation` has it at each call; off without one, or once it is gone.
+    static std::function<bool()> reduceMotionOf(Foundation *foundation);
 
     UserDefaults &defaults() { return m_defaults; }
     AppAppearance &appearance() { return m_appearance; }

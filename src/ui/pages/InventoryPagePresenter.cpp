@@ -35,7 +35,7 @@ void InventoryPagePresenter::start()
     connect(this, &InventoryPagePresenter::changed, this,
             [this] { m_hiddenCategoryModel.setRows(hiddenCategories()); });
     m_hiddenCategoryModel.setRows(hiddenCategories());
-    if (m_navigator)
+    if (m_navigator && m_progress)
         makeList();
 }
 
@@ -47,7 +47,7 @@ void InventoryPagePresenter::makeList()
     m_list = new InventoryListModel({.model = *m_model,
                                      .defaults = *m_defaults,
                                      .selection = m_navigator->updateSelectionPort(),
-                                     .data = DataProgress::shared(),
+                                     .data = *m_progress,
                                      .canRollBack = std::move(canRollBack),
                                      .openSettings = m_openSettings},
                                     this);

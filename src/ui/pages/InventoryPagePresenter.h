@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backups/DataProgress.h"
 #include "core/NotificationHub.h"
 #include "model/QuillmossModel.h"
 #include "platform/UserDefaults.h"
@@ -29,6 +30,7 @@ class InventoryPagePresenter : public QmlPresenter
     QML_ELEMENT
     Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
     Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
+    Q_PROPERTY(quillmoss::DataProgress *progress MEMBER m_progress REQUIRED)
     Q_PROPERTY(quillmoss::AppShell *shell MEMBER m_shell REQUIRED)
     Q_PROPERTY(quillmoss::PageNavigator *window MEMBER m_navigator REQUIRED)
     Q_PROPERTY(quillmoss::NotificationHub *notices MEMBER m_notices REQUIRED)
@@ -70,6 +72,7 @@ private:
     void makeList();
 
     QuillmossModel *m_model = nullptr;
+    DataProgress *m_progress = nullptr;
     UserDefaults *m_defaults = nullptr;
     AppShell *m_shell = nullptr;
     PageNavigator *m_navigator = nullptr;

@@ -314,6 +314,7 @@ Item {
                 RowUpdateStatus {
                     anchors.verticalCenter: parent.verticalCenter
                     job: cell.row.job
+                    progress: cell.row.progress
                 }
                 CancelButton {
                     anchors.verticalCenter: parent.verticalCenter
@@ -327,6 +328,7 @@ Item {
                 visible: cell.key === "data"
                 appName: cell.row.displayName
                 bundleID: visible ? cell.row.appId : ""
+                progress: cell.row.progress
             }
             Row {
                 anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backups/DataProgress.h"
 #include "model/QuillmossModel.h"
 #include "ui/foundation/FieldListModel.h"
 
@@ -13,7 +14,6 @@
 namespace quillmoss {
 
 class AppTranslator;
-class DataProgress;
 class LabelWidthCache;
 class SelectionPort;
 
@@ -46,6 +46,8 @@ class InventoryRowPresenter : public QObject
     Q_PROPERTY(QString offeredText READ offeredText CONSTANT)
     Q_PROPERTY(QString statusText READ statusText CONSTANT)
     Q_PROPERTY(QString automaticTitle READ automaticTitle NOTIFY changed)
+    // Where the row's status reads the copies of its data.
+    Q_PROPERTY(quillmoss::DataProgress *progress READ progress CONSTANT)
 
 public:
     using Status = QuillmossModel::AppStatus;
@@ -61,6 +63,7 @@ public:
     InventoryRowPresenter(const Services &services, AppRecord record, Status status, QObject *parent = nullptr);
 
     QString appId() const { return m_record.id(); }
+    DataProgress *progress() const { return &m_data; }
     QString statusName() const;
     QString displayName() const;
     QString iconPath() const { return m_record.app.path.toLocalFile(); }

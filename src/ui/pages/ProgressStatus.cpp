@@ -24,9 +24,7 @@ QVariant optionalNumber(const std::optional<double> &value)
 
 ProgressStatus::ProgressStatus(QObject *parent)
     : QObject(parent)
-{
-    setStore(&DataProgress::shared());
-}
+{}
 
 void ProgressStatus::setKind(Kind kind)
 {

@@ -12,9 +12,8 @@
 
 namespace quillmoss {
 
-// The status a progress view shows, kept current as the data copies of the shared
-// DataProgress store (or the one set by setStore) move on. A view names what it shows by
-// `kind`:
+// The status a progress view shows, kept current as the data copies of `progress` move on
+// (none: no copy runs). A view names what it shows by `kind`:
 //   Job       `job`, a map {id, appName, totalBytes, receivedBytes, state}, state one of
 //             "queued", "downloading", "installing", "installed"; the copy of job.id's data
 //   Data      the copy `entry`, a map {kind: "backingUp" or "restoring", done, total}, or
@@ -29,6 +28,7 @@ class ProgressStatus : public QObject
     Q_PROPERTY(QString bundleID READ bundleID WRITE setBundleID NOTIFY changed)
     Q_PROPERTY(QVariant entry READ entry WRITE setEntry NOTIFY changed)
     Q_PROPERTY(QString appName READ appName WRITE setAppName NOTIFY changed)
+    Q_PROPERTY(quillmoss::DataProgress *progress READ store WRITE setStore NOTIFY changed)
 
     Q_PROPERTY(QString text READ text NOTIFY changed)
     // The palette colour of the text and the bar.

@@ -8,12 +8,14 @@ import QtQuick.Shapes
 //   appName   the app rolled back, as its record names it
 //   bundleID  its bundle identifier, empty when unknown; its data restore, while one runs,
 //             fills the bar and counts the bytes
+//   progress  where that restore reports (DataProgress)
 // The width is the user's.
 Column {
     id: view
 
     property string appName
     property string bundleID
+    property QtObject progress: null
     readonly property alias statusText: status.text
 
     spacing: Metrics.spacingLarge
@@ -24,6 +26,7 @@ Column {
         kind: ProgressStatus.Rollback
         bundleID: view.bundleID
         appName: view.appName
+        progress: view.progress
     }
 
     Item {

@@ -7,7 +7,8 @@ import QtQuick
 //   appName   the app's name, for assistive technology
 //   entry     the copy: {kind: "backingUp" or "restoring", done, total}; a total below 1 is
 //             an unknown share
-//   bundleID  instead of `entry`: the copy of this app's data that runs now
+//   bundleID  instead of `entry`: the copy of this app's data that runs now, as `progress`
+//             (DataProgress) reports it
 // The bytes copied show as a tip under the pointer once the size is known.
 Item {
     id: row
@@ -15,6 +16,7 @@ Item {
     property string appName
     property var entry
     property string bundleID
+    property QtObject progress: null
     readonly property alias statusText: status.text
 
     implicitWidth: column.implicitWidth
@@ -30,6 +32,7 @@ Item {
         appName: row.appName
         entry: row.entry
         bundleID: row.bundleID
+        progress: row.progress
     }
 
     Column {

@@ -7,11 +7,13 @@ import QtQuick
 // app's data, while one runs, speaks for the job. A queued job without one shows no bar.
 //   job   {id, appName, totalBytes, receivedBytes, state}, state one of "queued",
 //         "downloading", "installing", "installed"
+//   progress  where the data copies report (DataProgress); none: no copy runs
 // The bytes of a data copy show as a tip under the pointer.
 Item {
     id: row
 
     property var job: ({})
+    property QtObject progress: null
     readonly property alias statusText: status.text
 
     implicitWidth: column.implicitWidth
@@ -25,6 +27,7 @@ Item {
 
         kind: ProgressStatus.Job
         job: row.job
+        progress: row.progress
     }
 
     Column {

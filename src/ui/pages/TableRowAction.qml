@@ -57,6 +57,7 @@ Item {
             RowUpdateStatus {
                 anchors.verticalCenter: parent.verticalCenter
                 job: cell.presenter?.job ?? ({})
+                progress: cell.presenter?.progress ?? null
             }
             CancelButton {
                 id: cancelButton

@@ -61,6 +61,8 @@ class TableRowPresenter : public QObject
     // The context menu's first entry, empty when the menu holds only the report.
     Q_PROPERTY(QString automaticMenuText READ automaticMenuText NOTIFY changed)
     Q_PROPERTY(QString chevronLabel READ chevronLabel NOTIFY changed)
+    // Where the row's status reads the copies of its data.
+    Q_PROPERTY(quillmoss::DataProgress *progress READ progress CONSTANT)
 
 public:
     enum class ActionCase { job, data, updatesItself, word, failure, button };
@@ -74,6 +76,7 @@ public:
                       QObject *parent = nullptr);
 
     const AppRecord &record() const { return m_record; }
+    DataProgress *progress() const { return &m_data; }
     void setRecord(const AppRecord &record);
     void setSelected(bool selected);
 

@@ -49,7 +49,7 @@ UpdatesPagePresenter::UpdatesPagePresenter(Collaborators collaborators, QObject 
 void UpdatesPagePresenter::start()
 {
     if (m_foundation)
-        m_reduceMotion = [motion = &m_foundation->motion()] { return motion->reduceMotion(); };
+        m_reduceMotion = Foundation::reduceMotionOf(m_foundation);
     readRecentEntries();
     refresh();
     watchModel();
@@ -60,7 +60,7 @@ void UpdatesPagePresenter::start()
     // A line's day and icon follow the clock and the records, read again with every change.
     connect(this, &UpdatesPagePresenter::changed, this, [this] { m_recentLines.setLines(recentEntries()); });
     m_recentLines.setLines(recentEntries());
-    if (m_navigator && m_foundation && m_defaults)
+    if (m_navigator && m_foundation && m_defaults && m_progress)
         makeTable();
 }
 
@@ -72,7 +72,7 @@ void UpdatesPagePresenter::makeTable()
                                        .defaults = *m_defaults,
                                        .labelWidths = m_foundation->labelWidths(),
                                        .translator = m_foundation->translator(),
-                                       .data = DataProgress::shared()},
+                                       .data = *m_progress},
                                       this);
     const auto follow = [this] {
         m_table->setRecords(tableRecords());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backups/DataProgress.h"
 #include "core/Clock.h"
 #include "history/HistoryEntry.h"
 #include "history/HistoryStore.h"
@@ -41,6 +42,7 @@ class UpdatesPagePresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::HistoryStore *history MEMBER m_history REQUIRED)
     Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
     Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
+    Q_PROPERTY(quillmoss::DataProgress *progress MEMBER m_progress REQUIRED)
     Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation REQUIRED)
     Q_PROPERTY(quillmoss::PageNavigator *window MEMBER m_navigator REQUIRED)
     Q_PROPERTY(quillmoss::RuledTablePresenter *table READ table CONSTANT)
@@ -172,6 +174,7 @@ private:
     static QCoro::Task<void> forcedScan(QPointer<QuillmossModel> model, QPointer<UpdatesPagePresenter> page);
 
     QuillmossModel *m_model = nullptr;
+    DataProgress *m_progress = nullptr;
     UpdateQueue *m_queue = nullptr;
     HistoryStore *m_history = nullptr;
     Clock *m_clock = nullptr;

@@ -31,8 +31,8 @@ UpdateSettingsPresenter *makeUpdateSettings(QuillmossModel &model, UserDefaults 
         parent);
 }
 
-BackupSettingsPresenter *makeBackupSettings(QuillmossModel &model, RollbackCenter *rollback, PrivateSize *sizes,
-                                            QObject *parent)
+BackupSettingsPresenter *makeBackupSettings(QuillmossModel &model, BackupState &state, RollbackCenter *rollback,
+                                            PrivateSize *sizes, QObject *parent)
 {
     if (!rollback)
         return nullptr;
@@ -41,8 +41,8 @@ BackupSettingsPresenter *makeBackupSettings(QuillmossModel &model, RollbackCente
         {.model = model,
          .store = rollback->store().store,
          .volumes = *volumes,
-         .state = BackupState::shared(),
-         .sizes = sizes ? std::shared_ptr<const PrivateSize>(std::shared_ptr<void>(), sizes) : PrivateSize::system(),
+         .state = state,
+         .sizes = PrivateSize::givenOrSystem(sizes),
          .useThisMac = [rollback] { rollback->mover().useDefaultBackupLocation(); },
          .chooseLocation =
              [rollback] {
@@ -74,7 +74,7 @@ SettingsContentPresenter::Services SettingsContentPresenter::servicesOfBlocks()
                                                            .paths = SystemPaths::fromEnvironment(),
                                                            .terminal = TerminalLauncher::fromEnvironment()},
                                                           this),
-            .backupSettings = makeBackupSettings(*m_model, m_rollback, m_sizes, this),
+            .backupSettings = makeBackupSettings(*m_model, *m_backupState, m_rollback, m_sizes, this),
             .generalSettings = new GeneralSettingsPresenter(
                 {.model = *m_model,
                  .history = *m_history,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backups/BackupState.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "move/MoveCenter.h"
@@ -43,6 +44,7 @@ class SettingsContentPresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::ToolCenter *tools MEMBER m_tools REQUIRED)
     Q_PROPERTY(quillmoss::MoveCenter *move MEMBER m_move REQUIRED)
     Q_PROPERTY(quillmoss::HistoryStore *history MEMBER m_history REQUIRED)
+    Q_PROPERTY(quillmoss::BackupState *backupState MEMBER m_backupState REQUIRED)
     // As the services below say.
     Q_PROPERTY(quillmoss::SelfUpdateControls *selfUpdate MEMBER m_selfUpdate)
     Q_PROPERTY(quillmoss::UrlOpener *urls MEMBER m_urls)
@@ -152,6 +154,7 @@ private:
     QString m_websiteRoot;
     QString m_appVersion;
     RollbackCenter *m_rollback = nullptr;
+    BackupState *m_backupState = nullptr;
     PrivateSize *m_sizes = nullptr;
     const SystemFacts *m_system = nullptr;
     FileChooser *m_chooser = nullptr;

@@ -43,16 +43,14 @@ SettingsWindowPresenter::SettingsWindowPresenter(Services services, QObject *par
 void SettingsWindowPresenter::start()
 {
     if (!m_services)
-        m_services.emplace(Services{
-            .model = *m_model,
-            .defaults = *m_defaults,
-            .clock = *m_clock,
-            .notifier = m_notifier,
-            .activation = m_activation,
-            .selfUpdate = m_selfUpdate,
-            .reduceMotion = [foundation =
-                                 QPointer(m_foundation)] { return foundation && foundation->motion().reduceMotion(); },
-            .urls = m_urls});
+        m_services.emplace(Services{.model = *m_model,
+                                    .defaults = *m_defaults,
+                                    .clock = *m_clock,
+                                    .notifier = m_notifier,
+                                    .activation = m_activation,
+                                    .selfUpdate = m_selfUpdate,
+                                    .reduceMotion = Foundation::reduceMotionOf(m_foundation),
+                                    .urls = m_urls});
     m_state = new SettingsState(m_services->defaults, this);
     QuillmossModel &model = m_services->model;
     m_autonomyRowModel.setRows(autonomyRows());

@@ -242,6 +242,7 @@ Item {
                             width: parent.width - 48
                             appName: root.presenter.rollbackAppName
                             bundleID: root.presenter.rollbackBundleID
+                            progress: root.context?.progress ?? null
                         }
                     }
                 }
@@ -545,6 +546,7 @@ Item {
                 history: root.context.history
                 clock: root.context.clock
                 defaults: root.context.defaults
+                progress: root.context.progress
                 foundation: root.context.foundation
                 window: root.presenter
             }
@@ -568,6 +570,7 @@ Item {
 
                 model: root.context.model
                 defaults: root.context.defaults
+                progress: root.context.progress
                 shell: root.context.shell
                 window: root.presenter
                 notices: root.context.notices
@@ -642,6 +645,8 @@ Item {
                     history: root.context.history
                     clock: root.context.clock
                     queue: root.context.queue
+                    progress: root.context.progress
+                    backupState: root.context.backupState
                     backups: root.context.backups
                     apps: root.context.apps
                 }
@@ -730,6 +735,8 @@ Item {
                 clock: root.context.clock
                 shell: root.context.shell
                 rollback: root.context.rollback
+                progress: root.context.progress
+                backupState: root.context.backupState
                 sizes: root.context.sizes
             }
         }

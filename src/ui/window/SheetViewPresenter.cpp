@@ -73,15 +73,15 @@ SheetViewPresenter::Shell SheetViewPresenter::shellOf(AppShell *shell, Notificat
         .post = [notices](const QString &name) { notices->post(name); },
         .observe = [notices](const QString &name, QObject *context,
                              std::function<void()> observer) { notices->observe(name, context, std::move(observer)); },
-        .reduceMotion = [foundation =
-                             QPointer(foundation)] { return foundation && foundation->motion().reduceMotion(); },
+        .reduceMotion = Foundation::reduceMotionOf(foundation),
         .screenHeight = [shell] { return shell->screenHeight(); },
     };
 }
 
 void SheetViewPresenter::start()
 {
-    if (!m_shell.whatsNewDue)
+    // Declared in QML, the presenter is given the app's shell rather than its hooks.
+    if (m_appShell)
         m_shell = shellOf(m_appShell, m_notices, m_foundation);
     connect(this, &SheetViewPresenter::selectionChanged, &m_updatePort, &SelectionPort::changed);
     connect(this, &SheetViewPresenter::ignoreSelectionChanged, &m_ignorePort, &SelectionPort::changed);

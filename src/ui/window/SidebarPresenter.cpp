@@ -57,7 +57,7 @@ void SidebarPresenter::start()
     if (m_shell) {
         const QPointer<Foundation> foundation(m_foundation);
         m_isDark = [foundation] { return foundation && foundation->appearance().isDark(); };
-        m_reduceMotion = [foundation] { return foundation && foundation->motion().reduceMotion(); };
+        m_reduceMotion = Foundation::reduceMotionOf(m_foundation);
         m_openSettings = [shell = m_shell] { shell->openSettings(); };
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backups/BackupState.h"
+#include "backups/DataProgress.h"
 #include "backups/RollbackStore.h"
 #include "support/BackupStoreBuilder.h"
 #include "support/Eventually.h"
@@ -44,7 +46,9 @@ protected:
     {
         return {.model = *model,
                 .defaults = defaults,
-                .source = {.model = *model, .store = store, .defaults = defaults, .sizes = sizes},
+                .progress = progress,
+                .source =
+                    {.model = *model, .store = store, .defaults = defaults, .backupState = backupState, .sizes = sizes},
                 .openSettings = [this] { settingsOpenings.append(settingsKeys()); },
                 .refreshReturnedApps = [this]() -> QCoro::Task<void> {
                     ++returnedRefreshes;
@@ -87,6 +91,8 @@ protected:
     FakeTreeCopier copier;
     RollbackStore store{defaults, folders, volumes, copier};
     std::shared_ptr<FakePrivateSize> sizes = std::make_shared<FakePrivateSize>();
+    DataProgress progress;
+    BackupState backupState;
     BackupStoreBuilder builder{store.backupsRoot(), clock.now()};
     QStringList settingsOpenings;
     int returnedRefreshes = 0;

@@ -24,15 +24,21 @@ protected:
     // A page that has appeared and built its groups.
     std::unique_ptr<BackupsPagePresenter> shownPage()
     {
-        auto page = std::make_unique<BackupsPagePresenter>(BackupsPagePresenter::Services{
-            .model = *model,
-            .defaults = defaults,
-            .source = {.model = *model, .store = store, .defaults = defaults, .sizes = pageSizes},
-            .openSettings = {},
-            .refreshReturnedApps = {},
-            .zone = QTimeZone::utc(),
-            .actions = BackupsPagePresenter::actionsOf(*center),
-            .clock = &clock});
+        auto page = std::make_unique<BackupsPagePresenter>(
+            BackupsPagePresenter::Services{.model = *model,
+                                           .defaults = defaults,
+                                           // The engine reports to the app's own.
+                                           .progress = DataProgress::shared(),
+                                           .source = {.model = *model,
+                                                      .store = store,
+                                                      .defaults = defaults,
+                                                      .backupState = BackupState::shared(),
+                                                      .sizes = pageSizes},
+                                           .openSettings = {},
+                                           .refreshReturnedApps = {},
+                                           .zone = QTimeZone::utc(),
+                                           .actions = BackupsPagePresenter::actionsOf(*center),
+                                           .clock = &clock});
         page->pageAppeared();
         settle(*page);
         return page;

@@ -20,7 +20,7 @@ class BackupsPageTest : public BackupsFixture
 protected:
     void TearDown() override
     {
-        DataProgress::shared().setEntries({});
+        progress.setEntries({});
         BackupsFixture::TearDown();
     }
 
@@ -84,9 +84,9 @@ TEST_F(BackupsPageTest, TheDetailLineSaysWhatIsKeptOrWhatRuns)
             builder.sidecar(
                 id, {QStringLiteral("App"), QStringLiteral("App.app"), c.removedAt, std::nullopt, std::nullopt});
         list(c.installed ? QList<AppRecord>{installed(id, "App", "2.1", "2100")} : QList<AppRecord>{});
-        DataProgress::shared().setEntries({});
+        progress.setEntries({});
         if (c.progress)
-            DataProgress::shared().begin(id, *c.progress);
+            progress.begin(id, *c.progress);
         model->setReinstallingIDs(c.reinstalling ? IdSet{id} : IdSet{});
 
         const auto page = shownPage();
@@ -101,17 +101,17 @@ TEST_F(BackupsPageTest, ByteCountsAndSearchFocusLeaveTheRowsAlone)
     const auto page = shownPage();
     QSignalSpy changes(page.get(), &BackupsPagePresenter::changed);
 
-    DataProgress::shared().begin(id, DataProgress::Kind::backingUp);
+    progress.begin(id, DataProgress::Kind::backingUp);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(rowOf(*page, id).value("detailLine").toString(), "backing up data");
     // A copy reports its bytes many times a second; the rows do not show them.
-    DataProgress::shared().update(id, 100, 1000);
-    DataProgress::shared().update(id, 900, 1000);
+    progress.update(id, 100, 1000);
+    progress.update(id, 900, 1000);
     page->setSearchFocused(true);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_TRUE(page->searchFocused());
 
-    DataProgress::shared().clear(id);
+    progress.clear(id);
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(rowOf(*page, id).value("detailLine").toString(), "2.1 · 1 kept");
 }
@@ -226,7 +226,7 @@ TEST_F(BackupsPageTest, TheBackupsOffCardNeedsAGroupAndTurnOnKeepsVersions)
     EXPECT_TRUE(page->showsEmptyState());
 
     builder.kept(QStringLiteral("com.acme.notes"), QStringLiteral("1.0"), day);
-    BackupState::shared().bump();
+    backupState.bump();
     ASSERT_TRUE(eventually([&] { return page->hasGroups(); }));
     EXPECT_TRUE(page->showsBackupsOff());
 

@@ -24,20 +24,24 @@ protected:
             "Item { id: root; width: 860; height: 700\n"
             "  required property var model; required property var defaults; required property var clock\n"
             "  required property var shell; required property var rollback; required property bool choosing\n"
+            "  required property var progress; required property var backupState\n"
             "  BackupsPage { objectName: 'page'; width: 800; presenter: page.ready ? page : null\n"
             "    BackupsPagePresenter { id: page; model: root.model; defaults: root.defaults; clock: root.clock\n"
-            "      shell: root.shell; rollback: root.rollback } }\n"
+            "      shell: root.shell; rollback: root.rollback; progress: root.progress\n"
+            "      backupState: root.backupState } }\n"
             "  DataBackupReview { objectName: 'review'; presenter: review.ready ? review : null\n"
             "    DataBackupReviewPresenter { id: review; model: root.model; rollback: root.rollback\n"
             "      choosing: root.choosing } } }",
             QUrl());
-        return FoundationHarness::createItem(component,
-                                             {{QStringLiteral("model"), QVariant::fromValue(model.get())},
-                                              {QStringLiteral("defaults"), QVariant::fromValue(&defaults)},
-                                              {QStringLiteral("clock"), QVariant::fromValue<Clock *>(&clock)},
-                                              {QStringLiteral("shell"), QVariant::fromValue<AppShell *>(&shell)},
-                                              {QStringLiteral("rollback"), QVariant::fromValue(center.get())},
-                                              {QStringLiteral("choosing"), choosing}});
+        return FoundationHarness::createItem(
+            component, {{QStringLiteral("model"), QVariant::fromValue(model.get())},
+                        {QStringLiteral("defaults"), QVariant::fromValue(&defaults)},
+                        {QStringLiteral("clock"), QVariant::fromValue<Clock *>(&clock)},
+                        {QStringLiteral("shell"), QVariant::fromValue<AppShell *>(&shell)},
+                        {QStringLiteral("rollback"), QVariant::fromValue(center.get())},
+                        {QStringLiteral("progress"), QVariant::fromValue(&DataProgress::shared())},
+                        {QStringLiteral("backupState"), QVariant::fromValue(&BackupState::shared())},
+                        {QStringLiteral("choosing"), choosing}});
     }
 
     template <typename Presenter>

@@ -31,6 +31,8 @@ protected:
             .model = *model,
             .history = *history,
             .clock = clock,
+            .progress = progress,
+            .backupState = backupState,
             // By value: a load may still run on the thread pool after the test ended.
             .dataLocations = [folder = data.path()](const QString &, const QString &) { return QStringList{folder}; },
             .backupsRoot = [this] { return store.path(); },
@@ -78,6 +80,8 @@ protected:
     QTemporaryDir data;
     QTemporaryDir store;
     QTemporaryDir apps;
+    DataProgress progress;
+    BackupState backupState;
     int dismissals = 0;
     QStringList calls;
     QSet<QString> backedUp{u"com.example.Notes"_s};
@@ -199,14 +203,14 @@ TEST_F(DetailActionsTest, DataSectionFollowsRunningJobsAndRefusesARestoreWhileTh
     EXPECT_EQ(actions.dataStatus(), "No data backup yet");
     EXPECT_TRUE(actions.showsBackUpNow());
 
-    DataProgress::shared().begin(u"com.example.Notes"_s, DataProgress::Kind::backingUp);
-    DataProgress::shared().update(u"com.example.Notes"_s, 1'200'000'000, 3'000'000'000);
+    progress.begin(u"com.example.Notes"_s, DataProgress::Kind::backingUp);
+    progress.update(u"com.example.Notes"_s, 1'200'000'000, 3'000'000'000);
     model->setDataBusyIDs({u"com.example.Notes"_s});
     EXPECT_EQ(actions.dataStatus(), "Backing up its data… 1.2 GB of 3 GB");
     EXPECT_TRUE(actions.isDataBusy());
     EXPECT_TRUE(actions.showsDataProgress());
     EXPECT_DOUBLE_EQ(actions.dataProgress(), 0.4);
-    DataProgress::shared().clear(u"com.example.Notes"_s);
+    progress.clear(u"com.example.Notes"_s);
     model->setDataBusyIDs({});
     EXPECT_FALSE(actions.isDataBusy());
     model->setRollbackJob(RollbackJob{u"com.example.Other"_s, u"Other"_s});

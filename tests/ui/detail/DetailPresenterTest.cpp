@@ -47,6 +47,8 @@ protected:
             .model = *model,
             .history = *history,
             .clock = clock,
+            .progress = progress,
+            .backupState = backupState,
             // By value: a load still running on the pool when a test ends must not reach
             // into the fixture it outlives.
             .dataLocations = [folder = data.path()](const QString &, const QString &) { return QStringList{folder}; },
@@ -76,6 +78,8 @@ protected:
     std::unique_ptr<QuillmossModel> model = makeModel();
     QTemporaryDir data;
     QTemporaryDir store;
+    DataProgress progress;
+    BackupState backupState;
 };
 
 } // namespace
@@ -95,7 +99,7 @@ TEST_F(DetailPresenterTest, LoadsTheDataFactsAndReloadsWhenTheStoreChanges)
     // A backup made elsewhere while the sheet is open shows once the store says it changed.
     keepSnapshot(store.path(), QStringLiteral("com.example.App"), QStringLiteral("1.1"), QDate(2026, 2, 5));
     QSignalSpy reloaded(&presenter, &DetailPresenter::dataBackupsChanged);
-    BackupState::shared().bump();
+    backupState.bump();
     ASSERT_TRUE(eventually([&] { return reloaded.count() > 0; }));
     EXPECT_EQ(presenter.latestData()->version, "1.1");
     EXPECT_EQ(presenter.snapshotData()->version, "1.1");

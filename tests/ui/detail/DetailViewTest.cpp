@@ -47,10 +47,13 @@ protected:
 
     std::unique_ptr<DetailPresenter> presenterFor(AppRecord record)
     {
-        return std::make_unique<DetailPresenter>(
-            std::move(record),
-            DetailPresenter::Services{
-                .model = *model, .history = *history, .clock = clock, .dismiss = [this] { ++dismissed; }});
+        return std::make_unique<DetailPresenter>(std::move(record),
+                                                 DetailPresenter::Services{.model = *model,
+                                                                           .history = *history,
+                                                                           .clock = clock,
+                                                                           .progress = progress,
+                                                                           .backupState = backupState,
+                                                                           .dismiss = [this] { ++dismissed; }});
     }
 
     std::unique_ptr<QQuickItem> sheetFor(DetailPresenter &presenter)
@@ -79,6 +82,8 @@ protected:
 
     test::FoundationHarness harness;
     std::unique_ptr<QuillmossModel> model = makeModel();
+    DataProgress progress;
+    BackupState backupState;
     int dismissed = 0;
 };
 

@@ -46,25 +46,17 @@ QStringList shownTexts(QObject &view)
     return texts;
 }
 
-// Data copies begun in the shared store end with the test.
-class SharedCopies
+// A view's status reads the copies of `progress`.
+void watch(QObject &view, DataProgress &progress)
 {
-public:
-    ~SharedCopies()
-    {
-        for (const QString &id : std::as_const(m_ids))
-            DataProgress::shared().clear(id);
-    }
-    void begin(const QString &id, DataProgress::Kind kind, qint64 done, qint64 total)
-    {
-        m_ids.append(id);
-        DataProgress::shared().begin(id, kind);
-        DataProgress::shared().update(id, done, total);
-    }
+    view.setProperty("progress", QVariant::fromValue<QObject *>(&progress));
+}
 
-private:
-    QStringList m_ids;
-};
+void beginCopy(DataProgress &progress, const QString &id, DataProgress::Kind kind, qint64 done, qint64 total)
+{
+    progress.begin(id, kind);
+    progress.update(id, done, total);
+}
 
 } // namespace
 
@@ -107,12 +99,13 @@ TEST(ScanProgress, AnUnknownTotalSweepsWithoutAPercentage)
 
 TEST(RowUpdateStatus, ABackupStartingBeforeTheInstallTakesOverTheQueuedRow)
 {
-    SharedCopies copies;
+    DataProgress progress;
     test::FoundationHarness harness;
     const auto view = createView(harness, R"(RowUpdateStatus {
         job: ({id: "com.example.rows.notes", appName: "Notes", state: "queued"})
     })");
     ASSERT_TRUE(view) << test::describe(harness.warnings).toStdString();
+    watch(*view, progress);
     QQuickItem *capsule = capsuleOf(*view);
     ASSERT_TRUE(capsule);
     EXPECT_EQ(shownTexts(*view), QStringList{"queued"});
@@ -120,7 +113,7 @@ TEST(RowUpdateStatus, ABackupStartingBeforeTheInstallTakesOverTheQueuedRow)
     const QColor secondary = harness.foundation.palette().color(PaletteName::inkSecondary);
     EXPECT_EQ(itemsOfType(*view, "QQuickText").first()->property("color").value<QColor>(), secondary);
 
-    copies.begin("com.example.rows.notes", DataProgress::Kind::backingUp, 0, 0);
+    beginCopy(progress, "com.example.rows.notes", DataProgress::Kind::backingUp, 0, 0);
     EXPECT_EQ(shownTexts(*view), QStringList{"backing up data"});
     EXPECT_TRUE(capsule->isVisible());
     const QColor accent = harness.foundation.palette().color(PaletteName::accent);
@@ -131,17 +124,18 @@ TEST(RowUpdateStatus, ABackupStartingBeforeTheInstallTakesOverTheQueuedRow)
 
 TEST(RollbackProgressView, TheDataRestoreFillsTheBarAndCountsTheBytes)
 {
-    SharedCopies copies;
+    DataProgress progress;
     test::FoundationHarness harness;
     const auto view = createView(harness, R"(RollbackProgressView {
         width: 400; appName: "Notes"; bundleID: "com.example.rollback.notes"
     })");
     ASSERT_TRUE(view) << test::describe(harness.warnings).toStdString();
+    watch(*view, progress);
     CapsuleGeometry *bar = capsuleOf(*view)->findChild<CapsuleGeometry *>();
     EXPECT_EQ(view->property("statusText").toString(), "Restoring the previous version…");
     EXPECT_FALSE(bar->known());
 
-    copies.begin("com.example.rollback.notes", DataProgress::Kind::backingUp, 1, 4);
+    beginCopy(progress, "com.example.rollback.notes", DataProgress::Kind::backingUp, 1, 4);
     EXPECT_TRUE(view->property("statusText").toString().startsWith("Restoring its data… "));
     EXPECT_DOUBLE_EQ(bar->target(), 0.25);
     EXPECT_TRUE(shownTexts(*view).contains("Notes"));

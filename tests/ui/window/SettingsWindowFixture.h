@@ -29,6 +29,7 @@ protected:
                                                                             .queueActions = queueActions,
                                                                             .beep = beep,
                                                                             .shell = shellActions,
+                                                                            .backupState = backupState,
                                                                             .http = canSend ? &http : nullptr,
                                                                             .chooser = canSend ? &chooser : nullptr,
                                                                             .foundation = &harness.foundation});

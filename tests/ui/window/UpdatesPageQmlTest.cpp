@@ -8,6 +8,8 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace quillmoss::test {
@@ -118,6 +120,38 @@ TEST_F(UpdatesPageQml, AHighlightedUpdateIsScrolledToTheMiddle)
     EXPECT_TRUE(harness.passFramesUntil([&] { return std::abs(offsetFromMiddle(*view, id)) < 1; },
                                         std::chrono::milliseconds(3000)))
         << offsetFromMiddle(*view, id);
+}
+
+// The rows of both lists read the copies of data that the window's context reports.
+TEST_F(UpdatesPageQml, TheRowsShowTheDataCopiesOfTheWindowsContext)
+{
+    const QString id = QStringLiteral("com.example.alpha");
+    const auto shows = [](QQuickItem *root, const QString &text) {
+        const QList<QQuickItem *> texts = itemsOf(root, "QQuickText");
+        return std::any_of(texts.cbegin(), texts.cend(), [&](QQuickItem *item) {
+            return item->isVisible() && item->property("text").toString() == text;
+        });
+    };
+    setPending({id});
+    model->setPhase(QuillmossModel::Phase::ready);
+    const auto view = sheetView();
+    ASSERT_TRUE(view);
+    SheetViewPresenter &window = windowOf(*view);
+
+    for (const SheetTab tab : {SheetTab::Updates, SheetTab::Apps}) {
+        window.setTab(tab);
+        QCoreApplication::processEvents();
+        const char *pageType = tab == SheetTab::Updates ? "UpdatesPage" : "InventoryPage";
+        QQuickItem *page = itemsOf(view.get(), pageType).value(0);
+        ASSERT_TRUE(page) << pageType;
+        EXPECT_FALSE(shows(page, QStringLiteral("restoring data"))) << pageType;
+        // A restore: a row that reads no copies would take any copy for a backup.
+        progress.begin(id, DataProgress::Kind::restoring);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shows(page, QStringLiteral("restoring data"))) << pageType;
+        progress.clear(id);
+    }
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
 } // namespace

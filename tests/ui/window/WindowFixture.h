@@ -113,6 +113,8 @@ protected:
                                                                                          .notices = hub,
                                                                                          .shell = shellActions,
                                                                                          .dockTile = dockTile,
+                                                                                         .progress = progress,
+                                                                                         .backupState = backupState,
                                                                                          .clipboard = &clipboard,
                                                                                          .backups = &backupFacts,
                                                                                          .http = &http,
@@ -201,6 +203,9 @@ protected:
     std::unique_ptr<SheetViewPresenter> presenter;
     std::unique_ptr<OnboardingState> onboarding;
     SystemClipboard clipboard;
+    // The window's own, so that no copy or backup of another test shows in it.
+    DataProgress progress;
+    BackupState backupState;
     // Nothing is kept and no app runs, unless a test keeps an earlier version of every app.
     struct : BackupFacts {
         bool canRollBack(const InstalledApp &) const override { return keepsEarlierVersions; }
