@@ -1,7 +1,7 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <!-- The English catalogue: the keys are the English texts themselves, so it holds only the
-     texts with a count ("%n"), in their singular and plural forms. Add each new one by hand. -->
+     texts with a count ("%n"), in their singular and plural forms. Add each new one by hand: a test fails on one left out. -->
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
     <name>Quillmoss</name>
@@ -80,6 +80,132 @@
         <translation>
             <numerusform>Fix %n tool</numerusform>
             <numerusform>Fix %n tools</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %n from the App Store</source>
+        <translation>
+            <numerusform>%1 · %n from the App Store</numerusform>
+            <numerusform>%1 · %n from the App Store</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n apps to get yourself</source>
+        <translation>
+            <numerusform>%n app to get yourself</numerusform>
+            <numerusform>%n apps to get yourself</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n apps to install</source>
+        <translation>
+            <numerusform>%n app to install</numerusform>
+            <numerusform>%n apps to install</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n can’t update yet</source>
+        <translation>
+            <numerusform>%n can’t update yet</numerusform>
+            <numerusform>%n can’t update yet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n critical</source>
+        <translation>
+            <numerusform>%n critical</numerusform>
+            <numerusform>%n critical</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n from the App Store</source>
+        <translation>
+            <numerusform>%n from the App Store</numerusform>
+            <numerusform>%n from the App Store</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more</source>
+        <translation>
+            <numerusform>%n more</numerusform>
+            <numerusform>%n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n updates selected</source>
+        <translation>
+            <numerusform>%n update selected</numerusform>
+            <numerusform>%n updates selected</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n waiting</source>
+        <translation>
+            <numerusform>%n waiting</numerusform>
+            <numerusform>%n waiting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Filtered %n</source>
+        <translation>
+            <numerusform>Filtered %n</numerusform>
+            <numerusform>Filtered %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Finished updating %n apps.</source>
+        <translation>
+            <numerusform>Finished updating %n app.</numerusform>
+            <numerusform>Finished updating %n apps.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Finished. %n apps couldn’t be installed.</source>
+        <translation>
+            <numerusform>Finished. %n app couldn’t be installed.</numerusform>
+            <numerusform>Finished. %n apps couldn’t be installed.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Finished. %n apps installed.</source>
+        <translation>
+            <numerusform>Finished. %n app installed.</numerusform>
+            <numerusform>Finished. %n apps installed.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Install %n apps</source>
+        <translation>
+            <numerusform>Install %n app</numerusform>
+            <numerusform>Install %n apps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Update %n</source>
+        <translation>
+            <numerusform>Update %n</numerusform>
+            <numerusform>Update %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Updating %n selected apps…</source>
+        <translation>
+            <numerusform>Updating %n selected app…</numerusform>
+            <numerusform>Updating %n selected apps…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n new apps.</source>
+        <translation>
+            <numerusform>Found %n new app.</numerusform>
+            <numerusform>Found %n new apps.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n attachments</source>
+        <translation>
+            <numerusform>%n attachment</numerusform>
+            <numerusform>%n attachments</numerusform>
         </translation>
     </message>
 </context>

@@ -55,20 +55,23 @@ void MenuCommands::setUpdater(AppUpdater *updater)
 
 void MenuCommands::rebuild()
 {
-    Menu file{tr("File"),
-              {{Command::exportApps, tr("Export Apps…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
-               {Command::importApps, tr("Import Apps…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}}};
-    Menu view{tr("View"), {}};
+    Menu file{QCoreApplication::translate("Quillmoss", "File"),
+              {{Command::exportApps, QCoreApplication::translate("Quillmoss", "Export Apps…"),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+               {Command::importApps, QCoreApplication::translate("Quillmoss", "Import Apps…"),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}}};
+    Menu view{QCoreApplication::translate("Quillmoss", "View"), {}};
     for (const ShortcutAction action : viewActions)
         view.items.append(actionItem(action));
-    Menu shortcuts{tr("Shortcuts"), {}};
+    Menu shortcuts{QCoreApplication::translate("Quillmoss", "Shortcuts"), {}};
     for (const QList<ShortcutAction> &group : shortcutGroups) {
         if (!shortcuts.items.isEmpty())
             shortcuts.items.append(separator());
         for (const ShortcutAction action : group)
             shortcuts.items.append(actionItem(action));
     }
-    Menu help{tr("Help"), {{Command::help, tr("Quillmoss Help")}}};
+    Menu help{QCoreApplication::translate("Quillmoss", "Help"),
+              {{Command::help, QCoreApplication::translate("Quillmoss", "Quillmoss Help")}}};
     m_menus = {applicationMenu(), file, view, shortcuts, help};
     updateModels();
     Q_EMIT changed();
@@ -76,12 +79,16 @@ void MenuCommands::rebuild()
 
 MenuCommands::Menu MenuCommands::applicationMenu() const
 {
-    Menu menu{tr("Quillmoss"), {}};
+    Menu menu{QCoreApplication::translate("Quillmoss", "Quillmoss"), {}};
     if (m_updater && m_updater->hasFeed())
-        menu.items.append({Command::checkForUpdates, tr("Check for Quillmoss Updates…"), {}, m_updater->canCheck()});
-    menu.items.append({Command::closeWindow, tr("Close Window"), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+        menu.items.append({Command::checkForUpdates,
+                           QCoreApplication::translate("Quillmoss", "Check for Quillmoss Updates…"),
+                           {},
+                           m_updater->canCheck()});
+    menu.items.append({Command::closeWindow, QCoreApplication::translate("Quillmoss", "Close Window"),
+                       QKeySequence(Qt::CTRL | Qt::Key_Q)});
     menu.items.append(separator());
-    menu.items.append({Command::quit, tr("Quit Quillmoss")});
+    menu.items.append({Command::quit, QCoreApplication::translate("Quillmoss", "Quit Quillmoss")});
     return menu;
 }
 

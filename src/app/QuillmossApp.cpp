@@ -32,6 +32,7 @@
 #include "ui/settings/MoveFileCommands.h"
 #include "ui/window/SheetViewPresenter.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
@@ -179,17 +180,17 @@ void QuillmossApp::buildScenes()
     sheetRoots.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding));
     sheetRoots.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(&main));
     sheetRoots.insert(QStringLiteral("commands"), QVariant::fromValue<QObject *>(m_menuCommands.get()));
-    m_sheet =
-        std::make_unique<SceneHost>(m_engine,
-                                    SceneHost::Scene{QStringLiteral("sheet"), tr("Quillmoss"),
-                                                     QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SheetContent.qml")),
-                                                     QSize(1180, defaultSheetHeight(mainScreenHeight()))},
-                                    sheetRoots);
+    m_sheet = std::make_unique<SceneHost>(
+        m_engine,
+        SceneHost::Scene{QStringLiteral("sheet"), QCoreApplication::translate("Quillmoss", "Quillmoss"),
+                         QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SheetContent.qml")),
+                         QSize(1180, defaultSheetHeight(mainScreenHeight()))},
+        sheetRoots);
     QVariantMap settingsRoots = roots;
     settingsRoots.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(&m_contexts->settings()));
     m_settings = std::make_unique<SceneHost>(
         m_engine,
-        SceneHost::Scene{QStringLiteral("settings"), tr("Settings"),
+        SceneHost::Scene{QStringLiteral("settings"), QCoreApplication::translate("Quillmoss", "Settings"),
                          QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SettingsContent.qml"))},
         settingsRoots);
 
@@ -253,7 +254,7 @@ void QuillmossApp::hostSelfUpdateWindow(SelfUpdateWindow &window)
 {
     m_selfUpdateHost = std::make_unique<SceneHost>(
         m_engine,
-        SceneHost::Scene{QStringLiteral("self-update"), tr("Quillmoss"),
+        SceneHost::Scene{QStringLiteral("self-update"), QCoreApplication::translate("Quillmoss", "Quillmoss"),
                          QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SelfUpdateView.qml"))},
         QVariantMap{{QStringLiteral("updateWindow"), QVariant::fromValue<QObject *>(&window)}});
     connect(&window, &SelfUpdateWindow::notesRequested, this, [this](const QUrl &notes) {

@@ -6,6 +6,7 @@
 #include "core/NotificationHub.h"
 #include "ui/dock/MenuBarIconRenderer.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -34,7 +35,7 @@ StatusItem::StatusItem(Services services, QObject *parent)
     , m_services(std::move(services))
     , m_panel(std::make_unique<SceneHost>(
           m_services.engine,
-          SceneHost::Scene{QStringLiteral("menu-bar-panel"), tr("Quillmoss"),
+          SceneHost::Scene{QStringLiteral("menu-bar-panel"), QCoreApplication::translate("Quillmoss", "Quillmoss"),
                            QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/MenuBarPanel.qml"))},
           m_services.panelRoots))
 {

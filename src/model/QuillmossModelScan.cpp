@@ -170,7 +170,7 @@ void QuillmossModel::mergeScan(Records fresh, const ScanSummary &checked)
         }
         if (!added.isEmpty()) {
             const QString text =
-                QCoreApplication::translate("Quillmoss", "Found %n new apps.", nullptr, static_cast<int>(added.size()));
+                QCoreApplication::translate("Quillmoss", "Found %n new apps.", nullptr, int(added.size()));
             showCompletionNotice(text, {});
         }
     }

@@ -8,6 +8,7 @@
 #include "queue/QueueLog.h"
 #include "queue/QuietHours.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTime>
 
@@ -142,7 +143,7 @@ std::optional<QString> UpdateQueue::autoUpdateNote(const AppRecord &record)
 {
     const QString &id = record.id();
     if (m_model.installOnQuitIDs().contains(id))
-        return tr("installs when you quit it");
+        return QCoreApplication::translate("Quillmoss", "installs when you quit it");
     const QDateTime now = m_clock.now();
     if (!m_auto || AutoPause::isPaused(m_model.autoPausedUntil(), now))
         return std::nullopt;
@@ -152,17 +153,18 @@ std::optional<QString> UpdateQueue::autoUpdateNote(const AppRecord &record)
     if (!m_candidateIDs.contains(id))
         return std::nullopt;
     if (m_model.conditionWait() == InstallConditions::Wait::power)
-        return tr("waits for power");
+        return QCoreApplication::translate("Quillmoss", "waits for power");
     if (m_model.conditionWait() == InstallConditions::Wait::network)
-        return tr("waits for Wi-Fi");
+        return QCoreApplication::translate("Quillmoss", "waits for Wi-Fi");
     if (m_model.waitingForQuitIDs().contains(id))
-        return tr("installs when you quit it");
+        return QCoreApplication::translate("Quillmoss", "installs when you quit it");
     if ((record.update && record.update->isSecurityFix) || quietHoursAllow(now))
         return std::nullopt;
     const QDateTime local = localNow();
     const QDateTime start =
         LocalTime::firstAt(local.date(), QTime(m_model.quietStartHour(), 0), m_auto->zone).value_or(local);
-    return tr("installs at ") + m_model.appLocale().toString(start.time(), QLocale::ShortFormat);
+    return QCoreApplication::translate("Quillmoss", "installs at ")
+           + m_model.appLocale().toString(start.time(), QLocale::ShortFormat);
 }
 
 } // namespace quillmoss

@@ -123,8 +123,7 @@ QCoro::Task<void> Notifier::postCriticalUpdates(QList<SecurityFix> fixes)
                            .arg(kept.first().name, kept.first().version);
     } else {
         const QLocale locale = currentAppLocale(m_defaults, m_globalDefaults);
-        request.title =
-            QCoreApplication::translate("Quillmoss", "%n critical updates", nullptr, static_cast<int>(kept.size()));
+        request.title = QCoreApplication::translate("Quillmoss", "%n critical updates", nullptr, int(kept.size()));
         request.body =
             QCoreApplication::translate("Quillmoss", "Critical updates are waiting for %1.").arg(namesOf(kept, locale));
     }
@@ -152,8 +151,7 @@ QCoro::Task<bool> Notifier::postUpdatesReady(QList<SecurityFix> fixes, bool week
                            .arg(kept.first().name, kept.first().version);
     } else {
         const QLocale locale = currentAppLocale(m_defaults, m_globalDefaults);
-        request.title =
-            QCoreApplication::translate("Quillmoss", "%n updates ready", nullptr, static_cast<int>(kept.size()));
+        request.title = QCoreApplication::translate("Quillmoss", "%n updates ready", nullptr, int(kept.size()));
         request.body = QCoreApplication::translate("Quillmoss", "Ready for %1.").arg(namesOf(kept, locale));
     }
     request.identifier = weekly ? QStringLiteral("weekly-%1").arg(m_clock.now().toSecsSinceEpoch()) : flags.join(u';');

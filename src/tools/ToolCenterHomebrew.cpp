@@ -6,6 +6,7 @@
 #include "tools/OutdatedRows.h"
 #include "tools/ToolCenter.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <array>
@@ -115,7 +116,8 @@ QCoro::Task<CheckResult> readListing(QPointer<ToolCenter> center, std::shared_pt
     if (!center)
         co_return CheckResult::notInstalled();
     if (!formulae)
-        co_return CheckResult::failed(ToolCenter::tr("Homebrew couldn't list outdated formulae."));
+        co_return CheckResult::failed(
+            QCoreApplication::translate("Quillmoss", "Homebrew couldn't list outdated formulae."));
     center->advanceCheck(ToolManagerID::homebrew);
 
     const std::optional<Output> installed = co_await runs->take(BrewRun::installedFormulae);
@@ -124,7 +126,8 @@ QCoro::Task<CheckResult> readListing(QPointer<ToolCenter> center, std::shared_pt
     // A cut listing would read as no facts at all: every dependency and service would lose
     // its tag and be ticked for update.
     if (!succeeded(installed) || installed->standardOutputTruncated)
-        co_return CheckResult::failed(ToolCenter::tr("Homebrew couldn't list your installed formulae."));
+        co_return CheckResult::failed(
+            QCoreApplication::translate("Quillmoss", "Homebrew couldn't list your installed formulae."));
     center->advanceCheck(ToolManagerID::homebrew);
     auto parseFacts = [standardOutput = installed->standardOutput] {
         return BrewFormulaParser::parseInfo(standardOutput);

@@ -4,6 +4,7 @@
 #include "tools/ToolCenter.h"
 #include "tools/ToolFailureText.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace quillmoss {
@@ -46,7 +47,8 @@ QCoro::Task<ToolCenter::CheckResult> ToolCenter::listGlobalPackages(ToolManagerI
     if (!self)
         co_return CheckResult::notInstalled();
     if (!output)
-        co_return CheckResult::failed(npm ? tr("npm didn't answer in time.") : tr("pnpm didn't answer in time."));
+        co_return CheckResult::failed(npm ? QCoreApplication::translate("Quillmoss", "npm didn't answer in time.")
+                                          : QCoreApplication::translate("Quillmoss", "pnpm didn't answer in time."));
 
     // What the program printed counts whatever its status: npm exits 1 when anything is
     // outdated. Only a blank listing with a failed status is a failure.
@@ -63,7 +65,8 @@ QCoro::Task<ToolCenter::CheckResult> ToolCenter::listGlobalPackages(ToolManagerI
         advanceCheck(manager);
         co_return CheckResult::found(std::move(*rows));
     }
-    co_return CheckResult::failed(failureText(output->combinedText(), manager, tr("global packages")));
+    co_return CheckResult::failed(
+        failureText(output->combinedText(), manager, QCoreApplication::translate("Quillmoss", "global packages")));
 }
 
 QCoro::Task<ToolCenter::CheckResult> ToolCenter::listUv()
@@ -88,9 +91,10 @@ QCoro::Task<ToolCenter::CheckResult> ToolCenter::listUv()
     if (!self)
         co_return CheckResult::notInstalled();
     if (!output)
-        co_return CheckResult::failed(tr("uv didn't answer in time."));
+        co_return CheckResult::failed(QCoreApplication::translate("Quillmoss", "uv didn't answer in time."));
     if (output->status != 0)
-        co_return CheckResult::failed(failureText(output->combinedText(), ToolManagerID::uv, tr("tools")));
+        co_return CheckResult::failed(
+            failureText(output->combinedText(), ToolManagerID::uv, QCoreApplication::translate("Quillmoss", "tools")));
     advanceCheck(ToolManagerID::uv);
 
     auto read = [standardOutput = output->standardOutput, year = currentYear()] {

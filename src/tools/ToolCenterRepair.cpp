@@ -9,6 +9,7 @@
 #include "tools/ToolCenter.h"
 #include "tools/ToolFailureText.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QUuid>
 
@@ -101,7 +102,8 @@ QCoro::Task<ToolCenter::RepairResult> ToolCenter::repairFormula(RunContext conte
         co_return RepairResult{{}, {}, failed(failureText(QStringView(), ToolManagerID::homebrew, name))};
     const std::optional<QString> brew = LocalBrewScanner::brewPath(context.paths);
     if (!brew)
-        co_return RepairResult{{}, {}, failed(tr("Homebrew isn't installed anymore."))};
+        co_return RepairResult{
+            {}, {}, failed(QCoreApplication::translate("Quillmoss", "Homebrew isn't installed anymore."))};
     QString searchPath = co_await context.shell->searchPath();
 
     QString program = *brew;
@@ -126,7 +128,9 @@ QCoro::Task<ToolCenter::RepairResult> ToolCenter::repairFormula(RunContext conte
     const std::optional<Output> output =
         co_await runBrew(context, std::move(program), std::move(repair), std::move(path), context.timeouts.brewUpgrade);
     if (!output)
-        co_return RepairResult{before, before, failed(tr("Homebrew took too long fixing %1.").arg(name))};
+        co_return RepairResult{
+            before, before,
+            failed(QCoreApplication::translate("Quillmoss", "Homebrew took too long fixing %1.").arg(name))};
 
     program = *brew;
     formula = name;

@@ -6,6 +6,8 @@
 #include "tools/ToolFailureText.h"
 #include "tools/UvToolParser.h"
 
+#include <QCoreApplication>
+
 namespace quillmoss {
 
 namespace {
@@ -44,43 +46,43 @@ QString notFoundText(ToolManagerID manager)
 {
     switch (manager) {
     case ToolManagerID::npm:
-        return ToolCenter::tr("npm wasn't found on this Mac.");
+        return QCoreApplication::translate("Quillmoss", "npm wasn't found on this Mac.");
     case ToolManagerID::pnpm:
-        return ToolCenter::tr("pnpm wasn't found on this Mac.");
+        return QCoreApplication::translate("Quillmoss", "pnpm wasn't found on this Mac.");
     case ToolManagerID::uv:
     case ToolManagerID::homebrew:
         break;
     }
-    return ToolCenter::tr("uv wasn't found on this Mac.");
+    return QCoreApplication::translate("Quillmoss", "uv wasn't found on this Mac.");
 }
 
 QString tooLongText(ToolManagerID manager, const QString &name)
 {
     switch (manager) {
     case ToolManagerID::homebrew:
-        return ToolCenter::tr("Homebrew took too long updating %1.").arg(name);
+        return QCoreApplication::translate("Quillmoss", "Homebrew took too long updating %1.").arg(name);
     case ToolManagerID::npm:
-        return ToolCenter::tr("npm took too long updating %1.").arg(name);
+        return QCoreApplication::translate("Quillmoss", "npm took too long updating %1.").arg(name);
     case ToolManagerID::pnpm:
-        return ToolCenter::tr("pnpm took too long updating %1.").arg(name);
+        return QCoreApplication::translate("Quillmoss", "pnpm took too long updating %1.").arg(name);
     case ToolManagerID::uv:
         break;
     }
-    return ToolCenter::tr("uv took too long updating %1.").arg(name);
+    return QCoreApplication::translate("Quillmoss", "uv took too long updating %1.").arg(name);
 }
 
 QString stillOldText(ToolManagerID manager, const QString &name, const QString &found)
 {
     switch (manager) {
     case ToolManagerID::npm:
-        return ToolCenter::tr("npm finished, but %1 is still %2.").arg(name, found);
+        return QCoreApplication::translate("Quillmoss", "npm finished, but %1 is still %2.").arg(name, found);
     case ToolManagerID::pnpm:
-        return ToolCenter::tr("pnpm finished, but %1 is still %2.").arg(name, found);
+        return QCoreApplication::translate("Quillmoss", "pnpm finished, but %1 is still %2.").arg(name, found);
     case ToolManagerID::uv:
     case ToolManagerID::homebrew:
         break;
     }
-    return ToolCenter::tr("uv finished, but %1 is still %2.").arg(name, found);
+    return QCoreApplication::translate("Quillmoss", "uv finished, but %1 is still %2.").arg(name, found);
 }
 
 // The installed version the manager's listing shows of the row's package or tool.
@@ -120,7 +122,8 @@ QCoro::Task<std::optional<QString>> brewVersionTest(std::optional<Output> listin
     const bool shows = co_await runOffMain(std::move(read));
     if (shows)
         co_return std::nullopt;
-    co_return ToolCenter::tr("Homebrew finished, but %1 still isn't %2.").arg(update.name, update.latest);
+    co_return QCoreApplication::translate("Quillmoss", "Homebrew finished, but %1 still isn't %2.")
+        .arg(update.name, update.latest);
 }
 
 } // namespace
@@ -142,7 +145,7 @@ QCoro::Task<std::optional<QString>> ToolCenter::runUpdate(RunContext context, To
     // brew is where Homebrew installs it or nowhere, as for the checks.
     const std::optional<QString> brew = LocalBrewScanner::brewPath(context.paths);
     if (!brew)
-        co_return tr("Homebrew isn't installed anymore.");
+        co_return QCoreApplication::translate("Quillmoss", "Homebrew isn't installed anymore.");
     QString searchPath = co_await context.shell->searchPath();
     QString program = *brew;
     if (cask) {

@@ -28,7 +28,7 @@ Rectangle {
         source: "image://template/Logo?color=" + encodeURIComponent(Palette.ink)
         opacity: view.updateWindow.busy ? 0.6 : 1
         Accessible.role: Accessible.Graphic
-        Accessible.name: qsTr("Quillmoss")
+        Accessible.name: qsTranslate("Quillmoss", "Quillmoss")
     }
 
     Column {
@@ -49,7 +49,7 @@ Rectangle {
 
         FooterLink {
             visible: view.updateWindow.offering && view.updateWindow.notesUrl.toString() !== ""
-            text: qsTr("Release Notes")
+            text: qsTranslate("Quillmoss", "Release Notes")
             onClicked: view.updateWindow.openNotes()
         }
 

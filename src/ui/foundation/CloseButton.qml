@@ -8,7 +8,7 @@ import QtQuick.Templates as T
 T.AbstractButton {
     id: button
 
-    text: qsTr("Close")
+    text: qsTranslate("Quillmoss", "Close")
     implicitWidth: 30
     implicitHeight: 30
     focusPolicy: Qt.StrongFocus

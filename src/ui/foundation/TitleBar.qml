@@ -29,7 +29,7 @@ Item {
             smooth: true
             source: "image://template/Logo?color=" + encodeURIComponent(Palette.ink)
             Accessible.role: Accessible.Graphic
-            Accessible.name: qsTr("Quillmoss")
+            Accessible.name: qsTranslate("Quillmoss", "Quillmoss")
         }
         CloseButton {
             id: close

@@ -108,7 +108,7 @@ QString SupportFeedbackPresenter::attachmentSummary() const
         bytes += attachment.byteCount;
     const QLocale locale = m_services && m_services->locale ? m_services->locale() : QLocale();
     const QString count =
-        QCoreApplication::translate("Quillmoss", "%n attachments", nullptr, static_cast<int>(m_attachments.size()));
+        QCoreApplication::translate("Quillmoss", "%n attachments", nullptr, int(m_attachments.size()));
     return QCoreApplication::translate("Quillmoss", "%1 · %2").arg(count, fileByteCount(bytes, locale));
 }
 

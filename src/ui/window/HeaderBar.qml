@@ -66,7 +66,7 @@ Item {
 
             QMButton {
                 objectName: "stopAllButton"
-                title: qsTr("Stop all")
+                title: qsTranslate("Quillmoss", "Stop all")
                 kind: "secondary"
                 onClicked: bar.presenter.stopAll()
             }

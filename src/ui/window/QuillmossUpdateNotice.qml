@@ -16,8 +16,8 @@ T.AbstractButton {
     // Follows the pointer; a preview may set it.
     property bool hovering: hovered
     readonly property bool reduceMotion: Motion.reduceMotion
-    readonly property string readyText: qsTr("Update to %1").arg(version)
-    readonly property string helpText: qsTr("Quillmoss %1 is available. Show what's new and install.").arg(version)
+    readonly property string readyText: qsTranslate("Quillmoss", "Update to %1").arg(version)
+    readonly property string helpText: qsTranslate("Quillmoss", "Quillmoss %1 is available. Show what's new and install.").arg(version)
     readonly property real leadingPadding: compact ? 7 : 8
     readonly property real trailingPadding: compact ? 7 : 10
     // The hover fill's share, animated as the pointer comes and goes.
@@ -28,7 +28,7 @@ T.AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: qsTr("Quillmoss %1 is available. Show update.").arg(version)
+    Accessible.name: qsTranslate("Quillmoss", "Quillmoss %1 is available. Show update.").arg(version)
     Accessible.description: helpText
 
     Behavior on hoverLevel {

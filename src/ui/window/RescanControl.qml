@@ -97,7 +97,7 @@ Item {
             height: 28
             enabled: !control.scanning
             Accessible.role: Accessible.Button
-            Accessible.name: control.scanning ? control.busyLabel : qsTr("Check for updates now")
+            Accessible.name: control.scanning ? control.busyLabel : qsTranslate("Quillmoss", "Check for updates now")
             activeFocusOnTab: true
             Accessible.onPressAction: control.rescan()
             Keys.onSpacePressed: if (enabled) control.rescan()

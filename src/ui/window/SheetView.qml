@@ -46,6 +46,12 @@ Item {
                                              && presenter.tab === SheetTab.Backups
     // The page shown, as the sidebar lists it.
     readonly property var shownPage: PageList.find(presenter.tab)
+    // A sheet or question lies over the page: Escape is its alone, as two enabled Escape
+    // shortcuts would each leave the key to the other.
+    readonly property bool pageCovered: presenter.hasDetail || presenter.showsReport
+                                        || presenter.isMoveImportPresented || presenter.showsWhatsNew
+                                        || presenter.questions.showsQuitQuestion
+                                        || presenter.questions.showsTakeOver
     readonly property bool onScreen: Window.window !== null && Window.window.visible
     readonly property int layoutMilliseconds: Motion.reduceMotion ? Motion.milliseconds(0.2)
                                                                   : Motion.springMilliseconds(0.28)
@@ -538,6 +544,12 @@ Item {
             table: presenter !== null ? presenter.table : null
             trailing: root.headerPresenter !== null ? headerBar : null
 
+            // Lets go of the picked updates.
+            EscapeShortcut {
+                enabled: root.presenter.selection.length > 0 && !root.pageCovered
+                onActivated: root.presenter.clearUpdateSelection()
+            }
+
             UpdatesPagePresenter {
                 id: updatesPresenter
 
@@ -582,7 +594,7 @@ Item {
                 target: apps.view
                 when: apps.view !== null
                 property: "covered"
-                value: root.presenter.hasDetail || root.presenter.showsReport || root.presenter.isMoveImportPresented
+                value: root.pageCovered
             }
         }
     }

@@ -144,7 +144,7 @@ Item {
         width: sidebar.width - 32 - sidebar.between(8, 0)
         height: face.height
         Accessible.role: Accessible.Button
-        Accessible.name: qsTr("Quillmoss")
+        Accessible.name: qsTranslate("Quillmoss", "Quillmoss")
         Accessible.onPressAction: sidebar.presenter.turnMark()
 
         // The wordmark fits the expanded column; collapsed, the quill at its start stands alone.
@@ -331,7 +331,7 @@ Item {
             SidebarItem {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: implicitWidth
-                title: qsTr("Settings")
+                title: qsTranslate("Quillmoss", "Settings")
                 symbol: "gearshape"
                 compact: sidebar.collapsed
                 onClicked: sidebar.presenter.openSettings()

@@ -94,7 +94,7 @@ Item {
                 objectName: "clearLink"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: pill.presenter.selecting
-                text: qsTr("Clear")
+                text: qsTranslate("Quillmoss", "Clear")
                 onClicked: pill.presenter.clear()
             }
             FooterLink {

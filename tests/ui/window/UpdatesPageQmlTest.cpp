@@ -154,5 +154,40 @@ TEST_F(UpdatesPageQml, TheRowsShowTheDataCopiesOfTheWindowsContext)
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
+// Escape lets go of the picked updates, and does nothing with none picked; a sheet over the page
+// takes the key first.
+TEST_F(UpdatesPageQml, EscapeEmptiesTheUpdateSelectionOnceNoSheetIsOver)
+{
+    const QString alpha = QStringLiteral("com.example.alpha");
+    const QString beta = QStringLiteral("com.example.beta");
+    setPending({alpha, beta});
+    model->setPhase(QuillmossModel::Phase::ready);
+    const auto view = sheetView();
+    ASSERT_TRUE(view);
+    harness.render(*view);
+    SheetViewPresenter &window = windowOf(*view);
+    window.setTab(SheetTab::Updates);
+    // Escape is a shortcut of the active window.
+    view->window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    const auto escape = [&] {
+        QTest::keyClick(view->window(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    };
+
+    escape();
+    EXPECT_TRUE(window.selection().isEmpty());
+    window.setSelection({alpha, beta});
+    window.showDetailOfId(alpha);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.detail());
+    escape();
+    EXPECT_FALSE(window.detail());
+    EXPECT_EQ(window.selection(), (IdSet{alpha, beta}));
+    escape();
+    EXPECT_TRUE(window.selection().isEmpty());
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
 } // namespace
 } // namespace quillmoss::test
