@@ -183,7 +183,7 @@ TEST_F(SupportForm, ChosenFilesAreCheckedForKindAndSizeAndARefusalKeepsTheEarlie
     form->importAttachments({first});
     ASSERT_EQ(form->attachments().size(), 1);
     const QString summary = form->attachmentSummary();
-    EXPECT_EQ(summary, QStringLiteral("1 attachments · 1 kB"));
+    EXPECT_EQ(summary, QStringLiteral("1 attachment · 1 kB"));
 
     const struct {
         const char *label;
