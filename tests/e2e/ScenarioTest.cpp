@@ -122,7 +122,7 @@ TEST_F(Scenario, UpdateAllInstallsTheAppcastReleaseRecordsItVerifiedAndCountsIt)
     x->click(updateAll->extents);
 
     // Only the appcast app's release is served; the others fail to download and stay listed.
-    ASSERT_TRUE(waitFor("Finished updating 1 apps.", "label", 120000)) << "no notice counting the one update";
+    ASSERT_TRUE(waitFor("Finished updating 1 app.", "label", 120000)) << "no notice counting the one update";
     EXPECT_TRUE(tree->find("6 apps can update.", "heading"));
     EXPECT_TRUE(rowOf(tree->items(), "Notekeeper").empty()) << "the updated app is still listed";
 
