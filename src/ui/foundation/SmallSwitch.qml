@@ -45,15 +45,6 @@ T.AbstractButton {
             color: control.isOn ? control.tint : Palette.controlStrong
             border.width: control.isOn ? 0 : 1
             border.color: Palette.border
-
-            Behavior on color {
-                enabled: !Motion.reduceMotion
-                ColorAnimation {
-                    duration: Motion.milliseconds(0.18)
-                    easing.type: Easing.BezierSpline
-                    easing.bezierCurve: Motion.easeOut
-                }
-            }
         }
         // Near white in both appearances, as the desktop draws it, with a faint edge so it still
         // reads on a light track.
