@@ -32,8 +32,8 @@ Rectangle {
             columnSpacing: 40
             rowSpacing: 12
 
-            Toggle34 { label: "Off" }
-            Toggle34 { label: "On"; isOn: true }
+            Toggle34 { label: qsTranslate("Quillmoss", "Off") }
+            Toggle34 { label: qsTranslate("Quillmoss", "On"); isOn: true }
             Toggle34 { label: "With a tip"; isOn: true; info: "A copy of each app as it was before an update." }
             Toggle34 { label: "Disabled, with a tip"; info: "Not now."; enabled: false }
         }

@@ -88,7 +88,7 @@ Rectangle {
         }
         Caption { text: "the featured update; below, highlighted (inset 8 on the accent tint), a long name" }
 
-        SmallCapsLabel { caption: "Updated recently" }
+        SmallCapsLabel { caption: qsTranslate("Quillmoss", "Updated recently") }
         RecentUpdatesCard {
             width: column.width
             entries: sheet.page ? sheet.page.recentEntries : null

@@ -2,10 +2,18 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -153,10 +161,142 @@ TEST(Gallery, WrongArgumentsAreRefused)
         {{"ui-gallery", "out", "--theme"}, "--theme needs a value"},
         {{"ui-gallery", "out", "more"}, "unexpected argument more"},
         {{"ui-gallery", "out", "--sheet", "nothing"}, "--sheet nothing names no sheet"},
+        {{"ui-gallery", "out", "--language"}, "--language needs a value"},
+        {{"ui-gallery", "out", "--catalogues", "/nowhere.rcc"}, "--catalogues /nowhere.rcc: not a resource file"},
     };
     for (const auto &c : cases) {
         const test::InspectorRun run = test::runInspector(c.arguments);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains(c.problem)) << run.err.toStdString();
     }
+}
+
+namespace {
+
+// A source of the German test catalogue that has a translation, as a pattern of the English
+// text it stands for: a placeholder stands for any text, and captions drawn in capitals match.
+struct TranslatedSource {
+    QString source;
+    QRegularExpression english;
+    // The same, for a caption drawn in capitals.
+    QRegularExpression capitals;
+};
+
+std::vector<TranslatedSource> translatedSources(const QString &path, QSet<QString> &translations)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<TranslatedSource> sources;
+    QXmlStreamReader xml(&file);
+    QString context;
+    QString source;
+    QString translation;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == u"message") {
+            // A translation spelled as its source cannot tell the languages apart.
+            if (context == u"Quillmoss" && !translation.trimmed().isEmpty()
+                && translation.compare(source, Qt::CaseInsensitive) != 0) {
+                static const QRegularExpression placeholder(QStringLiteral("%(L?[1-9]|n)"));
+                QString pattern;
+                qsizetype from = 0;
+                for (auto match = placeholder.globalMatch(source); match.hasNext();) {
+                    const auto found = match.next();
+                    pattern += QRegularExpression::escape(source.mid(from, found.capturedStart() - from))
+                               + QStringLiteral(".+");
+                    from = found.capturedEnd();
+                }
+                pattern += QRegularExpression::escape(source.mid(from));
+                translations.insert(translation);
+                sources.push_back({source,
+                                   QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                                      QRegularExpression::DotMatchesEverythingOption),
+                                   QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                                      QRegularExpression::DotMatchesEverythingOption
+                                                          | QRegularExpression::CaseInsensitiveOption)});
+            }
+            source.clear();
+            translation.clear();
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"name")
+                context = xml.readElementText();
+            else if (xml.name() == u"source")
+                source = xml.readElementText();
+            else if (xml.name() == u"translation")
+                translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return sources;
+}
+
+// Texts the German sheets still show in English, each with its reason.
+struct StillEnglish {
+    const char *sheet;
+    const char *text;
+    const char *reason;
+};
+const std::vector<StillEnglish> stillEnglish = {
+    {"progress", "queued", "the gallery's own caption naming the state drawn below it"},
+    {"progress", "installing", "the gallery's own caption naming the state drawn below it"},
+    {"progress", "installed", "the gallery's own caption naming the state drawn below it"},
+    {"menubar", "checking", "the gallery's own caption naming the state drawn below it"},
+    {"menubar", "up to date", "the gallery's own caption naming the state drawn below it"},
+    {"detail-update", "What’s new", "the sample app's release notes, which its maker writes"},
+    {"detail-actions", "What’s new", "the sample app's release notes, which its maker writes"},
+    {"rollback-alert", "What’s new", "the sample app's release notes, which its maker writes"},
+};
+
+bool isKnownGap(const QString &sheet, const QString &text)
+{
+    return std::any_of(stillEnglish.begin(), stillEnglish.end(), [&](const StillEnglish &gap) {
+        return sheet == QLatin1String(gap.sheet) && text == QString::fromUtf8(gap.text);
+    });
+}
+
+} // namespace
+
+// Every text a sheet draws that the German catalogue translates shows in German: a text left in
+// English was not looked up, looked up under another context, or kept from before the switch.
+TEST(Gallery, GermanSheetsShowNoTextTheCatalogueTranslatesInEnglish)
+{
+    QSet<QString> translations;
+    const std::vector<TranslatedSource> sources =
+        translatedSources(QStringLiteral(QUILLMOSS_TEST_CATALOGUE_SOURCE), translations);
+    ASSERT_GE(sources.size(), 200u);
+    // Beside the English gallery, for people to look at.
+    const QString folder = QCoreApplication::applicationDirPath() + "/ui-gallery-de";
+    const test::InspectorRun run =
+        test::runInspector({"ui-gallery", folder, "--catalogues", QStringLiteral(QUILLMOSS_TEST_CATALOGUES),
+                            "--language", "de", "--texts"},
+                           galleryLimitMs);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    int sheets = 0;
+    int germanTexts = 0;
+    for (const QJsonValue &file : QJsonDocument::fromJson(run.out).object()["files"].toArray()) {
+        if (!file.toString().endsWith("-texts.json"))
+            continue;
+        QFile texts(file.toString());
+        ASSERT_TRUE(texts.open(QIODevice::ReadOnly)) << file.toString().toStdString();
+        const QJsonObject shown = QJsonDocument::fromJson(texts.readAll()).object();
+        const QString sheet = shown["sheet"].toString();
+        ++sheets;
+        for (const QJsonValue &value : shown["texts"].toArray()) {
+            const QString text = value.toString();
+            const bool inCapitals = text == text.toUpper();
+            for (const TranslatedSource &source : sources) {
+                if ((inCapitals ? source.capitals : source.english).match(text).hasMatch()
+                    && !isKnownGap(sheet, text)) {
+                    ADD_FAILURE() << "sheet " << sheet.toStdString() << " shows \"" << text.toStdString()
+                                  << "\" in English (catalogue source \"" << source.source.toStdString() << "\")";
+                }
+            }
+            germanTexts += translations.contains(text);
+        }
+    }
+    // Every sheet was read, and the catalogue did reach them.
+    EXPECT_EQ(sheets, 37);
+    EXPECT_GT(germanTexts, 200);
 }
