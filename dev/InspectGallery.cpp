@@ -22,6 +22,7 @@
 #include "GalleryUpdatesTable.h"
 #include "GalleryWhatsNew.h"
 #include "GalleryWindow.h"
+#include "InspectSample.h"
 
 #include "app/DeveloperOptions.h"
 
@@ -414,6 +415,7 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     const auto defaults = PlistUserDefaults::open(preferences.path(), UserDefaults::standardDomain());
     const auto global = PlistUserDefaults::openGlobal(preferences.path());
     defaults->setString(QStringLiteral("appLanguage"), options.language);
+    setSampleLanguage(options.language);
     defaults->setString(QStringLiteral("appTheme"), options.theme);
     AppTranslator translator(*defaults, *global);
     QCoreApplication::installTranslator(&translator);

@@ -74,7 +74,7 @@ Rectangle {
             QMAlert {
                 shown: true
                 title: qsTranslate("Quillmoss", "Clear all history?")
-                message: "This removes the list of past updates. Copies kept for rolling back stay."
+                message: qsTranslate("Quillmoss", "This removes the list of past updates. Copies kept for rolling back stay.")
                 buttons: [{label: qsTranslate("Quillmoss", "Cancel"), role: "cancel"}, {label: qsTranslate("Quillmoss", "Clear History"), role: "destructive"}]
             }
         }

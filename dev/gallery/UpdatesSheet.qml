@@ -82,7 +82,7 @@ Rectangle {
                 y: 8
                 width: parent.width - 16
                 name: "A name long enough to crowd the line and still keep clear of its button"
-                subline: "Its developer marks this one critical. Worth doing now."
+                subline: qsTranslate("Quillmoss", "Its developer marks this one critical. Worth doing now.")
                 iconPath: ""
             }
         }

@@ -1,9 +1,11 @@
 #include "support/Inspector.h"
+#include "support/SourceTexts.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -173,21 +175,29 @@ TEST(Gallery, WrongArgumentsAreRefused)
 
 namespace {
 
-// A source of the German test catalogue that has a translation, as a pattern of the English
-// text it stands for: a placeholder stands for any text, and captions drawn in capitals match.
-struct TranslatedSource {
+const QRegularExpression placeholder(QStringLiteral("%(L?[1-9]|n)"));
+
+// A text the program looks up, as a pattern of the English text it stands for: a placeholder
+// stands for any text, and captions drawn in capitals match.
+struct ProgramSource {
     QString source;
+    // What the German catalogue gives for it; empty where it has nothing.
+    QString german;
     QRegularExpression english;
     // The same, for a caption drawn in capitals.
     QRegularExpression capitals;
+    // The characters of the source outside its placeholders: of two sources a text matches, the
+    // one with more of them is the one it was made from ("Update to %1" over "Update %1").
+    qsizetype fixedLength = 0;
 };
 
-std::vector<TranslatedSource> translatedSources(const QString &path, QSet<QString> &translations)
+// The German catalogue's translations by source, under the program's context.
+QHash<QString, QString> germanTranslations(const QString &path)
 {
+    QHash<QString, QString> german;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    std::vector<TranslatedSource> sources;
+        return german;
     QXmlStreamReader xml(&file);
     QString context;
     QString source;
@@ -195,27 +205,8 @@ std::vector<TranslatedSource> translatedSources(const QString &path, QSet<QStrin
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::EndElement && xml.name() == u"message") {
-            // A translation spelled as its source cannot tell the languages apart.
-            if (context == u"Quillmoss" && !translation.trimmed().isEmpty()
-                && translation.compare(source, Qt::CaseInsensitive) != 0) {
-                static const QRegularExpression placeholder(QStringLiteral("%(L?[1-9]|n)"));
-                QString pattern;
-                qsizetype from = 0;
-                for (auto match = placeholder.globalMatch(source); match.hasNext();) {
-                    const auto found = match.next();
-                    pattern += QRegularExpression::escape(source.mid(from, found.capturedStart() - from))
-                               + QStringLiteral(".+");
-                    from = found.capturedEnd();
-                }
-                pattern += QRegularExpression::escape(source.mid(from));
-                translations.insert(translation);
-                sources.push_back({source,
-                                   QRegularExpression(QRegularExpression::anchoredPattern(pattern),
-                                                      QRegularExpression::DotMatchesEverythingOption),
-                                   QRegularExpression(QRegularExpression::anchoredPattern(pattern),
-                                                      QRegularExpression::DotMatchesEverythingOption
-                                                          | QRegularExpression::CaseInsensitiveOption)});
-            }
+            if (context == u"Quillmoss" && !translation.trimmed().isEmpty())
+                german.insert(source, translation);
             source.clear();
             translation.clear();
         } else if (token == QXmlStreamReader::StartElement) {
@@ -228,10 +219,45 @@ std::vector<TranslatedSource> translatedSources(const QString &path, QSet<QStrin
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return german;
+}
+
+// Every text of the program's sources with words in it: one made of placeholders and signs
+// alone ("%1 · %2") matches any text and says nothing of its language.
+std::vector<ProgramSource> programSources(const QHash<QString, QString> &german)
+{
+    const test::SourceTexts extracted = test::extractSourceTexts(test::programTranslateAliases());
+    EXPECT_TRUE(extracted.failure.isEmpty()) << extracted.failure.toStdString();
+    static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+    std::vector<ProgramSource> sources;
+    QSet<QString> seen;
+    for (const auto &[context, source] : extracted.texts) {
+        QString fixed = source;
+        fixed.remove(placeholder);
+        if (seen.contains(source) || !fixed.contains(letter))
+            continue;
+        seen.insert(source);
+        QString pattern;
+        qsizetype from = 0;
+        for (auto match = placeholder.globalMatch(source); match.hasNext();) {
+            const auto found = match.next();
+            pattern +=
+                QRegularExpression::escape(source.mid(from, found.capturedStart() - from)) + QStringLiteral(".+");
+            from = found.capturedEnd();
+        }
+        pattern += QRegularExpression::escape(source.mid(from));
+        const QString anchored = QRegularExpression::anchoredPattern(pattern);
+        sources.push_back({source, german.value(source),
+                           QRegularExpression(anchored, QRegularExpression::DotMatchesEverythingOption),
+                           QRegularExpression(anchored, QRegularExpression::DotMatchesEverythingOption
+                                                            | QRegularExpression::CaseInsensitiveOption),
+                           fixed.size()});
+    }
     return sources;
 }
 
-// Texts the German sheets still show in English, each with its reason.
+// Texts the German sheets show as they are in English, each with its reason; a sheet of null
+// stands for every sheet.
 struct StillEnglish {
     const char *sheet;
     const char *text;
@@ -246,25 +272,50 @@ const std::vector<StillEnglish> stillEnglish = {
     {"detail-update", "What’s new", "the sample app's release notes, which its maker writes"},
     {"detail-actions", "What’s new", "the sample app's release notes, which its maker writes"},
     {"rollback-alert", "What’s new", "the sample app's release notes, which its maker writes"},
+    {nullptr, "Quillmoss", "the program's name"},
+    {nullptr, "QUILLMOSS", "the program's name, drawn in capitals"},
+    {nullptr, "App Store", "a store's name"},
+    {nullptr, "Sparkle", "an update framework's name"},
+    {nullptr, "Tauri", "an update framework's name"},
+    {nullptr, "GitHub Releases", "a service's name"},
+    {nullptr, "Homebrew Cask", "a package manager's name"},
+    {nullptr, "INTEL", "the processor maker's name, drawn in capitals"},
 };
 
 bool isKnownGap(const QString &sheet, const QString &text)
 {
     return std::any_of(stillEnglish.begin(), stillEnglish.end(), [&](const StillEnglish &gap) {
-        return sheet == QLatin1String(gap.sheet) && text == QString::fromUtf8(gap.text);
+        return (gap.sheet == nullptr || sheet == QLatin1String(gap.sheet)) && text == QString::fromUtf8(gap.text);
     });
+}
+
+// The source a text shown was made from, if it reads as one of the program's English texts.
+const ProgramSource *englishSource(const std::vector<ProgramSource> &sources, const QString &text)
+{
+    const bool inCapitals = text == text.toUpper();
+    const ProgramSource *closest = nullptr;
+    for (const ProgramSource &source : sources) {
+        if ((inCapitals ? source.capitals : source.english).match(text).hasMatch()
+            && (closest == nullptr || source.fixedLength > closest->fixedLength))
+            closest = &source;
+    }
+    return closest;
 }
 
 } // namespace
 
-// Every text a sheet draws that the German catalogue translates shows in German: a text left in
-// English was not looked up, looked up under another context, or kept from before the switch.
-TEST(Gallery, GermanSheetsShowNoTextTheCatalogueTranslatesInEnglish)
+// Every text a sheet draws that the program looks up shows in German: a text left in English
+// has no German entry, was not looked up, looked up under another context, or kept from before
+// the switch.
+TEST(Gallery, GermanSheetsShowNoTextOfTheProgramInEnglish)
 {
+    const QHash<QString, QString> german = germanTranslations(QStringLiteral(QUILLMOSS_TEST_CATALOGUE_SOURCE));
+    ASSERT_GE(german.size(), 200);
+    const std::vector<ProgramSource> sources = programSources(german);
+    ASSERT_GE(sources.size(), 500u);
     QSet<QString> translations;
-    const std::vector<TranslatedSource> sources =
-        translatedSources(QStringLiteral(QUILLMOSS_TEST_CATALOGUE_SOURCE), translations);
-    ASSERT_GE(sources.size(), 200u);
+    for (const QString &translation : german)
+        translations.insert(translation);
     // Beside the English gallery, for people to look at.
     const QString folder = QCoreApplication::applicationDirPath() + "/ui-gallery-de";
     const test::InspectorRun run =
@@ -285,15 +336,15 @@ TEST(Gallery, GermanSheetsShowNoTextTheCatalogueTranslatesInEnglish)
         ++sheets;
         for (const QJsonValue &value : shown["texts"].toArray()) {
             const QString text = value.toString();
-            const bool inCapitals = text == text.toUpper();
-            for (const TranslatedSource &source : sources) {
-                if ((inCapitals ? source.capitals : source.english).match(text).hasMatch()
-                    && !isKnownGap(sheet, text)) {
-                    ADD_FAILURE() << "sheet " << sheet.toStdString() << " shows \"" << text.toStdString()
-                                  << "\" in English (catalogue source \"" << source.source.toStdString() << "\")";
-                }
-            }
             germanTexts += translations.contains(text);
+            // A German text spelled as its source ("Status") is the catalogue's word for it.
+            if (translations.contains(text) || isKnownGap(sheet, text))
+                continue;
+            if (const ProgramSource *source = englishSource(sources, text)) {
+                ADD_FAILURE() << "sheet " << sheet.toStdString() << " shows \"" << text.toStdString()
+                              << "\" in English (source \"" << source->source.toStdString() << "\""
+                              << (source->german.isEmpty() ? ", which the catalogue lacks" : "") << ")";
+            }
         }
     }
     // Every sheet was read, and the catalogue did reach them.
