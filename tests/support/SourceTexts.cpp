@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -47,6 +48,25 @@ SourceTexts extractSourceTexts(const QString &aliases)
     if (xml.hasError())
         found.failure = xml.errorString();
     return found;
+}
+
+SourceTexts extractProgramTexts()
+{
+    SourceTexts joined = extractSourceTexts(programTranslateAliases());
+    if (!joined.failure.isEmpty())
+        return joined;
+    const SourceTexts plain = extractSourceTexts();
+    if (!plain.failure.isEmpty())
+        return plain;
+    QSet<std::pair<QString, QString>> known(joined.texts.begin(), joined.texts.end());
+    for (const auto &text : plain.texts) {
+        if (!known.contains(text)) {
+            known.insert(text);
+            joined.texts.append(text);
+        }
+    }
+    joined.said += plain.said;
+    return joined;
 }
 
 } // namespace quillmoss::test

@@ -226,7 +226,7 @@ QHash<QString, QString> germanTranslations(const QString &path)
 // alone ("%1 · %2") matches any text and says nothing of its language.
 std::vector<ProgramSource> programSources(const QHash<QString, QString> &german)
 {
-    const test::SourceTexts extracted = test::extractSourceTexts(test::programTranslateAliases());
+    const test::SourceTexts extracted = test::extractProgramTexts();
     EXPECT_TRUE(extracted.failure.isEmpty()) << extracted.failure.toStdString();
     static const QRegularExpression letter(QStringLiteral("\\p{L}"));
     std::vector<ProgramSource> sources;
@@ -269,12 +269,32 @@ const std::vector<StillEnglish> stillEnglish = {
     {"progress", "installed", "the gallery's own caption naming the state drawn below it"},
     {"menubar", "checking", "the gallery's own caption naming the state drawn below it"},
     {"menubar", "up to date", "the gallery's own caption naming the state drawn below it"},
+    {"progress", "12 of 48, no percentage", "the gallery's own caption"},
+    {"progress", "12 of 48, percentage", "the gallery's own caption"},
+    {"progress", "48 of 48, height 6", "the gallery's own caption"},
+    {"progress", "downloading 50 of 200 bytes", "the gallery's own caption"},
+    {"progress", "installed, restoring 1 of 4 bytes", "the gallery's own caption"},
+    {"progress", "restoring 3 of 4 MB", "the gallery's own caption"},
+    {"progress", "the running backup of a bundle id", "the gallery's own caption"},
+    {"chrome", "two apps picked, one of them ignored", "the gallery's own caption"},
+    {"updates", "three of four icons, the first on top, with Undo", "the gallery's own caption"},
+    {"updates", "NOTHING WAITING", "the gallery's own caption"},
+    {"updates", "PENDING UPDATES", "the gallery's own caption"},
+    {"shortcuts", "QUIT QUESTION · THREE OPEN APPS", "the gallery's own caption"},
+    {"shortcuts", "SHORTCUTS · SELECT ALL RECORDING · REFRESH REFUSED ⌘U · BACKUPS SET TO ⌥⌘B",
+     "the gallery's own caption"},
+    {"updates", "A name long enough to crowd the line and still keep clear of its button", "a sample app's name"},
+    {"history", "Homebrew · 3.0 → 3.1 · The download’s signature didn’t match the developer’s key. · Data kept",
+     "the sample history's failure, kept in the words it was recorded in"},
+    {"history", "Some files were in use and were left out of this backup, which took a long while",
+     "the sample history's note, kept in the words it was recorded in"},
     {"detail-update", "What’s new", "the sample app's release notes, which its maker writes"},
     {"detail-actions", "What’s new", "the sample app's release notes, which its maker writes"},
     {"rollback-alert", "What’s new", "the sample app's release notes, which its maker writes"},
     {nullptr, "Quillmoss", "the program's name"},
     {nullptr, "QUILLMOSS", "the program's name, drawn in capitals"},
     {nullptr, "App Store", "a store's name"},
+    {nullptr, "APP STORE", "a store's name, drawn in capitals"},
     {nullptr, "Sparkle", "an update framework's name"},
     {nullptr, "Tauri", "an update framework's name"},
     {nullptr, "GitHub Releases", "a service's name"},
@@ -296,7 +316,9 @@ const ProgramSource *englishSource(const std::vector<ProgramSource> &sources, co
     const ProgramSource *closest = nullptr;
     for (const ProgramSource &source : sources) {
         if ((inCapitals ? source.capitals : source.english).match(text).hasMatch()
-            && (closest == nullptr || source.fixedLength > closest->fixedLength))
+            && (closest == nullptr || source.fixedLength > closest->fixedLength
+                || (source.fixedLength == closest->fixedLength && source.german.isEmpty())))
+            // Of two as close ("Update %1", "Update %n"), the one the catalogue lacks is the one to name.
             closest = &source;
     }
     return closest;
@@ -314,8 +336,11 @@ TEST(Gallery, GermanSheetsShowNoTextOfTheProgramInEnglish)
     const std::vector<ProgramSource> sources = programSources(german);
     ASSERT_GE(sources.size(), 500u);
     QSet<QString> translations;
-    for (const QString &translation : german)
+    for (const QString &translation : german) {
         translations.insert(translation);
+        // Captions are drawn in capitals.
+        translations.insert(translation.toUpper());
+    }
     // Beside the English gallery, for people to look at.
     const QString folder = QCoreApplication::applicationDirPath() + "/ui-gallery-de";
     const test::InspectorRun run =
@@ -340,7 +365,9 @@ TEST(Gallery, GermanSheetsShowNoTextOfTheProgramInEnglish)
             // A German text spelled as its source ("Status") is the catalogue's word for it.
             if (translations.contains(text) || isKnownGap(sheet, text))
                 continue;
-            if (const ProgramSource *source = englishSource(sources, text)) {
+            const ProgramSource *source = englishSource(sources, text);
+            // German spells some texts as English does ("Quillmoss %1 · %2"): the catalogue says so.
+            if (source && source->german != source->source) {
                 ADD_FAILURE() << "sheet " << sheet.toStdString() << " shows \"" << text.toStdString()
                               << "\" in English (source \"" << source->source.toStdString() << "\""
                               << (source->german.isEmpty() ? ", which the catalogue lacks" : "") << ")";
