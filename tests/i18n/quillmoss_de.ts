@@ -1368,13 +1368,19 @@
         <source>First run</source>
         <translation>Erster Start</translation>
     </message>
-    <message>
-        <source>%1 apps keep no data where Quillmoss looks.</source>
-        <translation>%1 Apps legen keine Daten dort ab, wo Quillmoss nachsieht.</translation>
+    <message numerus="yes">
+        <source>%n apps keep no data where Quillmoss looks.</source>
+        <translation>
+            <numerusform>%n App legt keine Daten dort ab, wo Quillmoss nachsieht.</numerusform>
+            <numerusform>%n Apps legen keine Daten dort ab, wo Quillmoss nachsieht.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 apps scanned</source>
-        <translation>%1 Apps geprüft</translation>
+        <translation>
+            <numerusform>%1 App geprüft</numerusform>
+            <numerusform>%1 Apps geprüft</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 are open.</source>
@@ -1499,9 +1505,12 @@
         <source>A copy of each app as it was before an update, so you can roll back.</source>
         <translation>Eine Kopie jeder App, wie sie vor einem Update war, damit du zurückkehren kannst.</translation>
     </message>
-    <message>
-        <source>A copy of each app from before it updates, kept %1 days, so you can roll back.</source>
-        <translation>Eine Kopie jeder App von vor ihrem Update, %1 Tage aufbewahrt, damit du zurückkehren kannst.</translation>
+    <message numerus="yes">
+        <source>A copy of each app from before it updates, kept %n days, so you can roll back.</source>
+        <translation>
+            <numerusform>Eine Kopie jeder App von vor ihrem Update, %n Tag aufbewahrt, damit du zurückkehren kannst.</numerusform>
+            <numerusform>Eine Kopie jeder App von vor ihrem Update, %n Tage aufbewahrt, damit du zurückkehren kannst.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Already on this Mac (%1)</source>
@@ -1623,9 +1632,12 @@
         <source>Expanded</source>
         <translation>Ausgeklappt</translation>
     </message>
-    <message>
-        <source>Exported %1 apps</source>
-        <translation>%1 Apps exportiert</translation>
+    <message numerus="yes">
+        <source>Exported %n apps</source>
+        <translation>
+            <numerusform>%n App exportiert</numerusform>
+            <numerusform>%n Apps exportiert</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>Filtered %n</source>
@@ -1721,9 +1733,12 @@
         <source>Let Homebrew manage it from now on? Homebrew reinstalls it; your settings stay.</source>
         <translation>Soll Homebrew sie ab jetzt verwalten? Homebrew installiert sie neu; deine Einstellungen bleiben.</translation>
     </message>
-    <message>
-        <source>MacUpdater was told to leave %1 apps or versions alone. Quillmoss can do the same.</source>
-        <translation>MacUpdater sollte %1 Apps oder Versionen in Ruhe lassen. Quillmoss kann das auch.</translation>
+    <message numerus="yes">
+        <source>MacUpdater was told to leave %n apps or versions alone. Quillmoss can do the same.</source>
+        <translation>
+            <numerusform>MacUpdater sollte %n App oder Version in Ruhe lassen. Quillmoss kann das auch.</numerusform>
+            <numerusform>MacUpdater sollte %n Apps oder Versionen in Ruhe lassen. Quillmoss kann das auch.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Managed by Setapp</source>
@@ -1901,9 +1916,12 @@
         <source>Saved %1. %2 of its %3 apps are already here.</source>
         <translation>Gesichert am %1. %2 ihrer %3 Apps sind schon hier.</translation>
     </message>
-    <message>
-        <source>Saved before updates for %1 apps. Turn it on for more in an app’s details.</source>
-        <translation>Vor Updates gesichert für %1 Apps. Schalte es für weitere in den Details einer App ein.</translation>
+    <message numerus="yes">
+        <source>Saved before updates for %n apps. Turn it on for more in an app’s details.</source>
+        <translation>
+            <numerusform>Vor Updates gesichert für %n App. Schalte es für weitere in den Details einer App ein.</numerusform>
+            <numerusform>Vor Updates gesichert für %n Apps. Schalte es für weitere in den Details einer App ein.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Search %1 tools…</source>
@@ -2209,9 +2227,47 @@
         <source>Download yourself</source>
         <translation>Selbst laden</translation>
     </message>
-    <message>
-        <source>%1 apps</source>
-        <translation>%1 Apps</translation>
+    <message numerus="yes">
+        <source>Delete the backups of %n apps?</source>
+        <translation>
+            <numerusform>Die Sicherungen von %n App löschen?</numerusform>
+            <numerusform>Die Sicherungen von %n Apps löschen?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Answers kept for %n apps</source>
+        <translation>
+            <numerusform>Antworten für %n App gespeichert</numerusform>
+            <numerusform>Antworten für %n Apps gespeichert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Set up %n apps</source>
+        <translation>
+            <numerusform>%n App eingerichtet</numerusform>
+            <numerusform>%n Apps eingerichtet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The previous version is kept for %n days, so you can roll back.</source>
+        <translation>
+            <numerusform>Die vorherige Version wird %n Tag aufbewahrt, damit du zurückkehren kannst.</numerusform>
+            <numerusform>Die vorherige Version wird %n Tage aufbewahrt, damit du zurückkehren kannst.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Backups use %1 (data %2) for %3 apps</source>
+        <translation>
+            <numerusform>Sicherungen belegen %1 (Daten %2) für %3 App</numerusform>
+            <numerusform>Sicherungen belegen %1 (Daten %2) für %3 Apps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Backups use %1 for %2 apps</source>
+        <translation>
+            <numerusform>Sicherungen belegen %1 für %2 App</numerusform>
+            <numerusform>Sicherungen belegen %1 für %2 Apps</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

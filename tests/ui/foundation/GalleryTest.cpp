@@ -281,7 +281,7 @@ const std::vector<StillEnglish> stillEnglish = {
     {"updates", "NOTHING WAITING", "the gallery's own caption"},
     {"updates", "PENDING UPDATES", "the gallery's own caption"},
     {"shortcuts", "QUIT QUESTION · THREE OPEN APPS", "the gallery's own caption"},
-    {"shortcuts", "SHORTCUTS · SELECT ALL RECORDING · REFRESH REFUSED ⌘U · BACKUPS SET TO ⌥⌘B",
+    {"shortcuts", "SHORTCUTS · SELECT ALL RECORDING · REFRESH REFUSED CTRL+U · BACKUPS SET TO CTRL+ALT+B",
      "the gallery's own caption"},
     {"updates", "A name long enough to crowd the line and still keep clear of its button", "a sample app's name"},
     {"history", "Homebrew · 3.0 → 3.1 · The download’s signature didn’t match the developer’s key. · Data kept",
