@@ -55,6 +55,7 @@ GalleryMove::GalleryMove()
     const QString exported = m_folder.path() + QStringLiteral("/Sample Mac.quillmoss");
     Platform platform = Platform::createDefault(SystemPaths(m_sample->systemRoot));
     platform.network = NetworkPath::routeTable(platform.clock, m_folder.path() + QStringLiteral("/route"));
+    applySampleLanguage(*platform.defaults);
     auto chooser = std::make_unique<test::FakeFileChooser>();
     chooser->saved = exported;
     platform.fileChooser = std::move(chooser);

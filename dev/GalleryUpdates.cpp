@@ -4,6 +4,7 @@
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "platform/Platform.h"
+#include "records/AppLanguage.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/pages/RuledTablePresenter.h"
 
@@ -108,5 +109,6 @@ void GalleryUpdates::showMessages()
     QList<QUrl> icons;
     for (const AppRecord &record : model.records().first(std::min<qsizetype>(4, model.records().size())))
         icons.append(record.app.path);
-    model.showCompletionNotice(QStringLiteral("Ignored 4 apps."), icons, []() -> QCoro::Task<void> { co_return; });
+    model.showCompletionNotice(localizedInAppLanguage("Ignored %1 apps.").arg(4), icons,
+                               []() -> QCoro::Task<void> { co_return; });
 }

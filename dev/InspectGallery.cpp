@@ -22,6 +22,9 @@
 #include "GalleryUpdatesTable.h"
 #include "GalleryWhatsNew.h"
 #include "GalleryWindow.h"
+#include "InspectSample.h"
+
+#include "app/DeveloperOptions.h"
 
 #include "backups/DataProgress.h"
 #include "platform/PlistUserDefaults.h"
@@ -47,6 +50,7 @@
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
@@ -69,11 +73,15 @@ Q_IMPORT_QML_PLUGIN(Quillmoss_MovePlugin)
 
 using namespace quillmoss;
 
-const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|2] [--sheet NAME]...
+const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|2] [--sheet NAME]... [--catalogues RCC]
+             [--language CODE] [--texts]
       renders each sheet of the UI gallery (only those named, with --sheet) as
       DIR/<sheet>-light.png and DIR/<sheet>-dark.png,
       with "appTheme" set to RAW (default grey; a value that names no theme draws as grey) and
       1 or 2 pixels per point (default 1): {"files": [paths], "theme": RAW, "scale": 1 or 2};
+      with --catalogues, the catalogues of RCC join the program's as they do with the program's
+      own option; "appLanguage" is CODE (default en); with --texts, also DIR/<sheet>-texts.json,
+      {"sheet": NAME, "texts": [every text the sheet shows, in the order drawn]};
       the sheets: foundation (themes, palette, type, caption, rule), controls (buttons, close
       buttons, glass, field, window glass of each theme, scribble, title bar), lists (badges and
       their tips, the cancel button, tags, changed versions, app icons, the search field, the
@@ -143,6 +151,10 @@ struct GalleryOptions {
     int scale = 1;
     // Empty: every sheet.
     QStringList only;
+    // Null: only the catalogues the program carries.
+    QString catalogues;
+    QString language = QStringLiteral("en");
+    bool texts = false;
 };
 
 std::variant<GalleryOptions, WrongArguments> parse(const QStringList &arguments)
@@ -151,7 +163,12 @@ std::variant<GalleryOptions, WrongArguments> parse(const QStringList &arguments)
     QStringList positionals;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (argument != u"--theme" && argument != u"--scale" && argument != u"--sheet") {
+        if (argument == u"--texts") {
+            options.texts = true;
+            continue;
+        }
+        if (argument != u"--theme" && argument != u"--scale" && argument != u"--sheet" && argument != u"--catalogues"
+            && argument != u"--language") {
             positionals.append(argument);
             continue;
         }
@@ -162,6 +179,10 @@ std::variant<GalleryOptions, WrongArguments> parse(const QStringList &arguments)
             options.theme = value;
         } else if (argument == u"--sheet") {
             options.only.append(value);
+        } else if (argument == u"--catalogues") {
+            options.catalogues = value;
+        } else if (argument == u"--language") {
+            options.language = value;
         } else if (value == u"1" || value == u"2") {
             options.scale = value.toInt();
         } else {
@@ -327,6 +348,31 @@ void waitUntilReady(const QQuickItem &sheet)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+bool showsText(const QQuickItem &item)
+{
+    if (!item.isVisible())
+        return false;
+    for (const QQuickItem *up = &item; up; up = up->parentItem()) {
+        if (up->opacity() <= 0)
+            return false;
+    }
+    return true;
+}
+
+// What the scene under `item` reads out: every text and every control's text that is drawn.
+void collectTexts(const QQuickItem &item, QJsonArray &texts)
+{
+    if (!showsText(item))
+        return;
+    if (item.inherits("QQuickText") || item.inherits("QQuickAbstractButton")) {
+        const QString text = item.property("text").toString();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    for (const QQuickItem *child : item.childItems())
+        collectTexts(*child, texts);
+}
+
 } // namespace
 
 void prepareGallery(const QStringList &arguments)
@@ -353,7 +399,14 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         return 1;
     }
 
-    // The gallery's own settings, in English whatever the machine speaks.
+    if (!options.catalogues.isNull()) {
+        const QStringList asTheProgramIsGiven{QCoreApplication::applicationFilePath(), QStringLiteral("--catalogues"),
+                                              options.catalogues};
+        if (const std::optional<QString> problem = addCatalogues(asTheProgramIsGiven))
+            return WrongArguments{*problem};
+    }
+
+    // The gallery's own settings, in English (or the language asked for) whatever the machine speaks.
     QTemporaryDir preferences;
     if (!preferences.isValid()) {
         err() << "quillmoss-inspect: no temporary folder for the gallery's settings\n";
@@ -361,7 +414,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
     }
     const auto defaults = PlistUserDefaults::open(preferences.path(), UserDefaults::standardDomain());
     const auto global = PlistUserDefaults::openGlobal(preferences.path());
-    defaults->setString(QStringLiteral("appLanguage"), QStringLiteral("en"));
+    defaults->setString(QStringLiteral("appLanguage"), options.language);
+    setSampleLanguage(options.language);
     defaults->setString(QStringLiteral("appTheme"), options.theme);
     AppTranslator translator(*defaults, *global);
     QCoreApplication::installTranslator(&translator);
@@ -579,6 +633,22 @@ CommandOutcome inspectGallery(const QStringList &arguments)
                                                    .arg(QString::fromLatin1(sheet.name),
                                                         appearance == Appearance::dark ? u"dark" : u"light"));
             if (!window.grabWindow().save(path, "PNG")) {
+                err() << "quillmoss-inspect: cannot write " << path << '\n';
+                return 1;
+            }
+            files.append(path);
+        }
+        if (options.texts) {
+            QJsonArray texts;
+            collectTexts(*window.contentItem(), texts);
+            const QString path =
+                QDir(options.folder).filePath(QStringLiteral("%1-texts.json").arg(QString::fromLatin1(sheet.name)));
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly)
+                || file.write(QJsonDocument(QJsonObject{{"sheet", QString::fromLatin1(sheet.name)}, {"texts", texts}})
+                                  .toJson(QJsonDocument::Indented))
+                       < 0
+                || !file.commit()) {
                 err() << "quillmoss-inspect: cannot write " << path << '\n';
                 return 1;
             }

@@ -59,6 +59,25 @@ bool writeSampleAppData(const QString &support)
 
 } // namespace
 
+namespace {
+QString &sampleLanguage()
+{
+    static QString code;
+    return code;
+}
+} // namespace
+
+void setSampleLanguage(const QString &code)
+{
+    sampleLanguage() = code;
+}
+
+void applySampleLanguage(UserDefaults &defaults)
+{
+    if (!sampleLanguage().isEmpty())
+        defaults.setString(QStringLiteral("appLanguage"), sampleLanguage());
+}
+
 ServiceAddresses sampleServices(const test::SampleFeeds &feeds)
 {
     return test::sampleServiceAddresses(feeds);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ServiceAddresses.h"
+#include "platform/UserDefaults.h"
 #include "support/SampleFeeds.h"
 #include "support/SampleMac.h"
 
@@ -19,6 +20,12 @@ std::optional<quillmoss::test::SampleMac> prepareSampleMac(const QTemporaryDir &
 // The same with the program's own folders in `userFolder` and the Mac in `macFolder`.
 std::optional<quillmoss::test::SampleMac> prepareSampleMacIn(const QString &userFolder, const QString &macFolder,
                                                              const quillmoss::test::SampleFeeds &feeds);
+
+// The language the sample Macs' programs speak: the gallery's own, so that no sheet's program
+// answers a lookup in another language than the gallery asked for. Empty: each follows the system.
+void setSampleLanguage(const QString &code);
+// Gives a sample Mac's program settings the sample language, before its program starts.
+void applySampleLanguage(quillmoss::UserDefaults &defaults);
 
 // Points the program's settings, caches and data into `folder`, so a command neither reads nor
 // replaces the user's own. False (after saying why) when that fails.

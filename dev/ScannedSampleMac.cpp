@@ -34,6 +34,7 @@ ScannedSampleMac::ScannedSampleMac()
         return;
     Platform platform = Platform::createDefault(SystemPaths(m_sample->systemRoot));
     platform.network = NetworkPath::routeTable(platform.clock, m_folder.path() + QStringLiteral("/route"));
+    applySampleLanguage(*platform.defaults);
     m_wiring = std::make_unique<AppWiring>(AppWiring::Setup{.home = m_sample->home,
                                                             .services = sampleServices(m_feeds),
                                                             .notifications = &m_notifications},

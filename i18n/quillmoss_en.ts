@@ -208,5 +208,89 @@
             <numerusform>%n attachments</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n apps keep no data where Quillmoss looks.</source>
+        <translation>
+            <numerusform>%n app keeps no data where Quillmoss looks.</numerusform>
+            <numerusform>%n apps keep no data where Quillmoss looks.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Saved before updates for %n apps. Turn it on for more in an app’s details.</source>
+        <translation>
+            <numerusform>Saved before updates for %n app. Turn it on for more in an app’s details.</numerusform>
+            <numerusform>Saved before updates for %n apps. Turn it on for more in an app’s details.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete the backups of %n apps?</source>
+        <translation>
+            <numerusform>Delete the backups of %n app?</numerusform>
+            <numerusform>Delete the backups of %n apps?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 apps scanned</source>
+        <translation>
+            <numerusform>%1 app scanned</numerusform>
+            <numerusform>%1 apps scanned</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Answers kept for %n apps</source>
+        <translation>
+            <numerusform>Answers kept for %n app</numerusform>
+            <numerusform>Answers kept for %n apps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n apps</source>
+        <translation>
+            <numerusform>Exported %n app</numerusform>
+            <numerusform>Exported %n apps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Set up %n apps</source>
+        <translation>
+            <numerusform>Set up %n app</numerusform>
+            <numerusform>Set up %n apps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MacUpdater was told to leave %n apps or versions alone. Quillmoss can do the same.</source>
+        <translation>
+            <numerusform>MacUpdater was told to leave %n app or version alone. Quillmoss can do the same.</numerusform>
+            <numerusform>MacUpdater was told to leave %n apps or versions alone. Quillmoss can do the same.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The previous version is kept for %n days, so you can roll back.</source>
+        <translation>
+            <numerusform>The previous version is kept for %n day, so you can roll back.</numerusform>
+            <numerusform>The previous version is kept for %n days, so you can roll back.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>A copy of each app from before it updates, kept %n days, so you can roll back.</source>
+        <translation>
+            <numerusform>A copy of each app from before it updates, kept %n day, so you can roll back.</numerusform>
+            <numerusform>A copy of each app from before it updates, kept %n days, so you can roll back.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Backups use %1 (data %2) for %3 apps</source>
+        <translation>
+            <numerusform>Backups use %1 (data %2) for %3 app</numerusform>
+            <numerusform>Backups use %1 (data %2) for %3 apps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Backups use %1 for %2 apps</source>
+        <translation>
+            <numerusform>Backups use %1 for %2 app</numerusform>
+            <numerusform>Backups use %1 for %2 apps</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

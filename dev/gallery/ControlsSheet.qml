@@ -67,7 +67,7 @@ Rectangle {
             CloseButton { anchors.verticalCenter: parent.verticalCenter }
             DismissButton {
                 anchors.verticalCenter: parent.verticalCenter
-                label: "Dismiss"
+                label: qsTranslate("Quillmoss", "Dismiss")
             }
             ChevronCircle { anchors.verticalCenter: parent.verticalCenter }
             ChevronCircle {
@@ -81,7 +81,7 @@ Rectangle {
             }
             FooterLink {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "History"
+                text: qsTranslate("Quillmoss", "History")
             }
         }
 
@@ -132,7 +132,7 @@ Rectangle {
             QMTextField {
                 width: 200
                 height: 44
-                placeholderText: "Search apps"
+                placeholderText: qsTranslate("Quillmoss", "Search apps")
             }
             QMTextField {
                 width: 128

@@ -127,8 +127,8 @@ Rectangle {
         Row {
             spacing: Metrics.spacingLarge
 
-            SearchField { width: 260; prompt: "Search apps" }
-            SearchField { width: 260; prompt: "Search apps"; text: "notes" }
+            SearchField { width: 260; prompt: qsTranslate("Quillmoss", "Search apps") }
+            SearchField { width: 260; prompt: qsTranslate("Quillmoss", "Search apps"); text: "notes" }
         }
         Row {
             spacing: Metrics.spacingSection
@@ -147,18 +147,18 @@ Rectangle {
             Column {
                 spacing: Metrics.spacingTight
 
-                SidebarItem { title: "Updates"; symbol: "arrow.down.circle"; count: 3; selected: true; highlight: highlight }
-                SidebarItem { title: "Apps"; symbol: "square.grid.2x2.fill"; count: 1234; hovering: true; highlight: highlight }
-                SidebarItem { title: "Ignored"; symbol: "circle.slash"; count: 0; highlight: highlight }
-                SidebarItem { title: "Tools"; symbol: "terminal"; count: 5; badge: "New"; highlight: highlight }
-                SidebarItem { title: "History"; symbol: "clock.arrow.circlepath"; highlight: highlight }
+                SidebarItem { title: qsTranslate("Quillmoss", "Updates"); symbol: "arrow.down.circle"; count: 3; selected: true; highlight: highlight }
+                SidebarItem { title: qsTranslate("Quillmoss", "Apps"); symbol: "square.grid.2x2.fill"; count: 1234; hovering: true; highlight: highlight }
+                SidebarItem { title: qsTranslate("Quillmoss", "Ignored"); symbol: "circle.slash"; count: 0; highlight: highlight }
+                SidebarItem { title: qsTranslate("Quillmoss", "Tools"); symbol: "terminal"; count: 5; badge: qsTranslate("Quillmoss", "New"); highlight: highlight }
+                SidebarItem { title: qsTranslate("Quillmoss", "History"); symbol: "clock.arrow.circlepath"; highlight: highlight }
             }
             Column {
                 spacing: Metrics.spacingTight
 
-                SidebarItem { title: "Updates"; symbol: "arrow.down.circle"; count: 3; compact: true; selected: true }
-                SidebarItem { title: "Apps"; symbol: "square.grid.2x2.fill"; compact: true; hovering: true }
-                SidebarItem { title: "Tools"; symbol: "terminal"; badge: "New"; compact: true }
+                SidebarItem { title: qsTranslate("Quillmoss", "Updates"); symbol: "arrow.down.circle"; count: 3; compact: true; selected: true }
+                SidebarItem { title: qsTranslate("Quillmoss", "Apps"); symbol: "square.grid.2x2.fill"; compact: true; hovering: true }
+                SidebarItem { title: qsTranslate("Quillmoss", "Tools"); symbol: "terminal"; badge: qsTranslate("Quillmoss", "New"); compact: true }
             }
         }
     }

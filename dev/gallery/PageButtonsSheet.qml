@@ -25,7 +25,7 @@ Rectangle {
 
             SquircleButton {
                 fill: Palette.control
-                Text { text: "Back up all now"; color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, Metrics.textBody) }
+                Text { text: qsTranslate("Quillmoss", "Back up all now"); color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, Metrics.textBody) }
             }
             SquircleButton {
                 fill: Palette.control
@@ -62,9 +62,9 @@ Rectangle {
                 height: 32
                 spacing: Metrics.spacingHairline
 
-                FilterTab { height: parent.height; title: "All"; count: 1234; on: true; hovering: true }
-                FilterTab { height: parent.height; title: "Failed"; count: 0 }
-                FilterTab { height: parent.height; title: "Removed"; count: 7; hovering: true }
+                FilterTab { height: parent.height; title: qsTranslate("Quillmoss", "All"); count: 1234; on: true; hovering: true }
+                FilterTab { height: parent.height; title: qsTranslate("Quillmoss", "Failed"); count: 0 }
+                FilterTab { height: parent.height; title: qsTranslate("Quillmoss", "Removed"); count: 7; hovering: true }
             }
         }
         Item {
@@ -73,9 +73,9 @@ Rectangle {
 
             QMAlert {
                 shown: true
-                title: "Clear all history?"
-                message: "This removes the list of past updates. Copies kept for rolling back stay."
-                buttons: [{label: "Cancel", role: "cancel"}, {label: "Clear History", role: "destructive"}]
+                title: qsTranslate("Quillmoss", "Clear all history?")
+                message: qsTranslate("Quillmoss", "This removes the list of past updates. Copies kept for rolling back stay.")
+                buttons: [{label: qsTranslate("Quillmoss", "Cancel"), role: "cancel"}, {label: qsTranslate("Quillmoss", "Clear History"), role: "destructive"}]
             }
         }
     }

@@ -32,9 +32,9 @@ Rectangle {
             columnSpacing: 40
             rowSpacing: 12
 
-            Toggle34 { label: "Off" }
-            Toggle34 { label: "On"; isOn: true }
-            Toggle34 { label: "With a tip"; isOn: true; info: "A copy of each app as it was before an update." }
+            Toggle34 { label: qsTranslate("Quillmoss", "Off") }
+            Toggle34 { label: qsTranslate("Quillmoss", "On"); isOn: true }
+            Toggle34 { label: "With a tip"; isOn: true; info: qsTranslate("Quillmoss", "A copy of each app as it was before an update, so you can roll back.") }
             Toggle34 { label: "Disabled, with a tip"; info: "Not now."; enabled: false }
         }
 
@@ -76,7 +76,7 @@ Rectangle {
 
             InfoTip { text: "Closed." }
             InfoTip {
-                text: "Copied while each app is closed, only when its data changed. The newest copy is always kept."
+                text: qsTranslate("Quillmoss", "Copied while each app is closed, only when its data changed. The newest copy is always kept.")
                 tip.pinned: true
             }
         }

@@ -68,7 +68,7 @@ Rectangle {
         spacing: Metrics.spacingSmall
 
         Caption {
-            text: "SHORTCUTS · SELECT ALL RECORDING · REFRESH REFUSED ⌘U · BACKUPS SET TO ⌥⌘B"
+            text: "SHORTCUTS · SELECT ALL RECORDING · REFRESH REFUSED CTRL+U · BACKUPS SET TO CTRL+ALT+B"
         }
         Card {
             Column {

@@ -82,13 +82,13 @@ Rectangle {
                 y: 8
                 width: parent.width - 16
                 name: "A name long enough to crowd the line and still keep clear of its button"
-                subline: "Its developer marks this one critical. Worth doing now."
+                subline: qsTranslate("Quillmoss", "Its developer marks this one critical. Worth doing now.")
                 iconPath: ""
             }
         }
         Caption { text: "the featured update; below, highlighted (inset 8 on the accent tint), a long name" }
 
-        SmallCapsLabel { caption: "Updated recently" }
+        SmallCapsLabel { caption: qsTranslate("Quillmoss", "Updated recently") }
         RecentUpdatesCard {
             width: column.width
             entries: sheet.page ? sheet.page.recentEntries : null

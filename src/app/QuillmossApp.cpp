@@ -10,6 +10,7 @@
 #include "app/SelfUpdates.h"
 #include "app/SelfUpdatesOnDemand.h"
 #include "app/SettingsWindow.h"
+#include "app/SilentChecksStart.h"
 #include "app/StatusItem.h"
 #include "app/WindowContexts.h"
 #include "core/Clock.h"
@@ -95,6 +96,8 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
     });
     connect(m_selfUpdates.get(), &SelfUpdatesOnDemand::madeNow, this,
             [this] { hostSelfUpdateWindow(m_selfUpdates->made()->window()); });
+    m_silentChecks =
+        std::make_unique<SilentChecksStart>(m_onboarding, [this] { selfUpdates().updater().startSilentChecks(); });
     platform.folderPicker = std::make_unique<DesktopFolderPicker>();
     platform.fileChooser = std::make_unique<DesktopFileChooser>();
     m_wiring = std::make_unique<AppWiring>(std::move(launch.setup), std::move(platform));
@@ -238,9 +241,7 @@ void QuillmossApp::sheetAppeared()
         return;
     m_wiring->model().applyAppearance();
     m_presence.setPolicy(dockActivationPolicy(m_defaults));
-    // The silent checks begin with the main content, which onboarding comes before.
-    if (!m_onboarding.showsOnboarding())
-        selfUpdates().updater().startSilentChecks();
+    m_silentChecks->windowAppeared();
 }
 
 SelfUpdates &QuillmossApp::selfUpdates()

@@ -27,6 +27,7 @@ class Presence;
 class SelfUpdateWindow;
 class SelfUpdates;
 class SelfUpdatesOnDemand;
+class SilentChecksStart;
 class WindowContexts;
 class StatusItem;
 class ShellApplication;
@@ -96,6 +97,7 @@ private:
     ShortcutCenter m_shortcuts;
     // What the windows are built over lives longer than the engine and every window.
     std::unique_ptr<SelfUpdatesOnDemand> m_selfUpdates;
+    std::unique_ptr<SilentChecksStart> m_silentChecks;
     std::unique_ptr<MenuCommands> m_menuCommands;
     std::unique_ptr<WindowContexts> m_contexts;
     QQmlEngine m_engine;

@@ -82,10 +82,15 @@ std::function<void(StoreUpdatePhase, double)> phaseReporter(qint64 total, Instal
     };
 }
 
-QCoro::Task<void> callOff(PrivilegedHelperCoordinator *helper, qint64 storeID)
+// A refusal means the store already installs: the job hears of it as its point of no return,
+// so it waits for the update's real end instead of reporting a cancel that did not happen.
+QCoro::Task<void> callOff(PrivilegedHelperCoordinator *helper, qint64 storeID,
+                          std::function<void(StoreUpdatePhase, double)> phases)
 {
     const bool cancelled = co_await PrivilegedCommand::cancelStoreUpdate(*helper, storeID);
     qCDebug(lcInstaller) << "App Store update" << storeID << (cancelled ? "called off" : "not called off");
+    if (!cancelled)
+        phases(StoreUpdatePhase::installing, 1.0);
 }
 
 // Has the helper run the store update; a cancel meanwhile asks the helper to call it off,
@@ -100,8 +105,9 @@ QCoro::Task<PrivilegedCommand::Outcome> updateWithCancelHook(PrivilegedHelperCoo
     PrivilegedHelperCoordinator *coordinator = &helper;
     // The cancel reads the coordinator only before its first wait, so it may outlive the
     // update.
-    const CancelHook hook(cancel, &anchor, [coordinator, storeID] {
-        TaskHandle::start([coordinator, storeID](CancelToken) { return callOff(coordinator, storeID); });
+    const CancelHook hook(cancel, &anchor, [coordinator, storeID, phases] {
+        TaskHandle::start(
+            [coordinator, storeID, phases](CancelToken) { return callOff(coordinator, storeID, phases); });
     });
     PrivilegedCommand::Outcome outcome =
         co_await PrivilegedCommand::updateStoreApp(helper, storeID, std::move(app), std::move(phases));

@@ -2,16 +2,31 @@
 
 namespace quillmoss {
 
-void CommittedInstalls::insert(const QString &id)
+CommittedInstalls::Job CommittedInstalls::open(const QString &id)
 {
     std::lock_guard lock(m_mutex);
-    m_ids.insert(id);
+    const Job job = ++m_last;
+    m_open.insert(id, job);
+    m_ids.remove(id);
+    return job;
 }
 
-void CommittedInstalls::remove(const QString &id)
+void CommittedInstalls::commit(const QString &id, Job job)
 {
     std::lock_guard lock(m_mutex);
-    m_ids.remove(id);
+    const auto open = m_open.constFind(id);
+    if (open != m_open.cend() && *open == job)
+        m_ids.insert(id);
+}
+
+bool CommittedInstalls::close(const QString &id, Job job)
+{
+    std::lock_guard lock(m_mutex);
+    const auto open = m_open.constFind(id);
+    if (open == m_open.cend() || *open != job)
+        return false;
+    m_open.erase(open);
+    return m_ids.remove(id);
 }
 
 bool CommittedInstalls::contains(const QString &id) const

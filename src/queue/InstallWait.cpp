@@ -46,7 +46,9 @@ QCoro::Task<Result<void, UpdateFailure>> InstallWait::waitForInstall(Services se
     QFuture<Result<void, UpdateFailure>> ended = gate->future();
     // Neither of these two is kept: each ends by itself, and the gate makes a late one harmless.
     (void)awaitInstallTask(install.outcome, gate);
-    services.model.cancelWaits().insert(id, [clock = &services.clock, gate] { (void)endWaitAfterCancel(clock, gate); });
+    services.model.cancelWaits().insert(id, [clock = &services.clock, committed = &services.committed, id, gate] {
+        (void)endWaitAfterCancel(clock, committed, id, gate);
+    });
 
     auto watch = std::make_shared<const Watch>(Watch{&services.scanner, &services.clock, &services.committed, id,
                                                      std::move(record), services.model.followBetaChannels(),
@@ -66,10 +68,17 @@ QCoro::Task<void> InstallWait::awaitInstallTask(QFuture<Result<void, UpdateFailu
     gate->resume(std::move(ended));
 }
 
-QCoro::Task<void> InstallWait::endWaitAfterCancel(Clock *clock, std::shared_ptr<Gate> gate)
+QCoro::Task<void> InstallWait::endWaitAfterCancel(Clock *clock, const CommittedInstalls *committed, QString id,
+                                                  std::shared_ptr<Gate> gate)
 {
     // The grace runs out whether or not the sleep is cut short: nothing cancels it.
     co_await clock->sleepFor(cancelGrace);
+    // An install that passed its point of no return meanwhile refused the cancel: it goes on to
+    // its own end, which the wait then reports, with the watchdog still over it.
+    if (committed->contains(id)) {
+        qCInfo(lcQueue).noquote() << QStringLiteral("The install of %1 went on past the cancel").arg(id);
+        co_return;
+    }
     gate->resume(endedWith(InstallError::Case::cancelled));
 }
 

@@ -28,7 +28,8 @@ class Scanner;
 // How a job waits for its install: the first of the install's end, the watchdog (which stops
 // an install that shows no activity for too long, and finishes the wait early when the new
 // version is on disk although the install still sits) and the user's cancellation (which
-// gives the install a short grace to finish first) decides, and only that one.
+// gives the install a short grace to finish first, unless the install passes its point of no
+// return within it) decides, and only that one.
 class InstallWait
 {
 public:
@@ -52,8 +53,8 @@ public:
 
     // Answers the install's outcome, success when the new version turned up on disk first,
     // stalled when the watchdog stopped it, or cancelled when a cancellation was not overtaken
-    // within the grace. The caller's own cancellation does not end the wait: it ends only
-    // through the closure left in cancelWaits. Main thread.
+    // within the grace by the install's end or its point of no return. The caller's own cancellation does not end the
+    // wait: it ends only through the closure left in cancelWaits. Main thread.
     static QCoro::Task<Result<void, UpdateFailure>> waitForInstall(Services services, JobInstall install, QString id,
                                                                    AppRecord record,
                                                                    std::shared_ptr<const JobCells> lastMoved);
@@ -68,7 +69,8 @@ private:
     struct Watch;
 
     static QCoro::Task<void> awaitInstallTask(QFuture<Result<void, UpdateFailure>> outcome, std::shared_ptr<Gate> gate);
-    static QCoro::Task<void> endWaitAfterCancel(Clock *clock, std::shared_ptr<Gate> gate);
+    static QCoro::Task<void> endWaitAfterCancel(Clock *clock, const CommittedInstalls *committed, QString id,
+                                                std::shared_ptr<Gate> gate);
     static QCoro::Task<void> installWatchdog(std::shared_ptr<const Watch> watch, CancelToken cancel);
 };
 

@@ -32,6 +32,7 @@ JobProgress::JobProgress(QuillmossModel &model, QString id, std::shared_ptr<JobC
     : m_id(std::move(id))
     , m_cells(std::move(cells))
     , m_committed(committed)
+    , m_job(committed.open(m_id))
     , m_clock(clock)
     // The model is the relays' context: nothing is delivered once it is gone.
     , m_bytes(ByteRelay::create(
@@ -49,8 +50,8 @@ InstallJob::Progress JobProgress::progressCallback() const
 
 InstallJob::Stage JobProgress::stageCallback() const
 {
-    return [id = m_id, committed = &m_committed, cells = m_cells, clock = &m_clock,
-            relay = m_stages](UpdateStage stage) { reportInstallStage(stage, id, *committed, *cells, *clock, *relay); };
+    return [id = m_id, committed = &m_committed, job = m_job, cells = m_cells, clock = &m_clock, relay = m_stages](
+               UpdateStage stage) { reportInstallStage(stage, id, *committed, job, *cells, *clock, *relay); };
 }
 
 QCoro::Task<void> JobProgress::close()
@@ -71,11 +72,16 @@ void JobProgress::reportDownloadProgress(qint64 received, qint64 total, JobCells
     relay.send({received, total});
 }
 
+bool JobProgress::closeInstall()
+{
+    return m_committed.close(m_id, m_job);
+}
+
 void JobProgress::reportInstallStage(UpdateStage stage, const QString &id, CommittedInstalls &committed,
-                                     JobCells &cells, const Clock &clock, StageRelay &relay)
+                                     CommittedInstalls::Job job, JobCells &cells, const Clock &clock, StageRelay &relay)
 {
     if (stage == UpdateStage::installing)
-        committed.insert(id);
+        committed.commit(id, job);
     cells.setActivityMark(clock.monotonicNow());
     relay.send(stage);
 }

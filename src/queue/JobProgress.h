@@ -2,6 +2,7 @@
 
 #include "core/ProgressRelay.h"
 #include "download/InstallJob.h"
+#include "queue/CommittedInstalls.h"
 #include "records/RecordEnums.h"
 
 #include <QString>
@@ -14,7 +15,6 @@
 namespace quillmoss {
 
 class Clock;
-class CommittedInstalls;
 class JobCells;
 class QuillmossModel;
 
@@ -30,7 +30,8 @@ public:
     using ByteRelay = ProgressRelay<Bytes>;
     using StageRelay = ProgressRelay<UpdateStage>;
 
-    // The clock, the set and the model must outlive every callback handed out.
+    // The clock, the set and the model must outlive every callback handed out. Opens the job in
+    // the set of committed installs.
     JobProgress(QuillmossModel &model, QString id, std::shared_ptr<JobCells> cells, CommittedInstalls &committed,
                 const Clock &clock);
 
@@ -41,11 +42,14 @@ public:
     // Ends both relays and resumes once what was reported before has reached the row, so the
     // row is final when the job's result is applied. Nothing reported afterwards arrives.
     QCoro::Task<void> close();
+    // Ends the job in the set of committed installs, so a stage the installer reports later no
+    // longer marks the app; answers whether the install had passed its point of no return.
+    bool closeInstall();
 
     static void reportDownloadProgress(qint64 received, qint64 total, JobCells &cells, const Clock &clock,
                                        ByteRelay &relay);
-    static void reportInstallStage(UpdateStage stage, const QString &id, CommittedInstalls &committed, JobCells &cells,
-                                   const Clock &clock, StageRelay &relay);
+    static void reportInstallStage(UpdateStage stage, const QString &id, CommittedInstalls &committed,
+                                   CommittedInstalls::Job job, JobCells &cells, const Clock &clock, StageRelay &relay);
 
     // The relays' receivers. A row removed meanwhile is skipped; later reports still arrive.
     static void followDownloadProgress(QuillmossModel &model, const QString &id, const Bytes &bytes);
@@ -55,6 +59,7 @@ private:
     QString m_id;
     std::shared_ptr<JobCells> m_cells;
     CommittedInstalls &m_committed;
+    CommittedInstalls::Job m_job;
     const Clock &m_clock;
     std::shared_ptr<ByteRelay> m_bytes;
     std::shared_ptr<StageRelay> m_stages;

@@ -40,44 +40,50 @@ JobResultApply::JobResultApply(QuillmossModel &model, Services services)
 
 int JobResultApply::applyJobResult(const JobResult &result)
 {
-    return std::visit(Overloaded{
-                          [&](const JobResult::Updated &updated) {
-                              return applyUpdated(result, updated.app, updated.verification, false);
-                          },
-                          [&](const JobResult::UpdatedItself &updated) {
-                              return applyUpdated(result, updated.app, updated.verification, true);
-                          },
-                          [&](const JobResult::Failed &failed) { return applyFailed(result, failed.message); },
-                          [&](const JobResult::AlreadyCurrent &current) {
-                              applyAlreadyCurrent(result, current.app);
-                              return 0;
-                          },
-                          [&](const JobResult::SeparateApp &separate) {
-                              applySeparateApp(result, separate.link);
-                              return 0;
-                          },
-                          [&](const JobResult::SameAsInstalled &same) {
-                              applySameAsInstalled(result, same.app);
-                              return 0;
-                          },
-                          [&](const JobResult::Missing &) {
-                              applyMissing(result);
-                              return 0;
-                          },
-                          [&](const JobResult::NeedsPermission &) {
-                              applyNeedsPermission(result);
-                              return 0;
-                          },
-                          [&](const JobResult::Cancelled &) {
-                              applyCancelled(result);
-                              return 0;
-                          },
-                          [&](const JobResult::Deferred &) {
-                              applyDeferred(result);
-                              return 0;
-                          },
-                      },
-                      result.outcome);
+    const int updated =
+        std::visit(Overloaded{
+                       [&](const JobResult::Updated &updated) {
+                           return applyUpdated(result, updated.app, updated.verification, false);
+                       },
+                       [&](const JobResult::UpdatedItself &updated) {
+                           return applyUpdated(result, updated.app, updated.verification, true);
+                       },
+                       [&](const JobResult::Failed &failed) { return applyFailed(result, failed.message); },
+                       [&](const JobResult::AlreadyCurrent &current) {
+                           applyAlreadyCurrent(result, current.app);
+                           return 0;
+                       },
+                       [&](const JobResult::SeparateApp &separate) {
+                           applySeparateApp(result, separate.link);
+                           return 0;
+                       },
+                       [&](const JobResult::SameAsInstalled &same) {
+                           applySameAsInstalled(result, same.app);
+                           return 0;
+                       },
+                       [&](const JobResult::Missing &) {
+                           applyMissing(result);
+                           return 0;
+                       },
+                       [&](const JobResult::NeedsPermission &) {
+                           applyNeedsPermission(result);
+                           return 0;
+                       },
+                       [&](const JobResult::Cancelled &) {
+                           applyCancelled(result);
+                           return 0;
+                       },
+                       [&](const JobResult::Deferred &) {
+                           applyDeferred(result);
+                           return 0;
+                       },
+                   },
+                   result.outcome);
+    // A cancel that came too late to stop this job must not end the app's next job at its start.
+    IdSet byUser = m_model.cancelledByUser();
+    if (byUser.remove(result.id))
+        m_model.setCancelledByUser(byUser);
+    return updated;
 }
 
 int JobResultApply::applyFailed(const JobResult &result, const QString &message)

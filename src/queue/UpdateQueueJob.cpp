@@ -66,6 +66,7 @@ QCoro::Task<JobResult> UpdateQueue::runJob(QString id, AppRecord record, CancelT
     (void)m_run.ledger.take(id);
 
     if (m_model.cancelledByUser().contains(id)) {
+        (void)progress.closeInstall();
         co_await progress.close();
         co_return m_run.outcome.cancelledBeforeStart(facts);
     }
@@ -82,8 +83,10 @@ QCoro::Task<JobResult> UpdateQueue::runJob(QString id, AppRecord record, CancelT
 
     m_model.cancelWaits().remove(id);
     m_model.jobWork().remove(id);
-    m_committed.remove(id);
-    const bool cancelledFlag = install.task.isCancelled() && m_model.cancelledByUser().contains(id);
+    // An install past its point of no return was not stopped by a cancel, whatever it reports:
+    // its own outcome is the job's.
+    const bool committed = progress.closeInstall();
+    const bool cancelledFlag = install.task.isCancelled() && m_model.cancelledByUser().contains(id) && !committed;
     std::optional<UpdateFailure> error;
     if (!waited)
         error = waited.error();

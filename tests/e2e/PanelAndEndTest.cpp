@@ -103,9 +103,14 @@ TEST_F(Scenario, TheTrayOpensThePanelAndTheSettingsWindowSwitchesToGermanAndBack
     const std::optional<AccessibleItem> settings = findIn(panel, "Settings", "push button");
     ASSERT_TRUE(settings) << "the panel has no Settings button";
     x->click(settings->extents);
+    // Found by its search field, in either language the window speaks here.
     const auto settingsWindow = [] {
-        const std::vector<AccessibleItem> shown = windowHolding(tree->items(), "Search settings", "text");
-        return shown.empty() ? ScreenRect{} : shown.front().extents;
+        for (const char *search : {"Search settings", "Einstellungen durchsuchen"}) {
+            const std::vector<AccessibleItem> shown = windowHolding(tree->items(), search, "text");
+            if (!shown.empty())
+                return shown.front().extents;
+        }
+        return ScreenRect{};
     };
     ASSERT_TRUE(within(20000, [&] { return settingsWindow().width > 0; }))
         << "the panel's Settings button opened no settings window";
@@ -124,6 +129,8 @@ TEST_F(Scenario, TheTrayOpensThePanelAndTheSettingsWindowSwitchesToGermanAndBack
     ASSERT_FALSE(given.catalogues.isEmpty())
         << "no test-only German catalogue (test-catalogues.rcc beside the program)";
     struct Switch {
+        // The language block's name in the language the window speaks before the switch.
+        const char *languageTitle;
         const char *choice;
         const char *shownTab;
         const char *hiddenTab;
@@ -131,13 +138,13 @@ TEST_F(Scenario, TheTrayOpensThePanelAndTheSettingsWindowSwitchesToGermanAndBack
         const char *stored;
         const char *look;
     };
-    constexpr Switch switches[] = {{"Deutsch", "Allgemein", "General", "de", "settings-german"},
-                                   {"Wie macOS", "General", "Allgemein", nullptr, nullptr}};
+    constexpr Switch switches[] = {{"Language", "Deutsch", "Allgemein", "General", "de", "settings-german"},
+                                   {"Sprache", "Wie macOS", "General", "Allgemein", nullptr, nullptr}};
     for (const Switch &to : switches) {
         SCOPED_TRACE(to.choice);
         // The block's title comes first, then its menu, both named for the language.
         const std::vector<AccessibleItem> language = tree->findAll(
-            [](const AccessibleItem &item) { return item.name == "Language" && item.role == "push button"; });
+            [&](const AccessibleItem &item) { return item.name == to.languageTitle && item.role == "push button"; });
         ASSERT_EQ(language.size(), 2u) << "no language menu on the General tab";
         x->click(language.back().extents);
         const std::optional<AccessibleItem> choice = waitFor(to.choice, {}, 10000);

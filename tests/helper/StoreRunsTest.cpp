@@ -1,5 +1,6 @@
 #include "core/ProcessRunner.h"
 #include "helper/HelperService.h"
+#include "helper/StoreToolWatchdog.h"
 #include "support/Await.h"
 #include "support/TestEnvironment.h"
 
@@ -66,4 +67,13 @@ TEST(StoreRuns, TheWatchdogStopsOnlyASilentRunThatIsNotInstalling)
     EXPECT_LT(run->silence(), std::chrono::minutes(1));
     EXPECT_TRUE(runs.markInstalling(*run));
     EXPECT_FALSE(runs.stopIfSilent(*run, std::chrono::steady_clock::duration(-1))) << "installing";
+}
+
+// What the helper runs with unless its command line says otherwise: a tool that says nothing
+// for a quarter of an hour is taken for hung, and that is seen within half a minute.
+TEST(StoreRuns, TheWatchdogLooksEveryHalfMinuteForAQuarterHourOfSilence)
+{
+    const StoreToolWatch watch;
+    EXPECT_EQ(watch.tick, std::chrono::seconds(30));
+    EXPECT_EQ(watch.silenceLimit, std::chrono::seconds(900));
 }

@@ -224,20 +224,26 @@ TEST_F(UpdateFromAppStore, ACancelReachesTheHelperUntilTheStoreInstalls)
         QString cancelAt;
         QString expected;
         QStringList kept;
+        // A refused cancel is told to the job as the point of no return once more, so it
+        // waits for the store rather than reporting a cancel that did not happen.
+        qsizetype installingReports;
     } cases[] = {
         {"while downloading",
          {{1, 0.4}},
          u"2000000/5000000"_s,
          cancelledText,
-         {u"archive"_s, u"snapshot"_s, u"remove"_s}},
+         {u"archive"_s, u"snapshot"_s, u"remove"_s},
+         0},
         {"once installing",
          {{1, 0.5}, {2, 0}},
          u"installing"_s,
          u"updated"_s,
-         {u"archive"_s, u"snapshot"_s, u"commit"_s}},
+         {u"archive"_s, u"snapshot"_s, u"commit"_s},
+         2},
     };
     for (const auto &c : cases) {
         placeApp(u"1.0"_s);
+        events.clear();
         const QStringList callsBefore = keptCalls();
         const QStringList stagedBefore = stagedCopies();
         const qsizetype cancelsBefore = cancelFrames();
@@ -253,6 +259,7 @@ TEST_F(UpdateFromAppStore, ACancelReachesTheHelperUntilTheStoreInstalls)
         EXPECT_EQ(update(5'000'000, true, 0, source.get_token()), c.expected) << c.name;
         EXPECT_EQ(keptCalls().mid(callsBefore.size()), c.kept) << c.name;
         EXPECT_EQ(cancelFrames() - cancelsBefore, 1) << c.name;
+        EXPECT_TRUE(eventually([&] { return events.count(u"installing"_s) == c.installingReports; }, 2s)) << c.name;
         if (c.expected != u"updated") {
             EXPECT_EQ(stagedCopies(), stagedBefore) << c.name;
         }

@@ -84,6 +84,57 @@ TEST_F(CancelJobTest, ADownloadingJobEndsCancelledWithinTheGrace)
     }
 }
 
+// A cancel the install outruns is no cancel: an install that ends within the grace, or passes
+// its point of no return within it (as an App Store install does when the store refuses the
+// cancel), ends the job with its own outcome, which is recorded, and leaves no mark that would
+// end the app's next job at its start.
+TEST_F(CancelJobTest, ACancelTheInstallOutrunsLeavesTheJobItsOwnOutcome)
+{
+    const struct {
+        const char *name;
+        QString app;
+        QList<ScriptedInstaller::Step> rest;
+        bool updated;
+    } cases[] = {
+        {"ends within the grace",
+         QStringLiteral("Quick"),
+         {ScriptedInstaller::IgnoreCancel{2s}, ScriptedInstaller::WriteVersion{QStringLiteral("2.0")},
+          ScriptedInstaller::ReturnApp{}},
+         true},
+        {"installs past the grace",
+         QStringLiteral("Committed"),
+         {ScriptedInstaller::IgnoreCancel{1s}, ScriptedInstaller::Stage{UpdateStage::installing},
+          ScriptedInstaller::IgnoreCancel{30s}, ScriptedInstaller::WriteVersion{QStringLiteral("2.0")},
+          ScriptedInstaller::ReturnApp{}},
+         true},
+        {"fails past the grace",
+         QStringLiteral("Broken"),
+         {ScriptedInstaller::IgnoreCancel{1s}, ScriptedInstaller::Stage{UpdateStage::installing},
+          ScriptedInstaller::IgnoreCancel{30s},
+          ScriptedInstaller::Fail{InstallError::appStoreFailed(QStringLiteral("The store gave up."))}},
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeQueue(sixteenGiB);
+        const AppRecord record = app(c.app);
+        installer.script(record.id(), QList<ScriptedInstaller::Step>{ScriptedInstaller::Bytes{100, 1000}} + c.rest);
+        list({record}, {record});
+
+        startRun();
+        ASSERT_TRUE(runUntil([&] { return model->cancelWaits().contains(record.id()); }, 10s));
+        queue->cancelUpdate(record.id());
+        EXPECT_FALSE(row(record.id())) << "the row goes at once";
+        ASSERT_TRUE(runUntil([&] { return !running(); }, 120s));
+
+        const QList<HistoryEntry> entries = entriesFor(record.id());
+        ASSERT_EQ(entries.size(), 1) << "the install's own outcome is recorded";
+        EXPECT_EQ(std::holds_alternative<HistoryEntry::Outcome::Updated>(entries.front().outcome.value), c.updated);
+        EXPECT_TRUE(model->cancelledByUser().isEmpty()) << "the next job of the app would end at its start";
+        EXPECT_FALSE(queue->committedInstalls().contains(record.id()));
+    }
+}
+
 // Past its point of no return a job holds its app until it ends, not beyond: the app's next
 // download is the user's to cancel again.
 TEST_F(CancelJobTest, AnEndedCommittedJobLeavesTheNextDownloadCancellable)
@@ -125,8 +176,9 @@ TEST_F(CancelJobTest, AnInstallingOrCommittedJobCannotBeCancelled)
         SCOPED_TRACE(c.name);
         const LogCapture log;
         model->setJobs({job(id, c.state)});
+        const CommittedInstalls::Job held = queue->committedInstalls().open(id);
         if (c.committed)
-            queue->committedInstalls().insert(id);
+            queue->committedInstalls().commit(id, held);
         const TaskHandle work = TaskHandle::start([](CancelToken) -> QCoro::Task<void> { co_return; });
         model->jobWork().insert(id, work);
         int waitsEnded = 0;
@@ -141,7 +193,7 @@ TEST_F(CancelJobTest, AnInstallingOrCommittedJobCannotBeCancelled)
         EXPECT_EQ(waitsEnded, 0);
         EXPECT_TRUE(log.lines().isEmpty());
 
-        queue->committedInstalls().remove(id);
+        (void)queue->committedInstalls().close(id, held);
         model->jobWork().remove(id);
         model->cancelWaits().remove(id);
     }

@@ -50,7 +50,6 @@ protected:
         outcome.reset();
         endedAt.reset();
         endings = 0;
-        committed.remove(appID);
         const QString bundle = AppBundleBuilder(QStringLiteral("Example"))
                                    .identifier(appID)
                                    .shortVersion(QStringLiteral("1.0"))

@@ -30,7 +30,6 @@ protected:
     void freshJob()
     {
         progress.reset();
-        committed.remove(appID);
         model->setJobs({UpdateJob{appID, QStringLiteral("Editor"), 0, 0, LoaderCellState::downloading}});
         cells = std::make_shared<JobCells>(clock.monotonicNow());
         progress.emplace(*model, appID, cells, committed, clock);
@@ -129,7 +128,7 @@ TEST_F(JobProgressTest, AReportForARemovedRowChangesNothingAndLaterReportsStillA
     EXPECT_EQ(row()->state, LoaderCellState::downloading);
 }
 
-TEST_F(JobProgressTest, StagesSetTheRowWhileTheInstallStaysCommitted)
+TEST_F(JobProgressTest, StagesSetTheRowWhileOnlyTheOpenJobMarksItsInstallCommitted)
 {
     reportStage(UpdateStage::installing);
     EXPECT_EQ(row()->state, LoaderCellState::installing);
@@ -140,9 +139,17 @@ TEST_F(JobProgressTest, StagesSetTheRowWhileTheInstallStaysCommitted)
     EXPECT_EQ(row()->state, LoaderCellState::downloading);
     EXPECT_TRUE(committed.contains(appID)) << "going back to downloading undid the point of no return";
 
-    // One entry: a single removal, as the job makes at its end, leaves none.
-    committed.remove(appID);
+    // The job's end unmarks the app, and what its installer reports afterwards changes nothing,
+    // neither now nor once the app's next job runs.
+    const InstallJob::Stage late = progress->stageCallback();
+    EXPECT_TRUE(progress->closeInstall());
     EXPECT_FALSE(committed.contains(appID));
+    late(UpdateStage::installing);
+    EXPECT_FALSE(committed.contains(appID)) << "a report after the job's end marked the app again";
+    freshJob();
+    late(UpdateStage::installing);
+    EXPECT_FALSE(committed.contains(appID)) << "an ended job's report marked the next job";
+    EXPECT_FALSE(progress->closeInstall());
 }
 
 TEST_F(JobProgressTest, EveryStageCountsAsActivity)

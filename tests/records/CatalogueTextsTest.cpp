@@ -1,63 +1,21 @@
-#include <QFile>
-#include <QProcess>
+#include "support/SourceTexts.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTranslator>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+using quillmoss::test::extractSourceTexts;
+using quillmoss::test::SourceTexts;
+
 namespace {
-
-// What lupdate reads out of the sources: each text with the context it is looked up under, and
-// what lupdate said about them.
-struct Extracted {
-    QList<std::pair<QString, QString>> texts;
-    QString said;
-    QString failure;
-};
-
-// `aliases` names the program's own wrappers of the translate calls.
-Extracted extractTexts(const QString &aliases = {})
-{
-    Extracted found;
-    QTemporaryDir folder;
-    const QString catalogue = folder.filePath(QStringLiteral("extracted.ts"));
-    QStringList arguments{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none")};
-    if (!aliases.isEmpty())
-        arguments << QStringLiteral("-tr-function-alias") << aliases;
-    arguments << QStringLiteral(QUILLMOSS_SOURCES) << QStringLiteral("-ts") << catalogue;
-    QProcess lupdate;
-    lupdate.start(QStringLiteral(QUILLMOSS_LUPDATE), arguments);
-    if (!lupdate.waitForFinished(120'000) || lupdate.exitCode() != 0) {
-        found.failure = QStringLiteral("lupdate failed: ") + QString::fromLocal8Bit(lupdate.readAllStandardError());
-        return found;
-    }
-    found.said = QString::fromLocal8Bit(lupdate.readAllStandardError() + lupdate.readAllStandardOutput());
-    QFile file(catalogue);
-    if (!file.open(QIODevice::ReadOnly)) {
-        found.failure = file.errorString();
-        return found;
-    }
-    QXmlStreamReader xml(&file);
-    QString context;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"name")
-            context = xml.readElementText();
-        else if (xml.name() == u"source")
-            found.texts.append({context, xml.readElementText()});
-    }
-    return found;
-}
 
 // Without its English forms a text with a count reads "1 apps".
 TEST(CatalogueTexts, EveryTextWithACountHasItsEnglishSingular)
 {
-    const Extracted extracted = extractTexts(QStringLiteral("tr+=localizedInAppLanguage,tr+=localized,tr+=translated"));
+    const SourceTexts extracted = extractSourceTexts(quillmoss::test::programTranslateAliases());
     ASSERT_TRUE(extracted.failure.isEmpty()) << extracted.failure.toStdString();
     QStringList counted;
     for (const auto &[context, text] : extracted.texts) {
@@ -83,7 +41,7 @@ TEST(CatalogueTexts, EveryTextWithACountHasItsEnglishSingular)
 // for members of classes that are no QObject (it says so), look up under "Quillmoss" too.
 TEST(CatalogueTexts, EveryTextIsLookedUpUnderTheProgramsContext)
 {
-    const Extracted extracted = extractTexts();
+    const SourceTexts extracted = extractSourceTexts();
     ASSERT_TRUE(extracted.failure.isEmpty()) << extracted.failure.toStdString();
     QSet<QString> wrappers;
     static const QRegularExpression notAQObject(QStringLiteral("Class '([^']+)' lacks Q_OBJECT macro"));

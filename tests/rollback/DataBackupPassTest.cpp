@@ -213,6 +213,7 @@ TEST_F(DataBackupTest, TheStoreStaysWhereItIsWhileThePassRuns)
 TEST_F(DataBackupTest, ADataJobWaitsForEverythingThatHoldsTheApp)
 {
     const QString id = u"com.example.held"_s;
+    CommittedInstalls::Job held = 0;
     struct Case {
         const char *name;
         std::function<void()> hold;
@@ -232,7 +233,11 @@ TEST_F(DataBackupTest, ADataJobWaitsForEverythingThatHoldsTheApp)
          [&] {
              model->setJobs({UpdateJob{id, u"Held"_s, 0, 0, LoaderCellState::installed}});
          }},
-        {"its committed install", [&] { committed.insert(id); }},
+        {"its committed install",
+         [&] {
+             held = committed.open(id);
+             committed.commit(id, held);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +250,7 @@ TEST_F(DataBackupTest, ADataJobWaitsForEverythingThatHoldsTheApp)
         model->setDataBusyIDs({});
         model->setReinstallingIDs({});
         model->setJobs({});
-        committed.remove(id);
+        (void)committed.close(id, held);
     }
 }
 

@@ -46,8 +46,8 @@ QString BackupSetupPresenter::versionsDetail() const
 {
     if (!keepPrevious())
         return localizedInAppLanguage("Off. Nothing is kept when an app updates, so you can’t roll back.");
-    return localizedInAppLanguage("A copy of each app from before it updates, kept %1 days, so you can roll back.")
-        .arg(keptDays());
+    return localizedInAppLanguage("A copy of each app from before it updates, kept %n days, so you can roll back.",
+                                  keptDays());
 }
 
 QString BackupSetupPresenter::dataDetail() const
@@ -58,8 +58,8 @@ QString BackupSetupPresenter::dataDetail() const
         return localizedInAppLanguage("Each app’s settings and data are saved before it updates.");
     const qsizetype saved = m_services.dataBackupCandidates ? m_services.dataBackupCandidates().size() : 0;
     if (saved > 0)
-        return localizedInAppLanguage("Saved before updates for %1 apps. Turn it on for more in an app’s details.")
-            .arg(saved);
+        return localizedInAppLanguage("Saved before updates for %n apps. Turn it on for more in an app’s details.",
+                                      int(saved));
     return localizedInAppLanguage("Off. Its settings and data can be saved before updates too.");
 }
 

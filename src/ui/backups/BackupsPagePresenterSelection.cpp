@@ -58,7 +58,7 @@ void BackupsPagePresenter::toggleSelectAll()
 
 QString BackupsPagePresenter::deleteSelectedTitle() const
 {
-    return localizedInAppLanguage("Delete the backups of %1 apps?").arg(m_selected.size());
+    return localizedInAppLanguage("Delete the backups of %n apps?", int(m_selected.size()));
 }
 
 QString BackupsPagePresenter::deleteSelectedMessage() const

@@ -210,7 +210,7 @@ QString DataBackupReviewPresenter::withoutDataText() const
     const std::optional<DataBackup::Estimate> measured = estimate();
     if (!measured || measured->withoutData < 1)
         return {};
-    return localizedInAppLanguage("%1 apps keep no data where Quillmoss looks.").arg(measured->withoutData);
+    return localizedInAppLanguage("%n apps keep no data where Quillmoss looks.", int(measured->withoutData));
 }
 
 QString DataBackupReviewPresenter::totalText(const DataBackup::Estimate &estimate, bool choosing, const QLocale &locale)

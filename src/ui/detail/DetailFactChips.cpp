@@ -62,7 +62,9 @@ QString retentionNote(const DetailContext &context)
     if (!context.keepPreviousVersion)
         return tr("The previous version is not kept. Rollback is off in Settings.");
     // The store keeps at least a day whatever the setting says, so the note names that window.
-    return tr("The previous version is kept for %1 days, so you can roll back.").arg(qMax(1, context.rollbackDays));
+    const int days = qMax(1, context.rollbackDays);
+    return QCoreApplication::translate("Quillmoss", "The previous version is kept for %n days, so you can roll back.",
+                                       nullptr, days);
 }
 
 QString recentLabel(const HistoryEntry &entry, const DetailContext &context)

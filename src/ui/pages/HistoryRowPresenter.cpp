@@ -196,11 +196,11 @@ HistoryRowPresenter::OutcomeText HistoryRowPresenter::outcomeText(const HistoryE
             else if constexpr (std::is_same_v<Case, O::Installed>)
                 return {Form::value, entry.to, {}, ink, {}};
             else if constexpr (std::is_same_v<Case, O::Exported>)
-                return {Form::sentence, localizedInAppLanguage("Exported %1 apps").arg(outcome.apps), {}, ink, {}};
+                return {Form::sentence, localizedInAppLanguage("Exported %n apps", int(outcome.apps)), {}, ink, {}};
             else if constexpr (std::is_same_v<Case, O::Imported>) {
                 const QString text =
                     outcome.installed == outcome.of
-                        ? localizedInAppLanguage("Set up %1 apps").arg(outcome.installed)
+                        ? localizedInAppLanguage("Set up %n apps", int(outcome.installed))
                         : localizedInAppLanguage("Set up %1 of %2 apps").arg(outcome.installed).arg(outcome.of);
                 return {Form::sentence,
                         text,

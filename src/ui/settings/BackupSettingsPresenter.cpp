@@ -65,8 +65,8 @@ bool BackupSettingsPresenter::showsAnswers() const
 
 QString BackupSettingsPresenter::answersText() const
 {
-    return localized(QT_TRANSLATE_NOOP("Quillmoss", "Answers kept for %1 apps"))
-        .arg(static_cast<qint64>(m_services.model.quitChoices().size()));
+    return QCoreApplication::translate("Quillmoss", "Answers kept for %n apps", nullptr,
+                                       int(m_services.model.quitChoices().size()));
 }
 
 void BackupSettingsPresenter::forgetAnswers()

@@ -69,11 +69,13 @@ QString summaryText(const Summary &summary, const QLocale &locale)
 {
     if (!summary.hasBackups)
         return localized(QT_TRANSLATE_NOOP("Quillmoss", "No backups are stored."));
+    // The count picks the form; the number itself is written in the locale.
     const QString apps = locale.toString(summary.apps);
+    const int count = int(summary.apps);
     if (summary.hasData)
-        return localized(QT_TRANSLATE_NOOP("Quillmoss", "Backups use %1 (data %2) for %3 apps"))
+        return QCoreApplication::translate("Quillmoss", "Backups use %1 (data %2) for %3 apps", nullptr, count)
             .arg(fileByteCount(summary.total, locale), fileByteCount(summary.dataTotal, locale), apps);
-    return localized(QT_TRANSLATE_NOOP("Quillmoss", "Backups use %1 for %2 apps"))
+    return QCoreApplication::translate("Quillmoss", "Backups use %1 for %2 apps", nullptr, count)
         .arg(fileByteCount(summary.total, locale), apps);
 }
 

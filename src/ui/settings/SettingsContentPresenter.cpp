@@ -123,8 +123,8 @@ void SettingsContentPresenter::openWebPage(const QString &page)
 
 QString SettingsContentPresenter::versionLine() const
 {
-    const QString apps = localized(QT_TRANSLATE_NOOP("Quillmoss", "%1 apps"))
-                             .arg(static_cast<qint64>(m_services->model.records().size()));
+    const QString apps =
+        QCoreApplication::translate("Quillmoss", "%n apps", nullptr, int(m_services->model.records().size()));
     return localized(QT_TRANSLATE_NOOP("Quillmoss", "Quillmoss %1 · %2")).arg(m_services->appVersion, apps);
 }
 

@@ -12,7 +12,7 @@ CardFrame {
     signal answered(bool bringOver)
 
     title: qsTranslate("Quillmoss", "Bring over your MacUpdater choices")
-    text: qsTranslate("Quillmoss", "MacUpdater was told to leave %1 apps or versions alone. Quillmoss can do the same.").arg(count)
+    text: qsTranslate("Quillmoss", "MacUpdater was told to leave %n apps or versions alone. Quillmoss can do the same.", "", count)
     wayOutTitle: qsTranslate("Quillmoss", "No thanks")
     wayForwardTitle: qsTranslate("Quillmoss", "Bring over")
     onWayOut: answered(false)

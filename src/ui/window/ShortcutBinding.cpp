@@ -8,18 +8,6 @@ namespace quillmoss {
 
 namespace {
 
-QString keyText(const QString &key)
-{
-    if (key == QLatin1String("escape"))
-        return QStringLiteral("Esc");
-    if (key == QLatin1String("return"))
-        return QStringLiteral("↩");
-    if (key == QLatin1String("space"))
-        return QCoreApplication::translate("Quillmoss", "Space");
-    // QString's upper-casing ignores the locale, so "i" never turns into a dotted capital.
-    return key.toUpper();
-}
-
 std::optional<Qt::Key> namedKey(const QString &key)
 {
     if (key == QLatin1String("return"))
@@ -33,19 +21,43 @@ std::optional<Qt::Key> namedKey(const QString &key)
     return std::nullopt;
 }
 
+// The key as the menus name it; the word for the space bar comes from the program's own
+// catalogue, which Qt's key names are not in.
+QString keyText(const QString &key)
+{
+    if (key == QLatin1String("space"))
+        return QCoreApplication::translate("Quillmoss", "Space");
+    if (const std::optional<Qt::Key> named = namedKey(key))
+        return QKeySequence(*named).toString(QKeySequence::NativeText);
+    // QString's upper-casing ignores the locale, so "i" never turns into a dotted capital.
+    return key.toUpper();
+}
+
+Qt::KeyboardModifiers heldModifiers(ShortcutModifiers modifiers)
+{
+    Qt::KeyboardModifiers held;
+    if (modifiers.contains(ShortcutModifiers::command))
+        held |= Qt::ControlModifier;
+    if (modifiers.contains(ShortcutModifiers::shift))
+        held |= Qt::ShiftModifier;
+    if (modifiers.contains(ShortcutModifiers::option))
+        held |= Qt::AltModifier;
+    if (modifiers.contains(ShortcutModifiers::control))
+        held |= Qt::MetaModifier;
+    return held;
+}
+
 } // namespace
 
 QString ShortcutBinding::displayText() const
 {
-    QString text;
-    if (modifiers.contains(ShortcutModifiers::control))
-        text += QStringLiteral("⌃");
-    if (modifiers.contains(ShortcutModifiers::option))
-        text += QStringLiteral("⌥");
-    if (modifiers.contains(ShortcutModifiers::shift))
-        text += QStringLiteral("⇧");
-    if (modifiers.contains(ShortcutModifiers::command))
-        text += QStringLiteral("⌘");
+    // The modifiers the user holds, named and ordered as the menus show them ("Ctrl+Alt+").
+    QString text =
+        QKeySequence(QKeyCombination(heldModifiers(modifiers), Qt::Key(0))).toString(QKeySequence::NativeText);
+    if (key.isEmpty()) {
+        text.chop(1);
+        return text;
+    }
     return text + keyText(key);
 }
 
@@ -81,17 +93,7 @@ QKeySequence keySequenceFor(const ShortcutBinding &binding)
         return {};
     if (key == 0)
         return {};
-    Qt::KeyboardModifiers held;
-    const ShortcutModifiers modifiers = binding.modifiers;
-    if (modifiers.contains(ShortcutModifiers::command))
-        held |= Qt::ControlModifier;
-    if (modifiers.contains(ShortcutModifiers::shift))
-        held |= Qt::ShiftModifier;
-    if (modifiers.contains(ShortcutModifiers::option))
-        held |= Qt::AltModifier;
-    if (modifiers.contains(ShortcutModifiers::control))
-        held |= Qt::MetaModifier;
-    return QKeySequence(QKeyCombination(held, Qt::Key(key)));
+    return QKeySequence(QKeyCombination(heldModifiers(binding.modifiers), Qt::Key(key)));
 }
 
 } // namespace quillmoss

@@ -21,7 +21,8 @@ struct ShortcutBinding {
     // Comparison is exact: "u" and "U" are different keys.
     friend bool operator==(const ShortcutBinding &, const ShortcutBinding &) = default;
 
-    // Symbols in menu order (⌃⌥⇧⌘), then the key; "Space" in the app language.
+    // The keys the user presses, in the menus' form ("Ctrl+Shift+U"); "Space" in the app
+    // language.
     QString displayText() const;
 
     static ShortcutBinding decode(JsonDecoder &in);

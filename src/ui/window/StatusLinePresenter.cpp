@@ -58,7 +58,8 @@ QString StatusLinePresenter::scannedText() const
 {
     const QLocale locale = m_model->appLocale();
     const qint64 scanned = m_model->summary() ? m_model->summary()->totalScanned : m_model->records().size();
-    const QString apps = QCoreApplication::translate("Quillmoss", "%1 apps scanned")
+    // The count picks the form; the number itself is written in the app's locale.
+    const QString apps = QCoreApplication::translate("Quillmoss", "%1 apps scanned", nullptr, int(scanned))
                              .arg(locale.toString(static_cast<qlonglong>(scanned)));
     // The ignored count follows the list itself, so it changes before the next scan does.
     const auto ignored = static_cast<qlonglong>(m_model->ignoredIDs().size());

@@ -1,4 +1,5 @@
 #include "ui/detail/DetailFactChips.h"
+#include "FoundationHarness.h"
 #include "records/AppRecord.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,8 @@ QStringList texts(const QList<DetailChip> &chips)
 
 TEST(DetailFactChips, ChipsFollowTheRecordAndSettings)
 {
+    // The program's own catalogue, for the singular of a count.
+    test::FoundationHarness harness({{"appLanguage", "en"}});
     const HistoryEntry verified = entry(QStringLiteral("1.0"), QDate(2026, 2, 1), downloaded("https://e.com/a.zip"));
     AppRecord manual = record(QStringLiteral("1.0"), QStringLiteral("1.1"));
     manual.update->manualReason = ManualReason::ownInstaller;
@@ -135,7 +138,7 @@ TEST(DetailFactChips, ChipsFollowTheRecordAndSettings)
               "The previous version is kept for 14 days, so you can roll back.");
     DetailContext none;
     none.rollbackDays = 0;
-    EXPECT_EQ(DetailFactChips::retentionNote(none), "The previous version is kept for 1 days, so you can roll back.");
+    EXPECT_EQ(DetailFactChips::retentionNote(none), "The previous version is kept for 1 day, so you can roll back.");
 }
 
 TEST(DetailFactChips, RecentHistoryShowsTheNewestThree)

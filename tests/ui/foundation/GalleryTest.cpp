@@ -1,11 +1,21 @@
 #include "support/Inspector.h"
+#include "support/SourceTexts.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -153,10 +163,218 @@ TEST(Gallery, WrongArgumentsAreRefused)
         {{"ui-gallery", "out", "--theme"}, "--theme needs a value"},
         {{"ui-gallery", "out", "more"}, "unexpected argument more"},
         {{"ui-gallery", "out", "--sheet", "nothing"}, "--sheet nothing names no sheet"},
+        {{"ui-gallery", "out", "--language"}, "--language needs a value"},
+        {{"ui-gallery", "out", "--catalogues", "/nowhere.rcc"}, "--catalogues /nowhere.rcc: not a resource file"},
     };
     for (const auto &c : cases) {
         const test::InspectorRun run = test::runInspector(c.arguments);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains(c.problem)) << run.err.toStdString();
     }
+}
+
+namespace {
+
+const QRegularExpression placeholder(QStringLiteral("%(L?[1-9]|n)"));
+
+// A text the program looks up, as a pattern of the English text it stands for: a placeholder
+// stands for any text, and captions drawn in capitals match.
+struct ProgramSource {
+    QString source;
+    // What the German catalogue gives for it; empty where it has nothing.
+    QString german;
+    QRegularExpression english;
+    // The same, for a caption drawn in capitals.
+    QRegularExpression capitals;
+    // The characters of the source outside its placeholders: of two sources a text matches, the
+    // one with more of them is the one it was made from ("Update to %1" over "Update %1").
+    qsizetype fixedLength = 0;
+};
+
+// The German catalogue's translations by source, under the program's context.
+QHash<QString, QString> germanTranslations(const QString &path)
+{
+    QHash<QString, QString> german;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return german;
+    QXmlStreamReader xml(&file);
+    QString context;
+    QString source;
+    QString translation;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == u"message") {
+            if (context == u"Quillmoss" && !translation.trimmed().isEmpty())
+                german.insert(source, translation);
+            source.clear();
+            translation.clear();
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"name")
+                context = xml.readElementText();
+            else if (xml.name() == u"source")
+                source = xml.readElementText();
+            else if (xml.name() == u"translation")
+                translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return german;
+}
+
+// Every text of the program's sources with words in it: one made of placeholders and signs
+// alone ("%1 · %2") matches any text and says nothing of its language.
+std::vector<ProgramSource> programSources(const QHash<QString, QString> &german)
+{
+    const test::SourceTexts extracted = test::extractProgramTexts();
+    EXPECT_TRUE(extracted.failure.isEmpty()) << extracted.failure.toStdString();
+    static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+    std::vector<ProgramSource> sources;
+    QSet<QString> seen;
+    for (const auto &[context, source] : extracted.texts) {
+        QString fixed = source;
+        fixed.remove(placeholder);
+        if (seen.contains(source) || !fixed.contains(letter))
+            continue;
+        seen.insert(source);
+        QString pattern;
+        qsizetype from = 0;
+        for (auto match = placeholder.globalMatch(source); match.hasNext();) {
+            const auto found = match.next();
+            pattern +=
+                QRegularExpression::escape(source.mid(from, found.capturedStart() - from)) + QStringLiteral(".+");
+            from = found.capturedEnd();
+        }
+        pattern += QRegularExpression::escape(source.mid(from));
+        const QString anchored = QRegularExpression::anchoredPattern(pattern);
+        sources.push_back({source, german.value(source),
+                           QRegularExpression(anchored, QRegularExpression::DotMatchesEverythingOption),
+                           QRegularExpression(anchored, QRegularExpression::DotMatchesEverythingOption
+                                                            | QRegularExpression::CaseInsensitiveOption),
+                           fixed.size()});
+    }
+    return sources;
+}
+
+// Texts the German sheets show as they are in English, each with its reason; a sheet of null
+// stands for every sheet.
+struct StillEnglish {
+    const char *sheet;
+    const char *text;
+    const char *reason;
+};
+const std::vector<StillEnglish> stillEnglish = {
+    {"progress", "queued", "the gallery's own caption naming the state drawn below it"},
+    {"progress", "installing", "the gallery's own caption naming the state drawn below it"},
+    {"progress", "installed", "the gallery's own caption naming the state drawn below it"},
+    {"menubar", "checking", "the gallery's own caption naming the state drawn below it"},
+    {"menubar", "up to date", "the gallery's own caption naming the state drawn below it"},
+    {"progress", "12 of 48, no percentage", "the gallery's own caption"},
+    {"progress", "12 of 48, percentage", "the gallery's own caption"},
+    {"progress", "48 of 48, height 6", "the gallery's own caption"},
+    {"progress", "downloading 50 of 200 bytes", "the gallery's own caption"},
+    {"progress", "installed, restoring 1 of 4 bytes", "the gallery's own caption"},
+    {"progress", "restoring 3 of 4 MB", "the gallery's own caption"},
+    {"progress", "the running backup of a bundle id", "the gallery's own caption"},
+    {"chrome", "two apps picked, one of them ignored", "the gallery's own caption"},
+    {"updates", "three of four icons, the first on top, with Undo", "the gallery's own caption"},
+    {"updates", "NOTHING WAITING", "the gallery's own caption"},
+    {"updates", "PENDING UPDATES", "the gallery's own caption"},
+    {"shortcuts", "QUIT QUESTION · THREE OPEN APPS", "the gallery's own caption"},
+    {"shortcuts", "SHORTCUTS · SELECT ALL RECORDING · REFRESH REFUSED CTRL+U · BACKUPS SET TO CTRL+ALT+B",
+     "the gallery's own caption"},
+    {"updates", "A name long enough to crowd the line and still keep clear of its button", "a sample app's name"},
+    {"history", "Homebrew · 3.0 → 3.1 · The download’s signature didn’t match the developer’s key. · Data kept",
+     "the sample history's failure, kept in the words it was recorded in"},
+    {"history", "Some files were in use and were left out of this backup, which took a long while",
+     "the sample history's note, kept in the words it was recorded in"},
+    {"detail-update", "What’s new", "the sample app's release notes, which its maker writes"},
+    {"detail-actions", "What’s new", "the sample app's release notes, which its maker writes"},
+    {"rollback-alert", "What’s new", "the sample app's release notes, which its maker writes"},
+    {nullptr, "Quillmoss", "the program's name"},
+    {nullptr, "QUILLMOSS", "the program's name, drawn in capitals"},
+    {nullptr, "App Store", "a store's name"},
+    {nullptr, "APP STORE", "a store's name, drawn in capitals"},
+    {nullptr, "Sparkle", "an update framework's name"},
+    {nullptr, "Tauri", "an update framework's name"},
+    {nullptr, "GitHub Releases", "a service's name"},
+    {nullptr, "Homebrew Cask", "a package manager's name"},
+    {nullptr, "INTEL", "the processor maker's name, drawn in capitals"},
+};
+
+bool isKnownGap(const QString &sheet, const QString &text)
+{
+    return std::any_of(stillEnglish.begin(), stillEnglish.end(), [&](const StillEnglish &gap) {
+        return (gap.sheet == nullptr || sheet == QLatin1String(gap.sheet)) && text == QString::fromUtf8(gap.text);
+    });
+}
+
+// The source a text shown was made from, if it reads as one of the program's English texts.
+const ProgramSource *englishSource(const std::vector<ProgramSource> &sources, const QString &text)
+{
+    const bool inCapitals = text == text.toUpper();
+    const ProgramSource *closest = nullptr;
+    for (const ProgramSource &source : sources) {
+        if ((inCapitals ? source.capitals : source.english).match(text).hasMatch()
+            && (closest == nullptr || source.fixedLength > closest->fixedLength
+                || (source.fixedLength == closest->fixedLength && source.german.isEmpty())))
+            // Of two as close ("Update %1", "Update %n"), the one the catalogue lacks is the one to name.
+            closest = &source;
+    }
+    return closest;
+}
+
+} // namespace
+
+// Every text a sheet draws that the program looks up shows in German: a text left in English
+// has no German entry, was not looked up, looked up under another context, or kept from before
+// the switch.
+TEST(Gallery, GermanSheetsShowNoTextOfTheProgramInEnglish)
+{
+    const QHash<QString, QString> german = germanTranslations(QStringLiteral(QUILLMOSS_TEST_CATALOGUE_SOURCE));
+    ASSERT_GE(german.size(), 200);
+    const std::vector<ProgramSource> sources = programSources(german);
+    ASSERT_GE(sources.size(), 500u);
+    QSet<QString> translations;
+    for (const QString &translation : german) {
+        translations.insert(translation);
+        // Captions are drawn in capitals.
+        translations.insert(translation.toUpper());
+    }
+    // Beside the English gallery, for people to look at.
+    const QString folder = QCoreApplication::applicationDirPath() + "/ui-gallery-de";
+    const test::InspectorRun run =
+        test::runInspector({"ui-gallery", folder, "--catalogues", QStringLiteral(QUILLMOSS_TEST_CATALOGUES),
+                            "--language", "de", "--texts"},
+                           galleryLimitMs);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    int sheets = 0;
+    int germanTexts = 0;
+    for (const QJsonValue &file : QJsonDocument::fromJson(run.out).object()["files"].toArray()) {
+        if (!file.toString().endsWith("-texts.json"))
+            continue;
+        QFile texts(file.toString());
+        ASSERT_TRUE(texts.open(QIODevice::ReadOnly)) << file.toString().toStdString();
+        const QJsonObject shown = QJsonDocument::fromJson(texts.readAll()).object();
+        const QString sheet = shown["sheet"].toString();
+        ++sheets;
+        for (const QJsonValue &value : shown["texts"].toArray()) {
+            const QString text = value.toString();
+            germanTexts += translations.contains(text);
+            // A German text spelled as its source ("Status") is the catalogue's word for it.
+            if (translations.contains(text) || isKnownGap(sheet, text))
+                continue;
+            const ProgramSource *source = englishSource(sources, text);
+            // German spells some texts as English does ("Quillmoss %1 · %2"): the catalogue says so.
+            if (source && source->german != source->source) {
+                ADD_FAILURE() << "sheet " << sheet.toStdString() << " shows \"" << text.toStdString()
+                              << "\" in English (source \"" << source->source.toStdString() << "\""
+                              << (source->german.isEmpty() ? ", which the catalogue lacks" : "") << ")";
+            }
+        }
+    }
+    // Every sheet was read, and the catalogue did reach them.
+    EXPECT_EQ(sheets, 37);
+    EXPECT_GT(germanTexts, 200);
 }

@@ -48,12 +48,13 @@ TEST_F(TableRow, ARunningJobShowsCancelWhileTheQueueAllowsIt)
     EXPECT_TRUE(row->showsCancel());
 
     // Past its point of no return the queue says no; the row asks again with the next jobs.
-    queue->committedInstalls().insert(id);
+    const CommittedInstalls::Job held = queue->committedInstalls().open(id);
+    queue->committedInstalls().commit(id, held);
     EXPECT_TRUE(row->showsCancel());
     model->setJobs({job(id, LoaderCellState::downloading, 90, 100)});
     EXPECT_FALSE(row->showsCancel());
 
-    queue->committedInstalls().remove(id);
+    (void)queue->committedInstalls().close(id, held);
     model->setJobs({job(id, LoaderCellState::installing)});
     EXPECT_FALSE(row->showsCancel());
     EXPECT_EQ(row->actionCase(), TableRowPresenter::ActionCase::job);

@@ -1,3 +1,4 @@
+#include "FoundationHarness.h"
 #include "backups/BackupState.h"
 #include "backups/RollbackStore.h"
 #include "support/BackupStoreBuilder.h"
@@ -130,6 +131,7 @@ TEST_F(BackupSettingsTest, ForgettingAnswersEmptiesThemAndHidesTheRow)
 
 TEST(BackupSettingsTexts, SummaryCountsTotalsDataAndApps)
 {
+    test::FoundationHarness harness({{"appLanguage", "en"}});
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     struct Case {
         BackupSettingsTexts::Summary summary;
@@ -139,7 +141,7 @@ TEST(BackupSettingsTexts, SummaryCountsTotalsDataAndApps)
         {{.apps = 2, .total = 100 * megabyte, .hasBackups = true}, "Backups use 100 MB for 2 apps"},
         {{.apps = 2, .total = 105 * megabyte, .dataTotal = 5 * megabyte, .hasBackups = true, .hasData = true},
          "Backups use 105 MB (data 5 MB) for 2 apps"},
-        {{.apps = 1, .total = 1500, .hasBackups = true}, "Backups use 2 kB for 1 apps"},
+        {{.apps = 1, .total = 1500, .hasBackups = true}, "Backups use 2 kB for 1 app"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(BackupSettingsTexts::summaryText(c.summary, english), QString::fromUtf8(c.text));

@@ -46,7 +46,7 @@ TEST(SearchWords, EachOptionGivesItsRawValueThenItsTitleInTheAppLanguage)
         {"de", [] { return searchWords<AutonomyLevel>(); },
          "Nothing without me Nichts ohne mich Security fixes only Nur kritische Updates Everything, quietly "
          "Alles, im Stillen"},
-        {"de", [] { return searchWords<ConcurrentUpdates>(); }, "automatic Automatic 1 1 2 2 3 3"},
+        {"de", [] { return searchWords<ConcurrentUpdates>(); }, "automatic Automatisch 1 1 2 2 3 3"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected);

@@ -49,7 +49,7 @@ TEST(KeyCapture, KeysTranslateToBindingsOrRefusals)
 TEST(KeyCapture, ACapturedReturnShowsItsSymbol)
 {
     const QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(KeyCapture::translate(event).binding.displayText(), QStringLiteral("⌘↩"));
+    EXPECT_EQ(KeyCapture::translate(event).binding.displayText(), QStringLiteral("Ctrl+Return"));
 }
 
 } // namespace

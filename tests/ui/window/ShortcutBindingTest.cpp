@@ -14,7 +14,8 @@ ShortcutBinding binding(const char *key, qint64 modifiers)
     return {QString::fromUtf8(key), {modifiers}};
 }
 
-TEST(ShortcutBinding, DisplayTextPutsSymbolsInMenuOrder)
+// The keys the user presses, as the menus show them, whatever order the bits were set in.
+TEST(ShortcutBinding, DisplayTextNamesTheKeysAsTheMenusDo)
 {
     test::FoundationHarness harness({{"appLanguage", "en"}});
     const struct {
@@ -22,18 +23,33 @@ TEST(ShortcutBinding, DisplayTextPutsSymbolsInMenuOrder)
         qint64 modifiers;
         const char *shown;
     } cases[] = {
-        {"k", 15, "⌃⌥⇧⌘K"},    {"p", 6, "⌥⇧P"},          {"return", 1, "⌘↩"}, {"space", 4, "⌥Space"},
-        {"escape", 8, "⌃Esc"}, {"delete", 1, "⌘DELETE"}, {"u", 3, "⇧⌘U"},     {",", 1, "⌘,"},
-        {"u", 16, "U"},        {"u", 17, "⌘U"},          {"", 9, "⌃⌘"},       {"i", 0, "I"},
+        {"k", 15, "Meta+Ctrl+Alt+Shift+K"},
+        {"p", 6, "Alt+Shift+P"},
+        {"return", 1, "Ctrl+Return"},
+        {"space", 4, "Alt+Space"},
+        {"escape", 8, "Meta+Esc"},
+        {"delete", 1, "Ctrl+Backspace"},
+        {"u", 3, "Ctrl+Shift+U"},
+        {",", 1, "Ctrl+,"},
+        {"u", 16, "U"},
+        {"u", 17, "Ctrl+U"},
+        {"", 9, "Meta+Ctrl"},
+        {"i", 0, "I"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(binding(c.key, c.modifiers).displayText(), QString::fromUtf8(c.shown)) << c.key << " " << c.modifiers;
+    for (const auto &c : cases) {
+        const ShortcutBinding shown = binding(c.key, c.modifiers);
+        EXPECT_EQ(shown.displayText(), QString::fromUtf8(c.shown)) << c.key << " " << c.modifiers;
+        // A key the menus can carry reads there exactly as here.
+        if (QString::fromUtf8(c.key).size() == 1) {
+            EXPECT_EQ(shown.displayText(), keySequenceFor(shown).toString(QKeySequence::NativeText)) << c.key;
+        }
+    }
 }
 
 TEST(ShortcutBinding, SpaceIsSpelledInTheAppLanguage)
 {
     test::FoundationHarness harness({{"appLanguage", "de"}});
-    EXPECT_EQ(binding("space", 4).displayText(), QStringLiteral("⌥Leertaste"));
+    EXPECT_EQ(binding("space", 4).displayText(), QStringLiteral("Alt+Leertaste"));
 }
 
 TEST(ShortcutBinding, DefaultsShowAsTheirTable)
@@ -43,8 +59,8 @@ TEST(ShortcutBinding, DefaultsShowAsTheirTable)
     for (ShortcutAction action : allCases<ShortcutAction>())
         seen.insert(defaultBinding(action).displayText());
     EXPECT_EQ(seen.size(), 16) << "no two defaults are equal";
-    EXPECT_EQ(defaultBinding(ShortcutAction::updateSelected).displayText(), QStringLiteral("⇧⌘U"));
-    EXPECT_EQ(defaultBinding(ShortcutAction::openSettings).displayText(), QStringLiteral("⌘,"));
+    EXPECT_EQ(defaultBinding(ShortcutAction::updateSelected).displayText(), QStringLiteral("Ctrl+Shift+U"));
+    EXPECT_EQ(defaultBinding(ShortcutAction::openSettings).displayText(), QStringLiteral("Ctrl+,"));
     EXPECT_EQ(shortcutTitle(ShortcutAction::toggleSelectedIgnored), QStringLiteral("Ignore or restore selected apps"));
 }
 

@@ -73,7 +73,7 @@ TEST_F(KeyboardQml, RecorderRefusesATakenCombinationAndCommitsAFreeOne)
 {
     ShortcutRowPresenter row(ShortcutAction::refreshInventory, shortcuts, beep);
     ASSERT_TRUE(show(rowScene, {{QStringLiteral("row"), QVariant::fromValue<QObject *>(&row)}}));
-    EXPECT_EQ(text("recorderLabel"), QStringLiteral("⌘R"));
+    EXPECT_EQ(text("recorderLabel"), QStringLiteral("Ctrl+R"));
 
     click("shortcutCapture");
     EXPECT_TRUE(row.recording());
@@ -86,14 +86,14 @@ TEST_F(KeyboardQml, RecorderRefusesATakenCombinationAndCommitsAFreeOne)
     QTest::keyClick(&window, Qt::Key_U, Qt::ControlModifier);
     EXPECT_FALSE(row.recording());
     EXPECT_EQ(text("conflictNote"), QStringLiteral("Already used by Check for updates"));
-    EXPECT_EQ(text("recorderLabel"), QStringLiteral("⌘R"));
+    EXPECT_EQ(text("recorderLabel"), QStringLiteral("Ctrl+R"));
     EXPECT_FALSE(shortcuts.showsToast());
 
     click("shortcutCapture");
     QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(text("conflictNote"), QString());
-    EXPECT_EQ(text("recorderLabel"), QStringLiteral("⌘K"));
-    EXPECT_EQ(shortcuts.toastMessage(), QStringLiteral("Refresh inventory set to ⌘K"));
+    EXPECT_EQ(text("recorderLabel"), QStringLiteral("Ctrl+K"));
+    EXPECT_EQ(shortcuts.toastMessage(), QStringLiteral("Refresh inventory set to Ctrl+K"));
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 

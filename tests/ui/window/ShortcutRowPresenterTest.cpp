@@ -34,14 +34,14 @@ TEST_F(ShortcutRow, ARefusedCombinationNamesItsHolderUntilOneIsAccepted)
     EXPECT_TRUE(press(row, Qt::Key_U, Qt::ControlModifier));
     EXPECT_FALSE(row.recording());
     EXPECT_EQ(row.conflictNote(), QStringLiteral("Already used by Check for updates"));
-    EXPECT_EQ(row.displayText(), QStringLiteral("⌘R"));
+    EXPECT_EQ(row.displayText(), QStringLiteral("Ctrl+R"));
     EXPECT_FALSE(shortcuts.showsToast());
 
     row.setRecording(true);
     press(row, Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(row.conflictNote(), QString());
-    EXPECT_EQ(row.displayText(), QStringLiteral("⌘K"));
-    EXPECT_EQ(shortcuts.toastMessage(), QStringLiteral("Refresh inventory set to ⌘K"));
+    EXPECT_EQ(row.displayText(), QStringLiteral("Ctrl+K"));
+    EXPECT_EQ(shortcuts.toastMessage(), QStringLiteral("Refresh inventory set to Ctrl+K"));
 }
 
 TEST_F(ShortcutRow, RecordingBeepsIgnoresOrCancelsWithoutAChange)
@@ -66,7 +66,7 @@ TEST_F(ShortcutRow, OptionAloneIsEnoughToCapture)
     ShortcutRowPresenter row(ShortcutAction::checkUpdates, shortcuts, beep);
     row.setRecording(true);
     press(row, Qt::Key_U, Qt::AltModifier);
-    EXPECT_EQ(row.displayText(), QStringLiteral("⌥U"));
+    EXPECT_EQ(row.displayText(), QStringLiteral("Alt+U"));
     EXPECT_EQ(beep.count, 0);
 }
 
