@@ -87,6 +87,18 @@ Rectangle {
 
         Rule { weight: 1 }
 
+        SmallCapsLabel { caption: "Small switch: off, on, disabled off and on" }
+        Row {
+            spacing: 20
+
+            SmallSwitch { label: "Off" }
+            SmallSwitch { label: "On"; isOn: true }
+            SmallSwitch { label: "Disabled"; enabled: false }
+            SmallSwitch { label: "Disabled, on"; enabled: false; isOn: true }
+        }
+
+        Rule { weight: 1 }
+
         SmallCapsLabel { caption: "Glass and field" }
         Row {
             spacing: Metrics.spacingLarge

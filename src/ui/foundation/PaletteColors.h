@@ -11,22 +11,23 @@ namespace quillmoss {
 
 // The named colours every view takes its colours from. Descriptions of other views name some
 // of them otherwise; the value decides which one they are:
-//   surface        cardFill, raised, card fill
-//   control        chipFill, surfaceHover, raised fill, a "surface" of E6E5E2
-//   controlStrong  deep, control fill
-//   canvas         ground, paper, window ground
-//   canvasEdge     frame, a "hairline" of black at 7 %
+//   surface        cardFill, raised, card fill, surfaceColor
+//   control        chipFill, surfaceHover, raised fill, tileColor, a "surface" of E6E5E2
+//   controlStrong  deep, control fill, trackColor
+//   canvas         ground, paper, paperColor, window ground
+//   canvasEdge     frame, edgeColor, a "hairline" of black at 7 %
 //   border         stroke, card border, a "hairline" of ink at 6 %
-//   hairline       fill
+//   hairline       fill, ruleColor
 //   hover          hoverFill, faintFill, hoverWash, faint fill
+//   ink            inkColor
 //   inkBody        secondaryInk, muted ink, inkSecondaryStrong
-//   inkSecondary   tertiaryInk, secondary ink
-//   inkFaint       faint, faint ink
-//   accent         limeInk, accent ink, focusTint
-//   accentFill     lime, accent mark, marker
+//   inkSecondary   tertiaryInk, secondary ink, mutedInkColor
+//   inkFaint       faint, faint ink, faintInkColor
+//   accent         limeInk, accent ink, focusTint, goodColor
+//   accentFill     lime, accent mark, marker, highlightColor
 //   accentWash     limeWash, accent tint
-//   onAccent       onLime, markerInk
-//   alert          caution, danger
+//   onAccent       onLime, markerInk, highlightInkColor
+//   alert          caution, danger, badColor
 //   onAlert        onCaution
 enum class PaletteName {
     canvas,

@@ -88,14 +88,14 @@ Item {
                     color: Palette.inkSecondary
                 }
             }
-            Toggle34 {
+            SmallSwitch {
                 id: autopilotSwitch
 
                 objectName: "autopilotSwitch"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 label: qsTranslate("Quillmoss", "Autopilot")
-                labelShown: false
+                tint: Palette.accent
                 isOn: section.on
                 onToggled: value => section.panel.setAutopilot(value)
             }

@@ -15,7 +15,7 @@ Column {
 
     Text {
         text: qsTranslate("Quillmoss", "Keep for")
-        color: Palette.inkBody
+        color: Palette.inkSecondary
         font: Typography.font(Typography.ArchivoRegular, 12)
     }
     Segmented {

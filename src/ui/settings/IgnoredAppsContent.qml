@@ -51,7 +51,7 @@ Column {
                 visible: row.note !== ""
                 text: row.note
                 textFormat: Text.PlainText
-                color: Palette.inkBody
+                color: Palette.inkSecondary
                 font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
             }
         }
@@ -104,7 +104,7 @@ Column {
         width: parent.width
         wrapMode: Text.Wrap
         text: qsTranslate("Quillmoss", "Open an app’s details to ignore it or skip one version.")
-        color: Palette.inkBody
+        color: Palette.inkSecondary
         font: Typography.font(Typography.ArchivoRegular, 13)
     }
 }

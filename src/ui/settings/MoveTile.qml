@@ -55,7 +55,7 @@ T.AbstractButton {
             radius: Metrics.radiusField
             color: Palette.surface
             border.width: 1
-            border.color: Palette.border
+            border.color: Palette.hairline
 
             // The hover fill fades in over the card's own, so a change of appearance shows at once.
             Rectangle {

@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Templates as T
 
 // The colour theme: the caption "Color", then a round swatch per theme in the themes' order. A
-// click stores the swatch's theme in "appTheme"; the stored one wears a ring, in ink for grey
+// click inside a swatch's circle stores the swatch's theme in "appTheme"; the stored one wears a ring, in ink for grey
 // (its swatch would not stand out) and in the swatch's own colour for the others, fading in and
 // out over 0.15 s.
 Column {
@@ -51,6 +51,15 @@ Column {
                 Accessible.name: swatch.name
                 Accessible.selectable: true
                 Accessible.selected: swatch.chosen
+                // The swatch is round: the corners of its square take neither clicks nor hover.
+                containmentMask: QtObject {
+                    function contains(point: point): bool {
+                        const r = swatch.width / 2;
+                        const dx = point.x - r;
+                        const dy = point.y - swatch.height / 2;
+                        return dx * dx + dy * dy <= r * r;
+                    }
+                }
                 onClicked: storage.value = modelData
 
                 contentItem: Item {}

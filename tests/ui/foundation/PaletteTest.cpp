@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 
+#include <optional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace quillmoss;
@@ -106,4 +109,56 @@ TEST(Palette, FollowsTheStoredThemeAndTheAppearance)
     // Other settings leave the palette alone.
     harness.defaults.setString(QStringLiteral("appLanguage"), QStringLiteral("de"));
     EXPECT_EQ(changed.count(), 5);
+}
+
+// Other views name the palette's colours otherwise; each such name must be the entry with the
+// same values, in both appearances and under every theme (the tinted ones blended as far toward
+// the theme's ground as that name says).
+TEST(PaletteColor, TheColoursOtherViewsNameAreItsEntriesInEveryAppearanceAndTheme)
+{
+    const struct {
+        const char *name;
+        PaletteName entry;
+        Rgba255 light, dark;
+        double tint;
+    } cases[] = {
+        {"tertiaryInk", PaletteName::inkSecondary, hex(0x6F6C68), hex(0xA5A29D), 0},
+        {"mutedInkColor", PaletteName::inkSecondary, hex(0x6F6C68), hex(0xA5A29D), 0},
+        {"inkSecondaryStrong", PaletteName::inkBody, hex(0x5A5754), hex(0xA5A29D), 0},
+        {"focusTint", PaletteName::accent, hex(0x5F6318), hex(0xC4C84C), 0},
+        {"goodColor", PaletteName::accent, hex(0x5F6318), hex(0xC4C84C), 0},
+        {"danger", PaletteName::alert, hex(0xBC3D33), hex(0xB8392F), 0},
+        {"badColor", PaletteName::alert, hex(0xBC3D33), hex(0xB8392F), 0},
+        {"paper", PaletteName::canvas, hex(0xEFEEEC), hex(0x151515), 0},
+        {"paperColor", PaletteName::canvas, hex(0xEFEEEC), hex(0x151515), 0},
+        {"hairline", PaletteName::hairline, hex(0x1B1A19, 0.08), hex(0xF2F1EE, 0.10), 0},
+        {"ruleColor", PaletteName::hairline, hex(0x1B1A19, 0.08), hex(0xF2F1EE, 0.10), 0},
+        {"edgeColor", PaletteName::canvasEdge, hex(0x000000, 0.07), hex(0xFFFFFF, 0.08), 0},
+        {"hoverWash", PaletteName::hover, hex(0x1B1A19, 0.035), hex(0xFFFFFF, 0.05), 0},
+        {"marker", PaletteName::accentFill, hex(0xCDD152), hex(0xC4C84C), 0},
+        {"markerInk", PaletteName::onAccent, hex(0x1A1B0A), hex(0x1A1B0A), 0},
+        {"surface", PaletteName::surface, hex(0xF6F5F3), hex(0x1E1E1E), 0.2},
+        {"surfaceHover", PaletteName::control, hex(0xE6E5E2), hex(0x2A2A2A), 0.25},
+        {"trackColor", PaletteName::controlStrong, hex(0xD6D4D0), hex(0x353535), 0.2},
+    };
+    std::vector<std::optional<AppTheme>> themes{std::nullopt};
+    for (const auto &[theme, raw] : EnumCases<AppTheme>::table)
+        themes.emplace_back(theme);
+    for (const auto &c : cases) {
+        for (const bool dark : {false, true}) {
+            for (const std::optional<AppTheme> &theme : themes) {
+                SCOPED_TRACE(std::string(c.name) + (dark ? " dark " : " light ")
+                             + (theme ? rawValue(*theme).toStdString() : "-"));
+                const Rgba255 neutral = dark ? c.dark : c.light;
+                Rgba255 expected = neutral;
+                if (c.tint > 0 && theme && *theme != AppTheme::grey) {
+                    const SrgbColor ground = AppThemes::backgroundColor(*theme, dark);
+                    const auto toward = [&](double from, double to) { return from + c.tint * (to - from); };
+                    expected = {toward(neutral.red, ground.red * 255), toward(neutral.green, ground.green * 255),
+                                toward(neutral.blue, ground.blue * 255), toward(neutral.alpha, ground.alpha)};
+                }
+                EXPECT_TRUE(isColor(paletteColor(c.entry, dark, theme), expected));
+            }
+        }
+    }
 }

@@ -204,8 +204,9 @@ TEST_F(PanelMotion, ChangesEaseExceptUnderReduceMotion)
     }
 }
 
-// The Autopilot switch is the settings' switch with its label hidden but still its name; it asks
-// the queue to switch and then shows what the model holds, also when the model changes later.
+// The Autopilot switch is the desktop's small switch, a capsule with a round knob tinted with the
+// good colour while on, named "Autopilot" only for assistive tools; it asks the queue to switch
+// and then shows what the model holds, also when the model changes later.
 TEST_F(PanelMotion, TheAutopilotSwitchFollowsTheModel)
 {
     model->setAutonomy(AutonomyLevel::everything);
@@ -213,16 +214,23 @@ TEST_F(PanelMotion, TheAutopilotSwitchFollowsTheModel)
     auto *toggle = root.findChild<QQuickItem *>(u"autopilotSwitch"_s);
     ASSERT_TRUE(toggle);
     EXPECT_EQ(toggle->property("label").toString(), u"Autopilot"_s);
-    EXPECT_FALSE(toggle->property("labelShown").toBool());
-    auto *button = toggle->property("button").value<QQuickItem *>();
-    ASSERT_TRUE(button);
-    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    EXPECT_EQ(QSizeF(toggle->width(), toggle->height()), QSizeF(32, 18));
+    auto *track = toggle->property("track").value<QQuickItem *>();
+    auto *knob = toggle->property("knob").value<QQuickItem *>();
+    ASSERT_TRUE(track && knob);
+    EXPECT_EQ(track->property("radius").toDouble(), track->height() / 2);
+    EXPECT_EQ(knob->property("radius").toDouble(), knob->width() / 2);
+    const QColor good = harness.foundation.palette().accent();
+    EXPECT_EQ(track->property("color").value<QColor>(), good);
+    const QPointF centre = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2));
     QTest::mouseClick(root.window(), Qt::LeftButton, {}, centre.toPoint());
     EXPECT_EQ(queue.calls, QStringList{u"autoUpdates off"_s});
     // The recording queue left the level as it was, so the switch is on again.
     EXPECT_TRUE(toggle->property("isOn").toBool());
     model->setAutonomy(AutonomyLevel::nothing);
     EXPECT_FALSE(toggle->property("isOn").toBool());
+    // Drawn under Reduce Motion, so the track takes its colour at once.
+    EXPECT_EQ(track->property("color").value<QColor>(), harness.foundation.palette().controlStrong());
     model->setAutonomy(AutonomyLevel::securityOnly);
     EXPECT_TRUE(toggle->property("isOn").toBool());
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace quillmoss;
 
 namespace {
@@ -326,6 +328,78 @@ TEST(ThemePicker, AClickStoresTheSwatchsThemeAndTheRingMarksIt)
         return itemProperty(*swatches.at(2), "ring")->opacity() == 1
                && itemProperty(*swatches.first(), "ring")->opacity() == 0;
     }));
+}
+
+// A swatch is round: a click in the corner of its square, outside the circle, chooses nothing.
+TEST(ThemePicker, OnlyAClickInsideTheSwatchsCircleChoosesIt)
+{
+    test::FoundationHarness harness;
+    const auto root = make(harness, R"(ThemePicker {})");
+    ASSERT_TRUE(root);
+    QList<QQuickItem *> swatches;
+    for (QQuickItem *item : itemProperty(*root, "swatches")->childItems()) {
+        if (item->property("chosen").isValid())
+            swatches.append(item);
+    }
+    ASSERT_EQ(swatches.size(), 8);
+    QQuickItem &blue = *swatches.at(2);
+    const QPointF centre = blue.boundingRect().center();
+    const double radius = blue.width() / 2;
+    // Toward the lower right corner, which lies radius × √2 from the centre.
+    const auto along = [&](double distance) {
+        return blue.mapToScene(centre + QPointF(distance, distance) / std::sqrt(2.0)).toPoint();
+    };
+    ASSERT_LT(radius + 2, radius * std::sqrt(2.0) - 1);
+
+    QTest::mouseClick(blue.window(), Qt::LeftButton, {}, along(radius + 2));
+    EXPECT_FALSE(harness.defaults.stringValue(QStringLiteral("appTheme")).has_value());
+    EXPECT_FALSE(blue.property("chosen").toBool());
+
+    QTest::mouseClick(blue.window(), Qt::LeftButton, {}, along(radius - 2));
+    EXPECT_EQ(harness.defaults.stringValue(QStringLiteral("appTheme")), QStringLiteral("blue"));
+    EXPECT_TRUE(blue.property("chosen").toBool());
+    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+}
+
+// The muted texts of these sections are the secondary ink, not the darker ink of explanatory
+// paragraphs that stands beside it.
+TEST(SettingsSections, TheirMutedTextsAreInTheSecondaryInk)
+{
+    const struct {
+        const char *section;
+        const char *text;
+    } cases[] = {
+        {"HistoryContent {}", "Keep for"},
+        {"IgnoredAppsContent { width: 400 }", "Open an app’s details to ignore it or skip one version."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.section);
+        test::FoundationHarness harness;
+        const auto root = make(harness, c.section);
+        ASSERT_TRUE(root);
+        const QQuickItem *shown = nullptr;
+        for (const QQuickItem *item : root->findChildren<QQuickItem *>()) {
+            if (item->property("text").toString() == QString::fromUtf8(c.text))
+                shown = item;
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->property("color").value<QColor>(), paletteColor(harness, "inkSecondary"));
+    }
+}
+
+TEST(MoveTile, ItsCardIsOutlinedByTheHairline)
+{
+    test::FoundationHarness harness;
+    const auto root = make(harness, R"(MoveTile { width: 220; title: "Export…" })");
+    ASSERT_TRUE(root);
+    QList<QColor> outlines;
+    for (const QQuickItem *item : root->findChildren<QQuickItem *>()) {
+        const QObject *border = item->property("border").value<QObject *>();
+        if (item->isVisible() && border && border->property("width").toDouble() > 0)
+            outlines.append(border->property("color").value<QColor>());
+    }
+    EXPECT_TRUE(outlines.contains(paletteColor(harness, "hairline")));
+    EXPECT_FALSE(outlines.contains(paletteColor(harness, "border")));
 }
 
 TEST(PermissionGrantedBadge, SaysAcknowledgedForAppManagementAndEnabledForTheOthers)
