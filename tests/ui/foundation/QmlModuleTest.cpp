@@ -32,6 +32,7 @@ TEST(QmlModule, EveryFileLoadsWithoutAWarning)
                                "QMButton.qml",
                                "QMGlass.qml",
                                "QMTextField.qml",
+                               "RollingCount.qml",
                                "RowCheckbox.qml",
                                "Rule.qml",
                                "Scribbled.qml",
