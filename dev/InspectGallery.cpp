@@ -27,6 +27,7 @@
 #include "app/DeveloperOptions.h"
 
 #include "backups/DataProgress.h"
+#include "core/Clock.h"
 #include "platform/PlistUserDefaults.h"
 #include "records/AppRecord.h"
 #include "records/AppTranslator.h"
@@ -36,6 +37,7 @@
 #include "ui/foundation/AppFactTags.h"
 #include "ui/foundation/BundledFonts.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/foundation/Motion.h"
 #include "ui/pages/RuledTablePresenter.h"
 
 #include <QColor>
@@ -45,6 +47,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -53,6 +56,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -140,7 +144,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       settings-general (the Settings window's move tiles idle and gathering, history, startup,
       sharing, permission and quit blocks, ignored apps and the question of an import),
       move (the move import over the sample Mac's export: reviewing, running, ended with a
-      failure, and the pill of a running and of a failed import)
+      failure, and the pill of a running and of a failed import),
+      numbers (counts rolling, as a strip of frames before and after they change, and digits
+      in the proportional face beside its tabular copy)
 )";
 
 namespace {
@@ -238,6 +244,8 @@ struct Sheet {
     bool takesSettingsGeneral = false;
     // The data copies the inspector starts, which the progress views read.
     bool takesProgress = false;
+    // Drawn as a strip of frames: before its turn() and at moments after it.
+    bool strip = false;
 };
 
 const Sheet sheets[] = {
@@ -296,6 +304,7 @@ const Sheet sheets[] = {
     {.name = "settings-updates", .source = "qrc:/gallery/SettingsUpdatesSheet.qml", .takesSettingsUpdates = true},
     {.name = "settings-general", .source = "qrc:/gallery/SettingsGeneralSheet.qml", .takesSettingsGeneral = true},
     {.name = "move", .source = "qrc:/gallery/MoveSheet.qml", .takesMove = true},
+    {.name = "numbers", .source = "qrc:/gallery/NumbersSheet.qml", .strip = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -339,6 +348,79 @@ QVariantMap samples(const QString &folder)
 
 // Turns the event loop until the sheet says everything in it is drawn, for at most a few
 // seconds; a sheet that says nothing is ready at once.
+// Time for the views' animations while a strip is drawn; it moves only as the strip asks.
+class StripClock final : public Clock
+{
+public:
+    QDateTime now() const override
+    {
+        return QDateTime(QDate(2026, 1, 1), QTime(12, 0), QTimeZone::utc())
+            .addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(m_elapsed).count());
+    }
+    std::chrono::nanoseconds monotonicNow() const override { return m_elapsed; }
+    // Nothing on a strip waits.
+    QCoro::Task<bool> sleepFor(std::chrono::milliseconds, CancelToken) override { co_return false; }
+    void advance(std::chrono::milliseconds step) { m_elapsed += step; }
+
+private:
+    std::chrono::nanoseconds m_elapsed{0};
+};
+
+// The moments after turn() a strip shows, in milliseconds, after a frame from before it.
+constexpr int stripMoments[] = {30, 60, 100, 150, 250, 400, 800};
+
+// A sheet that moves, as its frames side by side: first as it stands, then at each of the
+// moments after its turn(), each frame with its time on it (the sheet's `elapsed`). The views'
+// animations run on a clock of the strip's own meanwhile.
+QImage drawStrip(QQuickWindow &window, QQuickItem &sheet, Motion &motion)
+{
+    StripClock clock;
+    motion.runOn(clock);
+    int now = 0;
+    const auto passTo = [&](int moment) {
+        while (now < moment) {
+            QCoreApplication::processEvents();
+            const int step = std::min(16, moment - now);
+            clock.advance(std::chrono::milliseconds(step));
+            motion.advanceFrame();
+            now += step;
+        }
+        QCoreApplication::processEvents();
+    };
+    // As it stood before any turn: an earlier appearance's turn is undone and settles first.
+    sheet.setProperty("turned", false);
+    sheet.setProperty("elapsed", -1);
+    passTo(2000);
+    QList<QImage> frames{window.grabWindow()};
+    QMetaObject::invokeMethod(&sheet, "turn");
+    const int start = now;
+    for (const int moment : stripMoments) {
+        passTo(start + moment);
+        sheet.setProperty("elapsed", moment);
+        QCoreApplication::processEvents();
+        frames.append(window.grabWindow());
+    }
+    motion.runOnDisplay();
+
+    constexpr int gap = 2;
+    int width = -gap;
+    int height = 0;
+    for (const QImage &frame : std::as_const(frames)) {
+        width += frame.width() + gap;
+        height = std::max(height, frame.height());
+    }
+    QImage strip(width, height, QImage::Format_ARGB32_Premultiplied);
+    strip.setDevicePixelRatio(frames.front().devicePixelRatio());
+    strip.fill(QColor(128, 128, 128));
+    QPainter painter(&strip);
+    int x = 0;
+    for (const QImage &frame : std::as_const(frames)) {
+        painter.drawImage(QPointF(x / frame.devicePixelRatio(), 0), frame);
+        x += frame.width() + gap;
+    }
+    return strip;
+}
+
 void waitUntilReady(const QQuickItem &sheet)
 {
     if (!sheet.property("ready").isValid())
@@ -632,7 +714,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
                                      .filePath(QStringLiteral("%1-%2.png")
                                                    .arg(QString::fromLatin1(sheet.name),
                                                         appearance == Appearance::dark ? u"dark" : u"light"));
-            if (!window.grabWindow().save(path, "PNG")) {
+            const QImage picture = sheet.strip ? drawStrip(window, *item, foundation.motion()) : window.grabWindow();
+            if (!picture.save(path, "PNG")) {
                 err() << "quillmoss-inspect: cannot write " << path << '\n';
                 return 1;
             }

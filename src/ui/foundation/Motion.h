@@ -70,6 +70,8 @@ public:
     // outlive this, or the next runOn().
     void runOn(const Clock &clock);
     void advanceFrame();
+    // Back to the display's frames.
+    void runOnDisplay();
 
 Q_SIGNALS:
     void reduceMotionChanged();

@@ -60,7 +60,7 @@ SquircleButton {
             }
         }
 
-        Text {
+        RollingCount {
             id: digits
 
             objectName: "selectCount"
@@ -69,6 +69,8 @@ SquircleButton {
             text: String(button.count)
             color: Palette.accentFill
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.DemiBold)
+            duration: Motion.springMilliseconds(0.2)
+            curve: Motion.spring(0.2)
             Accessible.ignored: true
         }
     }

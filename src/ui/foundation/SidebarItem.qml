@@ -152,7 +152,7 @@ T.AbstractButton {
                     color: item.selected ? Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, Palette.ink.a * 0.1)
                                          : "transparent"
                 }
-                Text {
+                RollingCount {
                     id: countText
 
                     objectName: "countText"

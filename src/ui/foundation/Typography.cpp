@@ -13,6 +13,7 @@ namespace quillmoss {
 namespace {
 
 const QString archivo = QStringLiteral("Archivo");
+const QString archivoTabular = QStringLiteral("Archivo Tabular");
 const QString systemFamily = QStringLiteral("Inter");
 
 int archivoWeight(Typography::Face face)
@@ -66,6 +67,23 @@ Typography::Typography(QObject *parent)
 QFont Typography::font(Face face, double size, int weight, double tracking) const
 {
     return font(face, size, weight, tracking, m_logicalDpi);
+}
+
+QFont Typography::tabularFigures(const QFont &font) const
+{
+    if (font.family() != archivo || !QFontDatabase::hasFamily(archivoTabular))
+        return font;
+    QFont tabular = font;
+    tabular.setFamily(archivoTabular);
+    return tabular;
+}
+
+QFont Typography::resized(const QFont &font, int pixelSize) const
+{
+    QFont resized = font;
+    if (pixelSize > 0)
+        resized.setPixelSize(pixelSize);
+    return resized;
 }
 
 QFont Typography::withTracking(const QFont &font, double tracking) const

@@ -38,6 +38,12 @@ public:
 
     // At the primary screen's logical DPI.
     Q_INVOKABLE QFont font(Face face, double size, int weight = QFont::Normal, double tracking = 0) const;
+    // `font` with digits all of one width, for numbers that change in place: an Archivo face
+    // becomes its tabular copy when that is registered; any other font is left as it is (the
+    // monospaced design's digits are even already).
+    Q_INVOKABLE QFont tabularFigures(const QFont &font) const;
+    // `font` at `pixelSize`, for a text that shrinks to fit.
+    Q_INVOKABLE QFont resized(const QFont &font, int pixelSize) const;
     // `font` with the letter spacing `tracking`, for views given a face and a tracking apart.
     Q_INVOKABLE QFont withTracking(const QFont &font, double tracking) const;
     QFont smallCaps() const;

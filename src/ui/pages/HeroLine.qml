@@ -9,7 +9,7 @@ Row {
     id: line
 
     property var entries: null
-    property font font: Typography.font(Typography.ArchivoRegular, Metrics.textCallout)
+    property font font: Typography.tabularFigures(Typography.font(Typography.ArchivoRegular, Metrics.textCallout))
 
     signal activated(int index)
 

@@ -105,7 +105,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/settings-general-light.png",
                                                          folder + "/settings-general-dark.png",
                                                          folder + "/move-light.png",
-                                                         folder + "/move-dark.png"}},
+                                                         folder + "/move-dark.png",
+                                                         folder + "/numbers-light.png",
+                                                         folder + "/numbers-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

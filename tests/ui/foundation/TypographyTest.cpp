@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +118,41 @@ TEST(BundledFonts, ARegisteredMediumFaceIsArchivoAtWeight500)
     EXPECT_EQ(medium.weight(), 500);
     EXPECT_EQ(medium.pixelSize(), 14);
     EXPECT_EQ(QFontInfo(Typography::font(Typography::ArchivoExtraBold, 14, QFont::Normal, 0, 96)).weight(), 800);
+}
+
+// The tabular copies the build makes set every digit at one width, in each face, where the
+// faces they are made from do not; other fonts are left as they are.
+TEST(BundledFonts, TheTabularFacesSetEveryDigitAtOneWidth)
+{
+    if (!carriesArchivo())
+        return test::leftOutBySetup("fonts");
+    ASSERT_EQ(tabularFontFiles(),
+              (QStringList{":/Fonts/ArchivoTabular-Regular.ttf", ":/Fonts/ArchivoTabular-Medium.ttf",
+                           ":/Fonts/ArchivoTabular-ExtraBold.ttf"}));
+    registerBundledFonts();
+    const Typography typography;
+    const auto widths = [](const QFont &font) {
+        const QFontMetricsF metrics(font);
+        QList<double> advances;
+        for (char digit = '0'; digit <= '9'; ++digit)
+            advances.append(metrics.horizontalAdvance(QChar(digit)));
+        return advances;
+    };
+    for (const Typography::Face face :
+         {Typography::ArchivoRegular, Typography::ArchivoMedium, Typography::ArchivoExtraBold}) {
+        SCOPED_TRACE(face);
+        const QFont proportional = Typography::font(face, 40, QFont::Normal, 0, 96);
+        const QFont tabular = typography.tabularFigures(proportional);
+        EXPECT_EQ(QFontInfo(tabular).family(), "Archivo Tabular");
+        EXPECT_EQ(QFontInfo(tabular).weight(), QFontInfo(proportional).weight());
+        const QList<double> even = widths(tabular);
+        EXPECT_EQ(std::count(even.begin(), even.end(), even.front()), 10) << "every digit one width";
+        const QList<double> uneven = widths(proportional);
+        EXPECT_NE(std::count(uneven.begin(), uneven.end(), uneven.front()), 10) << "the source face is proportional";
+        // Letters keep their widths.
+        EXPECT_EQ(QFontMetricsF(tabular).horizontalAdvance("Quillmoss"),
+                  QFontMetricsF(proportional).horizontalAdvance("Quillmoss"));
+    }
+    const QFont system = Typography::font(Typography::System, 13, QFont::Normal, 0, 96);
+    EXPECT_EQ(typography.tabularFigures(system), system);
 }

@@ -48,7 +48,6 @@ TEST_F(WindowQml, EveryFileLoadsWithoutAWarning)
                                "QuillmossUpdateNotice.qml",
                                "RescanControl.qml",
                                "ResultSharingCard.qml",
-                               "RollingCount.qml",
                                "SheetView.qml",
                                "ShortcutRecorder.qml",
                                "ShortcutRow.qml",
