@@ -24,6 +24,7 @@
 #include "GalleryWindow.h"
 
 #include "backups/DataProgress.h"
+#include "core/Clock.h"
 #include "platform/PlistUserDefaults.h"
 #include "records/AppRecord.h"
 #include "records/AppTranslator.h"
@@ -33,6 +34,7 @@
 #include "ui/foundation/AppFactTags.h"
 #include "ui/foundation/BundledFonts.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/foundation/Motion.h"
 #include "ui/pages/RuledTablePresenter.h"
 
 #include <QColor>
@@ -42,6 +44,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -132,7 +135,10 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       settings-general (the Settings window's move tiles idle and gathering, history, startup,
       sharing, permission and quit blocks, ignored apps and the question of an import),
       move (the move import over the sample Mac's export: reviewing, running, ended with a
-      failure, and the pill of a running and of a failed import)
+      failure, and the pill of a running and of a failed import),
+      motion (a strip of frames, top to bottom, from the moment a row's line springs open, a
+      tab bar's face slides to the next tab and an empty state's art fans out, each frame
+      labelled with its time in milliseconds)
 )";
 
 namespace {
@@ -217,6 +223,8 @@ struct Sheet {
     bool takesSettingsGeneral = false;
     // The data copies the inspector starts, which the progress views read.
     bool takesProgress = false;
+    // Drawn as a strip of frames at these moments after its play(), on a stopped clock.
+    std::vector<int> framesAt = {};
 };
 
 const Sheet sheets[] = {
@@ -275,7 +283,65 @@ const Sheet sheets[] = {
     {.name = "settings-updates", .source = "qrc:/gallery/SettingsUpdatesSheet.qml", .takesSettingsUpdates = true},
     {.name = "settings-general", .source = "qrc:/gallery/SettingsGeneralSheet.qml", .takesSettingsGeneral = true},
     {.name = "move", .source = "qrc:/gallery/MoveSheet.qml", .takesMove = true},
+    {.name = "motion", .source = "qrc:/gallery/MotionSheet.qml", .framesAt = {0, 40, 80, 120, 160, 240, 320, 480, 800}},
 };
+
+// The views' clock while a sheet plays: time stands still but where the gallery sets it.
+class FrameClock final : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(m_now.count(), QTimeZone::UTC); }
+    std::chrono::nanoseconds monotonicNow() const override { return m_now; }
+    QCoro::Task<bool> sleepFor(std::chrono::milliseconds, CancelToken) override { co_return false; }
+
+    void set(std::chrono::milliseconds at) { m_now = at; }
+
+private:
+    std::chrono::nanoseconds m_now{0};
+};
+
+// Draws `component` in a window at each of the sheet's moments after its play(), the frames
+// one under another with their moments written beside them; a null image when it cannot be made.
+QImage playFrames(const Sheet &sheet, QQmlComponent &component, Foundation &foundation, QList<QQmlError> &problems)
+{
+    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.create()));
+    if (!item) {
+        problems += component.errors();
+        return {};
+    }
+    FrameClock clock;
+    foundation.motion().runOn(clock);
+    QQuickWindow window;
+    item->setParentItem(window.contentItem());
+    window.resize(int(item->width()), int(item->height()));
+    window.show();
+    window.grabWindow();
+    QMetaObject::invokeMethod(item.get(), "play");
+    constexpr int label = 64;
+    const QImage first = window.grabWindow();
+    const int height = first.height();
+    QImage strip(first.width() + label * int(first.devicePixelRatio()), height * int(sheet.framesAt.size()),
+                 QImage::Format_ARGB32_Premultiplied);
+    strip.setDevicePixelRatio(first.devicePixelRatio());
+    strip.fill(foundation.palette().property("canvas").value<QColor>());
+    QPainter painter(&strip);
+    painter.setPen(foundation.palette().property("inkSecondary").value<QColor>());
+    int row = 0;
+    for (const int at : sheet.framesAt) {
+        clock.set(std::chrono::milliseconds(at));
+        foundation.motion().advanceFrame();
+        QCoreApplication::processEvents();
+        const QImage frame = window.grabWindow();
+        const double top = double(row) * height / first.devicePixelRatio();
+        painter.drawImage(QPointF(label, top), frame);
+        painter.drawText(QRectF(0, top, label - 8, 24), Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("%1 ms").arg(at));
+        ++row;
+    }
+    painter.end();
+    foundation.motion().runOnDisplay();
+    return strip;
+}
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
 {
@@ -405,6 +471,24 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         if (!component.isReady()) {
             problems += component.errors();
             break;
+        }
+        if (!sheet.framesAt.empty()) {
+            for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+                foundation.appearance().apply(appearance);
+                const QImage strip = playFrames(sheet, component, foundation, problems);
+                if (strip.isNull())
+                    break;
+                const QString path = QDir(options.folder)
+                                         .filePath(QStringLiteral("%1-%2.png")
+                                                       .arg(QString::fromLatin1(sheet.name),
+                                                            appearance == Appearance::dark ? u"dark" : u"light"));
+                if (!strip.save(path, "PNG")) {
+                    err() << "quillmoss-inspect: cannot write " << path << '\n';
+                    return 1;
+                }
+                files.append(path);
+            }
+            continue;
         }
         std::unique_ptr<GallerySelfUpdate> selfUpdate;
         QVariantMap initial;

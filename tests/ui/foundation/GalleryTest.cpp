@@ -95,7 +95,9 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/settings-general-light.png",
                                                          folder + "/settings-general-dark.png",
                                                          folder + "/move-light.png",
-                                                         folder + "/move-dark.png"}},
+                                                         folder + "/move-dark.png",
+                                                         folder + "/motion-light.png",
+                                                         folder + "/motion-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

@@ -1,0 +1,137 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+
+// Motions of the shared pieces, drawn as a strip of frames: the gallery calls play() with the
+// views' clock stopped and draws the sheet at chosen moments after it. A line under a row
+// springs open (a History row's detail, a Backups group's versions), the raised face of a tab
+// bar slides to the tab that comes on, and an empty state's art fans out on its swinging spring.
+Rectangle {
+    id: sheet
+
+    property bool played: false
+
+    function play() {
+        played = true;
+    }
+
+    width: 720
+    height: 170
+    color: Palette.canvas
+
+    component Caption: Text {
+        color: Palette.inkSecondary
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
+    }
+
+    Row {
+        x: 24
+        y: 16
+        spacing: 32
+
+        Column {
+            width: 200
+            spacing: 8
+
+            Caption {
+                text: "row opens · spring 0.24"
+            }
+            Rectangle {
+                width: 200
+                height: rows.implicitHeight + 16
+                radius: Metrics.radiusRow
+                color: Palette.surface
+                border.width: 1
+                border.color: Palette.border
+
+                Column {
+                    id: rows
+
+                    x: 12
+                    y: 8
+                    width: parent.width - 24
+
+                    Text {
+                        text: "Gone"
+                        color: Palette.ink
+                        font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
+                    }
+                    SpringReveal {
+                        width: parent.width
+                        open: sheet.played
+
+                        Text {
+                            width: parent.width
+                            text: "1.0 → 2.0 · Disk full"
+                            wrapMode: Text.Wrap
+                            color: Palette.inkSecondary
+                            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
+                        }
+                    }
+                    Text {
+                        text: "Other"
+                        color: Palette.ink
+                        font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
+                    }
+                }
+            }
+        }
+        Column {
+            width: 200
+            spacing: 8
+
+            Caption {
+                text: "tab slides · spring 0.2"
+            }
+            Rectangle {
+                width: tabs.implicitWidth + 8
+                height: 40
+                radius: Metrics.radiusRow
+                color: Palette.control
+
+                SlidingHighlightGroup {
+                    id: slide
+
+                    animated: true
+                    response: 0.2
+                }
+                Row {
+                    id: tabs
+
+                    x: 4
+                    y: 4
+                    height: 32
+                    spacing: Metrics.spacingHairline
+
+                    FilterTab {
+                        height: parent.height
+                        title: "All"
+                        count: 12
+                        on: !sheet.played
+                        highlight: slide
+                    }
+                    FilterTab {
+                        height: parent.height
+                        title: "Failed"
+                        count: 2
+                        on: sheet.played
+                        highlight: slide
+                    }
+                }
+            }
+        }
+        Column {
+            width: 200
+            spacing: 8
+
+            Caption {
+                text: "art fans out · spring 0.5, damping 0.6"
+            }
+            EmptyArt {
+                shown: sheet.played
+                glyph: "search"
+            }
+        }
+    }
+}
