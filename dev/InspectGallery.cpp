@@ -146,7 +146,9 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       move (the move import over the sample Mac's export: reviewing, running, ended with a
       failure, and the pill of a running and of a failed import),
       numbers (counts rolling, as a strip of frames before and after they change, and digits
-      in the proportional face beside its tabular copy)
+      in the proportional face beside its tabular copy),
+      motion (a row's line springing open, a tab bar's face sliding to the next tab and an
+      empty state's art fanning out, as a strip of frames before and after they start)
 )";
 
 namespace {
@@ -305,6 +307,7 @@ const Sheet sheets[] = {
     {.name = "settings-general", .source = "qrc:/gallery/SettingsGeneralSheet.qml", .takesSettingsGeneral = true},
     {.name = "move", .source = "qrc:/gallery/MoveSheet.qml", .takesMove = true},
     {.name = "numbers", .source = "qrc:/gallery/NumbersSheet.qml", .strip = true},
+    {.name = "motion", .source = "qrc:/gallery/MotionSheet.qml", .strip = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -402,21 +405,24 @@ QImage drawStrip(QQuickWindow &window, QQuickItem &sheet, Motion &motion)
     }
     motion.runOnDisplay();
 
+    // Side by side, or one under another when a frame is wider than tall.
+    const bool across = frames.front().width() <= frames.front().height();
     constexpr int gap = 2;
-    int width = -gap;
-    int height = 0;
+    int width = across ? -gap : 0;
+    int height = across ? 0 : -gap;
     for (const QImage &frame : std::as_const(frames)) {
-        width += frame.width() + gap;
-        height = std::max(height, frame.height());
+        width = across ? width + frame.width() + gap : std::max(width, frame.width());
+        height = across ? std::max(height, frame.height()) : height + frame.height() + gap;
     }
     QImage strip(width, height, QImage::Format_ARGB32_Premultiplied);
     strip.setDevicePixelRatio(frames.front().devicePixelRatio());
     strip.fill(QColor(128, 128, 128));
     QPainter painter(&strip);
-    int x = 0;
+    int offset = 0;
     for (const QImage &frame : std::as_const(frames)) {
-        painter.drawImage(QPointF(x / frame.devicePixelRatio(), 0), frame);
-        x += frame.width() + gap;
+        const double at = offset / frame.devicePixelRatio();
+        painter.drawImage(across ? QPointF(at, 0) : QPointF(0, at), frame);
+        offset += (across ? frame.width() : frame.height()) + gap;
     }
     return strip;
 }

@@ -14,11 +14,32 @@ Item {
 
     readonly property bool selecting: presenter !== null && presenter.selecting
 
+    SlidingHighlightGroup {
+        id: tabSlide
+
+        animated: !Motion.reduceMotion
+        response: 0.2
+    }
+
     Row {
+        objectName: "tabsAndSearch"
         anchors.verticalCenter: parent.verticalCenter
         spacing: Metrics.spacingMedium
         // Hidden, not gone, while selecting: the query stays in the field and narrows the list.
-        visible: header.presenter !== null && !header.selecting
+        // It fades out as the selection bar comes in, and back when it leaves.
+        opacity: header.presenter !== null && !header.selecting ? 1 : 0
+        visible: opacity > 0
+        enabled: !header.selecting
+
+        Behavior on opacity {
+            enabled: !Motion.reduceMotion
+
+            NumberAnimation {
+                duration: Motion.milliseconds(Motion.crossFadeSeconds)
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Motion.easeOut
+            }
+        }
 
         Rectangle {
             objectName: "tabTray"
@@ -45,6 +66,7 @@ Item {
                         readonly property int at: index
 
                         objectName: "filterTab" + at
+                        highlight: tabSlide
                         height: tabs.height
                         title: tab.title
                         count: tab.count

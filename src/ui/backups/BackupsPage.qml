@@ -309,17 +309,25 @@ Item {
                                 onClicked: page.presenter.rowTapped(group.rowId)
                                 onSelectionToggled: page.presenter.toggleSelected(group.rowId)
                             }
-                            Loader {
-                                objectName: "groupDetail"
+                            // Opens and closes on the page's spring, the detail kept while it closes.
+                            SpringReveal {
+                                id: detailReveal
+
+                                objectName: "groupDetailReveal"
                                 x: 24
                                 width: parent.width - 48
-                                active: group.row.open === true
-                                visible: active
-                                height: active && item !== null ? item.implicitHeight + 12 : 0
+                                open: group.row.open === true
 
-                                sourceComponent: GroupDetail {
-                                    presenter: page.presenter
-                                    groupId: group.rowId
+                                Loader {
+                                    objectName: "groupDetail"
+                                    width: parent.width
+                                    active: detailReveal.open || detailReveal.visible
+                                    height: item !== null ? item.implicitHeight + 12 : 0
+
+                                    sourceComponent: GroupDetail {
+                                        presenter: page.presenter
+                                        groupId: group.rowId
+                                    }
                                 }
                             }
                         }

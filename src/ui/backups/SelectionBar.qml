@@ -13,6 +13,12 @@ Item {
     property QtObject presenter: null
     readonly property bool showsMenu: presenter !== null && presenter.showsMenu
 
+    // Whether anything is selected moves the controls on a lightly swinging spring.
+    component EmptinessSpring: SpringMotion {
+        response: 0.25
+        damping: 0.9
+    }
+
     implicitWidth: lead.implicitWidth + 8 + controls.implicitWidth
     implicitHeight: 40
 
@@ -93,25 +99,19 @@ Item {
             Behavior on y {
                 enabled: !Motion.reduceMotion
 
-                NumberAnimation {
-                    duration: Motion.springMilliseconds(0.25)
-                }
+                EmptinessSpring {}
             }
         }
 
         Behavior on opacity {
             enabled: !Motion.reduceMotion
 
-            NumberAnimation {
-                duration: Motion.springMilliseconds(0.25)
-            }
+            EmptinessSpring {}
         }
         Behavior on scale {
             enabled: !Motion.reduceMotion
 
-            NumberAnimation {
-                duration: Motion.springMilliseconds(0.25)
-            }
+            EmptinessSpring {}
         }
 
         QMButton {

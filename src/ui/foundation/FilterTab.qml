@@ -5,18 +5,23 @@ import QtQuick.Templates as T
 
 // One tab of a segmented tab bar: its title and a count badge (shown for 0 too), padded 14 on
 // either side and as high as the bar makes it. The chosen tab (`on`) stands on a raised face
-// with a border and a faint shadow; another tab shows a faint tint while hovered. The whole
-// tab takes clicks.
+// with a border and a faint shadow, which slides over from the last chosen tab when the tabs
+// share a `highlight` group; another tab shows a faint tint while hovered. The whole tab takes
+// clicks.
 T.AbstractButton {
     id: tab
 
     property string title
     property int count: 0
     property bool on: false
+    // Shared by the tabs of one bar: the raised face slides to the tab that comes on.
+    property SlidingHighlightGroup highlight: null
     // Follows the pointer; a preview may set it.
     property bool hovering: hovered
     readonly property color rowColor: on ? Palette.ink : Palette.inkBody
 
+    // Under its neighbours, so that the face sliding in passes beneath their titles.
+    z: on ? -1 : 0
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     implicitWidth: content.implicitWidth + 28
@@ -26,26 +31,38 @@ T.AbstractButton {
     Accessible.selectable: true
     Accessible.selected: on
 
-    // The shadow: black at 0.07, one point down, softened by a second, wider ring.
     Rectangle {
-        objectName: "tabShadow"
-        anchors.fill: face
-        anchors.topMargin: 1
-        anchors.bottomMargin: -1
-        radius: Metrics.radiusSegment
-        color: "#000000"
-        opacity: 0.07
-        visible: tab.on
-    }
-    Rectangle {
-        id: face
-
-        objectName: "tabFace"
+        objectName: "tabHover"
         anchors.fill: parent
         radius: Metrics.radiusSegment
-        color: tab.on ? Palette.surface : (tab.hovering ? Palette.hover : "transparent")
-        border.width: tab.on ? 1 : 0
-        border.color: Palette.border
+        color: Palette.hover
+        visible: tab.hovering && !tab.on
+    }
+    SlidingHighlight {
+        anchors.fill: parent
+        group: tab.highlight
+        shown: tab.on
+
+        // The shadow: black at 0.07, one point down, softened by a second, wider ring.
+        Rectangle {
+            objectName: "tabShadow"
+            anchors.fill: parent
+            anchors.topMargin: 1
+            anchors.bottomMargin: -1
+            radius: Metrics.radiusSegment
+            color: "#000000"
+            opacity: 0.07
+            visible: tab.on
+        }
+        Rectangle {
+            objectName: "tabFace"
+            anchors.fill: parent
+            radius: Metrics.radiusSegment
+            color: Palette.surface
+            border.width: 1
+            border.color: Palette.border
+            visible: tab.on
+        }
     }
     FlatButtonStyle {
         anchors.fill: parent

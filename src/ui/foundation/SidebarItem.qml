@@ -90,18 +90,18 @@ T.AbstractButton {
                 enabled: item.animated
 
                 NumberAnimation {
-                    duration: item.highlight ? Motion.springMilliseconds(item.highlight.response) : 0
+                    duration: item.highlight ? Motion.springMilliseconds(item.highlight.response, item.highlight.damping) : 0
                     easing.type: Easing.BezierSpline
-                    easing.bezierCurve: item.highlight ? Motion.spring(item.highlight.response) : Motion.easeOut
+                    easing.bezierCurve: item.highlight ? Motion.spring(item.highlight.response, item.highlight.damping) : Motion.easeOut
                 }
             }
             Behavior on shift {
                 enabled: item.animated
 
                 NumberAnimation {
-                    duration: item.highlight ? Motion.springMilliseconds(item.highlight.response) : 0
+                    duration: item.highlight ? Motion.springMilliseconds(item.highlight.response, item.highlight.damping) : 0
                     easing.type: Easing.BezierSpline
-                    easing.bezierCurve: item.highlight ? Motion.spring(item.highlight.response) : Motion.easeOut
+                    easing.bezierCurve: item.highlight ? Motion.spring(item.highlight.response, item.highlight.damping) : Motion.easeOut
                 }
             }
 

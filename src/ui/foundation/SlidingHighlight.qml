@@ -53,8 +53,8 @@ Item {
     ParallelAnimation {
         id: travel
 
-        readonly property int duration: highlight.group ? Motion.springMilliseconds(highlight.group.response) : 0
-        readonly property var curve: highlight.group ? Motion.spring(highlight.group.response) : Motion.easeOut
+        readonly property int duration: highlight.group ? Motion.springMilliseconds(highlight.group.response, highlight.group.damping) : 0
+        readonly property var curve: highlight.group ? Motion.spring(highlight.group.response, highlight.group.damping) : Motion.easeOut
 
         NumberAnimation {
             target: highlight

@@ -18,6 +18,14 @@ void SlidingHighlightGroup::setResponse(double response)
     Q_EMIT responseChanged();
 }
 
+void SlidingHighlightGroup::setDamping(double damping)
+{
+    if (damping == m_damping)
+        return;
+    m_damping = damping;
+    Q_EMIT dampingChanged();
+}
+
 QRectF SlidingHighlightGroup::claim(QQuickItem *highlight, QQuickItem *frame)
 {
     if (!highlight || !frame)

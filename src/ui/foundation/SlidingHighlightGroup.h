@@ -17,8 +17,9 @@ class SlidingHighlightGroup : public QObject
     QML_ELEMENT
     // Whether the host animates the change now, as it animates a move of its selection.
     Q_PROPERTY(bool animated READ animated WRITE setAnimated NOTIFY animatedChanged)
-    // The host's spring, in seconds.
+    // The host's spring: its response in seconds and its damping fraction (see Spring).
     Q_PROPERTY(double response READ response WRITE setResponse NOTIFY responseChanged)
+    Q_PROPERTY(double damping READ damping WRITE setDamping NOTIFY dampingChanged)
     Q_PROPERTY(QQuickItem *holder READ holder NOTIFY holderChanged)
 public:
     using QObject::QObject;
@@ -27,6 +28,8 @@ public:
     void setAnimated(bool animated);
     double response() const { return m_response; }
     void setResponse(double response);
+    double damping() const { return m_damping; }
+    void setDamping(double damping);
     QQuickItem *holder() const { return m_holder; }
 
     // `highlight` (drawn in `frame`) carries the highlight from now on. The answer is where it
@@ -37,11 +40,13 @@ public:
 Q_SIGNALS:
     void animatedChanged();
     void responseChanged();
+    void dampingChanged();
     void holderChanged();
 
 private:
     bool m_animated = false;
     double m_response = 0.28;
+    double m_damping = 1;
     QPointer<QQuickItem> m_holder;
 };
 

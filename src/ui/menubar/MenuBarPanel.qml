@@ -14,6 +14,7 @@ import QtQuick
 Rectangle {
     id: panel
 
+    objectName: "menuBarPanel"
     property QtObject presenter: null
     readonly property bool ready: presenter !== null
     readonly property bool isChecking: ready && presenter.isChecking
@@ -25,9 +26,24 @@ Rectangle {
         checkingTurnEnd.restart();
     }
 
+    // The panel's own height eases with the column, so the tray's window grows and shrinks with
+    // it instead of jumping ahead of what moves inside.
+    property real columnHeight: column.implicitHeight
+
+    Behavior on columnHeight {
+        enabled: panel.checkingTurn && !Motion.reduceMotion
+
+        NumberAnimation {
+            duration: Motion.milliseconds(0.2)
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Motion.easeOut
+        }
+    }
+
     implicitWidth: 340
-    implicitHeight: column.implicitHeight
+    implicitHeight: columnHeight
     width: 340
+    clip: true
     color: Palette.canvas
 
     Shortcut {

@@ -4,8 +4,8 @@ import Quillmoss.Pages
 import QtQuick
 
 // One pending update in the panel: the app's icon, name and versions, and at the end the
-// control its status calls for (PanelUpdateRowPresenter.control), which eases in when the
-// status turns (at once under Reduce Motion).
+// control its status calls for (PanelUpdateRowPresenter.control), which eases in over the old
+// one easing out when the status turns (at once under Reduce Motion).
 //   presenter   a PanelUpdateRowPresenter
 Item {
     id: row
@@ -14,11 +14,17 @@ Item {
     readonly property string control: presenter ? presenter.control : ""
     // The control a row is made with is not a turn.
     property bool made: false
+    // The control before the last turn, while it fades out.
+    property string lastControl
+    property string shownControl: control
 
     Component.onCompleted: made = true
     onControlChanged: {
-        if (made && !Motion.reduceMotion)
+        if (made && !Motion.reduceMotion) {
+            lastControl = shownControl;
             statusTurn.restart();
+        }
+        shownControl = control;
     }
 
     implicitWidth: 308
@@ -62,70 +68,108 @@ Item {
             maximumLineCount: 1
         }
     }
-    NumberAnimation {
+    // The old control fades out where it was while the new one fades in.
+    ParallelAnimation {
         id: statusTurn
 
-        target: status
-        property: "opacity"
-        from: 0
-        to: 1
-        duration: Motion.milliseconds(0.18)
-        easing.type: Easing.BezierSpline
-        easing.bezierCurve: Motion.easeOut
+        NumberAnimation {
+            target: status
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: Motion.milliseconds(0.18)
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Motion.easeOut
+        }
+        NumberAnimation {
+            target: oldStatus
+            property: "opacity"
+            from: 1
+            to: 0
+            duration: Motion.milliseconds(0.18)
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Motion.easeOut
+        }
     }
-    Row {
+    StatusControl {
         id: status
 
         objectName: "rowStatus"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
+        presenter: row.presenter
+        control: row.control
+    }
+    // Over the new one, which the queries by name find first.
+    StatusControl {
+        id: oldStatus
+
+        objectName: "oldRowStatus"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        presenter: row.presenter
+        control: row.lastControl
+        live: false
+        opacity: 0
+        visible: opacity > 0
+        Accessible.ignored: true
+    }
+
+    component StatusControl: Row {
+        id: controls
+
+        property QtObject presenter: null
+        property string control
+        // The old control, fading out, takes no clicks.
+        property bool live: true
+
         spacing: Metrics.spacingSnug
 
         PanelIconButton {
             objectName: "updateButton"
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.control === "offer"
+            visible: controls.control === "offer"
             symbol: "arrow.down.to.line"
-            label: row.presenter ? row.presenter.updateLabel : ""
-            onClicked: row.presenter.update()
+            label: controls.presenter ? controls.presenter.updateLabel : ""
+            onClicked: if (controls.live) controls.presenter.update()
         }
         PanelIconButton {
             objectName: "openButton"
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.control === "open"
+            visible: controls.control === "open"
             symbol: "chevron.right"
             label: qsTranslate("Quillmoss", "Open in Quillmoss")
-            onClicked: row.presenter.openInQuillmoss()
+            onClicked: if (controls.live) controls.presenter.openInQuillmoss()
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.control === "queued" || row.control === "installing"
-            text: row.control === "queued" ? qsTranslate("Quillmoss", "Waiting") : qsTranslate("Quillmoss", "Installing")
+            visible: controls.control === "queued" || controls.control === "installing"
+            text: controls.control === "queued" ? qsTranslate("Quillmoss", "Waiting") : qsTranslate("Quillmoss", "Installing")
             textFormat: Text.PlainText
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             color: Palette.inkSecondary
         }
         ProgressCapsule {
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.control === "downloading"
+            visible: controls.control === "downloading"
             width: 64
             height: 6
-            fraction: row.presenter ? row.presenter.downloadFraction : 0
+            fraction: controls.presenter ? controls.presenter.downloadFraction : 0
             track: Palette.controlStrong
             fill: Palette.accent
         }
         PanelIconButton {
             objectName: "stopButton"
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.presenter !== null && row.presenter.showsStop
+            visible: controls.live && controls.presenter !== null && controls.presenter.showsStop
             symbol: "xmark"
             label: qsTranslate("Quillmoss", "Stop")
             small: true
-            onClicked: row.presenter.stop()
+            onClicked: if (controls.live) controls.presenter.stop()
         }
         SymbolImage {
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.control === "updated"
+            visible: controls.control === "updated"
             name: "checkmark.circle.fill"
             size: 15
             color: Palette.accent
@@ -135,12 +179,12 @@ Item {
         Item {
             objectName: "failedMark"
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.control === "failed"
+            visible: controls.control === "failed"
             width: 15
             height: 15
             Accessible.role: Accessible.Graphic
             Accessible.name: qsTranslate("Quillmoss", "Failed")
-            Accessible.description: row.presenter ? row.presenter.failureMessage : ""
+            Accessible.description: controls.presenter ? controls.presenter.failureMessage : ""
 
             SymbolImage {
                 anchors.centerIn: parent
@@ -149,8 +193,8 @@ Item {
                 color: Palette.alert
             }
             HoverTip {
-                enabled: row.presenter !== null && row.presenter.failureMessage !== ""
-                text: row.presenter ? row.presenter.failureMessage : ""
+                enabled: controls.presenter !== null && controls.presenter.failureMessage !== ""
+                text: controls.presenter ? controls.presenter.failureMessage : ""
             }
         }
     }

@@ -21,11 +21,11 @@ Item {
     implicitHeight: 130
     Accessible.ignored: true
 
-    component Springy: NumberAnimation {
-        // A spring of response 0.5 with damping 0.6 overshoots by about a tenth and has settled
-        // after 0.6 s: the back-out curve with its usual overshoot follows it closely.
-        duration: Motion.milliseconds(0.6)
-        easing.type: Easing.OutBack
+    // The fan-out keeps its spring under Reduce Motion: it is how the art arrives at all.
+    component Springy: SpringMotion {
+        response: 0.5
+        damping: 0.6
+        reduced: false
     }
     component Card: Rectangle {
         property var pose: ({
@@ -95,11 +95,9 @@ Item {
             Behavior on scale {
                 Springy {}
             }
+            // Opacity stops at 1 while the spring overshoots: the swing shows in sizes and places.
             Behavior on opacity {
-                Springy {
-                    // Opacity stops at 1: the overshoot is for sizes and places.
-                    easing.type: Easing.OutCubic
-                }
+                Springy {}
             }
 
             Rectangle {

@@ -148,6 +148,12 @@ Item {
                     radius: Metrics.radiusRow
                     color: Palette.control
 
+                    SlidingHighlightGroup {
+                        id: filterSlide
+
+                        animated: !Motion.reduceMotion
+                        response: 0.2
+                    }
                     Row {
                         id: tabs
 
@@ -159,6 +165,7 @@ Item {
                         FilterTab {
                             objectName: "allTab"
                             height: parent.height
+                            highlight: filterSlide
                             title: qsTranslate("Quillmoss", "All")
                             count: page.presenter.allCount
                             on: !page.presenter.failedOnly
@@ -167,6 +174,7 @@ Item {
                         FilterTab {
                             objectName: "failedTab"
                             height: parent.height
+                            highlight: filterSlide
                             title: qsTranslate("Quillmoss", "Failed")
                             count: page.presenter.failedCount
                             on: page.presenter.failedOnly

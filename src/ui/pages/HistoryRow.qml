@@ -192,16 +192,22 @@ Item {
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             }
         }
-        Text {
-            objectName: "detailLine"
+        // The list's spring opens and closes it.
+        SpringReveal {
+            objectName: "detailReveal"
             x: 232
             width: parent.width - 232
-            visible: historyRow.row !== null && historyRow.row.expanded
-            text: historyRow.row !== null ? historyRow.row.detail : ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Palette.inkSecondary
-            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
+            open: historyRow.row !== null && historyRow.row.expanded
+
+            Text {
+                objectName: "detailLine"
+                width: parent.width
+                text: historyRow.row !== null ? historyRow.row.detail : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Palette.inkSecondary
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
+            }
         }
     }
     Controls.Menu {

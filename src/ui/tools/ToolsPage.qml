@@ -135,27 +135,73 @@ Item {
                             }
                         }
                     }
-                    QMButton {
-                        objectName: "updateButton"
+                    // The Update button and the run's progress take turns: when a run starts or
+                    // ends, the one fades out as the other fades in and the slot takes the new
+                    // one's width, on a short ease-out (at once under Reduce Motion).
+                    Item {
+                        id: runSlot
+
+                        objectName: "runSlot"
+                        readonly property bool showsUpdate: page.presenter.showsUpdateButton
+
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: page.presenter.showsUpdateButton
-                        kind: "primary"
-                        title: page.presenter.updateTitle
-                        icon.name: "arrow.down.to.line"
-                        enabled: page.presenter.updateEnabled
-                        onClicked: page.presenter.update()
-                    }
-                    QMButton {
-                        objectName: "progressButton"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: !page.presenter.showsUpdateButton
-                        kind: "primary"
-                        title: page.presenter.progressTitle
-                        progress: page.presenter.progress
-                        // The run's progress, not a control: it takes no pointer and no focus.
-                        hoverEnabled: false
-                        focusPolicy: Qt.NoFocus
-                        Accessible.role: Accessible.ProgressBar
+                        width: showsUpdate ? updateButton.implicitWidth : progressButton.implicitWidth
+                        height: Math.max(updateButton.implicitHeight, progressButton.implicitHeight)
+
+                        component SwapFade: NumberAnimation {
+                            duration: Motion.milliseconds(0.18)
+                            easing.type: Easing.BezierSpline
+                            easing.bezierCurve: Motion.easeOut
+                        }
+
+                        Behavior on width {
+                            enabled: !Motion.reduceMotion
+
+                            SwapFade {}
+                        }
+
+                        QMButton {
+                            id: updateButton
+
+                            objectName: "updateButton"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            opacity: runSlot.showsUpdate ? 1 : 0
+                            visible: opacity > 0
+                            kind: "primary"
+                            title: page.presenter.updateTitle
+                            icon.name: "arrow.down.to.line"
+                            enabled: page.presenter.updateEnabled
+                            onClicked: page.presenter.update()
+
+                            Behavior on opacity {
+                                enabled: !Motion.reduceMotion
+
+                                SwapFade {}
+                            }
+                        }
+                        QMButton {
+                            id: progressButton
+
+                            objectName: "progressButton"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            opacity: runSlot.showsUpdate ? 0 : 1
+                            visible: opacity > 0
+                            kind: "primary"
+                            title: page.presenter.progressTitle
+                            progress: page.presenter.progress
+                            // The run's progress, not a control: it takes no pointer and no focus.
+                            hoverEnabled: false
+                            focusPolicy: Qt.NoFocus
+                            Accessible.role: Accessible.ProgressBar
+
+                            Behavior on opacity {
+                                enabled: !Motion.reduceMotion
+
+                                SwapFade {}
+                            }
+                        }
                     }
                 }
             }
@@ -188,56 +234,74 @@ Item {
                 prompt: page.presenter.searchPrompt
                 onTextChanged: page.presenter.query = text
             }
-            Column {
+            // A list, not a column, so that a card that goes keeps its place while it leaves: it
+            // fades and rises the way it came, and the cards after it move up on the page's
+            // spring, as they move when the order changes.
+            ListView {
+                objectName: "toolCards"
                 width: parent.width
+                height: contentHeight
+                interactive: false
                 spacing: Metrics.spacingLarge
+                model: page.presenter.cards
 
+                remove: Transition {
+                    NumberAnimation {
+                        property: "presence"
+                        to: 0
+                        duration: Motion.reduceMotion ? Motion.milliseconds(0.2) : Motion.springMilliseconds(0.28)
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: Motion.reduceMotion ? Motion.easeOut : Motion.spring(0.28)
+                    }
+                }
+                displaced: Transition {
+                    enabled: !Motion.reduceMotion
+
+                    SpringMotion {
+                        property: "y"
+                        response: 0.28
+                    }
+                }
                 move: Transition {
                     enabled: !Motion.reduceMotion
 
-                    NumberAnimation {
+                    SpringMotion {
                         property: "y"
-                        duration: Motion.springMilliseconds(0.28)
-                        easing.type: Easing.BezierSpline
-                        easing.bezierCurve: Motion.spring(0.28)
+                        response: 0.28
                     }
                 }
 
-                Repeater {
-                    model: page.presenter.cards
+                delegate: DropInTransition {
+                    id: entering
 
-                    delegate: DropInTransition {
-                        id: entering
+                    required property string manager
+                    required property string query
+                    required property bool isCollapsed
+                    required property bool canReorder
+                    required property bool canMoveUp
+                    required property bool canMoveDown
+                    required property real colVersion
 
-                        required property string manager
-                        required property string query
-                        required property bool isCollapsed
-                        required property bool canReorder
-                        required property bool canMoveUp
-                        required property bool canMoveDown
-                        required property real colVersion
+                    width: ListView.view.width
+                    shown: false
+                    Component.onCompleted: shown = true
 
-                        width: parent.width
-                        shown: false
-                        Component.onCompleted: shown = true
-
-                        ToolManagerCard {
-                            objectName: "card_" + entering.manager
-                            width: page.width
-                            context: page.context
-                            tagWidth: page.presenter.tagColumnWidth
-                            actionWidth: page.presenter.actionColumnWidth
-                            manager: entering.manager
-                            query: entering.query
-                            isCollapsed: entering.isCollapsed
-                            canReorder: entering.canReorder
-                            canMoveUp: entering.canMoveUp
-                            canMoveDown: entering.canMoveDown
-                            colVersion: entering.colVersion
-                            onToggleCollapsed: page.presenter.toggleCollapsed(entering.manager)
-                            onMoveUp: page.presenter.move(entering.manager, -1)
-                            onMoveDown: page.presenter.move(entering.manager, 1)
-                        }
+                    ToolManagerCard {
+                        objectName: "card_" + entering.manager
+                        width: page.width
+                        context: page.context
+                        tagWidth: page.presenter.tagColumnWidth
+                        actionWidth: page.presenter.actionColumnWidth
+                        manager: entering.manager
+                        query: entering.query
+                        isCollapsed: entering.isCollapsed
+                        canReorder: entering.canReorder
+                        canMoveUp: entering.canMoveUp
+                        canMoveDown: entering.canMoveDown
+                        colVersion: entering.colVersion
+                        onToggleCollapsed: page.presenter.toggleCollapsed(entering.manager)
+                        onMoveUp: page.presenter.move(entering.manager, -1)
+                        onMoveDown: page.presenter.move(entering.manager, 1)
                     }
                 }
             }

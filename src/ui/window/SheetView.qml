@@ -324,11 +324,27 @@ Item {
                 shown: root.presenter.showsMovePill && !root.buildsPages
                 text: "MoveProgressPill"
             }
-            // The move import's pill, made anew each time it comes back.
+            // The move import's pill, made anew each time it comes back. It comes up from the
+            // bottom edge fading in, and leaves the way it came before it goes.
             Loader {
+                id: pillSlot
+
+                readonly property bool wanted: root.buildsPages && root.presenter.showsMovePill
+                // 0 gone, 1 in place.
+                property real presence: 0
+
                 anchors.right: parent.right
-                active: root.buildsPages && root.presenter.showsMovePill
-                // It comes up from the bottom edge, fading in.
+                active: wanted || presence > 0
+                onWantedChanged: presence = wanted ? 1 : 0
+                Component.onCompleted: presence = wanted ? 1 : 0
+
+                Behavior on presence {
+                    SpringMotion {
+                        response: 0.28
+                        reducedSeconds: 0.2
+                    }
+                }
+
                 sourceComponent: Item {
                     implicitWidth: pill.implicitWidth
                     implicitHeight: pill.implicitHeight
@@ -337,8 +353,10 @@ Item {
                         id: pill
 
                         objectName: "moveProgressPill"
+                        y: 24 * (1 - pillSlot.presence)
                         width: implicitWidth
                         height: implicitHeight
+                        opacity: Math.min(1, pillSlot.presence)
                         presenter: pillPresenter.ready ? pillPresenter : null
 
                         MoveProgressPillPresenter {
@@ -346,19 +364,6 @@ Item {
 
                             move: root.context.move
                             shell: root.context.shell
-                        }
-
-                        NumberAnimation on y {
-                            from: 24
-                            to: 0
-                            duration: Motion.reduceMotion ? Motion.milliseconds(0.2) : Motion.springMilliseconds(0.28)
-                            easing.type: Easing.BezierSpline
-                            easing.bezierCurve: Motion.reduceMotion ? Motion.easeOut : Motion.spring(0.28)
-                        }
-                        NumberAnimation on opacity {
-                            from: 0
-                            to: 1
-                            duration: Motion.reduceMotion ? Motion.milliseconds(0.2) : Motion.springMilliseconds(0.28)
                         }
                     }
                 }

@@ -106,9 +106,9 @@ Item {
         target: sidebar
         property: "turn"
         to: 360
-        duration: Motion.springMilliseconds(0.8)
+        duration: Motion.springMilliseconds(0.8, 0.68)
         easing.type: Easing.BezierSpline
-        easing.bezierCurve: Motion.spring(0.8)
+        easing.bezierCurve: Motion.spring(0.8, 0.68)
         onFinished: sidebar.presenter.markSettled()
     }
     SequentialAnimation {
@@ -121,9 +121,9 @@ Item {
             target: sidebar
             property: "lift"
             to: 0
-            duration: Motion.springMilliseconds(0.55)
+            duration: Motion.springMilliseconds(0.55, 0.55)
             easing.type: Easing.BezierSpline
-            easing.bezierCurve: Motion.spring(0.55)
+            easing.bezierCurve: Motion.spring(0.55, 0.55)
         }
     }
 
@@ -221,6 +221,7 @@ Item {
 
         animated: !sidebar.reduceMotion
         response: 0.3
+        damping: 0.86
     }
 
     Column {

@@ -137,7 +137,7 @@ QString describe(const QList<QQmlError> &errors)
     return lines.join(u'\n');
 }
 
-void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList &known)
+void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList &known, const QStringList &animations)
 {
     const QStringList files = QDir(resourceFolder).entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
     EXPECT_EQ(files, known);
@@ -146,7 +146,7 @@ void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList 
         FoundationHarness harness;
         const auto object = harness.createFrom(QUrl(QStringLiteral("qrc") + resourceFolder + u'/' + file));
         EXPECT_TRUE(object);
-        EXPECT_TRUE(qobject_cast<QQuickItem *>(object.get()));
+        EXPECT_EQ(qobject_cast<QQuickItem *>(object.get()) != nullptr, !animations.contains(file));
         EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
     }
 }

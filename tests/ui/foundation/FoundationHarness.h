@@ -85,7 +85,9 @@ QQuickItem *findNamedItem(QQuickItem &root, const QString &name, bool visibleOnl
 QImage redrawWindowOf(QQuickItem &item);
 
 // Every QML file of the module under `resourceFolder` (":/qt/qml/...") loads on its own, as an
-// item, without a warning; a file `known` does not list fails until it is added.
-void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList &known);
+// item (as something else when `animations` names it), without a warning; a file `known` does not
+// list fails until it is added.
+void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList &known,
+                               const QStringList &animations = {});
 
 } // namespace quillmoss::test

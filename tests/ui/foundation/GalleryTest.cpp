@@ -107,7 +107,10 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/move-light.png",
                                                          folder + "/move-dark.png",
                                                          folder + "/numbers-light.png",
-                                                         folder + "/numbers-dark.png"}},
+                                                         folder + "/numbers-dark.png",
+
+                                                         folder + "/motion-light.png",
+                                                         folder + "/motion-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 

@@ -39,15 +39,16 @@ QString nameOf(const QQuickItem *item)
     return {};
 }
 
-// What one item showed over a run of samples: its opacity, y and height each time.
+// What one item showed over a run of samples: its opacity, y, height and the height it asks for
+// each time.
 struct Track {
     QPointer<QQuickItem> item;
-    std::vector<std::array<double, 3>> values;
+    std::vector<std::array<double, 4>> values;
 
     // Passed through a value that was neither where it started nor where it ended: moved, not jumped.
     bool animated() const
     {
-        for (int field = 0; field < 3; ++field) {
+        for (int field = 0; field < 4; ++field) {
             const double first = values.front()[field];
             const double last = values.back()[field];
             for (const auto &value : values) {
@@ -88,7 +89,8 @@ protected:
         const auto sample = [&] {
             for (Track &track : tracks) {
                 if (track.item)
-                    track.values.push_back({track.item->opacity(), track.item->y(), track.item->height()});
+                    track.values.push_back(
+                        {track.item->opacity(), track.item->y(), track.item->height(), track.item->implicitHeight()});
             }
         };
         sample();
@@ -157,7 +159,7 @@ TEST_F(PanelMotion, ChangesEaseExceptUnderReduceMotion)
          [&] { model->setAutonomy(AutonomyLevel::everything); },
          [&] { model->setAutoPausedUntil(inAnHour); },
          {u"pauseMenuButton"_s, u"resumeButton"_s}},
-        {"a row's status turns",
+        {"a row's status turns: the new control fades in over the old one fading out",
          [&] {
              listPending({u"a"_s, u"b"_s});
              model->setJobs({job(u"a"_s, LoaderCellState::queued), job(u"b"_s, LoaderCellState::queued)});
@@ -165,7 +167,7 @@ TEST_F(PanelMotion, ChangesEaseExceptUnderReduceMotion)
          [&] {
              model->setJobs({job(u"a"_s, LoaderCellState::downloading, 10, 100), job(u"b"_s, LoaderCellState::queued)});
          },
-         {u"rowStatus"_s}},
+         {u"rowStatus"_s, u"oldRowStatus"_s}},
         {"the queue's share counts",
          [&] {
              listPending({u"a"_s, u"b"_s});
@@ -201,6 +203,42 @@ TEST_F(PanelMotion, ChangesEaseExceptUnderReduceMotion)
             harness.warnings.clear();
             view.reset();
         }
+    }
+}
+
+// The panel's own height, which the tray's window takes, eases with its column when checking
+// starts and ends, from the one height to the other; at once under Reduce Motion.
+TEST_F(PanelMotion, ThePanelsHeightEasesWhenCheckingStartsAndEnds)
+{
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "reduced" : "moving");
+        model->setPhase(QuillmossModel::Phase::ready);
+        listPending({});
+        QQuickItem &root = show(reduceMotion);
+        const double idle = root.implicitHeight();
+        model->setScanProgress({.done = 1, .total = 4});
+        model->setPhase(QuillmossModel::Phase::scanning);
+        harness.passFrames(std::chrono::milliseconds(200));
+        const double checking = [&] {
+            harness.passFrames(std::chrono::milliseconds(600));
+            return root.implicitHeight();
+        }();
+        EXPECT_GT(checking, idle + 4);
+
+        model->setPhase(QuillmossModel::Phase::ready);
+        // The bar fades for 0.2 s, then the column and the panel take 0.2 s to close its room.
+        harness.passFrames(std::chrono::milliseconds(300));
+        const double midway = root.implicitHeight();
+        if (reduceMotion) {
+            EXPECT_EQ(midway, idle);
+        } else {
+            EXPECT_GT(midway, idle + 1);
+            EXPECT_LT(midway, checking - 1);
+        }
+        harness.passFrames(std::chrono::milliseconds(600));
+        EXPECT_EQ(root.implicitHeight(), idle);
+        EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+        view.reset();
     }
 }
 

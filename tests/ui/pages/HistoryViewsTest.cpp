@@ -6,6 +6,8 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <chrono>
+
 namespace quillmoss::test {
 namespace {
 
@@ -103,16 +105,25 @@ TEST_F(HistoryViews, RowsShowUnderTheirDaysAndAClickExpandsAFailure)
     HistoryEntry failed = entry("com.gone", "Gone", utc(2026, 3, 10, 9, 0), HistoryEntry::Outcome::Failed{"Disk full"});
     keep({failed, entry("com.other", "Other", utc(2026, 3, 9, 9, 0))});
     HistoryPagePresenter page(services());
+    harness.runMotionOn(clock);
     const auto root = show(page);
     ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
     EXPECT_EQ(named(*root, "historyCard").size(), 1);
     EXPECT_EQ(named(*root, "statusLine").size(), 2);
     EXPECT_TRUE(named(*root, "detailLine").isEmpty());
     page.open(failed.id.toString(QUuid::WithoutBraces));
-    QCoreApplication::processEvents();
+    // The line springs open under its row: partly there a few frames in, whole once it settles.
+    harness.passFrames(std::chrono::milliseconds(96));
     const QList<QQuickItem *> detail = named(*root, "detailLine");
     ASSERT_EQ(detail.size(), 1);
     EXPECT_EQ(detail.first()->property("text"), "Sparkle · 1.0 → 2.0 · Disk full");
+    QQuickItem *reveal = detail.first()->parentItem()->parentItem();
+    ASSERT_EQ(reveal->objectName(), "detailReveal");
+    EXPECT_GT(reveal->height(), 0.1 * detail.first()->height());
+    EXPECT_LT(reveal->height(), 0.9 * detail.first()->height());
+    harness.passFrames(std::chrono::milliseconds(400));
+    EXPECT_DOUBLE_EQ(reveal->height(), detail.first()->height());
+    EXPECT_EQ(reveal->opacity(), 1);
     const QList<QQuickItem *> tabs = named(*root, "failedTab");
     ASSERT_EQ(tabs.size(), 1);
     EXPECT_EQ(tabs.first()->property("count"), 1);

@@ -3,6 +3,7 @@
 #include "ui/tools/ToolsPagePresenter.h"
 
 #include <QAccessible>
+#include <QPointF>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -224,6 +225,56 @@ TEST_F(ToolsViews, StatusCellSpeaksTheToolAndItsState)
         EXPECT_EQ(onlyNamed(*page, "cancelButton") != nullptr, c.state.kind == Row::Kind::queued);
         EXPECT_TRUE(named(*page, "rowCheckbox").isEmpty());
     }
+}
+
+// How much of `item` shows: its opacity and that of everything it lies in.
+double shownOpacity(const QQuickItem &item)
+{
+    double opacity = 1;
+    for (const QQuickItem *at = &item; at; at = at->parentItem())
+        opacity *= at->opacity();
+    return opacity;
+}
+
+// A card that goes stays while it fades out and the cards after it move up into its room; the
+// Update button and the run's progress cross-fade when a run starts. Each is halfway at some
+// frame, and done a few frames after its motion's length.
+TEST_F(ToolsViews, ALeavingCardAndTheUpdateSwapFadeThroughTheirMiddle)
+{
+    turnOn({M::homebrew, M::npm, M::pnpm});
+    list(M::npm, {toolRow(M::npm, "eslint", "8.57.0", "9.0.0")});
+    const auto page = showPage();
+    ASSERT_TRUE(page);
+    QQuickItem *leaving = onlyNamed(*page, "card_npm");
+    QQuickItem *after = onlyNamed(*page, "card_pnpm");
+    QQuickItem *update = onlyNamed(*page, "updateButton");
+    QQuickItem *progress = test::findNamedItem(*page, QStringLiteral("progressButton"));
+    ASSERT_TRUE(leaving && after && update && progress);
+    const double afterWasAt = after->mapToItem(page.get(), QPointF(0, 0)).y();
+    const double leavingAt = leaving->mapToItem(page.get(), QPointF(0, 0)).y();
+
+    turnOn({M::homebrew, M::pnpm});
+    center().setWorker(TaskHandle::start([](CancelToken) -> QCoro::Task<void> { co_return; }));
+    ui.passFrames(std::chrono::milliseconds(96));
+    ASSERT_EQ(onlyNamed(*page, "card_npm"), leaving);
+    EXPECT_GT(shownOpacity(*leaving), 0.05);
+    EXPECT_LT(shownOpacity(*leaving), 0.95);
+    const double afterNow = after->mapToItem(page.get(), QPointF(0, 0)).y();
+    EXPECT_LT(afterNow, afterWasAt - 10);
+    EXPECT_GT(afterNow, leavingAt + 10);
+    for (QQuickItem *swapping : {update, progress}) {
+        EXPECT_TRUE(swapping->isVisible());
+        EXPECT_GT(swapping->opacity(), 0.05);
+        EXPECT_LT(swapping->opacity(), 0.95);
+    }
+
+    ui.passFrames(std::chrono::milliseconds(500));
+    EXPECT_TRUE(named(*page, "card_npm").isEmpty());
+    EXPECT_DOUBLE_EQ(after->mapToItem(page.get(), QPointF(0, 0)).y(), leavingAt);
+    EXPECT_FALSE(update->isVisible());
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->opacity(), 1);
+    EXPECT_TRUE(ui.warnings.isEmpty()) << test::describe(ui.warnings).toStdString();
 }
 
 } // namespace

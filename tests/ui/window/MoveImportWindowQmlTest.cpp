@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QQuickItem>
 
+#include <chrono>
 #include <memory>
 
 namespace quillmoss::test {
@@ -47,9 +48,11 @@ protected:
 };
 
 // The sheet comes with the presented file and goes with it; once hidden while the import runs,
-// the pill stands for it and its click brings the sheet back as it was.
+// the pill stands for it and its click brings the sheet back as it was, the pill sinking to the
+// bottom edge and fading as it leaves.
 TEST_F(MoveImportWindowQml, SheetWhilePresentedPillWhileHiddenAndRunning)
 {
+    harness.runMotionOn(clock);
     model->setPhase(QuillmossModel::Phase::ready);
     const auto view = sheetView();
     ASSERT_TRUE(view);
@@ -75,10 +78,24 @@ TEST_F(MoveImportWindowQml, SheetWhilePresentedPillWhileHiddenAndRunning)
     ASSERT_TRUE(pill);
     EXPECT_EQ(pill->text(), QStringLiteral("Setting up this Mac · 1 of 1"));
 
+    harness.passFrames(std::chrono::milliseconds(600));
+    QQuickItem *shown = view->findChild<QQuickItem *>(QStringLiteral("moveProgressPill"));
+    EXPECT_EQ(shown->y(), 0);
+    EXPECT_EQ(shown->opacity(), 1);
+
     pill->show();
     follow();
     EXPECT_TRUE(move.isRunning());
     EXPECT_NE(view->findChild<QQuickItem *>(QStringLiteral("moveImportSheet")), nullptr);
+    harness.passFrames(std::chrono::milliseconds(96));
+    QQuickItem *leaving = view->findChild<QQuickItem *>(QStringLiteral("moveProgressPill"));
+    ASSERT_EQ(leaving, shown);
+    EXPECT_GT(leaving->y(), 2);
+    EXPECT_LT(leaving->y(), 22);
+    EXPECT_GT(leaving->opacity(), 0.05);
+    EXPECT_LT(leaving->opacity(), 0.95);
+    harness.passFrames(std::chrono::milliseconds(600));
+    follow();
     EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("moveProgressPill")), nullptr);
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }

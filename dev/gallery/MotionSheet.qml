@@ -1,0 +1,147 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Pages
+import QtQuick
+
+// Motions of the shared pieces, drawn as a strip of frames: the inspector draws the sheet, calls
+// turn() and draws it again at moments of the turn (the time in ms in the corner). A line under a row
+// springs open (a History row's detail, a Backups group's versions), the raised face of a tab
+// bar slides to the tab that comes on, and an empty state's art fans out on its swinging spring.
+Rectangle {
+    id: sheet
+
+    // Milliseconds since turn(), or -1 before it.
+    property int elapsed: -1
+    property bool turned: false
+
+    function turn() {
+        sheet.turned = true;
+    }
+
+    width: 720
+    height: 170
+    color: Palette.canvas
+
+    component Caption: Text {
+        color: Palette.inkSecondary
+        font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
+    }
+
+    Text {
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        y: 16
+        text: sheet.elapsed < 0 ? "before" : sheet.elapsed + " ms"
+        font: Typography.smallCaps
+        color: Palette.inkSecondary
+    }
+    Row {
+        x: 24
+        y: 16
+        spacing: 32
+
+        Column {
+            width: 200
+            spacing: 8
+
+            Caption {
+                text: "row opens · spring 0.24"
+            }
+            Rectangle {
+                width: 200
+                height: rows.implicitHeight + 16
+                radius: Metrics.radiusRow
+                color: Palette.surface
+                border.width: 1
+                border.color: Palette.border
+
+                Column {
+                    id: rows
+
+                    x: 12
+                    y: 8
+                    width: parent.width - 24
+
+                    Text {
+                        text: "Gone"
+                        color: Palette.ink
+                        font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
+                    }
+                    SpringReveal {
+                        width: parent.width
+                        open: sheet.turned
+
+                        Text {
+                            width: parent.width
+                            text: "1.0 → 2.0 · Disk full"
+                            wrapMode: Text.Wrap
+                            color: Palette.inkSecondary
+                            font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
+                        }
+                    }
+                    Text {
+                        text: "Other"
+                        color: Palette.ink
+                        font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
+                    }
+                }
+            }
+        }
+        Column {
+            width: 200
+            spacing: 8
+
+            Caption {
+                text: "tab slides · spring 0.2"
+            }
+            Rectangle {
+                width: tabs.implicitWidth + 8
+                height: 40
+                radius: Metrics.radiusRow
+                color: Palette.control
+
+                SlidingHighlightGroup {
+                    id: slide
+
+                    animated: true
+                    response: 0.2
+                }
+                Row {
+                    id: tabs
+
+                    x: 4
+                    y: 4
+                    height: 32
+                    spacing: Metrics.spacingHairline
+
+                    FilterTab {
+                        height: parent.height
+                        title: "All"
+                        count: 12
+                        on: !sheet.turned
+                        highlight: slide
+                    }
+                    FilterTab {
+                        height: parent.height
+                        title: "Failed"
+                        count: 2
+                        on: sheet.turned
+                        highlight: slide
+                    }
+                }
+            }
+        }
+        Column {
+            width: 200
+            spacing: 8
+
+            Caption {
+                text: "art fans out · spring 0.5, damping 0.6"
+            }
+            EmptyArt {
+                shown: sheet.turned
+                glyph: "search"
+            }
+        }
+    }
+}
