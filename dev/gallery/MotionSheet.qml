@@ -116,14 +116,14 @@ Rectangle {
 
                     FilterTab {
                         height: parent.height
-                        title: "All"
+                        title: qsTranslate("Quillmoss", "All")
                         count: 12
                         on: !sheet.turned
                         highlight: slide
                     }
                     FilterTab {
                         height: parent.height
-                        title: "Failed"
+                        title: qsTranslate("Quillmoss", "Failed")
                         count: 2
                         on: sheet.turned
                         highlight: slide

@@ -25,7 +25,10 @@ Rectangle {
     onPresenterChanged: if (presenter !== null) presenter.measure()
     Component.onCompleted: if (presenter !== null) presenter.measure()
 
-    Keys.onEscapePressed: if (ready && !presenter.showsDoneOnly) presenter.close()
+    // Every state has a way out, the title bar's close at least, and Escape takes it. The key is
+    // the sheet's before any Escape shortcut of the window behind it.
+    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
+    Keys.onEscapePressed: if (ready) presenter.close()
     Keys.onReturnPressed: sheet.defaultAction()
     Keys.onEnterPressed: sheet.defaultAction()
 

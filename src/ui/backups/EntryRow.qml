@@ -57,7 +57,8 @@ Item {
                 objectName: "entryLatest"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.entry.latest === true
-                width: visible ? implicitWidth : 0
+                // From the entry, not from `visible`: a row still opening is not yet visible.
+                width: row.entry.latest === true ? implicitWidth : 0
                 text: qsTranslate("Quillmoss", "latest")
                 color: Palette.inkSecondary
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)

@@ -8,8 +8,8 @@ import QtQuick.Controls as C
 // The Settings window, 580 by 640: the search bar and the close button, the tab strip (hidden
 // during a search), and a rounded card that scrolls the blocks of the chosen tab, or of every
 // tab that matches the search, then the no-match text or, on About, the footer. The card starts
-// from the top whenever the tab changes or a search starts or ends; a query that starts, changes
-// or ends a search eases blocks in and out, and the tab strip's room closes and opens with it
+// from the top whenever the tab changes or a search starts or ends; a new query within a search
+// eases blocks in and out instead, and the tab strip's room closes and opens with the search
 // (all at once under Reduce Motion). Ctrl+F focuses the search and Ctrl+W closes the window.
 //   presenter      the SettingsWindowPresenter
 //   content        the SettingsContentPresenter of the blocks' contents
@@ -33,8 +33,8 @@ Item {
 
     signal closeRequested()
 
-    // How far a block of the list is there, 0 to 1: a query that starts, changes or ends a search
-    // eases a block in or out (its height and its opacity); anything else shows or hides it at once.
+    // How far a block of the list is there, 0 to 1: a new query within a search eases a block in
+    // or out (its height and its opacity); anything else shows or hides it at once.
     component ListPresence: QtObject {
         property bool present: false
         property real value: present ? 1 : 0

@@ -110,9 +110,7 @@ void SettingsWindowPresenter::changeSections(bool byQuery)
 {
     const bool searching = searchMode();
     const bool still = m_services->reduceMotion && m_services->reduceMotion();
-    // A query that starts or ends a search eases the list into its new shape as well; a query
-    // outside a search shows the same list.
-    const bool animates = byQuery && (searching || m_searching) && !still;
+    const bool animates = byQuery && searching && m_searching && !still;
     m_searching = searching;
     if (animates != m_animatesSections) {
         m_animatesSections = animates;

@@ -58,9 +58,9 @@ class SettingsWindowPresenter : public QmlPresenter
     Q_PROPERTY(bool showsNoMatch READ showsNoMatch NOTIFY sectionsChanged)
     Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY sectionsChanged)
     Q_PROPERTY(bool showsFooter READ showsFooter NOTIFY sectionsChanged)
-    // Whether the shown blocks last changed by a new query that starts, narrows, widens or ends a
-    // search, with motion allowed: then the list eases into its new shape. Told before the
-    // blocks change, so views know how to show it.
+    // Whether the shown blocks last changed by a new query within a search, with motion allowed:
+    // then the list eases into its new shape. A search that starts or ends brings a new list,
+    // from the top, at once. Told before the blocks change, so views know how to show it.
     Q_PROPERTY(bool animatesSections READ animatesSections NOTIFY animatesSectionsChanged)
     Q_PROPERTY(QString autonomy READ autonomy NOTIFY autonomyChanged)
     // Of {value, label, info}, as `autonomyRows()` writes them.

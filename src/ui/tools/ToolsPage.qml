@@ -236,72 +236,101 @@ Item {
             }
             // A list, not a column, so that a card that goes keeps its place while it leaves: it
             // fades and rises the way it came, and the cards after it move up on the page's
-            // spring, as they move when the order changes.
-            ListView {
-                objectName: "toolCards"
+            // spring, as they move when the order changes. The room below eases to the list's
+            // new height; the list keeps the height it had until the leaving card is gone, as a
+            // list that shrinks drops the card at once.
+            Item {
                 width: parent.width
-                height: contentHeight
-                interactive: false
-                spacing: Metrics.spacingLarge
-                model: page.presenter.cards
+                height: cards.contentHeight
 
-                remove: Transition {
-                    NumberAnimation {
-                        property: "presence"
-                        to: 0
-                        duration: Motion.reduceMotion ? Motion.milliseconds(0.2) : Motion.springMilliseconds(0.28)
-                        easing.type: Easing.BezierSpline
-                        easing.bezierCurve: Motion.reduceMotion ? Motion.easeOut : Motion.spring(0.28)
-                    }
-                }
-                displaced: Transition {
-                    enabled: !Motion.reduceMotion
-
+                Behavior on height {
                     SpringMotion {
-                        property: "y"
                         response: 0.28
-                    }
-                }
-                move: Transition {
-                    enabled: !Motion.reduceMotion
-
-                    SpringMotion {
-                        property: "y"
-                        response: 0.28
+                        reducedSeconds: 0.2
                     }
                 }
 
-                delegate: DropInTransition {
-                    id: entering
+                ListView {
+                    id: cards
 
-                    required property string manager
-                    required property string query
-                    required property bool isCollapsed
-                    required property bool canReorder
-                    required property bool canMoveUp
-                    required property bool canMoveDown
-                    required property real colVersion
+                    // Cards fading out, and the height the list had when the first of them began.
+                    property int leaving: 0
+                    property real heldHeight: 0
 
-                    width: ListView.view.width
-                    shown: false
-                    Component.onCompleted: shown = true
+                    objectName: "toolCards"
+                    width: parent.width
+                    height: leaving > 0 ? heldHeight : contentHeight
+                    interactive: false
+                    spacing: Metrics.spacingLarge
+                    model: page.presenter.cards
 
-                    ToolManagerCard {
-                        objectName: "card_" + entering.manager
-                        width: page.width
-                        context: page.context
-                        tagWidth: page.presenter.tagColumnWidth
-                        actionWidth: page.presenter.actionColumnWidth
-                        manager: entering.manager
-                        query: entering.query
-                        isCollapsed: entering.isCollapsed
-                        canReorder: entering.canReorder
-                        canMoveUp: entering.canMoveUp
-                        canMoveDown: entering.canMoveDown
-                        colVersion: entering.colVersion
-                        onToggleCollapsed: page.presenter.toggleCollapsed(entering.manager)
-                        onMoveUp: page.presenter.move(entering.manager, -1)
-                        onMoveDown: page.presenter.move(entering.manager, 1)
+                    remove: Transition {
+                        SequentialAnimation {
+                            SpringMotion {
+                                property: "presence"
+                                to: 0
+                                response: 0.28
+                                reducedSeconds: 0.2
+                            }
+                            ScriptAction {
+                                script: cards.leaving = Math.max(0, cards.leaving - 1)
+                            }
+                        }
+                    }
+                    displaced: Transition {
+                        enabled: !Motion.reduceMotion
+
+                        SpringMotion {
+                            property: "y"
+                            response: 0.28
+                        }
+                    }
+                    move: Transition {
+                        enabled: !Motion.reduceMotion
+
+                        SpringMotion {
+                            property: "y"
+                            response: 0.28
+                        }
+                    }
+
+                    delegate: DropInTransition {
+                        id: entering
+
+                        required property string manager
+                        required property string query
+                        required property bool isCollapsed
+                        required property bool canReorder
+                        required property bool canMoveUp
+                        required property bool canMoveDown
+                        required property real colVersion
+
+                        width: ListView.view.width
+                        shown: false
+                        Component.onCompleted: shown = true
+                        ListView.onRemove: {
+                            if (cards.leaving === 0)
+                                cards.heldHeight = cards.height;
+                            cards.leaving += 1;
+                        }
+
+                        ToolManagerCard {
+                            objectName: "card_" + entering.manager
+                            width: page.width
+                            context: page.context
+                            tagWidth: page.presenter.tagColumnWidth
+                            actionWidth: page.presenter.actionColumnWidth
+                            manager: entering.manager
+                            query: entering.query
+                            isCollapsed: entering.isCollapsed
+                            canReorder: entering.canReorder
+                            canMoveUp: entering.canMoveUp
+                            canMoveDown: entering.canMoveDown
+                            colVersion: entering.colVersion
+                            onToggleCollapsed: page.presenter.toggleCollapsed(entering.manager)
+                            onMoveUp: page.presenter.move(entering.manager, -1)
+                            onMoveDown: page.presenter.move(entering.manager, 1)
+                        }
                     }
                 }
             }

@@ -346,7 +346,9 @@ TEST_F(BackupsSelectionTest, ThePageDrawsTheTotalsTheBarAndTheRowCheckboxes)
 
     QMetaObject::invokeMethod(drawn("selectButton"), "clicked");
     EXPECT_TRUE(page->selecting());
-    EXPECT_FALSE(drawn("backupSearch"));
+    // The tabs and the search fade out as the bar comes in, and take no input meanwhile.
+    ASSERT_TRUE(findItem(*view, QStringLiteral("tabsAndSearch")));
+    EXPECT_FALSE(findItem(*view, QStringLiteral("tabsAndSearch"))->isEnabled());
     EXPECT_FALSE(drawn("bulkControls"));
     ASSERT_TRUE(drawn("rowCheckbox"));
     EXPECT_FALSE(drawn("chevron"));

@@ -3,6 +3,7 @@
 #include "ui/backups/BackupSetupPresenter.h"
 
 #include <QQmlComponent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,62 @@ TEST_F(DataReviewViews, TheEmptyPageOpensTheReviewOverTheWindow)
     EXPECT_FALSE(setup.reviewing());
     redraw();
     EXPECT_FALSE(find(window, QStringLiteral("dataReview")));
+}
+
+// Escape closes the review in each of its states, each of which has a way out: while it
+// measures, reviewing with "Cancel" and "Turn on", with every app's data backed up already
+// ("Done" only) and choosing. The key is the sheet's even where the window behind it has an Escape
+// shortcut of its own, as the Updates page has.
+TEST_F(DataReviewViews, EscapeClosesTheReviewInEveryState)
+{
+    struct Case {
+        const char *state;
+        bool choosing;
+        bool allOn;
+        bool measured;
+    };
+    const Case cases[] = {{"measuring", false, false, false},
+                          {"reviewing", false, false, true},
+                          {"done only", false, true, true},
+                          {"choosing", true, false, true}};
+    model->setKeepPreviousVersion(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        model->setDataBackupAll(false);
+        BackupSetupPresenter setup({.model = *model, .store = store, .defaults = defaults});
+        const auto review = heldReview(c.choosing);
+        QQmlComponent component(&harness.engine);
+        component.setData("import Quillmoss.Backups\nimport Quillmoss.Foundation\nimport QtQuick\n"
+                          "Item { id: root; width: 900; height: 700\n"
+                          "  property QtObject setup; property QtObject review; property int behind: 0\n"
+                          "  EscapeShortcut { onActivated: root.behind += 1 }\n"
+                          "  BackupsEmpty { anchors.fill: parent; setup: root.setup; reviewSheet: Component {\n"
+                          "    DataBackupReview { objectName: 'dataReview'; presenter: root.review } } } }",
+                          QUrl());
+        const std::unique_ptr<QQuickItem> root = FoundationHarness::createItem(
+            component, {{QStringLiteral("setup"), QVariant::fromValue<QObject *>(&setup)},
+                        {QStringLiteral("review"), QVariant::fromValue<QObject *>(review.get())}});
+        ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
+        harness.render(*root);
+        setup.reviewAllApps();
+        redrawWindowOf(*root);
+        ASSERT_TRUE(find(*root->window()->contentItem(), QStringLiteral("dataReview")));
+        if (c.measured) {
+            // Enough for this review's walks and any an earlier case's review left waiting.
+            gate->release(16);
+            ASSERT_TRUE(eventually([&] { return !review->measuring(); }));
+        }
+        // As the Settings window's own review shows it once every app's data is backed up.
+        model->setDataBackupAll(c.allOn);
+        EXPECT_EQ(review->showsDoneOnly(), c.allOn || c.choosing);
+
+        QTest::keyClick(root->window(), Qt::Key_Escape);
+        EXPECT_FALSE(setup.reviewing());
+        EXPECT_EQ(root->property("behind").toInt(), 0);
+        redrawWindowOf(*root);
+        EXPECT_FALSE(find(*root->window()->contentItem(), QStringLiteral("dataReview")));
+        EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+    }
 }
 
 } // namespace

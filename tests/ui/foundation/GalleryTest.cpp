@@ -380,6 +380,6 @@ TEST(Gallery, GermanSheetsShowNoTextOfTheProgramInEnglish)
         }
     }
     // Every sheet was read, and the catalogue did reach them.
-    EXPECT_EQ(sheets, 37);
+    EXPECT_EQ(sheets, 39);
     EXPECT_GT(germanTexts, 200);
 }

@@ -29,11 +29,12 @@ void collect(QQuickItem &item, QList<QPointer<QQuickItem>> &into)
         collect(*child, into);
 }
 
-// The nearest named item at or above `item`.
+// The nearest named item at or above `item`. The places of a rolling count are the count's own:
+// their turn is the count rolling.
 QString nameOf(const QQuickItem *item)
 {
     for (; item; item = item->parentItem()) {
-        if (!item->objectName().isEmpty())
+        if (!item->objectName().isEmpty() && item->objectName() != u"rollingPlace")
             return item->objectName();
     }
     return {};

@@ -204,7 +204,7 @@ TEST_F(SettingsWindowTest, OnlyANewQueryWithinASearchMovesTheListIntoShape)
         bool animates;
     } steps[] = {
         {"one letter is no search", typed("d"), false},
-        {"a search starts with a new list", typed("da"), true},
+        {"a search starts with a new list", typed("da"), false},
         {"a narrower query", typed("dar"), true},
         {"a header toggled during the search", [&p] { p.toggleSection(QStringLiteral("Appearance")); }, false},
         {"a wider query", typed("da"), true},
@@ -212,7 +212,7 @@ TEST_F(SettingsWindowTest, OnlyANewQueryWithinASearchMovesTheListIntoShape)
         {"a query of other words", typed("beta login"), true},
         {"the model changes under the search", [this] { model->setAutonomy(AutonomyLevel::nothing); }, false},
         {"back to matches", typed("feed"), true},
-        {"the search ends with a new list", [&p] { p.clearSearch(); }, true},
+        {"the search ends with a new list", [&p] { p.clearSearch(); }, false},
     };
     EXPECT_FALSE(p.animatesSections());
     for (const auto &s : steps) {

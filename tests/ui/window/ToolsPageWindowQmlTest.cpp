@@ -48,7 +48,8 @@ TEST_F(ToolsPageWindowQml, TheToolsTabShowsThePageWithTheWindowsCheckControl)
     ToolCenter::States states = tools.states();
     states[ToolManagerID::npm] = {ToolCenter::ManagerState::Kind::ready};
     tools.setStates(states);
-    QCoreApplication::processEvents();
+    // The cards are a list, which makes its delegates when a window lays it out.
+    harness.render(*view);
     EXPECT_TRUE(named(view.get(), "setUp").isEmpty());
     EXPECT_EQ(itemsOf(view.get(), "ToolManagerCard").size(), 1);
     const QList<QQuickItem *> check = named(view.get(), "toolsCheckControl");
