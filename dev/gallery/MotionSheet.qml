@@ -28,9 +28,9 @@ Rectangle {
     }
 
     Text {
-        anchors.right: parent.right
-        anchors.rightMargin: 16
-        y: 16
+        x: 24
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
         text: sheet.elapsed < 0 ? "before" : sheet.elapsed + " ms"
         font: Typography.smallCaps
         color: Palette.inkSecondary

@@ -72,12 +72,14 @@ Item {
                 text: bar.presenter !== null ? bar.presenter.selectAllHelp : ""
             }
         }
-        Text {
+        RollingCount {
             objectName: "selectedCount"
             anchors.verticalCenter: parent.verticalCenter
             text: bar.presenter !== null ? bar.presenter.countText : ""
             color: Palette.ink
-            font: Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis)
+            font: Typography.tabularFigures(Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis))
+            duration: Motion.springMilliseconds(0.2)
+            curve: Motion.spring(0.2)
         }
     }
     Row {

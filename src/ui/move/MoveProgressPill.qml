@@ -57,13 +57,12 @@ T.AbstractButton {
                         size: 14
                     }
                 }
-                Text {
+                RollingCount {
                     id: label
 
                     objectName: "pillText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: pill.ready ? pill.presenter.text : ""
-                    textFormat: Text.PlainText
                     color: Palette.inkSecondary
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textBody, Font.Medium)
                 }

@@ -55,12 +55,14 @@ Column {
             entries: presenter.lineEntries
             onActivated: index => hero.partActivated(index)
         }
-        CountingText {
+        RollingCount {
             id: subline
 
             y: 2
             visible: presenter.showsSubline
             text: presenter.showsSubline ? hero.subline : ""
+            font: Typography.tabularFigures(Typography.font(Typography.ArchivoRegular, Metrics.textCallout))
+            color: Palette.inkSecondary
         }
     }
 }

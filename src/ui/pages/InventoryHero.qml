@@ -45,11 +45,12 @@ Column {
     Row {
         spacing: Metrics.spacingSmall
 
-        CountingText {
+        RollingCount {
+            objectName: "visibleCount"
             anchors.verticalCenter: parent.verticalCenter
             text: presenter.countText
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            font: Typography.tabularFigures(Typography.font(Typography.ArchivoRegular, Metrics.textCallout))
+            color: Palette.inkSecondary
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

@@ -36,12 +36,10 @@ Item {
         anchors.right: parent.right
         spacing: Metrics.spacingTight
 
-        Text {
+        RollingCount {
+            objectName: "statusText"
             anchors.right: parent.right
             text: status.text
-            textFormat: Text.PlainText
-            wrapMode: Text.NoWrap
-            maximumLineCount: 1
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             color: Palette[status.ink]
             Accessible.ignored: true

@@ -27,12 +27,14 @@ Column {
         fill: Palette.accent
     }
 
-    Text {
+    RollingCount {
+        objectName: "scanPercent"
         anchors.right: parent.right
         visible: scan.showsPercent && scan.total > 0
         text: bar.percentText
-        textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
         color: Palette.inkSecondary
+        duration: Motion.milliseconds(0.18)
+        curve: Motion.easeOut
     }
 }

@@ -57,9 +57,12 @@ protected:
         for (QQuickItem *child : from.childItems()) {
             if (!child->isVisible() || child->opacity() == 0)
                 continue;
-            if (child->inherits("QQuickText") && child->property("text").toString() == text)
+            // A rolling count is one text, whatever columns its digits turn in.
+            const bool count = QString::fromLatin1(child->metaObject()->className()).startsWith(u"RollingCount");
+            if ((count || child->inherits("QQuickText")) && child->property("text").toString() == text)
                 found.append(child);
-            collect(*child, text, found);
+            if (!count)
+                collect(*child, text, found);
         }
     }
 

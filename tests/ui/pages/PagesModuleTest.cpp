@@ -16,6 +16,7 @@ TEST(PagesModule, EveryFileLoadsWithoutAWarning)
                                "EmptyMark.qml",
                                "EmptyState.qml",
                                "ErrorBanner.qml",
+                               "HeadlineFit.qml",
                                "Hero.qml",
                                "HeroHeadline.qml",
                                "HeroLine.qml",

@@ -35,14 +35,33 @@ QQuickItem *capsuleOf(QObject &view)
     return capsules.size() == 1 ? capsules.first() : nullptr;
 }
 
-// The texts the view shows now.
+bool isRollingCount(const QQuickItem &item)
+{
+    return QString::fromLatin1(item.metaObject()->className()).startsWith(QLatin1String("RollingCount"));
+}
+
+// The texts the view shows now, in the order they were made. A rolling count is one text,
+// whatever columns its digits turn in.
+QList<QQuickItem *> shownTextItems(QObject &view)
+{
+    QList<QQuickItem *> texts;
+    for (QQuickItem *item : view.findChildren<QQuickItem *>()) {
+        if (!isRollingCount(*item) && !item->inherits("QQuickText"))
+            continue;
+        bool inCount = false;
+        for (QQuickItem *above = item->parentItem(); above && !inCount; above = above->parentItem())
+            inCount = isRollingCount(*above);
+        if (!inCount && item->isVisible() && !item->property("text").toString().isEmpty())
+            texts.append(item);
+    }
+    return texts;
+}
+
 QStringList shownTexts(QObject &view)
 {
     QStringList texts;
-    for (QQuickItem *text : itemsOfType(view, "QQuickText")) {
-        if (text->isVisible() && !text->property("text").toString().isEmpty())
-            texts.append(text->property("text").toString());
-    }
+    for (QQuickItem *text : shownTextItems(view))
+        texts.append(text->property("text").toString());
     return texts;
 }
 
@@ -111,13 +130,13 @@ TEST(RowUpdateStatus, ABackupStartingBeforeTheInstallTakesOverTheQueuedRow)
     EXPECT_EQ(shownTexts(*view), QStringList{"queued"});
     EXPECT_FALSE(capsule->isVisible());
     const QColor secondary = harness.foundation.palette().color(PaletteName::inkSecondary);
-    EXPECT_EQ(itemsOfType(*view, "QQuickText").first()->property("color").value<QColor>(), secondary);
+    EXPECT_EQ(shownTextItems(*view).first()->property("color").value<QColor>(), secondary);
 
     beginCopy(progress, "com.example.rows.notes", DataProgress::Kind::backingUp, 0, 0);
     EXPECT_EQ(shownTexts(*view), QStringList{"backing up data"});
     EXPECT_TRUE(capsule->isVisible());
     const QColor accent = harness.foundation.palette().color(PaletteName::accent);
-    EXPECT_EQ(itemsOfType(*view, "QQuickText").first()->property("color").value<QColor>(), accent);
+    EXPECT_EQ(shownTextItems(*view).first()->property("color").value<QColor>(), accent);
     EXPECT_EQ(capsule->property("fill").value<QColor>(), accent);
     EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
 }
