@@ -57,14 +57,13 @@ bool writeSampleAppData(const QString &support)
     return true;
 }
 
-} // namespace
-
-namespace {
+// The language the gallery asked the sample Macs to speak; empty for their own default.
 QString &sampleLanguage()
 {
     static QString code;
     return code;
 }
+
 } // namespace
 
 void setSampleLanguage(const QString &code)

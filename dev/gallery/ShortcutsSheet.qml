@@ -68,7 +68,7 @@ Rectangle {
         spacing: Metrics.spacingSmall
 
         Caption {
-            text: "SHORTCUTS · SELECT ALL RECORDING · REFRESH REFUSED CTRL+U · BACKUPS SET TO CTRL+ALT+B"
+            text: "SHORTCUTS · RECORDING · REFUSED CTRL+U · SET CTRL+ALT+B"
         }
         Card {
             Column {

@@ -209,10 +209,8 @@ void JobResultApply::applyNeedsPermission(const JobResult &result)
 
 void JobResultApply::applyCancelled(const JobResult &result)
 {
-    IdSet byUser = m_model.cancelledByUser();
-    const bool userCancelled = byUser.remove(result.id);
-    m_model.setCancelledByUser(byUser);
-    if (userCancelled) {
+    // The mark itself goes at the end of every job, whatever its outcome.
+    if (m_model.cancelledByUser().contains(result.id)) {
         removeJob(result.id);
         dropTrigger(result.id);
         return;

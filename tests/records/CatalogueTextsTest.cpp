@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using quillmoss::test::extractProgramTexts;
 using quillmoss::test::extractSourceTexts;
 using quillmoss::test::SourceTexts;
 
@@ -15,7 +16,7 @@ namespace {
 // Without its English forms a text with a count reads "1 apps".
 TEST(CatalogueTexts, EveryTextWithACountHasItsEnglishSingular)
 {
-    const SourceTexts extracted = extractSourceTexts(quillmoss::test::programTranslateAliases());
+    const SourceTexts extracted = extractProgramTexts();
     ASSERT_TRUE(extracted.failure.isEmpty()) << extracted.failure.toStdString();
     QStringList counted;
     for (const auto &[context, text] : extracted.texts) {
