@@ -189,11 +189,6 @@ void Motion::advanceFrame()
         m_driver->advance();
 }
 
-void Motion::runOnDisplay()
-{
-    m_driver.reset();
-}
-
 bool Motion::reduceMotion() const
 {
     return m_appearance.reduceMotion();
