@@ -135,6 +135,22 @@ TEST_F(Scenario, TheDetailSheetClosesWithEscapeAndWithItsCloseButton)
 {
     const User user{*tree, *x};
     ASSERT_TRUE(user.openPage("Apps"));
+    // The app downloaded by hand is one row, found by what it reads from its name on, and its
+    // details button lies inside it.
+    std::vector<AccessibleItem> rows;
+    EXPECT_TRUE(within(10000, [&] {
+        rows = tree->findAll([](const AccessibleItem &item) {
+            return item.role == "list item" && item.name.rfind("Mapmaker, 3.1", 0) == 0;
+        });
+        return rows.size() == 1;
+    })) << tree->dump();
+    const std::optional<AccessibleItem> details = tree->find("View details for Mapmaker", "push button");
+    if (rows.size() == 1 && details) {
+        const ScreenRect &row = rows.front().extents;
+        EXPECT_TRUE(details->extents.centreX() > row.x && details->extents.centreX() < row.x + row.width
+                    && details->extents.centreY() > row.y && details->extents.centreY() < row.y + row.height)
+            << rows.front().name;
+    }
     for (const std::string closing : {"Escape", "Close"}) {
         SCOPED_TRACE(closing);
         ASSERT_TRUE(user.click("View details for Mapmaker")) << "no row for the app downloaded by hand";

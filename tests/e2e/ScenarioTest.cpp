@@ -75,6 +75,12 @@ TEST_F(Scenario, FirstStartOnboardsAndTheLaunchScanListsEveryKindOfSource)
         EXPECT_TRUE(showsLabel(row, pending.installed)) << "installed version " << pending.installed;
         EXPECT_TRUE(showsLabel(row, pending.offered)) << "offered version " << pending.offered;
     }
+    // The app downloaded by hand is one row to a screen reader, read as the row shows it: its
+    // name, its versions, then what its action cell offers.
+    const std::vector<AccessibleItem> mapmaker = tree->findAll([](const AccessibleItem &item) {
+        return item.role == "table row" && item.name.rfind("Mapmaker, 3.1 → 3.3, ", 0) == 0;
+    });
+    EXPECT_EQ(mapmaker.size(), 1u) << tree->dump();
 
     const QRegularExpression onboarded("<key>hasCompletedOnboarding</key>\\s*<true/>");
     const QString settings = settingsOnDiskHolding([&](const QString &held) { return held.contains(onboarded); });

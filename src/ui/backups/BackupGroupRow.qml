@@ -10,7 +10,7 @@ import QtQuick.Templates as T
 //   row         the presenter's row: id, name, detailLine, tag, tagHelp, installed, iconPath,
 //               keptIcon (a data URL), open, selected, selecting
 //   tileColor   the dashed tile's fill, greyed by the page for a removed app
-T.AbstractButton {
+Item {
     id: groupRow
 
     property var row: ({})
@@ -18,16 +18,32 @@ T.AbstractButton {
     readonly property bool installed: row.installed === true
     readonly property bool open: row.open === true
     readonly property bool selecting: row.selecting === true
+    readonly property string stateText: open ? qsTranslate("Quillmoss", "Expanded") : qsTranslate("Quillmoss", "Collapsed")
 
+    signal clicked
     signal selectionToggled
 
-    implicitHeight: content.implicitHeight + 24
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.Button
-    Accessible.name: row.name !== undefined ? row.name : ""
-    Accessible.description: open ? qsTranslate("Quillmoss", "Expanded") : qsTranslate("Quillmoss", "Collapsed")
+    implicitHeight: button.implicitHeight
+    // One element for assistive tools, read as the row reads; the row's button inside keeps the
+    // app's name, so the group is found by it.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: RowSpeech.spoken([row.name ?? "", row.detailLine ?? "", row.tag ?? ""])
+    Accessible.description: stateText
+    Accessible.selectable: selecting
+    Accessible.selected: selecting && row.selected === true
 
+    T.AbstractButton {
+        id: button
+
+        width: groupRow.width
+        implicitHeight: content.implicitHeight + 24
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: groupRow.row.name !== undefined ? groupRow.row.name : ""
+        Accessible.description: groupRow.stateText
+        onClicked: groupRow.clicked()
+    }
     Row {
         id: content
 

@@ -20,8 +20,10 @@ Item {
 
     implicitHeight: 8 + 24 + 8 + (first ? 0 : 1)
     height: implicitHeight
-    Accessible.role: item.choosing ? Accessible.CheckBox : Accessible.StaticText
-    Accessible.name: [row.name || "", row.tag || "", row.size || ""].filter(part => part !== "").join(", ")
+    // One element for assistive tools, read as the row reads; in choosing mode it is ticked with
+    // its box, which stays inside it.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: RowSpeech.spoken([row.name ?? "", row.tag ?? "", row.size ?? ""])
     Accessible.checkable: item.choosing
     Accessible.checked: item.choosing && row.checked === true
 

@@ -20,6 +20,12 @@ Item {
     signal acted
 
     implicitHeight: Math.max(texts.implicitHeight, 24, actionButton.visible ? actionButton.implicitHeight : 0)
+    // One element for assistive tools, read as the row reads; the folder and the action stay
+    // inside it.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: RowSpeech.spoken([entry.date ?? "", entry.version ?? "",
+                                       entry.latest === true ? qsTranslate("Quillmoss", "latest") : "", entry.note ?? "",
+                                       entry.size ?? "", action])
 
     Column {
         id: texts

@@ -30,6 +30,12 @@ Item {
     implicitWidth: 308
     implicitHeight: Math.max(24, names.implicitHeight, status.implicitHeight) + 14
 
+    // One element for assistive tools, read as the row reads; the control at its end stays
+    // inside it.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: RowSpeech.spoken([presenter?.name ?? "", presenter?.versionLine ?? "", status.spoken])
+    Accessible.description: control === "failed" ? presenter?.failureMessage ?? "" : ""
+
     AppIcon {
         id: icon
 
@@ -122,6 +128,21 @@ Item {
         property string control
         // The old control, fading out, takes no clicks.
         property bool live: true
+        // The state the control shows, as words; an offered action is its button's own.
+        readonly property string spoken: {
+            switch (control) {
+            case "queued":
+            case "installing":
+                return stateWord.text;
+            case "downloading":
+                return progress.Accessible.name;
+            case "updated":
+                return updatedMark.Accessible.name;
+            case "failed":
+                return failedMark.Accessible.name;
+            }
+            return "";
+        }
 
         spacing: Metrics.spacingSnug
 
@@ -142,6 +163,8 @@ Item {
             onClicked: if (controls.live) controls.presenter.openInQuillmoss()
         }
         Text {
+            id: stateWord
+
             anchors.verticalCenter: parent.verticalCenter
             visible: controls.control === "queued" || controls.control === "installing"
             text: controls.control === "queued" ? qsTranslate("Quillmoss", "Waiting") : qsTranslate("Quillmoss", "Installing")
@@ -150,6 +173,8 @@ Item {
             color: Palette.inkSecondary
         }
         ProgressCapsule {
+            id: progress
+
             anchors.verticalCenter: parent.verticalCenter
             visible: controls.control === "downloading"
             width: 64
@@ -168,6 +193,8 @@ Item {
             onClicked: if (controls.live) controls.presenter.stop()
         }
         SymbolImage {
+            id: updatedMark
+
             anchors.verticalCenter: parent.verticalCenter
             visible: controls.control === "updated"
             name: "checkmark.circle.fill"
@@ -177,6 +204,8 @@ Item {
             Accessible.name: qsTranslate("Quillmoss", "Updated")
         }
         Item {
+            id: failedMark
+
             objectName: "failedMark"
             anchors.verticalCenter: parent.verticalCenter
             visible: controls.control === "failed"

@@ -23,6 +23,21 @@ Item {
 
     implicitWidth: 760
     implicitHeight: column.implicitHeight + 16
+
+    // One element for assistive tools, read as the row reads: the app, its marks and outcome,
+    // the time and the detail line. The row's button inside keeps the title and the hint.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: {
+        const entry = row;
+        if (entry === null)
+            return "";
+        const outcome = entry.outcome;
+        return RowSpeech.spoken([entry.title, entry.removed ? qsTranslate("Quillmoss", "Removed") : "",
+                                 entry.glyph?.label ?? "", outcome.form === "versionChange"
+                                 ? RowSpeech.versionChange(outcome.from, outcome.text) : outcome.text,
+                                 entry.verification?.label ?? "", outcome.pointer, entry.trigger?.label ?? "",
+                                 entry.note?.label ?? "", entry.time, entry.detail]);
+    }
     // A row whose bubble shows lies over the rows below it.
     z: hovering ? 1 : 0
 

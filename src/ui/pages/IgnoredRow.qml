@@ -21,6 +21,13 @@ Item {
     implicitWidth: 640
     implicitHeight: Math.max(label.implicitHeight, button.implicitHeight) + 18
 
+    // One element for assistive tools, read as the row reads; the box, the app and the button
+    // stay inside it.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: RowSpeech.spoken([row.name ?? "", row.installedVersion ?? "", button.title])
+    Accessible.selectable: true
+    Accessible.selected: isSelected
+
     HoverHandler {
         id: hover
     }

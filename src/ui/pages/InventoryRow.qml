@@ -28,6 +28,22 @@ Item {
     implicitWidth: 760
     implicitHeight: body.item !== null ? body.item.implicitHeight : 54
 
+    // One element for assistive tools, read as the row reads (an app behind reads its two
+    // versions as one change); the box, the row's button and the cell's controls stay inside it.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row === null ? ""
+                                  : RowSpeech.spoken([row.displayName, row.statusKey === "behind"
+                                                                       ? RowSpeech.versionChange(row.installedVersion,
+                                                                                                 row.offeredVersion)
+                                                                       : row.installedVersion,
+                                                      body.item?.spokenStatus ?? ""])
+    Accessible.description: row === null ? ""
+                                         : RowSpeech.spoken([row.statusKey === "failed" ? row.failureMessage : "",
+                                                             row.canRollBack ? qsTranslate("Quillmoss",
+                                                                                           "Rollback available") : ""])
+    Accessible.selectable: row !== null
+    Accessible.selected: row?.isSelected ?? false
+
     HoverHandler {
         id: hover
     }
@@ -44,6 +60,7 @@ Item {
 
         Item {
             readonly property bool checkboxFocused: checkbox.activeFocus
+            readonly property string spokenStatus: label.spokenStatus
 
             implicitHeight: rowButton.implicitHeight + 18
 
@@ -143,6 +160,7 @@ Item {
         property QtObject row: null
         property real statusWidth: 140
         property bool hovering: false
+        readonly property string spokenStatus: status.spoken
 
         implicitHeight: Math.max(identity.implicitHeight, 36)
 
@@ -279,6 +297,25 @@ Item {
 
         property QtObject row: null
         readonly property string key: row.statusKey
+        // What the cell shows, as words; a version the row reads with the installed one.
+        readonly property string spoken: {
+            switch (key) {
+            case "job":
+                return jobStatus.statusText;
+            case "data":
+                return dataStatus.statusText;
+            case "failed":
+                return qsTranslate("Quillmoss", "update failed");
+            case "updated":
+                return qsTranslate("Quillmoss", "updated");
+            case "notTracked":
+                return supportText.text;
+            case "upToDate":
+            case "updatesItself":
+                return row.statusText;
+            }
+            return "";
+        }
         // The first content shows at once; later changes of kind fade.
         property bool settled: false
 
@@ -312,6 +349,8 @@ Item {
                 spacing: Metrics.spacingSmall
 
                 RowUpdateStatus {
+                    id: jobStatus
+
                     anchors.verticalCenter: parent.verticalCenter
                     job: cell.row.job
                     progress: cell.row.progress
@@ -324,6 +363,8 @@ Item {
                 }
             }
             RowDataStatus {
+                id: dataStatus
+
                 anchors.verticalCenter: parent.verticalCenter
                 visible: cell.key === "data"
                 appName: cell.row.displayName

@@ -44,6 +44,7 @@ class InventoryRowPresenter : public QObject
     Q_PROPERTY(bool canCancel READ canCancel NOTIFY changed)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY changed)
     Q_PROPERTY(QString offeredText READ offeredText CONSTANT)
+    Q_PROPERTY(QString offeredVersion READ offeredVersion CONSTANT)
     Q_PROPERTY(QString statusText READ statusText CONSTANT)
     Q_PROPERTY(QString automaticTitle READ automaticTitle NOTIFY changed)
     // Where the row's status reads the copies of its data.
@@ -87,6 +88,7 @@ public:
     QString failureMessage() const;
     // "→ " and the offered version.
     QString offeredText() const;
+    QString offeredVersion() const { return m_record.updateVersionText(); }
     QString statusText() const;
     // "Update automatically" or "Don’t update automatically"; empty when the menu offers neither.
     QString automaticTitle() const;

@@ -104,8 +104,8 @@ Rectangle {
                     objectName: "recentLine"
                     width: parent.width
                     height: Math.max(28, name.implicitHeight, change.height, day.implicitHeight) + 16
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: [line.name, line.changeLabel, line.day].join(", ")
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: RowSpeech.spoken([line.name, line.changeLabel, line.day])
 
                     Item {
                         id: iconSquare

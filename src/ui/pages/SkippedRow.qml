@@ -18,6 +18,12 @@ Item {
     implicitWidth: 640
     implicitHeight: Math.max(label.implicitHeight, button.implicitHeight) + 18
 
+    // One element for assistive tools, read as the row reads; the app and the button stay
+    // inside it.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: RowSpeech.spoken([row.name ?? "", row.installedVersion ?? "", row.skippedText ?? "",
+                                       button.title])
+
     HoverHandler {
         id: hover
     }

@@ -32,6 +32,16 @@ Item {
     implicitWidth: 720
     implicitHeight: content.implicitHeight + 20
 
+    // One element for assistive tools, read as the row reads; its controls stay inside it.
+    Accessible.role: Accessible.Row
+    Accessible.name: RowSpeech.spoken([presenter?.name ?? "", RowSpeech.versionChange(presenter?.installedVersion ?? "",
+                                                                                     presenter?.offeredVersion ?? ""),
+                                       action.spokenStatus])
+    Accessible.description: action.actionCase === "failure" ? RowSpeech.spoken([qsTranslate("Quillmoss", "update failed"),
+                                                                               presenter?.failureMessage ?? ""]) : ""
+    Accessible.selectable: presenter?.selectable ?? false
+    Accessible.selected: presenter?.isSelected ?? false
+
     HoverHandler {
         id: hover
     }
@@ -178,6 +188,8 @@ Item {
         }
 
         TableRowAction {
+            id: action
+
             Layout.preferredWidth: row.actionWidth
             Layout.preferredHeight: implicitHeight
             presenter: row.presenter

@@ -19,6 +19,23 @@ Item {
     readonly property alias actionButton: actionButton
     readonly property alias failureButton: failureButton
     readonly property alias reportButton: reportButton
+    // What the cell reads to a screen reader as part of its row's name.
+    readonly property string spokenStatus: {
+        switch (actionCase) {
+        case "job":
+            return jobStatus.statusText;
+        case "data":
+            return dataCase.statusText;
+        case "word":
+        case "updatesItself":
+            return presenter?.statusWord ?? "";
+        case "failure":
+            return presenter?.failureButtonTitle ?? "";
+        case "button":
+            return presenter?.actionTitle ?? "";
+        }
+        return "";
+    }
 
     implicitWidth: 104
     implicitHeight: Math.max(32, jobCase.implicitHeight, dataCase.implicitHeight)
@@ -55,6 +72,8 @@ Item {
             visible: cell.actionCase === "job"
 
             RowUpdateStatus {
+                id: jobStatus
+
                 anchors.verticalCenter: parent.verticalCenter
                 job: cell.presenter?.job ?? ({})
                 progress: cell.presenter?.progress ?? null

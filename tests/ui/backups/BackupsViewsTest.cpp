@@ -1,5 +1,6 @@
 #include "BackupsFixture.h"
 #include "FoundationHarness.h"
+#include "Heard.h"
 #include "ui/backups/ReinstallPresenter.h"
 #include "ui/foundation/PaletteColors.h"
 
@@ -237,6 +238,77 @@ TEST_F(BackupsViews, AMissingDriveShowsTheHeaderAndItsNoticeOnly)
     EXPECT_TRUE(find(*root, QStringLiteral("driveNotice"))->isVisible());
     EXPECT_FALSE(find(*root, QStringLiteral("listCard")));
     EXPECT_FALSE(find(*root, QStringLiteral("backupsOffCard"))->isVisible());
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(BackupsViews, EachBackupRowIsOneAccessibleItemNamedAsItReads)
+{
+    const QVariantMap group{{QStringLiteral("id"), QStringLiteral("com.acme.notes")},
+                            {QStringLiteral("name"), QStringLiteral("Notes")},
+                            {QStringLiteral("detailLine"), QStringLiteral("2 versions · 40 MB")},
+                            {QStringLiteral("tag"), QStringLiteral("removed")},
+                            {QStringLiteral("installed"), false},
+                            {QStringLiteral("open"), true},
+                            {QStringLiteral("selecting"), true},
+                            {QStringLiteral("selected"), true}};
+    const QVariantMap entry{
+        {QStringLiteral("id"), QStringLiteral("e1")},           {QStringLiteral("date"), QStringLiteral("Yesterday")},
+        {QStringLiteral("version"), QStringLiteral("2.1")},     {QStringLiteral("latest"), true},
+        {QStringLiteral("note"), QStringLiteral("")},           {QStringLiteral("size"), QStringLiteral("12 MB")},
+        {QStringLiteral("action"), QStringLiteral("Restore…")}, {QStringLiteral("hasContents"), true}};
+    const QVariantMap reviewed{{QStringLiteral("id"), QStringLiteral("com.acme.notes")},
+                               {QStringLiteral("name"), QStringLiteral("Notes")},
+                               {QStringLiteral("tag"), QStringLiteral("Too large")},
+                               {QStringLiteral("size"), QStringLiteral("3 GB")},
+                               {QStringLiteral("checked"), true}};
+    struct Case {
+        const char *qml;
+        QVariantMap properties;
+        QString name;
+        QString description;
+        bool selected;
+        bool checked;
+        // A control inside the row that must stay reachable.
+        QString inside;
+    };
+    const QList<Case> cases = {
+        {"BackupGroupRow",
+         {{QStringLiteral("row"), group}},
+         "Notes, 2 versions · 40 MB, removed",
+         "Expanded",
+         true,
+         false,
+         "Select Notes"},
+        {"EntryRow",
+         {{QStringLiteral("entry"), entry}},
+         "Yesterday, 2.1, latest, 12 MB, Restore…",
+         "",
+         false,
+         false,
+         "What’s inside"},
+        {"DataBackupReviewRow",
+         {{QStringLiteral("row"), reviewed}, {QStringLiteral("choosing"), true}},
+         "Notes, Too large, 3 GB",
+         "",
+         false,
+         true,
+         "Select Notes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.qml);
+        QQmlComponent component(&harness.engine);
+        component.setData("import Quillmoss.Backups\n" + QByteArray(c.qml) + " { width: 700 }", QUrl());
+        const std::unique_ptr<QQuickItem> row = FoundationHarness::createItem(component, c.properties);
+        ASSERT_TRUE(row) << describe(harness.warnings).toStdString();
+        harness.render(*row);
+        const Heard said = heard(*row);
+        EXPECT_EQ(said.role, QAccessible::ListItem);
+        EXPECT_EQ(said.name, c.name);
+        EXPECT_EQ(said.description, c.description);
+        EXPECT_EQ(said.selected, c.selected);
+        EXPECT_EQ(said.checked, c.checked);
+        EXPECT_TRUE(said.inside.contains(c.inside)) << said.inside.join(" | ").toStdString();
+    }
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 

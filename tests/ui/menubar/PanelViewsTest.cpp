@@ -1,4 +1,5 @@
 #include "FoundationHarness.h"
+#include "Heard.h"
 #include "PanelFixture.h"
 #include "support/Eventually.h"
 
@@ -7,6 +8,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,17 @@ protected:
                 if (item->objectName() == name && item->isVisible())
                     return item;
             }
+        }
+        return nullptr;
+    }
+
+    // The row of `appId`.
+    QQuickItem *row(const QString &appId) const
+    {
+        for (QQuickItem *row : descendants(*view)) {
+            QObject *presenter = row->property("presenter").value<QObject *>();
+            if (presenter && presenter->property("appId").toString() == appId && row->isVisible())
+                return row;
         }
         return nullptr;
     }
@@ -130,5 +144,37 @@ TEST(PanelIconButtonView, DimsWhenDisabledAndSettlesUpright)
     EXPECT_EQ(item->property("symbolRotation").toDouble(), 0);
     item->setEnabled(false);
     EXPECT_DOUBLE_EQ(glyph->opacity(), 0.4);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(PanelViews, EachRowIsOneAccessibleItemNamedAsItReads)
+{
+    listRecords(*model, {makeRecord(u"notes"_s, u"2.0"_s, UpdateSource::sparkle, u"Notes"_s)});
+    show();
+    struct Step {
+        const char *what;
+        std::function<void()> arrange;
+        QString name;
+    };
+    const QList<Step> steps = {
+        {"offered", [] {}, u"Notes, 1.0 → 2.0"_s},
+        {"queued", [&] { model->setJobs({job(u"notes"_s, LoaderCellState::queued)}); }, u"Notes, 1.0 → 2.0, Waiting"_s},
+        {"downloading", [&] { model->setJobs({job(u"notes"_s, LoaderCellState::downloading, 25, 100)}); },
+         u"Notes, 1.0 → 2.0, 25%"_s},
+        {"installing", [&] { model->setJobs({job(u"notes"_s, LoaderCellState::installing)}); },
+         u"Notes, 1.0 → 2.0, Installing"_s},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.arrange();
+        QQuickItem *notes = row(u"notes"_s);
+        ASSERT_TRUE(notes);
+        const Heard said = heard(*notes);
+        EXPECT_EQ(said.role, QAccessible::ListItem);
+        EXPECT_EQ(said.name, step.name);
+    }
+    // The offered update's button stays inside the row.
+    model->setJobs({});
+    EXPECT_TRUE(heard(*row(u"notes"_s)).inside.contains(u"Update Notes"_s));
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }

@@ -1,4 +1,5 @@
 #include "FoundationHarness.h"
+#include "Heard.h"
 #include "HistoryFixture.h"
 #include "ui/foundation/PaletteColors.h"
 
@@ -127,6 +128,41 @@ TEST_F(HistoryViews, RowsShowUnderTheirDaysAndAClickExpandsAFailure)
     const QList<QQuickItem *> tabs = named(*root, "failedTab");
     ASSERT_EQ(tabs.size(), 1);
     EXPECT_EQ(tabs.first()->property("count"), 1);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(HistoryViews, EachRowIsOneAccessibleItemNamedAsItReads)
+{
+    using O = HistoryEntry::Outcome;
+    const QDateTime now = utc(2026, 3, 10, 15, 0);
+    const QDateTime when = utc(2026, 3, 10, 9, 30);
+    struct Case {
+        const char *what;
+        HistoryEntry entry;
+        QString name;
+    };
+    const QList<Case> cases = {
+        {"updated", entry("com.notes", "Notes", when),
+         "Notes, Removed, Updated from 1.0 to 2.0, 1.0 → 2.0, 9:30 AM, Sparkle · 1.0 → 2.0"},
+        {"failed", entry("com.notes", "Notes", when, O::Failed{"Disk full"}),
+         "Notes, Removed, Didn’t update to 2.0, 2.0, See why, 9:30 AM, Sparkle · 1.0 → 2.0 · Disk full"},
+    };
+    HistoryRowPresenter rows(nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QQmlComponent component(&harness.engine);
+        component.setData("import Quillmoss.Pages\nHistoryRow { width: 760 }", QUrl());
+        QVariantMap row = rows.row(c.entry, now, QLocale("en_US"), QTimeZone::utc());
+        // The page says which row is open.
+        row.insert("expanded", false);
+        const std::unique_ptr<QQuickItem> item = FoundationHarness::createItem(component, {{"row", row}});
+        ASSERT_TRUE(item) << describe(harness.warnings).toStdString();
+        const Heard said = heard(*item);
+        EXPECT_EQ(said.role, QAccessible::ListItem);
+        EXPECT_EQ(said.name, c.name);
+        // The row's button keeps the title and the hint that it opens the details.
+        EXPECT_TRUE(said.inside.contains(row.value("title").toString())) << said.inside.join(" | ").toStdString();
+    }
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 

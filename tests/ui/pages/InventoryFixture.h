@@ -5,6 +5,8 @@
 #include "ui/pages/InventoryListModel.h"
 #include "ui/pages/SelectionPort.h"
 
+#include <QUuid>
+
 #include <memory>
 
 namespace quillmoss::test {
@@ -37,6 +39,23 @@ protected:
     {
         selected = ids;
         Q_EMIT selection.changed();
+    }
+
+    // A failed update of `id`, remembered with its history entry's `message`.
+    void fail(const QString &id, const QString &message)
+    {
+        model->editFailed([&](FailedReleases &failed) {
+            failed.entries.insert(
+                id, FailedReleases::Entry::forFailedInstall(std::nullopt, Timestamp::fromDateTime(clock.now()),
+                                                            std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+        });
+        HistoryEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.date = Timestamp::fromDateTime(clock.now());
+        entry.kind = HistoryEntry::Kind::app;
+        entry.itemID = id;
+        entry.outcome = {HistoryEntry::Outcome::Failed{message}};
+        history->setEntries({entry});
     }
 
     void setFilters(bool behindShown, bool manualShown, bool upToDateShown, bool selfUpdatingShown)

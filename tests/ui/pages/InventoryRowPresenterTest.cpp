@@ -3,8 +3,6 @@
 #include "ui/foundation/LabelWidthCache.h"
 #include "ui/foundation/WidestLabelWidth.h"
 
-#include <QUuid>
-
 namespace quillmoss::test {
 namespace {
 
@@ -14,22 +12,6 @@ protected:
     std::unique_ptr<InventoryRowPresenter> rowOf(const AppRecord &record)
     {
         return std::make_unique<InventoryRowPresenter>(rowServices(), record, model->appStatus(record));
-    }
-
-    void fail(const QString &id, const QString &message)
-    {
-        model->editFailed([&](FailedReleases &failed) {
-            failed.entries.insert(
-                id, FailedReleases::Entry::forFailedInstall(std::nullopt, Timestamp::fromDateTime(clock.now()),
-                                                            std::nullopt, std::nullopt, std::nullopt, std::nullopt));
-        });
-        HistoryEntry entry;
-        entry.id = QUuid::createUuid();
-        entry.date = Timestamp::fromDateTime(clock.now());
-        entry.kind = HistoryEntry::Kind::app;
-        entry.itemID = id;
-        entry.outcome = {HistoryEntry::Outcome::Failed{message}};
-        history->setEntries({entry});
     }
 
     static AppRecord blockedBy(BlockedUpdate::Reason reason)

@@ -1,4 +1,5 @@
 #include "FoundationHarness.h"
+#include "Heard.h"
 #include "InventoryFixture.h"
 #include "ui/pages/IgnoredAppListModel.h"
 
@@ -7,6 +8,8 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 namespace quillmoss::test {
 namespace {
@@ -145,6 +148,84 @@ TEST_F(RowsQml, TheSkippedCardRulesOnlyBetweenRows)
     click(*buttons[1]);
     ASSERT_EQ(stopped.count(), 1);
     EXPECT_EQ(stopped.first().first().toString(), QStringLiteral("com.b"));
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(RowsQml, EachInventoryRowIsOneAccessibleItemNamedAsItReads)
+{
+    const QString id = QStringLiteral("com.app");
+    struct Case {
+        const char *what;
+        AppRecord record;
+        std::function<void()> arrange;
+        QString name;
+        QString description;
+        bool selected;
+    };
+    const QList<Case> cases = {
+        {"behind", behind(id, QStringLiteral("Mapmaker")), [] {}, "Mapmaker, 1.0 → 2.0", "", false},
+        {"ticked", behind(id, QStringLiteral("Mapmaker")), [&] { select({id}); }, "Mapmaker, 1.0 → 2.0", "", true},
+        {"with an earlier version", behind(id, QStringLiteral("Mapmaker")), [&] { rollbackIDs.insert(id); },
+         "Mapmaker, 1.0 → 2.0", "Rollback available", false},
+        {"failed", behind(id, QStringLiteral("Mapmaker")), [&] { fail(id, QStringLiteral("Disk full.")); },
+         "Mapmaker, 1.0, update failed", "Disk full.", false},
+        {"updated", behind(id, QStringLiteral("Mapmaker")), [&] { model->setUpdatedIDs({id}); },
+         "Mapmaker, 1.0, updated", "", false},
+        {"not tracked", notTracked(id, QStringLiteral("Mystery")), [] {}, "Mystery, 1.0, Ask for support ›", "", false},
+        {"up to date", upToDate(id, QStringLiteral("Mapmaker")), [] {}, "Mapmaker, 1.0", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        list({c.record});
+        c.arrange();
+        InventoryRowPresenter presenter(rowServices(), model->records().first(),
+                                        model->appStatus(model->records().first()));
+        auto row =
+            make("InventoryRow { width: 760 }", {{QStringLiteral("row"), QVariant::fromValue<QObject *>(&presenter)}});
+        ASSERT_TRUE(row) << describe(harness.warnings).toStdString();
+        const Heard said = heard(*row);
+        EXPECT_EQ(said.role, QAccessible::ListItem);
+        EXPECT_EQ(said.name, c.name);
+        EXPECT_EQ(said.description, c.description);
+        EXPECT_EQ(said.selected, c.selected);
+        // The box and the row's button are still there to reach, inside it.
+        const QString name = c.name.section(QStringLiteral(", "), 0, 0);
+        EXPECT_TRUE(said.inside.contains(QStringLiteral("Select ") + name)) << said.inside.join(" | ").toStdString();
+        EXPECT_TRUE(said.inside.filter(QStringLiteral("View details for ") + name).size() == 1)
+            << said.inside.join(" | ").toStdString();
+        select({});
+        rollbackIDs.clear();
+        model->setUpdatedIDs({});
+        history->setEntries({});
+        model->editFailed([](FailedReleases &failed) { failed.entries.clear(); });
+    }
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
+TEST_F(RowsQml, IgnoredAndSkippedRowsAreReadAsTheyShow)
+{
+    const QVariantMap app{{QStringLiteral("appId"), QStringLiteral("com.app")},
+                          {QStringLiteral("name"), QStringLiteral("Mapmaker")},
+                          {QStringLiteral("bundleId"), QStringLiteral("com.app")},
+                          {QStringLiteral("installedVersion"), QStringLiteral("1.0 (100)")},
+                          {QStringLiteral("skippedText"), QStringLiteral("skipped 2.0")}};
+    auto ignored = make("IgnoredRow { width: 700 }", {{QStringLiteral("row"), app}});
+    ASSERT_TRUE(ignored) << describe(harness.warnings).toStdString();
+    Heard said = heard(*ignored);
+    EXPECT_EQ(said.role, QAccessible::ListItem);
+    EXPECT_EQ(said.name, QStringLiteral("Mapmaker, 1.0 (100), Stop ignoring"));
+    EXPECT_FALSE(said.selected);
+    EXPECT_TRUE(said.inside.contains(QStringLiteral("Select Mapmaker"))) << said.inside.join(" | ").toStdString();
+    ignored->setProperty("isSelected", true);
+    EXPECT_TRUE(heard(*ignored).selected);
+
+    auto skipped = make("SkippedRow { width: 700 }", {{QStringLiteral("row"), app}});
+    ASSERT_TRUE(skipped) << describe(harness.warnings).toStdString();
+    said = heard(*skipped);
+    EXPECT_EQ(said.role, QAccessible::ListItem);
+    EXPECT_EQ(said.name, QStringLiteral("Mapmaker, 1.0 (100), skipped 2.0, Stop skipping"));
+    // The app's own button, which opens it, stays inside the row.
+    EXPECT_TRUE(said.inside.contains(QStringLiteral("Mapmaker"))) << said.inside.join(" | ").toStdString();
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 

@@ -1,11 +1,15 @@
 #include "FoundationHarness.h"
+#include "Heard.h"
 #include "TableFixture.h"
 
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
+
 using namespace quillmoss;
+using quillmoss::test::heard;
 
 namespace {
 
@@ -193,6 +197,77 @@ TEST_F(RuledTableView, ScrollingToTheEndBuildsTheNextRows)
     const double end = flickable->property("contentHeight").toDouble() - flickable->height();
     flickable->setProperty("contentY", end);
     EXPECT_EQ(table->shown(), 28);
+}
+
+TEST_F(RuledTableView, EachRowIsOneAccessibleRowNamedAsItReads)
+{
+    const QUrl manual(QStringLiteral("https://example.com/get"));
+    struct Case {
+        const char *what;
+        std::function<void(const QString &id)> arrange;
+        QString name;
+        QString description;
+        bool selected;
+    };
+    const QList<Case> cases = {
+        {"idle", [](const QString &) {}, "app00, 1.0 → 2.0, Update", "", false},
+        {"ticked",
+         [&](const QString &id) {
+             selection = {id};
+             Q_EMIT port.changed();
+         },
+         "app00, 1.0 → 2.0, Update", "", true},
+        {"failed with a message", [&](const QString &id) { fail(id, QStringLiteral("Disk full")); },
+         "app00, 1.0 → 2.0, Try again", "update failed, Disk full", false},
+        {"failed with a manual download", [&](const QString &id) { fail(id, QStringLiteral("Gone"), manual); },
+         "app00, 1.0 → 2.0, Download manually", "update failed, Gone", false},
+        {"queued", [&](const QString &id) { model->setJobs({job(id, LoaderCellState::queued)}); },
+         "app00, 1.0 → 2.0, queued", "", false},
+        {"updated", [&](const QString &id) { model->setUpdatedIDs({id}); }, "app00, 1.0 → 2.0, updated", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto table = makeTable(numbered(1));
+        const QString id = QStringLiteral("app00");
+        c.arrange(id);
+        const auto row =
+            make("TableRow { width: 760 }", {{"presenter", QVariant::fromValue<QObject *>(table->rowFor(id))}});
+        ASSERT_TRUE(row);
+        const test::Heard said = heard(*row);
+        EXPECT_EQ(said.role, QAccessible::Row);
+        EXPECT_EQ(said.name, c.name);
+        EXPECT_EQ(said.description, c.description);
+        EXPECT_EQ(said.selected, c.selected);
+        // Its controls are still there to reach, inside it.
+        EXPECT_TRUE(said.inside.contains(QStringLiteral("View details for app00")))
+            << said.inside.join(" | ").toStdString();
+        EXPECT_TRUE(said.inside.contains(QStringLiteral("Select app00"))) << said.inside.join(" | ").toStdString();
+        model->setJobs({});
+        model->setUpdatedIDs({});
+        model->editFailed([](FailedReleases &failed) { failed.entries.clear(); });
+        history->setEntries({});
+        selection = {};
+    }
+    expectNoWarnings();
+}
+
+TEST_F(RuledTableView, ARunningJobIsReadInTheRowsNameAndFollowsIt)
+{
+    const auto table = makeTable(numbered(1));
+    const QString id = QStringLiteral("app00");
+    const auto row =
+        make("TableRow { width: 760 }", {{"presenter", QVariant::fromValue<QObject *>(table->rowFor(id))}});
+    ASSERT_TRUE(row);
+    model->setJobs({job(id, LoaderCellState::downloading, 10, 100)});
+    const QString downloading = heard(*row).name;
+    EXPECT_TRUE(downloading.startsWith(QStringLiteral("app00, 1.0 → 2.0, "))) << downloading.toStdString();
+    EXPECT_NE(downloading, QStringLiteral("app00, 1.0 → 2.0, "));
+    EXPECT_TRUE(heard(*row).inside.contains(QStringLiteral("Cancel updating app00")));
+    model->setJobs({job(id, LoaderCellState::downloading, 60, 100)});
+    EXPECT_NE(heard(*row).name, downloading) << "the name stayed at the first progress";
+    model->setJobs({});
+    EXPECT_EQ(heard(*row).name, QStringLiteral("app00, 1.0 → 2.0, Update"));
+    expectNoWarnings();
 }
 
 } // namespace
