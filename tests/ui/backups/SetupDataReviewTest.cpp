@@ -10,6 +10,27 @@
 namespace quillmoss::test {
 namespace {
 
+// The empty Backups page filling a window whose "All apps…" opens `review`. The window has an
+// Escape shortcut of its own, as the main window's pages do; `behind` counts its presses.
+std::unique_ptr<QQuickItem> emptyPage(FoundationHarness &harness, BackupSetupPresenter &setup,
+                                      DataBackupReviewPresenter &review)
+{
+    QQmlComponent component(&harness.engine);
+    component.setData("import Quillmoss.Backups\nimport Quillmoss.Foundation\nimport QtQuick\n"
+                      "Item { id: root; width: 900; height: 700\n"
+                      "  property QtObject setup; property QtObject review; property int behind: 0\n"
+                      "  EscapeShortcut { onActivated: root.behind += 1 }\n"
+                      "  BackupsEmpty { anchors.fill: parent; setup: root.setup; reviewSheet: Component {\n"
+                      "    DataBackupReview { objectName: 'dataReview'; presenter: root.review } } } }",
+                      QUrl());
+    std::unique_ptr<QQuickItem> root =
+        FoundationHarness::createItem(component, {{QStringLiteral("setup"), QVariant::fromValue<QObject *>(&setup)},
+                                                  {QStringLiteral("review"), QVariant::fromValue<QObject *>(&review)}});
+    if (root)
+        harness.render(*root);
+    return root;
+}
+
 // The empty Backups page's "All apps…" opens the review over the whole window, reviewing, and
 // the review's closing ends it, so the next press opens a fresh one.
 TEST_F(DataReviewViews, TheEmptyPageOpensTheReviewOverTheWindow)
@@ -17,18 +38,8 @@ TEST_F(DataReviewViews, TheEmptyPageOpensTheReviewOverTheWindow)
     model->setKeepPreviousVersion(true);
     BackupSetupPresenter setup({.model = *model, .store = store, .defaults = defaults});
     const auto review = heldReview(false);
-    QQmlComponent component(&harness.engine);
-    component.setData("import Quillmoss.Backups\nimport QtQuick\n"
-                      "Item { id: root; width: 900; height: 700\n"
-                      "  property QtObject setup; property QtObject review\n"
-                      "  BackupsEmpty { anchors.fill: parent; setup: root.setup; reviewSheet: Component {\n"
-                      "    DataBackupReview { objectName: 'dataReview'; presenter: root.review } } } }",
-                      QUrl());
-    const std::unique_ptr<QQuickItem> root = FoundationHarness::createItem(
-        component, {{QStringLiteral("setup"), QVariant::fromValue<QObject *>(&setup)},
-                    {QStringLiteral("review"), QVariant::fromValue<QObject *>(review.get())}});
+    const std::unique_ptr<QQuickItem> root = emptyPage(harness, setup, *review);
     ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
-    harness.render(*root);
     QQuickItem &window = *root->window()->contentItem();
     const auto redraw = [&root] { return redrawWindowOf(*root); };
     EXPECT_FALSE(find(window, QStringLiteral("dataReview")));
@@ -72,19 +83,8 @@ TEST_F(DataReviewViews, EscapeClosesTheReviewInEveryState)
         model->setDataBackupAll(false);
         BackupSetupPresenter setup({.model = *model, .store = store, .defaults = defaults});
         const auto review = heldReview(c.choosing);
-        QQmlComponent component(&harness.engine);
-        component.setData("import Quillmoss.Backups\nimport Quillmoss.Foundation\nimport QtQuick\n"
-                          "Item { id: root; width: 900; height: 700\n"
-                          "  property QtObject setup; property QtObject review; property int behind: 0\n"
-                          "  EscapeShortcut { onActivated: root.behind += 1 }\n"
-                          "  BackupsEmpty { anchors.fill: parent; setup: root.setup; reviewSheet: Component {\n"
-                          "    DataBackupReview { objectName: 'dataReview'; presenter: root.review } } } }",
-                          QUrl());
-        const std::unique_ptr<QQuickItem> root = FoundationHarness::createItem(
-            component, {{QStringLiteral("setup"), QVariant::fromValue<QObject *>(&setup)},
-                        {QStringLiteral("review"), QVariant::fromValue<QObject *>(review.get())}});
+        const std::unique_ptr<QQuickItem> root = emptyPage(harness, setup, *review);
         ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
-        harness.render(*root);
         setup.reviewAllApps();
         redrawWindowOf(*root);
         ASSERT_TRUE(find(*root->window()->contentItem(), QStringLiteral("dataReview")));
