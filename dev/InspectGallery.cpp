@@ -349,8 +349,6 @@ QVariantMap samples(const QString &folder)
             {QStringLiteral("iconBundle"), bundle}};
 }
 
-// Turns the event loop until the sheet says everything in it is drawn, for at most a few
-// seconds; a sheet that says nothing is ready at once.
 // Time for the views' animations while a strip is drawn; it moves only as the strip asks.
 class StripClock final : public Clock
 {
@@ -427,6 +425,8 @@ QImage drawStrip(QQuickWindow &window, QQuickItem &sheet, Motion &motion)
     return strip;
 }
 
+// Turns the event loop until the sheet says everything in it is drawn, for at most a few
+// seconds; a sheet that says nothing is ready at once.
 void waitUntilReady(const QQuickItem &sheet)
 {
     if (!sheet.property("ready").isValid())
