@@ -265,16 +265,11 @@ Item {
                     model: page.presenter.cards
 
                     remove: Transition {
-                        SequentialAnimation {
-                            SpringMotion {
-                                property: "presence"
-                                to: 0
-                                response: 0.28
-                                reducedSeconds: 0.2
-                            }
-                            ScriptAction {
-                                script: cards.leaving = Math.max(0, cards.leaving - 1)
-                            }
+                        SpringMotion {
+                            property: "presence"
+                            to: 0
+                            response: 0.28
+                            reducedSeconds: 0.2
                         }
                     }
                     displaced: Transition {
@@ -304,6 +299,9 @@ Item {
                         required property bool canMoveUp
                         required property bool canMoveDown
                         required property real colVersion
+                        // Leaving the list. It is counted out when it is gone, not when its fade
+                        // ends: a card removed while another still fades cuts that fade short.
+                        property bool goes: false
 
                         width: ListView.view.width
                         shown: false
@@ -312,7 +310,9 @@ Item {
                             if (cards.leaving === 0)
                                 cards.heldHeight = cards.height;
                             cards.leaving += 1;
+                            goes = true;
                         }
+                        Component.onDestruction: if (goes) cards.leaving -= 1
 
                         ToolManagerCard {
                             objectName: "card_" + entering.manager

@@ -277,4 +277,26 @@ TEST_F(ToolsViews, ALeavingCardAndTheUpdateSwapFadeThroughTheirMiddle)
     EXPECT_TRUE(ui.warnings.isEmpty()) << test::describe(ui.warnings).toStdString();
 }
 
+// Cards that leave one soon after another: once both are gone, the list is as tall as the cards
+// that stay, with no room held for the ones that left.
+TEST_F(ToolsViews, CardsLeavingOneAfterAnotherGiveBackTheirRoom)
+{
+    turnOn({M::homebrew, M::npm, M::pnpm});
+    const auto page = showPage();
+    ASSERT_TRUE(page);
+    QQuickItem *cards = test::findNamedItem(*page, QStringLiteral("toolCards"));
+    ASSERT_TRUE(cards);
+
+    turnOn({M::homebrew, M::pnpm});
+    ui.passFrames(std::chrono::milliseconds(100));
+    turnOn({M::homebrew});
+    ui.passFrames(std::chrono::milliseconds(800));
+    EXPECT_TRUE(named(*page, "card_npm").isEmpty());
+    EXPECT_TRUE(named(*page, "card_pnpm").isEmpty());
+    EXPECT_GT(cards->height(), 0);
+    EXPECT_DOUBLE_EQ(cards->height(), cards->property("contentHeight").toDouble());
+    EXPECT_DOUBLE_EQ(cards->parentItem()->height(), cards->height());
+    EXPECT_TRUE(ui.warnings.isEmpty()) << test::describe(ui.warnings).toStdString();
+}
+
 } // namespace
