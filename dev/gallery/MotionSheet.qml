@@ -18,7 +18,7 @@ Rectangle {
         sheet.turned = true;
     }
 
-    width: 720
+    width: 800
     height: 170
     color: Palette.canvas
 
