@@ -101,11 +101,11 @@ void BackupsPagePresenter::start()
     // The lists follow every change the page tells.
     connect(this, &BackupsPagePresenter::changed, this, [this] {
         m_rowModel.setRows(rows());
-        m_entryModel.setRows(entryRows());
+        showOpenDetail();
         m_tabModel.setRows(tabs());
     });
     m_rowModel.setRows(rows());
-    m_entryModel.setRows(entryRows());
+    showOpenDetail();
     m_tabModel.setRows(tabs());
     m_restoreDataActionModel.setRows(restoreDataActions());
     m_deleteGroupActionModel.setRows(deleteGroupActions());

@@ -80,6 +80,11 @@ class BackupsPagePresenter : public QmlPresenter
     Q_PROPERTY(QAbstractItemModel *entryRows READ entryModel CONSTANT)
     Q_PROPERTY(bool openGroupBusy READ openGroupBusy NOTIFY changed)
     Q_PROPERTY(QString detailNote READ detailNote NOTIFY changed)
+    // The group open before the open one, with the entries and note its detail showed when it
+    // closed: the shared entry list has moved on by then, and the detail still springs shut.
+    Q_PROPERTY(QString closingID READ closingID NOTIFY closingChanged)
+    Q_PROPERTY(QAbstractItemModel *closingEntryRows READ closingEntryModel CONSTANT)
+    Q_PROPERTY(QString closingNote READ closingNote NOTIFY closingChanged)
     Q_PROPERTY(QObject *reinstallSheet READ reinstallSheet NOTIFY changed)
     Q_PROPERTY(QString restoreDataTitle READ restoreDataTitle NOTIFY changed)
     Q_PROPERTY(QString restoreDataMessage READ restoreDataMessage NOTIFY changed)
@@ -225,10 +230,15 @@ public:
     bool isBusy(const QString &id) const;
     // The open group's entry rows (see BackupEntries::rows), with "enabled" for their action.
     QVariantList entryRows() const;
+    // Hands the detail that just closed what it showed, then lists the open group's entries.
+    void showOpenDetail();
     QAbstractItemModel *entryModel() { return &m_entryModel; }
     bool openGroupBusy() const;
     // "Only its data was kept…" for a removed app with nothing but data; else empty.
     QString detailNote() const;
+    QString closingID() const { return m_closing.id; }
+    QAbstractItemModel *closingEntryModel() { return &m_closingEntryModel; }
+    QString closingNote() const { return m_closing.note; }
     Q_INVOKABLE void toggleExpandedData(const QString &entryID);
     Q_INVOKABLE void askDeleteGroup(const QString &id);
     Q_INVOKABLE void askReinstall(const QString &entryID);
@@ -311,6 +321,8 @@ Q_SIGNALS:
     void changed();
     // Apart from `changed`: nothing else reads it, and the rows are not made again for a focus.
     void searchFocusedChanged();
+    // After `changed`, once the lists have followed it, when another detail starts closing.
+    void closingChanged();
 
 protected:
     void start() override;
@@ -361,6 +373,15 @@ private:
     QHash<QString, QString> m_keptIcons;
     RowMapListModel m_rowModel;
     RowMapListModel m_entryModel;
+    // What a group's detail showed: the open group's as last shown, and the one closing.
+    struct ShownDetail {
+        QString id;
+        QVariantList entries;
+        QString note;
+    };
+    ShownDetail m_shown;
+    ShownDetail m_closing;
+    RowMapListModel m_closingEntryModel;
     FieldListModel m_tabModel{{"title", "count", "on"}};
     FieldListModel m_restoreDataActionModel{{"label", "role"}};
     FieldListModel m_deleteGroupActionModel{{"label", "role"}};

@@ -66,6 +66,18 @@ QVariantList BackupsPagePresenter::entryRows() const
         {.now = now(), .locale = m_services->model.appLocale(), .zone = m_services->zone, .expanded = m_expandedData});
 }
 
+void BackupsPagePresenter::showOpenDetail()
+{
+    const QString open = openIDText();
+    if (open != m_shown.id && !m_shown.id.isEmpty()) {
+        m_closing = std::exchange(m_shown, {});
+        m_closingEntryModel.setRows(m_closing.entries);
+        Q_EMIT closingChanged();
+    }
+    m_shown = {.id = open, .entries = entryRows(), .note = detailNote()};
+    m_entryModel.setRows(m_shown.entries);
+}
+
 QString BackupsPagePresenter::detailNote() const
 {
     const BackupGroups::AppGroup *group = openGroup();

@@ -5,16 +5,19 @@ import QtQuick
 // The open group's detail under its row: a note for a removed app with only data, every dated
 // entry newest first with its contents when expanded, and the footer that deletes all of the
 // app's backups.
+// While it closes it shows what it held when its group closed.
 //   presenter   the page's BackupsPagePresenter; empty without it
-//   groupId     the open group
+//   groupId     its group
 Column {
     id: detail
 
     property QtObject presenter: null
     property string groupId
-    readonly property QtObject entries: presenter !== null ? presenter.entryRows : null
-    readonly property bool busy: presenter !== null && presenter.openGroupBusy
-    readonly property string note: presenter !== null ? presenter.detailNote : ""
+    readonly property bool isOpen: presenter !== null && presenter.openID === groupId
+    readonly property bool isClosing: !isOpen && presenter !== null && presenter.closingID === groupId
+    readonly property QtObject entries: isOpen ? presenter.entryRows : isClosing ? presenter.closingEntryRows : null
+    readonly property bool busy: isOpen && presenter.openGroupBusy
+    readonly property string note: isOpen ? presenter.detailNote : isClosing ? presenter.closingNote : ""
 
     Text {
         objectName: "detailNote"

@@ -111,6 +111,57 @@ TEST_F(BackupsViews, TheChevronTurnsAndTheRowSaysWhetherItIsOpen)
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
+// The page lists the open group's entries in one list, so a detail that springs shut while
+// another opens must keep its own.
+TEST_F(BackupsViews, AClosingDetailKeepsItsEntriesUntilItIsShut)
+{
+    const QString notes = QStringLiteral("com.acme.notes");
+    const QString editor = QStringLiteral("com.acme.editor");
+    builder.kept(notes, QStringLiteral("1.0"), 3 * day);
+    builder.kept(notes, QStringLiteral("1.1"), 2 * day);
+    builder.kept(editor, QStringLiteral("3.0"), day);
+    list({installed(notes, QStringLiteral("Notes")), installed(editor, QStringLiteral("Editor"))});
+    FakeClock frames;
+    harness.runMotionOn(frames);
+    const auto page = shownPage();
+    page->rowTapped(notes);
+    const auto root = show(*page);
+    ASSERT_TRUE(root) << describe(harness.warnings).toStdString();
+    harness.passFrames(std::chrono::milliseconds(800));
+    // The entries a group's detail shows, by their names.
+    const auto shown = [&](const QString &id) {
+        QStringList names;
+        QQuickItem *row = find(*root, QStringLiteral("groupRow_") + id);
+        QQuickItem *detail = row ? find(*row->parentItem(), QStringLiteral("groupDetail")) : nullptr;
+        if (!detail || !detail->isVisible())
+            return names;
+        const std::function<void(const QQuickItem &)> walk = [&](const QQuickItem &item) {
+            for (const QQuickItem *child : item.childItems()) {
+                if (child->objectName().startsWith(QStringLiteral("entry_")))
+                    names.append(child->objectName());
+                walk(*child);
+            }
+        };
+        walk(*detail);
+        return names;
+    };
+    const QStringList notesEntries = shown(notes);
+    ASSERT_EQ(notesEntries.size(), 2);
+
+    page->rowTapped(editor);
+    harness.passFrames(std::chrono::milliseconds(50));
+    EXPECT_EQ(shown(notes), notesEntries);
+    EXPECT_EQ(shown(editor).size(), 1);
+    page->rowTapped(editor);
+    harness.passFrames(std::chrono::milliseconds(50));
+    EXPECT_EQ(shown(editor).size(), 1);
+
+    harness.passFrames(std::chrono::milliseconds(800));
+    EXPECT_TRUE(shown(notes).isEmpty());
+    EXPECT_TRUE(shown(editor).isEmpty());
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
 TEST_F(BackupsViews, ARowTakesTheTapThatMovesTheFocusOutOfTheSearch)
 {
     builder.kept(QStringLiteral("com.acme.notes"), QStringLiteral("1.0"), day);
