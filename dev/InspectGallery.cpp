@@ -308,6 +308,10 @@ const Sheet sheets[] = {
     {.name = "move", .source = "qrc:/gallery/MoveSheet.qml", .takesMove = true},
     {.name = "numbers", .source = "qrc:/gallery/NumbersSheet.qml", .strip = true},
     {.name = "motion", .source = "qrc:/gallery/MotionSheet.qml", .strip = true},
+    {.name = "backups-motion",
+     .source = "qrc:/gallery/BackupsMotionSheet.qml",
+     .takesBackups = true,
+     .strip = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)

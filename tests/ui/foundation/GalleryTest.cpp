@@ -108,9 +108,10 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/move-dark.png",
                                                          folder + "/numbers-light.png",
                                                          folder + "/numbers-dark.png",
-
                                                          folder + "/motion-light.png",
-                                                         folder + "/motion-dark.png"}},
+                                                         folder + "/motion-dark.png",
+                                                         folder + "/backups-motion-light.png",
+                                                         folder + "/backups-motion-dark.png"}},
                                     {"theme", "grey"},
                                     {"scale", 1}}));
 
@@ -379,6 +380,6 @@ TEST(Gallery, GermanSheetsShowNoTextOfTheProgramInEnglish)
         }
     }
     // Every sheet was read, and the catalogue did reach them.
-    EXPECT_EQ(sheets, 39);
+    EXPECT_EQ(sheets, 40);
     EXPECT_GT(germanTexts, 200);
 }

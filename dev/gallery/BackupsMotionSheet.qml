@@ -1,0 +1,65 @@
+// Before QtQuick, whose own Palette would otherwise stand for the app's.
+import Quillmoss.Foundation
+import Quillmoss.Backups
+import QtQuick
+
+// The Backups page going into selection and selecting every group, drawn as a strip of frames
+// (the inspector calls turn()): the tabs and the search fade out, the selection bar comes in
+// from the trailing edge, the count rolls, the bulk controls rise on the selection's spring and
+// Notekeeper's open detail closes. Only the header row and the first groups are in the frame.
+Rectangle {
+    id: sheet
+
+    required property QtObject page
+    // The searched visit the other Backups sheets show; not drawn here.
+    property QtObject searched: null
+    // The kept icons' pictures decode after the rows are made.
+    property bool ready: false
+    // Milliseconds since turn(), or -1 before it.
+    property int elapsed: -1
+    property bool turned: false
+    // The group open before the turn, opened again when the strip starts over.
+    property string openBefore
+
+    function turn() {
+        openBefore = page.openID;
+        turned = true;
+        page.toggleSelecting();
+        page.toggleSelectAll();
+    }
+
+    onTurnedChanged: {
+        if (turned || !page.selecting)
+            return;
+        page.toggleSelecting();
+        if (openBefore !== "")
+            page.rowTapped(openBefore);
+    }
+
+    width: 1000
+    height: 330
+    color: Palette.canvas
+    clip: true
+
+    Timer {
+        interval: 500
+        running: true
+        onTriggered: sheet.ready = true
+    }
+
+    BackupsPage {
+        x: 24
+        // Above the sheet's top edge: the headline, which does not move.
+        y: -120
+        width: parent.width - 48
+        presenter: sheet.page
+    }
+    Text {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        text: sheet.elapsed < 0 ? "before" : sheet.elapsed + " ms"
+        font: Typography.smallCaps
+        color: Palette.inkSecondary
+    }
+}
