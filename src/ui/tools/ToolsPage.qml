@@ -304,6 +304,8 @@ Item {
                         property bool goes: false
 
                         width: ListView.view.width
+                        // Under the cards that move up over its place, whichever was made first.
+                        z: goes ? -1 : 0
                         shown: false
                         Component.onCompleted: shown = true
                         ListView.onRemove: {
