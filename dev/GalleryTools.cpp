@@ -60,6 +60,20 @@ GalleryTools::GalleryTools(Foundation &foundation)
                        {QStringLiteral("foundation"), QVariant::fromValue<Foundation *>(&foundation)},
                        {QStringLiteral("clipboard"), QVariant::fromValue(m_clipboard.get())},
                        {QStringLiteral("clock"), QVariant::fromValue<Clock *>(&wiring.platform().clock)}});
+
+    // What the check found, kept whole: turning a manager off forgets its rows.
+    m_npmOff = std::make_unique<GalleryTurn>([&center, all = center.enabledIDs(), states = center.states(),
+                                              updates = center.updates(), rows = center.rowStates(),
+                                              selection = center.selection()](bool off) {
+        ToolCenter::ManagerSet on = all;
+        if (off)
+            on.remove(ToolManagerID::npm);
+        center.setStates(states);
+        center.setUpdates(updates);
+        center.setRowStates(rows);
+        center.setSelection(selection);
+        center.setEnabledIDs(on);
+    });
 }
 
 GalleryTools::~GalleryTools() = default;

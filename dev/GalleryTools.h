@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GalleryTurn.h"
 #include "ScannedSampleMac.h"
 #include "support/FakeToolManagers.h"
 
@@ -30,6 +31,8 @@ public:
     // None when the sample could not be made (the reason is on stderr).
     // What the page reads of its window: tools, model, defaults, foundation, clipboard and clock.
     QObject *context() { return m_context.get(); }
+    // Turns npm off, so its card leaves, and on again as it was.
+    GalleryTurn *npmOff() { return m_npmOff.get(); }
 
 private:
     ScannedSampleMac m_mac;
@@ -37,4 +40,5 @@ private:
     std::optional<quillmoss::test::FakeToolManagers> m_managers;
     std::unique_ptr<quillmoss::Clipboard> m_clipboard;
     std::unique_ptr<QQmlPropertyMap> m_context;
+    std::unique_ptr<GalleryTurn> m_npmOff;
 };

@@ -308,10 +308,8 @@ const Sheet sheets[] = {
     {.name = "move", .source = "qrc:/gallery/MoveSheet.qml", .takesMove = true},
     {.name = "numbers", .source = "qrc:/gallery/NumbersSheet.qml", .strip = true},
     {.name = "motion", .source = "qrc:/gallery/MotionSheet.qml", .strip = true},
-    {.name = "backups-motion",
-     .source = "qrc:/gallery/BackupsMotionSheet.qml",
-     .takesBackups = true,
-     .strip = true},
+    {.name = "tools-motion", .source = "qrc:/gallery/ToolsMotionSheet.qml", .takesTools = true, .strip = true},
+    {.name = "backups-motion", .source = "qrc:/gallery/BackupsMotionSheet.qml", .takesBackups = true, .strip = true},
 };
 
 QVariantList tagsOf(const AppRecord &record, bool showsMajor)
@@ -633,6 +631,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (!tools->context())
                 return 1;
             initial.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(tools->context()));
+            if (sheet.strip)
+                initial.insert(QStringLiteral("turns"), QVariant::fromValue<QObject *>(tools->npmOff()));
         }
         if (sheet.takesHistory) {
             history = std::make_unique<GalleryHistory>();
@@ -748,6 +748,9 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             files.append(path);
         }
         item.reset();
+        // The views hand items they let go of to deleteLater(), which no event loop here runs:
+        // left to the application's end, they would be torn down after the fonts.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // Name the sheet that drew with problems, so they can be found.
         for (; reported < problems.size(); ++reported)
             problems[reported].setDescription(

@@ -1988,6 +1988,14 @@
         <translation>Dies entfernt die Liste vergangener Updates. Zum Zurücksetzen aufbewahrte Kopien bleiben.</translation>
     </message>
     <message>
+        <source>%1 is off</source>
+        <translation>%1 ist aus</translation>
+    </message>
+    <message>
+        <source>Turn on %1</source>
+        <translation>%1 einschalten</translation>
+    </message>
+    <message>
         <source>Tool updates can't be rolled back automatically.</source>
         <translation>Werkzeug-Updates lassen sich nicht automatisch zurücknehmen.</translation>
     </message>

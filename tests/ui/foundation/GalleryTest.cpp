@@ -110,6 +110,8 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/numbers-dark.png",
                                                          folder + "/motion-light.png",
                                                          folder + "/motion-dark.png",
+                                                         folder + "/tools-motion-light.png",
+                                                         folder + "/tools-motion-dark.png",
                                                          folder + "/backups-motion-light.png",
                                                          folder + "/backups-motion-dark.png"}},
                                     {"theme", "grey"},
@@ -380,6 +382,6 @@ TEST(Gallery, GermanSheetsShowNoTextOfTheProgramInEnglish)
         }
     }
     // Every sheet was read, and the catalogue did reach them.
-    EXPECT_EQ(sheets, 40);
+    EXPECT_EQ(sheets, 41);
     EXPECT_GT(germanTexts, 200);
 }
