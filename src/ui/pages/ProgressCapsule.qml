@@ -19,8 +19,10 @@ Item {
     property color fill: Palette.accent
     property bool reduceMotion: Motion.reduceMotion
     readonly property string percentText: geometry.percentText
-    // The fill's animated share, toward the clamped share.
-    property real shownFraction: geometry.target
+    // The fill's animated share. It eases toward each known share and drops to nothing at once
+    // while the share is unknown, so the next known share grows from the start, not from where
+    // an earlier one ended.
+    property real shownFraction: 0
 
     implicitWidth: 82
     implicitHeight: 3
@@ -28,13 +30,26 @@ Item {
     Accessible.role: Accessible.ProgressBar
     Accessible.name: geometry.accessibleName
 
-    Behavior on shownFraction {
-        enabled: !capsule.reduceMotion
+    NumberAnimation {
+        id: ease
 
-        NumberAnimation {
-            duration: Motion.springMilliseconds(0.22)
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: Motion.spring(0.22)
+        target: capsule
+        property: "shownFraction"
+        duration: Motion.springMilliseconds(0.22)
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: Motion.spring(0.22)
+    }
+    Connections {
+        target: geometry
+
+        function onShareChanged() {
+            ease.stop();
+            if (capsule.reduceMotion || !geometry.known) {
+                capsule.shownFraction = geometry.target;
+            } else {
+                ease.to = geometry.target;
+                ease.start();
+            }
         }
     }
 
@@ -48,8 +63,11 @@ Item {
         shown: capsule.shownFraction
     }
 
-    // A still picture of a sweep shows where it stands now, not where it started.
-    Component.onCompleted: geometry.showFrameAt(Date.now())
+    Component.onCompleted: {
+        shownFraction = geometry.target;
+        // A still picture of a sweep shows where it stands now, not where it started.
+        geometry.showFrameAt(Date.now());
+    }
 
     // Only an unknown share without Reduce Motion redraws per frame, and only while shown.
     FrameAnimation {

@@ -99,6 +99,28 @@ TEST(ProgressCapsule, ANewShareMovesTheFillThere)
     EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
 }
 
+// A new scan's bar starts out unknown after the last one ended full: its first share must grow
+// from the start, not fall from where the last one stood.
+TEST(ProgressCapsule, AShareAfterAnUnknownOneGrowsFromTheStart)
+{
+    test::FakeClock clock;
+    test::FoundationHarness harness;
+    harness.runMotionOn(clock);
+    const auto capsule = createView(harness, "ProgressCapsule { width: 200; height: 3; fraction: 1 }");
+    ASSERT_TRUE(capsule) << test::describe(harness.warnings).toStdString();
+    auto *geometry = capsule->findChild<CapsuleGeometry *>();
+    harness.render(*qobject_cast<QQuickItem *>(capsule.get()));
+
+    capsule->setProperty("fraction", QVariant());
+    capsule->setProperty("fraction", 0.1);
+    for (int frame = 0; frame < 30; ++frame) {
+        harness.passFrames(std::chrono::milliseconds(16));
+        ASSERT_LE(geometry->segmentWidth(), 20.0 + 1e-9) << "after " << (frame + 1) * 16 << " ms";
+    }
+    EXPECT_DOUBLE_EQ(geometry->segmentWidth(), 20);
+    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+}
+
 TEST(ScanProgress, AnUnknownTotalSweepsWithoutAPercentage)
 {
     test::FoundationHarness harness;
