@@ -62,6 +62,22 @@ GalleryMenuBar::~GalleryMenuBar()
     m_panels.clear();
 }
 
+void GalleryMenuBar::turn(bool on)
+{
+    QuillmossModel &checked = m_macs[upToDate].wiring().model();
+    if (on)
+        m_phaseBefore = checked.phase();
+    // As a scan starts: the last scan's share is let go before the first of the new one.
+    checked.setPhase(on ? QuillmossModel::Phase::scanning : m_phaseBefore);
+    checked.setScanProgress({});
+    if (on)
+        checked.setScanProgress({.done = 3, .total = 28});
+    QuillmossModel &fixed = m_macs[securityFix].wiring().model();
+    const QList<AppRecord> pending = fixed.pendingUpdates();
+    fixed.setJobs(on && !pending.isEmpty() ? QList<UpdateJob>{job(pending[0], LoaderCellState::queued)}
+                                           : QList<UpdateJob>{});
+}
+
 void GalleryMenuBar::shape(State state, ScannedSampleMac &mac)
 {
     QuillmossModel &model = mac.wiring().model();

@@ -309,6 +309,7 @@ const Sheet sheets[] = {
     {.name = "numbers", .source = "qrc:/gallery/NumbersSheet.qml", .strip = true},
     {.name = "motion", .source = "qrc:/gallery/MotionSheet.qml", .strip = true},
     {.name = "tools-motion", .source = "qrc:/gallery/ToolsMotionSheet.qml", .takesTools = true, .strip = true},
+    {.name = "menubar-motion", .source = "qrc:/gallery/MenuBarMotionSheet.qml", .takesMenuBar = true, .strip = true},
     {.name = "backups-motion", .source = "qrc:/gallery/BackupsMotionSheet.qml", .takesBackups = true, .strip = true},
 };
 
@@ -657,6 +658,8 @@ CommandOutcome inspectGallery(const QStringList &arguments)
             if (menuBar->initial().isEmpty())
                 return 1;
             initial.insert(menuBar->initial());
+            if (sheet.strip)
+                initial.insert(QStringLiteral("turns"), QVariant::fromValue<QObject *>(menuBar->turns()));
         }
         if (sheet.takesSettings) {
             settings = std::make_unique<GallerySettings>();

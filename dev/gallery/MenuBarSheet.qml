@@ -34,38 +34,6 @@ Rectangle {
         onTriggered: sheet.ready = true
     }
 
-    component Caption: Text {
-        textFormat: Text.PlainText
-        font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
-        color: Palette.inkFaint
-    }
-    component Shown: Column {
-        property string caption
-        property QtObject presenter
-
-        spacing: Metrics.spacingSnug
-
-        Caption {
-            text: parent.caption
-        }
-        Rectangle {
-            width: 342
-            height: panel.height + 2
-            color: "transparent"
-            border.width: 1
-            border.color: Palette.hairline
-
-            MenuBarPanel {
-                id: panel
-
-                x: 1
-                y: 1
-                height: implicitHeight
-                presenter: parent.parent.presenter
-            }
-        }
-    }
-
     Grid {
         id: grid
 
@@ -75,31 +43,31 @@ Rectangle {
         columnSpacing: 32
         rowSpacing: 32
 
-        Shown {
+        ShownPanel {
             caption: "up to date"
             presenter: sheet.upToDate
         }
-        Shown {
+        ShownPanel {
             caption: "checking"
             presenter: sheet.checking
         }
-        Shown {
+        ShownPanel {
             caption: "two checks failed"
             presenter: sheet.failedChecks
         }
-        Shown {
+        ShownPanel {
             caption: "a security fix"
             presenter: sheet.securityFix
         }
-        Shown {
+        ShownPanel {
             caption: "nine pending, all shown"
             presenter: sheet.nineShown
         }
-        Shown {
+        ShownPanel {
             caption: "a running queue"
             presenter: sheet.runningQueue
         }
-        Shown {
+        ShownPanel {
             caption: "paused, installs held"
             presenter: sheet.paused
         }

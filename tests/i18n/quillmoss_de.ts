@@ -2028,6 +2028,10 @@
         <translation>Updates, die der Entwickler als kritisch markiert, meist weil sie ein Sicherheitsproblem beheben.</translation>
     </message>
     <message>
+        <source>Updating</source>
+        <translation>Aktualisiere</translation>
+    </message>
+    <message>
         <source>Updating %1 of %2</source>
         <translation>Aktualisiere %1 von %2</translation>
     </message>

@@ -112,6 +112,8 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/motion-dark.png",
                                                          folder + "/tools-motion-light.png",
                                                          folder + "/tools-motion-dark.png",
+                                                         folder + "/menubar-motion-light.png",
+                                                         folder + "/menubar-motion-dark.png",
                                                          folder + "/backups-motion-light.png",
                                                          folder + "/backups-motion-dark.png"}},
                                     {"theme", "grey"},
@@ -382,6 +384,6 @@ TEST(Gallery, GermanSheetsShowNoTextOfTheProgramInEnglish)
         }
     }
     // Every sheet was read, and the catalogue did reach them.
-    EXPECT_EQ(sheets, 41);
+    EXPECT_EQ(sheets, 42);
     EXPECT_GT(germanTexts, 200);
 }
