@@ -148,7 +148,10 @@ const char inspectGalleryUsage[] = R"(  ui-gallery DIR [--theme RAW] [--scale 1|
       numbers (counts rolling, as a strip of frames before and after they change, and digits
       in the proportional face beside its tabular copy),
       motion (a row's line springing open, a tab bar's face sliding to the next tab and an
-      empty state's art fanning out, as a strip of frames before and after they start)
+      empty state's art fanning out, as a strip of frames before and after they start);
+      as strips too: tools-motion (a tool card leaving), menubar-motion (a tray panel as a check
+      starts, and one as its update is queued), settings-motion (a Settings section springing
+      shut), backups-motion (the Backups page going into selection, its open group closing)
 )";
 
 namespace {
@@ -310,6 +313,7 @@ const Sheet sheets[] = {
     {.name = "motion", .source = "qrc:/gallery/MotionSheet.qml", .strip = true},
     {.name = "tools-motion", .source = "qrc:/gallery/ToolsMotionSheet.qml", .takesTools = true, .strip = true},
     {.name = "menubar-motion", .source = "qrc:/gallery/MenuBarMotionSheet.qml", .takesMenuBar = true, .strip = true},
+    {.name = "settings-motion", .source = "qrc:/gallery/SettingsMotionSheet.qml", .takesSettings = true, .strip = true},
     {.name = "backups-motion", .source = "qrc:/gallery/BackupsMotionSheet.qml", .takesBackups = true, .strip = true},
 };
 

@@ -114,6 +114,8 @@ TEST(Gallery, EverySheetInBothAppearances)
                                                          folder + "/tools-motion-dark.png",
                                                          folder + "/menubar-motion-light.png",
                                                          folder + "/menubar-motion-dark.png",
+                                                         folder + "/settings-motion-light.png",
+                                                         folder + "/settings-motion-dark.png",
                                                          folder + "/backups-motion-light.png",
                                                          folder + "/backups-motion-dark.png"}},
                                     {"theme", "grey"},
@@ -384,6 +386,6 @@ TEST(Gallery, GermanSheetsShowNoTextOfTheProgramInEnglish)
         }
     }
     // Every sheet was read, and the catalogue did reach them.
-    EXPECT_EQ(sheets, 42);
+    EXPECT_EQ(sheets, 43);
     EXPECT_GT(germanTexts, 200);
 }
