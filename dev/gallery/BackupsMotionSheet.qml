@@ -7,7 +7,7 @@ import QtQuick
 // (the inspector calls turn()): the tabs and the search fade out, the selection bar comes in
 // from the trailing edge, the count rolls, the bulk controls rise on the selection's spring and
 // Notekeeper's open detail closes. Only the header row and the first groups are in the frame.
-Rectangle {
+StripSheet {
     id: sheet
 
     required property QtObject page
@@ -15,9 +15,6 @@ Rectangle {
     property QtObject searched: null
     // The kept icons' pictures decode after the rows are made.
     property bool ready: false
-    // Milliseconds since turn(), or -1 before it.
-    property int elapsed: -1
-    property bool turned: false
     // The group open before the turn, opened again when the strip starts over.
     property string openBefore
 
@@ -38,7 +35,6 @@ Rectangle {
 
     width: 1000
     height: 330
-    color: Palette.canvas
     clip: true
 
     Timer {
@@ -53,13 +49,5 @@ Rectangle {
         y: -120
         width: parent.width - 48
         presenter: sheet.page
-    }
-    Text {
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 8
-        text: sheet.elapsed < 0 ? "before" : sheet.elapsed + " ms"
-        font: Typography.smallCaps
-        color: Palette.inkSecondary
     }
 }

@@ -6,7 +6,7 @@ import QtQuick
 // starts on the one that was up to date, so its height eases, its headline fades into
 // "Checking…" and the progress fades in; the security fix is queued, so its row's button
 // fades into "Waiting" and Stop.
-Rectangle {
+StripSheet {
     id: sheet
 
     required property QtObject upToDate
@@ -20,13 +20,6 @@ Rectangle {
     property QtObject paused
     // The icons are drawn off the main thread.
     property bool ready: false
-    // Milliseconds since turn(), or -1 before it.
-    property int elapsed: -1
-    property bool turned: false
-
-    function turn() {
-        turned = true;
-    }
 
     onTurnedChanged: turns.turn(turned)
 
@@ -52,13 +45,5 @@ Rectangle {
             caption: "the update is queued"
             presenter: sheet.securityFix
         }
-    }
-    Text {
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 8
-        text: sheet.elapsed < 0 ? "before" : sheet.elapsed + " ms"
-        font: Typography.smallCaps
-        color: Palette.inkSecondary
     }
 }

@@ -3,38 +3,20 @@ import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
 
-// Motions of the shared pieces, drawn as a strip of frames: the inspector draws the sheet, calls
-// turn() and draws it again at moments of the turn (the time in ms in the corner). A line under a row
-// springs open (a History row's detail, a Backups group's versions), the raised face of a tab
-// bar slides to the tab that comes on, and an empty state's art fans out on its swinging spring.
-Rectangle {
+// Motions of the shared pieces, drawn as a strip of frames: a line under a row springs open (a
+// History row's detail, a Backups group's versions), the raised face of a tab bar slides to the
+// tab that comes on, and an empty state's art fans out on its swinging spring.
+StripSheet {
     id: sheet
-
-    // Milliseconds since turn(), or -1 before it.
-    property int elapsed: -1
-    property bool turned: false
-
-    function turn() {
-        sheet.turned = true;
-    }
 
     width: 800
     height: 170
-    color: Palette.canvas
 
     component Caption: Text {
         color: Palette.inkSecondary
         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
     }
 
-    Text {
-        x: 24
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 8
-        text: sheet.elapsed < 0 ? "before" : sheet.elapsed + " ms"
-        font: Typography.smallCaps
-        color: Palette.inkSecondary
-    }
     Row {
         x: 24
         y: 16

@@ -5,11 +5,9 @@ import QtQuick
 // Counts that roll, drawn as a strip of frames: the inspector draws the sheet, calls turn() and
 // draws it again at moments of the turn (the time in ms above each frame). Beside them, digits
 // in the proportional face and in its tabular copy.
-Rectangle {
+StripSheet {
     id: sheet
 
-    // Milliseconds since turn(), or -1 before it.
-    property int elapsed: -1
     readonly property var turns: [
         {"from": "19", "to": "20", "curve": "spring 0.5 s"},
         {"from": "10", "to": "11", "curve": "spring 0.5 s"},
@@ -18,15 +16,10 @@ Rectangle {
         {"from": "Updating 2 of 3", "to": "Updating 3 of 3", "curve": "spring 0.5 s"},
         {"from": "46%", "to": "47%", "curve": "ease-out 0.18 s"}
     ]
-    property bool turned: false
-
-    function turn() {
-        sheet.turned = true;
-    }
 
     width: 220
     height: content.implicitHeight + 32
-    color: Palette.canvas
+    cornerStamp: false
 
     Column {
         id: content
@@ -36,7 +29,7 @@ Rectangle {
         spacing: 14
 
         Text {
-            text: sheet.elapsed < 0 ? "before" : sheet.elapsed + " ms"
+            text: sheet.stampText
             font: Typography.smallCaps
             color: Palette.inkSecondary
         }

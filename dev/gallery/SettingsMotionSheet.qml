@@ -6,19 +6,12 @@ import QtQuick
 // The Settings window's General tab as its first section closes, drawn as a strip of frames
 // (the inspector calls turn(), which clicks the section's header): the section springs shut and
 // the ones below move up. Only the top of the window is in the frame.
-Rectangle {
+StripSheet {
     id: sheet
 
     required property var views
     readonly property QtObject presenter: views[0].presenter
-    // Milliseconds since turn(), or -1 before it.
-    property int elapsed: -1
-    property bool turned: false
     property string toggled
-
-    function turn() {
-        turned = true;
-    }
 
     // The section block of `id`, found as the window draws it.
     function sectionItem(item, id) {
@@ -46,7 +39,6 @@ Rectangle {
 
     width: settingsView.implicitWidth > 0 ? settingsView.implicitWidth + 48 : 760
     height: 620
-    color: Palette.canvas
     clip: true
 
     SettingsView {
@@ -57,13 +49,5 @@ Rectangle {
         presenter: sheet.views[0].presenter
         content: sheet.views[0].content
         shortcuts: sheet.views[0].shortcuts
-    }
-    Text {
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 8
-        text: sheet.elapsed < 0 ? "before" : sheet.elapsed + " ms"
-        font: Typography.smallCaps
-        color: Palette.inkSecondary
     }
 }

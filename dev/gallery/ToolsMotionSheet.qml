@@ -7,25 +7,17 @@ import QtQuick
 // The Tools page when npm is turned off, drawn as a strip of frames (the inspector calls
 // turn()): npm's card fades where it stands while the cards after it move up. Only the cards
 // are in the frame.
-Rectangle {
+StripSheet {
     id: sheet
 
     required property QtObject context
     required property QtObject turns
     property bool ready: false
-    // Milliseconds since turn(), or -1 before it.
-    property int elapsed: -1
-    property bool turned: false
-
-    function turn() {
-        turned = true;
-    }
 
     onTurnedChanged: turns.turn(turned)
 
     width: 1040
     height: 600
-    color: Palette.canvas
     clip: true
 
     ToolsPage {
@@ -40,13 +32,5 @@ Rectangle {
         interval: 800
         running: true
         onTriggered: sheet.ready = true
-    }
-    Text {
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 8
-        text: sheet.elapsed < 0 ? "before" : sheet.elapsed + " ms"
-        font: Typography.smallCaps
-        color: Palette.inkSecondary
     }
 }
