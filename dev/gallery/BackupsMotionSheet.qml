@@ -18,19 +18,16 @@ StripSheet {
     // The group open before the turn, opened again when the strip starts over.
     property string openBefore
 
-    function turn() {
-        openBefore = page.openID;
-        turned = true;
-        page.toggleSelecting();
-        page.toggleSelectAll();
-    }
-
     onTurnedChanged: {
-        if (turned || !page.selecting)
-            return;
-        page.toggleSelecting();
-        if (openBefore !== "")
-            page.rowTapped(openBefore);
+        if (turned) {
+            openBefore = page.openID;
+            page.toggleSelecting();
+            page.toggleSelectAll();
+        } else if (page.selecting) {
+            page.toggleSelecting();
+            if (openBefore !== "")
+                page.rowTapped(openBefore);
+        }
     }
 
     width: 1000

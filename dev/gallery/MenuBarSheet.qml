@@ -1,6 +1,5 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
-import Quillmoss.MenuBar
 import QtQuick
 
 // The menu bar sheet of the gallery: the tray panel over the sample Mac in seven states.

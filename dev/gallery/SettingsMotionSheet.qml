@@ -46,7 +46,7 @@ StripSheet {
 
         x: 24
         y: 24
-        presenter: sheet.views[0].presenter
+        presenter: sheet.presenter
         content: sheet.views[0].content
         shortcuts: sheet.views[0].shortcuts
     }

@@ -230,8 +230,6 @@ public:
     bool isBusy(const QString &id) const;
     // The open group's entry rows (see BackupEntries::rows), with "enabled" for their action.
     QVariantList entryRows() const;
-    // Hands the detail that just closed what it showed, then lists the open group's entries.
-    void showOpenDetail();
     QAbstractItemModel *entryModel() { return &m_entryModel; }
     bool openGroupBusy() const;
     // "Only its data was kept…" for a removed app with nothing but data; else empty.
@@ -337,6 +335,8 @@ private:
     std::optional<BackupGroups::Entry> openEntry(const QString &entryID) const;
     const BackupGroups::AppGroup *groupOf(const QString &id) const;
     QString storeRoot() const;
+    // Hands the detail that just closed what it showed, then lists the open group's entries.
+    void showOpenDetail();
 
     QuillmossModel *m_model = nullptr;
     UserDefaults *m_defaults = nullptr;
