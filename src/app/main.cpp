@@ -24,6 +24,8 @@
 #include <optional>
 #include <span>
 
+#include <sys/prctl.h>
+
 Q_IMPORT_QML_PLUGIN(Quillmoss_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmoss_ToolsPlugin)
@@ -76,13 +78,27 @@ void choosePlatform()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// The privileged helper takes the program for what its seal says only while nothing else runs
+// in it: no other process of the user may attach to it and write its memory, and Qt takes
+// plugins and QML modules from the bundle and the system's folders alone, not from where a
+// variable of whoever started it points.
+void confineCode()
+{
+    ::prctl(PR_SET_DUMPABLE, 0);
+    for (const char *variable :
+         {"QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "QML2_IMPORT_PATH", "QML_IMPORT_PATH"})
+        qunsetenv(variable);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // sudo's askpass client: it prints the password and ends before anything of the app exists.
+    // It stays open to the app, which checks what it runs.
     if (const auto socket = askpassSocketArgument(std::span(argv, std::size_t(argc))))
         runAskpassClient(*socket);
+    confineCode();
 
     // Before any thread exists, so that every thread leaves these signals to the main loop.
     QuitRequests::blockSignals();

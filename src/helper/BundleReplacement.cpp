@@ -1,6 +1,8 @@
 #include "helper/BundleReplacement.h"
 
 #include "core/FileDescriptor.h"
+#include "core/Log.h"
+#include "helper/BundleOwnership.h"
 #include "helper/HelperPathChecks.h"
 #include "platform/HeldItem.h"
 #include "platform/StaticCode.h"
@@ -43,6 +45,20 @@ Result<void, HelperError> openItem(const QString &path, OpenedItem &item)
     return {};
 }
 
+// Undoes an exchange: the old bundle goes back in place, and a copy made for the exchange goes.
+void putBack(const BundleSwap &swap, const OpenedItem &old, const OpenedItem &replacement,
+             const std::optional<QByteArray> &copy, const QString &installed)
+{
+    if (copy) {
+        const HeldItem copied{old.folder, *copy, installed};
+        if (swap.exchangeAt(copied, old.held()) && swap.removeAt(copied))
+            return;
+    } else if (swap.exchangeAt(replacement.held(), old.held())) {
+        return;
+    }
+    qCCritical(lcHelper).noquote() << "Could not put the previous version back at" << installed;
+}
+
 } // namespace
 
 Result<void, HelperError> BundleReplacement::replace(const Services &services, uid_t caller, const QString &destination,
@@ -67,9 +83,22 @@ Result<void, HelperError> BundleReplacement::replace(const Services &services, u
         return opened;
     if (auto opened = openItem(downloaded->local, replacement); !opened)
         return opened;
+    struct stat owner = {};
+    if (::fstatat(old.folder.get(), old.name.constData(), &owner, AT_SYMLINK_NOFOLLOW) != 0)
+        return fail(HelperError::system(errno, installed->local));
+    // Before the exchange, so that the installed bundle is never the caller's.
+    if (auto given = BundleOwnership::give(replacement.held(), owner.st_uid, owner.st_gid); !given)
+        return fail(HelperError::system(given.error()));
     const auto exchanged = services.swap.exchangeAt(replacement.held(), old.held());
     if (!exchanged)
         return fail(HelperError::system(exchanged.error()));
+    // Once more where it now lies, out of the caller's reach: a copy across volumes is the
+    // helper's own, and a bundle the caller put in place of the one given meanwhile is not
+    // left the caller's.
+    if (auto given = BundleOwnership::give(old.held(), owner.st_uid, owner.st_gid); !given) {
+        putBack(services.swap, old, replacement, *exchanged, installed->local);
+        return fail(HelperError::system(given.error()));
+    }
 
     // Whatever is left behind now is only in the way: failures to tidy it are not the call's.
     if (const std::optional<QByteArray> &copy = *exchanged) {

@@ -29,7 +29,9 @@ struct PeerRequirement {
 // What a privileged listener asks of a peer that may be any user: the code it runs. The
 // peer's executable must be the main executable of an app bundle whose seal is valid and
 // satisfies `requirement`, or, when `executable` is set, exactly that file; either way the
-// process must run the very file that was checked (same device and inode).
+// process must run the very file that was checked (same device and inode), and nothing else:
+// no loader variable in what it was started with, no code mapped from outside its bundle (or
+// that file) and the system's library folders, no tracer (PeerLoadedCode).
 struct PeerCodeRequirement {
     QString requirement;
     TrustStore trustStore = TrustStore::system();

@@ -33,6 +33,12 @@ QString describe(PeerRefusal refusal)
         return QStringLiteral("a file of the peer's app differs from its seal");
     case PeerRefusal::timedOut:
         return QStringLiteral("the check of the peer ran out of time");
+    case PeerRefusal::loaderVariable:
+        return QStringLiteral("the peer was started with a loader variable");
+    case PeerRefusal::foreignCode:
+        return QStringLiteral("the peer maps a library from outside its bundle and the system's folders");
+    case PeerRefusal::traced:
+        return QStringLiteral("the peer is traced");
     }
     return {};
 }

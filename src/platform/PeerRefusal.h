@@ -35,6 +35,14 @@ enum class PeerRefusal {
     contentChanged,
     // The check ran out of time before it was done.
     timedOut,
+    // It was started with a variable that makes the loader or Qt bring in code of the
+    // starter's choosing.
+    loaderVariable,
+    // It runs code from a file that is neither its own sealed one nor one of the system's
+    // libraries.
+    foreignCode,
+    // Another process traces it, and can make it run anything.
+    traced,
 };
 
 // A short English line for the helper's log.

@@ -1,12 +1,15 @@
 #include "platform/ProcessEntry.h"
 
+#include <QByteArrayView>
 #include <QList>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace quillmoss {
@@ -15,6 +18,62 @@ namespace {
 
 // The longest executable path the kernel reports.
 constexpr std::size_t maxPathBytes = 4096;
+// Far more than the kernel lets a process start with, or than a program maps.
+constexpr qsizetype maxListBytes = qsizetype(16) << 20;
+
+template <typename Number>
+std::optional<Number> number(QByteArrayView text, int base = 10)
+{
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.isEmpty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "major:minor" in hexadecimal, as the mappings list names a device.
+std::optional<dev_t> device(QByteArrayView text)
+{
+    const qsizetype colon = text.indexOf(':');
+    const auto major = colon > 0 ? number<unsigned>(text.first(colon), 16) : std::nullopt;
+    const auto minor = colon > 0 ? number<unsigned>(text.sliced(colon + 1), 16) : std::nullopt;
+    if (!major || !minor)
+        return std::nullopt;
+    return makedev(*major, *minor);
+}
+
+// One line of the mappings list: "start-end perms offset device inode   path". Nothing for a
+// line that runs no code or that no file backs; a path, when there is one, is the rest of the
+// line, spaces and all.
+std::optional<ProcessEntry::MappedFile> executableMapping(QByteArrayView line, bool &readable)
+{
+    QList<QByteArrayView> fields;
+    qsizetype at = 0;
+    while (fields.size() < 5) {
+        const qsizetype space = line.indexOf(' ', at);
+        if (space < 0) {
+            fields.append(line.sliced(at));
+            at = line.size();
+            break;
+        }
+        fields.append(line.sliced(at, space - at));
+        at = space + 1;
+    }
+    if (fields.size() < 5 || fields.at(1).size() != 4) {
+        readable = false;
+        return std::nullopt;
+    }
+    QByteArrayView path = line.sliced(at).trimmed();
+    if (fields.at(1).at(2) != 'x' || path.isEmpty() || path.startsWith('['))
+        return std::nullopt;
+    const std::optional<dev_t> dev = device(fields.at(3));
+    const std::optional<ino_t> inode = number<ino_t>(fields.at(4));
+    if (!dev || !inode) {
+        readable = false;
+        return std::nullopt;
+    }
+    return ProcessEntry::MappedFile{path.toByteArray(), {*dev, *inode}};
+}
 
 } // namespace
 
@@ -72,11 +131,7 @@ std::optional<pid_t> ProcessEntry::parent() const
     if (fields.size() < 2)
         return std::nullopt;
     const QByteArray &field = fields.at(1);
-    pid_t parent = 0;
-    const auto [end, error] = std::from_chars(field.constData(), field.constData() + field.size(), parent);
-    if (error != std::errc() || end != field.constData() + field.size())
-        return std::nullopt;
-    return parent;
+    return number<pid_t>(field);
 }
 
 std::optional<char> ProcessEntry::state() const
@@ -85,6 +140,58 @@ std::optional<char> ProcessEntry::state() const
     if (fields.isEmpty() || fields.first().isEmpty())
         return std::nullopt;
     return fields.first().front();
+}
+
+std::optional<quint64> ProcessEntry::startTime() const
+{
+    // The 22nd field of the line, the 20th after the name.
+    const QList<QByteArray> fields = statFields();
+    return fields.size() > 19 ? number<quint64>(fields.at(19)) : std::nullopt;
+}
+
+std::optional<QList<QByteArray>> ProcessEntry::environmentNames() const
+{
+    const std::optional<QByteArray> block = readWhole("environ", maxListBytes);
+    if (!block)
+        return std::nullopt;
+    QList<QByteArray> names;
+    for (const QByteArray &entry : block->split('\0')) {
+        if (!entry.isEmpty())
+            names.append(entry.left(entry.indexOf('=')));
+    }
+    return names;
+}
+
+std::optional<QList<ProcessEntry::MappedFile>> ProcessEntry::executableMappings() const
+{
+    const std::optional<QByteArray> list = readWhole("maps", maxListBytes);
+    if (!list)
+        return std::nullopt;
+    QList<MappedFile> files;
+    bool readable = true;
+    for (const QByteArray &line : list->split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const std::optional<MappedFile> file = executableMapping(line, readable);
+        if (!readable)
+            return std::nullopt;
+        if (file && !files.contains(*file))
+            files.append(*file);
+    }
+    return files;
+}
+
+std::optional<pid_t> ProcessEntry::tracer() const
+{
+    const std::optional<QByteArray> status = readWhole("status", maxListBytes);
+    if (!status)
+        return std::nullopt;
+    static const QByteArray field = QByteArrayLiteral("TracerPid:");
+    for (const QByteArray &line : status->split('\n')) {
+        if (line.startsWith(field))
+            return number<pid_t>(line.sliced(field.size()).trimmed());
+    }
+    return std::nullopt;
 }
 
 QList<QByteArray> ProcessEntry::statFields() const
@@ -104,6 +211,25 @@ QList<QByteArray> ProcessEntry::statFields() const
     if (close < 0)
         return {};
     return line.mid(close + 1).trimmed().split(' ');
+}
+
+std::optional<QByteArray> ProcessEntry::readWhole(const char *name, qsizetype limit) const
+{
+    const FileDescriptor file = FileDescriptor::openAt(m_folder, name, O_RDONLY);
+    if (!file.isOpen())
+        return std::nullopt;
+    QByteArray bytes;
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 || bytes.size() + count > limit)
+            return std::nullopt;
+        if (count == 0)
+            return bytes;
+        bytes.append(buffer.data(), count);
+    }
 }
 
 } // namespace quillmoss

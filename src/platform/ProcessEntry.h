@@ -25,6 +25,15 @@ public:
         friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
     };
 
+    // A file the process has mapped to run code from, as the kernel lists its mappings: the
+    // path it reads now (links resolved; " (deleted)" after a removed one, a made-up name for a
+    // file that never had a path) and the file itself.
+    struct MappedFile {
+        QByteArray path;
+        FileIdentity file;
+        friend bool operator==(const MappedFile &, const MappedFile &) = default;
+    };
+
     // Nothing when there is no such process (or its folder cannot be opened). `procFolder` is
     // the kernel's, or a test's own laid out the same way.
     static std::optional<ProcessEntry> open(pid_t pid, const QString &procFolder = QStringLiteral("/proc"));
@@ -43,12 +52,23 @@ public:
     std::optional<pid_t> parent() const;
     // The state letter ('R', 'S', 'Z' for a zombie ...); nothing when the entry can't be read.
     std::optional<char> state() const;
+    // When the process started, in clock ticks after the machine did: a process given the same
+    // number later started later.
+    std::optional<quint64> startTime() const;
+    // The names of the variables it was started with (what it changed since is not seen).
+    std::optional<QList<QByteArray>> environmentNames() const;
+    // Every file it has mapped executable, once each; memory that no file backs is left out.
+    std::optional<QList<MappedFile>> executableMappings() const;
+    // The process tracing it, 0 when none; nothing when the entry can't be read.
+    std::optional<pid_t> tracer() const;
 
 private:
     ProcessEntry(pid_t pid, FileDescriptor folder);
 
     // The fields of the stat line after the process's name: state, parent, ...
     QList<QByteArray> statFields() const;
+    // The whole of one of its files; nothing when it can't be read or is larger than `limit`.
+    std::optional<QByteArray> readWhole(const char *name, qsizetype limit) const;
 
     pid_t m_pid;
     FileDescriptor m_folder;

@@ -2,12 +2,14 @@
 #include "platform/TrustStore.h"
 #include "support/AppBundleBuilder.h"
 #include "support/Await.h"
+#include "support/CodeSigner.h"
 #include "support/FakeBundleSwap.h"
 #include "support/SealedExample.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,7 +19,9 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
@@ -178,4 +182,76 @@ TEST_F(BundleReplacement, FolderSwappedForALinkAfterTheChecksLeadsNowhere)
         QFile::remove(folder);
         QDir().rename(folder + u"-checked"_s, folder);
     }
+}
+
+// A caller who cannot write an app must not come to own it by replacing it, nor anyone else
+// come to write it: the new bundle is the old one's owner's, whoever's the download was.
+TEST_F(BundleReplacement, TheInstalledBundleIsTheReplacedOnesOwnersAndNoOneElseWritesIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to other users takes root";
+    constexpr uid_t caller = 65534;
+    constexpr gid_t installedGroup = 4242;
+    const QString installed = example(applications, "1.0.7", u"ABCDE12345"_s);
+    ASSERT_EQ(::chown(QFile::encodeName(installed).constData(), 0, installedGroup), 0);
+    const QString outside = test::testRoot() + u"/outside.txt"_s;
+    ASSERT_TRUE(test::writeFile(outside, "the caller's own"));
+    ASSERT_EQ(::chown(QFile::encodeName(outside).constData(), caller, caller), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0666), 0);
+
+    const QString download = example(downloads, "2.3.9", u"ABCDE12345"_s);
+    ASSERT_TRUE(test::writeFile(download + u"/Contents/Resources/shared.txt"_s, "anyone writes this"));
+    ASSERT_TRUE(QFile::link(outside, download + u"/Contents/Resources/outside"_s));
+    const struct {
+        QString path;
+        mode_t mode;
+    } modes[] = {
+        {download + u"/Contents"_s, 0777},
+        {download + u"/Contents/Resources/shared.txt"_s, 0666},
+        {download + u"/Contents/MacOS/Example"_s, 06775},
+    };
+    for (const auto &[path, mode] : modes)
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    // Sealed as the caller made it, then the caller's; a set-id bit goes with its owner, so
+    // that file stays root's.
+    const auto key = CodeSigner::keyFor(trust, SealAnchor::developer, u"ABCDE12345"_s);
+    ASSERT_TRUE(
+        key
+        && CodeSigner::sign(download, {QString::fromLatin1(identifier), u"ABCDE12345"_s, u"Example"_s}, trust, *key));
+    QDirIterator items(download, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    QStringList all{download};
+    while (items.hasNext())
+        all.append(items.next());
+    for (const QString &item : all) {
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(item).constData(), &status), 0);
+        if ((status.st_mode & 06000) == 0) {
+            ASSERT_EQ(::lchown(QFile::encodeName(item).constData(), caller, caller), 0) << item.toStdString();
+        }
+    }
+
+    const HelperReply reply = replace(installed, download);
+    ASSERT_EQ(reply, std::nullopt) << reply->message.toStdString();
+    ASSERT_TRUE(infoOf(installed).contains("2.3.9"));
+    QDirIterator placed(installed, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+    int checked = 0;
+    for (QString item = installed; !item.isEmpty(); item = placed.hasNext() ? placed.next() : QString()) {
+        SCOPED_TRACE(item.toStdString());
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(item).constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, 0u);
+        EXPECT_EQ(status.st_gid, installedGroup);
+        if (!S_ISLNK(status.st_mode)) {
+            EXPECT_EQ(status.st_mode & 06022, 0u);
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, qsizetype(all.size()));
+    // The link was given, not what it leads to.
+    struct stat target {};
+    ASSERT_EQ(::stat(QFile::encodeName(outside).constData(), &target), 0);
+    EXPECT_EQ(target.st_uid, caller);
+    EXPECT_EQ(target.st_mode & 0777, 0666u);
 }

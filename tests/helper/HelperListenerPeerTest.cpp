@@ -15,12 +15,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +62,15 @@ void makeHuge(const QString &path)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
     ASSERT_TRUE(file.resize(hugeBytes));
+}
+
+// The file of the library that holds `symbol`.
+QString libraryOf(void *symbol)
+{
+    Dl_info info{};
+    if (::dladdr(symbol, &info) == 0 || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath();
 }
 
 // Lets another user reach what is under a folder of the test's own.
@@ -148,6 +160,46 @@ TEST_F(PeerByCode, AnyOtherClientIsClosedUnansweredAndWhyIsLogged)
         EXPECT_TRUE(log.contains(lcHelper(), QtWarningMsg, describe(c.reason))) << c.name;
     }
     EXPECT_EQ(calls.cancels, 0);
+}
+
+// The sealed program, made to run code of its starter's: it passes every check of its file
+// and seal, so only what runs in it tells.
+TEST_F(PeerByCode, TheSealedAppRunningMoreThanItselfIsClosedUnansweredAndWhyIsLogged)
+{
+    const QString app = clientBundle(u"Quillmoss"_s, appIdentifier);
+    // Any library of the system: the variable alone refuses, whatever it names.
+    const QString systemLibrary = libraryOf(reinterpret_cast<void *>(&::fopen));
+    ASSERT_FALSE(systemLibrary.isEmpty());
+    const QString planted = testRoot() + u"/planted/libinjected.so"_s;
+    ASSERT_TRUE(QDir().mkpath(testRoot() + u"/planted"_s));
+    ASSERT_TRUE(QFile::copy(ownExecutable(), planted));
+    const struct {
+        const char *name;
+        ChildClientSetup setup;
+        PeerRefusal reason;
+    } cases[] = {
+        {"a preloaded library", {{{u"LD_PRELOAD"_s, systemLibrary}}, {}, false}, PeerRefusal::loaderVariable},
+        {"a library search path", {{{u"LD_LIBRARY_PATH"_s, testRoot()}}, {}, false}, PeerRefusal::loaderVariable},
+        {"an audit library", {{{u"LD_AUDIT"_s, systemLibrary}}, {}, false}, PeerRefusal::loaderVariable},
+        {"a Qt plugin path", {{{u"QT_PLUGIN_PATH"_s, testRoot()}}, {}, false}, PeerRefusal::loaderVariable},
+        {"a QML import path", {{{u"QML2_IMPORT_PATH"_s, testRoot()}}, {}, false}, PeerRefusal::loaderVariable},
+        // What a preloaded library that wiped the variable from its memory still leaves.
+        {"a library mapped from a folder outside the system's", {{}, planted, false}, PeerRefusal::foreignCode},
+        {"a tracer", {{}, {}, true}, PeerRefusal::traced},
+    };
+    for (const auto &c : cases) {
+        LogCapture log;
+        const HelperExchange exchange = exchangeFromChild(app, socket, cancel, {}, c.setup);
+        EXPECT_TRUE(exchange.connected) << c.name;
+        EXPECT_TRUE(exchange.closed) << c.name;
+        EXPECT_TRUE(exchange.received.isEmpty()) << c.name;
+        EXPECT_TRUE(log.contains(lcHelper(), QtWarningMsg, describe(c.reason))) << c.name;
+    }
+    EXPECT_EQ(calls.cancels, 0);
+    // The same program that maps one more library of the system's is still the program.
+    const HelperExchange exchange =
+        exchangeFromChild(app, socket, cancel, {}, ChildClientSetup{{}, systemLibrary, false});
+    EXPECT_EQ(exchange.received, (QList<QJsonObject>{{{u"value"_s, false}}}));
 }
 
 TEST_F(PeerByCode, AClientWhoseFileWasReplacedIsClosedUnanswered)

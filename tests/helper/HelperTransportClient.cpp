@@ -10,18 +10,26 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quillmoss::test {
@@ -88,12 +96,63 @@ QJsonObject describe(const HelperExchange &exchange)
             {QStringLiteral("received"), received}};
 }
 
-// --helper-client SOCKET MESSAGE [--wait]: one exchange, printed as one JSON line; with
-// --wait, the child first prints "waiting" and reads a line.
+// As the loader maps a library: the mapping stays until the process ends.
+void mapExecutable(const char *path)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0
+        || ::mmap(nullptr, std::size_t(status.st_size), PROT_READ | PROT_EXEC, MAP_PRIVATE, fd, 0) == MAP_FAILED)
+        std::_Exit(3);
+    ::close(fd);
+}
+
+bool isTraced()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = status.readAll();
+    const qsizetype field = text.indexOf("TracerPid:");
+    return field >= 0 && text.mid(field + 10, text.indexOf('\n', field) - field - 10).trimmed() != "0";
+}
+
+// A child of its own attaches to it, passes on every signal and ends with it.
+void becomeTraced()
+{
+    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
+    const pid_t traced = ::getpid();
+    if (::fork() == 0) {
+        for (int fd = 0; fd < 3; ++fd)
+            ::close(fd);
+        if (::ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) != 0)
+            std::_Exit(1);
+        int status = 0;
+        while (::waitpid(traced, &status, __WALL) == traced && WIFSTOPPED(status))
+            ::ptrace(PTRACE_CONT, traced, nullptr, reinterpret_cast<void *>(std::intptr_t(WSTOPSIG(status))));
+        std::_Exit(0);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!isTraced()) {
+        if (waited.elapsed() > patience.count())
+            std::_Exit(3);
+        ::usleep(10'000);
+    }
+}
+
+// --helper-client SOCKET MESSAGE [--wait] [--map FILE] [--traced]: one exchange, printed as one
+// JSON line; with --wait, the child first prints "waiting" and reads a line.
 void helperClientMode(int argc, char **argv)
 {
     if (argc < 4 || std::strcmp(argv[1], "--helper-client") != 0)
         return;
+    for (int at = 4; at < argc; ++at) {
+        if (std::strcmp(argv[at], "--map") == 0 && at + 1 < argc)
+            mapExecutable(argv[++at]);
+        else if (std::strcmp(argv[at], "--traced") == 0)
+            becomeTraced();
+    }
     if (argc > 4 && std::strcmp(argv[4], "--wait") == 0) {
         std::puts("waiting");
         std::fflush(stdout);
@@ -154,13 +213,23 @@ HelperExchange exchangeWithHelper(const QString &socket, const QByteArray &bytes
 }
 
 HelperExchange exchangeFromChild(const QString &executable, const QString &socket, const QJsonObject &message,
-                                 const std::function<void()> &beforeConnecting)
+                                 const std::function<void()> &beforeConnecting, const ChildClientSetup &setup)
 {
     QProcess child;
     QStringList arguments{QStringLiteral("--helper-client"), socket,
                           QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact))};
     if (beforeConnecting)
         arguments << QStringLiteral("--wait");
+    if (!setup.mapped.isEmpty())
+        arguments << QStringLiteral("--map") << setup.mapped;
+    if (setup.traced)
+        arguments << QStringLiteral("--traced");
+    if (!setup.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : setup.environment)
+            environment.insert(name, value);
+        child.setProcessEnvironment(environment);
+    }
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(executable, arguments);
     if (!child.waitForStarted(int(patience.count())))

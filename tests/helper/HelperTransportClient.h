@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace quillmoss::test {
 
@@ -32,11 +33,22 @@ std::string helperMessagesText(const QList<QJsonObject> &messages);
 // One framed message.
 QByteArray helperFrame(const QJsonObject &message);
 
+// What else a child client is made to run beside the program, as an attacker would.
+struct ChildClientSetup {
+    // Variables added to the environment it is started with.
+    QList<std::pair<QString, QString>> environment;
+    // A file it maps executable before it connects, as the loader maps a library.
+    QString mapped;
+    // A process of its own traces it before it connects.
+    bool traced = false;
+};
+
 // The same exchange made by a copy of this test program started from `executable`, which
 // prints what it saw; a child that cannot be run or that prints nothing counts as closed
 // without a connection. With `beforeConnecting`, the child waits after starting until that
 // has run. The event loop turns while the child runs.
 HelperExchange exchangeFromChild(const QString &executable, const QString &socket, const QJsonObject &message,
-                                 const std::function<void()> &beforeConnecting = {});
+                                 const std::function<void()> &beforeConnecting = {},
+                                 const ChildClientSetup &setup = {});
 
 } // namespace quillmoss::test
