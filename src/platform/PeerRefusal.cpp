@@ -33,6 +33,8 @@ QString describe(PeerRefusal refusal)
         return QStringLiteral("a file of the peer's app differs from its seal");
     case PeerRefusal::timedOut:
         return QStringLiteral("the check of the peer ran out of time");
+    case PeerRefusal::outOfDescriptors:
+        return QStringLiteral("no room: out of file descriptors to check the peer with");
     }
     return {};
 }

@@ -35,6 +35,9 @@ enum class PeerRefusal {
     contentChanged,
     // The check ran out of time before it was done.
     timedOut,
+    // The checking process had no file descriptor left to read the peer with: the refusal
+    // says nothing of the peer.
+    outOfDescriptors,
 };
 
 // A short English line for the helper's log.
