@@ -13,6 +13,10 @@ namespace Messages = HelperListenerMessages;
 
 namespace {
 
+// What one turn of the event loop reads of a connection: a client that sends without pause
+// still lets the helper serve the others in between.
+constexpr qsizetype readPerTurn = 64 * 1024;
+
 // Each call is logged as it starts and as it ends, with the refusal's reason: the journal is
 // where an administrator looks when an update that needed the helper failed.
 void logOutcome(const QString &call, HelperCaller caller, const HelperReply &outcome)
@@ -45,17 +49,29 @@ QCoro::Task<void> runStoreUpdate(HelperCalls &calls, HelperCaller caller, Messag
 
 } // namespace
 
-HelperConnectionWorker::HelperConnectionWorker(FileDescriptor socket, HelperCaller caller, HelperCalls &calls,
+HelperConnectionWorker::HelperConnectionWorker(FileDescriptor socket, std::shared_ptr<HelperListenerChannel> channel,
+                                               HelperCaller caller, HelperCalls &calls,
                                                std::shared_ptr<HelperRunningCalls> running, QObject *parent)
     : QObject(parent)
     , m_socket(std::move(socket))
-    , m_channel(std::make_shared<HelperListenerChannel>(m_socket.get()))
+    , m_channel(std::move(channel))
     , m_notifier(new QSocketNotifier(m_socket.get(), QSocketNotifier::Read, this))
+    , m_writable(new QSocketNotifier(m_socket.get(), QSocketNotifier::Write, this))
     , m_caller(caller)
     , m_calls(calls)
     , m_running(std::move(running))
 {
+    m_writable->setEnabled(false);
     connect(m_notifier, &QSocketNotifier::activated, this, &HelperConnectionWorker::readAvailable);
+    connect(m_writable, &QSocketNotifier::activated, this, &HelperConnectionWorker::writeKept);
+    // A store update sends from its own thread; the notifier is this thread's. The channel
+    // forgets this before the worker goes (close), so it is never told to a deleted worker.
+    m_channel->setWhenKept([this] {
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_closed)
+                m_writable->setEnabled(true);
+        });
+    });
 }
 
 HelperConnectionWorker::~HelperConnectionWorker()
@@ -65,8 +81,10 @@ HelperConnectionWorker::~HelperConnectionWorker()
 
 void HelperConnectionWorker::readAvailable()
 {
-    const SocketTransfer::ReadEnd read = SocketTransfer::readAvailable(m_socket.get(), [this](QByteArrayView chunk) {
+    qsizetype readNow = 0;
+    const SocketTransfer::ReadEnd read = SocketTransfer::readAvailable(m_socket.get(), [&](QByteArrayView chunk) {
         m_reader.append(chunk);
+        readNow += chunk.size();
         while (const std::optional<QJsonObject> message = m_reader.next()) {
             Result<Messages::Call, Messages::CallRefusal> call = Messages::parseCall(*message);
             if (!call) {
@@ -76,6 +94,12 @@ void HelperConnectionWorker::readAvailable()
                 return false;
             }
             take(std::move(call).value());
+            // The channel closes when the client is gone or left too much unread: what else
+            // it asked goes unanswered.
+            if (!m_channel->isOpen()) {
+                close();
+                return false;
+            }
         }
         if (m_reader.isBroken()) {
             qCWarning(lcHelper).noquote()
@@ -83,10 +107,17 @@ void HelperConnectionWorker::readAvailable()
             close();
             return false;
         }
-        return true;
+        // The rest waits for the next turn: the socket stays readable.
+        return !m_closed && readNow < readPerTurn;
     });
     if (read == SocketTransfer::ReadEnd::closed)
         close();
+}
+
+void HelperConnectionWorker::writeKept()
+{
+    if (!m_channel->flush())
+        m_writable->setEnabled(false);
 }
 
 void HelperConnectionWorker::take(Messages::Call call)
@@ -155,6 +186,7 @@ void HelperConnectionWorker::close()
         return;
     m_closed = true;
     m_notifier->setEnabled(false);
+    m_writable->setEnabled(false);
     // Calls that were waiting have no one left to answer; the running one finishes its work.
     m_pending.clear();
     m_channel->close();

@@ -35,13 +35,14 @@ struct HelperRunningCalls {
 // One checked client's connection: reads its frames and hands each call to `calls` in the
 // order they came, one at a time; a store update runs beside the queue, so the connection
 // stays free while it lasts. Anything that is not a well-typed call of the four closes the
-// connection unanswered. Main thread only; `calls` outlives the worker.
+// connection unanswered. Replies go out on `channel`, which the worker keeps sending from as
+// the socket takes them. Main thread only; `calls` outlives the worker.
 class HelperConnectionWorker : public QObject
 {
     Q_OBJECT
 public:
-    HelperConnectionWorker(FileDescriptor socket, HelperCaller caller, HelperCalls &calls,
-                           std::shared_ptr<HelperRunningCalls> running, QObject *parent = nullptr);
+    HelperConnectionWorker(FileDescriptor socket, std::shared_ptr<HelperListenerChannel> channel, HelperCaller caller,
+                           HelperCalls &calls, std::shared_ptr<HelperRunningCalls> running, QObject *parent = nullptr);
     ~HelperConnectionWorker() override;
 
 signals:
@@ -50,6 +51,7 @@ signals:
 
 private:
     void readAvailable();
+    void writeKept();
     void take(HelperListenerMessages::Call call);
     QCoro::Task<void> drain();
     QCoro::Task<void> perform(HelperListenerMessages::Call call);
@@ -58,6 +60,7 @@ private:
     FileDescriptor m_socket;
     std::shared_ptr<HelperListenerChannel> m_channel;
     QSocketNotifier *m_notifier = nullptr;
+    QSocketNotifier *m_writable = nullptr;
     HelperFrameReader m_reader;
     HelperCaller m_caller;
     HelperCalls &m_calls;

@@ -1,18 +1,23 @@
 #include "helper/HelperListener.h"
 
 #include "core/Log.h"
+#include "core/OutOfDescriptors.h"
 #include "helper/HelperConnectionWorker.h"
+#include "helper/HelperListenerChannel.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -29,7 +34,30 @@ QString systemError(int code)
 
 constexpr int backlog = 16;
 
+// How long the listener leaves its socket alone when it has no descriptor left, not even its
+// spare: what is waiting stays in the backlog until a connection ends and frees one.
+constexpr int pauseWithoutRoom = 100;
+
+FileDescriptor openSpare()
+{
+    return FileDescriptor::open(QStringLiteral("/dev/null"), O_RDONLY);
+}
+
+void logRefused(const std::map<uid_t, int> &counts, const char *why)
+{
+    for (const auto &[uid, count] : counts)
+        qCWarning(lcHelper).noquote() << "Closed connections of user" << uid << "unanswered," << why << count;
+}
+
 } // namespace
+
+// The connections one batch closed, by reason and user: a user who opens connections by the
+// hundred gets one line for each batch, not for each.
+struct HelperListener::Refused {
+    std::map<uid_t, int> waiting;
+    std::map<uid_t, int> served;
+    std::map<uid_t, int> withoutRoom;
+};
 
 Result<FileDescriptor, QString> HelperListener::bindSocket(const QString &path)
 {
@@ -56,6 +84,7 @@ HelperListener::HelperListener(FileDescriptor bound, PeerCodeRequirement require
                                QObject *parent)
     : QObject(parent)
     , m_socket(std::move(bound))
+    , m_spare(openSpare())
     , m_requirement(std::move(requirement))
     , m_calls(calls)
     , m_running(std::make_shared<HelperRunningCalls>())
@@ -92,22 +121,45 @@ bool HelperListener::isBusy() const
 
 void HelperListener::acceptPending()
 {
-    // A user who opens connections by the hundred gets one line for each batch, not for each.
-    std::map<uid_t, int> turnedAway;
+    Refused refused;
     for (;;) {
         FileDescriptor client(::accept4(m_socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (!client.isOpen())
+        if (!client.isOpen()) {
+            if (isOutOfDescriptors(errno) && refuseWithoutRoom(refused))
+                continue;
             break;
+        }
         const std::optional<uid_t> uid = PeerCheck::connectedUser(client.get());
         if (!uid)
             qCWarning(lcHelper).noquote() << "Closed a connection unanswered:" << describe(PeerRefusal::unknownPeer);
+        else if (!m_queue.hasRoomFor(*uid))
+            ++refused.served[*uid];
         else if (!m_queue.enqueue(*uid, std::move(client)))
-            ++turnedAway[*uid];
+            ++refused.waiting[*uid];
     }
-    for (const auto &[uid, count] : turnedAway)
-        qCWarning(lcHelper) << "Closed connections of user" << uid
-                            << "unanswered, too many of theirs waiting for their check:" << count;
+    logRefused(refused.waiting, "too many of theirs waiting for their check:");
+    logRefused(refused.served, "too many of theirs already served:");
+    logRefused(refused.withoutRoom, "no room: the helper is out of file descriptors:");
     startChecks();
+}
+
+bool HelperListener::refuseWithoutRoom(Refused &refused)
+{
+    if (m_spare.isOpen()) {
+        m_spare.close();
+        FileDescriptor client(::accept4(m_socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        const std::optional<uid_t> uid = client.isOpen() ? PeerCheck::connectedUser(client.get()) : std::nullopt;
+        if (uid)
+            ++refused.withoutRoom[*uid];
+        const bool took = client.isOpen();
+        client.close();
+        m_spare = openSpare();
+        return took;
+    }
+    qCWarning(lcHelper) << "Left connections waiting: no room, the helper is out of file descriptors";
+    m_notifier->setEnabled(false);
+    QTimer::singleShot(pauseWithoutRoom, this, [this] { m_notifier->setEnabled(true); });
+    return false;
 }
 
 void HelperListener::startChecks()
@@ -134,7 +186,21 @@ QCoro::Task<void> HelperListener::admit(uid_t uid, FileDescriptor client)
                                       << "unanswered:" << describe(peer.error());
         co_return;
     }
-    auto *worker = new HelperConnectionWorker(std::move(client), HelperCaller{peer->uid}, m_calls, m_running, this);
+    if (!m_queue.admit(peer->uid)) {
+        qCWarning(lcHelper).noquote() << "Closed a connection of user" << uid
+                                      << "unanswered: too many of theirs already served";
+        co_return;
+    }
+    auto channel = std::make_shared<HelperListenerChannel>(client.get(), peer->uid);
+    if (!channel->isOpen()) {
+        m_queue.left(peer->uid);
+        qCWarning(lcHelper).noquote() << "Closed a connection of user" << uid
+                                      << "unanswered:" << describe(PeerRefusal::outOfDescriptors);
+        co_return;
+    }
+    auto *worker = new HelperConnectionWorker(std::move(client), std::move(channel), HelperCaller{peer->uid}, m_calls,
+                                              m_running, this);
+    connect(worker, &HelperConnectionWorker::finished, this, [this, served = peer->uid] { m_queue.left(served); });
     connect(worker, &HelperConnectionWorker::finished, worker, &QObject::deleteLater);
 }
 

@@ -26,7 +26,9 @@ struct HelperRunningCalls;
 // reason logged. The checks run on threads of the listener's own, taking turns by user
 // (PeerCheckQueue), so no user can hold back another's check nor the helper's other work. A
 // client that passes gets a worker of its own, which hands its calls to `calls` with the
-// client's user as the caller. Main thread only; `calls` outlives the listener.
+// client's user as the caller; a user gets only so many connections served at once. Nothing
+// a client does holds the main thread: replies a client leaves unread wait in its connection,
+// up to a bound past which it is closed. Main thread only; `calls` outlives the listener.
 class HelperListener : public QObject
 {
     Q_OBJECT
@@ -52,11 +54,18 @@ signals:
     void idle();
 
 private:
+    struct Refused;
+
     void acceptPending();
+    bool refuseWithoutRoom(Refused &refused);
     void startChecks();
     QCoro::Task<void> admit(uid_t uid, FileDescriptor client);
 
     FileDescriptor m_socket;
+    // Held in reserve for the moment the process has no descriptor left: given up, it lets a
+    // waiting connection be taken and closed with the reason, instead of the socket staying
+    // readable and the listener being woken for it over and over.
+    FileDescriptor m_spare;
     PeerCodeRequirement m_requirement;
     HelperCalls &m_calls;
     std::shared_ptr<HelperRunningCalls> m_running;

@@ -10,8 +10,7 @@ bool PeerCheckQueue::enqueue(uid_t uid, FileDescriptor client)
 {
     User &user = m_users[uid];
     if (qsizetype(user.waiting.size()) >= qsizetype(m_limits.waitingPerUser)) {
-        if (!user.checking && user.waiting.empty())
-            m_users.erase(uid);
+        forgetIfIdle(uid);
         return false;
     }
     user.waiting.push_back(std::move(client));
@@ -47,7 +46,36 @@ void PeerCheckQueue::finished(uid_t uid)
         return;
     found->second.checking = false;
     --m_checking;
-    if (found->second.waiting.empty())
+    forgetIfIdle(uid);
+}
+
+bool PeerCheckQueue::hasRoomFor(uid_t uid) const
+{
+    const auto found = m_users.find(uid);
+    return found == m_users.end() || found->second.admitted < m_limits.admittedPerUser;
+}
+
+bool PeerCheckQueue::admit(uid_t uid)
+{
+    if (!hasRoomFor(uid))
+        return false;
+    ++m_users[uid].admitted;
+    return true;
+}
+
+void PeerCheckQueue::left(uid_t uid)
+{
+    const auto found = m_users.find(uid);
+    if (found == m_users.end() || found->second.admitted == 0)
+        return;
+    --found->second.admitted;
+    forgetIfIdle(uid);
+}
+
+void PeerCheckQueue::forgetIfIdle(uid_t uid)
+{
+    const auto found = m_users.find(uid);
+    if (found != m_users.end() && found->second.isIdle())
         m_users.erase(found);
 }
 

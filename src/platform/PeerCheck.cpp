@@ -1,5 +1,6 @@
 #include "platform/PeerCheck.h"
 
+#include "core/OutOfDescriptors.h"
 #include "platform/BundleExecutable.h"
 #include "platform/CodeRequirement.h"
 #include "platform/EnclosingAppBundle.h"
@@ -9,6 +10,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -144,13 +147,18 @@ Result<CheckedPeer, PeerRefusal> PeerCheck::verify(int socket, const PeerCodeReq
     const std::optional<ucred> credentials = peerCredentials(socket);
     if (!credentials)
         return fail(PeerRefusal::unknownPeer);
+    errno = 0;
     const std::optional<ProcessEntry> peer = ProcessEntry::open(credentials->pid);
+    if (!peer && isOutOfDescriptors(errno))
+        return fail(PeerRefusal::outOfDescriptors);
     const std::optional<quint64> started = peer ? peer->startTime() : std::nullopt;
     if (!peer || !started || !stillConnected(socket))
         return fail(PeerRefusal::peerGone);
     const std::optional<QByteArray> executable = peer->executablePath();
     const std::optional<ProcessEntry::FileIdentity> running = peer->executableFile();
     const std::optional<pid_t> parent = peer->parent();
+    if (!parent && isOutOfDescriptors(errno))
+        return fail(PeerRefusal::outOfDescriptors);
     if (!executable || !running || !parent || *parent <= 0)
         return fail(PeerRefusal::unreadablePeer);
 

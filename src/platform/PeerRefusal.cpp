@@ -39,6 +39,8 @@ QString describe(PeerRefusal refusal)
         return QStringLiteral("the peer maps a library from outside its bundle and the system's folders");
     case PeerRefusal::traced:
         return QStringLiteral("the peer is traced");
+    case PeerRefusal::outOfDescriptors:
+        return QStringLiteral("no room: out of file descriptors to check the peer with");
     }
     return {};
 }

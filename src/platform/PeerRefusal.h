@@ -43,6 +43,9 @@ enum class PeerRefusal {
     foreignCode,
     // Another process traces it, and can make it run anything.
     traced,
+    // The checking process had no file descriptor left to read the peer with: the refusal
+    // says nothing of the peer.
+    outOfDescriptors,
 };
 
 // A short English line for the helper's log.

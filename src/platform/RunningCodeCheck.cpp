@@ -1,6 +1,7 @@
 #include "platform/RunningCodeCheck.h"
 
 #include "core/FileDescriptor.h"
+#include "core/OutOfDescriptors.h"
 #include "platform/Digest.h"
 #include "platform/SealDigest.h"
 #include "platform/SealStorage.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +18,17 @@
 namespace quillmoss {
 
 namespace {
+
+// Why a read of the bundle failed. One that found no descriptor left says nothing of the
+// bundle, and is told apart so that the log does not blame the peer's code for it. errno is
+// cleared before each step, so what is left in it is the step's own failure.
+PeerRefusal readFailure(const Deadline &deadline, PeerRefusal otherwise)
+{
+    const int error = errno;
+    if (deadline.hasPassed())
+        return PeerRefusal::timedOut;
+    return isOutOfDescriptors(error) ? PeerRefusal::outOfDescriptors : otherwise;
+}
 
 Result<void, PeerRefusal> checkSeal(const CodeSeal &seal, const CodeRequirement &requirement,
                                     const TrustStore &trustStore)
@@ -47,9 +60,12 @@ Result<SealWalkOptions::KnownFile, PeerRefusal> checkExecutable(const QString &b
     if (sealed == seal.files.cend())
         return fail(PeerRefusal::executableNotSealed);
 
+    errno = 0;
     const FileDescriptor file = FileDescriptor::openWithoutLinks(path, O_RDONLY | O_NONBLOCK);
+    if (!file.isOpen())
+        return fail(readFailure(deadline, PeerRefusal::executableNotSealed));
     struct stat status {};
-    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)
         || !(ProcessEntry::FileIdentity{status.st_dev, status.st_ino} == running))
         return fail(PeerRefusal::executableNotSealed);
     const auto digest = Digest::ofDescriptor(Digest::Algorithm::sha256, file.get(), -1, deadline);
@@ -81,11 +97,12 @@ Result<void, PeerRefusal> RunningCodeCheck::check(const QString &bundle, const Q
     const QString root = QFileInfo(bundle).canonicalFilePath();
     if (root.isEmpty())
         return fail(PeerRefusal::notAnApp);
+    errno = 0;
     const SealStorage::Stored stored = SealStorage::read(root);
     if (stored.state == SealStorage::Stored::State::absent)
-        return fail(PeerRefusal::notSigned);
+        return fail(readFailure(deadline, PeerRefusal::notSigned));
     if (!stored.seal || !stored.isBundle)
-        return fail(PeerRefusal::invalidSeal);
+        return fail(readFailure(deadline, PeerRefusal::invalidSeal));
     const CodeSeal &seal = *stored.seal;
     if (Result<void, PeerRefusal> vouched = checkSeal(seal, requirement, trustStore); !vouched)
         return vouched;
@@ -96,14 +113,16 @@ Result<void, PeerRefusal> RunningCodeCheck::check(const QString &bundle, const Q
     // A walk that finds more entries than the seal lists stops there: they cannot match. The
     // file that runs was just read; it is not read again.
     const SealWalkOptions options{deadline, seal.files.size(), *runs};
+    errno = 0;
     const auto listing = SealDigest::bundleListing(root, stored.sealPath, options);
     if (!listing)
-        return fail(deadline.hasPassed() ? PeerRefusal::timedOut : PeerRefusal::bundleChanged);
+        return fail(readFailure(deadline, PeerRefusal::bundleChanged));
     if (*listing != listed(seal.files))
         return fail(PeerRefusal::bundleChanged);
+    errno = 0;
     const auto files = SealDigest::bundleFiles(root, stored.sealPath, false, options);
     if (!files)
-        return fail(deadline.hasPassed() ? PeerRefusal::timedOut : PeerRefusal::contentChanged);
+        return fail(readFailure(deadline, PeerRefusal::contentChanged));
     if (*files != seal.files)
         return fail(PeerRefusal::contentChanged);
     return {};

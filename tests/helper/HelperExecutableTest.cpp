@@ -1,7 +1,9 @@
 #include "HelperTransportClient.h"
 
+#include "core/FileDescriptor.h"
 #include "download/HelperCall.h"
 #include "download/HelperProtocol.h"
+#include "platform/PeerRefusal.h"
 #include "platform/PropertyList.h"
 #include "platform/PropertyValue.h"
 #include "support/ChildMode.h"
@@ -16,7 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include <sys/resource.h>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -83,7 +92,8 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).absolutePath()));
         ASSERT_TRUE(QFile::copy(builtHelper(), installed));
-        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Its log is kept for the tests to read, and shown after each.
+        helper.setProcessChannelMode(QProcess::SeparateChannels);
         helper.start(installed, {u"--socket"_s, socket, u"--client"_s, ownExecutable()});
         ASSERT_TRUE(helper.waitForStarted(30'000));
         ASSERT_EQ(nextLineOf(helper), "ready");
@@ -93,12 +103,23 @@ protected:
     {
         helper.kill();
         helper.waitForFinished(30'000);
+        std::cerr << log().toStdString();
+    }
+
+    // What the helper logged so far.
+    QByteArray log()
+    {
+        m_log += helper.readAllStandardError();
+        return m_log;
     }
 
     const QString installed = systemRoot() + u"/Library/PrivilegedHelperTools/"_s + label;
     const QString socket = QDir::tempPath() + u"/helper.socket"_s;
     const QJsonObject cancel = helperMessage(QString::fromUtf16(HelperProtocol::cancelStoreUpdate), {5});
     QProcess helper;
+
+private:
+    QByteArray m_log;
 };
 
 TEST_F(HelperProcess, AnswersItsClientAndNoOtherProgram)
@@ -114,6 +135,40 @@ TEST_F(HelperProcess, AnswersItsClientAndNoOtherProgram)
     EXPECT_TRUE(refused.connected);
     EXPECT_TRUE(refused.closed);
     EXPECT_TRUE(refused.received.isEmpty());
+}
+
+// Connections held open until the helper has no descriptor left: the one refused then is
+// refused for that, not for what its peer is.
+TEST_F(HelperProcess, RefusesAClientWhenOutOfDescriptorsAndSaysSo)
+{
+    const QByteArray frame = helperFrame(cancel);
+    const QList<QJsonObject> answered{{{u"value"_s, false}}};
+    ASSERT_EQ(exchangeWithHelper(socket, frame).received, answered);
+    const QDir descriptors(u"/proc/%1/fd"_s.arg(helper.processId()));
+    const auto open = rlim_t(descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    // Room for a few connections, each of which takes two, and the one a check opens.
+    const rlimit limit{open + 6, open + 6};
+    ASSERT_EQ(::prlimit(pid_t(helper.processId()), RLIMIT_NOFILE, &limit, nullptr), 0) << std::strerror(errno);
+
+    std::vector<FileDescriptor> held;
+    HelperExchange refused;
+    for (int i = 0; i < 8; ++i) {
+        held.emplace_back(connectToHelper(socket));
+        refused = exchangeOn(held.back().get(), frame, 1, std::chrono::seconds(5));
+        if (refused.received != answered)
+            break;
+    }
+    EXPECT_TRUE(refused.closed);
+    EXPECT_TRUE(refused.received.isEmpty());
+    EXPECT_TRUE(eventually([&] { return log().contains("out of file descriptors"); })) << log().toStdString();
+    EXPECT_FALSE(log().contains(describe(PeerRefusal::peerGone).toUtf8()));
+
+    // Once connections end, there is room again.
+    held.clear();
+    HelperExchange freed;
+    for (int attempt = 0; attempt < 100 && freed.received != answered; ++attempt)
+        freed = exchangeWithHelper(socket, frame);
+    EXPECT_EQ(freed.received, answered);
 }
 
 TEST_F(HelperProcess, EndsOnceItsFileWasReplaced)

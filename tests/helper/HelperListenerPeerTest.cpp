@@ -1,4 +1,5 @@
 #include "HelperAttacker.h"
+#include "HelperFlooder.h"
 #include "HelperTransportClient.h"
 
 #include "core/Log.h"
@@ -6,9 +7,11 @@
 #include "download/HelperProtocol.h"
 #include "helper/HelperCalls.h"
 #include "helper/HelperListener.h"
+#include "helper/HelperListenerChannel.h"
 #include "support/AppBundleBuilder.h"
 #include "support/ChildMode.h"
 #include "support/CodeSigner.h"
+#include "support/Eventually.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -266,6 +269,39 @@ TEST_F(PeerByCode, TheAppIsAnsweredWhileAnotherUserHoldsConnectionsFromHugeBundl
     }
     // Not one of the attacker's calls got through.
     EXPECT_EQ(calls.cancels, answered);
+}
+
+// A client of the app's own code that asks and asks and never reads: the replies it leaves
+// unread must not hold the helper, whose other clients are answered as if it were not there.
+TEST_F(PeerByCode, TheAppIsAnsweredAtOnceWhileAnotherClientFloodsItAndReadsNothing)
+{
+    const QString app = clientBundle(u"Quillmoss"_s, appIdentifier);
+    // The number of calls that held the helper for everyone: far more replies than a socket holds.
+    constexpr int frames = 3'800;
+    HelperFlooder flooder(app, socket, frames, cancel);
+    ASSERT_EQ(flooder.outcome(), "sent " + QByteArray::number(frames));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const HelperExchange exchange = exchangeFromChild(app, socket, cancel);
+    EXPECT_LT(elapsed.elapsed(), 1'000);
+    EXPECT_EQ(exchange.received, (QList<QJsonObject>{{{u"value"_s, false}}}));
+    EXPECT_TRUE(countReaches([&] { return calls.cancels; }, frames + 1));
+}
+
+TEST_F(PeerByCode, AClientThatLeavesTooMuchUnreadIsClosedAndWhyIsLogged)
+{
+    const QString app = clientBundle(u"Quillmoss"_s, appIdentifier);
+    LogCapture log;
+    HelperFlooder flooder(app, socket, 0, cancel);
+    const QByteArray outcome = flooder.outcome();
+    EXPECT_TRUE(outcome.startsWith("closed ")) << outcome.toStdString();
+    // Each reply is some twenty bytes: the helper answered more than the bound before it closed.
+    EXPECT_GT(calls.cancels, HelperListenerChannel::maxUnsent / 20);
+    EXPECT_TRUE(log.contains(lcHelper(), QtWarningMsg, u"bytes of its replies unread"_s));
+
+    const HelperExchange exchange = exchangeFromChild(app, socket, cancel);
+    EXPECT_EQ(exchange.received, (QList<QJsonObject>{{{u"value"_s, false}}}));
 }
 
 TEST_F(PeerByCode, ACheckPastItsTimeLimitClosesTheClientAndSaysSo)

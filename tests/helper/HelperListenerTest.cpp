@@ -1,5 +1,6 @@
 #include "HelperTransportClient.h"
 
+#include "core/FileDescriptor.h"
 #include "core/Log.h"
 #include "core/ResumeOnce.h"
 #include "download/HelperCall.h"
@@ -8,6 +9,7 @@
 #include "download/PrivilegedHelperCoordinator.h"
 #include "helper/HelperCalls.h"
 #include "helper/HelperListener.h"
+#include "helper/PeerCheckQueue.h"
 #include "platform/HelperFrameReader.h"
 #include "support/Await.h"
 #include "support/ChildMode.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -290,6 +293,32 @@ TEST_F(Listener, ACallWaitsForTheOneBeforeItButAStoreUpdateRunsBeside)
     ASSERT_EQ(calls.calls.size(), 2);
     EXPECT_EQ(calls.calls[1].args, QJsonArray{u"/b.pkg"_s});
     EXPECT_TRUE(eventually([&] { return !listener->isBusy(); }));
+}
+
+TEST_F(Listener, AUserGetsOnlySoManyConnectionsServedAtOnce)
+{
+    const QByteArray cancel = helperFrame(message(HelperProtocol::cancelStoreUpdate, {5}));
+    const QList<QJsonObject> answered{{{u"value"_s, false}}};
+    std::vector<FileDescriptor> served;
+    for (int i = 0; i < PeerCheckLimits{}.admittedPerUser; ++i) {
+        served.emplace_back(connectToHelper(socket));
+        ASSERT_EQ(exchangeOn(served.back().get(), cancel).received, answered) << "connection " << i;
+    }
+
+    LogCapture log;
+    const HelperExchange over = exchangeWithHelper(socket, cancel);
+    EXPECT_TRUE(over.connected);
+    EXPECT_TRUE(over.closed);
+    EXPECT_TRUE(over.received.isEmpty());
+    EXPECT_TRUE(log.contains(lcHelper(), QtWarningMsg, u"too many of theirs already served"_s));
+
+    // A connection that ends frees its place, and the others are still served.
+    served.pop_back();
+    HelperExchange freed;
+    for (int attempt = 0; attempt < 100 && freed.received != answered; ++attempt)
+        freed = exchangeWithHelper(socket, cancel);
+    EXPECT_EQ(freed.received, answered);
+    EXPECT_EQ(exchangeOn(served.front().get(), cancel).received, answered);
 }
 
 TEST_F(Listener, TheAppsCommandsWorkAgainstIt)

@@ -57,12 +57,12 @@ void sendAll(int fd, const QByteArray &bytes)
     }
 }
 
-void readUntil(int fd, int wanted, HelperExchange &exchange)
+void readUntil(int fd, int wanted, HelperExchange &exchange, std::chrono::milliseconds limit)
 {
     HelperFrameReader reader;
     QElapsedTimer waited;
     waited.start();
-    while (exchange.received.size() < wanted && waited.elapsed() < patience.count()) {
+    while (exchange.received.size() < wanted && waited.elapsed() < limit.count()) {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
         pollfd entry{fd, POLLIN, 0};
@@ -201,14 +201,20 @@ QByteArray helperFrame(const QJsonObject &message)
 
 HelperExchange exchangeWithHelper(const QString &socket, const QByteArray &bytes, int wanted)
 {
-    HelperExchange exchange;
     const int fd = connectToHelper(socket);
     if (fd < 0)
-        return exchange;
+        return {};
+    HelperExchange exchange = exchangeOn(fd, bytes, wanted);
+    ::close(fd);
+    return exchange;
+}
+
+HelperExchange exchangeOn(int fd, const QByteArray &bytes, int wanted, std::chrono::milliseconds limit)
+{
+    HelperExchange exchange;
     exchange.connected = true;
     sendAll(fd, bytes);
-    readUntil(fd, wanted, exchange);
-    ::close(fd);
+    readUntil(fd, wanted, exchange, limit);
     return exchange;
 }
 

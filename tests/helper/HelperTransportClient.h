@@ -1,10 +1,13 @@
 #pragma once
 
+#include "support/Eventually.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -26,6 +29,10 @@ int connectToHelper(const QString &socket);
 // have come or the helper closes, turning this thread's event loop meanwhile so that a
 // listener of this process serves the exchange.
 HelperExchange exchangeWithHelper(const QString &socket, const QByteArray &bytes, int wanted = 1);
+
+// The same exchange on a connection the caller made and keeps open, waiting at most `limit`
+// for the messages.
+HelperExchange exchangeOn(int fd, const QByteArray &bytes, int wanted = 1, std::chrono::milliseconds limit = patience);
 
 // The messages as compact JSON lines, for comparisons that print what differs.
 std::string helperMessagesText(const QList<QJsonObject> &messages);
