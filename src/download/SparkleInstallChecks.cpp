@@ -32,10 +32,10 @@ QString macOSVersionText(const SystemFacts &facts)
     return QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.patch);
 }
 
-bool satisfies(const StaticCode &code, const QString &requirementText, quint32 flags)
+bool satisfies(const StaticCode &code, const QString &requirementText, quint32 flags, const Deadline &deadline)
 {
     const std::optional<CodeRequirement> requirement = CodeRequirement::parse(requirementText);
-    return requirement && code.checkValidity(flags, &*requirement) == CodeSignStatus::valid;
+    return requirement && code.checkValidity(flags, &*requirement, deadline) == CodeSignStatus::valid;
 }
 
 bool isLettersAndDigits(const QString &text)
@@ -70,12 +70,12 @@ Result<void, Failure> checkSystemRequirements(const QUrl &bundle, const SystemFa
     return {};
 }
 
-Result<StaticCode, Failure> checkSeal(const QUrl &bundle)
+Result<StaticCode, Failure> checkSeal(const QUrl &bundle, const Deadline &deadline)
 {
     std::optional<StaticCode> code = bundle.isLocalFile() ? StaticCode::create(bundle.toLocalFile()) : std::nullopt;
     if (!code)
         return fail(Failure(Failure::Case::badSignature));
-    if (const CodeSignStatus status = code->checkValidity(CodeSignFlags::checkAllArchitectures);
+    if (const CodeSignStatus status = code->checkValidity(CodeSignFlags::checkAllArchitectures, nullptr, deadline);
         status != CodeSignStatus::valid) {
         return fail(
             Failure(status == CodeSignStatus::notSigned ? Failure::Case::unsigned_ : Failure::Case::badSignature));
@@ -83,9 +83,9 @@ Result<StaticCode, Failure> checkSeal(const QUrl &bundle)
     return std::move(*code);
 }
 
-Result<void, Failure> checkSignature(const QUrl &installed, const QUrl &newBundle)
+Result<void, Failure> checkSignature(const QUrl &installed, const QUrl &newBundle, const Deadline &deadline)
 {
-    const Result<StaticCode, Failure> code = checkSeal(newBundle);
+    const Result<StaticCode, Failure> code = checkSeal(newBundle, deadline);
     if (!code)
         return fail(code.error());
 
@@ -96,15 +96,16 @@ Result<void, Failure> checkSignature(const QUrl &installed, const QUrl &newBundl
         const std::optional<StaticCode> installedCode =
             installed.isLocalFile() ? StaticCode::create(installed.toLocalFile()) : std::nullopt;
         if (!installedCode
-            || !satisfies(*installedCode, QStringLiteral("anchor apple"), CodeSignFlags::doNotValidateResources))
+            || !satisfies(*installedCode, QStringLiteral("anchor apple"), CodeSignFlags::doNotValidateResources,
+                          deadline))
             return fail(Failure(Failure::Case::noDeveloperSignature));
-        if (satisfies(*code, QStringLiteral("anchor apple"), CodeSignFlags::checkAllArchitectures))
+        if (satisfies(*code, QStringLiteral("anchor apple"), CodeSignFlags::checkAllArchitectures, deadline))
             return {};
         return fail(teamMismatchOf(newBundle));
     }
 
     if (teamIdentifier(newBundle) == installedTeam) {
-        if (satisfiesTeamRequirement(*code, *installedTeam))
+        if (satisfiesTeamRequirement(*code, *installedTeam, deadline))
             return {};
         return fail(Failure::teamMismatch(std::nullopt));
     }
@@ -116,13 +117,13 @@ std::optional<QString> teamIdentifier(const QUrl &bundle)
     return SigningFacts::teamIdentifier(bundle);
 }
 
-bool satisfiesTeamRequirement(const StaticCode &code, const QString &team)
+bool satisfiesTeamRequirement(const StaticCode &code, const QString &team, const Deadline &deadline)
 {
     if (!isLettersAndDigits(team))
         return false;
     const QString requirement =
         QStringLiteral("anchor apple generic and certificate leaf[subject.OU] = \"%1\"").arg(team);
-    return satisfies(code, requirement, CodeSignFlags::checkAllArchitectures);
+    return satisfies(code, requirement, CodeSignFlags::checkAllArchitectures, deadline);
 }
 
 Result<bool, Failure> checkAppManagement(const SystemError &error, const QUrl &folder)

@@ -1,6 +1,7 @@
 #include "download/SparkleInstallNew.h"
 
 #include "core/Async.h"
+#include "core/Deadline.h"
 #include "core/FileTree.h"
 #include "core/Log.h"
 #include "download/PrivilegedCommand.h"
@@ -42,13 +43,14 @@ Result<void, Failure> checkPackage(const QString &output, const std::optional<QS
 Result<void, Failure> checkBundle(const QString &bundle, const std::optional<QString> &expectedTeam)
 {
     const QUrl url = QUrl::fromLocalFile(bundle);
-    const Result<StaticCode, Failure> code = checkSeal(url);
+    const Deadline deadline = Deadline::after(sealCheckTimeLimit);
+    const Result<StaticCode, Failure> code = checkSeal(url, deadline);
     if (!code)
         return fail(code.error());
     if (!expectedTeam)
         return {};
     const std::optional<QString> team = teamIdentifier(url);
-    if (team == expectedTeam && satisfiesTeamRequirement(*code, *expectedTeam))
+    if (team == expectedTeam && satisfiesTeamRequirement(*code, *expectedTeam, deadline))
         return {};
     return fail(Failure::teamMismatch(SigningFacts::developerLabel(SigningFacts::signerName(url), team)));
 }

@@ -1,6 +1,8 @@
 #include "download/SparkleInstallPlacement.h"
 
 #include "core/Async.h"
+#include "core/CancellationError.h"
+#include "core/Deadline.h"
 #include "core/Log.h"
 #include "download/KeptVersions.h"
 #include "download/SparkleInstallChecks.h"
@@ -17,14 +19,17 @@ QCoro::Task<Result<void, InstallFailure>> putInPlace(InstallServices services, I
     const SystemFacts *facts = &services.facts;
     const QUrl installed = app.path;
     const QUrl newBundle = QUrl::fromLocalFile(bundle);
-    auto checks = [quarantine, facts, installed, newBundle]() -> Result<void, Failure> {
+    auto checks = [quarantine, facts, installed, newBundle, cancel]() -> Result<void, Failure> {
         quarantine->removeQuarantine(newBundle.toLocalFile());
         if (auto runs = checkSystemRequirements(newBundle, *facts); !runs)
             return runs;
-        return checkSignature(installed, newBundle);
+        return checkSignature(installed, newBundle, Deadline::after(sealCheckTimeLimit, cancel));
     };
-    if (const Result<void, Failure> checked = co_await runOffMain(std::move(checks)); !checked)
+    if (const Result<void, Failure> checked = co_await runOffMain(std::move(checks)); !checked) {
+        if (cancel.stop_requested())
+            co_return fail(InstallFailure(CancellationError{}));
         co_return fail(InstallFailure(checked.error()));
+    }
 
     KeptVersions *kept = &services.package.kept;
     const QString bundleIdentifier = app.bundleIdentifier;

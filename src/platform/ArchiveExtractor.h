@@ -14,7 +14,9 @@ namespace quillmoss {
 // its own or through other links of the archive), or an entry that would be written through a
 // symbolic link ends the whole extraction, naming the entry; nothing is ever written outside
 // the folder, and nothing found in it leads outside. Set-id bits and write access for
-// others are dropped, and so are devices, FIFOs and sockets.
+// others are dropped, and so are devices, FIFOs and sockets. An archive that would unpack to
+// more than unpackBoundFor allows for its size (holes of sparse files counted), or an entry
+// whose data does not match what its header claims, ends the extraction too.
 class ArchiveExtractor
 {
 public:

@@ -28,15 +28,9 @@ public:
     // main thread.
     virtual QCoro::Task<bool> zipKeepingParent(QString bundle, QString archive) const = 0;
 
-    // A zip of an app packs it a few times smaller; deflate cannot pack more than about a
-    // thousand times. A zip that unpacks to more than this many times its own size (and more
-    // than unzipFloorBytes) is no copy of an app, whatever it holds.
-    static constexpr qint64 unzipExpansionLimit = 200;
-    static constexpr qint64 unzipFloorBytes = 32LL * 1024 * 1024;
-
     // Extracts a zip, and no other format, into the existing folder `destination`, refusing
     // absolute names, "..", writes through links (see ArchiveExtractor) and more bytes than
-    // unzipExpansionLimit allows. Blocking; safe from any thread.
+    // unpackBoundFor allows for the zip's size (see UnpackBound). Blocking; safe from any thread.
     virtual Result<void, QString> unzip(const QString &archive, const QString &destination) const = 0;
 
     // bsdtar from the tool table of `paths` for zipping (every zip fails when none is found),

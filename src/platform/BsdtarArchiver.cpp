@@ -4,6 +4,7 @@
 #include "core/ProcessRunner.h"
 #include "platform/LibarchiveExtractor.h"
 #include "platform/SystemPaths.h"
+#include "platform/UnpackBound.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,9 +59,7 @@ public:
 
     Result<void, QString> unzip(const QString &archive, const QString &destination) const override
     {
-        const qint64 packed = QFileInfo(archive).size();
-        const qint64 most =
-            packed > unzipFloorBytes / unzipExpansionLimit ? packed * unzipExpansionLimit : unzipFloorBytes;
+        const qint64 most = unpackBoundFor(QFileInfo(archive).size());
         return m_extractor.extract(archive, destination, {.zipOnly = true, .maxBytes = most});
     }
 

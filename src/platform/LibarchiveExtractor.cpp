@@ -1,13 +1,16 @@
 #include "platform/LibarchiveExtractor.h"
 
 #include "platform/ExtractionFolder.h"
+#include "platform/UnpackBound.h"
 
 #include <QByteArrayList>
 #include <QFile>
+#include <QFileInfo>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -161,26 +164,49 @@ private:
         const void *block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
+        // How far the file reaches: its data and the holes between it.
         la_int64_t end = 0;
         for (;;) {
             const int status = archive_read_data_block(m_in, &block, &size, &offset);
             if (status == ARCHIVE_EOF)
                 break;
-            if (status < ARCHIVE_WARN)
+            // A warning here is data that does not match its header (a size or a checksum):
+            // what was unpacked is not what was packed.
+            if (status != ARCHIVE_OK)
                 return fail(QStringLiteral("%1: %2").arg(text(name), messageOf(m_in, "damaged data")));
+            if (offset > end) {
+                if (auto counted = count(name, offset - end); !counted)
+                    return counted;
+            }
             if (auto written = writeBlock(file, name, static_cast<const char *>(block), size, offset); !written)
                 return written;
-            end = offset + la_int64_t(size);
+            end = std::max(end, offset + la_int64_t(size));
         }
-        // A sparse file may end in a hole, which counts as written for the bound.
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > end) {
-            if (auto counted = count(name, archive_entry_size(entry) - end); !counted)
-                return counted;
-            if (::ftruncate(file.get(), archive_entry_size(entry)) != 0)
-                return fail(QStringLiteral("%1: %2").arg(text(name), QString::fromLocal8Bit(std::strerror(errno))));
-        }
+        if (auto ended = endFile(entry, file, name, end); !ended)
+            return ended;
         if (archive_entry_mtime_is_set(entry))
             ExtractionFolder::setModified(file, archive_entry_mtime(entry), archive_entry_mtime_nsec(entry));
+        return {};
+    }
+
+    // A file's data reaches `end`. Only a sparse entry may end in a hole, and that hole counts
+    // against the bound as data would: whatever reads the file later (its seal, a copy) reads
+    // every byte of its length.
+    Result<void, QString> endFile(archive_entry *entry, const FileDescriptor &file, const QByteArray &name,
+                                  la_int64_t end)
+    {
+        if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) == end)
+            return {};
+        const la_int64_t claimed = archive_entry_size(entry);
+        if (claimed < end || archive_entry_sparse_count(entry) == 0)
+            return fail(QStringLiteral("%1: the entry claims %2 bytes but its data holds %3")
+                            .arg(text(name))
+                            .arg(claimed)
+                            .arg(end));
+        if (auto counted = count(name, claimed - end); !counted)
+            return counted;
+        if (::ftruncate(file.get(), claimed) != 0)
+            return fail(QStringLiteral("%1: %2").arg(text(name), QString::fromLocal8Bit(std::strerror(errno))));
         return {};
     }
 
@@ -234,7 +260,7 @@ LibarchiveExtractor::LibarchiveExtractor(qint64 keepFreeBytes)
 
 Result<void, QString> LibarchiveExtractor::extract(const QString &archive, const QString &destination) const
 {
-    return extract(archive, destination, Bounds{});
+    return extract(archive, destination, Bounds{.maxBytes = unpackBoundFor(QFileInfo(archive).size())});
 }
 
 Result<void, QString> LibarchiveExtractor::extract(const QString &archive, const QString &destination,

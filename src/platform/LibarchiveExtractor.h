@@ -6,7 +6,9 @@
 namespace quillmoss {
 
 // The archive extractor over libarchive, in-process. Every 64 MiB written it asks the volume
-// for its free space and stops once less than `keepFreeBytes` would be left.
+// for its free space and stops once less than `keepFreeBytes` would be left. The interface's
+// extract bounds what it writes by the archive's size (unpackBoundFor), counting the holes of
+// sparse entries; an entry whose data does not match its header is refused.
 class LibarchiveExtractor final : public ArchiveExtractor
 {
 public:
@@ -16,7 +18,8 @@ public:
     struct Bounds {
         // Only a zip is read: any other format, tar included, is refused.
         bool zipOnly = false;
-        // The most the extracted files may hold together; no bound when negative.
+        // The most the extracted files may hold together, holes included; no bound when
+        // negative.
         qint64 maxBytes = -1;
     };
 

@@ -200,12 +200,13 @@ std::optional<QList<SealedFile>> SealDigest::bundleListing(const QString &bundle
     return walkBundle(bundle, walk);
 }
 
-std::optional<QList<SealedFile>> SealDigest::singleFile(const QString &file, qint64 contentLength)
+std::optional<QList<SealedFile>> SealDigest::singleFile(const QString &file, qint64 contentLength,
+                                                        const Deadline &deadline)
 {
     const FileDescriptor fd = FileDescriptor::open(file, O_RDONLY);
     if (!fd.isOpen())
         return std::nullopt;
-    const auto digest = sha256Hex(fd.get(), contentLength);
+    const auto digest = sha256Hex(fd.get(), contentLength, deadline);
     if (!digest)
         return std::nullopt;
     return QList<SealedFile>{{QString(), SealedFile::Kind::file, *digest, std::nullopt}};

@@ -59,8 +59,9 @@ public:
                                                           const SealWalkOptions &options);
 
     // The one entry of a single sealed file: the SHA-256 of its first `contentLength` bytes,
-    // without a mode.
-    static std::optional<QList<SealedFile>> singleFile(const QString &file, qint64 contentLength);
+    // without a mode. Absent once `deadline` has passed.
+    static std::optional<QList<SealedFile>> singleFile(const QString &file, qint64 contentLength,
+                                                       const Deadline &deadline = {});
 };
 
 } // namespace quillmoss

@@ -3,8 +3,10 @@
 #include "core/Async.h"
 #include "core/Clock.h"
 #include "core/FileTree.h"
+#include "core/Log.h"
 #include "core/ProcessRunner.h"
 #include "core/Utf8Text.h"
+#include "platform/UnpackBound.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <stdio.h>
 #include <unistd.h>
@@ -37,6 +40,22 @@ QString volumeFolder(const QString &staging)
     return staging;
 }
 
+// Adds one line of 7-Zip's technical listing to the bytes its items hold. Only the items'
+// "Size = " lines count; a size that is no number is taken as more than any bound.
+void addListedSize(const QByteArray &line, qint64 &total)
+{
+    static const QByteArray key = QByteArrayLiteral("Size = ");
+    if (!line.startsWith(key))
+        return;
+    const QByteArray digits = line.mid(key.size()).trimmed();
+    if (digits.isEmpty())
+        return;
+    bool number = false;
+    const qulonglong size = digits.toULongLong(&number);
+    const qint64 room = std::numeric_limits<qint64>::max() - total;
+    total = !number || size > qulonglong(room) ? std::numeric_limits<qint64>::max() : total + qint64(size);
+}
+
 } // namespace
 
 SevenZipDiskImageMounter::SevenZipDiskImageMounter(SystemPaths paths, qint64 keepFreeBytes)
@@ -50,12 +69,48 @@ QString SevenZipDiskImageMounter::stagingFolder(const QString &mountPoint)
     return mount.path() + QStringLiteral("/.") + mount.fileName() + QStringLiteral("-volume");
 }
 
+QCoro::Task<Result<void, ToolFailure>> SevenZipDiskImageMounter::checkListedSize(QString tool, QString image)
+{
+    const qint64 most = unpackBoundFor(QFileInfo(image).size());
+    qint64 listed = 0;
+    CancelSource stop;
+    ProcessRequest request;
+    request.program = tool;
+    request.arguments = {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), QStringLiteral("--"),
+                         image};
+    request.environment = ProcessRunner::inheritedEnvironment();
+    request.timeout = listTimeout;
+    request.killGrace = stopGrace;
+    request.cancel = stop.get_token();
+    // Line by line, so a listing of many items is summed whole, never cut at a cap.
+    request.onLine = [&](const QByteArray &line) {
+        addListedSize(line, listed);
+        if (listed > most)
+            stop.request_stop();
+    };
+    const ProcessResult result = co_await ProcessRunner::run(std::move(request));
+    if (listed > most) {
+        const QString reason = QStringLiteral("the disk image unpacks to more than %1 bytes").arg(most);
+        qCWarning(lcPlatform).noquote() << "Refusing to attach" << image << ":" << reason;
+        co_return fail(failed(tool, reason));
+    }
+    if (result.outcome == ProcessResult::Outcome::failedToStart)
+        co_return fail(ToolFailure{ToolFailure::Kind::notStarted, tool, result.failure, 0});
+    if (!result.succeeded()) {
+        const int status = result.outcome == ProcessResult::Outcome::crashed ? result.signal : result.exitCode;
+        co_return fail(ToolFailure{ToolFailure::Kind::failed, tool, utf8Text(result.standardError), status});
+    }
+    co_return {};
+}
+
 QCoro::Task<Result<void, ToolFailure>> SevenZipDiskImageMounter::attach(QString image, QString mountPoint)
 {
     const QString tool = m_paths.toolPath(Tool::SevenZip);
     if (tool.isEmpty())
         co_return fail(ToolFailure{ToolFailure::Kind::notStarted, rawValue(Tool::SevenZip),
                                    QStringLiteral("7zz is not installed"), 0});
+    if (auto fits = co_await checkListedSize(tool, image); !fits)
+        co_return fits;
     const QString staging = stagingFolder(mountPoint);
     const auto clearStaging = [staging] { FileTree::removeItem(staging); };
     co_await runOffMain(clearStaging);

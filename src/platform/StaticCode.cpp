@@ -39,7 +39,8 @@ std::optional<StaticCode> StaticCode::create(const QString &path, TrustStore tru
     return StaticCode(info.canonicalFilePath(), std::move(trustStore));
 }
 
-CodeSignStatus StaticCode::checkValidity(quint32 flags, const CodeRequirement *requirement) const
+CodeSignStatus StaticCode::checkValidity(quint32 flags, const CodeRequirement *requirement,
+                                         const Deadline &deadline) const
 {
     const SealStorage::Stored stored = SealStorage::read(m_path);
     if (stored.state == SealStorage::Stored::State::absent)
@@ -52,8 +53,9 @@ CodeSignStatus StaticCode::checkValidity(quint32 flags, const CodeRequirement *r
         return vouched.status;
 
     const bool skipResources = stored.isBundle && (flags & CodeSignFlags::doNotValidateResources);
-    const auto files = stored.isBundle ? SealDigest::bundleFiles(m_path, stored.sealPath, skipResources)
-                                       : SealDigest::singleFile(m_path, stored.contentLength);
+    const SealWalkOptions walk{.deadline = deadline};
+    const auto files = stored.isBundle ? SealDigest::bundleFiles(m_path, stored.sealPath, skipResources, walk)
+                                       : SealDigest::singleFile(m_path, stored.contentLength, deadline);
     if (!files)
         return CodeSignStatus::badResource;
     if (*files != (skipResources ? withoutResources(seal.files) : seal.files))

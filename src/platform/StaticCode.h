@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Deadline.h"
 #include "platform/CodeRequirement.h"
 #include "platform/CodeSignStatus.h"
 #include "platform/SigningInformation.h"
@@ -29,9 +30,10 @@ public:
     // Valid when the seal's signature verifies, its key is listed in the trust store under
     // the seal's anchor (ad-hoc seals carry their own key) for the team the seal claims (a
     // different claim is signatureFailed), every sealed file is there unchanged and nothing
-    // was added, and `requirement` (when given) is satisfied.
-    CodeSignStatus checkValidity(quint32 flags = CodeSignFlags::none,
-                                 const CodeRequirement *requirement = nullptr) const;
+    // was added, and `requirement` (when given) is satisfied. Once `deadline` passes, the files
+    // are no longer read and the answer is badResource.
+    CodeSignStatus checkValidity(quint32 flags = CodeSignFlags::none, const CodeRequirement *requirement = nullptr,
+                                 const Deadline &deadline = {}) const;
 
     // The seal's facts, once its signature and key are verified (the files are not hashed:
     // that is checkValidity's job). Absent for unsigned code and for a seal that does not

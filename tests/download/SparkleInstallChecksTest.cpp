@@ -1,5 +1,6 @@
 #include "download/SparkleInstallChecks.h"
 
+#include "core/Deadline.h"
 #include "platform/StaticCode.h"
 #include "platform/SystemFacts.h"
 #include "platform/TrustStore.h"
@@ -10,16 +11,21 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <stop_token>
+#include <thread>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using Arch = AppBundleBuilder::MachArchitecture;
 using InstallFailure = SparkleInstall::Failure;
 using namespace SparkleInstall;
@@ -260,4 +266,48 @@ TEST(AppManagement, APermissionErrorAnywhereInTheChainGoesToTheHelper)
     const auto blocked = checkAppManagement(chain(ENOSPC), url(folder));
     ASSERT_FALSE(blocked);
     EXPECT_EQ(blocked.error().kind, InstallFailure::Case::blockedByAppManagement);
+}
+
+TEST_F(Sealed, ASealCheckCancelledOrPastItsDeadlineFailsPromptly)
+{
+    const QString installed = bundle(u"Applications"_s);
+    seal(installed, u"ABCDE12345"_s, maker);
+    const QString whole = bundle(u"whole"_s, u"2.0"_s);
+    seal(whole, u"ABCDE12345"_s, maker);
+    // Minutes of reading, though it holds no data: the check must stop on its own.
+    const QString huge = bundle(u"huge"_s, u"2.0"_s);
+    seal(huge, u"ABCDE12345"_s, maker);
+    QFile big(huge + u"/Contents/MacOS/big"_s);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(64LL << 30));
+    big.close();
+
+    std::stop_source cancelledBefore;
+    cancelledBefore.request_stop();
+    std::stop_source cancelledDuring;
+    const struct {
+        const char *name;
+        QString bundle;
+        Deadline deadline;
+        std::stop_source *cancelAfterAWhile;
+    } cases[] = {
+        {"a whole bundle, the install cancelled", whole,
+         Deadline::after(sealCheckTimeLimit, cancelledBefore.get_token()), nullptr},
+        {"a huge bundle past its time", huge, Deadline::after(200ms), nullptr},
+        {"a huge bundle, the install cancelled meanwhile", huge,
+         Deadline::after(sealCheckTimeLimit, cancelledDuring.get_token()), &cancelledDuring},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::jthread canceller([&c] {
+            if (c.cancelAfterAWhile) {
+                std::this_thread::sleep_for(200ms);
+                c.cancelAfterAWhile->request_stop();
+            }
+        });
+        const auto started = std::chrono::steady_clock::now();
+        const Result<void, InstallFailure> checked = checkSignature(url(installed), url(c.bundle), c.deadline);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+        ASSERT_FALSE(checked);
+        EXPECT_EQ(checked.error().kind, InstallFailure::Case::badSignature);
+    }
 }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -39,6 +41,95 @@ Folders folders(const QString &name)
     QDir().mkpath(f.into);
     test::writeFile(f.outside + QStringLiteral("/secret"), "keep me");
     return f;
+}
+
+QByteArray padded(QByteArray bytes)
+{
+    bytes.append(QByteArray((512 - bytes.size() % 512) % 512, '\0'));
+    return bytes;
+}
+
+QByteArray tarHeader(const QByteArray &name, qint64 size, char type)
+{
+    QByteArray header(512, '\0');
+    const auto put = [&](int at, const QByteArray &field) { header.replace(at, field.size(), field); };
+    put(0, name);
+    put(100, "0000644");
+    put(108, "0000000");
+    put(116, "0000000");
+    put(124, QByteArray::number(size, 8).rightJustified(11, '0'));
+    put(136, "00000000000");
+    put(148, "        ");
+    header[156] = type;
+    put(257, QByteArray("ustar\0"
+                        "00",
+                        8));
+    int sum = 0;
+    for (const char c : header)
+        sum += quint8(c);
+    put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+    return header;
+}
+
+QByteArray paxRecord(const QByteArray &key, const QByteArray &value)
+{
+    const QByteArray body = ' ' + key + '=' + value + '\n';
+    qsizetype length = body.size() + 1;
+    while (QByteArray::number(length).size() + body.size() != length)
+        length = QByteArray::number(length).size() + body.size();
+    return QByteArray::number(length) + body;
+}
+
+// A pax tar of one sparse file "big" of `realSize` bytes whose only data is `data` at `at`,
+// written by hand: a writer of sparse entries reads every byte of the file's length.
+QByteArray sparseTar(qint64 realSize, qint64 at, const QByteArray &data)
+{
+    const QByteArray pax = paxRecord("GNU.sparse.major", "1") + paxRecord("GNU.sparse.minor", "0")
+                           + paxRecord("GNU.sparse.name", "big")
+                           + paxRecord("GNU.sparse.realsize", QByteArray::number(realSize));
+    const QByteArray map = padded("1\n" + QByteArray::number(at) + '\n' + QByteArray::number(data.size()) + '\n');
+    return tarHeader("PaxHeaders/big", pax.size(), 'x') + padded(pax)
+           + tarHeader("GNUSparseFile.0/big", map.size() + data.size(), '0') + map + padded(data)
+           + QByteArray(1024, '\0');
+}
+
+quint32 crc32Of(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray littleEndian(quint64 value, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// A zip of one file "app" holding `data`, stored or deflated, whose headers claim `claimed`
+// bytes unpacked.
+QByteArray zipClaiming(const QByteArray &data, bool deflated, quint32 claimed)
+{
+    // qCompress gives a length, a zlib header, raw deflate and a checksum: the middle is a zip's.
+    const QByteArray packed = deflated ? qCompress(data).mid(6).chopped(4) : data;
+    const QByteArray sizes = littleEndian(crc32Of(data), 4) + littleEndian(packed.size(), 4) + littleEndian(claimed, 4);
+    const QByteArray method = littleEndian(deflated ? 8 : 0, 2);
+    const QByteArray local = littleEndian(0x04034b50, 4) + littleEndian(20, 2) + littleEndian(0, 2) + method
+                             + littleEndian(0, 4) + sizes + littleEndian(3, 2) + littleEndian(0, 2) + "app";
+    const QByteArray central = littleEndian(0x02014b50, 4) + littleEndian(20, 2) + littleEndian(20, 2)
+                               + littleEndian(0, 2) + method + littleEndian(0, 4) + sizes + littleEndian(3, 2)
+                               + littleEndian(0, 6) + littleEndian(0, 2) + littleEndian(0100644u << 16, 4)
+                               + littleEndian(0, 4) + "app";
+    const QByteArray end = littleEndian(0x06054b50, 4) + littleEndian(0, 4) + littleEndian(1, 2) + littleEndian(1, 2)
+                           + littleEndian(central.size(), 4) + littleEndian(local.size() + packed.size(), 4)
+                           + littleEndian(0, 2);
+    return local + packed + central + end;
 }
 
 } // namespace
@@ -192,7 +283,9 @@ TEST(ArchiveExtractor, StopsWhenTheDiskWouldKeepTooLittleFreeSpace)
     // 80 MB of zeros packs into a few hundred kilobytes.
     ArchiveBuilder().file(QStringLiteral("zeros"), QByteArray(80'000'000, '\0')).write(f.archive, Format::zip);
     const qint64 free = availableBytes(f.into).value_or(0);
-    const auto stopped = LibarchiveExtractor(free + 1'000'000'000).extract(f.archive, f.into);
+    // Without a bound on what it may unpack, which would refuse this zip before the watch did.
+    const LibarchiveExtractor::Bounds unbounded;
+    const auto stopped = LibarchiveExtractor(free + 1'000'000'000).extract(f.archive, f.into, unbounded);
     ASSERT_FALSE(stopped.isOk());
     EXPECT_EQ(stopped.error(), lowSpaceReason());
     // Checked every 64 MiB, so it stopped well before the end (the file may still have its
@@ -203,5 +296,51 @@ TEST(ArchiveExtractor, StopsWhenTheDiskWouldKeepTooLittleFreeSpace)
 
     QDir(f.into).removeRecursively();
     QDir().mkpath(f.into);
-    EXPECT_TRUE(LibarchiveExtractor(0).extract(f.archive, f.into).isOk());
+    EXPECT_TRUE(LibarchiveExtractor(0).extract(f.archive, f.into, unbounded).isOk());
+}
+
+TEST(ArchiveExtractor, RefusesWhatUnpacksBeyondItsDataOrItsSizeWithinASecond)
+{
+    constexpr qint64 fourTiB = 4LL << 40;
+    const struct {
+        const char *name;
+        QByteArray archive;
+        // The refusal names the entry.
+        const char *entry;
+    } cases[] = {
+        {"sparse.tar", sparseTar(fourTiB, 0, "hello"), "big: "},
+        {"far-data.tar", sparseTar(fourTiB, fourTiB - 5, "hello"), "big: "},
+        {"deflated.zip", zipClaiming("hello", true, 0xFFFFFFF0), "app: "},
+        {"stored.zip", zipClaiming("hello", false, 0xFFFFFFF0), "app: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Folders f = folders(QString::fromLatin1(c.name));
+        test::writeFile(f.archive, c.archive);
+        const auto started = std::chrono::steady_clock::now();
+        const auto extracted = LibarchiveExtractor().extract(f.archive, f.into);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        ASSERT_FALSE(extracted.isOk());
+        EXPECT_TRUE(extracted.error().startsWith(QLatin1String(c.entry))) << extracted.error().toStdString();
+        // Nothing of the claimed length was made, not even as a hole.
+        for (const QString &name : QDir(f.into).entryList(QDir::Files))
+            EXPECT_LE(QFileInfo(f.into + u'/' + name).size(), 5) << name.toStdString();
+    }
+}
+
+TEST(ArchiveExtractor, WritesASparseEntryWithinTheBoundAsDataAndHoles)
+{
+    const Folders f = folders(QStringLiteral("honest-sparse.tar"));
+    constexpr qint64 size = 8 * 1024 * 1024;
+    test::writeFile(f.archive, sparseTar(size, 1024 * 1024, "hello"));
+    ASSERT_TRUE(LibarchiveExtractor().extract(f.archive, f.into).isOk());
+    const QString big = f.into + QStringLiteral("/big");
+    EXPECT_EQ(QFileInfo(big).size(), size);
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(1024 * 1024), QByteArray(1024 * 1024, '\0'));
+    EXPECT_EQ(file.read(5), "hello");
+    struct stat status = {};
+    ::stat(QFile::encodeName(big).constData(), &status);
+    EXPECT_LT(qint64(status.st_blocks) * 512, 1024 * 1024);
 }

@@ -1,4 +1,5 @@
 #include "platform/SevenZipDiskImageMounter.h"
+#include "platform/UnpackBound.h"
 #include "support/Await.h"
 #include "support/DiskImageBuilder.h"
 #include "support/FakeTools.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using namespace quillmoss;
 
@@ -120,8 +123,9 @@ TEST(DiskImageMounter, StopsSevenZipWhenTheDiskFillsUp)
 {
     test::FakeTools tools;
     SystemPaths paths;
-    // A 7-Zip that would go on writing for a long time.
-    paths.setToolPath(Tool::SevenZip, tools.add(QStringLiteral("7zz"), {.sleep = std::chrono::seconds(30)}));
+    // A 7-Zip that lists nothing, then would go on writing for a long time.
+    paths.setToolPath(Tool::SevenZip, tools.add(QStringLiteral("7zz"), {.sleep = std::chrono::seconds(30),
+                                                                        .script = "[ \"$1\" = l ] && exit 0"}));
     const qint64 free = availableBytes(test::testRoot()).value_or(0);
     SevenZipDiskImageMounter mounter(paths, free + 1'000'000'000);
     const Image image = makeImage(QStringLiteral("full"), [](const QString &) {});
@@ -141,10 +145,32 @@ TEST(DiskImageMounter, CallsSevenZipWithTheImageAfterTheLastSwitch)
     SevenZipDiskImageMounter mounter(paths);
     const Image image = makeImage(QStringLiteral("-o-switch-like"), [](const QString &) {});
     static_cast<void>(attach(mounter, image));
-    // "--" before the image, whatever its name.
-    ASSERT_EQ(tools.calls(QStringLiteral("7zz")).size(), 1);
-    EXPECT_EQ(tools.calls(QStringLiteral("7zz")).first(),
-              (QStringList{QStringLiteral("x"), QStringLiteral("-y"),
-                           QStringLiteral("-o") + SevenZipDiskImageMounter::stagingFolder(image.mountPoint),
-                           QStringLiteral("--"), image.path}));
+    // "--" before the image, whatever its name: to list it, then to extract it.
+    EXPECT_EQ(tools.calls(QStringLiteral("7zz")),
+              (QList<QStringList>{{QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"),
+                                   QStringLiteral("--"), image.path},
+                                  {QStringLiteral("x"), QStringLiteral("-y"),
+                                   QStringLiteral("-o") + SevenZipDiskImageMounter::stagingFolder(image.mountPoint),
+                                   QStringLiteral("--"), image.path}}));
+}
+
+TEST(DiskImageMounter, RefusesAnImageThatUnpacksFarBeyondItsSizeWithinASecond)
+{
+    // 2^31 zero sectors: a terabyte, in an image of some 1.5 KB.
+    const Image image{test::testRoot() + QStringLiteral("/zero-fill.dmg"),
+                      test::testRoot() + QStringLiteral("/work-zero-fill/mnt")};
+    ASSERT_TRUE(test::DiskImageBuilder::zeroFill(image.path, 1LL << 31));
+    QDir().mkpath(image.mountPoint);
+    // Should the bound fail, the space watch still stops 7-Zip within a quarter of a gigabyte.
+    const qint64 free = availableBytes(test::testRoot()).value_or(0);
+    SevenZipDiskImageMounter mounter(SystemPaths(), free - 256 * 1024 * 1024);
+    const auto started = std::chrono::steady_clock::now();
+    const auto attached = test::settleWithin(mounter.attach(image.path, image.mountPoint), std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    ASSERT_TRUE(attached.has_value());
+    ASSERT_FALSE(attached->isOk());
+    EXPECT_EQ(attached->error().output,
+              QStringLiteral("the disk image unpacks to more than %1 bytes").arg(unpackBoundFor(0)));
+    EXPECT_TRUE(QDir(image.mountPoint).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(SevenZipDiskImageMounter::stagingFolder(image.mountPoint)));
 }

@@ -21,6 +21,7 @@ namespace {
 constexpr qint64 sectorBytes = 512;
 // hdiutil's usual chunk: 1 MiB of the volume per table row.
 constexpr qint64 chunkSectors = 2048;
+constexpr quint32 zeroFillChunk = 0x00000000;
 constexpr quint32 rawChunk = 0x00000001;
 constexpr quint32 lastChunk = 0xFFFFFFFF;
 
@@ -54,12 +55,13 @@ std::optional<qint64> hfsOffset(QFile &iso)
     return std::nullopt;
 }
 
-// The "mish" table: the volume as raw chunks, then the end mark.
-QByteArray blockTable(qint64 sectors)
+// The "mish" table: the volume as raw chunks (or one zero-fill run, which has no data in the
+// image), then the end mark.
+QByteArray blockTable(qint64 sectors, bool zeroFill = false)
 {
     QByteArray table;
     QDataStream out(&table, QIODevice::WriteOnly);
-    const qint64 chunks = (sectors + chunkSectors - 1) / chunkSectors;
+    const qint64 chunks = zeroFill ? 1 : (sectors + chunkSectors - 1) / chunkSectors;
     out << quint32(0x6D697368) << quint32(1) << quint64(0) << quint64(sectors) << quint64(0) << quint32(0)
         << quint32(0);
     for (int i = 0; i < 6; ++i)
@@ -68,23 +70,25 @@ QByteArray blockTable(qint64 sectors)
     for (int i = 0; i < 32; ++i)
         out << quint32(0);
     out << quint32(chunks + 1);
-    for (qint64 i = 0; i < chunks; ++i) {
+    if (zeroFill)
+        out << zeroFillChunk << quint32(0) << quint64(0) << quint64(sectors) << quint64(0) << quint64(0);
+    for (qint64 i = 0; !zeroFill && i < chunks; ++i) {
         const qint64 first = i * chunkSectors;
         const qint64 count = std::min(chunkSectors, sectors - first);
         out << rawChunk << quint32(0) << quint64(first) << quint64(count) << quint64(first * sectorBytes)
             << quint64(count * sectorBytes);
     }
-    out << lastChunk << quint32(0) << quint64(sectors) << quint64(0) << quint64(sectors * sectorBytes) << quint64(0);
+    const qint64 dataEnd = zeroFill ? 0 : sectors * sectorBytes;
+    out << lastChunk << quint32(0) << quint64(sectors) << quint64(0) << quint64(dataEnd) << quint64(0);
     return table;
 }
 
-QByteArray resourceFork(qint64 sectors)
+QByteArray resourceFork(const QByteArray &table, const QString &name = QStringLiteral("disk image (Apple_HFS : 0)"))
 {
-    const QString name = QStringLiteral("disk image (Apple_HFS : 0)");
     const PropertyValue partition(PropertyValue::Dictionary{
         {QStringLiteral("Attributes"), PropertyValue(QStringLiteral("0x0050"))},
         {QStringLiteral("CFName"), PropertyValue(name)},
-        {QStringLiteral("Data"), PropertyValue(blockTable(sectors))},
+        {QStringLiteral("Data"), PropertyValue(table)},
         {QStringLiteral("ID"), PropertyValue(QStringLiteral("0"))},
         {QStringLiteral("Name"), PropertyValue(name)},
     });
@@ -154,10 +158,22 @@ bool DiskImageBuilder::build(const QString &folder, const QString &image, const 
     iso.remove();
 
     const qint64 sectors = dataBytes / sectorBytes;
-    const QByteArray xml = resourceFork(sectors);
+    const QByteArray xml = resourceFork(blockTable(sectors));
     out.write(xml);
     out.write(trailer(dataBytes, xml.size(), sectors));
     if (!out.flush() || xml.isEmpty())
+        return fixtureFailed(QStringLiteral("cannot write %1: %2").arg(image, out.errorString()));
+    return true;
+}
+
+bool DiskImageBuilder::zeroFill(const QString &image, qint64 sectors)
+{
+    QDir().mkpath(QFileInfo(image).path());
+    QFile out(image);
+    // A partition type no file system reader claims, so the partition is read as it is.
+    const QByteArray xml = resourceFork(blockTable(sectors, true), QStringLiteral("whole disk (Apple_Data : 0)"));
+    if (xml.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(xml) != xml.size()
+        || out.write(trailer(0, xml.size(), sectors)) != 512 || !out.flush())
         return fixtureFailed(QStringLiteral("cannot write %1: %2").arg(image, out.errorString()));
     return true;
 }

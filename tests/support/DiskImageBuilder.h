@@ -14,6 +14,9 @@ public:
     // `volumeName`. A failure is a fixture failure.
     static bool build(const QString &folder, const QString &image,
                       const QString &volumeName = QStringLiteral("Install"));
+    // `image` of one partition of `sectors` zero sectors, held as one zero-fill run: a few
+    // hundred bytes, whatever its size unpacked.
+    static bool zeroFill(const QString &image, qint64 sectors);
 };
 
 } // namespace quillmoss::test
