@@ -30,8 +30,9 @@ const QString notekeeper = u"com.example.notekeeper"_s;
 QList<HistoryEntry> historyAtStart(const QString &folder)
 {
     RecordingNotificationCenter center;
-    auto wiring = std::make_unique<AppWiring>(AppWiring::Setup{.home = folder + u"/home"_s, .notifications = &center},
-                                              Platform::createDefault(SystemPaths(folder + u"/root"_s)));
+    auto wiring = std::make_unique<AppWiring>(
+        AppWiring::Setup{.home = folder + u"/home"_s, .services = {}, .notifications = &center},
+        Platform::createDefault(SystemPaths(folder + u"/root"_s)));
     const QList<HistoryEntry> entries = wiring->history().entries();
     // What the start left running off the main thread answers before the wiring goes.
     for (int round = 0; round < 20; ++round) {
