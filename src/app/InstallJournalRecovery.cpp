@@ -40,8 +40,10 @@ void recoverJournaledInstalls(HistoryStore &history)
     const QList<InstallJournal::Record> records = history.journal().records();
     for (const InstallJournal::Record &record : records) {
         const QUuid id = record.entry.id;
+        // The history was read from its file, so an entry listed now is on disk: its record
+        // has done its work, though the run that saved it ended before dropping it.
         if (history.contains(id)) {
-            history.settleJournal(id);
+            history.journal().remove({id});
             continue;
         }
         const std::optional<QString> landed = landedVersion(record);
