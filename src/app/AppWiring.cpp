@@ -1,6 +1,7 @@
 #include "AppWiring.h"
 
 #include "app/BackupStoreHooks.h"
+#include "app/InstallJournalRecovery.h"
 #include "app/InstallerKit.h"
 #include "app/MacChecker.h"
 #include "app/ModelJobInstaller.h"
@@ -99,6 +100,8 @@ struct AppWiring::Parts {
         , reporter(makeReporter(checker.client()))
     {
         QCoreApplication::installTranslator(&translator);
+        // Before the queue exists: no install of this run is in the journal yet.
+        recoverJournaledInstalls(history);
     }
 
     ~Parts() { QCoreApplication::removeTranslator(&translator); }

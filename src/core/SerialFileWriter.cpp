@@ -1,5 +1,6 @@
 #include "core/SerialFileWriter.h"
 
+#include <iterator>
 #include <utility>
 
 namespace quillmoss {
@@ -18,10 +19,12 @@ SerialFileWriter::~SerialFileWriter()
     m_pool.waitForDone();
 }
 
-void SerialFileWriter::submit(QByteArray bytes)
+void SerialFileWriter::submit(QByteArray bytes, std::function<void()> written)
 {
     std::lock_guard lock(m_mutex);
     m_pending = std::move(bytes);
+    if (written)
+        m_afterWrite.push_back(std::move(written));
     if (m_writing)
         return;
     m_writing = true;
@@ -32,6 +35,7 @@ void SerialFileWriter::drain()
 {
     for (;;) {
         QByteArray bytes;
+        std::vector<std::function<void()>> afterWrite;
         {
             std::lock_guard lock(m_mutex);
             if (!m_pending) {
@@ -41,11 +45,20 @@ void SerialFileWriter::drain()
             }
             bytes = std::move(*m_pending);
             m_pending.reset();
+            afterWrite.swap(m_afterWrite);
         }
         Result<void, FileError> outcome = AtomicFile::write(m_path, bytes, m_folder);
-        if (!outcome)
+        if (outcome) {
+            for (const std::function<void()> &written : afterWrite)
+                written();
+        } else {
             emit writeFailed(outcome.error());
+        }
         std::lock_guard lock(m_mutex);
+        // Only a later write can still carry what these waited for.
+        if (!outcome)
+            m_afterWrite.insert(m_afterWrite.begin(), std::make_move_iterator(afterWrite.begin()),
+                                std::make_move_iterator(afterWrite.end()));
         m_lastOutcome = std::move(outcome);
     }
 }

@@ -10,8 +10,10 @@
 #include <QThreadPool>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace quillmoss {
 
@@ -30,8 +32,10 @@ public:
 
     const QString &path() const { return m_path; }
 
-    // Queues `bytes` as the file's next content. Any thread.
-    void submit(QByteArray bytes);
+    // Queues `bytes` as the file's next content. Any thread. `written` runs on the writing
+    // thread once a write of these bytes, or of newer ones that replaced them, is on disk; a
+    // failed write hands it on to the next one.
+    void submit(QByteArray bytes, std::function<void()> written = {});
 
     // Blocks until everything submitted so far is on disk (or has failed) and answers the
     // outcome of the last write (success when nothing was ever written). Any thread; for
@@ -51,6 +55,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_idle;
     std::optional<QByteArray> m_pending;
+    std::vector<std::function<void()>> m_afterWrite;
     bool m_writing = false;
     Result<void, FileError> m_lastOutcome;
     QThreadPool m_pool;

@@ -32,12 +32,19 @@ QString historyPath(const UserFolders &folders)
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/history.json");
 }
 
+QString journalPath(const UserFolders &folders)
+{
+    const QString folder = folders.applicationSupport();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/installs-in-progress.json");
+}
+
 } // namespace
 
 HistoryStore::HistoryStore(const UserFolders &folders, UserDefaults &defaults, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_clock(clock)
+    , m_journal(journalPath(folders))
     , m_retention(storedRetention(defaults))
 {
     const QString path = historyPath(folders);
@@ -61,6 +68,18 @@ void HistoryStore::setEntries(QList<HistoryEntry> entries)
         return;
     m_entries = std::move(entries);
     emit entriesChanged();
+}
+
+bool HistoryStore::contains(const QUuid &id) const
+{
+    return std::any_of(m_entries.cbegin(), m_entries.cend(),
+                       [&id](const HistoryEntry &entry) { return entry.id == id; });
+}
+
+void HistoryStore::settleJournal(const QUuid &id)
+{
+    if (!contains(id))
+        m_journal.remove({id});
 }
 
 void HistoryStore::record(HistoryEntry entry)
@@ -124,7 +143,25 @@ void HistoryStore::save(const QList<HistoryEntry> &entries)
     // save tries again.
     if (!keepOriginal())
         return;
-    m_writer->submit(std::move(*bytes));
+    m_writer->submit(std::move(*bytes), journalClearing(entries));
+}
+
+std::function<void()> HistoryStore::journalClearing(const QList<HistoryEntry> &entries)
+{
+    const QList<InstallJournal::Record> records = m_journal.records();
+    if (records.isEmpty())
+        return {};
+    QSet<QUuid> listed;
+    for (const HistoryEntry &entry : entries)
+        listed.insert(entry.id);
+    QList<QUuid> written;
+    for (const InstallJournal::Record &record : records) {
+        if (listed.contains(record.entry.id))
+            written.append(record.entry.id);
+    }
+    if (written.isEmpty())
+        return {};
+    return [journal = &m_journal, written] { journal->remove(written); };
 }
 
 void HistoryStore::flush()

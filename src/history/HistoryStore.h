@@ -4,11 +4,14 @@
 #include "core/SerialFileWriter.h"
 #include "core/Timestamp.h"
 #include "history/HistoryEntry.h"
+#include "history/InstallJournal.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace quillmoss {
@@ -24,6 +27,9 @@ class UserFolders;
 // a failed write leaves the previous file and the next change tries again. History is never
 // thrown away behind the user's back: a file that cannot be read as a list is moved aside,
 // and a file with entries that could not be read is copied aside, before it is first replaced.
+//
+// Beside the file lies the journal of installs whose entry may not be on disk yet: a save
+// drops the journal's records of the entries it wrote once they are on disk.
 class HistoryStore : public QObject
 {
     Q_OBJECT
@@ -47,6 +53,12 @@ public:
     const QString &path() const { return m_writer ? m_writer->path() : m_noPath; }
 
     const QList<HistoryEntry> &entries() const { return m_entries; }
+    bool contains(const QUuid &id) const;
+    // Usable from any thread; see InstallJournal.
+    InstallJournal &journal() { return m_journal; }
+    // The job of the journal's record `id` ended: the record goes now unless an entry with its
+    // id is listed, whose save drops it once it is on disk.
+    void settleJournal(const QUuid &id);
     // Replaces the list as it is, without pruning or saving (clearing is this and then save).
     // Observers hear of it only when the list changed.
     void setEntries(QList<HistoryEntry> entries);
@@ -92,12 +104,15 @@ private:
 
     static Retention storedRetention(const UserDefaults &defaults);
     static Loaded load(const QString &path);
+    std::function<void()> journalClearing(const QList<HistoryEntry> &entries);
     bool keepOriginal();
     Timestamp now() const;
 
     UserDefaults &m_defaults;
     const Clock &m_clock;
     const QString m_noPath;
+    // Before the writer, which calls into it until the writer is gone.
+    InstallJournal m_journal;
     std::optional<SerialFileWriter> m_writer;
     QList<HistoryEntry> m_entries;
     Retention m_retention = Retention::year;

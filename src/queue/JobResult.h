@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 
 #include <optional>
 #include <variant>
@@ -68,6 +69,8 @@ struct JobResult {
     // A finer reason code ("not_published", "other_app", "unchanged", …).
     std::optional<QString> failureDetail;
     std::optional<CaskMismatch> mismatchedCask;
+    // The id the job's history entry takes: the one its install wrote ahead in the journal.
+    std::optional<QUuid> historyID;
 };
 
 } // namespace quillmoss

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Timestamp.h"
+#include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
 #include "records/CaskMismatches.h"
 #include "records/FailedReleases.h"
@@ -79,6 +80,9 @@ int JobResultApply::applyJobResult(const JobResult &result)
                        },
                    },
                    result.outcome);
+    // The entry written, or none to come: the install's journal record has done its work.
+    if (result.historyID)
+        m_services.history.settleJournal(*result.historyID);
     // A cancel that came too late to stop this job must not end the app's next job at its start.
     IdSet byUser = m_model.cancelledByUser();
     if (byUser.remove(result.id))
@@ -100,7 +104,7 @@ int JobResultApply::applyFailed(const JobResult &result, const QString &message)
     }
 
     recordJobHistory(result.id, HistoryEntry::Outcome{HistoryEntry::Outcome::Failed{message}}, std::nullopt,
-                     std::nullopt, std::nullopt, result.failureReason, result.failureDetail);
+                     std::nullopt, std::nullopt, result.failureReason, result.failureDetail, result.historyID);
     removeJob(result.id);
 
     const std::optional<AppRecord> record = m_model.recordsByID().contains(result.id)
@@ -244,7 +248,7 @@ int JobResultApply::applyUpdated(const JobResult &result, const InstalledApp &ap
     const std::optional<QString> source =
         byItself ? std::optional(QStringLiteral("Its own updater")) : std::optional<QString>();
     recordJobHistory(result.id, HistoryEntry::Outcome{HistoryEntry::Outcome::Updated{}}, app, verification, source,
-                     std::nullopt, std::nullopt);
+                     std::nullopt, std::nullopt, result.historyID);
 
     if (verification && !isFullyVerified(*verification))
         m_model.setUnverifiedInBatch(m_model.unverifiedInBatch() + QStringList{result.appName});

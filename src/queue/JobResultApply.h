@@ -3,12 +3,14 @@
 #include "backups/DataOutcome.h"
 #include "download/UpdateVerification.h"
 #include "history/HistoryEntry.h"
+#include "history/InstallJournal.h"
 #include "queue/JobResult.h"
 #include "records/AppRecord.h"
 #include "records/InstalledApp.h"
 
 #include <QLocale>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -50,11 +52,19 @@ public:
     int applyJobResult(const JobResult &result);
 
     // Writes at most one history entry, and only for an app that still has a record; takes the
-    // app's pending notes on its data snapshot and on its kept copy either way.
+    // app's pending notes on its data snapshot and on its kept copy either way. The entry takes
+    // `entryID` when given.
     void recordJobHistory(const QString &id, const HistoryEntry::Outcome &outcome,
                           const std::optional<InstalledApp> &installed,
                           const std::optional<UpdateVerification> &verification, const std::optional<QString> &source,
-                          const std::optional<QString> &reason, const std::optional<QString> &detail);
+                          const std::optional<QString> &reason, const std::optional<QString> &detail,
+                          const std::optional<QUuid> &entryID = std::nullopt);
+
+    // The journal record of the app's update as it stands before its install (a fresh entry
+    // id, the offered version), written ahead once the install passes its point of no return;
+    // nothing for an app without a record or an offer.
+    std::optional<InstallJournal::Record> journalRecord(const QString &id) const;
+    InstallJournal &journal();
 
     // The history note on a data snapshot that did not happen before an update, in `locale`;
     // nothing for any outcome but an update, and for snapshots that are no problem.
@@ -84,6 +94,8 @@ private:
     // The app's record, with its place in `records`, when both exist.
     std::optional<std::pair<qsizetype, AppRecord>> listedRecord(const QString &id) const;
     void replaceRecord(qsizetype index, const AppRecord &record);
+    HistoryEntry appEntry(const QString &id, const AppRecord &record, const std::optional<InstalledApp> &installed,
+                          const std::optional<QString> &source) const;
     std::optional<QString> historyNote(const QString &id, const HistoryEntry::Outcome &outcome);
     void report(const HistoryEntry &entry, const AppRecord &record, const std::optional<QString> &reason,
                 const std::optional<QString> &detail);

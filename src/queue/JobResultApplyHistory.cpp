@@ -47,7 +47,7 @@ void JobResultApply::recordJobHistory(const QString &id, const HistoryEntry::Out
                                       const std::optional<InstalledApp> &installed,
                                       const std::optional<UpdateVerification> &verification,
                                       const std::optional<QString> &source, const std::optional<QString> &reason,
-                                      const std::optional<QString> &detail)
+                                      const std::optional<QString> &detail, const std::optional<QUuid> &entryID)
 {
     // Without a record there is no name or version to write; the pending notes stay for a
     // later job of the same app.
@@ -55,6 +55,45 @@ void JobResultApply::recordJobHistory(const QString &id, const HistoryEntry::Out
         return;
     const AppRecord record = m_model.recordsByID().value(id);
 
+    HistoryEntry entry = appEntry(id, record, installed, source);
+    if (entryID)
+        entry.id = *entryID;
+    QuillmossModel::TriggerMap triggers = m_model.triggers();
+    triggers.remove(id);
+    m_model.setTriggers(triggers);
+    entry.outcome = outcome;
+    entry.verification = verification;
+    entry.note = historyNote(id, outcome);
+    m_services.history.record(entry);
+
+    if (m_model.shareUpdateResults())
+        report(entry, record, reason, detail);
+}
+
+std::optional<InstallJournal::Record> JobResultApply::journalRecord(const QString &id) const
+{
+    if (!m_model.recordsByID().contains(id))
+        return std::nullopt;
+    const AppRecord record = m_model.recordsByID().value(id);
+    if (!record.update)
+        return std::nullopt;
+    InstallJournal::Record ahead;
+    ahead.entry = appEntry(id, record, std::nullopt, std::nullopt);
+    ahead.entry.outcome = HistoryEntry::Outcome{HistoryEntry::Outcome::Updated{}};
+    ahead.fromVersion = record.app.shortVersion;
+    ahead.fromBuild = record.app.buildVersion;
+    return ahead;
+}
+
+InstallJournal &JobResultApply::journal()
+{
+    return m_services.history.journal();
+}
+
+HistoryEntry JobResultApply::appEntry(const QString &id, const AppRecord &record,
+                                      const std::optional<InstalledApp> &installed,
+                                      const std::optional<QString> &source) const
+{
     HistoryEntry entry;
     entry.id = QUuid::createUuid();
     entry.date = Timestamp::fromDateTime(m_services.clock.now());
@@ -64,18 +103,9 @@ void JobResultApply::recordJobHistory(const QString &id, const HistoryEntry::Out
     entry.from = displayVersion(record.app.shortVersion, record.app.buildVersion);
     entry.to = targetVersion(record, installed);
     entry.source = source.value_or(sourceLabel(record.update ? record.update->via : record.app.source));
-    QuillmossModel::TriggerMap triggers = m_model.triggers();
-    entry.trigger = triggers.value(id, HistoryEntry::Trigger::you);
-    triggers.remove(id);
-    m_model.setTriggers(triggers);
-    entry.outcome = outcome;
+    entry.trigger = m_model.triggers().value(id, HistoryEntry::Trigger::you);
     entry.appPath = record.app.path;
-    entry.verification = verification;
-    entry.note = historyNote(id, outcome);
-    m_services.history.record(entry);
-
-    if (m_model.shareUpdateResults())
-        report(entry, record, reason, detail);
+    return entry;
 }
 
 std::optional<QString> JobResultApply::historyNote(const QString &id, const HistoryEntry::Outcome &outcome)

@@ -2,19 +2,47 @@
 
 #include "core/Async.h"
 #include "core/Clock.h"
+#include "core/Timestamp.h"
 #include "download/DownloadLedger.h"
+#include "history/InstallJournal.h"
 #include "installer/UpdateInstaller.h"
 #include "model/QuillmossModel.h"
 #include "queue/JobCells.h"
 #include "queue/JobChecks.h"
 #include "queue/JobOutcome.h"
 #include "queue/JobProgress.h"
+#include "queue/JobResultApply.h"
 #include "queue/JobTasks.h"
 #include "queue/QueueLog.h"
 #include "records/AppScanner.h"
 #include "records/VersionReached.h"
 
 namespace quillmoss {
+
+namespace {
+
+// The install's stages, with its journal record on disk before it reports its point of no
+// return: from there on the app may be swapped, and a run that ends before its history entry
+// is written leaves the record for the next start to find. Called on the installer's threads.
+InstallJob::Stage journaledStage(InstallJob::Stage stage, InstallJournal &journal,
+                                 std::optional<InstallJournal::Record> ahead, const Clock &clock)
+{
+    if (!ahead)
+        return stage;
+    return [stage = std::move(stage), journal = &journal, ahead = std::move(*ahead), clock = &clock](UpdateStage now) {
+        if (now == UpdateStage::installing) {
+            InstallJournal::Record record = ahead;
+            record.entry.date = Timestamp::fromDateTime(clock->now());
+            if (!journal->add(std::move(record)))
+                qCWarning(lcQueue).noquote()
+                    << "The install of" << ahead.entry.itemID
+                    << "goes on unjournaled: a run that ends before its history entry is written loses the entry";
+        }
+        stage(now);
+    };
+}
+
+} // namespace
 
 QCoro::Task<std::optional<InstalledApp>> UpdateQueue::alreadyAtOffer(AppRecord record)
 {
@@ -72,9 +100,12 @@ QCoro::Task<JobResult> UpdateQueue::runJob(QString id, AppRecord record, CancelT
     }
 
     const InstallOptions options = installOptions(id, record);
+    const std::optional<InstallJournal::Record> ahead = m_run.apply.journalRecord(id);
+    const std::optional<QUuid> historyID = ahead ? std::optional(ahead->entry.id) : std::nullopt;
+    InstallJob::Stage stage = journaledStage(progress.stageCallback(), m_run.apply.journal(), ahead, m_clock);
     cells->setActivityMark(m_clock.monotonicNow());
     const JobInstall install =
-        jobInstallTask(m_installer, record, options, progress.progressCallback(), progress.stageCallback(), cells);
+        jobInstallTask(m_installer, record, options, progress.progressCallback(), std::move(stage), cells);
     m_model.jobWork().insert(id, install.task);
     InstallWait::Services services = waitServices();
     std::shared_ptr<const JobCells> lastMoved = cells;
@@ -99,11 +130,13 @@ QCoro::Task<JobResult> UpdateQueue::runJob(QString id, AppRecord record, CancelT
     if (!error || reached) {
         std::optional<InstalledApp> reported = cells->installedApp();
         JobResult finished = co_await m_run.outcome.finishedJobResult(facts, reached, std::move(reported));
+        finished.historyID = historyID;
         co_return finished;
     }
     UpdateFailure failure = *error;
     const bool jobCancelled = cancel.stop_requested() || cancelledFlag;
     JobResult failed = co_await m_run.outcome.failedJobResult(facts, std::move(failure), jobCancelled);
+    failed.historyID = historyID;
     co_return failed;
 }
 

@@ -2092,6 +2092,10 @@
         <translation>heute, %1</translation>
     </message>
     <message>
+        <source>yesterday, %1</source>
+        <translation>gestern, %1</translation>
+    </message>
+    <message>
         <source>tools.</source>
         <translation>Werkzeuge.</translation>
     </message>
