@@ -1,13 +1,17 @@
 #include "platform/PeerCheck.h"
 
+#include "core/OutOfDescriptors.h"
 #include "platform/BundleExecutable.h"
 #include "platform/CodeRequirement.h"
 #include "platform/EnclosingAppBundle.h"
+#include "platform/PeerLoadedCode.h"
 #include "platform/ProcessEntry.h"
 #include "platform/RunningCodeCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -72,23 +76,63 @@ bool isFile(const QString &path, const ProcessEntry::FileIdentity &running)
 }
 
 // The app is the bundle around the file the peer runs, and the peer must be that bundle's own
-// executable: the file before and after the seal was checked, so that what was checked is
-// what runs.
-Result<void, PeerRefusal> checkApp(const QByteArray &executable, const ProcessEntry::FileIdentity &running,
-                                   const PeerCodeRequirement &requirement, const Deadline &deadline)
+// executable; nothing when it is not.
+std::optional<QString> appBundle(const QByteArray &executable, const ProcessEntry::FileIdentity &running)
 {
-    const std::optional<QString> bundle = enclosingAppBundle(QFileInfo(QFile::decodeName(executable)).absolutePath());
+    std::optional<QString> bundle = enclosingAppBundle(QFileInfo(QFile::decodeName(executable)).absolutePath());
     const std::optional<QString> main = bundle ? bundleExecutable(*bundle) : std::nullopt;
+    if (!main || !isFile(*main, running))
+        return std::nullopt;
+    return bundle;
+}
+
+// The file is checked before and after its seal, so that what was checked is what runs.
+Result<void, PeerRefusal> checkSeal(const QString &bundle, const ProcessEntry::FileIdentity &running,
+                                    const PeerCodeRequirement &requirement, const Deadline &deadline)
+{
+    const std::optional<QString> main = bundleExecutable(bundle);
     if (!main || !isFile(*main, running))
         return fail(PeerRefusal::notAnApp);
     const std::optional<CodeRequirement> parsed = CodeRequirement::parse(requirement.requirement);
     if (!parsed)
         return fail(PeerRefusal::requirementNotMet);
     Result<void, PeerRefusal> sealed =
-        RunningCodeCheck::check(*bundle, *main, running, *parsed, requirement.trustStore, deadline);
+        RunningCodeCheck::check(bundle, *main, running, *parsed, requirement.trustStore, deadline);
     if (sealed && !isFile(*main, running))
         return fail(PeerRefusal::executableNotSealed);
     return sealed;
+}
+
+// The peer runs the file asked for: the sealed app's executable, or the one file named. What
+// else runs in it is read around the seal's check.
+Result<void, PeerRefusal> checkCode(const ProcessEntry &peer, const QByteArray &executable,
+                                    const ProcessEntry::FileIdentity &running, const PeerCodeRequirement &requirement,
+                                    const Deadline &deadline)
+{
+    std::optional<QString> bundle;
+    if (requirement.executable) {
+        if (!isFile(QFile::decodeName(*requirement.executable), running))
+            return fail(PeerRefusal::wrongProgram);
+    } else {
+        bundle = appBundle(executable, running);
+        if (!bundle)
+            return fail(PeerRefusal::notAnApp);
+    }
+    PeerLoadedCode loaded(bundle, running);
+    if (Result<void, PeerRefusal> before = loaded.before(peer); !before)
+        return before;
+    if (bundle) {
+        if (Result<void, PeerRefusal> sealed = checkSeal(*bundle, running, requirement, deadline); !sealed)
+            return sealed;
+    }
+    return loaded.after(peer);
+}
+
+// A read of the peer's process folder that failed for want of descriptors says nothing of the
+// peer; any other failure of it is the peer's.
+PeerRefusal unlessOutOfDescriptors(PeerRefusal refusal)
+{
+    return isOutOfDescriptors(errno) ? PeerRefusal::outOfDescriptors : refusal;
 }
 
 // The kernel shows the file a process runs only to its own user and to root. A root peer
@@ -110,22 +154,30 @@ Result<CheckedPeer, PeerRefusal> PeerCheck::verify(int socket, const PeerCodeReq
     const std::optional<ucred> credentials = peerCredentials(socket);
     if (!credentials)
         return fail(PeerRefusal::unknownPeer);
+    errno = 0;
     const std::optional<ProcessEntry> peer = ProcessEntry::open(credentials->pid);
-    if (!peer || !stillConnected(socket))
+    const std::optional<quint64> started = peer ? peer->startTime() : std::nullopt;
+    if (!started && isOutOfDescriptors(errno))
+        return fail(PeerRefusal::outOfDescriptors);
+    if (!peer || !started || !stillConnected(socket))
         return fail(PeerRefusal::peerGone);
     const std::optional<QByteArray> executable = peer->executablePath();
     const std::optional<ProcessEntry::FileIdentity> running = peer->executableFile();
     const std::optional<pid_t> parent = peer->parent();
+    if (!parent && isOutOfDescriptors(errno))
+        return fail(PeerRefusal::outOfDescriptors);
     if (!executable || !running || !parent || *parent <= 0)
         return fail(PeerRefusal::unreadablePeer);
 
-    if (requirement.executable) {
-        if (!isFile(QFile::decodeName(*requirement.executable), *running))
-            return fail(PeerRefusal::wrongProgram);
-    } else if (Result<void, PeerRefusal> app = checkApp(*executable, *running, requirement, deadline); !app) {
-        return fail(app.error());
-    }
-    if (!stillConnected(socket))
+    errno = 0;
+    if (Result<void, PeerRefusal> code = checkCode(*peer, *executable, *running, requirement, deadline); !code)
+        return fail(code.error() == PeerRefusal::unreadablePeer ? unlessOutOfDescriptors(code.error()) : code.error());
+    // Every read above was of the process that connected only if it still runs, from its start.
+    errno = 0;
+    const std::optional<quint64> stillStarted = peer->startTime();
+    if (!stillStarted)
+        return fail(unlessOutOfDescriptors(PeerRefusal::peerGone));
+    if (stillStarted != started || !stillConnected(socket))
         return fail(PeerRefusal::peerGone);
     return CheckedPeer{peer->pid(), *parent, credentials->uid};
 }
