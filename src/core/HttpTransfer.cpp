@@ -270,7 +270,10 @@ std::optional<HttpError> HttpTransfer::classifyEnd() const
     // Every abort of ours sets its reason first, so this one came from the idle timer.
     if (code == QNetworkReply::OperationCanceledError || code == QNetworkReply::TimeoutError)
         return HttpError::timedOut(true);
-    if (statusOf(*m_reply) != 0 && isStatusError(code))
+    // Qt reuses some of its status codes for failures of its own (a body that fails to
+    // decompress ends as 200 with UnknownContentError), so only an error status the server
+    // really sent makes the code a status rather than a failure.
+    if (statusOf(*m_reply) >= 400 && isStatusError(code))
         return std::nullopt;
     return HttpError::transport(m_reply->errorString(), urlCodeOf(code));
 }

@@ -182,8 +182,8 @@ public:
     // The global packages `tool` (npm or pnpm) lists when run with `arguments`.
     static QCoro::Task<QStringList> globalPackages(RunContext context, QString tool, QStringList arguments,
                                                    QString searchPath, MoveToolTimeouts timeouts = {});
-    // Installs the tools one command per manager (one per tool for uv), in the order brew,
-    // npm, pnpm, uv, each also after an earlier one failed. True when every command that ran
+    // Installs the tools one command per manager and batch of names (one per tool for uv), in
+    // the order brew, npm, pnpm, uv, each also after an earlier one failed. True when every command that ran
     // exited with 0 and no name had to be left out (MoveToolNames); a manager that is missing
     // is skipped.
     static QCoro::Task<bool> installTools(RunContext context, QStringList homebrew, QStringList npm, QStringList pnpm,

@@ -29,6 +29,18 @@ QStringList installable(ToolManagerID manager, const QStringList &names, bool &c
     return passed;
 }
 
+// Each batch is one command line: a few hundred names of at most a couple of hundred
+// characters stay far below what the system takes as a command's arguments.
+constexpr qsizetype namesPerCommand = 200;
+
+QList<QStringList> batchesOf(const QStringList &names)
+{
+    QList<QStringList> batches;
+    for (qsizetype start = 0; start < names.size(); start += namesPerCommand)
+        batches.append(names.mid(start, namesPerCommand));
+    return batches;
+}
+
 } // namespace
 
 QCoro::Task<bool> MoveCenter::installTools(RunContext context, QStringList homebrew, QStringList npm, QStringList pnpm,
@@ -42,11 +54,14 @@ QCoro::Task<bool> MoveCenter::installTools(RunContext context, QStringList homeb
     const QStringList formulae = installable(ToolManagerID::homebrew, homebrew, ok, taps);
     if (!formulae.isEmpty()) {
         if (std::optional<QString> brew = LocalBrewScanner::brewPath(context.paths)) {
-            QStringList arguments = QStringList{QStringLiteral("install"), QStringLiteral("--formula")} + formulae;
-            ToolShell::Environment environment = brewInstallEnvironment();
-            const bool installed = co_await runInstall(context, std::move(*brew), std::move(arguments), searchPath,
-                                                       std::move(environment), timeouts.brewInstall);
-            ok = installed && ok;
+            for (const QStringList &batch : batchesOf(formulae)) {
+                QStringList arguments = QStringList{QStringLiteral("install"), QStringLiteral("--formula")} + batch;
+                QString executable = *brew;
+                ToolShell::Environment environment = brewInstallEnvironment();
+                const bool installed = co_await runInstall(context, std::move(executable), std::move(arguments),
+                                                           searchPath, std::move(environment), timeouts.brewInstall);
+                ok = installed && ok;
+            }
         }
     }
     const bool npmOk = co_await installPackages(context, ToolManagerID::npm, std::move(npm), searchPath, timeouts);
@@ -67,12 +82,16 @@ QCoro::Task<bool> MoveCenter::installPackages(RunContext context, ToolManagerID 
     std::optional<QString> program = co_await context.shell->locate(std::move(tool));
     if (!program)
         co_return ok;
-    QStringList arguments =
-        QStringList{npm ? QStringLiteral("install") : QStringLiteral("add"), QStringLiteral("-g")} + packages;
-    ToolShell::Environment noOverrides;
-    const bool installed = co_await runInstall(context, std::move(*program), std::move(arguments),
-                                               std::move(searchPath), std::move(noOverrides), timeouts.packageInstall);
-    co_return installed &&ok;
+    for (const QStringList &batch : batchesOf(packages)) {
+        QStringList arguments =
+            QStringList{npm ? QStringLiteral("install") : QStringLiteral("add"), QStringLiteral("-g")} + batch;
+        QString executable = *program;
+        ToolShell::Environment noOverrides;
+        const bool installed = co_await runInstall(context, std::move(executable), std::move(arguments), searchPath,
+                                                   std::move(noOverrides), timeouts.packageInstall);
+        ok = installed && ok;
+    }
+    co_return ok;
 }
 
 QCoro::Task<bool> MoveCenter::installUvTools(RunContext context, QStringList names, QString searchPath,

@@ -63,6 +63,10 @@ struct MoveFile {
         QStringList pnpm;
         QStringList uv;
 
+        // Far more packages of one manager than any Mac has installed; a longer list is no
+        // inventory, and a file carrying one is refused whole.
+        static constexpr qsizetype maxNamesPerManager = 10'000;
+
         bool isEmpty() const { return homebrew.isEmpty() && npm.isEmpty() && pnpm.isEmpty() && uv.isEmpty(); }
         // The entries of `file` that `here` lacks, per manager, compared exactly; the file's
         // order and repeats are kept.

@@ -4,6 +4,8 @@
 #include "core/SwiftJsonWriter.h"
 #include "move/MoveFile.h"
 
+#include <QJsonArray>
+
 namespace quillmoss {
 
 namespace {
@@ -98,9 +100,22 @@ MoveFile::App decodeApp(JsonDecoder &in)
     return app;
 }
 
+// Counted before a single name is read, so an oversized list costs no more than its parse.
+std::optional<QStringList> toolNames(const QJsonValue &value, JsonDecoder &at)
+{
+    if (value.isArray() && value.toArray().size() > MoveFile::Tools::maxNamesPerManager) {
+        at.reject(DecodeError::Kind::DataCorrupted,
+                  QStringLiteral("More than %1 names, more than any Mac has installed.")
+                      .arg(MoveFile::Tools::maxNamesPerManager));
+        return std::nullopt;
+    }
+    return jsonRead::array(jsonRead::text)(value, at);
+}
+
 MoveFile::Tools decodeTools(JsonDecoder &in)
 {
-    return {textList(in, u"homebrew"), textList(in, u"npm"), textList(in, u"pnpm"), textList(in, u"uv")};
+    return {in.required(u"homebrew", toolNames), in.required(u"npm", toolNames), in.required(u"pnpm", toolNames),
+            in.required(u"uv", toolNames)};
 }
 
 MoveFile::Settings decodeSettings(JsonDecoder &in)

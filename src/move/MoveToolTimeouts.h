@@ -7,9 +7,9 @@ namespace quillmoss {
 struct MoveToolTimeouts {
     // Each manager's listing of what is installed.
     double listing = 60;
-    // One brew install of every formula.
+    // One brew install of a batch of formulae.
     double brewInstall = 3600;
-    // One npm or pnpm install of every package.
+    // One npm or pnpm install of a batch of packages.
     double packageInstall = 1800;
     // One uv install of one tool.
     double uvInstall = 1200;

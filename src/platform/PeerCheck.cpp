@@ -128,6 +128,13 @@ Result<void, PeerRefusal> checkCode(const ProcessEntry &peer, const QByteArray &
     return loaded.after(peer);
 }
 
+// A read of the peer's process folder that failed for want of descriptors says nothing of the
+// peer; any other failure of it is the peer's.
+PeerRefusal unlessOutOfDescriptors(PeerRefusal refusal)
+{
+    return isOutOfDescriptors(errno) ? PeerRefusal::outOfDescriptors : refusal;
+}
+
 // The kernel shows the file a process runs only to its own user and to root. A root peer
 // proves itself by its credentials, which no other user can take on; the path it was started
 // by (the service manager starts the helper by its full path) tells it from other root
@@ -149,9 +156,9 @@ Result<CheckedPeer, PeerRefusal> PeerCheck::verify(int socket, const PeerCodeReq
         return fail(PeerRefusal::unknownPeer);
     errno = 0;
     const std::optional<ProcessEntry> peer = ProcessEntry::open(credentials->pid);
-    if (!peer && isOutOfDescriptors(errno))
-        return fail(PeerRefusal::outOfDescriptors);
     const std::optional<quint64> started = peer ? peer->startTime() : std::nullopt;
+    if (!started && isOutOfDescriptors(errno))
+        return fail(PeerRefusal::outOfDescriptors);
     if (!peer || !started || !stillConnected(socket))
         return fail(PeerRefusal::peerGone);
     const std::optional<QByteArray> executable = peer->executablePath();
@@ -162,10 +169,15 @@ Result<CheckedPeer, PeerRefusal> PeerCheck::verify(int socket, const PeerCodeReq
     if (!executable || !running || !parent || *parent <= 0)
         return fail(PeerRefusal::unreadablePeer);
 
+    errno = 0;
     if (Result<void, PeerRefusal> code = checkCode(*peer, *executable, *running, requirement, deadline); !code)
-        return fail(code.error());
+        return fail(code.error() == PeerRefusal::unreadablePeer ? unlessOutOfDescriptors(code.error()) : code.error());
     // Every read above was of the process that connected only if it still runs, from its start.
-    if (peer->startTime() != started || !stillConnected(socket))
+    errno = 0;
+    const std::optional<quint64> stillStarted = peer->startTime();
+    if (!stillStarted)
+        return fail(unlessOutOfDescriptors(PeerRefusal::peerGone));
+    if (stillStarted != started || !stillConnected(socket))
         return fail(PeerRefusal::peerGone);
     return CheckedPeer{peer->pid(), *parent, credentials->uid};
 }

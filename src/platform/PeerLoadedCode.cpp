@@ -80,6 +80,10 @@ PeerLoadedCode::ownFiles(const std::optional<QList<ProcessEntry::MappedFile>> &f
         return fail(PeerRefusal::unreadablePeer);
     QList<ProcessEntry::FileIdentity> own;
     for (const ProcessEntry::MappedFile &file : *files) {
+        // A memory file holds what the process itself wrote into it (Qt's QML compiler puts its
+        // code there), as anonymous memory does: no file of anyone else's.
+        if (file.path.startsWith("/memfd:"))
+            continue;
         // The bundle's files are told by what the path holds now: a file mapped and then
         // moved in, or removed, is not the one the seal lists there.
         const bool inBundle = !m_bundle.isEmpty() && file.path.startsWith(m_bundle);

@@ -451,6 +451,20 @@ TEST_F(HttpClient, ErrorStatusesAreResponses)
     }
 }
 
+TEST_F(HttpClient, ABodyThatFailsToDecompressIsATransportFailure)
+{
+    // Qt reports such an end with the 200 it received and an error code in the range it also
+    // uses for statuses; the error must not be mistaken for the status.
+    LoopbackResponse broken(200, QByteArray("this is no gzip stream at all, only text"));
+    broken.headers.add("Content-Encoding", "gzip");
+    server.route(QStringLiteral("/broken"), broken);
+
+    const auto response = fetch(get(QStringLiteral("/broken")));
+    ASSERT_FALSE(response) << "status " << response->status << ": " << response->body.toStdString();
+    EXPECT_EQ(response.error().kind, HttpError::Kind::Transport);
+    EXPECT_FALSE(response.error().message.isEmpty());
+}
+
 TEST_F(HttpClient, HeadAnswersHeadersWithoutBody)
 {
     server.route(QStringLiteral("/file"), LoopbackResponse(200, QByteArray(1000, 'a')));

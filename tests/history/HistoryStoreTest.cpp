@@ -1,6 +1,7 @@
 #include "history/HistoryStore.h"
 #include "platform/UserFolders.h"
 #include "support/FakeClock.h"
+#include "support/HangGuard.h"
 #include "support/InMemoryUserDefaults.h"
 #include "support/Printers.h"
 #include "support/TestFiles.h"
@@ -10,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+
+#include <sys/stat.h>
 
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -252,6 +258,45 @@ TEST_F(HistoryStoreTest, MovesAnUnreadableFileAsideBeforeTheFirstSave)
         ASSERT_EQ(moved.size(), 1);
         EXPECT_EQ(readFile(QFileInfo(m_path).path() + u'/' + moved.first()), c.contents);
         EXPECT_EQ(readFile(m_path), expectedFile({latest}));
+    }
+}
+
+TEST_F(HistoryStoreTest, SetsAsideAFifoOrDeviceInPlaceOfTheFileWithoutReadingIt)
+{
+    const struct {
+        const char *what;
+        std::function<bool(const QString &)> plant;
+        mode_t type;
+    } cases[] = {
+        {"a FIFO", [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         S_IFIFO},
+        {"a link to an endless device", [](const QString &path) { return QFile::link(u"/dev/zero"_s, path); }, S_IFLNK},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QFileInfo(m_path).path();
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(c.plant(m_path));
+        std::unique_ptr<HistoryStore> store;
+        {
+            const test::HangGuard guard(std::string("opening the history over ") + c.what, 20s);
+            store = open();
+        }
+        EXPECT_TRUE(store->entries().isEmpty());
+
+        const HistoryEntry latest = entry(u"Latest"_s, 0);
+        store->record(latest);
+        store->flush();
+        EXPECT_EQ(readFile(m_path), expectedFile({latest}));
+        // What stood in the file's place is kept as it was, beside it.
+        const QFileInfo info(m_path);
+        const QStringList moved =
+            QDir(folder).entryList({info.fileName() + u".unreadable-*"_s}, QDir::Files | QDir::System);
+        ASSERT_EQ(moved.size(), 1);
+        struct stat aside = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder + u'/' + moved.first()).constData(), &aside), 0);
+        EXPECT_EQ(aside.st_mode & S_IFMT, c.type);
     }
 }
 

@@ -213,6 +213,28 @@ TEST(MoveFile, RefusesEveryMalformedDocumentNamingTheMember)
         EXPECT_FALSE(MoveFile::decoded(QByteArray(bytes))) << bytes;
 }
 
+TEST(MoveFile, RefusesMoreToolNamesOfOneManagerThanAnyMacHas)
+{
+    const auto names = [](qsizetype count) {
+        QJsonArray list;
+        for (qsizetype i = 0; i < count; ++i)
+            list.append(QStringLiteral("tool%1").arg(i));
+        return list;
+    };
+    const qsizetype cap = MoveFile::Tools::maxNamesPerManager;
+    for (const char *manager : {"homebrew", "npm", "pnpm", "uv"}) {
+        SCOPED_TRACE(manager);
+        const Result<MoveFile, DecodeError> atCap = decodedAfter(inMember("tools", set(manager, names(cap))));
+        ASSERT_TRUE(atCap) << atCap.error().message().toStdString();
+
+        const Result<MoveFile, DecodeError> over = decodedAfter(inMember("tools", set(manager, names(cap + 1))));
+        ASSERT_FALSE(over);
+        const QString message = over.error().message();
+        EXPECT_TRUE(message.contains(QLatin1String(manager)) && message.contains(QString::number(cap)))
+            << message.toStdString();
+    }
+}
+
 TEST(MoveFile, ReadsWhatItMayLeaveOutOrDoesNotKnow)
 {
     const struct {

@@ -348,6 +348,41 @@ TEST(MoveTools, InstallsEachManagersToolsInOneCommandAndUvToolsOneByOne)
     EXPECT_EQ(managers.calls(QStringLiteral("brew")).size(), 2);
 }
 
+TEST(MoveTools, ManyNamesAreHandedToTheirManagerInBatches)
+{
+    // More names than one command line may carry go to the manager in several runs, each
+    // with a bounded share, together every name once in the file's order.
+    QStringList many;
+    for (int i = 0; i < 450; ++i)
+        many.append(QStringLiteral("tool%1").arg(i));
+    MoveTools tools;
+    // Only the command lines count here, not what each name would install.
+    tools.managers.answer(ToolCommand::brewInstallFormulae, {});
+    tools.managers.answer(ToolCommand::npmInstall, {});
+    EXPECT_EQ(tools.install(many, many, {}, {}), true);
+    const struct {
+        const char *tool;
+        QStringList command;
+    } cases[] = {
+        {"brew", args({"install", "--formula"})},
+        {"npm", args({"install", "-g"})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tool);
+        const QList<QStringList> calls = tools.managers.calls(QString::fromLatin1(c.tool));
+        EXPECT_GE(calls.size(), 3);
+        QStringList handed;
+        for (const QStringList &call : calls) {
+            ASSERT_EQ(call.mid(0, c.command.size()), c.command);
+            const QStringList batch = call.mid(c.command.size());
+            EXPECT_FALSE(batch.isEmpty());
+            EXPECT_LE(batch.size(), 200);
+            handed += batch;
+        }
+        EXPECT_EQ(handed, many);
+    }
+}
+
 TEST(MoveTools, AFailedInstallFailsTheAnswerButTheOthersStillRun)
 {
     // Each manager fails alone: one failure is enough to fail the answer.

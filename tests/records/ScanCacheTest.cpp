@@ -1,6 +1,7 @@
 #include "records/ScanCache.h"
 #include "platform/UserFolders.h"
 #include "records/RecordCodec.h"
+#include "support/HangGuard.h"
 #include "support/Printers.h"
 #include "support/TestFiles.h"
 
@@ -12,11 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace quillmoss;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -192,6 +197,30 @@ TEST(ScanCache, MissingOrUnreadableFileGivesNothing)
     ASSERT_TRUE(QDir().mkpath(cache.path())); // a folder where the file should be
     EXPECT_FALSE(cache.load());
     EXPECT_TRUE(QFileInfo(cache.path()).isDir());
+}
+
+TEST(ScanCache, AFifoOrDeviceInPlaceOfTheFileGivesNothingAtOnce)
+{
+    ScanCache cache{UserFolders()};
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(cache.path()).path()));
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, cache.path()));
+    {
+        const test::HangGuard guard("loading the last scan from a link to /dev/zero", 20s);
+        EXPECT_FALSE(cache.load());
+    }
+    ASSERT_TRUE(QFile::remove(cache.path()));
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cache.path()).constData(), 0600), 0);
+    {
+        const test::HangGuard guard("loading the last scan from a FIFO", 20s);
+        EXPECT_FALSE(cache.load());
+    }
+    // A cache is only a copy: the next scan takes the FIFO's place.
+    cache.save({record(u"com.example.A"_s)}, summary(1));
+    cache.flush();
+    const std::optional<ScanCache::Payload> loaded = cache.load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->summary.totalScanned, 1);
 }
 
 TEST(ScanCache, FileInPlaceOfTheFolderMakesSavesDoNothing)
