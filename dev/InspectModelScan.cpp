@@ -2,6 +2,7 @@
 
 #include "InspectMacOptions.h"
 #include "InspectSample.h"
+#include "SampleSystemTools.h"
 
 #include "app/AppWiring.h"
 #include "backups/BundleInfo.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -212,7 +214,14 @@ int scanSample(const SystemFacts &facts, const SampleRun &run)
     const QTemporaryDir folder;
     test::SampleFeeds feeds;
     const auto sample = prepareSampleMac(folder, feeds);
-    if (!sample)
+    // An update keeps Notekeeper's settings with the version it replaces, and its checks ask
+    // the system's tools, as the program does on a Mac. The tools are found, and find the
+    // Mac, through the system root the program is given; a QUILLMOSS_TOOL_* variable still
+    // points one elsewhere.
+    if (!sample || !writeSampleAppSettings()
+        || !addSampleSystemTools(sample->systemRoot, QCoreApplication::applicationFilePath()))
+        return 1;
+    if (!qputenv("QUILLMOSS_SYSTEM_ROOT", QFile::encodeName(sample->systemRoot)))
         return 1;
     // Notekeeper's offered release is there to be downloaded.
     if (const std::optional<test::SampleDownload> download = sampleAppcastUpdate(*sample, feeds.origin()))
@@ -220,7 +229,7 @@ int scanSample(const SystemFacts &facts, const SampleRun &run)
     // The model's own home lies in the temporary folder too (prepareSampleMac points the user
     // folders there): its settings, history and scan cache start empty and go with it. The
     // network is read from a route table that is not there, as a machine without one.
-    Platform platform = Platform::createDefault(SystemPaths(sample->systemRoot));
+    Platform platform = Platform::createDefault(SystemPaths::fromEnvironment());
     platform.facts = facts;
     platform.network = NetworkPath::routeTable(platform.clock, folder.path() + QStringLiteral("/route"));
     test::RecordingNotificationCenter center;

@@ -102,11 +102,12 @@ TEST(InspectModelScan, TheSampleScanShowsUpdatesFromEverySourceAndAnnouncesThemO
 
 TEST(InspectModelScan, TwoScansLogAMissingToolAndEachBrokenBundleOnce)
 {
-    // The sample Mac has no package tool, several apps whose receipts it would be asked for,
-    // and bundles too broken to list.
+    // The package tool is pointed where there is none; the sample Mac has several apps whose
+    // receipts it would be asked for, and bundles too broken to list.
     // Warnings and failures only: a scan's steps are logged anew for each scan.
     const test::ScopedEnv rules("QT_LOGGING_RULES",
                                 u"com.tidalsparrow.quillmoss.*.info=false;com.tidalsparrow.quillmoss.*.warning=true"_s);
+    const test::ScopedEnv noPkgutil("QUILLMOSS_TOOL_PKGUTIL", u"/nonexistent/usr/sbin/pkgutil"_s);
     const test::InspectorRun run = test::runInspector({u"model-scan"_s, u"--sample"_s, u"--twice"_s}, 120000);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     ASSERT_EQ(objectsIn(run.out).size(), 2);
