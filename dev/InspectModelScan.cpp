@@ -2,6 +2,7 @@
 
 #include "InspectMacOptions.h"
 #include "InspectSample.h"
+#include "SampleSystemTools.h"
 
 #include "app/AppWiring.h"
 #include "backups/BundleInfo.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,9 +44,11 @@ const char inspectModelScanUsage[] =
       (notifications are recorded, not shown), once or twice; after each scan prints
       {"phase", "summary", "pending": [{"id", "via", "version"}], "notice",
       "notifications": [{"identifier", "title", "body", "ids"}], "scanProgress": [done, total]};
-      with --update-all, then updates every pending app through the queue and prints
-      {"results": [{"id", "outcome", "reason", "detail"}],
-      "history": [{"itemID", "from", "to", "source", "trigger", "outcome"}], "notice"}
+      with --update-all, then updates every pending app through the queue and prints, instead
+      of the scans, one document {"scan": {...} (the scan the updates followed; with --twice
+      the first one in "firstScan"), "results": [{"id", "outcome", "reason", "detail"}],
+      "history": [{"itemID", "from", "to", "source", "trigger", "outcome"}], "notice"}: a
+      failed job's "reason" is its category, its "detail" what the user reads about it
   model-scan --sample --update-all --roll-back ID [--undo] [--mac-version V] [--arm64|--intel]
       as above, then rolls app ID back to its kept version with its settings, and its data
       where a snapshot of it was kept, as the window offers (and with --undo, undoes that
@@ -103,6 +107,18 @@ QJsonValue optionalText(const std::optional<QString> &text)
     return text ? QJsonValue(*text) : QJsonValue();
 }
 
+// Why a failed job failed, as the user reads it, with the finer reason code where there is one;
+// nothing for a job that did not fail.
+std::optional<QString> failureDetail(const JobResult &result)
+{
+    const auto *failed = std::get_if<JobResult::Failed>(&result.outcome);
+    if (!failed)
+        return result.failureDetail;
+    if (result.failureDetail)
+        return failed->message + QStringLiteral(" (") + *result.failureDetail + u')';
+    return failed->message;
+}
+
 // Updates every pending app the way the user's "Update All" does and waits for the run's end.
 QJsonObject updateAll(AppWiring &wiring)
 {
@@ -112,7 +128,7 @@ QJsonObject updateAll(AppWiring &wiring)
             results.append(QJsonObject{{QStringLiteral("id"), result.id},
                                        {QStringLiteral("outcome"), QString::fromLatin1(outcomeName(result.outcome))},
                                        {QStringLiteral("reason"), optionalText(result.failureReason)},
-                                       {QStringLiteral("detail"), optionalText(result.failureDetail)}});
+                                       {QStringLiteral("detail"), optionalText(failureDetail(result))}});
         });
     QuillmossModel &model = wiring.model();
     wiring.queue().updateAll();
@@ -198,7 +214,14 @@ int scanSample(const SystemFacts &facts, const SampleRun &run)
     const QTemporaryDir folder;
     test::SampleFeeds feeds;
     const auto sample = prepareSampleMac(folder, feeds);
-    if (!sample)
+    // An update keeps Notekeeper's settings with the version it replaces, and its checks ask
+    // the system's tools, as the program does on a Mac. The tools are found, and find the
+    // Mac, through the system root the program is given; a QUILLMOSS_TOOL_* variable still
+    // points one elsewhere.
+    if (!sample || !writeSampleAppSettings()
+        || !addSampleSystemTools(sample->systemRoot, QCoreApplication::applicationFilePath()))
+        return 1;
+    if (!qputenv("QUILLMOSS_SYSTEM_ROOT", QFile::encodeName(sample->systemRoot)))
         return 1;
     // Notekeeper's offered release is there to be downloaded.
     if (const std::optional<test::SampleDownload> download = sampleAppcastUpdate(*sample, feeds.origin()))
@@ -206,7 +229,7 @@ int scanSample(const SystemFacts &facts, const SampleRun &run)
     // The model's own home lies in the temporary folder too (prepareSampleMac points the user
     // folders there): its settings, history and scan cache start empty and go with it. The
     // network is read from a route table that is not there, as a machine without one.
-    Platform platform = Platform::createDefault(SystemPaths(sample->systemRoot));
+    Platform platform = Platform::createDefault(SystemPaths::fromEnvironment());
     platform.facts = facts;
     platform.network = NetworkPath::routeTable(platform.clock, folder.path() + QStringLiteral("/route"));
     test::RecordingNotificationCenter center;
@@ -214,14 +237,22 @@ int scanSample(const SystemFacts &facts, const SampleRun &run)
                      std::move(platform));
     QuillmossModel &model = wiring.model();
     QTextStream out(stdout);
+    QList<QJsonObject> scans;
     for (int scan = 0; scan < run.scans; ++scan) {
         center.requests.clear();
         QCoro::waitFor(model.scan(true, false, false));
-        out << QJsonDocument(shown(model, center.requests)).toJson(QJsonDocument::Indented);
-        out.flush();
+        scans.append(shown(model, center.requests));
+        // Each scan is a document of its own, unless an update makes one document of the run.
+        if (!run.update) {
+            out << QJsonDocument(scans.last()).toJson(QJsonDocument::Indented);
+            out.flush();
+        }
     }
     if (run.update) {
         QJsonObject printed = updateAll(wiring);
+        printed.insert(QStringLiteral("scan"), scans.last());
+        if (scans.size() > 1)
+            printed.insert(QStringLiteral("firstScan"), scans.first());
         if (run.rollBack)
             rollBackAndUndo(wiring, *run.rollBack, run.undo, printed);
         out << QJsonDocument(printed).toJson(QJsonDocument::Indented);

@@ -1,6 +1,7 @@
 #include "InspectSampleServe.h"
 
 #include "InspectSample.h"
+#include "SampleSystemTools.h"
 
 #include "app/DeveloperOptions.h"
 #include "support/FakeToolManagers.h"
@@ -9,6 +10,7 @@
 #include "support/SampleFeeds.h"
 #include "support/SampleMac.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -103,6 +105,8 @@ int serveSampleMac(const QString &folder, bool logRequests)
         err() << "quillmoss-inspect: cannot write the sample Mac under " << folder << '\n';
         return 1;
     }
+    if (!addSampleSystemTools(mac->systemRoot, QCoreApplication::applicationFilePath()))
+        return 1;
     // The program's own update, which needs the written Mac's seals and key.
     const auto ownUpdate = test::sampleQuillmossUpdate(*mac, feeds.origin());
     if (!ownUpdate) {

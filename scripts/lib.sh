@@ -125,8 +125,8 @@ serve_sample() {
 
 # app_home INSPECTOR DIR HOME FIRST_RUN: makes a home for the program under DIR (settings, data,
 # caches and an own runtime folder, the single-instance lock's), points the XDG variables there and
-# HOME at HOME (the user folder the program scans); with FIRST_RUN 0 the program's settings say
-# onboarding was done, as finishing it leaves them. The display and the session bus, found
+# HOME at HOME (the user folder the program scans), gives the sample's Notekeeper its settings;
+# with FIRST_RUN 0 the program's settings say onboarding was done, as finishing it leaves them. The display and the session bus, found
 # through the old home and runtime folder until now, stay reachable.
 app_home() {
   local inspector="$1" dir="$2" home="$3" first_run="$4"
@@ -144,6 +144,19 @@ app_home() {
   fi
   export HOME="$home"
   export XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache" XDG_RUNTIME_DIR="$dir/runtime"
+  # Notekeeper has been used on this Mac: an update keeps its settings with the version it replaces.
+  cat >"$dir/notekeeper.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <key>NotesSortOrder</key><string>modified</string>
+  <key>ShowsPreview</key><true/>
+</dict>
+</plist>
+PLIST
+  "$inspector" defaults import com.example.notekeeper "$dir/notekeeper.plist"
+  rm -f "$dir/notekeeper.plist"
   [ "$first_run" = 1 ] && return 0
   cat >"$dir/onboarded.plist" <<'PLIST'
 <?xml version="1.0" encoding="UTF-8"?>

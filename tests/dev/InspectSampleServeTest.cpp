@@ -2,9 +2,11 @@
 #include "core/NetworkHttpClient.h"
 #include "core/SystemClock.h"
 #include "feeds/SourcesList.h"
+#include "platform/SystemPaths.h"
 #include "platform/UserFolders.h"
 #include "support/Await.h"
 #include "support/Eventually.h"
+#include "support/TestFiles.h"
 #include "tools/LoginEnvironment.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -167,6 +170,54 @@ TEST_F(ServedSample, ItsLoginShellFindsStandInsForEveryToolManager)
     }
     // A check finds brew where Homebrew installs it, as on a Mac.
     EXPECT_TRUE(QFileInfo(where.value(u"systemRoot"_s).toString() + u"/opt/homebrew/bin/brew"_s).isExecutable());
+
+    EXPECT_EQ(stop(SIGTERM), 0);
+}
+
+TEST_F(ServedSample, ItsSystemRootCarriesTheStandInsOfTheSystemTools)
+{
+    const QJsonObject where = start();
+    const QString root = where.value(u"systemRoot"_s).toString();
+    // Where the program looks, with nothing but the sample to tell a stand-in where the inspector is.
+    const SystemPaths paths(root);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"QUILLMOSS_INSPECT"_s);
+    environment.insert(u"PATH"_s, u"/usr/bin:/bin"_s);
+    environment.insert(u"XDG_CONFIG_HOME"_s, folder.filePath(u"config"_s));
+    environment.insert(u"QUILLMOSS_SYSTEM_ROOT"_s, root);
+    environment.insert(u"QUILLMOSS_TRUST_STORE"_s, where.value(u"trustStore"_s).toString());
+    const QString settings = folder.filePath(u"settings.plist"_s);
+    writeFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                        "<key>NotesSortOrder</key><string>modified</string></dict></plist>\n");
+    const QString exported = folder.filePath(u"exported.plist"_s);
+
+    const struct {
+        Tool tool;
+        QStringList arguments;
+        int exitCode;
+        QByteArray output;
+    } runs[] = {
+        // A kept version's settings go out and come back through the preferences tool.
+        {Tool::Defaults, {u"import"_s, u"com.example.notekeeper"_s, settings}, 0, {}},
+        {Tool::Defaults, {u"export"_s, u"com.example.notekeeper"_s, exported}, 0, {}},
+        {Tool::Spctl,
+         {u"--assess"_s, u"--type"_s, u"execute"_s, u"-vv"_s, root + u"/Applications/Notekeeper.app"_s},
+         0,
+         "accepted\nsource=Notarized Developer ID"},
+        {Tool::Pkgutil, {u"--forget"_s, u"com.example.none"_s}, 1, "No receipt for 'com.example.none'"},
+        {Tool::Launchctl, {u"list"_s}, 2, "only asuser"},
+    };
+    for (const auto &run : runs) {
+        SCOPED_TRACE((rawValue(run.tool) + u' ' + run.arguments.join(u' ')).toStdString());
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.start(paths.toolPath(run.tool), run.arguments);
+        ASSERT_TRUE(tool.waitForFinished(30'000)) << tool.errorString().toStdString();
+        const QByteArray output = tool.readAllStandardOutput() + tool.readAllStandardError();
+        EXPECT_EQ(tool.exitCode(), run.exitCode) << output.toStdString();
+        EXPECT_TRUE(output.contains(run.output)) << output.toStdString();
+    }
+    EXPECT_TRUE(readFile(exported).contains("<key>NotesSortOrder</key>")) << readFile(exported).toStdString();
 
     EXPECT_EQ(stop(SIGTERM), 0);
 }

@@ -13,6 +13,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,51 @@ namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QByteArray trustedStatus = "signed by a developer certificate issued by Apple for distribution";
+
+// A file system mounted on `folder` until the end of the scope, holding what the folder held and
+// room for `room` entries more: a copy into it starts and then finds it full. Needs the right
+// to mount.
+class SmallFileSystem
+{
+public:
+    SmallFileSystem(const QString &folder, int room)
+        : m_folder(QFile::encodeName(folder))
+    {
+        // What the mount hides is copied in again: the helper's bundle lies in Applications too.
+        const QString aside = folder + u".aside"_s;
+        if (!FileTree::copyItem(folder, aside)) {
+            FileTree::removeItem(aside);
+            return;
+        }
+        int entries = 1; // the file system's own folder
+        for (QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++entries;
+        const QByteArray options = "size=4m,nr_inodes=" + QByteArray::number(entries + room);
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
+        m_ready = m_mounted;
+        const QStringList names = QDir(aside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QString &name : names)
+            m_ready = m_ready && FileTree::copyItem(aside + u'/' + name, folder + u'/' + name);
+        FileTree::removeItem(aside);
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+
+    // Whether the file system is there, holding what the folder held.
+    bool ready() const { return m_ready; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    bool m_ready = false;
+};
 
 QByteArray pkgutilOutput(const QByteArray &status, const QByteArray &leaf)
 {
@@ -174,6 +221,31 @@ TEST_F(SparkleInstallNewTest, AReadOnlyApplicationsFolderGoesToTheHelper)
     EXPECT_EQ(helper.frames().first().value(u"selector"_s).toString(), u"replaceBundleAtPath:withPath:reply:"_s);
     EXPECT_FALSE(QFile::exists(destination()));
     EXPECT_EQ(workFolders(), QStringList());
+}
+
+TEST_F(SparkleInstallNewTest, ACopyThatFailsHalfWayLeavesNoAppBehind)
+{
+    removeInstalled();
+    const QUrl url = serve(u"/Example.zip"_s, download(newBundle(u"2.0"_s), u"zip"_s));
+    helper.setScript({TestHelperScript::Action::error, 1, u"The installed application could not be found."_s});
+    // Room for the bundle's folder and its Contents, and no more: the copy has begun when the
+    // disk fills.
+    SmallFileSystem full(applications, 2);
+    if (!full.ready())
+        GTEST_SKIP() << "this user cannot mount a small file system on Applications";
+
+    for (const char *attempt : {"first", "second"}) {
+        SCOPED_TRACE(attempt);
+        const QString answer = describe(installNew(url, u"Example.app"_s, QString::fromUtf16(team)));
+        // A half-copied app left behind would pass the next attempt off as installed.
+        EXPECT_TRUE(answer.endsWith(u"The installed application could not be found."_s)) << answer.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(destination()));
+        EXPECT_EQ(QDir(applications).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{u"Quillmoss.app"_s});
+        EXPECT_EQ(workFolders(), QStringList());
+    }
+    // Both attempts fell back to the helper.
+    EXPECT_EQ(helper.frames().size(), 2);
 }
 
 TEST_F(SparkleInstallNewTest, APackageNeedsPkgutilsTrustAndTheExpectedTeam)

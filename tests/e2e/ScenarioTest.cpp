@@ -136,6 +136,11 @@ TEST_F(Scenario, UpdateAllInstallsTheAppcastReleaseRecordsItVerifiedAndCountsIt)
     EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME")
                               + "/Quillmoss/Rollback.noindex/com.example.notekeeper/1.0.data/manifest.json"))
         << "its data was not kept with the replaced version";
+    // Its settings too, exported through the sample Mac's preferences tool.
+    QFile keptSettings(qEnvironmentVariable("XDG_DATA_HOME")
+                       + "/Quillmoss/Rollback.noindex/com.example.notekeeper/1.0.settings/preferences.plist");
+    EXPECT_TRUE(keptSettings.open(QIODevice::ReadOnly) && keptSettings.readAll().contains("<key>NotesSortOrder</key>"))
+        << "its settings were not kept with the replaced version";
     const QJsonObject seal = sealOf(notekeeperBundle());
     EXPECT_EQ(seal.value("status").toInt(-1), 0) << "the installed copy's seal does not hold";
     EXPECT_EQ(seal.value("identifier").toString(), "com.example.notekeeper");

@@ -34,6 +34,17 @@ QList<QJsonObject> objectsIn(QByteArray text)
     return objects;
 }
 
+// The whole output as one JSON object, as a reader of it takes it.
+QJsonObject oneDocumentIn(const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError)
+        << error.errorString().toStdString() << " at " << error.offset << ": " << text.left(200).toStdString();
+    EXPECT_TRUE(document.isObject());
+    return document.object();
+}
+
 QStringList idsOf(const QJsonArray &array, const QString &member = {})
 {
     QStringList ids;
@@ -91,11 +102,12 @@ TEST(InspectModelScan, TheSampleScanShowsUpdatesFromEverySourceAndAnnouncesThemO
 
 TEST(InspectModelScan, TwoScansLogAMissingToolAndEachBrokenBundleOnce)
 {
-    // The sample Mac has no package tool, several apps whose receipts it would be asked for,
-    // and bundles too broken to list.
+    // The package tool is pointed where there is none; the sample Mac has several apps whose
+    // receipts it would be asked for, and bundles too broken to list.
     // Warnings and failures only: a scan's steps are logged anew for each scan.
     const test::ScopedEnv rules("QT_LOGGING_RULES",
                                 u"com.tidalsparrow.quillmoss.*.info=false;com.tidalsparrow.quillmoss.*.warning=true"_s);
+    const test::ScopedEnv noPkgutil("QUILLMOSS_TOOL_PKGUTIL", u"/nonexistent/usr/sbin/pkgutil"_s);
     const test::InspectorRun run = test::runInspector({u"model-scan"_s, u"--sample"_s, u"--twice"_s}, 120000);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     ASSERT_EQ(objectsIn(run.out).size(), 2);
@@ -135,18 +147,26 @@ TEST(InspectModelScan, UpdatingAllInstallsTheSampleAppcastReleaseAndRecordsEvery
 {
     const test::InspectorRun run = test::runInspector({u"model-scan"_s, u"--sample"_s, u"--update-all"_s}, 300000);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QList<QJsonObject> printed = objectsIn(run.out);
-    ASSERT_EQ(printed.size(), 2);
-    const QJsonObject &updated = printed.last();
-    EXPECT_EQ(updated.keys(), (QStringList{u"history"_s, u"notice"_s, u"results"_s}));
+    const QJsonObject updated = oneDocumentIn(run.out);
+    EXPECT_EQ(updated.keys(), (QStringList{u"history"_s, u"notice"_s, u"results"_s, u"scan"_s}));
+    const QJsonArray pending = updated[u"scan"_s][u"pending"_s].toArray();
+    EXPECT_EQ(pending.size(), test::SampleFeeds::expectedUpdates().size()) << "not the scan the updates followed";
 
-    // Only Notekeeper's release is served; every other job ends with its download failing.
+    // Only Notekeeper's release is served; every other job ends with its download failing, and
+    // says why.
     const QJsonArray results = updated[u"results"_s].toArray();
     EXPECT_TRUE(idsOf(results, u"id"_s).contains(u"com.example.notekeeper"_s));
     for (const QJsonValue &result : results) {
+        SCOPED_TRACE(QJsonDocument(result.toObject()).toJson(QJsonDocument::Compact).toStdString());
         const bool notekeeper = result[u"id"_s] == u"com.example.notekeeper"_s;
-        EXPECT_EQ(result[u"outcome"_s].toString(), notekeeper ? u"updated"_s : u"failed"_s)
-            << result[u"id"_s].toString().toStdString();
+        EXPECT_EQ(result[u"outcome"_s].toString(), notekeeper ? u"updated"_s : u"failed"_s);
+        if (notekeeper) {
+            EXPECT_TRUE(result[u"reason"_s].isNull());
+            EXPECT_TRUE(result[u"detail"_s].isNull());
+        } else {
+            EXPECT_FALSE(result[u"reason"_s].toString().isEmpty());
+            EXPECT_TRUE(result[u"detail"_s].toString().contains(u" couldn’t be updated. "_s));
+        }
     }
 
     const QJsonArray history = updated[u"history"_s].toArray();
@@ -171,10 +191,9 @@ TEST(InspectModelScan, RollingBackAfterTheUpdateAndUndoingItShowsTheVersionOnDis
         {u"model-scan"_s, u"--sample"_s, u"--update-all"_s, u"--roll-back"_s, u"com.example.notekeeper"_s, u"--undo"_s},
         300000);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QList<QJsonObject> printed = objectsIn(run.out);
-    ASSERT_EQ(printed.size(), 2);
-    const QJsonObject &updated = printed.last();
-    EXPECT_EQ(updated.keys(), (QStringList{u"history"_s, u"notice"_s, u"results"_s, u"rollback"_s, u"undo"_s}));
+    const QJsonObject updated = oneDocumentIn(run.out);
+    EXPECT_EQ(updated.keys(),
+              (QStringList{u"history"_s, u"notice"_s, u"results"_s, u"rollback"_s, u"scan"_s, u"undo"_s}));
 
     const QJsonObject rollback = updated[u"rollback"_s].toObject();
     EXPECT_EQ(rollback[u"outcome"_s].toString(), u"done"_s) << rollback[u"notice"_s].toString().toStdString();
