@@ -21,8 +21,14 @@ Controls.MenuBar {
         }
     }
 
+    // A title lit only by its menu, never by the pointer alone: the bar forgets the open menu
+    // when it closes some other way (Escape, a chosen item, a click elsewhere) only while the
+    // pointer is off the title, so a hover would keep the title lit, the next title opening on
+    // mere hover and its click closing it again.
     delegate: Controls.MenuBarItem {
         id: title
+
+        hoverEnabled: false
 
         contentItem: Text {
             text: title.text
