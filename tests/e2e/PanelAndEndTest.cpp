@@ -7,6 +7,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
 
 #include <signal.h>
 
@@ -163,6 +166,75 @@ TEST_F(Scenario, TheTrayOpensThePanelAndTheSettingsWindowSwitchesToGermanAndBack
     // Closed with its Ctrl+W, so that the main window is again the one on screen.
     x->key("w", "Control_L");
     EXPECT_TRUE(within(10000, [&] { return settingsWindow().width == 0; })) << "Ctrl+W left the settings window open";
+}
+
+// The menu bar's titles, in their order along the bar.
+std::vector<AccessibleItem> menuTitles(const AccessibleTree &tree)
+{
+    static const std::set<std::string> names{"Quillmoss", "File", "View", "Shortcuts", "Help"};
+    return tree.findAll(
+        [](const AccessibleItem &item) { return item.role == "menu bar" && names.count(item.name) > 0; });
+}
+
+size_t openMenuItems(const AccessibleTree &tree)
+{
+    return tree.findAll([](const AccessibleItem &item) { return item.role == "menu item"; }).size();
+}
+
+// Whether a title is drawn lit: a corner of it against the bar's empty end beyond every title.
+bool anyTitleLit(const AccessibleTree &tree, const XSession &x, const ScreenRect &window)
+{
+    const std::vector<AccessibleItem> titles = menuTitles(tree);
+    if (titles.empty())
+        return false;
+    const ScreenRect &last = titles.back().extents;
+    const QImage bar = x.grab({window.x + window.width - 40, last.y + 2, 2, 2});
+    return std::any_of(titles.begin(), titles.end(), [&](const AccessibleItem &title) {
+        const QImage shown = x.grab({title.extents.x + 2, title.extents.y + 2, 2, 2});
+        return bar.isNull() || shown.isNull() || shown.pixel(0, 0) != bar.pixel(0, 0);
+    });
+}
+
+// A user opens each menu with a click on its title and closes it with another click there,
+// a click beside it or Escape; nothing of it stays behind: no title lit, each menu opening at
+// the first click, and the window's own keys still reaching it.
+TEST_F(Scenario, TheMenusOpenAndCloseByClicksAndTheWindowsKeysStillWork)
+{
+    const ScreenRect window = windowPlace();
+    ASSERT_GT(window.width, 0) << "no main window on screen";
+    const std::vector<AccessibleItem> titles = menuTitles(*tree);
+    ASSERT_EQ(titles.size(), 5u) << "not the window's five menus";
+    // Over the window's bottom left corner, away from every title.
+    const ScreenRect away{window.x + 4, window.y + window.height - 4, 1, 1};
+    const ScreenRect besideTheMenus{window.x + window.width - 30, titles.front().extents.y + 4, 1, 1};
+
+    enum class Close { onItsTitle, besideIt, withEscape };
+    const std::pair<Close, const char *> closings[] = {
+        {Close::onItsTitle, "on its title"}, {Close::besideIt, "beside it"}, {Close::withEscape, "with Escape"}};
+    for (const auto &[close, how] : closings) {
+        for (const AccessibleItem &title : titles) {
+            SCOPED_TRACE(title.name + " closed " + how);
+            x->click(title.extents);
+            ASSERT_TRUE(within(5000, [] { return openMenuItems(*tree) > 0; })) << "one click did not open the menu";
+            if (close == Close::withEscape)
+                x->key("Escape");
+            else
+                x->click(close == Close::besideIt ? besideTheMenus : title.extents);
+            ASSERT_TRUE(within(5000, [] { return openMenuItems(*tree) == 0; })) << "the menu stayed open";
+        }
+    }
+    x->pointAt(away);
+    EXPECT_TRUE(within(2000, [&] { return !anyTitleLit(*tree, *x, window); })) << "a title stays lit";
+
+    // Straight from the menus, no other click: the window has had the keyboard since the first.
+    x->key("q", "Control_L");
+    ASSERT_TRUE(within(10000, [] { return windowPlace().width == 0; })) << "Ctrl+Q did not put the window away";
+
+    const std::vector<AccessibleItem> panel = openPanel(*tree, *trayHost, program->pid());
+    const std::optional<AccessibleItem> open = findIn(panel, "Open Quillmoss", "push button");
+    ASSERT_TRUE(open) << "the panel offers no way back to the window";
+    x->click(open->extents);
+    EXPECT_TRUE(within(15000, [] { return windowPlace().width > 0; })) << "the window did not come back";
 }
 
 // The actions of a notification as the server was given them, pairs of key and title.

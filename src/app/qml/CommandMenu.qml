@@ -26,6 +26,9 @@ Controls.Menu {
     }
 
     implicitWidth: Math.max(200, widestItem + leftPadding + rightPadding)
+    // A press on its own title is left to the title's click, which closes the menu: closed by
+    // the press, the release would open it again.
+    closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutsideParent
 
     background: Rectangle {
         implicitWidth: 200

@@ -21,8 +21,14 @@ Controls.MenuBar {
         }
     }
 
+    // A title is lit while its menu shows, never by the pointer: the bar forgets the open menu,
+    // when it closes some other way (Escape, a chosen item, a click elsewhere), only while the
+    // pointer is off the title, so a hovered title would stay lit with the bar still in its
+    // open-menu mode: the next title opening on mere hover and its click closing it again.
     delegate: Controls.MenuBarItem {
         id: title
+
+        hoverEnabled: false
 
         contentItem: Text {
             text: title.text
@@ -32,7 +38,7 @@ Controls.MenuBar {
         }
 
         background: Rectangle {
-            color: title.highlighted ? Palette.hover : "transparent"
+            color: title.menu !== null && title.menu.visible ? Palette.hover : "transparent"
         }
     }
 

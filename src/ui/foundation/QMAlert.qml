@@ -44,11 +44,10 @@ ModalLayer {
     visible: shown
     z: 20
     focus: shown
-    onShownChanged: if (shown) forceActiveFocus()
 
     Keys.onReturnPressed: press(indexOfRole("default"))
     Keys.onEnterPressed: press(indexOfRole("default"))
-    Keys.onEscapePressed: press(indexOfRole("cancel"))
+    onEscaped: press(indexOfRole("cancel"))
 
     Rectangle {
         id: card

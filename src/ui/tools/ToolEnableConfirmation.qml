@@ -35,7 +35,10 @@ Item {
         // A close the question did not answer is a dismissal.
         onClosed: if (confirmation !== null && confirmation.presented) confirmation.dismiss()
 
-        T.Overlay.modal: ModalLayer {}
+        T.Overlay.modal: ModalLayer {
+            // The popup has the keys and Escape itself.
+            holdsKeys: false
+        }
         background: Rectangle {
             objectName: "questionCard"
             radius: Metrics.radiusAlert

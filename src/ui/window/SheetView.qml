@@ -436,6 +436,8 @@ Item {
         z: 10
         active: root.buildsPages && root.presenter.showsReport
         sourceComponent: ModalLayer {
+            onEscaped: report.dismiss()
+
             ReportIssueView {
                 id: report
 
@@ -496,7 +498,7 @@ Item {
                     applications: root.context.applications
                 }
             }
-            Keys.onEscapePressed: root.presenter.isMoveImportPresented = false
+            onEscaped: root.presenter.isMoveImportPresented = false
         }
     }
 
@@ -645,7 +647,11 @@ Item {
         id: detailSheet
 
         ModalLayer {
+            onEscaped: detailView.close()
+
             AppDetailView {
+                id: detailView
+
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.top: parent.top
                 anchors.topMargin: 40

@@ -9,6 +9,7 @@
 #include "ui/foundation/Foundation.h"
 #include "ui/window/ShortcutCenter.h"
 
+#include <QColor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -95,4 +97,60 @@ TEST(MainMenuBar, ItsKeysWorkFromAnotherWindow)
     EXPECT_EQ(world.shortcuts.actionID(), 1);
     QTest::keyClick(other.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(world.imports, 1);
+}
+
+// However a menu closes (a click on its title, Escape or a click beside it, the pointer left
+// on the title), the next title's click opens its menu at once and no title stays lit.
+TEST(MainMenuBar, AClosedMenuLeavesNoTitleLitAndTheNextOpensAtTheFirstClick)
+{
+    MenuBarWorld world;
+    ASSERT_TRUE(world.bar);
+    ASSERT_TRUE(eventually([&] { return world.menuCount() == 5; }));
+    world.window.show();
+    world.window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&world.window));
+    const auto title = [&](int index) {
+        QQmlExpression itemAt(QQmlEngine::contextForObject(world.bar.get()), world.bar.get(),
+                              u"itemAt(%1)"_s.arg(index));
+        return itemAt.evaluate().value<QQuickItem *>();
+    };
+    const auto middleOf = [&](QQuickItem *item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    };
+    const auto click = [&](QPoint at) {
+        QTest::mouseMove(&world.window, at);
+        QTest::mouseClick(&world.window, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    const auto isOpen = [&](int index) { return world.menuAt(index)->property("visible").toBool(); };
+    const auto anyLit = [&] {
+        for (int m = 0; m < 5; ++m) {
+            const auto *drawn = title(m)->property("background").value<QQuickItem *>();
+            if (drawn && drawn->property("color").value<QColor>().alpha() > 0)
+                return true;
+        }
+        return false;
+    };
+    enum class Close { onItsTitle, withEscape, besideIt };
+    const std::pair<Close, const char *> closings[] = {
+        {Close::onItsTitle, "on its title"}, {Close::withEscape, "with Escape"}, {Close::besideIt, "beside it"}};
+    const QPoint beside(590, middleOf(title(0)).y());
+
+    for (const auto &[close, how] : closings) {
+        SCOPED_TRACE(how);
+        for (int m = 0; m < 5; ++m) {
+            SCOPED_TRACE(m);
+            click(middleOf(title(m)));
+            ASSERT_TRUE(eventually([&] { return isOpen(m); })) << "one click did not open the menu";
+            if (close == Close::withEscape)
+                QTest::keyClick(&world.window, Qt::Key_Escape);
+            else
+                click(close == Close::besideIt ? beside : middleOf(title(m)));
+            ASSERT_TRUE(eventually([&] { return !isOpen(m); })) << "the menu stayed open";
+            QCoreApplication::processEvents();
+        }
+        QTest::mouseMove(&world.window, QPoint(590, 150));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(anyLit()) << "a title stays lit";
+    }
 }
