@@ -22,7 +22,10 @@ public:
 
     // Over the running QGuiApplication. Without a system tray a hidden window could not be found
     // again, so `trayAvailable` answering false makes ordering out minimise; no probe: a tray.
-    static std::unique_ptr<ShellApplication> qt(std::function<bool()> trayAvailable = {});
+    // Where nothing minimises (`minimisable` answering false: no window manager), the window is
+    // hidden all the same, since starting the program again brings it back; no probe: minimisable.
+    static std::unique_ptr<ShellApplication> qt(std::function<bool()> trayAvailable = {},
+                                                std::function<bool()> minimisable = {});
 };
 
 } // namespace quillmoss

@@ -106,4 +106,23 @@ void XcbTaskbarState::setOnUnmappedWindow(QWindow *window, bool skip)
     xcb_flush(c);
 }
 
+bool XcbTaskbarState::windowManagerRunning()
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return true;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    ReplyPointer<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, true, sizeof name - 1, name), nullptr), &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return false;
+    ReplyPointer<xcb_get_property_reply_t> property(
+        xcb_get_property_reply(c, xcb_get_property(c, false, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
+        &std::free);
+    return property && xcb_get_property_value_length(property.get()) > 0;
+}
+
 } // namespace quillmoss

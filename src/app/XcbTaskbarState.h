@@ -16,6 +16,9 @@ public:
     static void setOnMappedWindow(QWindow *window, bool skip);
     // An unmapped window carries the state itself, read when it maps; other states it holds stay.
     static void setOnUnmappedWindow(QWindow *window, bool skip);
+    // Something takes a minimised window off the screen: off X11 the compositor always does; on
+    // it, only a window manager, which announces itself on the root window.
+    static bool windowManagerRunning();
 };
 
 } // namespace quillmoss

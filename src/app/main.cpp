@@ -5,6 +5,7 @@
 #include "app/QuillmossApp.h"
 #include "app/SelfInstall.h"
 #include "app/ShellApplication.h"
+#include "app/XcbTaskbarState.h"
 #include "core/TemporaryFolder.h"
 #include "installer/AskpassClient.h"
 #include "model/ModelUtilities.h"
@@ -130,8 +131,10 @@ int main(int argc, char **argv)
     }
 
     const auto presence = Presence::forDesktop();
-    // Without a tray to find it in again, a window ordered out is minimised instead.
-    const auto shell = ShellApplication::qt([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+    // Without a tray to find it in again, a window ordered out is minimised instead, where a window
+    // manager is there to do it.
+    const auto shell = ShellApplication::qt([] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+                                            [] { return XcbTaskbarState::windowManagerRunning(); });
     QuillmossApp app(
         {.setup = {.home = QDir::homePath(), .services = std::move(*options), .followDesktopAppearance = true},
          .loginItem = isLoginItemLaunch(arguments),

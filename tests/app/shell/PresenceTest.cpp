@@ -107,6 +107,20 @@ TEST(QtShellApplication, OrderingOutHidesWithATrayAndMinimisesWithout)
     }
 }
 
+TEST(QtShellApplication, WithNeitherATrayNorAWindowManagerOrderingOutHides)
+{
+    // Minimising with nothing to minimise into leaves the window on the screen: Close Window would do nothing.
+    auto application = ShellApplication::qt([] { return false; }, [] { return false; });
+    QWindow window;
+    window.resize(200, 100);
+    window.show();
+
+    application->orderOut(&window);
+
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.windowStates() & Qt::WindowMinimized);
+}
+
 TEST(QtShellApplication, TheKeyWindowIsTheFocusedOne)
 {
     auto application = ShellApplication::qt();
