@@ -29,6 +29,7 @@
 #include "tools/ToolCenter.h"
 #include "ui/foundation/BundledFonts.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/foundation/TellingUrlOpener.h"
 #include "ui/menubar/PasswordPrompt.h"
 #include "ui/settings/MoveFileCommands.h"
 #include "ui/window/SheetViewPresenter.h"
@@ -100,6 +101,13 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
         std::make_unique<SilentChecksStart>(m_onboarding, [this] { selfUpdates().updater().startSilentChecks(); });
     platform.folderPicker = std::make_unique<DesktopFolderPicker>();
     platform.fileChooser = std::make_unique<DesktopFileChooser>();
+    // Whichever button asked, a link that does not open is said in the window, not dropped.
+    if (platform.urls)
+        platform.urls = std::make_unique<TellingUrlOpener>(
+            std::move(platform.urls), [shortcuts = QPointer<ShortcutCenter>(&m_shortcuts)](const QString &message) {
+                if (shortcuts)
+                    shortcuts->showToast(message, QStringLiteral("info.circle"));
+            });
     m_wiring = std::make_unique<AppWiring>(std::move(launch.setup), std::move(platform));
     QuillmossModel &model = m_wiring->model();
     m_onboarding.setAutoUpdatePass([&model] { model.autoUpdatePass(); });

@@ -31,14 +31,13 @@ QStringList SystemSettingsLinks::notifications()
 
 QCoro::Task<bool> openFirstLink(UrlOpener &opener, QStringList links)
 {
+    QList<QUrl> urls;
     for (const QString &link : links) {
         const QUrl url(link, QUrl::StrictMode);
-        if (!url.isValid())
-            continue;
-        if (co_await opener.open(url))
-            co_return true;
+        if (url.isValid())
+            urls.append(url);
     }
-    co_return false;
+    co_return co_await opener.openFirst(std::move(urls));
 }
 
 QCoro::Task<bool> openAppManagementSettings(UrlOpener &opener)

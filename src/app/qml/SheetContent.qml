@@ -65,6 +65,14 @@ Rectangle {
                 urls: root.onboarding.urls
                 onFirstRunFinished: root.onboarding.finish()
             }
+
+            // What a press could not open is told here as over the main window.
+            ShortcutToastHost {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 24
+                shortcuts: root.shortcuts
+            }
         }
     }
 

@@ -1,19 +1,23 @@
 // Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
+import QtQuick.Controls as Controls
 
 // The questions the Settings window asks over itself: before clearing the history, before
-// bringing over MacUpdater's choices, and that there was nothing new to bring over. Each shows
-// while the window's state or the block's presenter says so, and going away tells them.
+// bringing over MacUpdater's choices, and that there was nothing new to bring over; and the
+// licences the program carries. Each shows while the window's state or the block's presenter
+// says so, and going away tells them.
 //   settings   the window's SettingsState
 //   general    the GeneralSettingsPresenter
 //   ignored    the IgnoredAppsPresenter
+//   content    the SettingsContentPresenter
 Item {
     id: alerts
 
     property QtObject settings: null
     property QtObject general: null
     property QtObject ignored: null
+    property QtObject content: null
     readonly property alias clearHistory: clearHistory
     readonly property alias bringOver: bringOver
     readonly property alias nothingNew: nothingNew
@@ -59,5 +63,35 @@ Item {
         message: qsTranslate("Quillmoss", "Quillmoss already has every app and version MacUpdater was told to leave alone.")
         buttons: [{label: qsTranslate("Quillmoss", "OK"), role: "default"}]
         onClosed: alerts.ignored.dismissNothingNew()
+    }
+    QMAlert {
+        id: licenses
+
+        objectName: "licensesSheet"
+        shown: alerts.content !== null && alerts.content.showsLicenses
+        title: qsTranslate("Quillmoss", "Licenses")
+        buttons: [{label: qsTranslate("Quillmoss", "Done"), role: "default"}]
+        onClosed: alerts.content.showsLicenses = false
+
+        Flickable {
+            width: licenses.contentWidth
+            height: 280
+            clip: true
+            contentHeight: licenseText.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            Controls.ScrollBar.vertical: Controls.ScrollBar {}
+
+            Text {
+                id: licenseText
+
+                objectName: "licenseText"
+                width: parent.width
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: alerts.content !== null ? alerts.content.licenseText : ""
+                color: Palette.inkBody
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption)
+            }
+        }
     }
 }

@@ -1,8 +1,10 @@
 #include "ui/settings/SettingsContentPresenter.h"
 
+#include "core/Log.h"
 #include "core/TaskHandle.h"
 #include "model/QuillmossModel.h"
 #include "platform/UrlOpener.h"
+#include "ui/settings/LicenseNotices.h"
 #include "ui/settings/SelfUpdateControls.h"
 #include "ui/window/ShortcutAction.h"
 #include "ui/window/ShortcutCenter.h"
@@ -114,11 +116,37 @@ void SettingsContentPresenter::checkNow()
 void SettingsContentPresenter::openWebPage(const QString &page)
 {
     const std::optional<QUrl> url = websitePage(m_services->websiteRoot, page);
-    if (!url || !m_services->urls)
+    if (!url) {
+        // A build may name no site; the press still gets an answer.
+        qCInfo(lcUi).noquote() << "No web site address in this build:" << page << "not opened";
+        m_services->shortcuts.showToast(
+            localized(QT_TRANSLATE_NOOP("Quillmoss", "This copy of Quillmoss has no web site to open.")),
+            QStringLiteral("info.circle"));
         return;
-    // Whether a browser took it is not looked at.
+    }
+    if (!m_services->urls)
+        return;
+    // The opener tells the user itself when no browser takes the page.
     TaskHandle::start(
         [urls = m_services->urls, url = *url](CancelToken) -> QCoro::Task<void> { co_await urls->open(url); });
+}
+
+bool SettingsContentPresenter::showsLicenses() const
+{
+    return m_showsLicenses;
+}
+
+void SettingsContentPresenter::setShowsLicenses(bool shows)
+{
+    if (shows == m_showsLicenses)
+        return;
+    m_showsLicenses = shows;
+    Q_EMIT showsLicensesChanged();
+}
+
+QString SettingsContentPresenter::licenseText() const
+{
+    return LicenseNotices::text();
 }
 
 QString SettingsContentPresenter::versionLine() const

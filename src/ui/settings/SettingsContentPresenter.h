@@ -64,6 +64,9 @@ class SettingsContentPresenter : public QmlPresenter
     Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks NOTIFY selfUpdateChanged)
     Q_PROPERTY(QString lastCheckedText READ lastCheckedText NOTIFY selfUpdateChanged)
     Q_PROPERTY(QString versionLine READ versionLine NOTIFY versionLineChanged)
+    // The licences the program carries, shown over the window while this is on.
+    Q_PROPERTY(bool showsLicenses READ showsLicenses WRITE setShowsLicenses NOTIFY showsLicensesChanged)
+    Q_PROPERTY(QString licenseText READ licenseText CONSTANT)
     Q_PROPERTY(QObject *updateSettings READ updateSettings CONSTANT)
     Q_PROPERTY(QObject *sourceSettings READ sourceSettings CONSTANT)
     Q_PROPERTY(QObject *backupSettings READ backupSettings CONSTANT)
@@ -115,8 +118,11 @@ public:
     QString lastCheckedText() const;
     Q_INVOKABLE void checkNow();
 
-    // "privacy.html", "licenses.html" or "support.html" in the browser.
+    // "privacy.html" or "support.html" in the browser; a build that names no site says so.
     Q_INVOKABLE void openWebPage(const QString &page);
+    bool showsLicenses() const;
+    void setShowsLicenses(bool shows);
+    QString licenseText() const;
 
     QString versionLine() const;
 
@@ -130,6 +136,7 @@ Q_SIGNALS:
     void appearanceChanged();
     void selfUpdateChanged();
     void versionLineChanged();
+    void showsLicensesChanged();
 
 protected:
     void start() override;
@@ -160,6 +167,7 @@ private:
     FileChooser *m_chooser = nullptr;
     std::optional<Services> m_services;
     QList<QObject *> m_rows;
+    bool m_showsLicenses = false;
 };
 
 } // namespace quillmoss

@@ -201,7 +201,7 @@ Item {
                             "page": "privacy.html"
                         }, {
                             "title": qsTranslate("Quillmoss", "Licenses"),
-                            "page": "licenses.html"
+                            "page": ""
                         }, {
                             "title": qsTranslate("Quillmoss", "Support"),
                             "page": "support.html"
@@ -212,7 +212,13 @@ Item {
 
                         title: modelData.title
                         kind: "compact"
-                        onClicked: contents.content.openWebPage(modelData.page)
+                        // The licences travel with the program and show in it.
+                        onClicked: {
+                            if (modelData.page !== "")
+                                contents.content.openWebPage(modelData.page);
+                            else
+                                contents.content.showsLicenses = true;
+                        }
                     }
                 }
             }

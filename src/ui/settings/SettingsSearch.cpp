@@ -23,12 +23,71 @@ QString shortcutTitles()
     return searchWords(allCases<ShortcutAction>(), [](ShortcutAction action) { return shortcutTitle(action); });
 }
 
+// The titles of the switches, pickers and rows each block shows, as the views write them: a
+// user looks a setting up by the words they read on it, whichever block holds it.
+const QHash<QString, QStringList> &settingTitles()
+{
+    static const QHash<QString, QStringList> titles = {
+        {QStringLiteral("When to install"),
+         {QStringLiteral("Install when I quit the app"), QStringLiteral("Wait for Wi-Fi and power"),
+          QStringLiteral("Only during quiet hours"), QStringLiteral("Quiet hours start"),
+          QStringLiteral("Quiet hours end"), QStringLiteral("Pause automatic updates")}},
+        {QStringLiteral("When an update is found"),
+         {QStringLiteral("Notify me when updates are available"), QStringLiteral("Notify me about critical updates"),
+          QStringLiteral("Send one summary a week"), QStringLiteral("Summary day")}},
+        {QStringLiteral("Where Quillmoss looks"),
+         {QStringLiteral("Update feeds"), QStringLiteral("Include beta versions"),
+          QStringLiteral("Follow each app’s own beta setting"), QStringLiteral("Homebrew Cask"),
+          QStringLiteral("Show Mac App Store apps")}},
+        {QStringLiteral("Apps view"),
+         {QStringLiteral("Updates available"), QStringLiteral("Can’t update yet"), QStringLiteral("Up to date"),
+          QStringLiteral("Updates itself")}},
+        {QStringLiteral("Backups"),
+         {QStringLiteral("App versions"), QStringLiteral("Keep the previous version"),
+          QStringLiteral("Versions per app"), QStringLiteral("Keep for"), QStringLiteral("App data"),
+          QStringLiteral("Also back up data"), QStringLiteral("Back up data for"),
+          QStringLiteral("Keep data backups for")}},
+        {QStringLiteral("History"), {QStringLiteral("Keep for")}},
+        {QStringLiteral("Open apps"), {QStringLiteral("Ask before closing apps you have open")}},
+        {QStringLiteral("Startup"), {QStringLiteral("Open Quillmoss at login")}},
+        {QStringLiteral("Help improve Quillmoss"), {QStringLiteral("Share anonymous update results")}},
+        {QStringLiteral("Permissions"), {QStringLiteral("App Management"), QStringLiteral("Notifications")}},
+        {QStringLiteral("Quit behavior"),
+         {QStringLiteral("Quit completely on ⌘Q"), QStringLiteral("Quit completely when the window closes (⌘W)"),
+          QStringLiteral("Show in Dock")}},
+        {QStringLiteral("Appearance"), {QStringLiteral("Color")}},
+        {QStringLiteral("Language"), {QStringLiteral("Language")}},
+        {QStringLiteral("Quillmoss itself"), {QStringLiteral("Check for Quillmoss updates automatically")}},
+    };
+    return titles;
+}
+
+// Each title in the app language, as the block shows it.
+QString translatedTitles(const QStringList &titles)
+{
+    QStringList translated;
+    for (const QString &title : titles)
+        translated.append(QCoreApplication::translate("Quillmoss", title.toUtf8().constData()));
+    return translated.join(u' ');
+}
+
+SettingsSearch::Index withSettingTitles(SettingsSearch::Index index)
+{
+    for (auto it = settingTitles().cbegin(); it != settingTitles().cend(); ++it) {
+        QString &words = index[it.key()];
+        if (!words.isEmpty() && !words.endsWith(u' '))
+            words.append(u' ');
+        words.append(translatedTitles(it.value()));
+    }
+    return index;
+}
+
 } // namespace
 
 SettingsSearch::Index SettingsSearch::index(const LiveWords &live)
 {
     const QString space(u' ');
-    return {
+    return withSettingTitles({
         {QStringLiteral("How much to do on its own"),
          QStringLiteral("autonomy automatic install ask notify only security critical ")
              + searchWords<AutonomyLevel>()},
@@ -84,7 +143,7 @@ SettingsSearch::Index SettingsSearch::index(const LiveWords &live)
         {QStringLiteral("Quillmoss itself"), QStringLiteral("quillmoss update version check now automatically self")},
         {QStringLiteral("About"), QStringLiteral("about privacy licenses website credits")},
         {QStringLiteral("Send feedback"), QStringLiteral("feedback support help bug report contact email message")},
-    };
+    });
 }
 
 QString SettingsSearch::trimmed(const QString &query)

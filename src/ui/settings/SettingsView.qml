@@ -334,6 +334,7 @@ Item {
         settings: view.settings
         general: view.content !== null ? view.content.generalSettings : null
         ignored: view.content !== null ? view.content.ignoredApps : null
+        content: view.content
     }
 
     ShortcutToastHost {

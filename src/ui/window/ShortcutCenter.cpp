@@ -127,9 +127,15 @@ void ShortcutCenter::announceAction()
     Q_EMIT actionIDChanged();
 }
 
-void ShortcutCenter::showToast(const QString &message)
+void ShortcutCenter::showToast(const QString &message, const QString &symbol)
 {
     m_toastTask.cancel();
+    if (symbol != m_toastSymbol) {
+        m_toastSymbol = symbol;
+        // The view reads the symbol with the message.
+        if (m_toastMessage)
+            Q_EMIT toastMessageChanged();
+    }
     setToastMessage(message);
     raiseToastID();
     const qint64 shown = m_toastID;

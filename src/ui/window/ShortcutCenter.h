@@ -27,6 +27,7 @@ class ShortcutCenter final : public QObject
     Q_PROPERTY(qint64 actionID READ actionID NOTIFY actionIDChanged)
     Q_PROPERTY(QString toastMessage READ toastMessage NOTIFY toastMessageChanged)
     Q_PROPERTY(bool showsToast READ showsToast NOTIFY toastMessageChanged)
+    Q_PROPERTY(QString toastSymbol READ toastSymbol NOTIFY toastMessageChanged)
     Q_PROPERTY(qint64 toastID READ toastID NOTIFY toastIDChanged)
 public:
     using Bindings = std::map<ShortcutAction, ShortcutBinding>;
@@ -56,10 +57,12 @@ public:
     void announceAction();
 
     // `message` is already in the app language. A newer toast replaces the one on screen and
-    // restarts its time.
-    void showToast(const QString &message);
+    // restarts its time. `symbol` names the picture beside the text: a shortcut's confirmation
+    // shows the command key, a notice of another kind its own.
+    void showToast(const QString &message, const QString &symbol = QStringLiteral("command"));
     QString toastMessage() const { return m_toastMessage.value_or(QString()); }
     bool showsToast() const { return m_toastMessage.has_value(); }
+    QString toastSymbol() const { return m_toastSymbol; }
     qint64 toastID() const { return m_toastID; }
 
 Q_SIGNALS:
@@ -82,6 +85,7 @@ private:
     std::optional<ShortcutAction> m_pendingAction;
     qint64 m_actionID = 0;
     std::optional<QString> m_toastMessage;
+    QString m_toastSymbol = QStringLiteral("command");
     qint64 m_toastID = 0;
     TaskHandle m_toastTask;
 };

@@ -2,7 +2,8 @@
 import Quillmoss.Foundation
 import QtQuick
 
-// The shortcut store's confirmation as a pill of ink with the command symbol: it grows in
+// The shortcut store's toast as a pill of ink with its symbol (the command key when it confirms
+// a shortcut, another when it tells why a link did not open): it grows in
 // from its bottom centre, changes its text in place when a newer toast replaces it, and
 // shrinks away when the store hides it. The host anchors it by its bottom centre.
 //   shortcuts   the ShortcutCenter
@@ -11,20 +12,26 @@ Item {
 
     property QtObject shortcuts: null
     readonly property bool shows: shortcuts !== null && shortcuts.showsToast
-    // The last message stays on the pill while it leaves.
+    // The last message and its symbol stay on the pill while it leaves.
     property string message
+    property string symbol: "command"
 
     implicitWidth: pill.width
     implicitHeight: pill.height
 
-    onShowsChanged: if (shows) message = shortcuts.toastMessage
-    Component.onCompleted: if (shows) message = shortcuts.toastMessage
+    function follow() {
+        message = shortcuts.toastMessage;
+        symbol = shortcuts.toastSymbol;
+    }
+
+    onShowsChanged: if (shows) follow()
+    Component.onCompleted: if (shows) follow()
     Connections {
         target: host.shortcuts
 
         function onToastMessageChanged() {
             if (host.shortcuts.showsToast)
-                host.message = host.shortcuts.toastMessage;
+                host.follow();
         }
     }
 
@@ -54,7 +61,7 @@ Item {
 
             SymbolImage {
                 anchors.verticalCenter: parent.verticalCenter
-                name: "command"
+                name: host.symbol
                 size: 11
                 weight: "semibold"
                 color: Palette.canvas

@@ -127,6 +127,41 @@ TEST(SettingsSearch, QueriesFoldCaseAndAccentsAndNeedEveryWord)
     }
 }
 
+// A setting is looked up by what its switch or picker reads, not only by its block's words.
+TEST(SettingsSearch, EverySettingIsFoundByEachWordOfItsTitle)
+{
+    test::FoundationHarness harness;
+    const SettingsSearch::Index index = SettingsSearch::index({});
+    const struct {
+        const char *query;
+        const char *id;
+    } cases[] = {
+        {"dock", "Quit behavior"},
+        {"show in dock", "Quit behavior"},
+        {"quit", "Quit behavior"},
+        {"completely", "Quit behavior"},
+        {"wi-fi power", "When to install"},
+        {"pause", "When to install"},
+        {"summary", "When an update is found"},
+        {"follow each", "Where Quillmoss looks"},
+        {"show mac app store apps", "Where Quillmoss looks"},
+        {"previous", "Backups"},
+        {"also back up", "Backups"},
+        {"keep for", "History"},
+        {"ask before closing", "Open apps"},
+        {"anonymous", "Help improve Quillmoss"},
+        {"color", "Appearance"},
+        {"automatically", "Quillmoss itself"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " / " + c.id);
+        EXPECT_TRUE(SettingsSearch::matches(QString::fromUtf8(c.id), QString::fromUtf8(c.query), index));
+    }
+    // The titles widen a block's words without making every block match everything.
+    EXPECT_FALSE(SettingsSearch::matches(QStringLiteral("History"), QStringLiteral("dock"), index));
+    EXPECT_FALSE(SettingsSearch::matches(QStringLiteral("Startup"), QStringLiteral("show in dock"), index));
+}
+
 TEST(SettingsSearch, FoldingAndTrimmingFollowOnlyTheirOwnRules)
 {
     EXPECT_EQ(SettingsSearch::fold(QStringLiteral("Français ÉTÉ Ångström")), QStringLiteral("francais ete angstrom"));
