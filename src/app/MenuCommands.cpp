@@ -1,6 +1,7 @@
 #include "app/MenuCommands.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppLog.h"
 #include "app/AppUpdater.h"
 #include "core/TaskHandle.h"
 #include "platform/UrlOpener.h"
@@ -159,8 +160,14 @@ std::optional<QUrl> MenuCommands::helpUrl(const QString &root)
 void MenuCommands::openHelp()
 {
     const std::optional<QUrl> url = helpUrl(m_services.websiteRoot);
-    if (!url)
+    if (!url) {
+        // A build may name no site; the choice still gets an answer, the one Settings gives.
+        qCInfo(lcApp) << "No web site address in this build: help not opened";
+        m_services.shortcuts.showToast(
+            QCoreApplication::translate("Quillmoss", "This copy of Quillmoss has no web site to open."),
+            QStringLiteral("info.circle"));
         return;
+    }
     TaskHandle::start(
         [urls = &m_services.urls, url = *url](CancelToken) -> QCoro::Task<void> { co_await urls->open(url); });
 }

@@ -21,7 +21,7 @@ public:
         const QString scheme = url.scheme();
         if (!url.isValid() || (scheme != u"https" && scheme != u"http"))
             co_return false;
-        const QString printable = url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+        const QString printable = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
         if (m_opener.isEmpty()) {
             qCWarning(lcPlatform).noquote() << "No program to open" << printable;
             co_return false;

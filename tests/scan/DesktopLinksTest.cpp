@@ -3,6 +3,7 @@
 #include "scan/SystemSettingsLinks.h"
 #include "support/FakeDesktop.h"
 #include "support/FakeTools.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -96,6 +97,23 @@ TEST(DesktopUrlOpener, HandsOnlyWebLinksToTheOpenerAsOneArgument)
     tools.add(QStringLiteral("xdg-open"), FakeTool{.exitCode = 3});
     EXPECT_FALSE(QCoro::waitFor(urls->open(QUrl(QStringLiteral("https://example.com/")))));
     EXPECT_FALSE(QCoro::waitFor(UrlOpener::desktop(QString())->open(QUrl(QStringLiteral("https://example.com/")))));
+}
+
+TEST(DesktopUrlOpener, ALinkThatDidNotOpenIsLoggedWithoutItsUserPasswordOrQuery)
+{
+    FakeTools tools;
+    const auto failing = UrlOpener::desktop(tools.add(QStringLiteral("xdg-open"), FakeTool{.exitCode = 3}));
+    const QUrl secret(QStringLiteral("https://someone:hunter2@example.com/page?token=t0k#part"));
+    for (UrlOpener *opener : {failing.get(), UrlOpener::desktop(QString()).get()}) {
+        LogCapture log;
+        EXPECT_FALSE(QCoro::waitFor(opener->open(secret)));
+        ASSERT_FALSE(log.lines().isEmpty());
+        for (const LogLine &line : log.lines()) {
+            EXPECT_TRUE(line.text.contains(u"https://example.com/page")) << line.text.toStdString();
+            for (const char *hidden : {"someone", "hunter2", "t0k", "part"})
+                EXPECT_FALSE(line.text.contains(QLatin1String(hidden))) << line.text.toStdString();
+        }
+    }
 }
 
 } // namespace

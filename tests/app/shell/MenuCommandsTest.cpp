@@ -206,21 +206,24 @@ TEST(MenuCommands, TheMoveFileItemsRunTheirCommands)
     EXPECT_EQ(world.imports, 2);
 }
 
-TEST(MenuCommands, HelpOpensTheSupportPageOnlyOnASecureSite)
+TEST(MenuCommands, HelpOpensTheSupportPageOnlyOnASecureSiteAndOtherwiseSaysSo)
 {
+    const QString noSite = u"This copy of Quillmoss has no web site to open."_s;
     const struct {
         QString root;
         QStringList opened;
+        QString toast;
     } cases[] = {
-        {u"https://quillmoss.example"_s, {u"https://quillmoss.example/support.html"_s}},
-        {u""_s, {}},
-        {u"http://quillmoss.example"_s, {}},
-        {u"https://"_s, {}},
+        {u"https://quillmoss.example"_s, {u"https://quillmoss.example/support.html"_s}, {}},
+        {u""_s, {}, noSite},
+        {u"http://quillmoss.example"_s, {}, noSite},
+        {u"https://"_s, {}, noSite},
     };
     for (const auto &c : cases) {
         MenuWorld world(c.root);
         world.commands.choose(*world.find(u"Quillmoss Help"_s));
         QCoreApplication::processEvents();
         EXPECT_EQ(world.urls.asked, c.opened) << c.root.toStdString();
+        EXPECT_EQ(world.shortcuts.toastMessage(), c.toast) << c.root.toStdString();
     }
 }
