@@ -175,17 +175,23 @@ std::optional<DataBackup::Manifest> AppDataBackups::latestDataManifest(const QSt
     return std::move(latest->manifest);
 }
 
-std::optional<QList<DataBackup::RestorePair>> AppDataBackups::findDataSnapshot(const QString &snapshot,
-                                                                               const QString &bundleID) const
+std::optional<QList<DataBackup::RestorePair>>
+AppDataBackups::findDataSnapshot(const QString &snapshot, const QString &bundleID, const QString &appPath) const
 {
     const QString base = m_store.backupsRoot();
     const std::optional<QString> appFolder = StorePath::of(base, {bundleID});
     const std::optional<QString> directory = StorePath::of(base, {bundleID, StorePath::snapshots});
     if (!appFolder || !directory)
         return std::nullopt;
-    if (auto pairs = DataBackup::restorePairsForSnapshot(snapshot, *directory, bundleID))
+    const DataBackup::DataOwner owner = dataOwner(bundleID, appPath);
+    if (auto pairs = DataBackup::restorePairsForSnapshot(snapshot, *directory, owner))
         return pairs;
-    return DataBackup::restorePairsForSnapshot(snapshot, *appFolder, bundleID);
+    return DataBackup::restorePairsForSnapshot(snapshot, *appFolder, owner);
+}
+
+DataBackup::DataOwner AppDataBackups::dataOwner(const QString &bundleID, const QString &appPath) const
+{
+    return {bundleID, appPath, m_folders.userApplicationSupport()};
 }
 
 QCoro::Task<std::optional<DataBackup::Space>> AppDataBackups::backupSpace() const

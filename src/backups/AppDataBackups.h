@@ -5,6 +5,7 @@
 #include "backups/DataRestorePairs.h"
 #include "backups/DataSnapshots.h"
 #include "backups/DataSpace.h"
+#include "backups/OwnData.h"
 #include "backups/RestorePlaces.h"
 
 #include <QList>
@@ -61,10 +62,14 @@ public:
     // The same in a root handed in, for work off the main thread.
     static std::optional<DataBackup::Snapshot> latestDataBackup(const QString &root, const QString &bundleID);
     std::optional<DataBackup::Manifest> latestDataManifest(const QString &bundleID) const;
-    // The restore pairs of a folder that is one of the app's data backups: directly in its
-    // snapshot folder, or beside its archives.
-    std::optional<QList<DataBackup::RestorePair>> findDataSnapshot(const QString &snapshot,
-                                                                   const QString &bundleID) const;
+    // The restore pairs of a folder that is one of the app's data backups, directly in its
+    // snapshot folder or beside its archives, holding data that is the own of the app at
+    // `appPath` (DataBackup::notOwnDataReason).
+    std::optional<QList<DataBackup::RestorePair>> findDataSnapshot(const QString &snapshot, const QString &bundleID,
+                                                                   const QString &appPath) const;
+    // Who `bundleID`'s data belongs to, for the check of data about to be put back for the app
+    // at `appPath`.
+    DataBackup::DataOwner dataOwner(const QString &bundleID, const QString &appPath) const;
     // The room of the store's volume, or of the home folder's while the store is not available.
     QCoro::Task<std::optional<DataBackup::Space>> backupSpace() const;
     // The store has a folder for the app, whatever it holds.

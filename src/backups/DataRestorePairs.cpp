@@ -2,6 +2,7 @@
 
 #include "backups/FolderRelation.h"
 #include "backups/StorePath.h"
+#include "core/Log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ QList<RestorePair> restorePairs(const Manifest &manifest, const QString &snapsho
 }
 
 std::optional<QList<RestorePair>> restorePairsForSnapshot(const QString &snapshot, const QString &expectedFolder,
-                                                          const QString &bundleID)
+                                                          const DataOwner &owner)
 {
     const QString cleaned = QDir::cleanPath(snapshot);
     const QFileInfo info(cleaned);
@@ -29,8 +30,12 @@ std::optional<QList<RestorePair>> restorePairsForSnapshot(const QString &snapsho
     if (folderRelation(info.path(), expectedFolder) != FolderRelation::same)
         return std::nullopt;
     const std::optional<Manifest> manifest = readCompleteManifest(cleaned);
-    if (!manifest || manifest->bundleID != bundleID)
+    if (!manifest || manifest->bundleID != owner.bundleID)
         return std::nullopt;
+    if (const std::optional<QString> problem = notOwnDataReason(*manifest, cleaned, owner)) {
+        qCWarning(lcRollback).noquote() << "not putting back" << cleaned << ":" << *problem;
+        return std::nullopt;
+    }
     QList<RestorePair> pairs = restorePairs(*manifest, cleaned);
     if (pairs.isEmpty())
         return std::nullopt;

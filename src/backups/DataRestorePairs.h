@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backups/DataManifest.h"
+#include "backups/OwnData.h"
 
 #include <QList>
 #include <QString>
@@ -24,9 +25,10 @@ struct RestorePair {
 QList<RestorePair> restorePairs(const Manifest &manifest, const QString &snapshot);
 
 // The pairs of a snapshot folder named "<something>.data" with a safe name that lies directly
-// in `expectedFolder` (links resolved on both sides) and holds a complete manifest of the app;
-// nothing unless all of that holds and at least one pair results.
+// in `expectedFolder` (links resolved on both sides) and holds a complete manifest of data that
+// is `owner`'s own (notOwnDataReason); nothing unless all of that holds and at least one pair
+// results. Data that is not the app's own is refused with its reason in the log.
 std::optional<QList<RestorePair>> restorePairsForSnapshot(const QString &snapshot, const QString &expectedFolder,
-                                                          const QString &bundleID);
+                                                          const DataOwner &owner);
 
 } // namespace quillmoss::DataBackup

@@ -19,6 +19,8 @@ struct UpdateJob {
 struct RollbackJob {
     QString id;
     QString appName;
+    // An undo puts the newer version back: what it shows must not speak of rolling back.
+    bool undoing = false;
 };
 
 } // namespace quillmoss

@@ -84,7 +84,8 @@ std::optional<QString> DataRestorer::restoreData(const AppRecord &record, const 
     const QString name = m_model.displayName(record.app);
     if (SparkleInstall::isAppRunning(record.app.path, m_parts.runningApps))
         return translated("Quit %1 to restore its data.").arg(name);
-    const std::optional<QList<DataBackup::RestorePair>> pairs = m_parts.backups.findDataSnapshot(snapshot, id);
+    const std::optional<QList<DataBackup::RestorePair>> pairs =
+        m_parts.backups.findDataSnapshot(snapshot, id, record.app.path.toLocalFile());
     if (!pairs || pairs->isEmpty()) {
         m_model.setLastError(failureText(name));
         return std::nullopt;

@@ -98,7 +98,10 @@ QCoro::Task<RollbackCenter::ReinstallOutcome> RollbackCenter::performReinstall(B
         co_await importPreferences(id, std::move(settings), std::move(tool));
     }
     const std::optional<QList<DataBackup::RestorePair>> pairs =
-        data ? m_store.data.findDataSnapshot(data->url, id) : std::nullopt;
+        data ? m_store.data.findDataSnapshot(data->url, id, path) : std::nullopt;
+    // Data that was there to take but is refused was not put back, and the notice says so.
+    if (data && (!pairs || pairs->isEmpty()))
+        result.dataFailed = true;
     if (pairs && !pairs->isEmpty()) {
         DataProgress::shared().begin(id, DataProgress::Kind::restoring);
         const DataRestorer::RestoreResult restored = co_await m_restorer.runRestore(*pairs, id);

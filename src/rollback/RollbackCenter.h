@@ -170,6 +170,9 @@ public:
     // Starts putting back the newer version a rollback replaced, from its forward copy, with
     // its settings and data; refused silently like a rollback and when nothing newer is kept.
     void undoRollback(const QString &bundleID);
+    // The same from the Undo of the rollback's own notice, which may come before a scan lists
+    // the version rolled back to: the forward copy is weighed against the version on disk.
+    void undoRollbackFromNotice(const QString &bundleID);
     // Starts installing a removed app's kept version into "/Applications", with its settings
     // and newest data backup when `withData`; refused silently while the app's data is busy.
     void reinstall(const Backup &backup, const QString &name, bool withData);
@@ -209,6 +212,7 @@ private:
                                    bool withData);
     QCoro::Task<std::optional<RollbackResult>> performRollback(QUrl app, QString bundleID, bool withSettings,
                                                                bool withData, std::optional<QString> previousTeam);
+    void startUndo(const QString &bundleID, bool versionOnDisk);
     QCoro::Task<void> undoRollbackTask(QUrl app, QString bundleID, QString name, QString forward, bool keepPrevious,
                                        AppRecord record);
     QCoro::Task<std::optional<Restored>> performUndoRollback(bool keepPrevious, QUrl app, QString bundleID,

@@ -1,8 +1,8 @@
 #include "backups/AppDataBackups.h"
 #include "backups/ArchiveLabel.h"
 #include "backups/DataAsides.h"
-#include "backups/DataLocations.h"
 #include "backups/DataProgress.h"
+#include "backups/OwnData.h"
 #include "backups/PreferencesExport.h"
 #include "backups/PreviousVersionArchive.h"
 #include "backups/RollbackArchives.h"
@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <algorithm>
 #include <variant>
 
 namespace quillmoss {
@@ -45,7 +44,7 @@ QString rollbackFailedText(const QString &name)
 QCoro::Task<void> undoFromNotice(QPointer<RollbackCenter> center, QString bundleID)
 {
     if (center)
-        center->undoRollback(bundleID);
+        center->undoRollbackFromNotice(bundleID);
     co_return;
 }
 
@@ -271,14 +270,10 @@ RollbackCenter::restoreKeptData(QString folder, QString bundleID, QUrl app, std:
     // Data without a complete manifest is no data to put back: skipped, not failed.
     if (!manifest)
         co_return std::nullopt;
-    const QString appPath = app.toLocalFile();
-    const bool own = manifest->bundleID == bundleID
-                     && std::all_of(manifest->locations.cbegin(), manifest->locations.cend(),
-                                    [&](const DataBackup::Location &location) {
-                                        return DataBackup::isOwnDataFolder(location.path, bundleID, appPath);
-                                    });
-    if (!own) {
-        qCWarning(lcRollback).noquote() << "not putting back" << folder << ": it is no data of" << bundleID;
+    const std::optional<QString> problem =
+        DataBackup::notOwnDataReason(*manifest, folder, m_store.data.dataOwner(bundleID, app.toLocalFile()));
+    if (problem) {
+        qCWarning(lcRollback).noquote() << "not putting back" << folder << ":" << *problem;
         co_return DataRestorer::RestoreResult(
             fail(DataBackup::RestoreFailure(DataBackup::RestoreError::unexpectedPath)));
     }

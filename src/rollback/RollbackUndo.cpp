@@ -9,6 +9,7 @@
 #include "download/SparkleInstallRunningApps.h"
 #include "download/UpdateSpace.h"
 #include "model/ModelUtilities.h"
+#include "records/AppScanner.h"
 #include "records/VersionDisplay.h"
 #include "rollback/RestoredCopy.h"
 #include "rollback/RollbackCenter.h"
@@ -34,20 +35,41 @@ QString undoFailedText(const QString &name)
 
 void RollbackCenter::undoRollback(const QString &bundleID)
 {
+    startUndo(bundleID, false);
+}
+
+void RollbackCenter::undoRollbackFromNotice(const QString &bundleID)
+{
+    startUndo(bundleID, true);
+}
+
+void RollbackCenter::startUndo(const QString &bundleID, bool versionOnDisk)
+{
     if (!mayRollBack(bundleID))
         return;
     // Looked up again: the notice's undo may come after a scan replaced the records.
     const QuillmossModel::RecordMap &records = m_model.recordsByID();
     const auto found = records.constFind(bundleID);
-    if (found == records.cend() || !m_model.undoVersion(*found))
+    if (found == records.cend())
         return;
-    const AppRecord record = *found;
+    AppRecord record = *found;
+    // The scan that lists the version rolled back to may still be waiting behind one that began
+    // before the rollback ended; the notice's Undo is offered at once all the same.
+    if (versionOnDisk) {
+        if (const std::optional<InstalledApp> onDisk =
+                m_rollbackParts->scanner.readApp(record.app.path, m_model.followBetaChannels())) {
+            record.app.shortVersion = onDisk->shortVersion;
+            record.app.buildVersion = onDisk->buildVersion;
+        }
+    }
+    if (!m_model.undoVersion(record))
+        return;
     const std::optional<QString> forward = m_store.archives.forwardArchive(bundleID);
     if (!forward)
         return;
     const QString name = m_model.displayName(record.app);
     const bool keepPrevious = m_model.keepPreviousVersion();
-    m_model.setRollbackJob(RollbackJob{bundleID, name});
+    m_model.setRollbackJob(RollbackJob{bundleID, name, true});
     m_model.setLastError(std::nullopt);
     m_rollbackWork = TaskHandle::start([this, record, name, forward = *forward, keepPrevious](CancelToken) {
         return undoRollbackTask(record.app.path, record.id(), name, forward, keepPrevious, record);

@@ -197,11 +197,11 @@ TEST_F(AppDataBackupsTest, FindsOnlyThisAppsDataBackups)
     const QString others =
         makeSnapshot(appFolder("com.acme.other"), "com.acme.other", firstDate, DataBackup::SnapshotKind::beforeUpdate);
     const QList<DataBackup::RestorePair> pairs{{support() + "/com.acme.editor", dataOnly + "/com.acme.editor"}};
-    EXPECT_EQ(backups.findDataSnapshot(dataOnly, id), pairs);
-    EXPECT_EQ(backups.findDataSnapshot(beside, id),
+    EXPECT_EQ(backups.findDataSnapshot(dataOnly, id, editor()), pairs);
+    EXPECT_EQ(backups.findDataSnapshot(beside, id, editor()),
               (QList<DataBackup::RestorePair>{{support() + "/com.acme.editor", beside + "/com.acme.editor"}}));
-    EXPECT_FALSE(backups.findDataSnapshot(others, id));
-    EXPECT_TRUE(backups.findDataSnapshot(others, "com.acme.other"));
+    EXPECT_FALSE(backups.findDataSnapshot(others, id, editor()));
+    EXPECT_TRUE(backups.findDataSnapshot(others, "com.acme.other", systemRoot() + "/Applications/Other.app"));
 }
 
 TEST_F(AppDataBackupsTest, AnAppFolderHoldingOnlyASidecarHasBackups)

@@ -433,6 +433,14 @@
         <translation>Die vorige Version wird wiederhergestellt …</translation>
     </message>
     <message>
+        <source>Putting back the newer version…</source>
+        <translation>Die neuere Version wird zurückgelegt …</translation>
+    </message>
+    <message>
+        <source>Undoing rollback</source>
+        <translation>Zurücksetzen wird widerrufen</translation>
+    </message>
+    <message>
         <source>Restoring its data…</source>
         <translation>Die Daten werden wiederhergestellt …</translation>
     </message>

@@ -1,3 +1,4 @@
+#include "ForeignData.h"
 #include "RollbackFixture.h"
 
 #include "backups/DataManifest.h"
@@ -225,6 +226,41 @@ TEST_F(HostileStore, AKeptSnapshotWhoseManifestIsDamagedOrLeadsElsewherePutsNoDa
         model->setLastError(std::nullopt);
         model->setRollbackHeldIDs({});
     }
+}
+
+TEST_F(HostileStore, AKeptSnapshotThatIsNotTheAppsOwnDataPutsNothingBack)
+{
+    const ForeignDataPlaces places{id(), dataFolder(), otherData(), outside()};
+    for (const ForeignData &c : foreignDataCases(places)) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ownFolderAgain(dataFolder()));
+        QDir(appFolder()).removeRecursively();
+        QDir(forwardFolder()).removeRecursively();
+        updatedFrom(QStringLiteral("1.9"), QStringLiteral("2.0"));
+        if (!c.make(keptData())) {
+            EXPECT_NE(::geteuid(), 0u) << "the case could not be made";
+            continue;
+        }
+        const auto everything = [&] {
+            return folderSnapshot(dataFolder()) + folderSnapshot(otherData()) + folderSnapshot(outside());
+        };
+        const QStringList before = everything();
+
+        rollBack(false, true);
+
+        EXPECT_EQ(everything(), before);
+        if (versionOnDisk() == QStringLiteral("1.9")) {
+            EXPECT_EQ(model->completionNotice(),
+                      QStringLiteral("Rolled back Example to 1.9, but its data couldn’t be put back. Automatic "
+                                     "updates paused."));
+        } else {
+            EXPECT_EQ(model->lastError(), QStringLiteral("Couldn't roll back Example."));
+        }
+        model->setLastError(std::nullopt);
+        model->dismissCompletionNotice();
+        model->setRollbackHeldIDs({});
+    }
+    EXPECT_EQ(readFile(otherData() + QStringLiteral("/data.db")), "another app's rows");
 }
 
 TEST_F(HostileStore, AnUndoWhoseForwardSnapshotNamesAnotherAppsDataMovesNothingThere)

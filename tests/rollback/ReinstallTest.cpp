@@ -1,3 +1,4 @@
+#include "ForeignData.h"
 #include "RollbackFixture.h"
 
 #include "backups/KeptVersions.h"
@@ -92,6 +93,48 @@ TEST_F(ReinstallTest, TheNewestDataBackupComesBackWithTheApp)
     EXPECT_EQ(model->completionNotice(), QStringLiteral("Reinstalled Example 2.4.1 with its settings and data."));
     EXPECT_EQ(dataOnDisk(), "rows kept");
     EXPECT_EQ(entriesFor(id()).first().note, std::nullopt);
+}
+
+TEST_F(ReinstallTest, DataThatIsNotTheAppsOwnStaysOutAndTheNoticeSaysSo)
+{
+    const ForeignDataPlaces places{id(), dataFolder(), support() + QStringLiteral("/com.example.other"),
+                                   testRoot() + QStringLiteral("/outside")};
+    ASSERT_TRUE(writeFile(places.other + QStringLiteral("/data.db"), "another app's rows"));
+    ASSERT_TRUE(writeFile(places.outside + QStringLiteral("/data.db"), "outside"));
+    for (const ForeignData &c : foreignDataCases(places)) {
+        SCOPED_TRACE(c.name);
+        QDir(bundle()).removeRecursively();
+        ASSERT_TRUE(ownFolderAgain(dataFolder()));
+        sealed(applications(), QStringLiteral("2.4.1"));
+        ASSERT_TRUE(writeFile(dataFile(), "rows kept"));
+        clock.advance(std::chrono::hours(1));
+        const DataBackup::Outcome outcome = QCoro::waitFor(
+            data.snapshotData(bundle(), id(), QStringLiteral("2.4.1"), DataBackup::SnapshotKind::manual));
+        ASSERT_EQ(outcome.value, DataBackup::OutcomeCase::saved);
+        const std::optional<DataBackup::Snapshot> snapshot = data.latestDataBackup(id());
+        ASSERT_TRUE(snapshot);
+        QDir(bundle()).removeRecursively();
+        ASSERT_TRUE(writeFile(dataFile(), "rows since"));
+        const Backup backup = kept(QStringLiteral("2.4.1"));
+        if (!c.make(snapshot->url)) {
+            EXPECT_NE(::geteuid(), 0u) << "the case could not be made";
+            continue;
+        }
+        const auto everything = [&] {
+            return folderSnapshot(places.own) + folderSnapshot(places.other) + folderSnapshot(places.outside)
+                   + folderSnapshot(snapshot->url);
+        };
+        const QStringList before = everything();
+        model->dismissCompletionNotice();
+
+        reinstall(backup, true);
+
+        EXPECT_EQ(model->completionNotice(),
+                  QStringLiteral("Reinstalled Example 2.4.1, but its data couldn’t be put back."));
+        EXPECT_EQ(versionOnDisk(), QStringLiteral("2.4.1"));
+        EXPECT_EQ(everything(), before);
+    }
+    EXPECT_EQ(readFile(places.other + QStringLiteral("/data.db")), "another app's rows");
 }
 
 TEST_F(ReinstallTest, ASealThatNoLongerHoldsIsInstalledButReported)

@@ -1,3 +1,5 @@
+#include "ForeignData.h"
+
 #include "backups/AppDataBackups.h"
 #include "backups/BackupApps.h"
 #include "backups/BackupState.h"
@@ -199,6 +201,39 @@ TEST_F(RestoreDataTest, RefusalsBeforeTheStartChangeNothing)
     drainEvents();
     EXPECT_FALSE(returnHandled());
     EXPECT_EQ(said(id), "current");
+}
+
+TEST_F(RestoreDataTest, DataThatIsNotTheAppsOwnIsRefusedAndNothingIsReplaced)
+{
+    const ForeignDataPlaces places{id, support() + "/" + id, support() + "/com.acme.other", testRoot() + "/outside"};
+    ASSERT_TRUE(writeFile(places.other + "/data.txt", "other's"));
+    ASSERT_TRUE(writeFile(places.outside + "/data.txt", "outside"));
+    for (const ForeignData &c : foreignDataCases(places)) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ownFolderAgain(places.own));
+        const DataBackup::Snapshot snapshot = snapshotOf(editor, id, "saved");
+        ASSERT_TRUE(writeFile(places.own + "/data.txt", "current"));
+        if (!c.make(snapshot.url)) {
+            EXPECT_NE(::geteuid(), 0u) << "the case could not be made";
+            continue;
+        }
+        const auto everything = [&] {
+            return folderSnapshot(places.own) + folderSnapshot(places.other) + folderSnapshot(places.outside)
+                   + folderSnapshot(snapshot.url);
+        };
+        const QStringList before = everything();
+        model->setLastError(std::nullopt);
+
+        EXPECT_EQ(restorer->restoreData(record, snapshot.url), std::nullopt);
+        drainEvents();
+
+        EXPECT_EQ(model->lastError(), failed);
+        EXPECT_FALSE(restorer->restoreTask());
+        expectIdle();
+        EXPECT_EQ(everything(), before);
+        EXPECT_TRUE(history->entries().isEmpty());
+    }
+    EXPECT_EQ(said("com.acme.other"), "other's");
 }
 
 TEST_F(RestoreDataTest, AFailedRestoreLeavesTheDataAndClearsTheMarks)

@@ -112,6 +112,31 @@ TEST_F(RollbackTest, ARollbackWithDataAndItsUndoGoBackAndForthThroughTheStore)
     EXPECT_EQ(entries[0].note, std::nullopt);
 }
 
+TEST_F(RollbackTest, TheNoticesUndoWorksBeforeTheRecordsListTheRolledBackVersion)
+{
+    updatedFrom(QStringLiteral("1.9"), QStringLiteral("2.0"));
+    // A scan runs as the rollback ends: the rollback's own waits behind it, and until it has run
+    // the records still list 2.0 while the notice offers its undo.
+    model->setScanning(true);
+    rollBack(false, false);
+    model->setScanning(false);
+    ASSERT_EQ(versionOnDisk(), QStringLiteral("1.9"));
+    ASSERT_EQ(model->recordsByID().value(id()).app.shortVersion, QStringLiteral("2.0"));
+    ASSERT_TRUE(model->completionUndo());
+
+    const QuillmossModel::AsyncAction undo = model->completionUndo();
+    model->dismissCompletionNotice();
+    QCoro::waitFor(undo());
+    settle();
+
+    EXPECT_EQ(model->lastError(), std::nullopt);
+    EXPECT_EQ(versionOnDisk(), QStringLiteral("2.0"));
+    EXPECT_EQ(model->completionNotice(), QStringLiteral("Example is back on 2.0."));
+    EXPECT_TRUE(model->rollbackHeldIDs().isEmpty());
+    // Its history names the version undone, as it is on disk.
+    EXPECT_EQ(entriesFor(id()).first().from, QStringLiteral("1.9"));
+}
+
 TEST_F(RollbackTest, AnAppThatDoesNotQuitInAMinuteIsLeftAsItWas)
 {
     updatedFrom(QStringLiteral("1.9"), QStringLiteral("2.0"));

@@ -206,13 +206,25 @@ bool DetailActionsPresenter::showsAutoUpdate() const
 
 bool DetailActionsPresenter::autoUpdateOn() const
 {
-    return !m_detail->context().manualOnly;
+    // A rollback pauses the app's automatic updates as surely as the switch does.
+    return !m_detail->context().manualOnly && !m_detail->context().rollbackHeld;
 }
 
 void DetailActionsPresenter::setAutoUpdateOn(bool on)
 {
-    if (on != autoUpdateOn())
-        m_detail->services().model.toggleManualOnly(on, id());
+    if (on == autoUpdateOn())
+        return;
+    QuillmossModel &model = m_detail->services().model;
+    // Off adds the app to the manual-only set, on takes it out.
+    if (on == m_detail->context().manualOnly)
+        model.toggleManualOnly(on, id());
+    // Turned on after a rollback, the app is no longer held back: the switch is the user asking
+    // for its automatic updates again.
+    if (on && m_detail->context().rollbackHeld) {
+        IdSet held = model.rollbackHeldIDs();
+        held.remove(id());
+        model.setRollbackHeldIDs(held);
+    }
 }
 
 DetailDataTexts::SectionFacts DetailActionsPresenter::sectionFacts() const

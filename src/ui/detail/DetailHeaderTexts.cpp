@@ -108,7 +108,7 @@ std::optional<QString> setappNewerText(const AppRecord &record)
 
 QString automaticUpdateNote(const DetailContext &context)
 {
-    if (context.manualOnly)
+    if (context.manualOnly || context.rollbackHeld)
         return tr("Its updates show here and install when you choose.");
     if (context.autonomy == AutonomyLevel::securityOnly)
         return tr("Critical updates for it install on their own.");

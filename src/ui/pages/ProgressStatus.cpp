@@ -123,10 +123,19 @@ QString ProgressStatus::text() const
         return ProgressTexts::jobText(currentJob(), entry);
     case Data:
         return ProgressTexts::dataText(entry ? entry->kind : DataProgress::Kind::backingUp);
+    case Undo:
+        return ProgressTexts::undoText();
     case Rollback:
         break;
     }
     return ProgressTexts::rollbackText(entry);
+}
+
+QString ProgressStatus::caption() const
+{
+    if (m_kind != Rollback && m_kind != Undo)
+        return {};
+    return ProgressTexts::rollbackCaption(m_kind == Undo);
 }
 
 QString ProgressStatus::ink() const
@@ -144,6 +153,8 @@ QVariant ProgressStatus::fraction() const
         return optionalNumber(ProgressTexts::jobFraction(currentJob(), entry));
     case Data:
         return optionalNumber(entry ? ProgressTexts::entryFraction(*entry) : std::nullopt);
+    case Undo:
+        return {};
     case Rollback:
         break;
     }
@@ -157,7 +168,7 @@ bool ProgressStatus::showsBar() const
 
 QString ProgressStatus::help() const
 {
-    return m_kind == Rollback ? QString() : ProgressTexts::entryHelp(currentEntry());
+    return m_kind == Rollback || m_kind == Undo ? QString() : ProgressTexts::entryHelp(currentEntry());
 }
 
 QString ProgressStatus::accessibleLabel() const

@@ -19,6 +19,7 @@ namespace quillmoss {
 //   Data      the copy `entry`, a map {kind: "backingUp" or "restoring", done, total}, or
 //             when none is given the copy of `bundleID`'s data
 //   Rollback  the rollback of `bundleID` (empty when unknown)
+//   Undo      the undo of a rollback of `bundleID`
 class ProgressStatus : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ class ProgressStatus : public QObject
     Q_PROPERTY(quillmoss::DataProgress *progress READ store WRITE setStore NOTIFY changed)
 
     Q_PROPERTY(QString text READ text NOTIFY changed)
+    // The heading of a rollback's or an undo's card; empty for the other kinds.
+    Q_PROPERTY(QString caption READ caption NOTIFY changed)
     // The palette colour of the text and the bar.
     Q_PROPERTY(QString ink READ ink NOTIFY changed)
     // A number, or undefined while the share is unknown.
@@ -39,7 +42,7 @@ class ProgressStatus : public QObject
     Q_PROPERTY(QString help READ help NOTIFY changed)
     Q_PROPERTY(QString accessibleLabel READ accessibleLabel NOTIFY changed)
 public:
-    enum Kind { Job, Data, Rollback };
+    enum Kind { Job, Data, Rollback, Undo };
     Q_ENUM(Kind)
 
     explicit ProgressStatus(QObject *parent = nullptr);
@@ -58,6 +61,7 @@ public:
     void setAppName(const QString &appName);
 
     QString text() const;
+    QString caption() const;
     QString ink() const;
     QVariant fraction() const;
     bool showsBar() const;

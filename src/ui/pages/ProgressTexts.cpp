@@ -119,6 +119,16 @@ QString ProgressTexts::rollbackText(const Entry &entry)
     return translated("Restoring its data… %1 of %2").arg(byteCount(entry->done), byteCount(entry->total));
 }
 
+QString ProgressTexts::undoText()
+{
+    return translated("Putting back the newer version…");
+}
+
+QString ProgressTexts::rollbackCaption(bool undoing)
+{
+    return undoing ? translated("Undoing rollback") : translated("Rolling back");
+}
+
 QString ProgressTexts::accessibleLabel(const QString &appName, const QString &status)
 {
     return translated("%1 %2").arg(appName, status);

@@ -37,6 +37,10 @@ public:
     static std::optional<double> rollbackFraction(const Entry &entry);
     // Whatever the entry's kind: data brought back by a rollback is a restore.
     static QString rollbackText(const Entry &entry);
+    // An undo shows no copy of its own: it moves the newer version's data back whole.
+    static QString undoText();
+    // The card's heading over the app's name.
+    static QString rollbackCaption(bool undoing);
 
     // What assistive technology reads for a row's status.
     static QString accessibleLabel(const QString &appName, const QString &status);

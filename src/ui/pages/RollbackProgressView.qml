@@ -9,6 +9,7 @@ import QtQuick.Shapes
 //   bundleID  its bundle identifier, empty when unknown; its data restore, while one runs,
 //             fills the bar and counts the bytes
 //   progress  where that restore reports (DataProgress)
+//   undoing   it is the undo of a rollback, which puts the newer version back
 // The width is the user's.
 Column {
     id: view
@@ -16,6 +17,7 @@ Column {
     property string appName
     property string bundleID
     property QtObject progress: null
+    property bool undoing: false
     readonly property alias statusText: status.text
 
     spacing: Metrics.spacingLarge
@@ -23,7 +25,7 @@ Column {
     ProgressStatus {
         id: status
 
-        kind: ProgressStatus.Rollback
+        kind: view.undoing ? ProgressStatus.Undo : ProgressStatus.Rollback
         bundleID: view.bundleID
         appName: view.appName
         progress: view.progress
@@ -37,7 +39,7 @@ Column {
             id: caption
 
             anchors.verticalCenter: parent.verticalCenter
-            caption: qsTranslate("Quillmoss", "Rolling back")
+            caption: status.caption
         }
         Text {
             anchors.left: caption.right

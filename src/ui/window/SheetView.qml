@@ -248,6 +248,7 @@ Item {
                             width: parent.width - 48
                             appName: root.presenter.rollbackAppName
                             bundleID: root.presenter.rollbackBundleID
+                            undoing: root.presenter.rollbackUndoing
                             progress: root.context?.progress ?? null
                         }
                     }

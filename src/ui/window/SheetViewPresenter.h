@@ -76,6 +76,7 @@ class SheetViewPresenter : public PageNavigator
     Q_PROPERTY(bool showsRollback READ showsRollback NOTIFY pageAreaChanged)
     Q_PROPERTY(QString rollbackAppName READ rollbackAppName NOTIFY pageAreaChanged)
     Q_PROPERTY(QString rollbackBundleID READ rollbackBundleID NOTIFY pageAreaChanged)
+    Q_PROPERTY(bool rollbackUndoing READ rollbackUndoing NOTIFY pageAreaChanged)
     // The compact bar and the floating stack.
     Q_PROPERTY(QString compactBarTitle READ compactBarTitle NOTIFY tabChanged)
     Q_PROPERTY(bool compactBarHasTrailing READ compactBarHasTrailing NOTIFY tabChanged)
@@ -186,6 +187,7 @@ public:
     bool showsRollback() const;
     QString rollbackAppName() const;
     QString rollbackBundleID() const;
+    bool rollbackUndoing() const;
     QString compactBarTitle() const;
     bool compactBarHasTrailing() const;
     bool showsMovePill() const;

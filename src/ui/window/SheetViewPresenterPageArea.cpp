@@ -137,6 +137,11 @@ QString SheetViewPresenter::rollbackBundleID() const
     return m_model->rollbackJob() ? m_model->rollbackJob()->id : QString();
 }
 
+bool SheetViewPresenter::rollbackUndoing() const
+{
+    return m_model->rollbackJob() && m_model->rollbackJob()->undoing;
+}
+
 QString SheetViewPresenter::compactBarTitle() const
 {
     switch (m_tab) {

@@ -162,6 +162,34 @@ TEST_F(DetailActionsTest, RollBackOpensTheAlertWithTheKeptDataThenRollsBackWithT
     EXPECT_EQ(dismissals, 1);
 }
 
+TEST_F(DetailActionsTest, AfterARollbackTheAutoUpdateSwitchReadsPausedUntilTurnedOn)
+{
+    DetailPresenter detail(notes(), detailServices());
+    DetailActionsPresenter actions(detail, operations());
+    model->setRollbackHeldIDs({u"com.example.Notes"_s});
+
+    ASSERT_TRUE(actions.showsAutoUpdate());
+    EXPECT_FALSE(actions.autoUpdateOn());
+    EXPECT_EQ(detail.automaticUpdateNote(), u"Its updates show here and install when you choose."_s);
+    // Turning it off again changes nothing: it already says what holds.
+    actions.setAutoUpdateOn(false);
+    EXPECT_TRUE(model->manualOnlyIDs().isEmpty());
+
+    actions.setAutoUpdateOn(true);
+    EXPECT_TRUE(model->rollbackHeldIDs().isEmpty());
+    EXPECT_TRUE(model->manualOnlyIDs().isEmpty());
+    EXPECT_TRUE(actions.autoUpdateOn());
+    EXPECT_EQ(detail.automaticUpdateNote(), u"Critical updates for it install on their own."_s);
+
+    // Off by the user and held: turning it on undoes both.
+    actions.setAutoUpdateOn(false);
+    model->setRollbackHeldIDs({u"com.example.Notes"_s});
+    actions.setAutoUpdateOn(true);
+    EXPECT_TRUE(model->rollbackHeldIDs().isEmpty());
+    EXPECT_TRUE(model->manualOnlyIDs().isEmpty());
+    EXPECT_TRUE(actions.autoUpdateOn());
+}
+
 TEST_F(DetailActionsTest, SwitchesShowWhereTheyApplyAndWriteTheModel)
 {
     DetailPresenter detail(notes(), detailServices());

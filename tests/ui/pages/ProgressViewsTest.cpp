@@ -182,3 +182,29 @@ TEST(RollbackProgressView, TheDataRestoreFillsTheBarAndCountsTheBytes)
     EXPECT_TRUE(shownTexts(*view).contains("Notes"));
     EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
 }
+
+TEST(RollbackProgressView, AnUndoSaysItPutsTheNewerVersionBack)
+{
+    DataProgress progress;
+    test::FoundationHarness harness;
+    const auto view = createView(harness, R"(RollbackProgressView {
+        width: 400; appName: "Notes"; bundleID: "com.example.undo.notes"; undoing: true
+    })");
+    ASSERT_TRUE(view) << test::describe(harness.warnings).toStdString();
+    watch(*view, progress);
+    CapsuleGeometry *bar = capsuleOf(*view)->findChild<CapsuleGeometry *>();
+    EXPECT_EQ(view->property("statusText").toString(), "Putting back the newer version…");
+    EXPECT_TRUE(shownTexts(*view).contains("UNDOING ROLLBACK"));
+    EXPECT_FALSE(shownTexts(*view).contains("ROLLING BACK"));
+    EXPECT_FALSE(bar->known());
+
+    // The version the undo replaces is backed up first: that copy is no restore of the undo's.
+    beginCopy(progress, "com.example.undo.notes", DataProgress::Kind::backingUp, 1, 4);
+    EXPECT_EQ(view->property("statusText").toString(), "Putting back the newer version…");
+    EXPECT_FALSE(bar->known());
+
+    view->setProperty("undoing", false);
+    EXPECT_TRUE(view->property("statusText").toString().startsWith("Restoring its data… "));
+    EXPECT_TRUE(shownTexts(*view).contains("ROLLING BACK"));
+    EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+}
