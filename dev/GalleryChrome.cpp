@@ -1,5 +1,6 @@
 #include "GalleryChrome.h"
 
+#include "GalleryClock.h"
 #include "ScannedSampleMac.h"
 
 #include "app/AppUpdater.h"
@@ -58,9 +59,9 @@ public:
         m_updater = std::make_unique<AppUpdater>(
             std::make_unique<AppcastUpdateFramework>(
                 AppcastUpdateFramework::Services{
-                    m_session, m_facts, *m_mac.wiring().platform().defaults, Clock::system(), {}, {}, {}},
+                    m_session, m_facts, *m_mac.wiring().platform().defaults, GalleryClock::shared(), {}, {}, {}},
                 own),
-            own.info, Clock::system());
+            own.info, GalleryClock::shared());
         m_updater->controller().checkForUpdateInformation();
         const QDeadlineTimer deadline(10'000);
         while (!m_updater->availableVersion() && !deadline.hasExpired())

@@ -1,5 +1,6 @@
 #include "GalleryDialogs.h"
 
+#include "GalleryClock.h"
 #include "core/Clock.h"
 #include "platform/NotificationCenter.h"
 
@@ -14,7 +15,7 @@ GalleryDialogs::GalleryDialogs(UserDefaults &defaults, const UserDefaults &globa
         auto onboarding = std::make_unique<Onboarding>();
         onboarding->center.status = status;
         onboarding->notifier =
-            std::make_unique<Notifier>(onboarding->center, defaults, globalDefaults, Clock::system());
+            std::make_unique<Notifier>(onboarding->center, defaults, globalDefaults, GalleryClock::shared());
         onboarding->presenter = std::make_unique<OnboardingPresenter>(OnboardingPresenter::Services{
             .notifier = *onboarding->notifier, .activation = m_activation, .urls = *m_urls, .finish = {}});
         m_onboarding.push_back(std::move(onboarding));

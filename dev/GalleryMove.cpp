@@ -1,5 +1,6 @@
 #include "GalleryMove.h"
 
+#include "GalleryClock.h"
 #include "InspectSample.h"
 
 #include "app/MacChecker.h"
@@ -53,7 +54,7 @@ GalleryMove::GalleryMove()
     if (!m_sample)
         return;
     const QString exported = m_folder.path() + QStringLiteral("/Sample Mac.quillmoss");
-    Platform platform = Platform::createDefault(SystemPaths(m_sample->systemRoot));
+    Platform platform = Platform::createDefault(SystemPaths(m_sample->systemRoot), GalleryClock::shared());
     platform.network = NetworkPath::routeTable(platform.clock, m_folder.path() + QStringLiteral("/route"));
     applySampleLanguage(*platform.defaults);
     auto chooser = std::make_unique<test::FakeFileChooser>();

@@ -1,5 +1,6 @@
 #include "GallerySelfUpdate.h"
 
+#include "GalleryClock.h"
 #include "core/Clock.h"
 #include "platform/PlistUserDefaults.h"
 #include "support/LoopbackHttpsServer.h"
@@ -64,7 +65,7 @@ QVariantList GallerySelfUpdate::windows() const
 SelfUpdateWindow &GallerySelfUpdate::check(OwnBundle own)
 {
     m_frameworks.push_back(std::make_unique<AppcastUpdateFramework>(
-        AppcastUpdateFramework::Services{m_session, m_facts, *m_defaults, Clock::system(), {}, {}, {}},
+        AppcastUpdateFramework::Services{m_session, m_facts, *m_defaults, GalleryClock::shared(), {}, {}, {}},
         std::move(own)));
     SelfUpdateWindow &window = m_frameworks.back()->window();
     m_frameworks.back()->checkForUpdates();

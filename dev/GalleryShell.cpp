@@ -1,5 +1,6 @@
 #include "GalleryShell.h"
 
+#include "GalleryClock.h"
 #include "app/MenuBarLabel.h"
 #include "core/Clock.h"
 #include "ui/dock/MenuBarIconRenderer.h"
@@ -31,7 +32,7 @@ QUrl writeTrayImage(const QString &folder, qint64 count, const QColor &tint, con
 
 GalleryShell::GalleryShell(UserDefaults &defaults, const QString &folder)
     : m_urls(UrlOpener::desktop(QString()))
-    , m_shortcuts(defaults, Clock::system())
+    , m_shortcuts(defaults, GalleryClock::shared())
     , m_commands({.shortcuts = m_shortcuts, .urls = *m_urls, .websiteRoot = {}, .exportApps = {}, .importApps = {}})
 {
     for (const qint64 count : {0, 1, 1234})

@@ -1,5 +1,6 @@
 #include "ScannedSampleMac.h"
 
+#include "GalleryClock.h"
 #include "InspectSample.h"
 
 #include "app/InstallerKit.h"
@@ -32,7 +33,7 @@ ScannedSampleMac::ScannedSampleMac()
 {
     if (!m_sample)
         return;
-    Platform platform = Platform::createDefault(SystemPaths(m_sample->systemRoot));
+    Platform platform = Platform::createDefault(SystemPaths(m_sample->systemRoot), GalleryClock::shared());
     platform.network = NetworkPath::routeTable(platform.clock, m_folder.path() + QStringLiteral("/route"));
     applySampleLanguage(*platform.defaults);
     m_wiring = std::make_unique<AppWiring>(AppWiring::Setup{.home = m_sample->home,

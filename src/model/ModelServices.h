@@ -47,8 +47,6 @@ struct ModelServices {
     ServiceHook<void(const QString &id)> enqueueIfEligible{"enqueueIfEligible"};
     // The update action of a notification, with the notification's app ids.
     ServiceHook<QCoro::Task<void>(QStringList ids)> updateFromNotification{"updateFromNotification"};
-    // Reads the result of the last Homebrew run handed to a terminal.
-    ServiceHook<void()> applyTerminalResult{"applyTerminalResult"};
     // The UI foundation: applies the appearance to the whole application.
     ServiceHook<void(Appearance appearance)> applyAppearance{"applyAppearance"};
     // The download: whether the network path is satisfied (SparkleInstall::isUp).

@@ -369,8 +369,7 @@ public:
     void applyScanResults(Records records, const ScanSummary &summary);
     // The summary counted again without Setapp's apps, when its count of apps behind differs.
     ScanSummary summaryWithoutSetapp(const Records &records, const ScanSummary &summary) const;
-    // Forgets the Homebrew updates handed to a terminal that are no longer pending, then reads
-    // the terminal's result.
+    // Forgets the Homebrew updates handed to a terminal that are no longer pending.
     void settleTerminalRecoveries();
     // Lookups of the fresh records by which the scan prunes its memories.
     bool keepsUpdatedMark(const QString &id) const;

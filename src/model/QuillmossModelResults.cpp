@@ -74,7 +74,6 @@ void QuillmossModel::settleTerminalRecoveries()
         if (jobs.removeIf([&](const UpdateJob &job) { return job.id == id; }) > 0)
             setJobs(std::move(jobs));
     }
-    m_services.applyTerminalResult();
 }
 
 bool QuillmossModel::keepsUpdatedMark(const QString &id) const

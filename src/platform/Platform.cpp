@@ -4,11 +4,10 @@
 
 namespace quillmoss {
 
-Platform Platform::createDefault(SystemPaths paths)
+Platform Platform::createDefault(SystemPaths paths, Clock &clock)
 {
     UserFolders folders;
     const QString preferences = folders.preferences();
-    Clock &clock = Clock::system();
     return Platform{
         .paths = paths,
         .folders = folders,

@@ -66,8 +66,8 @@ struct Platform {
     // The real platform: paths (unless given), folders and facts from the environment, defaults
     // kept as property lists in the user's preferences folder, the system clock, and the
     // system's own services, those that run tools finding them through `paths`. Make it on the
-    // main thread.
-    static Platform createDefault(SystemPaths paths = SystemPaths::fromEnvironment());
+    // main thread. `clock` replaces the system clock where time must stand still.
+    static Platform createDefault(SystemPaths paths = SystemPaths::fromEnvironment(), Clock &clock = Clock::system());
 };
 
 } // namespace quillmoss

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <csignal>
 
@@ -9,6 +10,8 @@ namespace quillmoss::e2e {
 
 ProgramUnderTest::ProgramUnderTest(Setup setup)
     : m_setup(std::move(setup))
+    // What an earlier program wrote to the same log is that one's.
+    , m_logReadTo(QFile(m_setup.log).size())
 {}
 
 ProgramUnderTest::~ProgramUnderTest()
@@ -72,6 +75,25 @@ QString ProgramUnderTest::logTail(int lines) const
         return {};
     const QStringList all = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     return all.mid(std::max(qsizetype(0), all.size() - lines)).join(QLatin1Char('\n'));
+}
+
+QStringList ProgramUnderTest::takeQmlWarnings()
+{
+    QFile file(m_setup.log);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_logReadTo))
+        return {};
+    // A line still being written is read whole next time.
+    const QByteArray read = file.readAll();
+    const qsizetype whole = read.lastIndexOf('\n') + 1;
+    m_logReadTo += whole;
+    static const QRegularExpression qmlLine(QStringLiteral(
+        R"(\.(qml|js):\d+|^(qml|js): |Binding loop|TypeError|ReferenceError|QQmlComponent:|Unable to assign)"));
+    QStringList found;
+    for (const QString &line : QString::fromUtf8(read.first(whole)).split(u'\n', Qt::SkipEmptyParts)) {
+        if (qmlLine.match(line).hasMatch())
+            found.append(line);
+    }
+    return found;
 }
 
 } // namespace quillmoss::e2e

@@ -39,10 +39,15 @@ public:
     std::optional<int> terminate(int ms);
     // The log's last `lines` lines.
     QString logTail(int lines = 60) const;
+    // The lines of the QML engine and its types (script errors, binding loops, values not
+    // assigned, objects made that went nowhere) logged since the last call, or since the start
+    // for the first: each means a view misbehaves, though nothing on screen may show it.
+    QStringList takeQmlWarnings();
 
 private:
     Setup m_setup;
     QProcess m_process;
+    qint64 m_logReadTo;
 };
 
 } // namespace quillmoss::e2e

@@ -135,8 +135,10 @@ protected:
     {
         // Ended as the desktop ends it at logout, so the bus and the server go down on a
         // program that finished what it was writing.
-        if (program)
+        if (program) {
             program->terminate(15000);
+            expectNoQmlWarnings();
+        }
         program.reset();
         trayHost.reset();
         portal.reset();
@@ -151,8 +153,17 @@ protected:
             GTEST_SKIP() << "an earlier step failed; this one stands on it";
     }
 
+    // A QML warning the step made fails it, though the step saw nothing amiss.
+    static void expectNoQmlWarnings()
+    {
+        const QStringList warnings = program->takeQmlWarnings();
+        EXPECT_TRUE(warnings.isEmpty()) << "the program logged QML warnings:\n" << warnings.join(u'\n').toStdString();
+    }
+
     void TearDown() override
     {
+        if (program)
+            expectNoQmlWarnings();
         if (HasFailure()) {
             stepFailed = true;
             if (tree)

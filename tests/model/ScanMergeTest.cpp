@@ -153,7 +153,6 @@ TEST_F(ScanMerge, ATerminalRunWhoseAppNoLongerOffersAnUpdateIsForgottenInOnePass
     EXPECT_EQ(model->jobs().first().id, QStringLiteral("open"));
     EXPECT_EQ(recoveries.size(), 1);
     EXPECT_EQ(jobs.size(), 1);
-    EXPECT_EQ(terminalResults, 1);
 }
 
 TEST_F(ScanMerge, ThePhaseEndsByWhatIsPendingAndNewAppsAreAnnouncedAfterTheFirstScan)

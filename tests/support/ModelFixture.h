@@ -170,7 +170,6 @@ protected:
                 onAutoUpdatePass();
         };
         services.runSnapshotPass = [this] { ++snapshotPasses; };
-        services.applyTerminalResult = [this] { ++terminalResults; };
         services.enqueueIfEligible = [this](const QString &id) { enqueued.append(id); };
         services.updateFromNotification = [this](QStringList ids) -> QCoro::Task<void> {
             notificationUpdates.append(ids);
@@ -273,7 +272,6 @@ protected:
     int autoUpdatePasses = 0;
     std::function<void()> onAutoUpdatePass;
     int snapshotPasses = 0;
-    int terminalResults = 0;
     QStringList enqueued;
     QList<QStringList> notificationUpdates;
     std::optional<ModelServices::RestoreJournal> restoreJournal;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/FixtureFailure.h"
+#include "support/QmlWarningWatch.h"
 #include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
 
@@ -35,6 +36,9 @@ inline int runViewTests(int argc, char **argv)
     TestApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmoss"));
     leaveTestFolders();
+    // Before the folders' listener, whose end runs first: what the test posted and is delivered
+    // there is still judged as the test's own.
+    failTestsOnQmlWarnings();
     testing::UnitTest::GetInstance()->listeners().Append(new ViewTestFolders);
     return RUN_ALL_TESTS();
 }

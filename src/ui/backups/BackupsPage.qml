@@ -273,9 +273,10 @@ Item {
                         objectName: "noMatch"
                         x: 12
                         width: parent.width - 24
-                        // The repeater's count, so the rows are made once per change.
+                        // The repeater's count, so the rows are made once per change. Hidden, it
+                        // takes no room in the column; a height bound to its own implicit height
+                        // would loop, as the wrapped text lays itself out again at each height.
                         visible: rowRepeater.count === 0
-                        height: visible ? implicitHeight : 0
                         topPadding: 24
                         bottomPadding: 24
                         text: page.presenter.noMatchText

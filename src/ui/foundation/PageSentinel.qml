@@ -37,12 +37,19 @@ Item {
     width: parent ? parent.width : 0
     Accessible.ignored: true
 
-    onInViewChanged: {
+    // Reached after the change is told: the list that grows in answer moves the sentinel,
+    // which inView reads, so answering at once would re-enter the binding still being told.
+    function reachIfInView() {
         if (inView)
             reach();
     }
+
+    onInViewChanged: {
+        if (inView)
+            Qt.callLater(reachIfInView);
+    }
     Component.onCompleted: {
         if (inView)
-            reach();
+            Qt.callLater(reachIfInView);
     }
 }

@@ -20,7 +20,9 @@ Item {
 
     implicitHeight: body.height
 
-    // Nothing shows until the presenter is there: every binding below reads it.
+    // Nothing shows until the presenter is there: every binding below reads it. When it goes,
+    // the ignored card's bindings may hear of it before this loader lets go of them, so those
+    // read it as possibly gone.
     Loader {
         id: body
 
@@ -110,7 +112,7 @@ Item {
                         RowCheckbox {
                             objectName: "selectAll"
                             anchors.verticalCenter: parent.verticalCenter
-                            checked: page.presenter.allSelected
+                            checked: page.presenter?.allSelected ?? false
                             Accessible.name: qsTranslate("Quillmoss", "Select every app set aside")
                             onClicked: page.presenter.toggleAll()
                         }
@@ -127,7 +129,7 @@ Item {
                 Repeater {
                     id: listed
 
-                    model: page.presenter.listedRows
+                    model: page.presenter?.listedRows ?? null
 
                     delegate: Column {
                         id: entry
@@ -147,8 +149,8 @@ Item {
                             row: entry
                             // Read for its change: the presenter's one notice covers the selection.
                             isSelected: {
-                                void page.presenter.allSelected;
-                                return page.presenter.isSelected(entry.appId);
+                                void page.presenter?.allSelected;
+                                return page.presenter?.isSelected(entry.appId) ?? false;
                             }
                             onToggle: page.presenter.toggle(entry.appId)
                             onSelect: page.select(entry.appId)
@@ -162,7 +164,7 @@ Item {
                 }
                 PageSentinel {
                     width: parent.width
-                    visible: page.presenter.hasMore
+                    visible: page.presenter?.hasMore ?? false
                     onReach: page.presenter.showMore()
                 }
             }

@@ -47,7 +47,9 @@ Item {
     HoverHandler {
         id: hover
     }
-    // Nothing to show until the list hands the row its app.
+    // Nothing to show until the list hands the row its app. An app leaving the list takes its
+    // row object first, and the bindings inside hear of that before this loader lets them go, so
+    // they read the row as possibly gone; a handler runs only on a click, with the row there.
     Loader {
         id: body
 
@@ -72,7 +74,7 @@ Item {
                 objectName: "ground"
                 anchors.fill: parent
                 radius: Metrics.radiusRow
-                color: inventoryRow.row.revealed ? Qt.alpha(Palette.accentFill, 0.28)
+                color: (inventoryRow.row?.revealed ?? false) ? Qt.alpha(Palette.accentFill, 0.28)
                                                  : inventoryRow.hovering ? Palette.hover : "transparent"
 
                 // The reveal's tint eases in and out also with reduced motion.
@@ -89,8 +91,8 @@ Item {
                 objectName: "selectBox"
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
-                checked: inventoryRow.row.isSelected
-                name: inventoryRow.row.displayName
+                checked: inventoryRow.row?.isSelected ?? false
+                name: inventoryRow.row?.displayName ?? ""
                 opacity: inventoryRow.checkboxShown ? 1 : 0
                 onClicked: inventoryRow.row.toggleSelection()
 
@@ -113,7 +115,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 implicitHeight: label.implicitHeight
                 focusPolicy: Qt.StrongFocus
-                Accessible.name: inventoryRow.row.accessibleLabel
+                Accessible.name: inventoryRow.row?.accessibleLabel ?? ""
                 onClicked: inventoryRow.select()
 
                 // The label is the content, above the button, so the controls in it take
@@ -141,9 +143,9 @@ Item {
                 id: menu
 
                 Controls.MenuItem {
-                    visible: inventoryRow.row.automaticTitle !== ""
+                    visible: (inventoryRow.row?.automaticTitle ?? "") !== ""
                     height: visible ? implicitHeight : 0
-                    text: inventoryRow.row.automaticTitle
+                    text: inventoryRow.row?.automaticTitle ?? ""
                     onTriggered: inventoryRow.row.toggleAutomatic()
                 }
                 Controls.MenuItem {
@@ -175,7 +177,7 @@ Item {
 
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                path: label.row.iconPath
+                path: label.row?.iconPath ?? ""
                 size: 36
             }
             Column {
@@ -191,7 +193,7 @@ Item {
                         id: name
 
                         width: Math.min(implicitWidth, parent.width - tags.width - (tags.width > 0 ? 8 : 0))
-                        text: label.row.displayName
+                        text: label.row?.displayName ?? ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -205,7 +207,7 @@ Item {
                         spacing: Metrics.spacingTight
 
                         Repeater {
-                            model: label.row.tags
+                            model: label.row?.tags ?? null
 
                             delegate: TagCapsule {
                                 required text
@@ -217,16 +219,16 @@ Item {
                 Text {
                     objectName: "secondLine"
                     width: parent.width
-                    text: label.row.secondLine
+                    text: label.row?.secondLine ?? ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: label.row.secondLineIsFailure ? Palette.alert : Palette.inkSecondary
+                    color: (label.row?.secondLineIsFailure ?? false) ? Palette.alert : Palette.inkSecondary
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
 
                     HoverTip {
-                        text: label.row.secondLineIsFailure ? "" : label.row.sourceTip
-                        enabled: !label.row.secondLineIsFailure
+                        text: (label.row?.secondLineIsFailure ?? false) ? "" : label.row?.sourceTip ?? ""
+                        enabled: !(label.row?.secondLineIsFailure ?? false)
                     }
                 }
             }
@@ -243,7 +245,7 @@ Item {
             SymbolImage {
                 objectName: "rollbackMark"
                 anchors.centerIn: parent
-                visible: label.row.canRollBack
+                visible: label.row?.canRollBack ?? false
                 name: "arrow.uturn.backward"
                 size: 11
                 weight: "medium"
@@ -252,7 +254,7 @@ Item {
                 Accessible.name: qsTranslate("Quillmoss", "Rollback available")
             }
             HoverTip {
-                enabled: label.row.canRollBack
+                enabled: label.row?.canRollBack ?? false
                 text: qsTranslate("Quillmoss", "Previous version available")
             }
         }
@@ -263,7 +265,7 @@ Item {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             width: 120
-            text: label.row.installedVersion
+            text: label.row?.installedVersion ?? ""
         }
         StatusCell {
             id: status
@@ -296,7 +298,7 @@ Item {
         id: cell
 
         property QtObject row: null
-        readonly property string key: row.statusKey
+        readonly property string key: row?.statusKey ?? ""
         // What the cell shows, as words; a version the row reads with the installed one.
         readonly property string spoken: {
             switch (key) {
@@ -312,7 +314,7 @@ Item {
                 return supportText.text;
             case "upToDate":
             case "updatesItself":
-                return row.statusText;
+                return row?.statusText ?? "";
             }
             return "";
         }
@@ -352,13 +354,13 @@ Item {
                     id: jobStatus
 
                     anchors.verticalCenter: parent.verticalCenter
-                    job: cell.row.job
-                    progress: cell.row.progress
+                    job: cell.row?.job ?? ({})
+                    progress: cell.row?.progress ?? null
                 }
                 CancelButton {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: cell.row.canCancel
-                    name: cell.row.displayName
+                    visible: cell.row?.canCancel ?? false
+                    name: cell.row?.displayName ?? ""
                     onClicked: cell.row.cancel()
                 }
             }
@@ -367,9 +369,9 @@ Item {
 
                 anchors.verticalCenter: parent.verticalCenter
                 visible: cell.key === "data"
-                appName: cell.row.displayName
-                bundleID: visible ? cell.row.appId : ""
-                progress: cell.row.progress
+                appName: cell.row?.displayName ?? ""
+                bundleID: visible ? (cell.row?.appId ?? "") : ""
+                progress: cell.row?.progress ?? null
             }
             Row {
                 anchors.verticalCenter: parent.verticalCenter
@@ -383,8 +385,8 @@ Item {
                 }
                 FailureBadge {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: cell.row.failureMessage !== ""
-                    reason: cell.row.failureMessage
+                    visible: (cell.row?.failureMessage ?? "") !== ""
+                    reason: cell.row?.failureMessage ?? ""
                 }
             }
             RowValueText {
@@ -423,14 +425,14 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 visible: cell.key === "behind"
-                text: cell.row.offeredText
+                text: cell.row?.offeredText ?? ""
                 color: Palette.accent
             }
             RowValueText {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 visible: cell.key === "upToDate" || cell.key === "updatesItself"
-                text: cell.row.statusText
+                text: cell.row?.statusText ?? ""
             }
         }
     }

@@ -13,8 +13,21 @@ Item {
     default property alias content: holder.data
     readonly property bool present: shown || holder.opacity > 0
 
-    implicitWidth: present ? holder.childrenRect.width : 0
-    implicitHeight: present ? holder.childrenRect.height : 0
+    // The children's extent from their own geometry: childrenRect, made on its first read, tells
+    // of its change while the binding that first read it is still running, a loop each time the
+    // children come back.
+    implicitWidth: {
+        let extent = 0;
+        for (let i = 0; i < holder.children.length; ++i)
+            extent = Math.max(extent, holder.children[i].x + holder.children[i].width);
+        return present ? extent : 0;
+    }
+    implicitHeight: {
+        let extent = 0;
+        for (let i = 0; i < holder.children.length; ++i)
+            extent = Math.max(extent, holder.children[i].y + holder.children[i].height);
+        return present ? extent : 0;
+    }
     visible: present
 
     Item {

@@ -76,8 +76,9 @@ T.AbstractButton {
     // The menu follows `rows`: entries of the same kind are kept and given their new text, so a
     // change of language or time zone destroys nothing the menu may still be laying out; only
     // surplus entries and entries of the other kind are replaced.
-    // Entries are made with the menu as their owner: an entry without one belongs to the
-    // script engine, whose collector may destroy it while the menu still shows it.
+    // Entries are made inside the menu's list, which owns them: an entry without an owner
+    // belongs to the script engine, whose collector may destroy it while the menu still shows
+    // it, and the menu itself is no item, so an entry made under it stands outside any scene.
     function rebuildMenu() {
         for (let i = menu.count - 1; i >= picker.rows.length; --i)
             menu.removeItem(menu.itemAt(i));
@@ -94,8 +95,8 @@ T.AbstractButton {
             }
             if (existing)
                 menu.removeItem(existing);
-            menu.insertItem(i, separator ? separatorComponent.createObject(menu)
-                                         : itemComponent.createObject(menu, {
+            menu.insertItem(i, separator ? separatorComponent.createObject(menu.contentItem)
+                                         : itemComponent.createObject(menu.contentItem, {
                                                                           "text": picker.rowText(row),
                                                                           "row": i
                                                                       }));

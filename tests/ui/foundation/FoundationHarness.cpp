@@ -17,7 +17,6 @@ FoundationHarness::FoundationHarness(PropertyValue::Dictionary settings)
 {
     QCoreApplication::installTranslator(&translator);
     foundation.attach(engine);
-    engine.setOutputWarningsToStandardError(false);
     QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) { warnings += list; });
 }
 

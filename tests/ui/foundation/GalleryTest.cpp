@@ -1,3 +1,4 @@
+#include "records/RelativeDayTimeText.h"
 #include "support/Inspector.h"
 #include "support/SourceTexts.h"
 #include "support/TestEnvironment.h"
@@ -10,8 +11,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimeZone>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -388,4 +391,26 @@ TEST(Gallery, GermanSheetsShowNoTextOfTheProgramInEnglish)
     // Every sheet was read, and the catalogue did reach them.
     EXPECT_EQ(sheets, 43);
     EXPECT_GT(germanTexts, 200);
+}
+
+// The gallery's clock stands at 14:00 on 10 June 2026, local time, whenever it runs: the sample
+// backup store's newest Notekeeper copy, kept five hours before, reads as this morning's at any
+// hour of the day, never as yesterday's shortly after midnight.
+TEST(Gallery, TheBackupsSheetsReadTheSameAtEveryHour)
+{
+    const QString folder = test::testRoot() + QStringLiteral("/gallery-clock");
+    const test::InspectorRun run = test::runInspector(
+        {"ui-gallery", folder, "--sheet", "backups", "--sheet", "backups-detail", "--texts"}, galleryLimitMs);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QDateTime standing(QDate(2026, 6, 10), QTime(14, 0));
+    const QString kept = relativeDayTimeText(standing.addSecs(-5 * 3600), standing, QLocale(QStringLiteral("en")),
+                                             QTimeZone::systemTimeZone());
+    for (const char *sheet : {"backups", "backups-detail"}) {
+        SCOPED_TRACE(sheet);
+        QFile texts(folder + u'/' + QLatin1String(sheet) + QStringLiteral("-texts.json"));
+        ASSERT_TRUE(texts.open(QIODevice::ReadOnly));
+        const QJsonArray shown = QJsonDocument::fromJson(texts.readAll()).object()["texts"].toArray();
+        EXPECT_TRUE(shown.contains(kept))
+            << "no \"" << kept.toStdString() << "\" among " << QJsonDocument(shown).toJson().toStdString();
+    }
 }

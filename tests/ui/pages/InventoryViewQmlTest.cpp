@@ -1,6 +1,7 @@
 #include "FoundationHarness.h"
 #include "InventoryFixture.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -152,6 +153,28 @@ TEST_F(InventoryViewQml, EscapeClearsTheSelectionButNotWhileTypingInTheField)
     ASSERT_EQ(inventory->query(), QStringLiteral("App"));
     QTest::keyClick(view->window(), Qt::Key_Escape);
     EXPECT_EQ(selected, SelectionPort::IdSet{QStringLiteral("com.app1")});
+}
+
+// Each key typed narrows or widens the list: rows whose app falls out go while their delegates
+// still stand, and none of them reads its gone app on the way out (any QML warning fails the test).
+TEST_F(InventoryViewQml, TypingInTheSearchDropsAndBringsBackRowsCleanly)
+{
+    auto view = show();
+    ASSERT_TRUE(view);
+    inventory->focusSearch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return searchInput(*view)->hasActiveFocus(); }, 2000));
+    for (const char key : {'A', 'p', 'p', ' ', '2'})
+        QTest::keyClick(view->window(), key);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(inventory->query(), QStringLiteral("App 2"));
+    EXPECT_LT(inventory->rowCount(), 14);
+    redrawWindowOf(*view);
+    for (int typed = 0; typed < 5; ++typed)
+        QTest::keyClick(view->window(), Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inventory->query(), QString());
+    EXPECT_EQ(inventory->rowCount(), 14);
+    redrawWindowOf(*view);
 }
 
 } // namespace

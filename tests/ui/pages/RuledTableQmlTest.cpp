@@ -2,6 +2,7 @@
 #include "Heard.h"
 #include "TableFixture.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTest>
@@ -178,8 +179,10 @@ TEST_F(RuledTableView, TheSentinelReachesEachTimeItComesIntoView)
         double contentY;
         int reached;
     } scrolls[] = {{500, 0}, {750, 1}, {800, 1}, {100, 1}, {800, 2}};
+    // It reaches on the next turn of the event loop, when what told it has moved on.
     for (const auto &scroll : scrolls) {
         flickable->setProperty("contentY", scroll.contentY);
+        QCoreApplication::processEvents();
         EXPECT_EQ(flickable->property("reached").toInt(), scroll.reached) << scroll.contentY;
     }
     expectNoWarnings();
@@ -196,6 +199,7 @@ TEST_F(RuledTableView, ScrollingToTheEndBuildsTheNextRows)
     EXPECT_EQ(table->shown(), 14);
     const double end = flickable->property("contentHeight").toDouble() - flickable->height();
     flickable->setProperty("contentY", end);
+    QCoreApplication::processEvents();
     EXPECT_EQ(table->shown(), 28);
 }
 
