@@ -1,5 +1,6 @@
 #include "support/ChildMode.h"
 #include "support/FixtureFailure.h"
+#include "support/QmlWarningWatch.h"
 #include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
 
@@ -38,6 +39,8 @@ int main(int argc, char **argv)
     // As in the app: closing the last window is a rule of the delegate's, not a quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     quillmoss::test::leaveTestFolders();
+    // The shell's windows are the app's own views: a QML warning in them is a fault as in any view.
+    quillmoss::test::failTestsOnQmlWarnings();
     testing::UnitTest::GetInstance()->listeners().Append(new FolderListener);
     return RUN_ALL_TESTS();
 }
