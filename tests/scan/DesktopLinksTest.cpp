@@ -103,8 +103,9 @@ TEST(DesktopUrlOpener, ALinkThatDidNotOpenIsLoggedWithoutItsUserPasswordOrQuery)
 {
     FakeTools tools;
     const auto failing = UrlOpener::desktop(tools.add(QStringLiteral("xdg-open"), FakeTool{.exitCode = 3}));
+    const auto missing = UrlOpener::desktop(QString());
     const QUrl secret(QStringLiteral("https://someone:hunter2@example.com/page?token=t0k#part"));
-    for (UrlOpener *opener : {failing.get(), UrlOpener::desktop(QString()).get()}) {
+    for (UrlOpener *opener : {failing.get(), missing.get()}) {
         LogCapture log;
         EXPECT_FALSE(QCoro::waitFor(opener->open(secret)));
         ASSERT_FALSE(log.lines().isEmpty());
