@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -57,15 +58,22 @@ private:
 ::testing::AssertionResult aLookCame(const QSignalSpy &terminated, const QString &marker,
                                      const std::function<void()> &start, const std::function<void()> &end)
 {
+    // Each phase lasts three looks of the slowest table here: toggled at the poll's own pace, the marker could run in
+    // step with the looks and be seen in the same phase every time.
+    constexpr auto phase = 150ms;
     const qsizetype before = terminated.size();
     bool running = false;
+    QElapsedTimer inPhase;
     return eventually([&] {
         for (qsizetype index = before; index < terminated.size(); ++index) {
             if (terminated.at(index).at(0).toString() == marker)
                 return true;
         }
+        if (inPhase.isValid() && !inPhase.hasExpired(phase.count()))
+            return false;
         running ? end() : start();
         running = !running;
+        inPhase.start();
         return false;
     });
 }
