@@ -29,27 +29,13 @@ protected:
     std::unique_ptr<QQuickItem> settingsOn(const QString &tab, const QString &websiteRoot)
     {
         defaults.setString(QStringLiteral("settings.tab"), tab);
-        settings = std::make_unique<SettingsContext>(SettingsContext::Parts{.model = *model,
-                                                                            .defaults = defaults,
-                                                                            .clock = clock,
-                                                                            .shortcuts = shortcuts,
-                                                                            .tools = tools,
-                                                                            .move = move,
-                                                                            .history = *history,
-                                                                            .queueActions = queueActions,
-                                                                            .beep = beep,
-                                                                            .shell = shellActions,
-                                                                            .backupState = backupState,
-                                                                            .notifier = &notifier,
-                                                                            .activation = &activation,
-                                                                            .urls = &urls,
-                                                                            .foundation = &harness.foundation,
-                                                                            .websiteRoot = websiteRoot});
-        QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SettingsContent.qml")));
-        auto view = FoundationHarness::createItem(
-            component, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())},
-                        {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
-                        {QStringLiteral("context"), QVariant::fromValue<QObject *>(settings.get())}});
+        // Without the support form's sender: these views only lead out of the program.
+        SettingsContext::Parts parts = settingsParts(false);
+        parts.notifier = &notifier;
+        parts.activation = &activation;
+        parts.urls = &urls;
+        parts.websiteRoot = websiteRoot;
+        auto view = settingsContent(parts);
         if (view)
             harness.render(*view);
         return view;

@@ -15,35 +15,43 @@ namespace quillmoss::test {
 class SettingsWindowFixture : public PageWindowFixture
 {
 protected:
-    // The context anew; `canSend`: with the fixture's HTTP client and file chooser, which the
-    // support form sends and attaches through.
-    SettingsContext &settingsContext(bool canSend = true)
+    // The parts of the context as the app hands them over; `canSend`: with the fixture's HTTP
+    // client and file chooser, which the support form sends and attaches through.
+    SettingsContext::Parts settingsParts(bool canSend = true)
     {
-        settings = std::make_unique<SettingsContext>(SettingsContext::Parts{.model = *model,
-                                                                            .defaults = defaults,
-                                                                            .clock = clock,
-                                                                            .shortcuts = shortcuts,
-                                                                            .tools = tools,
-                                                                            .move = move,
-                                                                            .history = *history,
-                                                                            .queueActions = queueActions,
-                                                                            .beep = beep,
-                                                                            .shell = shellActions,
-                                                                            .backupState = backupState,
-                                                                            .http = canSend ? &http : nullptr,
-                                                                            .chooser = canSend ? &chooser : nullptr,
-                                                                            .foundation = &harness.foundation});
+        return SettingsContext::Parts{.model = *model,
+                                      .defaults = defaults,
+                                      .clock = clock,
+                                      .shortcuts = shortcuts,
+                                      .tools = tools,
+                                      .move = move,
+                                      .history = *history,
+                                      .queueActions = queueActions,
+                                      .beep = beep,
+                                      .shell = shellActions,
+                                      .backupState = backupState,
+                                      .http = canSend ? &http : nullptr,
+                                      .chooser = canSend ? &chooser : nullptr,
+                                      .foundation = &harness.foundation};
+    }
+
+    // The context anew, over the parts given or the fixture's (see above).
+    SettingsContext &settingsContext(bool canSend = true) { return settingsContext(settingsParts(canSend)); }
+    SettingsContext &settingsContext(const SettingsContext::Parts &parts)
+    {
+        settings = std::make_unique<SettingsContext>(parts);
         return *settings;
     }
 
     // The Settings window's content as the app makes it, over a context anew (see above).
-    std::unique_ptr<QQuickItem> settingsContent(bool canSend = true)
+    std::unique_ptr<QQuickItem> settingsContent(bool canSend = true) { return settingsContent(settingsParts(canSend)); }
+    std::unique_ptr<QQuickItem> settingsContent(const SettingsContext::Parts &parts)
     {
         QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SettingsContent.qml")));
         return FoundationHarness::createItem(
             component, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())},
                         {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
-                        {QStringLiteral("context"), QVariant::fromValue<QObject *>(&settingsContext(canSend))}});
+                        {QStringLiteral("context"), QVariant::fromValue<QObject *>(&settingsContext(parts))}});
     }
 
     UpdateQueueActions queueActions{*queue};
