@@ -9,6 +9,7 @@
 #include "download/SparkleInstallWorkFolder.h"
 #include "platform/MinisignVerifier.h"
 #include "records/AppScanner.h"
+#include "records/UpdateSourceFacts.h"
 #include "records/VersionDisplay.h"
 #include "records/VersionReached.h"
 
@@ -27,18 +28,23 @@ const QString workFolderPrefix = QStringLiteral("quillmoss-");
 // at all, before anything is fetched.
 Result<SigningDemands, Failure> signingDemands(const InstalledApp &app, const AvailableUpdate &update)
 {
-    switch (update.via) {
-    case UpdateSource::tauriFeed:
+    using Verification = UpdateSourceFacts::Verification;
+    switch (UpdateSourceFacts::of(update.via).verification) {
+    case Verification::minisignSignature:
         // A delta would bypass the minisign check, which covers the full download alone.
         if (update.deltaURL || !update.tauriPublicKey || !MinisignVerifier::isValidPublicKey(*update.tauriPublicKey)
             || !update.tauriSignature || !MinisignVerifier::parseSignature(*update.tauriSignature))
             return fail(Failure(Failure::Case::missingSignature));
         return SigningDemands{true, false};
-    case UpdateSource::sparkle:
+    case Verification::edSignature:
         return SigningDemands{false, app.publicEDKey.has_value()};
-    default:
-        return SigningDemands{};
+    case Verification::feedDigests:
+    case Verification::homebrewChecksum:
+    case Verification::appStore:
+    case Verification::none:
+        break;
     }
+    return SigningDemands{};
 }
 
 // A feed may pair a high short version with a low build; the bundle's own pair is what

@@ -3,18 +3,13 @@
 #include "history/HistoryStore.h"
 #include "records/AppDisplayName.h"
 #include "records/AppLocale.h"
+#include "records/UpdateSourceFacts.h"
 
 #include <algorithm>
 
 namespace quillmoss {
 
 namespace {
-
-bool isAutomaticSource(UpdateSource source)
-{
-    return source == UpdateSource::sparkle || source == UpdateSource::homebrew || source == UpdateSource::github
-           || source == UpdateSource::electronFeed || source == UpdateSource::tauriFeed;
-}
 
 // Sorts by a text taken once per record; records with equal texts keep their order.
 template <typename Key>
@@ -234,7 +229,7 @@ QuillmossModel::Records QuillmossModel::automaticRecords() const
         const std::optional<UpdateSource> source =
             record.update ? (record.update->isManual() ? std::nullopt : std::optional(record.update->via))
                           : std::optional(record.app.source);
-        if (source && isAutomaticSource(*source))
+        if (source && UpdateSourceFacts::of(*source).automatic)
             automatic.append(record);
     }
     return sortedByDisplayName(std::move(automatic));

@@ -9,6 +9,7 @@
 #include "records/QueueRows.h"
 #include "records/SameBuildReleases.h"
 #include "records/SeparateAppReleases.h"
+#include "records/UpdateSourceFacts.h"
 
 #include <QCoreApplication>
 
@@ -245,8 +246,10 @@ void JobResultApply::applyDeferred(const JobResult &result)
 int JobResultApply::applyUpdated(const JobResult &result, const InstalledApp &app,
                                  const std::optional<UpdateVerification> &verification, bool byItself)
 {
+    // An app that got there on its own is recorded as a self-updating one, whatever it was offered.
     const std::optional<QString> source =
-        byItself ? std::optional(QStringLiteral("Its own updater")) : std::optional<QString>();
+        byItself ? std::optional(UpdateSourceFacts::of(UpdateSource::selfUpdating).labelText())
+                 : std::optional<QString>();
     recordJobHistory(result.id, HistoryEntry::Outcome{HistoryEntry::Outcome::Updated{}}, app, verification, source,
                      std::nullopt, std::nullopt, result.historyID);
 

@@ -71,8 +71,6 @@ public:
     static std::optional<QString> updateDataNote(const DataBackup::Outcome &snapshot,
                                                  const HistoryEntry::Outcome &outcome, const QLocale &locale);
 
-    // The history's label for where an update came from.
-    static QString sourceLabel(UpdateSource source);
     // Every check passed; a check that could not be made does not count against it.
     static bool isFullyVerified(const UpdateVerification &verification);
 

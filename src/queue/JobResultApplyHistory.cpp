@@ -8,6 +8,7 @@
 #include "queue/JobResultApply.h"
 #include "records/AppLocale.h"
 #include "records/ByteCountText.h"
+#include "records/UpdateSourceFacts.h"
 #include "records/VersionDisplay.h"
 
 #include <QCoreApplication>
@@ -102,7 +103,8 @@ HistoryEntry JobResultApply::appEntry(const QString &id, const AppRecord &record
     entry.name = m_model.displayName(record.app);
     entry.from = displayVersion(record.app.shortVersion, record.app.buildVersion);
     entry.to = targetVersion(record, installed);
-    entry.source = source.value_or(sourceLabel(record.update ? record.update->via : record.app.source));
+    entry.source =
+        source.value_or(UpdateSourceFacts::of(record.update ? record.update->via : record.app.source).labelText());
     entry.trigger = m_model.triggers().value(id, HistoryEntry::Trigger::you);
     entry.appPath = record.app.path;
     return entry;
@@ -174,28 +176,6 @@ std::optional<QString> JobResultApply::updateDataNote(const DataBackup::Outcome 
         break;
     }
     return std::nullopt;
-}
-
-QString JobResultApply::sourceLabel(UpdateSource source)
-{
-    switch (source) {
-    case UpdateSource::sparkle:
-        return QStringLiteral("Sparkle");
-    case UpdateSource::homebrew:
-        return QStringLiteral("Homebrew");
-    case UpdateSource::github:
-        return QStringLiteral("GitHub");
-    case UpdateSource::tauriFeed:
-        return QStringLiteral("Tauri");
-    case UpdateSource::macAppStore:
-        return QStringLiteral("App Store");
-    case UpdateSource::electronFeed:
-    case UpdateSource::selfUpdating:
-        return QStringLiteral("Its own updater");
-    case UpdateSource::unknown:
-        break;
-    }
-    return QStringLiteral("Manual");
 }
 
 } // namespace quillmoss

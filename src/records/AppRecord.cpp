@@ -3,6 +3,7 @@
 #include "records/AppLocale.h"
 #include "records/ByteCountText.h"
 #include "records/StoreTool.h"
+#include "records/UpdateSourceFacts.h"
 #include "records/VersionDisplay.h"
 
 #include <QCoreApplication>
@@ -16,47 +17,6 @@ QString withBuild(QString version, const std::optional<QString> &build, bool sho
     if (showBuild && build)
         version += QStringLiteral(" (") + *build + u')';
     return version;
-}
-
-// The sources this program downloads and installs from directly.
-bool isManagedSource(UpdateSource source)
-{
-    switch (source) {
-    case UpdateSource::sparkle:
-    case UpdateSource::homebrew:
-    case UpdateSource::github:
-    case UpdateSource::electronFeed:
-    case UpdateSource::tauriFeed:
-        return true;
-    case UpdateSource::macAppStore:
-    case UpdateSource::selfUpdating:
-    case UpdateSource::unknown:
-        return false;
-    }
-    return false;
-}
-
-QString installedSourceName(UpdateSource source)
-{
-    switch (source) {
-    case UpdateSource::sparkle:
-        return QCoreApplication::translate("Quillmoss", "Sparkle");
-    case UpdateSource::homebrew:
-        return QCoreApplication::translate("Quillmoss", "Homebrew Cask");
-    case UpdateSource::github:
-        return QCoreApplication::translate("Quillmoss", "GitHub Releases");
-    case UpdateSource::electronFeed:
-        return QCoreApplication::translate("Quillmoss", "Its own updater");
-    case UpdateSource::tauriFeed:
-        return QCoreApplication::translate("Quillmoss", "Tauri");
-    case UpdateSource::macAppStore:
-        return QCoreApplication::translate("Quillmoss", "App Store");
-    case UpdateSource::selfUpdating:
-        return QCoreApplication::translate("Quillmoss", "Updates itself");
-    case UpdateSource::unknown:
-        break;
-    }
-    return QCoreApplication::translate("Quillmoss", "No update source");
 }
 
 // The update's channel wins over the app's, since it names the release actually offered; a
@@ -157,7 +117,7 @@ QString AppRecord::sourceLabel() const
     // Setapp decides the channel itself, so naming one would mislead.
     if (app.source == UpdateSource::selfUpdating && app.isSetappManaged())
         return QCoreApplication::translate("Quillmoss", "Managed by Setapp");
-    return withChannel(*this, installedSourceName(app.source));
+    return withChannel(*this, UpdateSourceFacts::of(app.source).localizedName());
 }
 
 QString AppRecord::updateSourceLabel() const
@@ -166,14 +126,17 @@ QString AppRecord::updateSourceLabel() const
         return sourceLabel();
     switch (update->via) {
     case UpdateSource::macAppStore:
-        return withChannel(*this, QCoreApplication::translate("Quillmoss", "App Store"));
     case UpdateSource::github:
-        return withChannel(*this, QCoreApplication::translate("Quillmoss", "GitHub Releases"));
+        return withChannel(*this, UpdateSourceFacts::of(update->via).localizedName());
     case UpdateSource::homebrew:
         if (!update->isManual())
-            return withChannel(*this, QCoreApplication::translate("Quillmoss", "Homebrew Cask"));
+            return withChannel(*this, UpdateSourceFacts::of(update->via).localizedName());
         break;
-    default:
+    case UpdateSource::sparkle:
+    case UpdateSource::electronFeed:
+    case UpdateSource::tauriFeed:
+    case UpdateSource::selfUpdating:
+    case UpdateSource::unknown:
         break;
     }
     // A feed names no source of its own beyond the app's, and a manual cask is fetched from
@@ -184,8 +147,8 @@ QString AppRecord::updateSourceLabel() const
 bool AppRecord::hasManagedSource() const
 {
     if (!update)
-        return isManagedSource(app.source);
-    return !update->isManual() && isManagedSource(update->via);
+        return UpdateSourceFacts::of(app.source).automatic;
+    return !update->isManual() && UpdateSourceFacts::of(update->via).automatic;
 }
 
 } // namespace quillmoss

@@ -6,6 +6,7 @@
 #include "queue/CommittedInstalls.h"
 #include "records/DataBackupSettings.h"
 #include "records/RelativeDayTimeText.h"
+#include "records/UpdateSourceFacts.h"
 
 #include <QTimeZone>
 
@@ -14,13 +15,6 @@
 namespace quillmoss {
 
 namespace {
-
-// The sources whose updates keep the earlier version, and with it the data beside it.
-bool keepsEarlierVersion(UpdateSource source)
-{
-    return source == UpdateSource::sparkle || source == UpdateSource::homebrew || source == UpdateSource::github
-           || source == UpdateSource::electronFeed || source == UpdateSource::tauriFeed;
-}
 
 // A manual update is fetched by hand, so nothing here would keep a copy before it.
 std::optional<UpdateSource> backupSource(const AppRecord &record)
@@ -99,7 +93,7 @@ RollbackCenter::Records RollbackCenter::dataBackupCandidates() const
         if (!m_model.keepPreviousVersion())
             return {};
         const std::optional<UpdateSource> source = backupSource(record);
-        if (source && keepsEarlierVersion(*source) && isDataBackedUp(record.app.bundleIdentifier))
+        if (source && UpdateSourceFacts::of(*source).keepsEarlierVersion && isDataBackedUp(record.app.bundleIdentifier))
             kept.append(record);
     }
     return m_model.sortedByDisplayName(std::move(kept));

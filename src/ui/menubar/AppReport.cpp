@@ -4,34 +4,11 @@
 #include "model/ModelUtilities.h"
 #include "platform/SystemFacts.h"
 #include "records/AppRecord.h"
+#include "records/UpdateSourceFacts.h"
 
 namespace quillmoss {
 
 namespace {
-
-// Short labels of the report, plain English for the maker; they differ from the longer names
-// the app's detail shows.
-QString sourceLabel(UpdateSource source)
-{
-    switch (source) {
-    case UpdateSource::sparkle:
-        return QStringLiteral("Sparkle");
-    case UpdateSource::homebrew:
-        return QStringLiteral("Homebrew");
-    case UpdateSource::github:
-        return QStringLiteral("GitHub");
-    case UpdateSource::electronFeed:
-    case UpdateSource::selfUpdating:
-        return QStringLiteral("Its own updater");
-    case UpdateSource::tauriFeed:
-        return QStringLiteral("Tauri");
-    case UpdateSource::macAppStore:
-        return QStringLiteral("App Store");
-    case UpdateSource::unknown:
-        break;
-    }
-    return QStringLiteral("Manual");
-}
 
 QString shownLatestOf(const AppRecord &record)
 {
@@ -73,7 +50,7 @@ AppReport AppReport::collect(const AppRecord &record, ReportKind kind, const QLi
     report.installedVersion = record.app.shortVersion;
     report.installedBuild = record.app.buildVersion.value_or(QString());
     report.shownLatest = shownLatestOf(record);
-    report.source = sourceLabel(record.update ? record.update->via : record.app.source);
+    report.source = UpdateSourceFacts::of(record.update ? record.update->via : record.app.source).labelText();
     if (record.update && record.update->homebrewToken)
         report.source += QStringLiteral(" · ") + *record.update->homebrewToken;
     report.sourceURL = sourceURLOf(record);
