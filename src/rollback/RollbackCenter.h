@@ -179,13 +179,11 @@ private:
     };
     using ReinstallOutcome = Result<ReinstallResult, RestoreError>;
     bool mayRollBack(const QString &bundleID) const;
-    QCoro::Task<void> rollbackTask(QUrl app, QString bundleID, QString name, AppRecord record, bool withSettings,
-                                   bool withData);
+    QCoro::Task<void> rollbackTask(AppRecord record, QString name, bool withSettings, bool withData);
     QCoro::Task<std::optional<Restored>> performRollback(QUrl app, QString bundleID, bool withSettings, bool withData,
                                                          std::optional<QString> previousTeam);
     void startUndo(const QString &bundleID, bool versionOnDisk);
-    QCoro::Task<void> undoRollbackTask(QUrl app, QString bundleID, QString name, QString forward, bool keepPrevious,
-                                       AppRecord record);
+    QCoro::Task<void> undoRollbackTask(AppRecord record, QString name, QString forward, bool keepPrevious);
     QCoro::Task<std::optional<Restored>> performUndoRollback(bool keepPrevious, QUrl app, QString bundleID,
                                                              QString forward, std::optional<QString> previousTeam);
     QCoro::Task<void> reinstallTask(Backup backup, QString name, bool withData,

@@ -9,7 +9,6 @@
 #include "core/VersionComparator.h"
 #include "download/UpdateSpace.h"
 #include "queue/QueueLog.h"
-#include "records/VersionDisplay.h"
 #include "rollback/RestoredCopy.h"
 #include "rollback/RollbackCenter.h"
 
@@ -98,13 +97,14 @@ void RollbackCenter::rollBack(const AppRecord &record, bool withSettings, bool w
     m_model.setRollbackJob(RollbackJob{id, name});
     m_model.setLastError(std::nullopt);
     m_rollbackWork = TaskHandle::start([this, record, name, withSettings, withData](CancelToken) {
-        return rollbackTask(record.app.path, record.id(), name, record, withSettings, withData);
+        return rollbackTask(record, name, withSettings, withData);
     });
 }
 
-QCoro::Task<void> RollbackCenter::rollbackTask(QUrl app, QString bundleID, QString name, AppRecord record,
-                                               bool withSettings, bool withData)
+QCoro::Task<void> RollbackCenter::rollbackTask(AppRecord record, QString name, bool withSettings, bool withData)
 {
+    const QUrl app = record.app.path;
+    const QString bundleID = record.id();
     qCInfo(lcRollback).noquote() << "Rolling back" << name << "(" + bundleID + ")"
                                  << (withSettings ? "with" : "without") << "its settings and"
                                  << (withData ? "with" : "without") << "its data";
@@ -126,11 +126,7 @@ QCoro::Task<void> RollbackCenter::rollbackTask(QUrl app, QString bundleID, QStri
             undo = [self, bundleID] { return undoFromNotice(self, bundleID); };
         m_model.showCompletionNotice(rollbackNotice(name, result, withSettings, withData), {app}, undo);
     };
-    return m_versionRestore.run({
-        .app = app,
-        .bundleID = bundleID,
-        .name = name,
-        .from = displayVersion(record.app.shortVersion, record.app.buildVersion),
+    VersionRestore::Run run{
         .failureText = rollbackFailedText(name),
         .source = QStringLiteral("Rollback"),
         .outcome = HistoryEntry::Outcome{HistoryEntry::Outcome::RolledBack{}},
@@ -138,7 +134,8 @@ QCoro::Task<void> RollbackCenter::rollbackTask(QUrl app, QString bundleID, QStri
         .replace = std::move(replace),
         .report = std::move(report),
         .tell = std::move(tell),
-    });
+    };
+    return m_versionRestore.run(std::move(record), name, std::move(run));
 }
 
 QCoro::Task<std::optional<RollbackCenter::Restored>>

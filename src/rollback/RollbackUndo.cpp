@@ -7,7 +7,6 @@
 #include "core/VersionComparator.h"
 #include "download/UpdateSpace.h"
 #include "records/AppScanner.h"
-#include "records/VersionDisplay.h"
 #include "rollback/RollbackCenter.h"
 
 #include <QCoreApplication>
@@ -68,13 +67,14 @@ void RollbackCenter::startUndo(const QString &bundleID, bool versionOnDisk)
     m_model.setRollbackJob(RollbackJob{bundleID, name, true});
     m_model.setLastError(std::nullopt);
     m_rollbackWork = TaskHandle::start([this, record, name, forward = *forward, keepPrevious](CancelToken) {
-        return undoRollbackTask(record.app.path, record.id(), name, forward, keepPrevious, record);
+        return undoRollbackTask(record, name, forward, keepPrevious);
     });
 }
 
-QCoro::Task<void> RollbackCenter::undoRollbackTask(QUrl app, QString bundleID, QString name, QString forward,
-                                                   bool keepPrevious, AppRecord record)
+QCoro::Task<void> RollbackCenter::undoRollbackTask(AppRecord record, QString name, QString forward, bool keepPrevious)
 {
+    const QUrl app = record.app.path;
+    const QString bundleID = record.id();
     qCInfo(lcRollback).noquote() << "Undoing the rollback of" << name << "(" + bundleID + ")";
     auto replace = [this, keepPrevious, app, bundleID, forward](std::optional<QString> previousTeam) {
         return performUndoRollback(keepPrevious, app, bundleID, forward, std::move(previousTeam));
@@ -92,11 +92,7 @@ QCoro::Task<void> RollbackCenter::undoRollbackTask(QUrl app, QString bundleID, Q
                                  : translated("%1 is back on %2.").arg(name, version);
         m_model.showCompletionNotice(text, {app});
     };
-    return m_versionRestore.run({
-        .app = app,
-        .bundleID = bundleID,
-        .name = name,
-        .from = displayVersion(record.app.shortVersion, record.app.buildVersion),
+    VersionRestore::Run run{
         .failureText = undoFailedText(name),
         .source = QStringLiteral("Rollback undone"),
         .outcome = HistoryEntry::Outcome{HistoryEntry::Outcome::Updated{}},
@@ -104,7 +100,8 @@ QCoro::Task<void> RollbackCenter::undoRollbackTask(QUrl app, QString bundleID, Q
         .replace = std::move(replace),
         .report = std::move(report),
         .tell = std::move(tell),
-    });
+    };
+    return m_versionRestore.run(std::move(record), name, std::move(run));
 }
 
 QCoro::Task<std::optional<RollbackCenter::Restored>>

@@ -35,10 +35,12 @@ void VersionRestore::setParts(Parts parts)
     m_parts.emplace(parts);
 }
 
-QCoro::Task<void> VersionRestore::run(Run run)
+QCoro::Task<void> VersionRestore::run(AppRecord installed, QString name, Run run)
 {
     QPointer<VersionRestore> self(this);
-    const std::optional<QuitApp> quit = co_await quitApp(run.app, run.name, run.failureText);
+    const QUrl app = installed.app.path;
+    const QString bundleID = installed.id();
+    const std::optional<QuitApp> quit = co_await quitApp(app, name, run.failureText);
     if (!self || !quit)
         co_return;
     const bool wasRunning = quit->wasRunning;
@@ -47,14 +49,15 @@ QCoro::Task<void> VersionRestore::run(Run run)
     if (!self)
         co_return;
     if (!result) {
-        abandon(run.app, wasRunning, run.failureText);
+        abandon(app, wasRunning, run.failureText);
         co_return;
     }
     run.report(*result);
-    record(run.bundleID, run.name, run.from, *result, run.app, run.source, run.outcome);
-    setHeld(run.bundleID, run.held);
+    const QString from = displayVersion(installed.app.shortVersion, installed.app.buildVersion);
+    record(bundleID, name, from, *result, app, run.source, run.outcome);
+    setHeld(bundleID, run.held);
     if (wasRunning)
-        SparkleInstall::relaunchApp(run.app, m_runningApps);
+        SparkleInstall::relaunchApp(app, m_runningApps);
     co_await m_model.scan(true, false, false);
     if (!self)
         co_return;

@@ -4,6 +4,7 @@
 #include "download/UpdateVerification.h"
 #include "history/HistoryEntry.h"
 #include "platform/SystemPaths.h"
+#include "records/AppRecord.h"
 #include "rollback/DataRestorer.h"
 
 #include <QObject>
@@ -65,11 +66,6 @@ public:
 
     // One rollback or undo: what it does its own way within the run they share.
     struct Run {
-        QUrl app;
-        QString bundleID;
-        QString name;
-        // The version being replaced, as the history writes it.
-        QString from;
         // Shown when the run fails after the quit, or when the copy cannot be read back.
         QString failureText;
         // The history entry's source and outcome.
@@ -101,8 +97,9 @@ public:
     // Nothing until the parts are set, and no run starts before.
     const std::optional<Parts> &parts() const { return m_parts; }
 
-    // The whole run, ended with the model's rollback job cleared.
-    QCoro::Task<void> run(Run run);
+    // The whole run over the app `installed`, shown as `name`, ended with the model's rollback
+    // job cleared. The history notes its version as the one replaced.
+    QCoro::Task<void> run(AppRecord installed, QString name, Run run);
 
     // Puts the data of `folder` back over that of the app at `app`, under the restore journal;
     // nothing when the folder holds no complete snapshot to put back. A snapshot of another app,
