@@ -94,7 +94,7 @@ public:
     VersionRestore(QuillmossModel &model, Services services, QObject *parent = nullptr);
 
     void setParts(Parts parts);
-    // Nothing until the parts are set, and no run starts before.
+    // Nothing until the parts are set; the centre starts no run before.
     const std::optional<Parts> &parts() const { return m_parts; }
 
     // The whole run over the app `installed`, shown as `name`, ended with the model's rollback
