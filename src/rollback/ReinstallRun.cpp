@@ -2,7 +2,6 @@
 #include "backups/BackupApps.h"
 #include "backups/BackupState.h"
 #include "backups/DataProgress.h"
-#include "backups/PreferencesExport.h"
 #include "backups/StagedArchive.h"
 #include "core/Async.h"
 #include "core/FileTree.h"
@@ -41,7 +40,8 @@ QString reinstallNotice(const QString &name, const RollbackCenter::Restored &res
 void RollbackCenter::reinstall(const Backup &backup, const QString &name, bool withData)
 {
     const QString id = backup.bundleID;
-    if (!m_rollbackParts || m_model.reinstallingIDs().contains(id) || !canRunDataJob(id) || m_model.restoringData())
+    if (!m_versionRestore.parts() || m_model.reinstallingIDs().contains(id) || !canRunDataJob(id)
+        || m_model.restoringData())
         return;
     IdSet reinstalling = m_model.reinstallingIDs();
     reinstalling.insert(id);
@@ -68,7 +68,7 @@ QCoro::Task<RollbackCenter::ReinstallOutcome> RollbackCenter::performReinstall(B
                                                                                std::optional<DataBackup::Snapshot> data)
 {
     const QString id = backup.bundleID;
-    const SystemPaths paths = m_rollbackParts->paths;
+    const SystemPaths paths = m_versionRestore.parts()->paths;
     QString applications = paths.resolve(QStringLiteral("/Applications"));
     const Result<QString, RestoreError> placed =
         co_await m_store.apps.restoreKeptApp(backup.url, id, std::move(applications));
@@ -78,8 +78,8 @@ QCoro::Task<RollbackCenter::ReinstallOutcome> RollbackCenter::performReinstall(B
     QUrl bundle = QUrl::fromLocalFile(path);
     std::optional<QString> noPreviousTeam;
     const std::optional<RestoredCopy::Checked> checked =
-        co_await RestoredCopy::check(std::move(bundle), id, std::move(noPreviousTeam), m_rollbackParts->scanner,
-                                     m_model.followBetaChannels(), paths);
+        co_await RestoredCopy::check(std::move(bundle), id, std::move(noPreviousTeam),
+                                     m_versionRestore.parts()->scanner, m_model.followBetaChannels(), paths);
     if (!checked) {
         // What went in is no app this program can show, so it goes again: "Nothing was
         // changed" must hold.
@@ -94,8 +94,7 @@ QCoro::Task<RollbackCenter::ReinstallOutcome> RollbackCenter::performReinstall(B
     result.verification = checked->verification;
     if (withData) {
         QString settings = companionStem(backup.url) + QStringLiteral(".settings");
-        QString tool = paths.toolPath(Tool::Defaults);
-        co_await importPreferences(id, std::move(settings), std::move(tool));
+        co_await m_versionRestore.importSettings(id, std::move(settings));
     }
     const std::optional<QList<DataBackup::RestorePair>> pairs =
         data ? m_store.data.findDataSnapshot(data->url, id, path) : std::nullopt;
@@ -141,8 +140,8 @@ QCoro::Task<void> RollbackCenter::completeReinstall(ReinstallOutcome outcome, QS
     m_model.setWaitingReturnIDs(waiting);
 
     const QUrl app = QUrl::fromLocalFile(result.path);
-    recordRestore(bundleID, name, QString(), result, app, QStringLiteral("Backup"),
-                  HistoryEntry::Outcome{HistoryEntry::Outcome::Installed{}});
+    m_versionRestore.record(bundleID, name, QString(), result, app, QStringLiteral("Backup"),
+                            HistoryEntry::Outcome{HistoryEntry::Outcome::Installed{}});
     co_await m_model.scan(true, false, false);
     if (!self)
         co_return;

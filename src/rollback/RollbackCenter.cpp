@@ -59,13 +59,20 @@ RollbackCenter::RollbackCenter(QuillmossModel &model, Store store, Services serv
                                                                QTimeZone::systemTimeZone());
                                 },
                         })
-    , m_mover(model, BackupStoreMove::Parts{
-                         .store = store.store,
-                         .apps = store.apps,
-                         .defaults = services.defaults,
-                         .picker = services.picker,
-                         .snapshotPassRunning = [this] { return bool(m_model.snapshotPass()); },
-                     })
+    , m_mover(model,
+              BackupStoreMove::Parts{
+                  .store = store.store,
+                  .apps = store.apps,
+                  .defaults = services.defaults,
+                  .picker = services.picker,
+                  .snapshotPassRunning = [this] { return bool(m_model.snapshotPass()); },
+              })
+    , m_versionRestore(model, VersionRestore::Services{
+                                  .runningApps = services.runningApps,
+                                  .clock = services.clock,
+                                  .restorer = m_restorer,
+                                  .data = store.data,
+                              })
 {
     connect(&m_model, &QuillmossModel::settingAssigned, this, &RollbackCenter::settingAssigned);
 }

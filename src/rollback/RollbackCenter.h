@@ -7,14 +7,11 @@
 #include "backups/RestoreError.h"
 #include "core/Result.h"
 #include "core/TaskHandle.h"
-#include "download/SparkleInstallRunningApps.h"
-#include "download/UpdateVerification.h"
-#include "history/HistoryEntry.h"
 #include "model/QuillmossModel.h"
-#include "platform/SystemPaths.h"
 #include "records/AppRecord.h"
 #include "rollback/BackupStoreMove.h"
 #include "rollback/DataRestorer.h"
+#include "rollback/VersionRestore.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,8 +25,6 @@ namespace quillmoss {
 
 class AppDataBackups;
 class BackupApps;
-class HistoryStore;
-class WindowList;
 class BackupHousekeeping;
 class Clock;
 class CommittedInstalls;
@@ -40,10 +35,6 @@ class RollbackStore;
 class RunningApps;
 class UpdateSpace;
 class UserDefaults;
-
-namespace AppScanner {
-class Scanner;
-}
 
 // The rollback side of the model: which apps have their data backed up, the scheduled snapshot
 // pass and the backups the user starts, kept out of the way of update jobs, rollbacks and store
@@ -130,32 +121,11 @@ public:
 
     // What these read and record besides the store; set once by whoever made the centre.
     // Until it is set, none of them starts.
-    struct RollbackParts {
-        HistoryStore &history;
-        // Reads a restored bundle back as an app.
-        const AppScanner::Scanner &scanner;
-        // For quitting the app first.
-        const WindowList &windows;
-        // The system root: "/Applications", the preferences tool and the policy assessment.
-        SystemPaths paths;
-    };
+    using RollbackParts = VersionRestore::Parts;
     void setRollbackParts(RollbackParts parts);
 
-    // What a rollback, an undo or a reinstall put in place. `version` is the bundle's
-    // displayVersion, or the kept copy's label when the bundle could not be read afterwards,
-    // which also leaves `verification` absent.
-    struct Restored {
-        QString version;
-        std::optional<UpdateVerification> verification;
-        // The data was to be put back and its restore failed; it was left as it was.
-        bool dataFailed = false;
-        // Earlier data that stayed beside the restored data.
-        QStringList leftInPlace;
-    };
-    struct RollbackResult : Restored {
-        // The replaced version was filed as the forward copy, so the rollback can be undone.
-        bool replacedKept = false;
-    };
+    // What a rollback, an undo or a reinstall put in place.
+    using Restored = VersionRestore::Restored;
 
     // Whether to offer a rollback of the installed app: it is not on the rollback hold, and
     // its newest kept version within the rollback window is not the installed version itself.
@@ -201,6 +171,7 @@ private:
     Clock &m_clock;
     DataRestorer m_restorer;
     BackupStoreMove m_mover;
+    VersionRestore m_versionRestore;
 
     // Rolling back to a kept version, undoing it, reinstalling a removed app.
     struct ReinstallResult : Restored {
@@ -208,43 +179,18 @@ private:
     };
     using ReinstallOutcome = Result<ReinstallResult, RestoreError>;
     bool mayRollBack(const QString &bundleID) const;
-    QCoro::Task<void> rollbackTask(QUrl app, QString bundleID, QString name, AppRecord record, bool withSettings,
-                                   bool withData);
-    QCoro::Task<std::optional<RollbackResult>> performRollback(QUrl app, QString bundleID, bool withSettings,
-                                                               bool withData, std::optional<QString> previousTeam);
+    QCoro::Task<void> rollbackTask(AppRecord record, QString name, bool withSettings, bool withData);
+    QCoro::Task<std::optional<Restored>> performRollback(QUrl app, QString bundleID, bool withSettings, bool withData,
+                                                         std::optional<QString> previousTeam);
     void startUndo(const QString &bundleID, bool versionOnDisk);
-    QCoro::Task<void> undoRollbackTask(QUrl app, QString bundleID, QString name, QString forward, bool keepPrevious,
-                                       AppRecord record);
+    QCoro::Task<void> undoRollbackTask(AppRecord record, QString name, QString forward, bool keepPrevious);
     QCoro::Task<std::optional<Restored>> performUndoRollback(bool keepPrevious, QUrl app, QString bundleID,
                                                              QString forward, std::optional<QString> previousTeam);
-    // Puts the data of `folder` back over that of the app at `app`, under the restore journal;
-    // nothing when the folder holds no complete snapshot to put back. A snapshot of another app,
-    // or one naming a folder that is not the app's own, is refused as an unexpected path.
-    QCoro::Task<std::optional<DataRestorer::RestoreResult>> restoreKeptData(QString folder, QString bundleID, QUrl app,
-                                                                            std::optional<QString> asides, bool moving);
     QCoro::Task<void> reinstallTask(Backup backup, QString name, bool withData,
                                     std::optional<DataBackup::Snapshot> data);
     QCoro::Task<ReinstallOutcome> performReinstall(Backup backup, bool withData,
                                                    std::optional<DataBackup::Snapshot> data);
     QCoro::Task<void> completeReinstall(ReinstallOutcome outcome, QString bundleID, QString name, bool tookData);
-    // The history entry of a rollback, an undo or a reinstall of the app at `app`, noting data
-    // that could not be put back or earlier data left beside it.
-    void recordRestore(const QString &bundleID, const QString &name, const QString &from, const Restored &restored,
-                       const QUrl &app, const QString &source, const HistoryEntry::Outcome &outcome);
-    // A rollback or undo that failed after the app quit: it is opened again and the error shown.
-    void abandonRestore(const QUrl &app, bool wasRunning, const QString &error);
-    void setHeld(const QString &bundleID, bool held);
-    // The quit failure's own text, else `fallback`.
-    QString quitFailureText(const SparkleInstall::QuitError &error, const QString &fallback) const;
-    // What a rollback or undo needs to know of the app before replacing it.
-    struct QuitApp {
-        bool wasRunning = false;
-        std::optional<QString> previousTeam;
-    };
-    // Reads the installed copy's team and quits the app; nothing when the centre went or the app
-    // did not quit, which then leaves the quit's text (else `failureText`) as the error.
-    QCoro::Task<std::optional<QuitApp>> quitForRestore(QUrl app, QString name, QString failureText);
-    std::optional<RollbackParts> m_rollbackParts;
     TaskHandle m_rollbackWork;
 };
 

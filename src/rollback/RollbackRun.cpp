@@ -1,9 +1,5 @@
-#include "backups/AppDataBackups.h"
 #include "backups/ArchiveLabel.h"
 #include "backups/DataAsides.h"
-#include "backups/DataProgress.h"
-#include "backups/OwnData.h"
-#include "backups/PreferencesExport.h"
 #include "backups/PreviousVersionArchive.h"
 #include "backups/RollbackArchives.h"
 #include "backups/RollbackStore.h"
@@ -11,20 +7,14 @@
 #include "core/Async.h"
 #include "core/Log.h"
 #include "core/VersionComparator.h"
-#include "download/SparkleInstallRunningApps.h"
 #include "download/UpdateSpace.h"
-#include "history/HistoryStore.h"
-#include "model/ModelUtilities.h"
 #include "queue/QueueLog.h"
-#include "records/VersionDisplay.h"
 #include "rollback/RestoredCopy.h"
 #include "rollback/RollbackCenter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QUuid>
-
-#include <variant>
+#include <QPointer>
 
 namespace quillmoss {
 
@@ -48,8 +38,7 @@ QCoro::Task<void> undoFromNotice(QPointer<RollbackCenter> center, QString bundle
     co_return;
 }
 
-QString rollbackNotice(const QString &name, const RollbackCenter::RollbackResult &result, bool withSettings,
-                       bool withData)
+QString rollbackNotice(const QString &name, const RollbackCenter::Restored &result, bool withSettings, bool withData)
 {
     const QString version = VersionComparator::numericVersionPrefix(result.version);
     if (!RestoredCopy::passes(*result.verification))
@@ -72,16 +61,9 @@ QString labelOf(const QString &archive)
 
 } // namespace
 
-QString RollbackCenter::quitFailureText(const SparkleInstall::QuitError &error, const QString &fallback) const
-{
-    if (const auto *failure = std::get_if<SparkleInstall::Failure>(&error))
-        return failure->errorDescription(m_model.appLocale());
-    return fallback;
-}
-
 void RollbackCenter::setRollbackParts(RollbackParts parts)
 {
-    m_rollbackParts.emplace(parts);
+    m_versionRestore.setParts(parts);
 }
 
 bool RollbackCenter::canRollBack(const InstalledApp &app) const
@@ -97,8 +79,8 @@ QCoro::Task<std::optional<DataBackup::Summary>> RollbackCenter::loadRollbackData
 
 bool RollbackCenter::mayRollBack(const QString &bundleID) const
 {
-    if (!m_rollbackParts || m_model.rollbackJob() || m_model.isBusy() || m_model.dataBusyIDs().contains(bundleID)
-        || m_model.restoringData())
+    if (!m_versionRestore.parts() || m_model.rollbackJob() || m_model.isBusy()
+        || m_model.dataBusyIDs().contains(bundleID) || m_model.restoringData())
         return false;
     // The store's files are what a rollback works on: not while they move or their drive is
     // away, nor while a reinstall of the app puts its data back.
@@ -115,86 +97,48 @@ void RollbackCenter::rollBack(const AppRecord &record, bool withSettings, bool w
     m_model.setRollbackJob(RollbackJob{id, name});
     m_model.setLastError(std::nullopt);
     m_rollbackWork = TaskHandle::start([this, record, name, withSettings, withData](CancelToken) {
-        return rollbackTask(record.app.path, record.id(), name, record, withSettings, withData);
+        return rollbackTask(record, name, withSettings, withData);
     });
 }
 
-QCoro::Task<std::optional<RollbackCenter::QuitApp>> RollbackCenter::quitForRestore(QUrl app, QString name,
-                                                                                   QString failureText)
+QCoro::Task<void> RollbackCenter::rollbackTask(AppRecord record, QString name, bool withSettings, bool withData)
 {
-    QPointer<RollbackCenter> self(this);
-    QuitApp facts;
-    facts.wasRunning = SparkleInstall::isAppRunning(app, m_runningApps);
-    facts.previousTeam = co_await RestoredCopy::teamIdentifier(app);
-    if (!self)
-        co_return std::nullopt;
-    // Named, not made inside the awaited call: a temporary there does not live as long as
-    // the suspended call with the compilers we build with.
-    const SparkleInstall::AppProcesses processes{m_runningApps, m_rollbackParts->windows, m_clock};
-    std::optional<QString> shownName = name;
-    const Result<void, SparkleInstall::QuitError> quit = co_await SparkleInstall::quitApp(processes, app, shownName);
-    if (!self)
-        co_return std::nullopt;
-    if (!quit) {
-        const QString why = quitFailureText(quit.error(), failureText);
-        qCWarning(lcRollback).noquote() << "Nothing restored for" << name << ": the app was not quit:" << why;
-        m_model.setRollbackJob(std::nullopt);
-        m_model.setLastError(why);
-        co_return std::nullopt;
-    }
-    co_return facts;
-}
-
-QCoro::Task<void> RollbackCenter::rollbackTask(QUrl app, QString bundleID, QString name, AppRecord record,
-                                               bool withSettings, bool withData)
-{
-    QPointer<RollbackCenter> self(this);
+    const QUrl app = record.app.path;
+    const QString bundleID = record.id();
     qCInfo(lcRollback).noquote() << "Rolling back" << name << "(" + bundleID + ")"
                                  << (withSettings ? "with" : "without") << "its settings and"
                                  << (withData ? "with" : "without") << "its data";
-    const QString failure = rollbackFailedText(name);
-    const std::optional<QuitApp> quit = co_await quitForRestore(app, name, failure);
-    if (!self || !quit)
-        co_return;
-    const bool wasRunning = quit->wasRunning;
-    const std::optional<QString> previousTeam = quit->previousTeam;
-
-    const std::optional<RollbackResult> result =
-        co_await performRollback(app, bundleID, withSettings, withData, previousTeam);
-    if (!self)
-        co_return;
-    if (!result) {
-        abandonRestore(app, wasRunning, rollbackFailedText(name));
-        co_return;
-    }
-    qCInfo(lcRollback).noquote() << "Rolled back" << name << "to" << result->version;
-    if (result->dataFailed)
-        qCWarning(lcRollback).noquote() << "The rollback of" << name << "could not put its data back";
-
-    if (result->verification && !RestoredCopy::passes(*result->verification))
-        qCCritical(lcQueue).noquote() << QStringLiteral("Rollback of %1 restored but did not verify: %2")
-                                             .arg(name, result->verification->summary());
-    recordRestore(bundleID, name, displayVersion(record.app.shortVersion, record.app.buildVersion), *result, app,
-                  QStringLiteral("Rollback"), HistoryEntry::Outcome{HistoryEntry::Outcome::RolledBack{}});
-    setHeld(bundleID, true);
-    if (wasRunning)
-        SparkleInstall::relaunchApp(app, m_runningApps);
-    co_await m_model.scan(true, false, false);
-    if (!self)
-        co_return;
-    m_model.setRollbackJob(std::nullopt);
-    // The change stands and is recorded, but what is on disk now could not be told.
-    if (!result->verification) {
-        m_model.setLastError(rollbackFailedText(name));
-        co_return;
-    }
-    QuillmossModel::AsyncAction undo;
-    if (result->replacedKept)
-        undo = [self, bundleID] { return undoFromNotice(self, bundleID); };
-    m_model.showCompletionNotice(rollbackNotice(name, *result, withSettings, withData), {app}, undo);
+    auto replace = [this, app, bundleID, withSettings, withData](std::optional<QString> previousTeam) {
+        return performRollback(app, bundleID, withSettings, withData, std::move(previousTeam));
+    };
+    auto report = [name](const Restored &result) {
+        qCInfo(lcRollback).noquote() << "Rolled back" << name << "to" << result.version;
+        if (result.dataFailed)
+            qCWarning(lcRollback).noquote() << "The rollback of" << name << "could not put its data back";
+        if (result.verification && !RestoredCopy::passes(*result.verification))
+            qCCritical(lcQueue).noquote() << QStringLiteral("Rollback of %1 restored but did not verify: %2")
+                                                 .arg(name, result.verification->summary());
+    };
+    auto tell = [this, app, bundleID, name, withSettings, withData](const Restored &result) {
+        QPointer<RollbackCenter> self(this);
+        QuillmossModel::AsyncAction undo;
+        if (result.replacedKept)
+            undo = [self, bundleID] { return undoFromNotice(self, bundleID); };
+        m_model.showCompletionNotice(rollbackNotice(name, result, withSettings, withData), {app}, undo);
+    };
+    VersionRestore::Run run{
+        .failureText = rollbackFailedText(name),
+        .source = QStringLiteral("Rollback"),
+        .outcome = HistoryEntry::Outcome{HistoryEntry::Outcome::RolledBack{}},
+        .held = true,
+        .replace = std::move(replace),
+        .report = std::move(report),
+        .tell = std::move(tell),
+    };
+    return m_versionRestore.run(std::move(record), name, std::move(run));
 }
 
-QCoro::Task<std::optional<RollbackCenter::RollbackResult>>
+QCoro::Task<std::optional<RollbackCenter::Restored>>
 RollbackCenter::performRollback(QUrl app, QString bundleID, bool withSettings, bool withData,
                                 std::optional<QString> previousTeam)
 {
@@ -214,15 +158,12 @@ RollbackCenter::performRollback(QUrl app, QString bundleID, bool withSettings, b
     const Result<void, RestoreError> restored = co_await m_store.archives.rollBackToArchive(bundleID, appPath);
     if (!restored) {
         qCWarning(lcRollback).noquote() << "The rollback of" << bundleID << "failed:" << restored.error().message();
-        auto discard = [staged] { removeContainingFolder(staged); };
-        co_await runOffMain(std::move(discard));
+        co_await VersionRestore::discardStaged(staged);
         co_return std::nullopt;
     }
-    RollbackResult result;
-    if (settings) {
-        QString tool = m_rollbackParts->paths.toolPath(Tool::Defaults);
-        co_await importPreferences(bundleID, *settings, std::move(tool));
-    }
+    Restored result;
+    if (settings)
+        co_await m_versionRestore.importSettings(bundleID, *settings);
     // Data asked for that is no longer there to read was not put back, and the notice says so.
     if (withData && !data)
         result.dataFailed = true;
@@ -230,7 +171,7 @@ RollbackCenter::performRollback(QUrl app, QString bundleID, bool withSettings, b
         const std::optional<QString> asides =
             staged ? std::optional(companionStem(*staged) + QStringLiteral(".data")) : std::nullopt;
         const std::optional<DataRestorer::RestoreResult> put =
-            co_await restoreKeptData(data->url, bundleID, app, asides, false);
+            co_await m_versionRestore.restoreKeptData(data->url, bundleID, app, asides, false);
         if (!put || !*put) {
             result.dataFailed = true;
         } else {
@@ -252,89 +193,8 @@ RollbackCenter::performRollback(QUrl app, QString bundleID, bool withSettings, b
     co_await m_store.archives.discardRollbackArchive(bundleID);
     result.replacedKept = co_await m_store.archives.keepForwardVersion(staged, bundleID);
 
-    const std::optional<RestoredCopy::Checked> checked = co_await RestoredCopy::check(
-        app, bundleID, previousTeam, m_rollbackParts->scanner, m_model.followBetaChannels(), m_rollbackParts->paths);
-    if (checked) {
-        result.version = displayVersion(checked->app.shortVersion, checked->app.buildVersion);
-        result.verification = checked->verification;
-    } else {
-        result.version = archive ? labelOf(*archive) : QString();
-    }
-    co_return result;
-}
-
-QCoro::Task<std::optional<DataRestorer::RestoreResult>>
-RollbackCenter::restoreKeptData(QString folder, QString bundleID, QUrl app, std::optional<QString> asides, bool moving)
-{
-    const std::optional<DataBackup::Manifest> manifest = DataBackup::readCompleteManifest(folder);
-    // Data without a complete manifest is no data to put back: skipped, not failed.
-    if (!manifest)
-        co_return std::nullopt;
-    const std::optional<QString> problem =
-        DataBackup::notOwnDataReason(*manifest, folder, m_store.data.dataOwner(bundleID, app.toLocalFile()));
-    if (problem) {
-        qCWarning(lcRollback).noquote() << "not putting back" << folder << ":" << *problem;
-        co_return DataRestorer::RestoreResult(
-            fail(DataBackup::RestoreFailure(DataBackup::RestoreError::unexpectedPath)));
-    }
-    DataBackup::RestoreRequest request;
-    request.pairs = DataBackup::restorePairs(*manifest, folder);
-    request.moving = moving;
-    request.asides = std::move(asides);
-    request.bundleID = bundleID;
-    if (!moving) {
-        DataProgress *progress = &DataProgress::shared();
-        progress->begin(bundleID, DataProgress::Kind::restoring);
-        request.progress = [progress, bundleID](qint64 done, qint64 total) { progress->report(bundleID, done, total); };
-    }
-    DataRestorer::RestoreResult restored = co_await m_restorer.runRestore(std::move(request));
-    if (!moving)
-        DataProgress::shared().clear(bundleID);
-    co_return restored;
-}
-
-void RollbackCenter::recordRestore(const QString &bundleID, const QString &name, const QString &from,
-                                   const Restored &restored, const QUrl &app, const QString &source,
-                                   const HistoryEntry::Outcome &outcome)
-{
-    QList<QUrl> left;
-    for (const QString &path : restored.leftInPlace)
-        left.append(QUrl::fromLocalFile(path));
-    HistoryEntry entry;
-    entry.id = QUuid::createUuid();
-    entry.date = Timestamp::fromDateTime(m_clock.now());
-    entry.kind = HistoryEntry::Kind::app;
-    entry.itemID = bundleID;
-    entry.name = name;
-    entry.from = from;
-    entry.to = restored.version;
-    entry.source = source;
-    entry.trigger = HistoryEntry::Trigger::you;
-    entry.outcome = outcome;
-    entry.appPath = app;
-    entry.verification = restored.verification;
-    entry.note = restored.dataFailed
-                     ? std::optional(translated("Its data couldn’t be put back, so it was left as it was."))
-                     : leftInPlaceNote(left);
-    m_rollbackParts->history.record(entry);
-}
-
-void RollbackCenter::abandonRestore(const QUrl &app, bool wasRunning, const QString &error)
-{
-    if (wasRunning)
-        SparkleInstall::relaunchApp(app, m_runningApps);
-    m_model.setRollbackJob(std::nullopt);
-    m_model.setLastError(error);
-}
-
-void RollbackCenter::setHeld(const QString &bundleID, bool held)
-{
-    IdSet ids = m_model.rollbackHeldIDs();
-    if (held)
-        ids.insert(bundleID);
-    else
-        ids.remove(bundleID);
-    m_model.setRollbackHeldIDs(ids);
+    QString label = archive ? labelOf(*archive) : QString();
+    co_return co_await m_versionRestore.readBack(std::move(result), app, bundleID, previousTeam, std::move(label));
 }
 
 } // namespace quillmoss

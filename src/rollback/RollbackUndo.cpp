@@ -3,15 +3,10 @@
 #include "backups/PreviousVersionArchive.h"
 #include "backups/RollbackArchives.h"
 #include "backups/StagedArchive.h"
-#include "core/Async.h"
 #include "core/Log.h"
 #include "core/VersionComparator.h"
-#include "download/SparkleInstallRunningApps.h"
 #include "download/UpdateSpace.h"
-#include "model/ModelUtilities.h"
 #include "records/AppScanner.h"
-#include "records/VersionDisplay.h"
-#include "rollback/RestoredCopy.h"
 #include "rollback/RollbackCenter.h"
 
 #include <QCoreApplication>
@@ -57,7 +52,7 @@ void RollbackCenter::startUndo(const QString &bundleID, bool versionOnDisk)
     // before the rollback ended; the notice's Undo is offered at once all the same.
     if (versionOnDisk) {
         if (const std::optional<InstalledApp> onDisk =
-                m_rollbackParts->scanner.readApp(record.app.path, m_model.followBetaChannels())) {
+                m_versionRestore.parts()->scanner.readApp(record.app.path, m_model.followBetaChannels())) {
             record.app.shortVersion = onDisk->shortVersion;
             record.app.buildVersion = onDisk->buildVersion;
         }
@@ -72,53 +67,41 @@ void RollbackCenter::startUndo(const QString &bundleID, bool versionOnDisk)
     m_model.setRollbackJob(RollbackJob{bundleID, name, true});
     m_model.setLastError(std::nullopt);
     m_rollbackWork = TaskHandle::start([this, record, name, forward = *forward, keepPrevious](CancelToken) {
-        return undoRollbackTask(record.app.path, record.id(), name, forward, keepPrevious, record);
+        return undoRollbackTask(record, name, forward, keepPrevious);
     });
 }
 
-QCoro::Task<void> RollbackCenter::undoRollbackTask(QUrl app, QString bundleID, QString name, QString forward,
-                                                   bool keepPrevious, AppRecord record)
+QCoro::Task<void> RollbackCenter::undoRollbackTask(AppRecord record, QString name, QString forward, bool keepPrevious)
 {
-    QPointer<RollbackCenter> self(this);
+    const QUrl app = record.app.path;
+    const QString bundleID = record.id();
     qCInfo(lcRollback).noquote() << "Undoing the rollback of" << name << "(" + bundleID + ")";
-    const QString failure = undoFailedText(name);
-    const std::optional<QuitApp> quit = co_await quitForRestore(app, name, failure);
-    if (!self || !quit)
-        co_return;
-    const bool wasRunning = quit->wasRunning;
-    const std::optional<QString> previousTeam = quit->previousTeam;
-
-    const std::optional<Restored> result =
-        co_await performUndoRollback(keepPrevious, app, bundleID, forward, previousTeam);
-    if (!self)
-        co_return;
-    if (!result) {
-        abandonRestore(app, wasRunning, undoFailedText(name));
-        co_return;
-    }
-    qCInfo(lcRollback).noquote() << "Undid the rollback of" << name << ": back on" << result->version;
-    if (result->dataFailed)
-        qCWarning(lcRollback).noquote() << "The undo of" << name << "could not put its data back";
-
-    recordRestore(bundleID, name, displayVersion(record.app.shortVersion, record.app.buildVersion), *result, app,
-                  QStringLiteral("Rollback undone"), HistoryEntry::Outcome{HistoryEntry::Outcome::Updated{}});
-    setHeld(bundleID, false);
-    if (wasRunning)
-        SparkleInstall::relaunchApp(app, m_runningApps);
-    co_await m_model.scan(true, false, false);
-    if (!self)
-        co_return;
-    m_model.setRollbackJob(std::nullopt);
-    if (!result->verification) {
-        m_model.setLastError(undoFailedText(name));
-        co_return;
-    }
+    auto replace = [this, keepPrevious, app, bundleID, forward](std::optional<QString> previousTeam) {
+        return performUndoRollback(keepPrevious, app, bundleID, forward, std::move(previousTeam));
+    };
+    auto report = [name](const Restored &result) {
+        qCInfo(lcRollback).noquote() << "Undid the rollback of" << name << ": back on" << result.version;
+        if (result.dataFailed)
+            qCWarning(lcRollback).noquote() << "The undo of" << name << "could not put its data back";
+    };
     // Only a restore that failed says so here; items left beside it are named in the history.
-    const QString version = VersionComparator::numericVersionPrefix(result->version);
-    const QString text = result->dataFailed
-                             ? translated("%1 is back on %2, but its data couldn’t be put back.").arg(name, version)
-                             : translated("%1 is back on %2.").arg(name, version);
-    m_model.showCompletionNotice(text, {app});
+    auto tell = [this, app, name](const Restored &result) {
+        const QString version = VersionComparator::numericVersionPrefix(result.version);
+        const QString text = result.dataFailed
+                                 ? translated("%1 is back on %2, but its data couldn’t be put back.").arg(name, version)
+                                 : translated("%1 is back on %2.").arg(name, version);
+        m_model.showCompletionNotice(text, {app});
+    };
+    VersionRestore::Run run{
+        .failureText = undoFailedText(name),
+        .source = QStringLiteral("Rollback undone"),
+        .outcome = HistoryEntry::Outcome{HistoryEntry::Outcome::Updated{}},
+        .held = false,
+        .replace = std::move(replace),
+        .report = std::move(report),
+        .tell = std::move(tell),
+    };
+    return m_versionRestore.run(std::move(record), name, std::move(run));
 }
 
 QCoro::Task<std::optional<RollbackCenter::Restored>>
@@ -143,21 +126,18 @@ RollbackCenter::performUndoRollback(bool keepPrevious, QUrl app, QString bundleI
     if (!restored) {
         qCWarning(lcRollback).noquote() << "The undo of the rollback of" << bundleID
                                         << "failed:" << restored.error().message();
-        auto discard = [staged] { removeContainingFolder(staged); };
-        co_await runOffMain(std::move(discard));
+        co_await VersionRestore::discardStaged(staged);
         co_return std::nullopt;
     }
     Restored result;
     const QString stem = companionStem(forward);
     const QString settings = stem + QStringLiteral(".settings");
-    if (QFileInfo::exists(settings + u'/' + QString::fromUtf16(preferencesFileName))) {
-        QString tool = m_rollbackParts->paths.toolPath(Tool::Defaults);
-        co_await importPreferences(bundleID, settings, std::move(tool));
-    }
+    if (QFileInfo::exists(settings + u'/' + QString::fromUtf16(preferencesFileName)))
+        co_await m_versionRestore.importSettings(bundleID, settings);
     QString data = stem + QStringLiteral(".data");
     std::optional<QString> noAsides;
     const std::optional<DataRestorer::RestoreResult> put =
-        co_await restoreKeptData(std::move(data), bundleID, app, std::move(noAsides), true);
+        co_await m_versionRestore.restoreKeptData(std::move(data), bundleID, app, std::move(noAsides), true);
     if (put && !*put)
         result.dataFailed = true;
     else if (put)
@@ -167,15 +147,8 @@ RollbackCenter::performUndoRollback(bool keepPrevious, QUrl app, QString bundleI
         co_await m_store.archives.discardForwardArchive(bundleID);
     co_await m_store.previousVersions.commitArchivedVersion(staged, bundleID);
 
-    const std::optional<RestoredCopy::Checked> checked = co_await RestoredCopy::check(
-        app, bundleID, previousTeam, m_rollbackParts->scanner, m_model.followBetaChannels(), m_rollbackParts->paths);
-    if (checked) {
-        result.version = displayVersion(checked->app.shortVersion, checked->app.buildVersion);
-        result.verification = checked->verification;
-    } else {
-        result.version = QFileInfo(forward).completeBaseName();
-    }
-    co_return result;
+    QString label = QFileInfo(forward).completeBaseName();
+    co_return co_await m_versionRestore.readBack(std::move(result), app, bundleID, previousTeam, std::move(label));
 }
 
 } // namespace quillmoss
