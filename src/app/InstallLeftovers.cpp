@@ -6,6 +6,7 @@
 #include "backups/StorePath.h"
 #include "core/Async.h"
 #include "core/FileTree.h"
+#include "core/JsonDecoder.h"
 #include "core/Log.h"
 #include "core/VersionComparator.h"
 #include "download/SparkleInstallWorkFolder.h"
@@ -16,7 +17,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonObject>
 #include <QList>
 #include <QRegularExpression>
 
@@ -102,22 +102,16 @@ void sweepWorkFolders(const QString &temporaryFolder, const ProcessTable &proces
     }
 }
 
-std::optional<QString> text(const QJsonObject &facts, const char *key)
-{
-    const QJsonValue value = facts.value(QLatin1StringView(key));
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
-
 // The install landed when the app on disk is the same app and newer than the copy taken of it.
-bool installLanded(const QJsonObject &facts)
+bool installLanded(JsonDecoder &facts)
 {
-    const std::optional<QString> app = text(facts, "app");
-    const std::optional<QString> staged = text(facts, "version");
-    if (!app || !staged || readBundleIdentifier(*app) != text(facts, "bundleID"))
+    const std::optional<QString> app = facts.lenient(u"app", jsonRead::text);
+    const std::optional<QString> staged = facts.lenient(u"version", jsonRead::text);
+    if (!app || !staged || readBundleIdentifier(*app) != facts.lenient(u"bundleID", jsonRead::text))
         return false;
     const VersionAndBuild disk = readVersionAndBuild(*app);
     return disk.version
-           && VersionComparator::compare(*disk.version, disk.build, *staged, text(facts, "build"))
+           && VersionComparator::compare(*disk.version, disk.build, *staged, facts.lenient(u"build", jsonRead::text))
                   == VersionOrder::descending;
 }
 
@@ -128,11 +122,11 @@ std::optional<Commit> settleStaging(const QString &folder, const ProcessTable &p
     // Without a record its run is unknown; the store's age rule removes it in time.
     if (!owner || isHeld(folder, owner, processes))
         return std::nullopt;
-    const std::optional<QString> name = text(owner->facts, "archive");
+    JsonDecoder facts(owner->facts);
+    const std::optional<QString> name = facts.lenient(u"archive", jsonRead::text);
     const std::optional<QString> archive = name ? StorePath::of(folder, {*name}) : std::nullopt;
-    const std::optional<QString> bundleID = text(owner->facts, "bundleID");
-    if (archive && bundleID && QFileInfo(*archive).isFile() && !QFileInfo(*archive).isSymLink()
-        && installLanded(owner->facts))
+    const std::optional<QString> bundleID = facts.lenient(u"bundleID", jsonRead::text);
+    if (archive && bundleID && QFileInfo(*archive).isFile() && !QFileInfo(*archive).isSymLink() && installLanded(facts))
         return Commit{*archive, *bundleID};
     removeLeftover(folder, QStringLiteral("the staged copy of an install that did not land, %1").arg(leftBy(owner)));
     return std::nullopt;

@@ -1,13 +1,14 @@
 #include "catalogs/MASCatalog.h"
 
+#include "core/JsonDecoder.h"
 #include "core/Regex.h"
 #include "core/Utf8Text.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QList>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 
@@ -17,42 +18,15 @@ namespace quillmoss::MASCatalog {
 
 namespace {
 
-std::optional<QString> text(const QJsonObject &object, QLatin1StringView name)
-{
-    const QJsonValue value = object.value(name);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
-// A whole number: 12 and 12.0 are, 12.5 and 1e30 are not.
-std::optional<qint64> integer(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    // toInteger answers its default for anything that is not a representable whole number;
-    // two different defaults tell that apart from a real 0 or 1.
-    const qint64 first = value.toInteger(0);
-    if (first != value.toInteger(1))
-        return std::nullopt;
-    return first;
-}
-
 // Texts of an array made only of texts; anything else reads as no texts at all.
-QStringList texts(const QJsonValue &value)
+QStringList texts(JsonDecoder &in, QStringView name)
 {
-    QStringList result;
-    for (const QJsonValue &item : value.toArray()) {
-        if (!item.isString())
-            return {};
-        result.append(item.toString());
-    }
-    return result;
+    return in.lenient(name, jsonRead::array(jsonRead::text)).value_or(QStringList());
 }
 
-std::optional<QUrl> url(const QJsonObject &object, QLatin1StringView name)
+std::optional<QUrl> url(JsonDecoder &in, QStringView name)
 {
-    const std::optional<QString> written = text(object, name);
+    const std::optional<QString> written = in.lenient(name, jsonRead::text);
     if (!written || written->isEmpty())
         return std::nullopt;
     const QUrl parsed(*written, QUrl::StrictMode);
@@ -73,8 +47,8 @@ bool isSignedDecimal(QStringView value)
     return true;
 }
 
-// The service has sent the size both as a text and as a number.
-std::optional<qint64> fileSize(const QJsonValue &value)
+// The service has sent the size both as a text and as a number. Never fails the listing.
+std::optional<qint64> fileSize(const QJsonValue &value, JsonDecoder &at)
 {
     if (value.isString()) {
         const QString written = value.toString();
@@ -84,7 +58,7 @@ std::optional<qint64> fileSize(const QJsonValue &value)
             return size;
         return std::nullopt;
     }
-    if (const std::optional<qint64> whole = integer(value))
+    if (const std::optional<qint64> whole = jsonRead::lenient(jsonRead::wholeNumber)(value, at))
         return whole;
     if (!value.isDouble())
         return std::nullopt;
@@ -96,27 +70,27 @@ std::optional<qint64> fileSize(const QJsonValue &value)
     return static_cast<qint64>(number);
 }
 
-bool supportsMac(const QJsonObject &result, bool isMacListing)
+bool supportsMac(JsonDecoder &result, bool isMacListing)
 {
     if (isMacListing)
         return true;
-    for (const QString &device : texts(result.value(QLatin1StringView("supportedDevices"))))
+    for (const QString &device : texts(result, u"supportedDevices"))
         if (device.startsWith(u"MacDesktop-"))
             return true;
-    return texts(result.value(QLatin1StringView("deviceFamilies"))).contains(QStringLiteral("mac"));
+    return texts(result, u"deviceFamilies").contains(QStringLiteral("mac"));
 }
 
-Entry makeEntry(const QJsonObject &result, QString version)
+Entry makeEntry(JsonDecoder &result, QString version)
 {
     Entry entry;
     entry.version = std::move(version);
-    entry.isMacListing = text(result, QLatin1StringView("kind")) == QStringLiteral("mac-software");
-    entry.productURL = url(result, QLatin1StringView("trackViewUrl"));
+    entry.isMacListing = result.lenient(u"kind", jsonRead::text) == QStringLiteral("mac-software");
+    entry.productURL = url(result, u"trackViewUrl");
     if (entry.isMacListing)
-        entry.minimumOS = text(result, QLatin1StringView("minimumOsVersion"));
-    entry.trackID = integer(result.value(QLatin1StringView("trackId")));
+        entry.minimumOS = result.lenient(u"minimumOsVersion", jsonRead::text);
+    entry.trackID = result.lenient(u"trackId", jsonRead::wholeNumber);
     entry.supportsMac = supportsMac(result, entry.isMacListing);
-    entry.fileSize = fileSize(result.value(QLatin1StringView("fileSizeBytes")));
+    entry.fileSize = result.optional(u"fileSizeBytes", fileSize);
     return entry;
 }
 
@@ -131,21 +105,20 @@ Outcome readLookup(const QByteArray &body, const QString &bundleID, const ParseL
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject() || limit.reached())
         return Failed{};
-    const QJsonObject top = document.object();
-    const QJsonValue results = top.value(QLatin1StringView("results"));
-    if (!results.isArray())
+    // The service's members are read leniently: one of another type than expected counts as
+    // absent and never fails the listing.
+    JsonDecoder top(document.object());
+    // One result that is not an object makes the whole answer unreadable.
+    const std::optional<QList<QJsonObject>> listings = top.lenient(u"results", jsonRead::array(jsonRead::object));
+    if (!listings)
         return Failed{};
-    const QJsonArray listings = results.toArray();
-    for (const QJsonValue &listing : listings)
-        if (!listing.isObject())
-            return Failed{};
 
-    for (const QJsonValue &listing : listings) {
-        const QJsonObject result = listing.toObject();
-        const std::optional<QString> named = text(result, QLatin1StringView("bundleId"));
+    for (const QJsonObject &listing : *listings) {
+        JsonDecoder result(listing);
+        const std::optional<QString> named = result.lenient(u"bundleId", jsonRead::text);
         if (!named || named->compare(bundleID, Qt::CaseInsensitive) != 0)
             continue;
-        std::optional<QString> version = text(result, QLatin1StringView("version"));
+        std::optional<QString> version = result.lenient(u"version", jsonRead::text);
         if (!version)
             continue;
         return makeEntry(result, std::move(*version));

@@ -214,6 +214,41 @@ std::optional<Timestamp> date(const QJsonValue &value, JsonDecoder &at)
     return Timestamp{value.toDouble()};
 }
 
+std::optional<qint64> wholeNumber(const QJsonValue &value, JsonDecoder &at)
+{
+    if (!value.isDouble()) {
+        at.rejectType(u"a whole number", value);
+        return std::nullopt;
+    }
+    // toInteger answers its default for anything that is not a representable whole number;
+    // two different defaults tell that apart from a real 0 or 1.
+    const qint64 whole = value.toInteger(0);
+    if (whole != value.toInteger(1)) {
+        at.reject(DecodeError::Kind::DataCorrupted,
+                  QStringLiteral("The number %1 is not a 64-bit integer.").arg(value.toDouble(), 0, 'g', 17));
+        return std::nullopt;
+    }
+    return whole;
+}
+
+std::optional<QJsonObject> object(const QJsonValue &value, JsonDecoder &at)
+{
+    if (!value.isObject()) {
+        at.rejectType(u"an object", value);
+        return std::nullopt;
+    }
+    return value.toObject();
+}
+
+std::optional<QJsonArray> elements(const QJsonValue &value, JsonDecoder &at)
+{
+    if (!value.isArray()) {
+        at.rejectType(u"an array", value);
+        return std::nullopt;
+    }
+    return value.toArray();
+}
+
 } // namespace jsonRead
 
 } // namespace quillmoss

@@ -49,6 +49,12 @@ std::optional<bool> boolean(const QJsonValue &value, JsonDecoder &at);
 std::optional<double> real(const QJsonValue &value, JsonDecoder &at);
 std::optional<QUrl> url(const QJsonValue &value, JsonDecoder &at);
 std::optional<Timestamp> date(const QJsonValue &value, JsonDecoder &at);
+// For other programs' numbers: any whole number within 64-bit signed range, taken from the
+// double Qt parsed where it did (1e17 reads as 100000000000000000, 1.5 and 1e30 fail).
+std::optional<qint64> wholeNumber(const QJsonValue &value, JsonDecoder &at);
+// An object or an array as it is, its members or elements unread (null ones included).
+std::optional<QJsonObject> object(const QJsonValue &value, JsonDecoder &at);
+std::optional<QJsonArray> elements(const QJsonValue &value, JsonDecoder &at);
 // A text that `fromRawValue(const QString &) -> std::optional<E>` knows.
 template <typename FromRaw>
 auto rawEnum(FromRaw fromRawValue);
@@ -92,6 +98,13 @@ public:
     // A missing or null member answers nothing; otherwise `read` decides.
     template <typename Reader>
     std::optional<JsonReadType<Reader>> optional(QStringView name, Reader read);
+    // For tolerant readers of other programs' output: a member that is missing, null or that
+    // `read` cannot read answers nothing and fails nothing.
+    template <typename Reader>
+    std::optional<JsonReadType<Reader>> lenient(QStringView name, Reader read)
+    {
+        return optional(name, jsonRead::lenient(std::move(read)));
+    }
 
     QString text(QStringView name) { return required(name, jsonRead::text); }
     std::optional<QString> optionalText(QStringView name) { return optional(name, jsonRead::text); }

@@ -6,9 +6,16 @@
 namespace quillmoss {
 
 SerialFileWriter::SerialFileWriter(QString path, AtomicFile::Folder folder, QObject *parent)
+    : SerialFileWriter(
+        std::move(path),
+        [folder](const QString &path, const QByteArray &bytes) { return AtomicFile::write(path, bytes, folder); },
+        parent)
+{}
+
+SerialFileWriter::SerialFileWriter(QString path, WriteFile writeFile, QObject *parent)
     : QObject(parent)
     , m_path(std::move(path))
-    , m_folder(folder)
+    , m_writeFile(std::move(writeFile))
 {
     m_pool.setMaxThreadCount(1);
 }
@@ -21,8 +28,13 @@ SerialFileWriter::~SerialFileWriter()
 
 void SerialFileWriter::submit(QByteArray bytes, std::function<void()> written)
 {
+    submit([bytes = std::move(bytes)]() -> Result<QByteArray, FileError> { return bytes; }, std::move(written));
+}
+
+void SerialFileWriter::submit(Encode encode, std::function<void()> written)
+{
     std::lock_guard lock(m_mutex);
-    m_pending = std::move(bytes);
+    m_pending = std::move(encode);
     if (written)
         m_afterWrite.push_back(std::move(written));
     if (m_writing)
@@ -34,7 +46,7 @@ void SerialFileWriter::submit(QByteArray bytes, std::function<void()> written)
 void SerialFileWriter::drain()
 {
     for (;;) {
-        QByteArray bytes;
+        Encode encode;
         std::vector<std::function<void()>> afterWrite;
         {
             std::lock_guard lock(m_mutex);
@@ -43,11 +55,12 @@ void SerialFileWriter::drain()
                 m_idle.notify_all();
                 return;
             }
-            bytes = std::move(*m_pending);
-            m_pending.reset();
+            encode = std::exchange(m_pending, nullptr);
             afterWrite.swap(m_afterWrite);
         }
-        Result<void, FileError> outcome = AtomicFile::write(m_path, bytes, m_folder);
+        const Result<QByteArray, FileError> bytes = encode();
+        Result<void, FileError> outcome =
+            bytes ? m_writeFile(m_path, *bytes) : Result<void, FileError>(fail(bytes.error()));
         if (outcome) {
             for (const std::function<void()> &written : afterWrite)
                 written();

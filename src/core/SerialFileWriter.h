@@ -27,6 +27,9 @@ class SerialFileWriter : public QObject
 public:
     explicit SerialFileWriter(QString path, AtomicFile::Folder folder = AtomicFile::Folder::MustExist,
                               QObject *parent = nullptr);
+    // Replaces the file's content whole: AtomicFile::write unless a test holds a write up.
+    using WriteFile = std::function<Result<void, FileError>(const QString &path, const QByteArray &bytes)>;
+    SerialFileWriter(QString path, WriteFile writeFile, QObject *parent = nullptr);
     // Waits until everything submitted is written, so nothing is lost when the program quits.
     ~SerialFileWriter() override;
 
@@ -36,6 +39,11 @@ public:
     // thread once a write of these bytes, or of newer ones that replaced them, is on disk; a
     // failed write hands it on to the next one.
     void submit(QByteArray bytes, std::function<void()> written = {});
+    // The same for content that is costly to turn into bytes: `encode` runs on the writing
+    // thread, and only when its content is still the newest there. An encoding that fails is
+    // a failed write.
+    using Encode = std::function<Result<QByteArray, FileError>()>;
+    void submit(Encode encode, std::function<void()> written = {});
 
     // Blocks until everything submitted so far is on disk (or has failed) and answers the
     // outcome of the last write (success when nothing was ever written). Any thread; for
@@ -51,10 +59,10 @@ private:
     void drain();
 
     const QString m_path;
-    const AtomicFile::Folder m_folder;
+    const WriteFile m_writeFile;
     std::mutex m_mutex;
     std::condition_variable m_idle;
-    std::optional<QByteArray> m_pending;
+    Encode m_pending;
     std::vector<std::function<void()>> m_afterWrite;
     bool m_writing = false;
     Result<void, FileError> m_lastOutcome;

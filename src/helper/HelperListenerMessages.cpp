@@ -1,5 +1,6 @@
 #include "helper/HelperListenerMessages.h"
 
+#include "core/JsonDecoder.h"
 #include "download/HelperProtocol.h"
 
 #include <QJsonArray>
@@ -9,22 +10,11 @@ namespace quillmoss::HelperListenerMessages {
 
 namespace {
 
-std::optional<QString> text(const QJsonValue &value)
+// An argument of the call read by `read`; one of another type answers nothing.
+template <typename Reader>
+auto argument(JsonDecoder &call, const QJsonArray &args, qsizetype index, Reader read)
 {
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
-// A whole number that fits 64 bits; a fraction, or a number beyond that range, is none.
-std::optional<qint64> integer(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const qint64 low = value.toInteger(0);
-    if (low != value.toInteger(1))
-        return std::nullopt;
-    return low;
+    return jsonRead::lenient(std::move(read))(args.at(index), call);
 }
 
 template <typename... Values>
@@ -47,24 +37,24 @@ std::optional<qsizetype> argumentCount(const QString &selector)
     return std::nullopt;
 }
 
-std::optional<Call> typedCall(const QString &selector, const QJsonArray &args)
+std::optional<Call> typedCall(JsonDecoder &call, const QString &selector, const QJsonArray &args)
 {
     if (selector == QString::fromUtf16(HelperProtocol::replaceBundle)) {
-        const auto destination = text(args.at(0));
-        const auto source = text(args.at(1));
+        const auto destination = argument(call, args, 0, jsonRead::text);
+        const auto source = argument(call, args, 1, jsonRead::text);
         if (allPresent(destination, source))
             return ReplaceBundle{*destination, *source};
     } else if (selector == QString::fromUtf16(HelperProtocol::installPackage)) {
-        if (const auto package = text(args.at(0)))
+        if (const auto package = argument(call, args, 0, jsonRead::text))
             return InstallPackage{*package};
     } else if (selector == QString::fromUtf16(HelperProtocol::updateStoreApp)) {
-        const auto storeID = integer(args.at(0));
-        const auto app = text(args.at(1));
-        const auto tool = text(args.at(2));
+        const auto storeID = argument(call, args, 0, jsonRead::wholeNumber);
+        const auto app = argument(call, args, 1, jsonRead::text);
+        const auto tool = argument(call, args, 2, jsonRead::text);
         if (allPresent(storeID, app, tool))
             return UpdateStoreApp{*storeID, *app, *tool};
     } else if (selector == QString::fromUtf16(HelperProtocol::cancelStoreUpdate)) {
-        if (const auto storeID = integer(args.at(0)))
+        if (const auto storeID = argument(call, args, 0, jsonRead::wholeNumber))
             return CancelStoreUpdate{*storeID};
     }
     return std::nullopt;
@@ -89,18 +79,17 @@ QString describe(CallRefusal refusal)
 
 Result<Call, CallRefusal> parseCall(const QJsonObject &message)
 {
-    const QJsonValue selector = message.value(QStringLiteral("selector"));
-    const QJsonValue args = message.value(QStringLiteral("args"));
-    if (message.size() != 2 || !selector.isString() || !args.isArray())
+    JsonDecoder in(message);
+    const std::optional<QString> selector = in.lenient(u"selector", jsonRead::text);
+    const std::optional<QJsonArray> arguments = in.lenient(u"args", jsonRead::elements);
+    if (message.size() != 2 || !selector || !arguments)
         return fail(CallRefusal::notACall);
-    const QString name = selector.toString();
-    const QJsonArray arguments = args.toArray();
-    const std::optional<qsizetype> count = argumentCount(name);
+    const std::optional<qsizetype> count = argumentCount(*selector);
     if (!count)
         return fail(CallRefusal::unknownSelector);
-    if (arguments.size() != *count)
+    if (arguments->size() != *count)
         return fail(CallRefusal::wrongArgumentCount);
-    std::optional<Call> call = typedCall(name, arguments);
+    std::optional<Call> call = typedCall(in, *selector, *arguments);
     if (!call)
         return fail(CallRefusal::wrongArgumentType);
     return std::move(*call);

@@ -101,7 +101,7 @@ PlistUserDefaults::PlistUserDefaults(QString domain, QString filePath, bool writ
 {}
 
 std::unique_ptr<PlistUserDefaults> PlistUserDefaults::open(const QString &folder, const QString &domain, Access access,
-                                                           PlistFileWriter::WriteFile writeFile)
+                                                           SerialFileWriter::WriteFile writeFile)
 {
     if (!isValidDomain(domain) || folder.isEmpty()) {
         qCWarning(lcPlatform) << "refused the defaults domain" << domain << "in" << folder;
@@ -117,25 +117,37 @@ std::unique_ptr<PlistUserDefaults> PlistUserDefaults::open(const QString &folder
 
 PlistUserDefaults::~PlistUserDefaults()
 {
-    // Waits for the writer while the store can still hear of a failure.
+    // Nothing handed over is lost, and the store can still hear of a failure while it waits.
+    flush();
     m_writer.reset();
 }
 
-void PlistUserDefaults::startWriter(PlistFileWriter::WriteFile writeFile)
+void PlistUserDefaults::startWriter(SerialFileWriter::WriteFile writeFile)
 {
-    if (!writeFile) {
-        writeFile = [](const QString &path, const QByteArray &bytes) {
-            return AtomicFile::write(path, bytes, AtomicFile::Folder::Create);
-        };
-    }
-    auto failed = [this](const QString &reason) {
-        // Names the domain and the file, never a value: settings can hold secrets.
-        qCWarning(lcPlatform) << "could not save the settings of" << m_domain << "-" << reason;
-        // Heard on the store's thread; dropped if the store is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this] { Q_EMIT writeFailed(m_filePath); }, Qt::QueuedConnection);
-    };
-    m_writer = std::make_unique<PlistFileWriter>(m_filePath, std::move(writeFile), std::move(failed));
+    m_writer = writeFile ? std::make_unique<SerialFileWriter>(m_filePath, std::move(writeFile))
+                         : std::make_unique<SerialFileWriter>(m_filePath, AtomicFile::Folder::Create);
+    // Logged on the writer's thread, so that a failure while the store closes is still told.
+    QObject::connect(
+        m_writer.get(), &SerialFileWriter::writeFailed, m_writer.get(),
+        [this](const FileError &error) {
+            // Names the domain and the file, never a value: settings can hold secrets.
+            qCWarning(lcPlatform) << "could not save the settings of" << m_domain << "-" << error.message();
+            // Heard on the store's thread; dropped if the store is gone by then.
+            QMetaObject::invokeMethod(
+                this, [this] { Q_EMIT writeFailed(m_filePath); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+}
+
+void PlistUserDefaults::submitContents()
+{
+    // Qt's containers share their data; the copy costs nothing until the next change.
+    m_writer->submit([contents = m_contents, path = m_filePath]() -> Result<QByteArray, FileError> {
+        auto bytes = PropertyList::write(PropertyValue(contents), PropertyList::Format::Binary);
+        if (!bytes)
+            return fail(FileError{path, QStringLiteral("the settings cannot be written as a property list")});
+        return std::move(*bytes);
+    });
 }
 
 std::unique_ptr<PlistUserDefaults> PlistUserDefaults::openGlobal(const QString &folder)
@@ -233,7 +245,11 @@ bool PlistUserDefaults::removeValue(const QString &key)
 
 bool PlistUserDefaults::flush()
 {
-    return !m_writer || m_writer->flush();
+    if (!m_writer || m_writer->flush())
+        return true;
+    // The last write failed: a flush is the last chance before the program ends.
+    submitContents();
+    return bool(m_writer->flush());
 }
 
 bool PlistUserDefaults::canHold(const PropertyValue::Dictionary &values) const
@@ -248,7 +264,7 @@ bool PlistUserDefaults::canHold(const PropertyValue::Dictionary &values) const
 void PlistUserDefaults::keep(PropertyValue::Dictionary contents)
 {
     m_contents = std::move(contents);
-    m_writer->write(m_contents);
+    submitContents();
 }
 
 } // namespace quillmoss

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PlistFileWriter.h"
+#include "core/SerialFileWriter.h"
 #include "platform/UserDefaults.h"
 
 #include <memory>
@@ -33,7 +33,7 @@ public:
     // `writeFile` replaces the domain's file; the default is AtomicFile::write, creating the folder.
     static std::unique_ptr<PlistUserDefaults> open(const QString &folder, const QString &domain,
                                                    Access access = Access::ReadWrite,
-                                                   PlistFileWriter::WriteFile writeFile = {});
+                                                   SerialFileWriter::WriteFile writeFile = {});
 
     // The global domain ("NSGlobalDomain", file ".GlobalPreferences.plist"), read-only. When its
     // file holds no "AppleLanguages", that key answers the languages of the locale environment
@@ -67,7 +67,9 @@ private:
     PlistUserDefaults(QString domain, QString filePath, bool writable);
 
     void load(Access access);
-    void startWriter(PlistFileWriter::WriteFile writeFile);
+    void startWriter(SerialFileWriter::WriteFile writeFile);
+    // Hands the whole domain to the writer, which encodes it on its own thread.
+    void submitContents();
     // Whether a property list can hold these values under their keys.
     bool canHold(const PropertyValue::Dictionary &values) const;
     void keep(PropertyValue::Dictionary contents);
@@ -79,7 +81,7 @@ private:
     // Answered for a key the file does not hold (the global domain's languages).
     PropertyValue::Dictionary m_fallbacks;
     // Only for a writable store; last, so that it is flushed before the rest goes.
-    std::unique_ptr<PlistFileWriter> m_writer;
+    std::unique_ptr<SerialFileWriter> m_writer;
 };
 
 } // namespace quillmoss

@@ -1,7 +1,7 @@
 #include "tools/BrewCaskParser.h"
 
+#include "core/JsonDecoder.h"
 #include "tools/BrewOutdatedList.h"
-#include "tools/ToolJson.h"
 
 #include <QStringList>
 
@@ -48,9 +48,10 @@ std::optional<QList<Outdated>> parseOutdated(const QByteArray &output)
 
 std::optional<Outdated> outdatedEntry(const QJsonObject &object)
 {
-    const std::optional<QString> token = toolJson::string(object, u"name");
-    const std::optional<QString> current = toolJson::string(object, u"current_version");
-    const std::optional<QStringList> installed = toolJson::strings(object, u"installed_versions");
+    JsonDecoder cask(object);
+    const std::optional<QString> token = cask.lenient(u"name", jsonRead::text);
+    const std::optional<QString> current = cask.lenient(u"current_version", jsonRead::text);
+    const std::optional<QStringList> installed = cask.lenient(u"installed_versions", jsonRead::array(jsonRead::text));
     if (!token || !current || !installed || installed->isEmpty())
         return std::nullopt;
     // A cask with no versions of its own can't be compared, and one already at the current
@@ -58,13 +59,15 @@ std::optional<Outdated> outdatedEntry(const QJsonObject &object)
     const QString &last = installed->last();
     if (*current == u"latest" || last == u"latest" || last == *current)
         return std::nullopt;
-    return Outdated{*token, last, *current, toolJson::boolean(object, u"pinned").value_or(false)};
+    return Outdated{*token, last, *current, cask.lenient(u"pinned", jsonRead::boolean).value_or(false)};
 }
 
 QSet<QString> artifactKinds(const QJsonObject &cask)
 {
     QSet<QString> kinds;
-    for (const QJsonObject &artifact : toolJson::objects(cask, u"artifacts").value_or(QList<QJsonObject>())) {
+    JsonDecoder in(cask);
+    for (const QJsonObject &artifact :
+         in.lenient(u"artifacts", jsonRead::array(jsonRead::object)).value_or(QList<QJsonObject>())) {
         const QStringList names = artifact.keys();
         kinds.unite(QSet<QString>(names.cbegin(), names.cend()));
     }
@@ -75,14 +78,16 @@ QSet<QString> artifactKinds(const QJsonObject &cask)
 QHash<QString, Info> parseInfo(const QByteArray &output)
 {
     QHash<QString, Info> facts;
-    const std::optional<QJsonDocument> document = toolJson::parse(output);
+    const Result<QJsonValue, DecodeError> document = parseJson(output);
     if (!document || !document->isObject())
         return facts;
-    const std::optional<QList<QJsonObject>> casks = toolJson::objects(document->object(), u"casks");
+    JsonDecoder listing(document->toObject());
+    const std::optional<QList<QJsonObject>> casks = listing.lenient(u"casks", jsonRead::array(jsonRead::object));
     if (!casks)
         return facts;
     for (const QJsonObject &cask : *casks) {
-        const std::optional<QString> token = toolJson::string(cask, u"token");
+        JsonDecoder in(cask);
+        const std::optional<QString> token = in.lenient(u"token", jsonRead::text);
         if (!token)
             continue;
         // Anything that also installs an app, a package, a font or the like is no command-line
@@ -90,9 +95,9 @@ QHash<QString, Info> parseInfo(const QByteArray &output)
         const QSet<QString> kinds = artifactKinds(cask);
         if (kinds.intersects(appArtifactKinds()) || !kinds.intersects(commandLineArtifactKinds()))
             continue;
-        facts.insert(*token,
-                     Info{*token, toolJson::string(cask, u"full_token").value_or(*token),
-                          toolJson::string(cask, u"desc"), toolJson::boolean(cask, u"auto_updates").value_or(false)});
+        facts.insert(*token, Info{*token, in.lenient(u"full_token", jsonRead::text).value_or(*token),
+                                  in.lenient(u"desc", jsonRead::text),
+                                  in.lenient(u"auto_updates", jsonRead::boolean).value_or(false)});
     }
     return facts;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "tools/ToolJson.h"
+#include "core/JsonDecoder.h"
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QStringView>
 
@@ -20,10 +22,11 @@ auto parseOutdatedList(const QByteArray &output, QStringView key, Entry entry)
     -> std::optional<QList<typename std::invoke_result_t<Entry, const QJsonObject &>::value_type>>
 {
     using Record = typename std::invoke_result_t<Entry, const QJsonObject &>::value_type;
-    const std::optional<QJsonDocument> document = toolJson::parse(output);
+    const Result<QJsonValue, DecodeError> document = parseJson(output);
     if (!document || !document->isObject())
         return std::nullopt;
-    const std::optional<QList<QJsonObject>> objects = toolJson::objects(document->object(), key);
+    JsonDecoder listing(document->toObject());
+    const std::optional<QList<QJsonObject>> objects = listing.lenient(key, jsonRead::array(jsonRead::object));
     if (!objects)
         return std::nullopt;
     QList<Record> records;

@@ -1,7 +1,7 @@
 #include "tools/GlobalPackageParser.h"
 
+#include "core/JsonDecoder.h"
 #include "tools/MajorUpgrade.h"
-#include "tools/ToolJson.h"
 #include "tools/ToolNameOrder.h"
 
 #include <QJsonObject>
@@ -12,11 +12,11 @@ namespace {
 
 std::optional<QString> dependencyVersion(const QJsonObject &listing, const QString &name)
 {
-    const std::optional<QJsonObject> dependencies = toolJson::object(listing, u"dependencies");
+    const std::optional<QJsonObject> dependencies = JsonDecoder(listing).lenient(u"dependencies", jsonRead::object);
     if (!dependencies)
         return std::nullopt;
-    const std::optional<QJsonObject> package = toolJson::object(*dependencies, name);
-    return package ? toolJson::string(*package, u"version") : std::nullopt;
+    const std::optional<QJsonObject> package = JsonDecoder(*dependencies).lenient(name, jsonRead::object);
+    return package ? JsonDecoder(*package).lenient(u"version", jsonRead::text) : std::nullopt;
 }
 
 } // namespace
@@ -27,11 +27,11 @@ std::optional<QList<ToolUpdate>> globalPackageUpdates(const QByteArray &output, 
     const QString text = QString::fromUtf8(output).trimmed();
     if (text.isEmpty())
         return QList<ToolUpdate>();
-    const std::optional<QJsonDocument> document = toolJson::parse(text.toUtf8());
+    const Result<QJsonValue, DecodeError> document = parseJson(text.toUtf8());
     if (!document || !document->isObject())
         return std::nullopt;
     QList<ToolUpdate> rows;
-    const QJsonObject packages = document->object();
+    const QJsonObject packages = document->toObject();
     for (auto member = packages.constBegin(); member != packages.constEnd(); ++member) {
         if (std::optional<ToolUpdate> row = globalPackageUpdate(member.key(), member.value(), manager, year))
             rows.append(std::move(*row));
@@ -45,9 +45,9 @@ std::optional<ToolUpdate> globalPackageUpdate(const QString &name, const QJsonVa
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject package = value.toObject();
-    const std::optional<QString> current = toolJson::string(package, u"current");
-    const std::optional<QString> latest = toolJson::string(package, u"latest");
+    JsonDecoder package(value.toObject());
+    const std::optional<QString> current = package.lenient(u"current", jsonRead::text);
+    const std::optional<QString> latest = package.lenient(u"latest", jsonRead::text);
     if (!current || !latest || *current == *latest)
         return std::nullopt;
     ToolUpdate row;
@@ -62,18 +62,18 @@ std::optional<ToolUpdate> globalPackageUpdate(const QString &name, const QJsonVa
 
 std::optional<QString> npmInstalledVersion(const QString &name, const QByteArray &output)
 {
-    const std::optional<QJsonDocument> document = toolJson::parse(output);
+    const Result<QJsonValue, DecodeError> document = parseJson(output);
     if (!document || !document->isObject())
         return std::nullopt;
-    return dependencyVersion(document->object(), name);
+    return dependencyVersion(document->toObject(), name);
 }
 
 std::optional<QString> pnpmInstalledVersion(const QString &name, const QByteArray &output)
 {
-    const std::optional<QJsonDocument> document = toolJson::parse(output);
+    const Result<QJsonValue, DecodeError> document = parseJson(output);
     if (!document || !document->isArray())
         return std::nullopt;
-    const std::optional<QList<QJsonObject>> listings = toolJson::objects(document->array());
+    const Result<QList<QJsonObject>, DecodeError> listings = decodeValue(*document, jsonRead::array(jsonRead::object));
     if (!listings)
         return std::nullopt;
     for (const QJsonObject &listing : *listings) {

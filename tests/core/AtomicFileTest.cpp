@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -345,4 +347,66 @@ TEST(SerialFileWriter, DestroyingWaitsForQueuedWrites)
         writer.submit("last");
     }
     EXPECT_EQ(readAll(path), "last");
+}
+
+TEST(SerialFileWriter, EncodesOffTheCallerOnlyWhatIsStillNewestWhenItsTurnComes)
+{
+    const QString path = makeFolder(u"store"_s) + u"/data.json"_s;
+    SerialFileWriter writer(path);
+    std::mutex mutex;
+    std::vector<int> encoded;
+    std::vector<std::thread::id> threads;
+    const auto encoding = [&](int n) -> SerialFileWriter::Encode {
+        return [&, n]() -> Result<QByteArray, FileError> {
+            const std::lock_guard lock(mutex);
+            encoded.push_back(n);
+            threads.push_back(std::this_thread::get_id());
+            return QByteArray::number(n);
+        };
+    };
+    // The first one holds the writing thread until the others have all been handed over.
+    std::promise<void> started;
+    std::promise<void> release;
+    writer.submit([&, first = encoding(0)] {
+        started.set_value();
+        release.get_future().wait();
+        return first();
+    });
+    started.get_future().wait();
+    for (int n = 1; n <= 20; ++n)
+        writer.submit(encoding(n));
+    release.set_value();
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(readAll(path), "20");
+    EXPECT_EQ(encoded, (std::vector<int>{0, 20}));
+    for (const std::thread::id thread : threads)
+        EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+TEST(SerialFileWriter, ContentThatCannotBeEncodedIsAFailedWriteThatKeepsTheOldFile)
+{
+    const QString folder = makeFolder(u"store"_s);
+    const QString path = folder + u"/data.json"_s;
+    ASSERT_TRUE(AtomicFile::write(path, "old"));
+    SerialFileWriter writer(path);
+    std::vector<FileError> reported;
+    QObject::connect(
+        &writer, &SerialFileWriter::writeFailed, &writer, [&](const FileError &error) { reported.push_back(error); },
+        Qt::DirectConnection);
+    const FileError unencodable{path, u"cannot be encoded"_s};
+    bool heard = false;
+    writer.submit([&]() -> Result<QByteArray, FileError> { return fail(unencodable); }, [&] { heard = true; });
+    const auto flushed = writer.flush();
+    ASSERT_FALSE(flushed);
+    EXPECT_EQ(flushed.error(), unencodable);
+    EXPECT_EQ(reported, std::vector<FileError>{unencodable});
+    EXPECT_FALSE(heard);
+    EXPECT_EQ(readAll(path), "old");
+    EXPECT_EQ(entries(folder), QStringList{u"data.json"_s});
+
+    // What waited for the failed content is told once newer content is on disk.
+    writer.submit("new");
+    ASSERT_TRUE(writer.flush());
+    EXPECT_TRUE(heard);
+    EXPECT_EQ(readAll(path), "new");
 }

@@ -419,3 +419,48 @@ TEST(JsonCodec, LenientMembersCountAsAbsentWithoutFailingTheRecord)
     ASSERT_FALSE(strict);
     EXPECT_EQ(strict.error().path, u"id"_s);
 }
+
+TEST(JsonCodec, WholeNumbersOfOtherProgramsReachSixtyFourBitsThroughTheirDouble)
+{
+    const struct {
+        const char *number;
+        std::optional<qint64> expected;
+    } cases[] = {
+        {"42", 42},
+        {"42.0", 42},
+        {"-7", -7},
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        // Beyond 2^53, where a strict integer refuses a double, its value is taken as it is.
+        {"1e17", 100000000000000000LL},
+        {"9007199254740993.0", 9007199254740992LL},
+        {"42.5", std::nullopt},
+        {"9223372036854775808", std::nullopt},
+        {"1e30", std::nullopt},
+        {"\"42\"", std::nullopt},
+        {"true", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = parseJson("[" + QByteArray(c.number) + "]");
+        ASSERT_TRUE(parsed) << c.number;
+        const auto read = decodeValue(parsed->toArray().at(0), jsonRead::wholeNumber);
+        EXPECT_EQ(read ? std::optional(*read) : std::nullopt, c.expected) << c.number;
+    }
+}
+
+TEST(JsonCodec, ObjectsAndArraysReadAsTheyAreOnlyWhenOfThatKind)
+{
+    const auto parsed = parseJson(R"({"object":{"a":null},"array":[null,1,"x"],"text":"x"})");
+    ASSERT_TRUE(parsed);
+    JsonDecoder in(parsed->toObject());
+    EXPECT_EQ(in.optional(u"object", jsonRead::object), QJsonObject({{u"a"_s, QJsonValue()}}));
+    // Elements are not read: a null one does not fail the array.
+    EXPECT_EQ(in.optional(u"array", jsonRead::elements), QJsonArray({QJsonValue(), 1, u"x"_s}));
+    EXPECT_FALSE(in.failed());
+    EXPECT_EQ(in.optional(u"array", jsonRead::lenient(jsonRead::object)), std::nullopt);
+    EXPECT_EQ(in.optional(u"text", jsonRead::lenient(jsonRead::elements)), std::nullopt);
+    EXPECT_FALSE(in.failed());
+    EXPECT_EQ(in.optional(u"object", jsonRead::elements), std::nullopt);
+    ASSERT_TRUE(in.error());
+    EXPECT_EQ(in.error()->path, u"object"_s);
+    EXPECT_EQ(in.error()->kind, DecodeError::Kind::TypeMismatch);
+}

@@ -19,6 +19,8 @@ class EmptyArtGeometry : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int decorationCount READ decorationCount CONSTANT)
+    // The check mark of an empty list, for a Scribble in a `frame` of 64.
+    Q_PROPERTY(QVariantList checkPath READ checkPathList CONSTANT)
 
 public:
     enum class Shape { disc, square, ring, sparkle };

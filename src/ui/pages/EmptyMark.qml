@@ -20,10 +20,12 @@ Item {
     implicitWidth: 64
     implicitHeight: 64
 
-    CheckMark {
+    Scribble {
         id: check
 
         anchors.fill: parent
+        frame: 64
+        points: EmptyArtGeometry.checkPath
         visible: mark.glyph === "clear"
         drawn: mark.tick
         color: Palette.ink

@@ -1,6 +1,6 @@
 #include "FoundationHarness.h"
 
-#include "ui/pages/CheckMarkStroke.h"
+#include "ui/foundation/ScribbleStroke.h"
 
 #include <QAccessible>
 #include <QQmlComponent>
@@ -267,7 +267,7 @@ TEST_F(HeadlineViews, TheCheckMarkDrawsItselfInUnlessReduceMotionKeepsTheCallers
         QQuickItem *empty = show(R"(EmptyState { width: 500; title: "Nothing waiting."; glyph: "clear" })",
                                  {{QStringLiteral("tick"), c.tick}});
         ASSERT_TRUE(empty);
-        auto *check = empty->findChild<CheckMarkStroke *>();
+        auto *check = empty->findChild<ScribbleStroke *>();
         ASSERT_TRUE(check);
         EXPECT_EQ(check->drawn(), c.tick);
         EXPECT_TRUE(QTest::qWaitFor([&] { return empty->property("shown").toBool(); }, 2000));
