@@ -11,7 +11,7 @@
 #include "download/InstallJob.h"
 #include "download/UpdateSpace.h"
 #include "installer/InstallOptions.h"
-#include "installer/UpdateInstaller.h"
+#include "installer/UpdateRouter.h"
 #include "platform/Platform.h"
 #include "records/AppDisplayName.h"
 #include "records/RecordCodec.h"
@@ -96,13 +96,13 @@ int checkAndInstall(const SystemPaths &paths, const QString &home, const SystemF
                                 .programBundle = setting.programBundle,
                                 .extraAuthorities = setting.services.extraAuthorities,
                                 .helperEndpoint = setting.helper});
-    UpdateInstaller installer;
+    UpdateRouter router([&kit] { return kit.routes(); });
     std::optional<Answer> answer;
     const QString appName = displayName(record->app, *platform.defaults, *platform.globalDefaults);
     auto install = [&]() -> QCoro::Task<void> {
         InstallOptions options{.keepPrevious = true, .appName = appName};
         InstallJob job;
-        answer.emplace(co_await installer.install(kit.routes(), *record, std::move(options), std::move(job)));
+        answer.emplace(co_await router.install(*record, std::move(options), std::move(job)));
     };
     QCoro::waitFor(install());
     const QJsonObject printed =

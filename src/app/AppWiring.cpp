@@ -4,13 +4,13 @@
 #include "app/InstallJournalRecovery.h"
 #include "app/InstallerKit.h"
 #include "app/MacChecker.h"
-#include "app/ModelJobInstaller.h"
 #include "app/RestoreRecovery.h"
 #include "backups/BackupApps.h"
 #include "backups/BackupHousekeeping.h"
 #include "core/HttpClient.h"
 #include "download/PrivilegedHelperCoordinator.h"
 #include "history/HistoryStore.h"
+#include "installer/UpdateRouter.h"
 #include "model/ModelServices.h"
 #include "model/QuillmossModel.h"
 #include "move/MacUpdaterImport.h"
@@ -174,13 +174,14 @@ struct AppWiring::Parts {
     std::unique_ptr<DesktopAppearance> desktop;
     Foundation foundation;
     InstallerKit installer;
+    // Every install the queue starts, over the kit's routes as they are at its start.
+    UpdateRouter router{[this] { return installer.routes(); }};
     BackupHousekeeping housekeeping;
     BackupApps backupApps;
     ToolShell shell;
     ToolCenter tools;
     UpdateResultReporter reporter;
     std::optional<QuillmossModel> model;
-    std::optional<ModelJobInstaller> jobInstaller;
     std::optional<JobOutcome> outcome;
     std::optional<JobResultApply> resultApply;
     std::optional<UpdateQueue> queue;
@@ -213,7 +214,6 @@ AppWiring::AppWiring(Setup setup, Platform platform)
                                      .globalDefaults = p.platform.globalDefaults.get()},
                     p.services());
     connectBackupStore(*p.model, p.housekeeping, p.backupApps);
-    p.jobInstaller.emplace(*p.model, p.installer);
     p.outcome.emplace(*p.model, p.checker.scanner(), p.installer.ledger(), p.platform.paths);
     p.resultApply.emplace(*p.model,
                           JobResultApply::Services{
@@ -227,7 +227,7 @@ AppWiring::AppWiring(Setup setup, Platform platform)
                                   },
                               .requestPermissionRecovery = [model = &*p.model] { model->requestPermissionRecovery(); },
                           });
-    p.queue.emplace(*p.model, *p.jobInstaller, p.checker.scanner(), p.platform.clock,
+    p.queue.emplace(*p.model, p.router, p.checker.scanner(), p.platform.clock,
                     UpdateQueue::RunParts{.defaults = *p.platform.defaults,
                                           .physicalMemory = p.platform.facts.physicalMemory(),
                                           .outcome = *p.outcome,

@@ -16,7 +16,8 @@
 #include "download/PrivilegedHelperCoordinator.h"
 #include "download/UpdateSpace.h"
 #include "installer/DirectCaskArtifacts.h"
-#include "installer/UpdateInstaller.h"
+#include "installer/InstalledIdentity.h"
+#include "installer/OwnExecutable.h"
 #include "platform/AccountName.h"
 #include "platform/LibarchiveExtractor.h"
 #include "platform/Platform.h"
@@ -52,7 +53,7 @@ struct InstallerKit::Parts {
         , http(mac.extraAuthorities)
         , mounter(services.paths)
         , scanner(services.paths, mac.home, services.openDomain)
-        , delta(UpdateInstaller::ownExecutablePath())
+        , delta(OwnExecutable::path())
         , helper(mac.programBundle, services.paths, *services.helperInstaller)
         , store(*services.defaults, services.folders, *services.volumes, *services.copier)
         , data(store, services.folders, *services.volumes, *services.sizes, *services.cloner,
@@ -77,8 +78,8 @@ struct InstallerKit::Parts {
         const SparkleInstall::AppProcesses running{*platform.runningApps, *platform.windows, platform.clock};
         auto identity = [this](QUrl app, QString bundleIdentifier, std::optional<QString> previousTeam,
                                std::optional<QUrl> keptArchive) {
-            return UpdateInstaller::verifyInstalledIdentity(scanner, kept, std::move(app), std::move(bundleIdentifier),
-                                                            std::move(previousTeam), std::move(keptArchive));
+            return InstalledIdentity::verify(scanner, kept, std::move(app), std::move(bundleIdentifier),
+                                             std::move(previousTeam), std::move(keptArchive));
         };
         return {{http, platform.clock, *platform.network, *platform.volumes},
                 {platform.paths, extractor, mounter},

@@ -49,7 +49,7 @@ public:
     InstallerKit(const InstallerKit &) = delete;
     InstallerKit &operator=(const InstallerKit &) = delete;
 
-    // What UpdateInstaller::install runs on; valid while the kit lives.
+    // What the update router's installs run on; valid while the kit lives.
     InstallRoutes routes();
 
     // Where a direct install leaves what it fetched, for the job to take afterwards.

@@ -2,7 +2,7 @@
 #include "checker/UpdateChecker.h"
 
 #include "core/VersionComparator.h"
-#include "installer/UpdateInstaller.h"
+#include "installer/DirectDownloadRoute.h"
 
 namespace quillmoss {
 
@@ -25,7 +25,7 @@ AvailableUpdate UpdateChecker::homebrewUpdate(const QString &caskVersion, const 
         update.releaseNotesURL = page;
         return update;
     }
-    if (brewInstalled || (downloadURL && UpdateInstaller::isDirectDownload(*downloadURL))) {
+    if (brewInstalled || (downloadURL && DirectDownloadRoute::isDirectDownload(*downloadURL))) {
         update.downloadURL = downloadURL;
         update.homebrewToken = token;
         return update;

@@ -6,7 +6,6 @@
 #include "core/TaskHandle.h"
 #include "history/HistoryEntry.h"
 #include "installer/UpdateFailure.h"
-#include "installer/UpdateInstaller.h"
 #include "model/ModelServices.h"
 #include "model/SheetTab.h"
 #include "platform/SettingForms.h"
@@ -283,7 +282,6 @@ public:
     const QLoggingCategory &logger() const;
     IdSet reportedDeferrals;
     ReportedFailures reportedFailures;
-    UpdateInstaller &installer() { return m_installer; }
     ScanScheduler &scheduler() { return *m_scheduler; }
     // The install run's task while one runs; the queue sets it and clears it when the run ends.
     const TaskHandle &installTask() const { return m_installTask; }
@@ -538,7 +536,6 @@ private:
     UpdateChecker m_checker;
     ScanCheck m_runCheck;
     ModelServices m_services;
-    UpdateInstaller m_installer;
     std::unique_ptr<ScanScheduler> m_scheduler;
     // Shared with the running recovery, which may outlive the model.
     std::shared_ptr<SingleFlight<bool>> m_restoreRecovery = std::make_shared<SingleFlight<bool>>();

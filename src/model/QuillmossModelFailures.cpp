@@ -2,6 +2,7 @@
 
 #include "core/TextCase.h"
 #include "core/VersionComparator.h"
+#include "installer/BrewOutputText.h"
 
 #include <chrono>
 
@@ -170,10 +171,10 @@ bool QuillmossModel::isAppManagementFailure(const UpdateFailure &failure) const
             return true;
         // A request for a password is not a permission refusal, whatever else brew said.
         if (install->kind == Install::brewFailed)
-            return !UpdateInstaller::needsPassword(install->text)
-                   && UpdateInstaller::isAppManagementDenial(install->text);
+            return !BrewOutputText::needsPassword(install->text)
+                   && BrewOutputText::isAppManagementDenial(install->text);
     }
-    return UpdateInstaller::isAppManagementDenial(localizedDescription(failure, appLocale()));
+    return BrewOutputText::isAppManagementDenial(localizedDescription(failure, appLocale()));
 }
 
 QCoro::Task<bool> QuillmossModel::isOfflineFailure(UpdateFailure failure)

@@ -8,7 +8,7 @@
 #include "core/ParseLimit.h"
 #include "download/SparkleInstallNew.h"
 #include "feeds/FeedSession.h"
-#include "installer/UpdateInstaller.h"
+#include "installer/DirectDownloadRoute.h"
 #include "platform/SigningFacts.h"
 #include "platform/Trash.h"
 #include "records/AppLanguage.h"
@@ -182,7 +182,7 @@ QCoro::Task<Result<void, MoveInstallError>> MoveCenter::installCaskDownload(Move
         co_return downloadFailed();
     const std::optional<HomebrewCatalog::Entry> entry = catalog.entryForToken(token);
     // Only what the installer can open itself; anything else is Homebrew's or the browser's.
-    if (!entry || !entry->downloadURL || !UpdateInstaller::isDirectDownload(*entry->downloadURL))
+    if (!entry || !entry->downloadURL || !DirectDownloadRoute::isDirectDownload(*entry->downloadURL))
         co_return downloadFailed();
     co_return co_await installDownload(std::move(app), *entry->downloadURL);
 }

@@ -4,7 +4,7 @@
 #include "core/Clock.h"
 #include "core/TaskHandle.h"
 #include "download/InstallError.h"
-#include "installer/UpdateInstaller.h"
+#include "installer/UpdateFailure.h"
 #include "model/QuillmossModel.h"
 #include "queue/CommittedInstalls.h"
 #include "queue/JobCells.h"

@@ -2,7 +2,7 @@
 
 #include "core/Async.h"
 #include "core/VersionComparator.h"
-#include "installer/UpdateInstaller.h"
+#include "installer/UpdateFailure.h"
 #include "model/QuillmossModel.h"
 #include "platform/CodeSignStatus.h"
 #include "platform/Gatekeeper.h"

@@ -1,9 +1,9 @@
 #include "queue/JobTasks.h"
 
 #include "core/ResumeOnce.h"
+#include "installer/InstallRouter.h"
 #include "model/QuillmossModel.h"
 #include "queue/JobCells.h"
-#include "queue/JobInstaller.h"
 
 #include <optional>
 
@@ -13,12 +13,11 @@ namespace {
 
 using Outcome = ResumeOnce<Result<void, UpdateFailure>>;
 
-QCoro::Task<void> runInstall(JobInstaller *installer, AppRecord record, InstallOptions options,
-                             InstallJob::Progress progress, InstallJob::Stage stage, std::shared_ptr<JobCells> cells,
-                             std::shared_ptr<Outcome> outcome, CancelToken cancel)
+QCoro::Task<void> runInstall(InstallRouter *router, AppRecord record, InstallOptions options, InstallJob job,
+                             std::shared_ptr<JobCells> cells, std::shared_ptr<Outcome> outcome)
 {
-    Result<std::optional<InstalledApp>, UpdateFailure> answer = co_await installer->install(
-        std::move(record), std::move(options), std::move(progress), std::move(stage), std::move(cancel));
+    Result<std::optional<InstalledApp>, UpdateFailure> answer =
+        co_await router->install(std::move(record), std::move(options), std::move(job));
     if (!answer) {
         outcome->resume(fail(answer.error()));
         co_return;
@@ -29,16 +28,17 @@ QCoro::Task<void> runInstall(JobInstaller *installer, AppRecord record, InstallO
 
 } // namespace
 
-JobInstall jobInstallTask(JobInstaller &installer, AppRecord record, InstallOptions options,
-                          InstallJob::Progress progress, InstallJob::Stage stage, std::shared_ptr<JobCells> cells)
+JobInstall jobInstallTask(InstallRouter &router, AppRecord record, InstallOptions options, InstallJob job,
+                          std::shared_ptr<JobCells> cells)
 {
     auto outcome = std::make_shared<Outcome>();
     JobInstall install;
     install.outcome = outcome->future();
-    install.task = TaskHandle::start([installer = &installer, record = std::move(record), options = std::move(options),
-                                      progress = std::move(progress), stage = std::move(stage),
-                                      cells = std::move(cells), outcome](CancelToken cancel) {
-        return runInstall(installer, record, options, progress, stage, cells, outcome, std::move(cancel));
+    install.task = TaskHandle::start([router = &router, record = std::move(record), options = std::move(options),
+                                      job = std::move(job), cells = std::move(cells), outcome](CancelToken cancel) {
+        InstallJob handed = job;
+        handed.cancel = std::move(cancel);
+        return runInstall(router, record, options, std::move(handed), cells, outcome);
     });
     return install;
 }

@@ -16,14 +16,15 @@
 
 namespace quillmoss {
 
+class InstallRouter;
 class JobCells;
-class JobInstaller;
 
 // Starts one job's install as a task of its own, on the main thread, reporting through the
-// job's callbacks; the handle's token cancels it. When the install answers an app, that app
-// goes into the job's cells before the outcome finishes. The installer must outlive the task.
-JobInstall jobInstallTask(JobInstaller &installer, AppRecord record, InstallOptions options,
-                          InstallJob::Progress progress, InstallJob::Stage stage, std::shared_ptr<JobCells> cells);
+// job's callbacks; the handle's token, which becomes the job's cancel token, cancels it. When
+// the install answers an app, that app goes into the job's cells before the outcome finishes.
+// The router must outlive the task.
+JobInstall jobInstallTask(InstallRouter &router, AppRecord record, InstallOptions options, InstallJob job,
+                          std::shared_ptr<JobCells> cells);
 
 // The job's wait for its install. Cancelling `job` (the job's own task) cancels the install,
 // whose end then ends the wait; the user's cancellation reaches the wait through cancelWaits.

@@ -4,11 +4,11 @@
 
 namespace quillmoss {
 
-UpdateQueue::UpdateQueue(QuillmossModel &model, JobInstaller &installer, const AppScanner::Scanner &scanner,
-                         Clock &clock, RunParts run, QObject *parent)
+UpdateQueue::UpdateQueue(QuillmossModel &model, InstallRouter &router, const AppScanner::Scanner &scanner, Clock &clock,
+                         RunParts run, QObject *parent)
     : QObject(parent)
     , m_model(model)
-    , m_installer(installer)
+    , m_router(router)
     , m_scanner(scanner)
     , m_clock(clock)
     , m_run(run)

@@ -34,7 +34,7 @@ class AskpassSession;
 class Clock;
 class DownloadLedger;
 class InstallConditions;
-class JobInstaller;
+class InstallRouter;
 class JobOutcome;
 class JobResultApply;
 class JobWave;
@@ -48,7 +48,7 @@ namespace AppScanner {
 class Scanner;
 }
 
-// The update queue: works the model's jobs off through the installer, one job's install,
+// The update queue: works the model's jobs off through the install router, one job's install,
 // wait and checks at a time per slot, and writes what happens through the model's setters.
 // Made by src/app with the model; everything it is given outlives it. Main thread.
 class UpdateQueue : public QObject
@@ -67,11 +67,11 @@ public:
         DownloadLedger &ledger;
     };
 
-    UpdateQueue(QuillmossModel &model, JobInstaller &installer, const AppScanner::Scanner &scanner, Clock &clock,
+    UpdateQueue(QuillmossModel &model, InstallRouter &router, const AppScanner::Scanner &scanner, Clock &clock,
                 RunParts run, QObject *parent = nullptr);
 
     QuillmossModel &model() { return m_model; }
-    JobInstaller &installer() { return m_installer; }
+    InstallRouter &router() { return m_router; }
     Clock &clock() { return m_clock; }
     // The one set of installs past their point of no return, handed to whoever reads it.
     CommittedInstalls &committedInstalls() { return m_committed; }
@@ -201,7 +201,7 @@ private:
     void showInstallRunNotice(int updated);
 
     QuillmossModel &m_model;
-    JobInstaller &m_installer;
+    InstallRouter &m_router;
     const AppScanner::Scanner &m_scanner;
     Clock &m_clock;
     RunParts m_run;

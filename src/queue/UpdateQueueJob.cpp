@@ -5,7 +5,7 @@
 #include "core/Timestamp.h"
 #include "download/DownloadLedger.h"
 #include "history/InstallJournal.h"
-#include "installer/UpdateInstaller.h"
+#include "installer/UpdateFailure.h"
 #include "model/QuillmossModel.h"
 #include "queue/JobCells.h"
 #include "queue/JobChecks.h"
@@ -104,8 +104,8 @@ QCoro::Task<JobResult> UpdateQueue::runJob(QString id, AppRecord record, CancelT
     const std::optional<QUuid> historyID = ahead ? std::optional(ahead->entry.id) : std::nullopt;
     InstallJob::Stage stage = journaledStage(progress.stageCallback(), m_run.apply.journal(), ahead, m_clock);
     cells->setActivityMark(m_clock.monotonicNow());
-    const JobInstall install =
-        jobInstallTask(m_installer, record, options, progress.progressCallback(), std::move(stage), cells);
+    InstallJob job{.progress = progress.progressCallback(), .stage = std::move(stage), .cancel = {}};
+    const JobInstall install = jobInstallTask(m_router, record, options, std::move(job), cells);
     m_model.jobWork().insert(id, install.task);
     InstallWait::Services services = waitServices();
     std::shared_ptr<const JobCells> lastMoved = cells;

@@ -1,7 +1,7 @@
 #include "app/AppWiring.h"
 #include "core/Clock.h"
+#include "installer/InstallRouter.h"
 #include "model/QuillmossModel.h"
-#include "queue/JobInstaller.h"
 #include "queue/UpdateQueue.h"
 #include "support/Await.h"
 #include "support/RecordingNotificationCenter.h"
@@ -17,8 +17,8 @@
 using namespace quillmoss;
 
 // The queue the program starts with works on the wiring's model and installs through the
-// model's installer over the kit's routes, so a job's install answers as the router does.
-TEST(QueueWiring, TheQueueInstallsThroughTheModelsInstaller)
+// wiring's update router over the kit's routes, so a job's install answers as the router does.
+TEST(QueueWiring, TheQueueInstallsThroughTheUpdateRouter)
 {
     test::RecordingNotificationCenter center;
     AppWiring wiring({.home = test::testHome(), .services = {}, .notifications = &center},
@@ -32,7 +32,7 @@ TEST(QueueWiring, TheQueueInstallsThroughTheModelsInstaller)
     record.app.path = QUrl::fromLocalFile(test::systemRoot() + QStringLiteral("/Applications/Gone.app"));
     record.app.shortVersion = QStringLiteral("1.0");
 
-    const auto nothingOffered = test::settle(queue.installer().install(record, {}, {}, {}, {}));
+    const auto nothingOffered = test::settle(queue.router().install(record, {}, {}));
     ASSERT_TRUE(nothingOffered);
     EXPECT_FALSE(nothingOffered.value());
 
@@ -41,7 +41,7 @@ TEST(QueueWiring, TheQueueInstallsThroughTheModelsInstaller)
     update.via = UpdateSource::sparkle;
     update.downloadURL = QUrl(QStringLiteral("https://example.com/Gone.zip"));
     record.update = update;
-    const auto missing = test::settle(queue.installer().install(record, {}, {}, {}, {}));
+    const auto missing = test::settle(queue.router().install(record, {}, {}));
     ASSERT_FALSE(missing);
     const auto *error = std::get_if<InstallError>(&missing.error());
     ASSERT_TRUE(error);

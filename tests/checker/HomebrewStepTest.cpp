@@ -1,7 +1,7 @@
 #include "checker/CheckerFixtures.h"
 #include "checker/UpdateChecker.h"
 #include "core/RawEnum.h"
-#include "installer/UpdateInstaller.h"
+#include "installer/DirectDownloadRoute.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"
 
@@ -150,7 +150,7 @@ TEST(HomebrewUpdate, DirectDownloadsAreHttpsDiskImagesAndZipArchives)
         {"file:///tmp/Tool.dmg", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(UpdateInstaller::isDirectDownload(QUrl(QString::fromUtf8(c.url))), c.direct) << c.url;
+        EXPECT_EQ(DirectDownloadRoute::isDirectDownload(QUrl(QString::fromUtf8(c.url))), c.direct) << c.url;
 }
 
 TEST(HomebrewUpdate, ShapeFollowsTheEntryTheBrewAndTheDownload)

@@ -8,8 +8,8 @@
 #include "download/InstallJob.h"
 #include "download/PrivilegedHelperCoordinator.h"
 #include "download/UpdateSpace.h"
+#include "installer/AppStoreRoute.h"
 #include "installer/InstallOptions.h"
-#include "installer/UpdateInstaller.h"
 #include "platform/LibarchiveExtractor.h"
 #include "platform/RunningApps.h"
 #include "platform/SevenZipDiskImageMounter.h"
@@ -151,7 +151,7 @@ protected:
         };
         job.cancel = cancel;
         const std::optional<Result<void, UpdateFailure>> answer = settleWithin(
-            UpdateInstaller::updateFromAppStore(routes(), record, {.keepPrevious = keepPrevious}, appBytes, job));
+            AppStoreRoute::updateFromAppStore(routes(), record, {.keepPrevious = keepPrevious}, appBytes, job));
         if (!answer)
             return QStringLiteral("did not end");
         return *answer ? QStringLiteral("updated") : localizedDescription(answer->error(), english);

@@ -1,4 +1,7 @@
 #include "BrewRunFixture.h"
+#include "installer/BrewProcess.h"
+#include "installer/CaskQueries.h"
+#include "installer/PackageProbe.h"
 #include "support/Await.h"
 #include "support/TestFiles.h"
 
@@ -17,7 +20,7 @@ class BrewQueries : public BrewRunFixture
 protected:
     bool cachedDownloadIsPackage(const QString &token)
     {
-        return settle(UpdateInstaller::cachedDownloadIsPackage(brew.path(), token, clock));
+        return settle(CaskQueries::cachedDownloadIsPackage(brew.path(), token, clock));
     }
 };
 
@@ -46,10 +49,9 @@ TEST_F(BrewQueries, IsInstallerPackageReadsTheFirstFourBytes)
         const QString path = testRoot() + u"/file-"_s + QString::fromUtf8(c.name);
         if (c.bytes)
             writeFile(path, *c.bytes);
-        EXPECT_EQ(UpdateInstaller::isInstallerPackage(path) == UpdateInstaller::PackageProbe::package, c.package)
-            << c.name;
+        EXPECT_EQ(PackageProbe::isInstallerPackage(path) == PackageProbe::Kind::package, c.package) << c.name;
     }
-    EXPECT_NE(UpdateInstaller::isInstallerPackage(testRoot()), UpdateInstaller::PackageProbe::package) << "a folder";
+    EXPECT_NE(PackageProbe::isInstallerPackage(testRoot()), PackageProbe::Kind::package) << "a folder";
 }
 
 TEST_F(BrewQueries, CachedDownloadIsPackageWhenALineOfBrewsAnswerNamesOne)
@@ -83,13 +85,13 @@ TEST_F(BrewQueries, CaskPackagesAndVersionComeFromBrewInfo)
 {
     const QStringList arguments = {u"info"_s, u"--cask"_s, u"--json=v2"_s, u"example"_s};
     brew.answer({.replies = {{.arguments = arguments, .output = info}}});
-    EXPECT_EQ(settle(UpdateInstaller::caskPackages(brew.path(), u"example"_s, clock)),
+    EXPECT_EQ(settle(CaskQueries::caskPackages(brew.path(), u"example"_s, clock)),
               (QStringList{u"Example Installer.pkg"_s, u"Extra.pkg"_s}));
-    EXPECT_EQ(settle(UpdateInstaller::caskVersion(brew.path(), u"example"_s, clock)), u"2.0,45"_s);
+    EXPECT_EQ(settle(CaskQueries::caskVersion(brew.path(), u"example"_s, clock)), u"2.0,45"_s);
 
     brew.answer({.replies = {{.arguments = arguments, .output = info, .status = 1}}});
-    EXPECT_TRUE(settle(UpdateInstaller::caskPackages(brew.path(), u"example"_s, clock)).isEmpty());
-    EXPECT_EQ(settle(UpdateInstaller::caskVersion(brew.path(), u"example"_s, clock)), std::nullopt);
+    EXPECT_TRUE(settle(CaskQueries::caskPackages(brew.path(), u"example"_s, clock)).isEmpty());
+    EXPECT_EQ(settle(CaskQueries::caskVersion(brew.path(), u"example"_s, clock)), std::nullopt);
     EXPECT_EQ(brew.calls().size(), 4);
 }
 
@@ -97,8 +99,8 @@ TEST_F(BrewQueries, ATokenBrewWouldReadAsAnOptionIsNeverPassedOn)
 {
     for (const QString &token : {u"--force"_s, u"-v"_s, QString()}) {
         EXPECT_FALSE(cachedDownloadIsPackage(token));
-        EXPECT_TRUE(settle(UpdateInstaller::caskPackages(brew.path(), token, clock)).isEmpty());
-        EXPECT_EQ(settle(UpdateInstaller::caskVersion(brew.path(), token, clock)), std::nullopt);
+        EXPECT_TRUE(settle(CaskQueries::caskPackages(brew.path(), token, clock)).isEmpty());
+        EXPECT_EQ(settle(CaskQueries::caskVersion(brew.path(), token, clock)), std::nullopt);
     }
     EXPECT_TRUE(brew.calls().isEmpty());
 }
@@ -106,9 +108,9 @@ TEST_F(BrewQueries, ATokenBrewWouldReadAsAnOptionIsNeverPassedOn)
 TEST_F(BrewQueries, HomebrewCacheFolderIsBrewsOwnSettingElseTheUsersCaches)
 {
     QProcessEnvironment environment;
-    EXPECT_EQ(UpdateInstaller::homebrewCacheFolder(environment), QDir::homePath() + u"/Library/Caches/Homebrew"_s);
+    EXPECT_EQ(BrewProcess::homebrewCacheFolder(environment), QDir::homePath() + u"/Library/Caches/Homebrew"_s);
     environment.insert(u"HOMEBREW_CACHE"_s, QString());
-    EXPECT_EQ(UpdateInstaller::homebrewCacheFolder(environment), QDir::homePath() + u"/Library/Caches/Homebrew"_s);
+    EXPECT_EQ(BrewProcess::homebrewCacheFolder(environment), QDir::homePath() + u"/Library/Caches/Homebrew"_s);
     environment.insert(u"HOMEBREW_CACHE"_s, u"/Volumes/Fast/brew cache/"_s);
-    EXPECT_EQ(UpdateInstaller::homebrewCacheFolder(environment), u"/Volumes/Fast/brew cache"_s);
+    EXPECT_EQ(BrewProcess::homebrewCacheFolder(environment), u"/Volumes/Fast/brew cache"_s);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "installer/UpdateInstaller.h"
+#include "installer/BrewProcess.h"
 #include "support/Eventually.h"
 #include "support/FakeBrew.h"
 #include "support/FakeClock.h"
@@ -46,7 +46,7 @@ protected:
         command.stage = [run](UpdateStage) { ++run->stages; };
         command.askpass = std::move(askpass);
         command.appName = QStringLiteral("Example");
-        m_running.push_back(keep(UpdateInstaller::runBrew(std::move(command), clock, std::move(cancel)), run));
+        m_running.push_back(keep(BrewProcess::run(std::move(command), clock, std::move(cancel)), run));
         return run;
     }
 

@@ -2,6 +2,7 @@
 #include "FakePrompt.h"
 #include "installer/AskpassSession.h"
 #include "installer/BrewOutput.h"
+#include "installer/BrewProcess.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
@@ -208,7 +209,7 @@ TEST_F(BrewRunner, FailuresBeforeBrewRunsAreErrors)
     BrewCommand missing;
     missing.brewPath = testRoot() + u"/no/brew"_s;
     missing.arguments = upgrade;
-    const auto launched = settle(UpdateInstaller::runBrew(missing, clock));
+    const auto launched = settle(BrewProcess::run(missing, clock));
     ASSERT_FALSE(launched);
     EXPECT_TRUE(std::holds_alternative<OtherFailure>(launched.error()));
 }

@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 
 #include "core/Log.h"
+#include "installer/BrewProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,9 +112,9 @@ TEST_F(BrewRunnerWatch, NewestPartialDownloadSizeLooksAtThisRunsIncompleteFiles)
 {
     const QDateTime start = QDateTime::currentDateTimeUtc();
     const QString folder = testRoot() + u"/downloads"_s;
-    EXPECT_EQ(UpdateInstaller::newestPartialDownloadSize(folder, start), std::nullopt) << "no folder";
+    EXPECT_EQ(BrewProcess::newestPartialDownloadSize(folder, start), std::nullopt) << "no folder";
     QDir().mkpath(folder);
-    EXPECT_EQ(UpdateInstaller::newestPartialDownloadSize(folder, start), std::nullopt) << "empty folder";
+    EXPECT_EQ(BrewProcess::newestPartialDownloadSize(folder, start), std::nullopt) << "empty folder";
 
     struct File {
         const char *name;
@@ -126,12 +127,12 @@ TEST_F(BrewRunnerWatch, NewestPartialDownloadSizeLooksAtThisRunsIncompleteFiles)
     };
     for (const File &file : files)
         placeFile(folder + u'/' + QString::fromUtf8(file.name), file.size, start.addSecs(file.secondsFromStart));
-    EXPECT_EQ(UpdateInstaller::newestPartialDownloadSize(folder, start), 40);
+    EXPECT_EQ(BrewProcess::newestPartialDownloadSize(folder, start), 40);
     QFile::remove(folder + u"/newest.incomplete"_s);
     QFile::remove(folder + u"/older.incomplete"_s);
-    EXPECT_EQ(UpdateInstaller::newestPartialDownloadSize(folder, start), 20) << "two seconds before still counts";
+    EXPECT_EQ(BrewProcess::newestPartialDownloadSize(folder, start), 20) << "two seconds before still counts";
     QFile::remove(folder + u"/edge.incomplete"_s);
-    EXPECT_EQ(UpdateInstaller::newestPartialDownloadSize(folder, start), std::nullopt);
+    EXPECT_EQ(BrewProcess::newestPartialDownloadSize(folder, start), std::nullopt);
 }
 
 TEST_F(BrewRunnerWatch, BrewIsStoppedOnlyAfterTwentyMinutesWithoutOutputOrGrowth)

@@ -1,6 +1,9 @@
 #include "FakePrompt.h"
 #include "HomebrewJobFixture.h"
 #include "core/Log.h"
+#include "installer/CaskCommandSequence.h"
+#include "installer/CaskDownloadCheck.h"
+#include "installer/HomebrewArtifactInstall.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
@@ -12,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Flags = UpdateInstaller::CaskCommandFlags;
+using Flags = CaskCommandSequence::Flags;
 
 const QByteArray notInstalled = "Error: Cask 'example' is not installed.\n";
 const QByteArray missingSource = "Error: It seems the App source '/Applications/Example.app' is not there.\n";
@@ -35,7 +38,7 @@ protected:
     {
         HomebrewJob cask = job(token);
         cask.options.askpass = std::move(askpass);
-        return settle(UpdateInstaller::runCaskCommand(std::move(cask), flags, services()));
+        return settle(CaskCommandSequence::run(std::move(cask), flags, services()));
     }
 };
 
@@ -152,13 +155,13 @@ TEST_F(CaskCommand, ATokenNotOfHomebrewsFormStartsNoBrew)
         const Result<void, UpdateFailure> command = run({}, {}, token);
         ASSERT_TRUE(installError(command));
         EXPECT_EQ(installError(command)->kind, InstallError::Case::notActionable);
-        const auto artifact = settle(UpdateInstaller::installHomebrewArtifact(job(token), services()));
+        const auto artifact = settle(HomebrewArtifactInstall::install(job(token), services()));
         ASSERT_TRUE(installError(artifact));
         EXPECT_EQ(installError(artifact)->kind, InstallError::Case::notActionable);
         AvailableUpdate update;
         update.shortVersion = u"2.0"_s;
         update.via = UpdateSource::homebrew;
-        const auto check = settle(UpdateInstaller::checkHomebrewDownload(job(token), update, services()));
+        const auto check = settle(CaskDownloadCheck::check(job(token), update, services()));
         ASSERT_TRUE(installError(check));
         EXPECT_EQ(installError(check)->kind, InstallError::Case::notActionable);
     }

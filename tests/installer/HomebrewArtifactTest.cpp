@@ -1,4 +1,5 @@
 #include "HomebrewJobFixture.h"
+#include "installer/HomebrewArtifactInstall.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ protected:
     {
         HomebrewJob cask = job();
         cask.options.keepPrevious = keepPrevious;
-        return settle(UpdateInstaller::installHomebrewArtifact(std::move(cask), services()));
+        return settle(HomebrewArtifactInstall::install(std::move(cask), services()));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "HomebrewJobFixture.h"
 #include "core/Log.h"
+#include "installer/CaskDownloadCheck.h"
 #include "platform/TrustStore.h"
 #include "support/CodeSigner.h"
 #include "support/LogCapture.h"
@@ -54,7 +55,7 @@ protected:
 
     Result<std::optional<InstalledApp>, UpdateFailure> check()
     {
-        return settle(UpdateInstaller::checkHomebrewDownload(job(), update, services()));
+        return settle(CaskDownloadCheck::check(job(), update, services()));
     }
 
     // What the check came to, as a test reads it: "go on", "expect VERSION (BUILD)" or the
@@ -217,7 +218,7 @@ TEST_F(HomebrewDownloadCheckTest, OnlyADownloadProblemStopsTheUpdateBeforeTheLoo
     cancel.request_stop();
     HomebrewJob stopped = job();
     stopped.run.cancel = cancel.get_token();
-    const auto cancelled = settle(UpdateInstaller::checkHomebrewDownload(std::move(stopped), update, services()));
+    const auto cancelled = settle(CaskDownloadCheck::check(std::move(stopped), update, services()));
     ASSERT_TRUE(installError(cancelled));
     EXPECT_EQ(installError(cancelled)->kind, InstallError::Case::cancelled);
 }

@@ -4,6 +4,8 @@
 #include "FakeCaskArtifacts.h"
 #include "download/HelperProtocol.h"
 #include "download/PrivilegedHelperCoordinator.h"
+#include "installer/HomebrewJob.h"
+#include "installer/HomebrewServices.h"
 #include "platform/SystemPaths.h"
 #include "records/AppScanner.h"
 #include "support/AppBundleBuilder.h"

@@ -1,5 +1,9 @@
 #include "BrewRunFixture.h"
 #include "core/Log.h"
+#include "installer/BrewMetadata.h"
+#include "installer/CaskQueries.h"
+#include "installer/FileStamp.h"
+#include "installer/InstallVerification.h"
 #include "support/AppBundleBuilder.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
@@ -27,11 +31,11 @@ QByteArray caskInfo(const char *version)
 class HomebrewMetadata : public BrewRunFixture
 {
 protected:
-    void refreshNow() { QCoro::waitFor(installer.refreshHomebrewMetadata(brew.path(), clock)); }
+    void refreshNow() { QCoro::waitFor(metadata.refresh(brew.path(), clock)); }
 
     Result<void, UpdateFailure> ensureCurrent(const QString &token = u"example"_s)
     {
-        return settle(installer.ensureHomebrewCurrent(brew.path(), token, u"2.0"_s, clock));
+        return settle(metadata.ensureCurrent(brew.path(), token, u"2.0"_s, clock));
     }
 
     qsizetype refreshes() const { return brew.calls().count(refresh); }
@@ -53,7 +57,7 @@ protected:
                      }});
     }
 
-    UpdateInstaller installer;
+    BrewMetadata metadata;
 };
 
 } // namespace
@@ -63,7 +67,7 @@ TEST_F(HomebrewMetadata, ARefreshServesFiveMinutesAndAFailedOneDoesNotCount)
     LogCapture log;
     brew.answer({.replies = {{.arguments = refresh, .output = "Already up-to-date.\n", .status = 1}}});
     refreshNow();
-    EXPECT_FALSE(installer.homebrewMetadataRefreshedAt);
+    EXPECT_FALSE(metadata.refreshedAt);
     EXPECT_TRUE(log.contains(lcInstaller(), QtCriticalMsg,
                              u"Homebrew metadata refresh failed status=1 output=Already up-to-date."));
     refreshNow();
@@ -71,8 +75,8 @@ TEST_F(HomebrewMetadata, ARefreshServesFiveMinutesAndAFailedOneDoesNotCount)
 
     brew.answer({.replies = {{.arguments = refresh}}});
     refreshNow();
-    ASSERT_TRUE(installer.homebrewMetadataRefreshedAt);
-    EXPECT_EQ(*installer.homebrewMetadataRefreshedAt, clock.now());
+    ASSERT_TRUE(metadata.refreshedAt);
+    EXPECT_EQ(*metadata.refreshedAt, clock.now());
     EXPECT_TRUE(log.contains(lcInstaller(), QtDebugMsg, u"Homebrew cask metadata refreshed"));
     const QDateTime refreshed = clock.now();
     clock.setNow(refreshed.addSecs(299));
@@ -83,14 +87,14 @@ TEST_F(HomebrewMetadata, ARefreshServesFiveMinutesAndAFailedOneDoesNotCount)
     EXPECT_EQ(refreshes(), 4);
 
     // A stamp in the future counts as a recent one.
-    installer.homebrewMetadataRefreshedAt = clock.now().addSecs(3600);
+    metadata.refreshedAt = clock.now().addSecs(3600);
     refreshNow();
     EXPECT_EQ(refreshes(), 4);
 
     // A brew that cannot run is logged and nothing more.
-    installer.homebrewMetadataRefreshedAt.reset();
-    QCoro::waitFor(installer.refreshHomebrewMetadata(testRoot() + u"/no/brew"_s, clock));
-    EXPECT_FALSE(installer.homebrewMetadataRefreshedAt);
+    metadata.refreshedAt.reset();
+    QCoro::waitFor(metadata.refresh(testRoot() + u"/no/brew"_s, clock));
+    EXPECT_FALSE(metadata.refreshedAt);
     EXPECT_TRUE(log.contains(lcInstaller(), QtCriticalMsg, u"Homebrew metadata refresh could not run:"));
 }
 
@@ -116,7 +120,7 @@ TEST_F(HomebrewMetadata, ALocalVersionBehindTheCatalogRefreshesOnceThenIsChecked
         LogCapture log;
         answerVersions(c.before, c.after);
         // A refresh a moment ago does not spare the forced one.
-        installer.homebrewMetadataRefreshedAt = clock.now();
+        metadata.refreshedAt = clock.now();
         const qsizetype before = refreshes();
         const Result<void, UpdateFailure> result = ensureCurrent();
         EXPECT_EQ(refreshes() - before, c.refreshes);
@@ -140,8 +144,7 @@ TEST_F(HomebrewMetadata, ACancelledCheckStopsAfterTheRefresh)
     answerVersions("1.0", "2.0");
     CancelSource cancel;
     cancel.request_stop();
-    const auto result =
-        settle(installer.ensureHomebrewCurrent(brew.path(), u"example"_s, u"2.0"_s, clock, cancel.get_token()));
+    const auto result = settle(metadata.ensureCurrent(brew.path(), u"example"_s, u"2.0"_s, clock, cancel.get_token()));
     ASSERT_FALSE(result);
     const auto *error = std::get_if<InstallError>(&result.error());
     ASSERT_NE(error, nullptr);
@@ -190,7 +193,7 @@ TEST_F(HomebrewMetadata, TheArtifactIsTheLastLineNamingAnExistingItem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         brew.answer({.replies = {{.arguments = lookup, .output = c.output, .status = c.status}}});
-        const auto found = settle(UpdateInstaller::homebrewArtifact(brew.path(), token, 0, clock));
+        const auto found = settle(CaskQueries::homebrewArtifact(brew.path(), token, 0, clock));
         ASSERT_TRUE(found);
         EXPECT_EQ(*found, c.artifact);
     }
@@ -206,25 +209,25 @@ TEST(UntouchedByHomebrew, OnlyAHomebrewUpdateThatLeftTheVeryFilesAndVersions)
     app.buildVersion = u"100"_s;
     AvailableUpdate update;
     update.via = UpdateSource::homebrew;
-    const auto bundleStamp = UpdateInstaller::fileStamp(bundle);
-    const auto plistStamp = UpdateInstaller::fileStamp(bundle + u"/Contents/Info.plist"_s);
+    const auto bundleStamp = FileStamp::of(bundle);
+    const auto plistStamp = FileStamp::of(bundle + u"/Contents/Info.plist"_s);
 
-    EXPECT_TRUE(UpdateInstaller::isUntouchedByHomebrew(app, update, app, app, bundleStamp, plistStamp));
+    EXPECT_TRUE(InstallVerification::isUntouchedByHomebrew(app, update, app, app, bundleStamp, plistStamp));
     InstalledApp noBuild = app;
     noBuild.buildVersion.reset();
-    EXPECT_FALSE(UpdateInstaller::isUntouchedByHomebrew(app, update, noBuild, app, bundleStamp, plistStamp));
-    EXPECT_TRUE(UpdateInstaller::isUntouchedByHomebrew(noBuild, update, noBuild, app, bundleStamp, plistStamp));
+    EXPECT_FALSE(InstallVerification::isUntouchedByHomebrew(app, update, noBuild, app, bundleStamp, plistStamp));
+    EXPECT_TRUE(InstallVerification::isUntouchedByHomebrew(noBuild, update, noBuild, app, bundleStamp, plistStamp));
     InstalledApp otherVersion = app;
     otherVersion.shortVersion = u"1.0.1"_s;
-    EXPECT_FALSE(UpdateInstaller::isUntouchedByHomebrew(app, update, otherVersion, app, bundleStamp, plistStamp));
+    EXPECT_FALSE(InstallVerification::isUntouchedByHomebrew(app, update, otherVersion, app, bundleStamp, plistStamp));
     AvailableUpdate direct = update;
     direct.via = UpdateSource::sparkle;
-    EXPECT_FALSE(UpdateInstaller::isUntouchedByHomebrew(app, direct, app, app, bundleStamp, plistStamp));
+    EXPECT_FALSE(InstallVerification::isUntouchedByHomebrew(app, direct, app, app, bundleStamp, plistStamp));
 
     // brew put an identical copy in its place: new files, same versions.
     // Made before the old one goes, so it cannot reuse its file number.
     const QString copy = AppBundleBuilder(u"Example"_s).shortVersion(u"1.0"_s).build(testRoot() + u"/staged"_s);
     ASSERT_TRUE(QDir(bundle).removeRecursively());
     ASSERT_TRUE(QDir().rename(copy, bundle));
-    EXPECT_FALSE(UpdateInstaller::isUntouchedByHomebrew(app, update, app, app, bundleStamp, plistStamp));
+    EXPECT_FALSE(InstallVerification::isUntouchedByHomebrew(app, update, app, app, bundleStamp, plistStamp));
 }

@@ -1,4 +1,3 @@
-#include "installer/UpdateInstaller.h"
 
 #include "AppStoreRouteFixture.h"
 #include "core/CancelToken.h"

@@ -1,4 +1,6 @@
-#include "installer/UpdateInstaller.h"
+#include "installer/DeveloperSignature.h"
+#include "installer/FileStamp.h"
+#include "installer/OwnExecutable.h"
 #include "platform/TrustStore.h"
 #include "support/AppBundleBuilder.h"
 #include "support/Await.h"
@@ -34,31 +36,30 @@ bool setModified(const QString &path, long seconds, long nanoseconds)
 TEST(UpdateInstallerFileChecks, AStampChangesWhenTheItemIsReplacedOrTouched)
 {
     const QString root = test::testRoot();
-    EXPECT_TRUE(UpdateInstaller::fileStamp(root + QStringLiteral("/missing")).isEmpty());
-    EXPECT_EQ(UpdateInstaller::fileStamp(root + QStringLiteral("/missing")),
-              UpdateInstaller::fileStamp(root + QStringLiteral("/also-missing")));
+    EXPECT_TRUE(FileStamp::of(root + QStringLiteral("/missing")).isEmpty());
+    EXPECT_EQ(FileStamp::of(root + QStringLiteral("/missing")), FileStamp::of(root + QStringLiteral("/also-missing")));
 
     const QString plist = root + QStringLiteral("/Notes.app/Contents/Info.plist");
     test::writeFile(plist, "<plist/>");
     ASSERT_TRUE(setModified(plist, 1'700'000'000, 0));
-    const auto before = UpdateInstaller::fileStamp(plist);
+    const auto before = FileStamp::of(plist);
     EXPECT_EQ(before.keys(),
               (QStringList{QStringLiteral("NSFileModificationDate"), QStringLiteral("NSFileSystemFileNumber")}));
-    EXPECT_EQ(UpdateInstaller::fileStamp(plist), before);
+    EXPECT_EQ(FileStamp::of(plist), before);
 
     // The same bytes with a time a nanosecond later.
     ASSERT_TRUE(setModified(plist, 1'700'000'000, 1));
-    EXPECT_NE(UpdateInstaller::fileStamp(plist), before);
+    EXPECT_NE(FileStamp::of(plist), before);
     ASSERT_TRUE(setModified(plist, 1'700'000'000, 0));
-    EXPECT_EQ(UpdateInstaller::fileStamp(plist), before);
+    EXPECT_EQ(FileStamp::of(plist), before);
     // A new file put in its place, with the old time: another file number.
     test::replaceFile(plist, "<plist/>");
     ASSERT_TRUE(setModified(plist, 1'700'000'000, 0));
-    EXPECT_NE(UpdateInstaller::fileStamp(plist), before);
+    EXPECT_NE(FileStamp::of(plist), before);
 
     // A link is stamped as itself, not as what it points at.
     ASSERT_TRUE(QFile::link(plist, root + QStringLiteral("/link")));
-    EXPECT_NE(UpdateInstaller::fileStamp(root + QStringLiteral("/link")), UpdateInstaller::fileStamp(plist));
+    EXPECT_NE(FileStamp::of(root + QStringLiteral("/link")), FileStamp::of(plist));
 }
 
 TEST(UpdateInstallerFileChecks, ADeveloperOrAppleSignatureIsNeeded)
@@ -97,7 +98,7 @@ TEST(UpdateInstallerFileChecks, ADeveloperOrAppleSignatureIsNeeded)
         {folder + QStringLiteral("/Missing.app"), false},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(test::settle(UpdateInstaller::hasDeveloperSignature(QUrl::fromLocalFile(c.path))), c.signature)
+        EXPECT_EQ(test::settle(DeveloperSignature::isPresent(QUrl::fromLocalFile(c.path))), c.signature)
             << c.path.toStdString();
     }
 }
@@ -106,11 +107,11 @@ TEST(UpdateInstallerFileChecks, OwnExecutablePathResolvesLinks)
 {
     // Run again through a link, this test alone, which then only reports what it found.
     if (const QString report = qEnvironmentVariable("QUILLMOSS_REPORT_OWN_EXECUTABLE"); !report.isEmpty()) {
-        test::writeFile(report, UpdateInstaller::ownExecutablePath().value_or(QString()).toUtf8());
+        test::writeFile(report, OwnExecutable::path().value_or(QString()).toUtf8());
         return;
     }
     const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-    EXPECT_EQ(UpdateInstaller::ownExecutablePath(), self);
+    EXPECT_EQ(OwnExecutable::path(), self);
 
     const QString link = test::testRoot() + QStringLiteral("/linked/tests");
     QDir().mkpath(QFileInfo(link).path());

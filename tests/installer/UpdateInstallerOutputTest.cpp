@@ -1,4 +1,6 @@
-#include "installer/UpdateInstaller.h"
+#include "installer/BrewOutputText.h"
+#include "installer/HomebrewFolder.h"
+#include "installer/PackageProbe.h"
 
 #include "FakePrompt.h"
 #include "installer/AskpassSession.h"
@@ -38,8 +40,8 @@ TEST(UpdateInstallerOutput, DownloadProblemsAndMissingCopiesAreReadFromOutput)
     };
     for (const auto &c : cases) {
         const QString output = QString::fromUtf8(c.output);
-        EXPECT_EQ(UpdateInstaller::isDownloadProblem(output), c.downloadProblem) << c.output;
-        EXPECT_EQ(UpdateInstaller::isMissingCopy(output), c.missingCopy) << c.output;
+        EXPECT_EQ(BrewOutputText::isDownloadProblem(output), c.downloadProblem) << c.output;
+        EXPECT_EQ(BrewOutputText::isMissingCopy(output), c.missingCopy) << c.output;
     }
 }
 
@@ -71,14 +73,14 @@ TEST(UpdateInstallerOutput, BrewFailureTextTellsTheKnownCausesInItsOwnWords)
         {"", u"Homebrew couldn’t update firefox. Try again, or report it if it keeps happening."_s},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(UpdateInstaller::brewFailureText(QString::fromUtf8(c.output), u"firefox"_s), c.text) << c.output;
+        EXPECT_EQ(BrewOutputText::brewFailureText(QString::fromUtf8(c.output), u"firefox"_s), c.text) << c.output;
 }
 
 TEST(UpdateInstallerOutput, PasswordOutcomesComeFromTheSessionsBook)
 {
     FakePrompt prompt;
     const auto outcome = [](const QString &output, AskpassSession &session) {
-        const auto checked = UpdateInstaller::checkPasswordOutcome(output, session);
+        const auto checked = BrewOutputText::checkPasswordOutcome(output, session);
         return checked ? std::optional<InstallError::Case>() : std::optional(checked.error().kind);
     };
 
@@ -106,24 +108,23 @@ TEST(UpdateInstallerOutput, TheHomebrewFolderOwnerIsTheAccountOfItsFolder)
     ASSERT_TRUE(QDir().mkpath(appleSilicon + u"/bin"_s));
     const passwd *self = ::getpwuid(::geteuid());
     ASSERT_TRUE(self);
-    EXPECT_EQ(UpdateInstaller::homebrewOwner(appleSilicon + u"/bin/brew"_s, paths),
-              QString::fromLocal8Bit(self->pw_name));
+    EXPECT_EQ(HomebrewFolder::owner(appleSilicon + u"/bin/brew"_s, paths), QString::fromLocal8Bit(self->pw_name));
 
     // Any other brew belongs to the Intel folder, which is not there yet.
-    EXPECT_EQ(UpdateInstaller::homebrewOwner(systemRoot() + u"/usr/local/bin/brew"_s, paths), std::nullopt);
+    EXPECT_EQ(HomebrewFolder::owner(systemRoot() + u"/usr/local/bin/brew"_s, paths), std::nullopt);
     ASSERT_TRUE(QDir().mkpath(intel));
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(QFile::encodeName(intel).constData(), 65534, 65534), 0);
         const passwd *nobody = ::getpwuid(65534);
         ASSERT_TRUE(nobody);
-        EXPECT_EQ(UpdateInstaller::homebrewOwner(systemRoot() + u"/usr/local/bin/brew"_s, paths),
+        EXPECT_EQ(HomebrewFolder::owner(systemRoot() + u"/usr/local/bin/brew"_s, paths),
                   QString::fromLocal8Bit(nobody->pw_name));
     }
 }
 
 TEST(UpdateInstallerOutput, AnInstallerPackageIsToldByItsFirstBytes)
 {
-    using Probe = UpdateInstaller::PackageProbe;
+    using Probe = PackageProbe::Kind;
     const struct {
         const char *name;
         std::optional<QByteArray> bytes;
@@ -141,6 +142,6 @@ TEST(UpdateInstallerOutput, AnInstallerPackageIsToldByItsFirstBytes)
         const QString path = testRoot() + u"/download-%1"_s.arg(index++);
         if (c.bytes)
             writeFile(path, *c.bytes);
-        EXPECT_EQ(UpdateInstaller::isInstallerPackage(path), c.probe) << c.name;
+        EXPECT_EQ(PackageProbe::isInstallerPackage(path), c.probe) << c.name;
     }
 }

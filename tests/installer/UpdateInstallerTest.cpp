@@ -1,4 +1,4 @@
-#include "installer/UpdateInstaller.h"
+#include "installer/BrewOutputText.h"
 #include "records/VersionReached.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ TEST(UpdateInstaller, PasswordNeedsAndAppManagementDenialsAreReadFromOutput)
     };
     for (const auto &c : cases) {
         const QString output = QString::fromUtf8(c.output);
-        EXPECT_EQ(UpdateInstaller::needsPassword(output), c.password) << c.output;
-        EXPECT_EQ(UpdateInstaller::isAppManagementDenial(output), c.denial) << c.output;
+        EXPECT_EQ(BrewOutputText::needsPassword(output), c.password) << c.output;
+        EXPECT_EQ(BrewOutputText::isAppManagementDenial(output), c.denial) << c.output;
     }
 }

@@ -1,4 +1,4 @@
-#include "installer/UpdateInstaller.h"
+#include "installer/InstalledIdentity.h"
 
 #include "download/KeptVersions.h"
 #include "platform/SystemPaths.h"
@@ -47,8 +47,8 @@ protected:
 
     QString verify(std::optional<QString> previousTeam, std::optional<QUrl> archive = std::nullopt)
     {
-        const auto checked = settle(UpdateInstaller::verifyInstalledIdentity(
-            scanner, kept, QUrl::fromLocalFile(app), u"com.example.Example"_s, previousTeam, archive));
+        const auto checked = settle(InstalledIdentity::verify(scanner, kept, QUrl::fromLocalFile(app),
+                                                              u"com.example.Example"_s, previousTeam, archive));
         return checked ? u"same app"_s : checked.error().errorDescription(english);
     }
 

@@ -71,7 +71,8 @@ protected:
         installer.script(appID, std::move(steps));
         cells = std::make_shared<JobCells>(clock.monotonicNow());
         progress.emplace(*model, appID, cells, committed, clock);
-        install = jobInstallTask(installer, record, {}, progress->progressCallback(), progress->stageCallback(), cells);
+        install =
+            jobInstallTask(installer, record, {}, {progress->progressCallback(), progress->stageCallback(), {}}, cells);
         model->jobWork().insert(appID, install.task);
         InstallWait::Services services{*model, scanner, clock, committed};
         (void)keepOutcome(jobWaitTask(services, install, appID, record, cells, std::move(job)));

@@ -55,7 +55,7 @@ RouterFixture::Answer RouterFixture::run(const AppRecord &record, bool allowTake
                            .askpass = std::move(askpass),
                            .appName = QStringLiteral("Example"),
                            .allowTakeOver = allowTakeOver};
-    auto answer = settleWithin(installer.install(routes(), record, std::move(options), std::move(job)), 120s);
+    auto answer = settleWithin(router.install(record, std::move(options), std::move(job)), 120s);
     if (!answer)
         throw std::runtime_error("the install did not end");
     return std::move(*answer);

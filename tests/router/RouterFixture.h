@@ -3,7 +3,7 @@
 #include "DirectInstallFixture.h"
 #include "FakeCaskArtifacts.h"
 #include "installer/InstallRoutes.h"
-#include "installer/UpdateInstaller.h"
+#include "installer/UpdateRouter.h"
 #include "records/AppRecord.h"
 #include "support/FakeBrew.h"
 #include "support/FakeClock.h"
@@ -48,7 +48,8 @@ protected:
     // The brew commands the fake brew was asked to run, without the queries about the cask.
     QList<QStringList> brewCommands() const;
 
-    UpdateInstaller installer;
+    // Asks for the routes as each install starts, so a test may change them between runs.
+    UpdateRouter router{[this] { return routes(); }};
     // The brew runs' and the quit's clock: never moved on, so no watcher of theirs fires.
     FakeClock routeClock{QDateTime::currentDateTimeUtc()};
     // The clock the routes quit apps and run brew on; a test that quits a running app needs

@@ -312,6 +312,25 @@ TEST_F(UpdateRouterTest, AnAppRunningAtTheStartIsReopenedAfterAFailedRoute)
     running->waitForFinished();
 }
 
+// The store's page takes the update over without the app ever being quit: reopening it would
+// start a second copy beside the one that runs.
+TEST_F(UpdateRouterTest, AnAppRunningWhenTheStorePageOpensIsNotReopened)
+{
+    AvailableUpdate update;
+    update.shortVersion = u"2.0"_s;
+    update.via = UpdateSource::macAppStore;
+    update.storeURL = QUrl(u"https://apps.example.com/app/id42"_s);
+
+    const std::unique_ptr<QProcess> running = startApp();
+    EXPECT_EQ(text(run(record(update))), u"nothing"_s);
+    EXPECT_EQ(urls.asked, QStringList{u"https://apps.example.com/app/id42"_s});
+    EXPECT_FALSE(relaunched());
+    EXPECT_FALSE(space.reservation(app.bundleIdentifier));
+    EXPECT_EQ(running->state(), QProcess::Running);
+    running->kill();
+    running->waitForFinished();
+}
+
 TEST_F(UpdateRouterTest, AnAppRunningAtTheStartIsReopenedOnceAfterItsUpdate)
 {
     // The quit waits for the app's process to end in real time.

@@ -1,7 +1,9 @@
 #include "RouterFixture.h"
 
 #include "core/Log.h"
-#include "installer/UpdateInstallerInstall.h"
+#include "installer/FileStamp.h"
+#include "installer/InstallVerification.h"
+#include "installer/RoutedInstall.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
 #include "support/Printers.h"
@@ -25,7 +27,7 @@ class VerificationTest : public RouterFixture
 protected:
     // The install as the router hands it over once a route reported success, with the app
     // untouched since the stamps were taken.
-    UpdateInstaller::Install handedOver(UpdateSource via, std::optional<InstalledApp> expectedApp)
+    RoutedInstall handedOver(UpdateSource via, std::optional<InstalledApp> expectedApp)
     {
         AvailableUpdate update;
         update.shortVersion = u"2.0"_s;
@@ -37,8 +39,8 @@ protected:
                 .job = {.stage = [this](UpdateStage reached) { reported.append(reached); }},
                 .before = app,
                 .appBytes = 0,
-                .bundleStamp = UpdateInstaller::fileStamp(bundle),
-                .plistStamp = UpdateInstaller::fileStamp(bundle + u"/Contents/Info.plist"_s),
+                .bundleStamp = FileStamp::of(bundle),
+                .plistStamp = FileStamp::of(bundle + u"/Contents/Info.plist"_s),
                 .wasRunning = false,
                 .expectedApp = std::move(expectedApp)};
     }
@@ -63,7 +65,7 @@ TEST_F(VerificationTest, AVersionNotReachedBlamesAppManagementOnlyForAnUntouched
     struct Row {
         const char *name;
         UpdateSource via;
-        UpdateInstaller::Verification form;
+        InstallVerification::Form form;
         std::optional<InstalledApp> expected;
         QString answer;
         bool stageReported;
@@ -73,25 +75,24 @@ TEST_F(VerificationTest, AVersionNotReachedBlamesAppManagementOnlyForAnUntouched
     InstalledApp newer = app;
     newer.shortVersion = u"1.1"_s;
     const Row rows[] = {
-        {"Homebrew, final pass", UpdateSource::homebrew, UpdateInstaller::Verification::homebrewFinal, std::nullopt,
+        {"Homebrew, final pass", UpdateSource::homebrew, InstallVerification::Form::homebrewFinal, std::nullopt,
          mismatch + blocked, false},
-        {"direct download", UpdateSource::sparkle, UpdateInstaller::Verification::otherRoutes, std::nullopt, mismatch,
+        {"direct download", UpdateSource::sparkle, InstallVerification::Form::otherRoutes, std::nullopt, mismatch,
          false},
-        {"App Store", UpdateSource::macAppStore, UpdateInstaller::Verification::otherRoutes, std::nullopt, mismatch,
-         false},
+        {"App Store", UpdateSource::macAppStore, InstallVerification::Form::otherRoutes, std::nullopt, mismatch, false},
         {"Homebrew's download holds the version on disk", UpdateSource::homebrew,
-         UpdateInstaller::Verification::homebrewFirstPass, app, u"verified 1.0"_s, true},
+         InstallVerification::Form::homebrewFirstPass, app, u"verified 1.0"_s, true},
         {"Homebrew's download is older than the app on disk", UpdateSource::homebrew,
-         UpdateInstaller::Verification::homebrewFinal, older, u"verified 1.0"_s, false},
+         InstallVerification::Form::homebrewFinal, older, u"verified 1.0"_s, false},
         {"Homebrew's download is newer than the app on disk", UpdateSource::homebrew,
-         UpdateInstaller::Verification::homebrewFinal, newer, mismatch + blocked, false},
+         InstallVerification::Form::homebrewFinal, newer, mismatch + blocked, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        UpdateInstaller::Install install = handedOver(row.via, row.expected);
+        RoutedInstall install = handedOver(row.via, row.expected);
         reported.clear();
         log.clear();
-        const Result<InstalledApp, UpdateFailure> answer = settle(installer.verifyInstalledUpdate(install, row.form));
+        const Result<InstalledApp, UpdateFailure> answer = settle(InstallVerification::verify(install, row.form));
         EXPECT_EQ(answer ? u"verified "_s + answer->shortVersion : text(answer.error()), row.answer);
         EXPECT_EQ(reported.contains(UpdateStage::installing), row.stageReported);
         // A failure is one line that says why, never a line per detail.
@@ -110,18 +111,18 @@ TEST_F(VerificationTest, AnAppGoneAfterItsRouteIsMissingUnlessHomebrewReinstalle
     const struct {
         const char *name;
         UpdateSource via;
-        UpdateInstaller::Verification form;
+        InstallVerification::Form form;
         QString answer;
     } rows[] = {
-        {"direct download", UpdateSource::sparkle, UpdateInstaller::Verification::otherRoutes,
+        {"direct download", UpdateSource::sparkle, InstallVerification::Form::otherRoutes,
          u"This app is no longer installed."_s},
-        {"Homebrew, first pass", UpdateSource::homebrew, UpdateInstaller::Verification::homebrewFirstPass,
+        {"Homebrew, first pass", UpdateSource::homebrew, InstallVerification::Form::homebrewFirstPass,
          u"This app is no longer installed."_s},
-        {"Homebrew, after the reinstall", UpdateSource::homebrew, UpdateInstaller::Verification::homebrewFinal,
+        {"Homebrew, after the reinstall", UpdateSource::homebrew, InstallVerification::Form::homebrewFinal,
          u"The installer finished, but the app still reports an unreadable bundle instead of 2.0."_s},
     };
     // Stamped while the app was there, as the router stamps it before the route.
-    std::vector<UpdateInstaller::Install> installs;
+    std::vector<RoutedInstall> installs;
     installs.reserve(std::size(rows));
     for (const auto &row : rows)
         installs.push_back(handedOver(row.via, std::nullopt));
@@ -130,7 +131,7 @@ TEST_F(VerificationTest, AnAppGoneAfterItsRouteIsMissingUnlessHomebrewReinstalle
         SCOPED_TRACE(rows[i].name);
         log.clear();
         const Result<InstalledApp, UpdateFailure> answer =
-            settle(installer.verifyInstalledUpdate(installs[i], rows[i].form));
+            settle(InstallVerification::verify(installs[i], rows[i].form));
         ASSERT_FALSE(answer);
         EXPECT_EQ(text(answer.error()), rows[i].answer);
         EXPECT_EQ(failureLines(), QStringList{u"Post-install verification failed for Example: no app readable at "_s

@@ -47,9 +47,11 @@ void ScriptedInstaller::script(const QString &id, QList<Step> steps)
     m_scripts.insert(id, std::move(steps));
 }
 
-QCoro::Task<Answer> ScriptedInstaller::install(AppRecord record, InstallOptions options, InstallJob::Progress progress,
-                                               InstallJob::Stage stage, CancelToken cancel)
+QCoro::Task<Answer> ScriptedInstaller::install(AppRecord record, InstallOptions options, InstallJob job)
 {
+    const InstallJob::Progress &progress = job.progress;
+    const InstallJob::Stage &stage = job.stage;
+    const CancelToken &cancel = job.cancel;
     const QString id = record.id();
     m_runs.insert(id, Run{record, options, cancel});
     const QList<Step> steps = m_scripts.value(id);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queue/JobInstaller.h"
+#include "installer/InstallRouter.h"
 #include "records/RecordEnums.h"
 
 #include <QList>
@@ -20,10 +20,10 @@ class Scanner;
 
 namespace quillmoss::test {
 
-// The queue's installer played from a script per app id, on the test's clock, so the waits and
+// The queue's install router played from a script per app id, on the test's clock, so the waits and
 // watchdogs around an install can be driven through hours in a moment. An app without a script
 // installs nothing and answers nothing; a script that runs out answers nothing.
-class ScriptedInstaller final : public JobInstaller
+class ScriptedInstaller final : public InstallRouter
 {
 public:
     struct Bytes {
@@ -66,9 +66,7 @@ public:
     void script(const QString &id, QList<Step> steps);
 
     QCoro::Task<Result<std::optional<InstalledApp>, UpdateFailure>> install(AppRecord record, InstallOptions options,
-                                                                            InstallJob::Progress progress,
-                                                                            InstallJob::Stage stage,
-                                                                            CancelToken cancel) override;
+                                                                            InstallJob job) override;
 
     // The last install of `id`, when there was one.
     std::optional<Run> lastRun(const QString &id) const;

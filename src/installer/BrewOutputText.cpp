@@ -1,4 +1,4 @@
-#include "installer/UpdateInstaller.h"
+#include "installer/BrewOutputText.h"
 
 #include "core/TextCase.h"
 #include "installer/AskpassSession.h"
@@ -6,13 +6,25 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-namespace quillmoss {
+#include <initializer_list>
+#include <optional>
+
+namespace quillmoss::BrewOutputText {
 
 namespace {
 
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Quillmoss", text);
+}
+
+bool containsAny(const QString &text, std::initializer_list<const char16_t *> phrases)
+{
+    for (const char16_t *phrase : phrases) {
+        if (text.contains(QString::fromUtf16(phrase)))
+            return true;
+    }
+    return false;
 }
 
 bool hasChecksumMismatch(const QString &lowered)
@@ -41,7 +53,27 @@ std::optional<QString> firstErrorLine(const QString &output)
 
 } // namespace
 
-bool UpdateInstaller::isDownloadProblem(const QString &output)
+bool needsPassword(const QString &output)
+{
+    // sudo's own path is matched as written; everything else in any letter case.
+    if (output.contains(u"/usr/bin/sudo"))
+        return true;
+    const QString lowered = lowercased(output);
+    if (containsAny(lowered, {u"password is required", u"administrator password", u"sudo: a terminal is required"}))
+        return true;
+    return lowered.contains(u"sudo") && lowered.contains(u"password");
+}
+
+bool isAppManagementDenial(const QString &output)
+{
+    return containsAny(lowercased(output), {u"app management", u"macos prevented", u"not authorized to replace",
+                                            u"operation not permitted", u"permission denied", u"not permitted",
+                                            u"not authorized", u"failed to modify", u"cannot modify", u"can't modify",
+                                            u"could not modify", u"couldn't modify", u"cannot be modified",
+                                            u"can't be modified", u"could not be modified", u"couldn't be modified"});
+}
+
+bool isDownloadProblem(const QString &output)
 {
     const QString lowered = lowercased(output);
     if (hasChecksumMismatch(lowered))
@@ -55,13 +87,13 @@ bool UpdateInstaller::isDownloadProblem(const QString &output)
     return false;
 }
 
-bool UpdateInstaller::isMissingCopy(const QString &output)
+bool isMissingCopy(const QString &output)
 {
     const QString lowered = lowercased(output);
     return lowered.contains(u"source") && lowered.contains(u"is not there");
 }
 
-QString UpdateInstaller::brewFailureText(const QString &output, const QString &token)
+QString brewFailureText(const QString &output, const QString &token)
 {
     if (needsPassword(output))
         return tr("%1 needs your admin password. Try again, and enter it when macOS asks.").arg(token);
@@ -82,7 +114,7 @@ QString UpdateInstaller::brewFailureText(const QString &output, const QString &t
     return tr("Homebrew couldn’t update %1. Try again, or report it if it keeps happening.").arg(token);
 }
 
-Result<void, InstallError> UpdateInstaller::checkPasswordOutcome(const QString &output, AskpassSession &session)
+Result<void, InstallError> checkPasswordOutcome(const QString &output, AskpassSession &session)
 {
     if (!needsPassword(output) && !lowercased(output).contains(u"sudo:"))
         return {};
@@ -102,4 +134,4 @@ Result<void, InstallError> UpdateInstaller::checkPasswordOutcome(const QString &
     return {};
 }
 
-} // namespace quillmoss
+} // namespace quillmoss::BrewOutputText

@@ -1,17 +1,24 @@
-#include "installer/UpdateInstaller.h"
+#include "installer/CaskDownloadCheck.h"
 
 #include "core/Async.h"
 #include "core/Log.h"
 #include "core/VersionComparator.h"
 #include "installer/BrewArguments.h"
+#include "installer/BrewCommand.h"
+#include "installer/BrewOutputText.h"
+#include "installer/BrewProcess.h"
+#include "installer/BrewRunResult.h"
 #include "installer/CaskArtifacts.h"
+#include "installer/CaskQueries.h"
+#include "installer/CaskToken.h"
 #include "platform/SigningFacts.h"
 #include "records/AppScanner.h"
+#include "records/HomebrewDownloadCheck.h"
 #include "records/VersionReached.h"
 
 #include <QFileInfo>
 
-namespace quillmoss {
+namespace quillmoss::CaskDownloadCheck {
 
 namespace {
 
@@ -57,8 +64,8 @@ bool sameDeveloper(const QList<HomebrewDownloadCheck::FoundApp> &apps, const std
 
 } // namespace
 
-QCoro::Task<Result<std::optional<InstalledApp>, UpdateFailure>>
-UpdateInstaller::checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, HomebrewServices services)
+QCoro::Task<Result<std::optional<InstalledApp>, UpdateFailure>> check(HomebrewJob job, AvailableUpdate update,
+                                                                      HomebrewServices services)
 {
     const CancelToken cancel = job.run.cancel;
     const Result<CaskToken, InstallError> token = CaskToken::parse(job.token);
@@ -72,7 +79,8 @@ UpdateInstaller::checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, 
     fetch.arguments = BrewArguments::fetch(*token);
     fetch.expectedBytes = job.expectedBytes;
     fetch.progress = job.run.progress;
-    const Result<BrewRunResult, UpdateFailure> fetched = co_await runBrew(std::move(fetch), services.clock, cancel);
+    const Result<BrewRunResult, UpdateFailure> fetched =
+        co_await BrewProcess::run(std::move(fetch), services.clock, cancel);
     if (!fetched)
         co_return failedWith<std::optional<InstalledApp>>(fetched.error());
     if (cancel.stop_requested())
@@ -81,14 +89,14 @@ UpdateInstaller::checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, 
         // Only a download that is not what the cask records stops the update here; anything
         // else is left to the brew command that follows.
         const QString output = fetched->readerText();
-        if (isDownloadProblem(output))
+        if (BrewOutputText::isDownloadProblem(output))
             co_return failedWith<std::optional<InstalledApp>>(
-                InstallError::brewFailed(brewFailureText(output, job.token)));
+                InstallError::brewFailed(BrewOutputText::brewFailureText(output, job.token)));
         co_return goOn();
     }
 
     const Result<std::optional<QString>, UpdateFailure> lookup =
-        co_await homebrewArtifact(job.brewPath, *token, job.expectedBytes, services.clock, cancel);
+        co_await CaskQueries::homebrewArtifact(job.brewPath, *token, job.expectedBytes, services.clock, cancel);
     if (!lookup)
         co_return failedWith<std::optional<InstalledApp>>(lookup.error());
     if (!*lookup)
@@ -143,4 +151,4 @@ UpdateInstaller::checkHomebrewDownload(HomebrewJob job, AvailableUpdate update, 
         InstallError::notPublished(update.shortVersion, found->shortVersion));
 }
 
-} // namespace quillmoss
+} // namespace quillmoss::CaskDownloadCheck

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "download/InstallJob.h"
+#include "installer/FileStamp.h"
 #include "installer/InstallOptions.h"
 #include "installer/InstallRoutes.h"
-#include "installer/UpdateInstaller.h"
 #include "records/AppRecord.h"
 #include "records/AvailableUpdate.h"
 #include "records/InstalledApp.h"
@@ -15,7 +15,9 @@
 
 namespace quillmoss {
 
-struct UpdateInstaller::Install {
+// One install's working values, which the router, its routes and the verification share; it
+// lives as long as the install.
+struct RoutedInstall {
     InstallRoutes routes;
     AppRecord record;
     InstallOptions options;
@@ -25,8 +27,8 @@ struct UpdateInstaller::Install {
     InstalledApp before;
     // The installed app's size from the space check; 0 when unknown.
     qint64 appBytes = 0;
-    FileStamp bundleStamp;
-    FileStamp plistStamp;
+    FileStamp::Stamp bundleStamp;
+    FileStamp::Stamp plistStamp;
     bool wasRunning = false;
     // The app found in Homebrew's download when it is newer than the installed one but short
     // of the offered version: the version the verification then expects.

@@ -1,11 +1,12 @@
+#include "installer/UpdateRouter.h"
+
 #include "core/Async.h"
 #include "core/Log.h"
 #include "download/SparkleInstallRunningApps.h"
-#include "download/SparkleInstallUpdate.h"
 #include "download/UpdateSpace.h"
-#include "installer/UpdateInstaller.h"
-#include "installer/UpdateInstallerInstall.h"
-#include "platform/UrlOpener.h"
+#include "installer/DeveloperSignature.h"
+#include "installer/FileStamp.h"
+#include "installer/RoutedInstall.h"
 #include "records/AppScanner.h"
 #include "records/UpdatePolicy.h"
 
@@ -16,19 +17,6 @@ namespace quillmoss {
 namespace {
 
 using Answer = Result<std::optional<InstalledApp>, UpdateFailure>;
-
-// Pages come from feeds and lookups: only https ones are opened, and the store's own links
-// where the store is meant.
-QCoro::Task<void> openPage(UrlOpener &urls, QUrl page, bool storeLink)
-{
-    const QString scheme = page.scheme().toLower();
-    if (!page.isValid() || !(scheme == u"https" || (storeLink && scheme == u"macappstore"))) {
-        qCWarning(lcInstaller).noquote() << "Not opening" << loggedUrl(page) << ": not an https page";
-        co_return;
-    }
-    if (!co_await urls.open(page))
-        qCWarning(lcInstaller).noquote() << "Could not open" << loggedUrl(page);
-}
 
 std::optional<UpdateFailure> manualRefusal(const AvailableUpdate &update, const InstalledApp &app, bool allowTakeOver)
 {
@@ -47,21 +35,39 @@ std::optional<UpdateFailure> manualRefusal(const AvailableUpdate &update, const 
     return std::nullopt;
 }
 
-QCoro::Task<Result<InstalledApp, UpdateFailure>> directRoute(UpdateInstaller &installer,
-                                                             UpdateInstaller::Install &state)
-{
-    const Result<void, SparkleInstall::InstallFailure> installed = co_await SparkleInstall::install(
-        state.routes.direct, state.record.app, state.offered(), state.options.keepPrevious, state.job);
-    if (!installed)
-        co_return failedWith<InstalledApp>(updateFailure(installed.error()));
-    co_return co_await installer.verifyInstalledUpdate(state, UpdateInstaller::Verification::otherRoutes);
-}
-
 } // namespace
 
-QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord record, InstallOptions options,
-                                             InstallJob job)
+UpdateRouter::UpdateRouter(std::function<InstallRoutes()> routes)
+    : m_routes(std::move(routes))
+{}
+
+InstallRoute *UpdateRouter::routeFor(const AvailableUpdate &update)
 {
+    switch (update.via) {
+    case UpdateSource::sparkle:
+        return &m_direct;
+    case UpdateSource::homebrew:
+        return &m_homebrew;
+    case UpdateSource::github:
+    case UpdateSource::electronFeed:
+    case UpdateSource::tauriFeed:
+        if (update.downloadURL)
+            return &m_direct;
+        if (update.via == UpdateSource::github && update.releaseNotesURL)
+            return &m_releasePage;
+        return nullptr;
+    case UpdateSource::macAppStore:
+        return update.installsInPlaceFromStore() ? static_cast<InstallRoute *>(&m_appStore) : &m_storePage;
+    case UpdateSource::selfUpdating:
+    case UpdateSource::unknown:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+QCoro::Task<Answer> UpdateRouter::install(AppRecord record, InstallOptions options, InstallJob job)
+{
+    InstallRoutes routes = m_routes();
     const InstalledApp &app = record.app;
     if (UpdatePolicy::isManagedBySetapp(app)) {
         qCInfo(lcInstaller).noquote() << QStringLiteral("Not installing %1: managed by %2").arg(app.name, u"setapp");
@@ -88,7 +94,7 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
     const bool storeInPlace = fromStore && update.installsInPlaceFromStore();
     const QString bundleIdentifier = app.bundleIdentifier;
     qint64 appBytes = 0;
-    if (!fromStore && !co_await hasDeveloperSignature(app.path))
+    if (!fromStore && !co_await DeveloperSignature::isPresent(app.path))
         co_return failedWith<std::optional<InstalledApp>>(
             SparkleInstall::Failure(SparkleInstall::Failure::Case::noDeveloperSignature));
     if (!fromStore || storeInPlace) {
@@ -108,16 +114,16 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
     }
 
     const QString bundle = app.path.toLocalFile();
-    Install state{.routes = routes,
-                  .record = record,
-                  .options = options,
-                  .job = job,
-                  .before = std::move(*before),
-                  .appBytes = appBytes,
-                  .bundleStamp = fileStamp(bundle),
-                  .plistStamp = fileStamp(bundle + QStringLiteral("/Contents/Info.plist")),
-                  .wasRunning = false,
-                  .expectedApp = std::nullopt};
+    RoutedInstall state{.routes = routes,
+                        .record = record,
+                        .options = options,
+                        .job = job,
+                        .before = std::move(*before),
+                        .appBytes = appBytes,
+                        .bundleStamp = FileStamp::of(bundle),
+                        .plistStamp = FileStamp::of(bundle + QStringLiteral("/Contents/Info.plist")),
+                        .wasRunning = false,
+                        .expectedApp = std::nullopt};
 
     qCInfo(lcInstaller).noquote() << QStringLiteral("Installing %1 via %2 token=%3 url=%4")
                                          .arg(app.name, rawValue(update.via), update.homebrewToken.value_or(QString()),
@@ -126,52 +132,18 @@ QCoro::Task<Answer> UpdateInstaller::install(InstallRoutes routes, AppRecord rec
     SparkleInstall::AppProcesses processes = routes.direct.package.processes;
     state.wasRunning = SparkleInstall::isAppRunning(app.path, processes.apps);
 
-    Result<InstalledApp, UpdateFailure> routed =
-        failedWith<InstalledApp>(InstallError(InstallError::Case::notActionable));
-    switch (update.via) {
-    case UpdateSource::sparkle:
-        routed = co_await directRoute(*this, state);
-        break;
-    case UpdateSource::homebrew:
-        routed = co_await updateWithHomebrew(state, false);
-        break;
-    case UpdateSource::github:
-    case UpdateSource::electronFeed:
-    case UpdateSource::tauriFeed:
-        if (update.downloadURL) {
-            routed = co_await directRoute(*this, state);
-        } else if (update.via == UpdateSource::github && update.releaseNotesURL) {
-            co_await openPage(routes.urls, *update.releaseNotesURL, false);
-        }
-        break;
-    case UpdateSource::macAppStore:
-        if (!storeInPlace) {
-            co_await openPage(routes.urls,
-                              update.storeURL.value_or(QUrl(QStringLiteral("macappstore://showUpdatesPage"))), true);
-            routes.space.releaseReservation(bundleIdentifier);
-            co_return Answer(std::optional<InstalledApp>());
-        } else {
-            const Result<void, UpdateFailure> fromAppStore =
-                co_await updateFromAppStore(routes, record, options, appBytes, job);
-            if (fromAppStore)
-                routed = co_await verifyInstalledUpdate(state, Verification::otherRoutes);
-            else
-                routed = failedWith<InstalledApp>(fromAppStore.error());
-        }
-        break;
-    case UpdateSource::selfUpdating:
-    case UpdateSource::unknown:
-        break;
-    }
+    Answer routed = failedWith<std::optional<InstalledApp>>(InstallError(InstallError::Case::notActionable));
+    if (InstallRoute *route = routeFor(update))
+        routed = co_await route->run(state);
 
     // The one ending of every route, the reinstall pass included: the app back as it was
-    // running, the reservation released exactly once.
-    if (state.wasRunning)
+    // running, the reservation released exactly once. An update handed to the store's page
+    // never quit the app, so there is nothing to reopen.
+    const bool leftAlone = routed && !*routed;
+    if (state.wasRunning && !leftAlone)
         SparkleInstall::relaunchApp(app.path, processes.apps);
     routes.space.releaseReservation(bundleIdentifier);
-    if (!routed)
-        co_return failedWith<std::optional<InstalledApp>>(routed.error());
-    co_return Answer(std::optional<InstalledApp>(std::move(*routed)));
+    co_return routed;
 }
 
 } // namespace quillmoss

@@ -1,4 +1,4 @@
-#include "installer/UpdateInstaller.h"
+#include "installer/AppStoreRoute.h"
 
 #include "core/Async.h"
 #include "core/CancelToken.h"
@@ -8,6 +8,9 @@
 #include "download/PrivilegedCommand.h"
 #include "download/PrivilegedHelperCoordinator.h"
 #include "download/SparkleInstallRunningApps.h"
+#include "installer/InstallVerification.h"
+#include "installer/InstalledIdentity.h"
+#include "installer/RoutedInstall.h"
 #include "platform/SigningFacts.h"
 #include "records/AppScanner.h"
 
@@ -131,9 +134,18 @@ UpdateFailure mapped(UpdateFailure failure, KeptVersions &kept, const std::optio
 
 } // namespace
 
-QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(InstallRoutes routes, AppRecord record,
-                                                                             InstallOptions options, qint64 appBytes,
-                                                                             InstallJob job)
+QCoro::Task<InstallRoute::Answer> AppStoreRoute::run(RoutedInstall &install)
+{
+    const Result<void, UpdateFailure> fromAppStore =
+        co_await updateFromAppStore(install.routes, install.record, install.options, install.appBytes, install.job);
+    if (!fromAppStore)
+        co_return failedWith<std::optional<InstalledApp>>(fromAppStore.error());
+    co_return installed(co_await InstallVerification::verify(install, InstallVerification::Form::otherRoutes));
+}
+
+QCoro::Task<Result<void, UpdateFailure>> AppStoreRoute::updateFromAppStore(InstallRoutes routes, AppRecord record,
+                                                                           InstallOptions options, qint64 appBytes,
+                                                                           InstallJob job)
 {
     if (!record.update)
         co_return failedWith<void>(InstallError(InstallError::Case::notActionable));
@@ -188,7 +200,7 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::updateFromAppStore(Ins
     QUrl checked = app;
     QString checkedID = bundleID;
     std::optional<QUrl> keptArchive = staged;
-    const Result<void, SparkleInstall::Failure> identity = co_await verifyInstalledIdentity(
+    const Result<void, SparkleInstall::Failure> identity = co_await InstalledIdentity::verify(
         *scanner, kept, std::move(checked), std::move(checkedID), std::move(previousTeam), std::move(keptArchive));
     if (!identity)
         co_return failedWith<void>(mapped(identity.error(), kept, staged, name));

@@ -1,8 +1,8 @@
+#include "installer/InstallVerification.h"
 #include "core/Async.h"
 #include "core/Log.h"
 #include "core/VersionComparator.h"
-#include "installer/UpdateInstaller.h"
-#include "installer/UpdateInstallerInstall.h"
+#include "installer/RoutedInstall.h"
 #include "records/AppScanner.h"
 #include "records/VersionReached.h"
 
@@ -10,10 +10,10 @@
 
 namespace quillmoss {
 
-QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalledUpdate(Install &install,
-                                                                                        Verification form)
+QCoro::Task<Result<InstalledApp, UpdateFailure>> InstallVerification::verify(RoutedInstall &install, Form form,
+                                                                             ReinstallPass reinstall)
 {
-    if (form == Verification::homebrewFirstPass && install.job.stage)
+    if (form == Form::homebrewFirstPass && install.job.stage)
         install.job.stage(UpdateStage::installing);
     const AvailableUpdate &update = install.offered();
     const QString bundle = install.appURL().toLocalFile();
@@ -24,10 +24,10 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalle
     if (!current) {
         qCCritical(lcInstaller).noquote()
             << QStringLiteral("Post-install verification failed for %1: no app readable at %2").arg(name, bundle);
-        if (form != Verification::homebrewFinal)
+        if (form != Form::homebrewFinal)
             co_return failedWith<InstalledApp>(InstallError(InstallError::Case::appMissing));
-        const bool untouched = fileStamp(bundle) == install.bundleStamp
-                               && fileStamp(bundle + QStringLiteral("/Contents/Info.plist")) == install.plistStamp;
+        const bool untouched = FileStamp::of(bundle) == install.bundleStamp
+                               && FileStamp::of(bundle + QStringLiteral("/Contents/Info.plist")) == install.plistStamp;
         co_return failedWith<InstalledApp>(InstallError::verificationFailed(
             QCoreApplication::translate("Quillmoss", "an unreadable bundle"), update.shortVersion, untouched));
     }
@@ -45,10 +45,10 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalle
         install.expectedApp.reset();
         co_return std::move(*current);
     }
-    if (form == Verification::homebrewFirstPass) {
+    if (form == Form::homebrewFirstPass && reinstall) {
         qCCritical(lcInstaller)
             << "Homebrew reported success but the target bundle is still old; retrying with reinstall";
-        co_return co_await updateWithHomebrew(install, true);
+        co_return co_await reinstall();
     }
     qCCritical(lcInstaller).noquote() << QStringLiteral(
                                              "Post-install verification failed for %1: installed %2, expected %3")
@@ -57,6 +57,19 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::verifyInstalle
                                             install.plistStamp);
     co_return failedWith<InstalledApp>(
         InstallError::verificationFailed(current->shortVersion, update.shortVersion, hint));
+}
+
+bool InstallVerification::isUntouchedByHomebrew(const InstalledApp &first, const AvailableUpdate &update,
+                                                const InstalledApp &second, const InstalledApp &located,
+                                                const FileStamp::Stamp &bundleStamp, const FileStamp::Stamp &plistStamp)
+{
+    if (update.via != UpdateSource::homebrew)
+        return false;
+    if (first.shortVersion != second.shortVersion || first.buildVersion != second.buildVersion)
+        return false;
+    const QString bundle = located.path.toLocalFile();
+    return FileStamp::of(bundle) == bundleStamp
+           && FileStamp::of(bundle + QStringLiteral("/Contents/Info.plist")) == plistStamp;
 }
 
 } // namespace quillmoss

@@ -1,4 +1,4 @@
-#include "installer/UpdateInstaller.h"
+#include "installer/InstalledIdentity.h"
 
 #include "core/Async.h"
 #include "core/Log.h"
@@ -6,7 +6,7 @@
 #include "platform/SigningFacts.h"
 #include "records/AppScanner.h"
 
-namespace quillmoss {
+namespace quillmoss::InstalledIdentity {
 
 namespace {
 
@@ -20,10 +20,10 @@ struct FoundApp {
 
 } // namespace
 
-QCoro::Task<Result<void, SparkleInstall::Failure>>
-UpdateInstaller::verifyInstalledIdentity(const AppScanner::Scanner &scanner, KeptVersions &kept, QUrl app,
-                                         QString bundleIdentifier, std::optional<QString> previousTeam,
-                                         std::optional<QUrl> keptArchive)
+QCoro::Task<Result<void, SparkleInstall::Failure>> verify(const AppScanner::Scanner &scanner, KeptVersions &kept,
+                                                          QUrl app, QString bundleIdentifier,
+                                                          std::optional<QString> previousTeam,
+                                                          std::optional<QUrl> keptArchive)
 {
     const AppScanner::Scanner *reader = &scanner;
     auto readWork = [reader, app] {
@@ -67,4 +67,4 @@ UpdateInstaller::verifyInstalledIdentity(const AppScanner::Scanner &scanner, Kep
     co_return fail(*failure);
 }
 
-} // namespace quillmoss
+} // namespace quillmoss::InstalledIdentity

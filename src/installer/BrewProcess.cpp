@@ -1,4 +1,4 @@
-#include "installer/UpdateInstaller.h"
+#include "installer/BrewProcess.h"
 
 #include "core/CancelToken.h"
 #include "core/Clock.h"
@@ -8,8 +8,11 @@
 #include "installer/BrewEnvironment.h"
 #include "installer/BrewOutput.h"
 #include "installer/BrewProgress.h"
+#include "installer/OwnExecutable.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <chrono>
 #include <memory>
@@ -48,7 +51,7 @@ QCoro::Task<void> watchDownloads(std::shared_ptr<RunState> state, QString folder
         co_await clock.sleepFor(downloadPoll, childEnded);
         if (childEnded.stop_requested())
             break;
-        const std::optional<qint64> size = UpdateInstaller::newestPartialDownloadSize(folder, start);
+        const std::optional<qint64> size = BrewProcess::newestPartialDownloadSize(folder, start);
         if (size && state->progress.downloadSeen(*size))
             state->lastSignOfLife = clock.monotonicNow();
     }
@@ -79,12 +82,12 @@ QString askpassFailureText()
 
 } // namespace
 
-QCoro::Task<Result<BrewRunResult, UpdateFailure>> UpdateInstaller::runBrew(BrewCommand command, Clock &clock,
-                                                                           CancelToken cancel)
+QCoro::Task<Result<BrewRunResult, UpdateFailure>> BrewProcess::run(BrewCommand command, Clock &clock,
+                                                                   CancelToken cancel)
 {
     std::unique_ptr<AskpassServer> askpass;
     if (command.askpass) {
-        auto started = AskpassServer::start(command.askpass, command.appName, ownExecutablePath());
+        auto started = AskpassServer::start(command.askpass, command.appName, OwnExecutable::path());
         if (!started) {
             qCCritical(lcInstaller).noquote() << "Askpass couldn't start:" << started.error().description();
             co_return failedWith<BrewRunResult>(InstallError::brewFailed(askpassFailureText()));
@@ -147,6 +150,37 @@ QCoro::Task<Result<BrewRunResult, UpdateFailure>> UpdateInstaller::runBrew(BrewC
     result.output = state->output.text();
     result.linesAfterCut = state->output.linesAfterCut();
     co_return result;
+}
+
+QString BrewProcess::homebrewCacheFolder(const QProcessEnvironment &environment)
+{
+    const QString cache = environment.value(QStringLiteral("HOMEBREW_CACHE"));
+    if (!cache.isEmpty())
+        return QDir::cleanPath(cache);
+    return QDir::homePath() + QStringLiteral("/Library/Caches/Homebrew");
+}
+
+std::optional<qint64> BrewProcess::newestPartialDownloadSize(const QString &folder, const QDateTime &start)
+{
+    QDir listing(folder);
+    if (!listing.exists())
+        return std::nullopt;
+    const QDateTime oldest = start.addSecs(-2);
+    std::optional<QFileInfo> newest;
+    const QFileInfoList entries =
+        listing.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo &entry : entries) {
+        if (entry.suffix() != u"incomplete")
+            continue;
+        const QDateTime modified = entry.lastModified();
+        if (!modified.isValid() || modified < oldest)
+            continue;
+        if (!newest || modified > newest->lastModified())
+            newest = entry;
+    }
+    if (!newest)
+        return std::nullopt;
+    return newest->size();
 }
 
 } // namespace quillmoss

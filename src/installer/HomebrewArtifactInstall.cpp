@@ -1,18 +1,26 @@
-#include "installer/UpdateInstaller.h"
+#include "installer/HomebrewArtifactInstall.h"
 
 #include "core/Async.h"
 #include "core/Log.h"
 #include "download/KeptVersions.h"
 #include "download/PrivilegedCommand.h"
 #include "installer/BrewArguments.h"
+#include "installer/BrewCommand.h"
+#include "installer/BrewOutputText.h"
+#include "installer/BrewProcess.h"
+#include "installer/BrewRunResult.h"
 #include "installer/CaskArtifacts.h"
+#include "installer/CaskQueries.h"
+#include "installer/CaskToken.h"
+#include "installer/InstalledIdentity.h"
+#include "installer/PackageProbe.h"
 #include "platform/SigningFacts.h"
 #include "records/AppScanner.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace quillmoss {
+namespace quillmoss::HomebrewArtifactInstall {
 
 namespace {
 
@@ -57,7 +65,7 @@ QCoro::Task<Outcome> installPackageArtifact(HomebrewJob job, QString package, Ho
         services.kept.removeContainingFolder(before.kept);
         co_return failedWith<void>(helperFailure(installed.error()));
     }
-    const Result<void, SparkleInstall::Failure> identity = co_await UpdateInstaller::verifyInstalledIdentity(
+    const Result<void, SparkleInstall::Failure> identity = co_await InstalledIdentity::verify(
         services.scanner, services.kept, job.appURL, job.bundleID, before.team, before.kept);
     if (!identity) {
         services.kept.removeContainingFolder(before.kept);
@@ -93,8 +101,7 @@ QCoro::Task<Outcome> installArchiveArtifact(HomebrewJob job, QString artifact, Q
 
 } // namespace
 
-QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::installHomebrewArtifact(HomebrewJob job,
-                                                                                  HomebrewServices services)
+QCoro::Task<Result<void, UpdateFailure>> install(HomebrewJob job, HomebrewServices services)
 {
     const CancelToken cancel = job.run.cancel;
     const Result<CaskToken, InstallError> token = CaskToken::parse(job.token);
@@ -108,14 +115,16 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::installHomebrewArtifac
     fetch.expectedBytes = job.expectedBytes;
     fetch.progress = job.run.progress;
     fetch.stage = job.run.stage;
-    const Result<BrewRunResult, UpdateFailure> fetched = co_await runBrew(std::move(fetch), services.clock, cancel);
+    const Result<BrewRunResult, UpdateFailure> fetched =
+        co_await BrewProcess::run(std::move(fetch), services.clock, cancel);
     if (!fetched)
         co_return failedWith<void>(fetched.error());
     if (fetched->status != 0)
-        co_return failedWith<void>(InstallError::brewFailed(brewFailureText(fetched->readerText(), job.token)));
+        co_return failedWith<void>(
+            InstallError::brewFailed(BrewOutputText::brewFailureText(fetched->readerText(), job.token)));
 
     const Result<std::optional<QString>, UpdateFailure> lookup =
-        co_await homebrewArtifact(job.brewPath, *token, job.expectedBytes, services.clock, cancel);
+        co_await CaskQueries::homebrewArtifact(job.brewPath, *token, job.expectedBytes, services.clock, cancel);
     if (!lookup)
         co_return failedWith<void>(lookup.error());
     if (!*lookup) {
@@ -127,20 +136,20 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::installHomebrewArtifac
     const QString artifact = **lookup;
     qCDebug(lcInstaller).noquote() << QStringLiteral("Using Homebrew artifact %1 for %2").arg(artifact, job.token);
 
-    QStringList packageHints = co_await caskPackages(job.brewPath, job.token, services.clock);
-    switch (isInstallerPackage(artifact)) {
-    case PackageProbe::package:
+    QStringList packageHints = co_await CaskQueries::caskPackages(job.brewPath, job.token, services.clock);
+    switch (PackageProbe::isInstallerPackage(artifact)) {
+    case PackageProbe::Kind::package:
         co_return co_await installPackageArtifact(std::move(job), artifact, services);
-    case PackageProbe::zipOrUnreadable:
+    case PackageProbe::Kind::zipOrUnreadable:
         // A zip archive tells itself by its name; anything else starting so is no format we
         // can open.
         if (QFileInfo(artifact).suffix().toLower() != u"zip")
             co_return failedWith<void>(InstallError::unsupportedHomebrewArtifact(job.token));
         break;
-    case PackageProbe::other:
+    case PackageProbe::Kind::other:
         break;
     }
     co_return co_await installArchiveArtifact(std::move(job), artifact, std::move(packageHints), services);
 }
 
-} // namespace quillmoss
+} // namespace quillmoss::HomebrewArtifactInstall

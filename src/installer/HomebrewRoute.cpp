@@ -1,10 +1,21 @@
+#include "installer/HomebrewRoute.h"
+
 #include "catalogs/LocalBrewScanner.h"
 #include "core/Log.h"
 #include "download/KeptVersions.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "download/SparkleInstallUpdate.h"
-#include "installer/UpdateInstaller.h"
-#include "installer/UpdateInstallerInstall.h"
+#include "installer/BrewMetadata.h"
+#include "installer/CaskCommandSequence.h"
+#include "installer/CaskDownloadCheck.h"
+#include "installer/DirectDownloadRoute.h"
+#include "installer/HomebrewArtifactInstall.h"
+#include "installer/HomebrewFolder.h"
+#include "installer/HomebrewJob.h"
+#include "installer/HomebrewServices.h"
+#include "installer/InstallVerification.h"
+#include "installer/InstalledIdentity.h"
+#include "installer/RoutedInstall.h"
 #include "platform/SigningFacts.h"
 
 #include <QFile>
@@ -24,11 +35,12 @@ bool isWritableFolder(const QString &folder)
     return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 }
 
-// Steps of one pass up to the verification. The first pass has the update: it makes sure the
-// local Homebrew knows the offered version, looks into Homebrew's download and snapshots the
-// app's data; the reinstall pass does none of that and never commits its archive.
-QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &installer, UpdateInstaller::Install &install,
-                                                         bool reinstallPass)
+} // namespace
+
+// The first pass has the update: it makes sure the local Homebrew knows the offered version,
+// looks into Homebrew's download and snapshots the app's data; the reinstall pass does none of
+// that and never commits its archive.
+QCoro::Task<Result<void, UpdateFailure>> HomebrewRoute::runPass(RoutedInstall &install, bool reinstallPass)
 {
     const InstallRoutes &routes = install.routes;
     const std::optional<AvailableUpdate> &offered = install.record.update;
@@ -40,13 +52,13 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
     const std::optional<QString> brewPath = LocalBrewScanner::brewPath(routes.direct.package.paths);
     if (!brewPath)
         co_return failedWith<void>(InstallError(InstallError::Case::brewNotFound));
-    const std::optional<QString> owner = UpdateInstaller::homebrewOwner(*brewPath, routes.direct.package.paths);
+    const std::optional<QString> owner = HomebrewFolder::owner(*brewPath, routes.direct.package.paths);
     if (owner && *owner != routes.userName)
         co_return failedWith<void>(InstallError::homebrewOwnedByAnother(*owner));
 
     SparkleInstall::AppProcesses processes = routes.direct.package.processes;
     Clock &clock = processes.clock;
-    co_await installer.refreshHomebrewMetadata(*brewPath, clock, install.job.cancel);
+    co_await m_metadata.refresh(*brewPath, clock, install.job.cancel);
     if (install.job.cancel.stop_requested())
         co_return failedWith<void>(InstallError(InstallError::Case::cancelled));
 
@@ -66,11 +78,11 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
 
     if (update) {
         const Result<void, UpdateFailure> current =
-            co_await installer.ensureHomebrewCurrent(*brewPath, token, update->shortVersion, clock, install.job.cancel);
+            co_await m_metadata.ensureCurrent(*brewPath, token, update->shortVersion, clock, install.job.cancel);
         if (!current)
             co_return current;
         const Result<std::optional<InstalledApp>, UpdateFailure> download =
-            co_await UpdateInstaller::checkHomebrewDownload(job, *update, services);
+            co_await CaskDownloadCheck::check(job, *update, services);
         if (!download)
             co_return failedWith<void>(download.error());
         install.expectedApp = *download;
@@ -85,7 +97,7 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
     }
 
     if (!usesInstallerScript && !isWritableFolder(job.appDirectory))
-        co_return co_await UpdateInstaller::installHomebrewArtifact(job, services);
+        co_return co_await HomebrewArtifactInstall::install(job, services);
 
     const std::optional<QString> previousTeam = SigningFacts::teamIdentifier(appURL);
     const std::optional<QUrl> archive = co_await kept.archivePreviousVersion(appURL, bundleIdentifier, 0);
@@ -98,16 +110,16 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
 
     // Without an archive of its own, brew's in-app fallback keeps the previous version.
     job.options.keepPrevious = install.options.keepPrevious && !archive;
-    UpdateInstaller::CaskCommandFlags flags;
+    CaskCommandSequence::Flags flags;
     flags.reinstall = reinstallPass;
     flags.install = install.options.allowTakeOver;
     flags.useAskpass = usesInstallerScript;
-    const Result<void, UpdateFailure> upgraded = co_await UpdateInstaller::runCaskCommand(job, flags, services);
+    const Result<void, UpdateFailure> upgraded = co_await CaskCommandSequence::run(job, flags, services);
     if (!upgraded) {
         kept.removeContainingFolder(archive);
         co_return upgraded;
     }
-    const Result<void, SparkleInstall::Failure> identity = co_await UpdateInstaller::verifyInstalledIdentity(
+    const Result<void, SparkleInstall::Failure> identity = co_await InstalledIdentity::verify(
         routes.direct.scanner, kept, appURL, bundleIdentifier, previousTeam, archive);
     if (!identity) {
         kept.removeContainingFolder(archive);
@@ -120,15 +132,23 @@ QCoro::Task<Result<void, UpdateFailure>> runHomebrewPass(UpdateInstaller &instal
     co_return Result<void, UpdateFailure>();
 }
 
-} // namespace
+HomebrewRoute::HomebrewRoute(BrewMetadata &metadata)
+    : m_metadata(metadata)
+{}
 
-QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::updateWithHomebrew(Install &install,
-                                                                                     bool reinstallPass)
+QCoro::Task<InstallRoute::Answer> HomebrewRoute::run(RoutedInstall &install)
 {
-    const Result<void, UpdateFailure> pass = co_await runHomebrewPass(*this, install, reinstallPass);
+    co_return installed(co_await update(install, false));
+}
+
+QCoro::Task<Result<InstalledApp, UpdateFailure>> HomebrewRoute::update(RoutedInstall &install, bool reinstallPass)
+{
+    using Form = InstallVerification::Form;
+    auto reinstall = [this, &install] { return update(install, true); };
+    const Result<void, UpdateFailure> pass = co_await runPass(install, reinstallPass);
     if (pass)
-        co_return co_await verifyInstalledUpdate(install, reinstallPass ? Verification::homebrewFinal
-                                                                        : Verification::homebrewFirstPass);
+        co_return co_await InstallVerification::verify(
+            install, reinstallPass ? Form::homebrewFinal : Form::homebrewFirstPass, reinstall);
     if (reinstallPass)
         co_return failedWith<InstalledApp>(pass.error());
 
@@ -137,16 +157,17 @@ QCoro::Task<Result<InstalledApp, UpdateFailure>> UpdateInstaller::updateWithHome
                                              .arg(name, localizedDescription(pass.error(), QLocale(QLocale::English)));
     const auto *error = std::get_if<InstallError>(&pass.error());
     const std::optional<QUrl> &download = install.offered().downloadURL;
-    if (!error || error->kind != InstallError::Case::brewNotFound || !download || !isDirectDownload(*download))
+    if (!error || error->kind != InstallError::Case::brewNotFound || !download
+        || !DirectDownloadRoute::isDirectDownload(*download))
         co_return failedWith<InstalledApp>(pass.error());
 
     qCDebug(lcInstaller).noquote() << QStringLiteral("Falling back to direct cask download for %1").arg(name);
     install.expectedApp.reset();
-    const Result<void, SparkleInstall::InstallFailure> installed = co_await SparkleInstall::install(
+    const Result<void, SparkleInstall::InstallFailure> installedDirectly = co_await SparkleInstall::install(
         install.routes.direct, install.record.app, install.offered(), install.options.keepPrevious, install.job);
-    if (!installed)
-        co_return failedWith<InstalledApp>(updateFailure(installed.error()));
-    co_return co_await verifyInstalledUpdate(install, Verification::homebrewFirstPass);
+    if (!installedDirectly)
+        co_return failedWith<InstalledApp>(updateFailure(installedDirectly.error()));
+    co_return co_await InstallVerification::verify(install, Form::homebrewFirstPass, reinstall);
 }
 
 } // namespace quillmoss

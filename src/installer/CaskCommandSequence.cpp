@@ -1,11 +1,22 @@
-#include "installer/UpdateInstaller.h"
+#include "installer/CaskCommandSequence.h"
 
 #include "core/Log.h"
+#include "installer/AskpassSession.h"
 #include "installer/BrewArguments.h"
+#include "installer/BrewCommand.h"
+#include "installer/BrewOutputText.h"
+#include "installer/BrewProcess.h"
+#include "installer/BrewRunResult.h"
+#include "installer/CaskQueries.h"
+#include "installer/CaskToken.h"
+#include "installer/HomebrewArtifactInstall.h"
+
+#include <QStringList>
 
 #include <initializer_list>
+#include <memory>
 
-namespace quillmoss {
+namespace quillmoss::CaskCommandSequence {
 
 namespace {
 
@@ -44,8 +55,7 @@ bool isError(const Outcome &outcome, InstallError::Case kind)
 
 } // namespace
 
-QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(HomebrewJob job, CaskCommandFlags flags,
-                                                                         HomebrewServices services)
+QCoro::Task<Result<void, UpdateFailure>> run(HomebrewJob job, Flags flags, HomebrewServices services)
 {
     const CancelToken cancel = job.run.cancel;
     const Result<CaskToken, InstallError> token = CaskToken::parse(job.token);
@@ -57,22 +67,23 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
     const std::shared_ptr<AskpassSession> session = flags.useAskpass ? job.options.askpass : nullptr;
 
     BrewCommand firstCommand = caskCommand(job, first, session);
-    Result<BrewRunResult, UpdateFailure> latest = co_await runBrew(std::move(firstCommand), services.clock, cancel);
+    Result<BrewRunResult, UpdateFailure> latest =
+        co_await BrewProcess::run(std::move(firstCommand), services.clock, cancel);
     if (!latest)
         co_return failedWith<void>(latest.error());
 
     if (latest->status != 0 && !flags.install && isNotRegistered(latest->readerText())) {
         BrewCommand forced = caskCommand(job, BrewArguments::forcedInstall(job.appDirectory, *token), session);
-        latest = co_await runBrew(std::move(forced), services.clock, cancel);
+        latest = co_await BrewProcess::run(std::move(forced), services.clock, cancel);
         if (!latest)
             co_return failedWith<void>(latest.error());
     }
-    if (latest->status != 0 && !flags.reinstall && isMissingCopy(latest->readerText())) {
+    if (latest->status != 0 && !flags.reinstall && BrewOutputText::isMissingCopy(latest->readerText())) {
         qCDebug(lcInstaller).noquote() << QStringLiteral(
                                               "Homebrew's record of %1 points at a missing copy; reinstalling into %2")
                                               .arg(job.token, job.appDirectory);
         BrewCommand reinstall = caskCommand(job, BrewArguments::reinstall(job.appDirectory, *token), session);
-        latest = co_await runBrew(std::move(reinstall), services.clock, cancel);
+        latest = co_await BrewProcess::run(std::move(reinstall), services.clock, cancel);
         if (!latest)
             co_return failedWith<void>(latest.error());
     }
@@ -85,24 +96,24 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
     if (cancel.stop_requested())
         co_return failedWith<void>(InstallError(InstallError::Case::cancelled));
     if (flags.useAskpass && job.options.askpass) {
-        const Result<void, InstallError> password = checkPasswordOutcome(output, *job.options.askpass);
+        const Result<void, InstallError> password = BrewOutputText::checkPasswordOutcome(output, *job.options.askpass);
         if (!password)
             co_return failedWith<void>(password.error());
     }
     // With the password at hand brew had every chance: no fallback would do better.
     if (flags.useAskpass)
-        co_return failedWith<void>(InstallError::brewFailed(brewFailureText(output, job.token)));
+        co_return failedWith<void>(InstallError::brewFailed(BrewOutputText::brewFailureText(output, job.token)));
 
-    const bool isPackage = co_await cachedDownloadIsPackage(job.brewPath, job.token, services.clock);
-    if (!needsPassword(output) && !isPackage)
-        co_return failedWith<void>(InstallError::brewFailed(brewFailureText(output, job.token)));
+    const bool isPackage = co_await CaskQueries::cachedDownloadIsPackage(job.brewPath, job.token, services.clock);
+    if (!BrewOutputText::needsPassword(output) && !isPackage)
+        co_return failedWith<void>(InstallError::brewFailed(BrewOutputText::brewFailureText(output, job.token)));
 
     qCDebug(lcInstaller).noquote()
         << QStringLiteral("Homebrew couldn't finish %1 (package: %2); installing the downloaded cask artifact in-app")
                .arg(job.token)
                .arg(isPackage ? u"true" : u"false");
     HomebrewJob fallbackJob = job;
-    const Outcome fallback = co_await installHomebrewArtifact(std::move(fallbackJob), services);
+    const Outcome fallback = co_await HomebrewArtifactInstall::install(std::move(fallbackJob), services);
     if (fallback)
         co_return Outcome();
     if (!isError(fallback, InstallError::Case::unsupportedHomebrewArtifact) || !job.options.askpass)
@@ -112,7 +123,8 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
     qCDebug(lcInstaller).noquote()
         << QStringLiteral("%1: asking for the password and running Homebrew again").arg(job.token);
     BrewCommand again = caskCommand(job, first, job.options.askpass);
-    const Result<BrewRunResult, UpdateFailure> rerun = co_await runBrew(std::move(again), services.clock, cancel);
+    const Result<BrewRunResult, UpdateFailure> rerun =
+        co_await BrewProcess::run(std::move(again), services.clock, cancel);
     if (!rerun)
         co_return failedWith<void>(rerun.error());
     if (rerun->status == 0)
@@ -120,10 +132,10 @@ QCoro::Task<Result<void, UpdateFailure>> UpdateInstaller::runCaskCommand(Homebre
     if (cancel.stop_requested())
         co_return failedWith<void>(InstallError(InstallError::Case::cancelled));
     const QString rerunOutput = rerun->readerText();
-    const Result<void, InstallError> password = checkPasswordOutcome(rerunOutput, *job.options.askpass);
+    const Result<void, InstallError> password = BrewOutputText::checkPasswordOutcome(rerunOutput, *job.options.askpass);
     if (!password)
         co_return failedWith<void>(password.error());
-    co_return failedWith<void>(InstallError::brewFailed(brewFailureText(rerunOutput, job.token)));
+    co_return failedWith<void>(InstallError::brewFailed(BrewOutputText::brewFailureText(rerunOutput, job.token)));
 }
 
-} // namespace quillmoss
+} // namespace quillmoss::CaskCommandSequence
