@@ -74,7 +74,7 @@ QCoro::Task<Result<void, BinaryDeltaPatcher::Error>> BinaryDeltaPatcher::apply(Q
     const int status = result.outcome == ProcessResult::Outcome::crashed ? result.signal : result.exitCode;
     const std::optional<QString> text = utf8Text(result.standardOutput);
     const QString detail = text ? *text : QStringLiteral("status ") + QString::number(status);
-    qCCritical(lcUpdater).noquote() << QStringLiteral("Delta tool failed with status %1").arg(status);
+    qCCritical(lcDownload).noquote() << QStringLiteral("Delta tool failed with status %1").arg(status);
     co_return fail(Error(PatchError{PatchError::Case::patchFailed, detail}));
 }
 

@@ -82,7 +82,7 @@ qint64 fileLimit(const VolumeInfo &volumes, const QString &destination, qint64 h
 {
     const auto facts = volumes.facts(QFileInfo(destination).absolutePath());
     if (!facts) {
-        qCWarning(lcUpdater).noquote() << "Cannot read the free space for" << destination << "- no space limit";
+        qCWarning(lcDownload).noquote() << "Cannot read the free space for" << destination << "- no space limit";
         return unlimited;
     }
     const qint64 room = std::max<qint64>(facts->availableBytes - unpackKeepFreeBytes, 0);
@@ -91,10 +91,10 @@ qint64 fileLimit(const VolumeInfo &volumes, const QString &destination, qint64 h
 
 void logFinalSize(const QString &destination, qint64 size, std::optional<qint64> expectedSize)
 {
-    qCInfo(lcUpdater).noquote() << QStringLiteral("Final download file size=%1 expected=%2 path=%3")
-                                       .arg(size)
-                                       .arg(expectedSize.value_or(-1))
-                                       .arg(destination);
+    qCInfo(lcDownload).noquote() << QStringLiteral("Final download file size=%1 expected=%2 path=%3")
+                                        .arg(size)
+                                        .arg(expectedSize.value_or(-1))
+                                        .arg(destination);
 }
 
 } // namespace
@@ -108,9 +108,9 @@ QCoro::Task<Result<void, DownloadAttemptOutcome>> downloadAttempt(DownloadServic
     const qint64 held = fileSize(destination);
     if (resumeData && resumeData->bytesOnDisk != held)
         resumeData.reset();
-    qCInfo(lcUpdater).noquote() << QStringLiteral("Download attempt %1 for %2, resume=%3")
-                                       .arg(attempt)
-                                       .arg(loggedUrl(url), yesNo(resumeData.has_value()));
+    qCInfo(lcDownload).noquote() << QStringLiteral("Download attempt %1 for %2, resume=%3")
+                                        .arg(attempt)
+                                        .arg(loggedUrl(url), yesNo(resumeData.has_value()));
 
     HttpRequest request;
     request.url = resumeData ? resumeData->url : url;
@@ -132,7 +132,7 @@ QCoro::Task<Result<void, DownloadAttemptOutcome>> downloadAttempt(DownloadServic
     if (outcome) {
         if (outcome->status < 200 || outcome->status > 299)
             co_return fail(DownloadAttemptOutcome(Failure::httpStatus(outcome->status)));
-        qCInfo(lcUpdater) << "URLSession download completed successfully";
+        qCInfo(lcDownload) << "URLSession download completed successfully";
         co_return {};
     }
 
@@ -140,7 +140,7 @@ QCoro::Task<Result<void, DownloadAttemptOutcome>> downloadAttempt(DownloadServic
     switch (failure.error.kind) {
     case HttpError::Kind::BodyTooLarge:
         // No later attempt would find more room; the space the body took goes back at once.
-        qCCritical(lcUpdater).noquote()
+        qCCritical(lcDownload).noquote()
             << QStringLiteral("Download of %1 stopped at %2 bytes: the disk would keep less than %3 bytes free")
                    .arg(loggedUrl(url))
                    .arg(failure.bytesOnDisk)
@@ -171,7 +171,7 @@ QCoro::Task<Result<void, DownloadError>> download(DownloadServices services, QUr
         const auto outcome =
             co_await downloadAttempt(services, attempt, url, destination, std::move(offered), progress, cancel);
         if (outcome) {
-            qCInfo(lcUpdater).noquote() << QStringLiteral("Download succeeded for %1").arg(loggedUrl(url));
+            qCInfo(lcDownload).noquote() << QStringLiteral("Download succeeded for %1").arg(loggedUrl(url));
             const qint64 size = fileSize(destination);
             logFinalSize(destination, size, expectedSize);
             if (size > 0)
@@ -190,12 +190,12 @@ QCoro::Task<Result<void, DownloadError>> download(DownloadServices services, QUr
         else
             resumeData = failed.resumeData;
         lastError = failed.underlying;
-        qCCritical(lcUpdater).noquote() << QStringLiteral(
-                                               "Download attempt %1 failed for %2 code=%3 message=%4 resumeData=%5")
-                                               .arg(attempt)
-                                               .arg(loggedUrl(url))
-                                               .arg(errorCode(failed.underlying))
-                                               .arg(failed.underlying.message, yesNo(resumeData.has_value()));
+        qCCritical(lcDownload).noquote() << QStringLiteral(
+                                                "Download attempt %1 failed for %2 code=%3 message=%4 resumeData=%5")
+                                                .arg(attempt)
+                                                .arg(loggedUrl(url))
+                                                .arg(errorCode(failed.underlying))
+                                                .arg(failed.underlying.message, yesNo(resumeData.has_value()));
         if (cancel.stop_requested() || failed.underlying.kind == HttpError::Kind::Cancelled)
             co_return fail(DownloadError(CancellationError{}));
 
@@ -204,7 +204,7 @@ QCoro::Task<Result<void, DownloadError>> download(DownloadServices services, QUr
                 co_return fail(DownloadError(CancellationError{}));
         } else if (attempt == 2) {
             if (isOfflineError(failed.underlying, false)) {
-                qCInfo(lcUpdater) << "Offline; waiting for the network before the last download try";
+                qCInfo(lcDownload) << "Offline; waiting for the network before the last download try";
                 co_await isUp(services.network, services.clock, 60s, cancel);
                 if (cancel.stop_requested())
                     co_return fail(DownloadError(CancellationError{}));

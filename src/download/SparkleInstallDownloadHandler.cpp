@@ -22,7 +22,7 @@ void DownloadHandler::didWriteData(qint64 totalBytesWritten, qint64 totalBytesEx
     if (!m_begun) {
         m_begun = true;
         if (totalBytesWritten > 0) {
-            qCInfo(lcUpdater).noquote()
+            qCInfo(lcDownload).noquote()
                 << QStringLiteral("Resumed download at %1 of %2 bytes").arg(totalBytesWritten).arg(totalBytesExpected);
         }
         return;

@@ -89,7 +89,7 @@ QCoro::Task<Result<void, InstallFailure>> installBundleAsNew(InstallServices ser
     const QString destination = services.unpack.paths.resolve(QStringLiteral("/Applications")) + u'/' + fileName;
     const QFileInfo existing(destination);
     if (existing.exists() || existing.isSymLink()) {
-        qCInfo(lcUpdater).noquote() << destination << "is already there; leaving it as it is";
+        qCInfo(lcDownload).noquote() << destination << "is already there; leaving it as it is";
         co_return {};
     }
     auto copy = [bundle, destination]() -> Result<void, FileError> {
@@ -101,8 +101,8 @@ QCoro::Task<Result<void, InstallFailure>> installBundleAsNew(InstallServices ser
     const Result<void, FileError> copied = co_await runOffMain(std::move(copy));
     if (copied)
         co_return {};
-    qCInfo(lcUpdater).noquote() << "Copying to" << destination << "failed (" << copied.error().message()
-                                << "); asking the privileged helper";
+    qCInfo(lcDownload).noquote() << "Copying to" << destination << "failed (" << copied.error().message()
+                                 << "); asking the privileged helper";
     const QUrl target = QUrl::fromLocalFile(destination);
     const QUrl source = QUrl::fromLocalFile(bundle);
     const Result<void, ReplaceError> placed = co_await replaceWithHelper(services.package.helper, target, source);
@@ -150,7 +150,7 @@ QCoro::Task<Result<void, InstallFailure>> installNew(InstallServices services, Q
                                                      QString fileName, std::optional<QString> expectedTeam)
 {
     if (!isBundleFileName(fileName) || url.scheme().toLower() != u"https") {
-        qCCritical(lcUpdater).noquote() << "Refusing to install" << fileName << "from" << loggedUrl(url);
+        qCCritical(lcDownload).noquote() << "Refusing to install" << fileName << "from" << loggedUrl(url);
         co_return fail(InstallFailure(Failure(Failure::Case::download)));
     }
     QString temporaryFolder = services.temporaryFolder;

@@ -33,8 +33,8 @@ Result<void, Failure> checkPackageSigner(const QString &output, const InstalledA
         return {};
     const std::optional<QString> appSigner = SigningFacts::signerName(app.path);
     if (const auto sameSigner = SigningFacts::packageSameSignerNewTeam(output, appSigner, *appTeam)) {
-        qCCritical(lcUpdater).noquote() << QStringLiteral("Installer signed by %1 under team %2, app team %3")
-                                               .arg(sameSigner->first, sameSigner->second, *appTeam);
+        qCCritical(lcDownload).noquote() << QStringLiteral("Installer signed by %1 under team %2, app team %3")
+                                                .arg(sameSigner->first, sameSigner->second, *appTeam);
         return fail(Failure::packageFromOtherTeam(sameSigner->first, sameSigner->second, *appTeam));
     }
     return fail(Failure::teamMismatch(PackageSignature::packageSignerText(output)));

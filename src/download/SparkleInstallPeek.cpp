@@ -32,7 +32,7 @@ QCoro::Task<std::optional<AppsInFolder>> peekIn(UnpackTools tools, const AppScan
         const ArchiveExtractor *extractor = &tools.extractor;
         auto extract = [extractor, file, folder] { return extractor->extract(file, folder); };
         if (const Result<void, QString> extracted = co_await runOffMain(std::move(extract)); !extracted) {
-            qCWarning(lcUpdater).noquote() << "Could not open" << file << "to look inside:" << extracted.error();
+            qCWarning(lcDownload).noquote() << "Could not open" << file << "to look inside:" << extracted.error();
             co_return std::nullopt;
         }
         auto list = [reader, folder, bundleIdentifier] { return listApps(folder, bundleIdentifier, *reader); };
@@ -47,7 +47,7 @@ QCoro::Task<std::optional<AppsInFolder>> peekIn(UnpackTools tools, const AppScan
         if (const Result<void, ToolFailure> attached =
                 co_await tools.mounter.attach(std::move(image), std::move(mountAt));
             !attached) {
-            qCWarning(lcUpdater).noquote() << "Could not attach" << file << "to look inside";
+            qCWarning(lcDownload).noquote() << "Could not attach" << file << "to look inside";
             co_return std::nullopt;
         }
         auto list = [reader, mountPoint, bundleIdentifier] { return listApps(mountPoint, bundleIdentifier, *reader); };
@@ -67,7 +67,7 @@ QCoro::Task<std::optional<AppsInFolder>> peekApps(UnpackTools tools, const AppSc
     QString prefix = WorkFolder::peekPrefix.toString();
     Result<WorkFolder, FileError> created = co_await WorkFolder::make(std::move(temporaryFolder), std::move(prefix));
     if (!created) {
-        qCWarning(lcUpdater).noquote() << "Could not make a folder to look inside" << file.toLocalFile();
+        qCWarning(lcDownload).noquote() << "Could not make a folder to look inside" << file.toLocalFile();
         co_return std::nullopt;
     }
     WorkFolder folder = std::move(created).value();

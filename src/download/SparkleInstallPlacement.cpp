@@ -38,7 +38,7 @@ QCoro::Task<Result<void, InstallFailure>> putInPlace(InstallServices services, I
         const qint64 pendingBytes = 0;
         archive = co_await kept->archivePreviousVersion(installed, bundleIdentifier, pendingBytes);
         if (!archive && logMissingArchive) {
-            qCCritical(lcUpdater).noquote()
+            qCCritical(lcDownload).noquote()
                 << QStringLiteral("Could not archive %1 before updating; rollback will not be available").arg(app.name);
         }
     }

@@ -42,7 +42,7 @@ QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUr
 
     const BundleSwap *swap = &services.swap;
     if (!swap->isWritable(QFileInfo(installedPath).absolutePath())) {
-        qCInfo(lcUpdater).noquote() << "Cannot write beside" << installedPath << "- the helper replaces it";
+        qCInfo(lcDownload).noquote() << "Cannot write beside" << installedPath << "- the helper replaces it";
         co_return co_await replaceWithHelper(services.helper, installedUrl, newUrl);
     }
 
@@ -58,10 +58,10 @@ QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUr
         auto removeWork = [swap, oldBundle] { return swap->remove(oldBundle); };
         const Result<void, SystemError> removed = co_await runOffMain(std::move(removeWork));
         if (!removed)
-            qCWarning(lcUpdater).noquote()
+            qCWarning(lcDownload).noquote()
                 << "The previous version stays at" << oldBundle << ":" << removed.error().message();
     } else {
-        qCCritical(lcUpdater).noquote() << "Replacing" << installedPath << "failed:" << exchanged.error().message();
+        qCCritical(lcDownload).noquote() << "Replacing" << installedPath << "failed:" << exchanged.error().message();
         const SystemError error = exchanged.error();
         auto probeWork = [error, installedUrl] { return checkAppManagement(error, installedUrl); };
         const Result<bool, Failure> helperMayPass = co_await runOffMain(std::move(probeWork));
@@ -83,8 +83,8 @@ QCoro::Task<Result<void, ReplaceError>> replaceApp(ReplaceServices services, QUr
     }
 
     if (const Result<void, SystemError> cleared = swap->removeFinderInfo(installedPath); !cleared)
-        qCWarning(lcUpdater).noquote() << "Could not clear the Finder information of" << installedPath << ":"
-                                       << cleared.error().message();
+        qCWarning(lcDownload).noquote() << "Could not clear the Finder information of" << installedPath << ":"
+                                        << cleared.error().message();
     co_await launchServices.registerBundle(installedPath);
     co_return {};
 }

@@ -181,12 +181,12 @@ void relaunchApp(const QUrl &bundle, RunningApps &apps)
     const QString path = bundle.toLocalFile();
     const QString name = QFileInfo(path).fileName();
     if (!QFileInfo::exists(path)) {
-        qCCritical(lcUpdater).noquote() << QStringLiteral("Cannot relaunch missing app at %1").arg(path);
+        qCCritical(lcDownload).noquote() << QStringLiteral("Cannot relaunch missing app at %1").arg(path);
         return;
     }
-    qCInfo(lcUpdater).noquote() << QStringLiteral("Relaunching updated app %1").arg(name);
+    qCInfo(lcDownload).noquote() << QStringLiteral("Relaunching updated app %1").arg(name);
     if (const std::optional<QString> error = apps.openApplication(path))
-        qCCritical(lcUpdater).noquote() << QStringLiteral("Relaunch failed for %1: %2").arg(name, *error);
+        qCCritical(lcDownload).noquote() << QStringLiteral("Relaunch failed for %1: %2").arg(name, *error);
 }
 
 } // namespace quillmoss::SparkleInstall

@@ -85,10 +85,10 @@ StepError toolStepError(const ToolFailure &failure)
 {
     if (failure.kind == ToolFailure::Kind::notStarted)
         return FileError{failure.tool, failure.output.value_or(QString())};
-    qCCritical(lcUpdater).noquote() << QStringLiteral("Shell failed: %1 exit=%2 output=%3")
-                                           .arg(failure.tool)
-                                           .arg(failure.exitStatus)
-                                           .arg(failure.output.value_or(QString()));
+    qCCritical(lcDownload).noquote() << QStringLiteral("Shell failed: %1 exit=%2 output=%3")
+                                            .arg(failure.tool)
+                                            .arg(failure.exitStatus)
+                                            .arg(failure.output.value_or(QString()));
     return Failure::unpackFailed(commandFailureText(failure.output));
 }
 

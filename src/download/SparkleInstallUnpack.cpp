@@ -83,7 +83,7 @@ Answer takeFromVolume(const QString &mountPoint, const QString &folder, const QS
         const Answer copy = copyInto(*package, folder);
         if (!copy)
             return copy;
-        qCInfo(lcUpdater).noquote() << "The disk image holds the installer package" << *package;
+        qCInfo(lcDownload).noquote() << "The disk image holds the installer package" << *package;
         return failWith(SparkleInstall::Failure::packageInImage(QUrl::fromLocalFile(*copy)));
     }
     if (const auto other = ArchiveFormat::otherAppName(mountPoint, bundleIdentifier))
@@ -105,7 +105,7 @@ QCoro::Task<Answer> findInUnpacked(UnpackTools tools, QString folder, QString bu
     auto nestedSearch = [folder] { return ArchiveFormat::findNested(folder, ArchiveFormat::nestedDepth); };
     const std::optional<ArchiveFormat::Nested> nested = co_await runOffMain(std::move(nestedSearch));
     if (nested && nested->kind == ArchiveFormat::Nested::Kind::package) {
-        qCInfo(lcUpdater).noquote() << "The download holds the installer package" << nested->path;
+        qCInfo(lcDownload).noquote() << "The download holds the installer package" << nested->path;
         co_return failWith(SparkleInstall::Failure::packageInImage(QUrl::fromLocalFile(nested->path)));
     }
     if (nested) {
@@ -133,7 +133,7 @@ QCoro::Task<Result<QString, StepError>> unpack(UnpackTools tools, QString file, 
                                                QStringList packageHints)
 {
     const ArchiveFormat::Case format = ArchiveFormat::detect(file);
-    qCDebug(lcUpdater).noquote() << "Unpacking" << file << "as" << rawValue(format);
+    qCDebug(lcDownload).noquote() << "Unpacking" << file << "as" << rawValue(format);
     switch (format) {
     case ArchiveFormat::Case::zip:
     case ArchiveFormat::Case::tar: {
@@ -141,7 +141,7 @@ QCoro::Task<Result<QString, StepError>> unpack(UnpackTools tools, QString file, 
         auto extract = [&extractor, file, folder] { return extractor.extract(file, folder); };
         const Result<void, QString> extracted = co_await runOffMain(std::move(extract));
         if (!extracted) {
-            qCCritical(lcUpdater).noquote() << "Extracting" << file << "failed:" << extracted.error();
+            qCCritical(lcDownload).noquote() << "Extracting" << file << "failed:" << extracted.error();
             co_return failWith(SparkleInstall::Failure::unpackFailed(extracted.error()));
         }
         break;

@@ -80,8 +80,8 @@ QCoro::Task<Result<void, InstallFailure>> installIn(InstallServices services, In
         else if (std::holds_alternative<CancellationError>(patched.error()))
             co_return fail(InstallFailure(CancellationError{}));
         else
-            qCCritical(lcUpdater).noquote() << QStringLiteral("Delta update failed; falling back to full download: %1")
-                                                   .arg(std::get<QString>(patched.error()));
+            qCCritical(lcDownload).noquote() << QStringLiteral("Delta update failed; falling back to full download: %1")
+                                                    .arg(std::get<QString>(patched.error()));
     }
 
     if (!newBundle) {
@@ -120,18 +120,18 @@ QCoro::Task<Result<void, InstallFailure>> installIn(InstallServices services, In
     const auto [arrived, current] = co_await runOffMain(std::move(read));
     // The scanner has logged why; what it costs is said here, since the install goes on.
     if (!arrived)
-        qCWarning(lcUpdater).noquote() << "the unpacked" << *newBundle
-                                       << "could not be read; its version goes unchecked before it is put in place";
+        qCWarning(lcDownload).noquote() << "the unpacked" << *newBundle
+                                        << "could not be read; its version goes unchecked before it is put in place";
     if (arrived && !installedVersionReached(update, *arrived))
         co_return fail(InstallFailure(InstallError::notPublished(update.shortVersion, arrived->shortVersion)));
     // The copy on disk is what would be lost; the record may predate a change made meanwhile.
     const InstalledApp &installed = current ? *current : app;
     if (arrived && isOlder(*arrived, installed)) {
         const QString found = displayVersion(arrived->shortVersion, arrived->buildVersion);
-        qCCritical(lcUpdater).noquote() << QStringLiteral(
-                                               "Not installing %1: the download holds %2, older than the installed %3")
-                                               .arg(app.name, found,
-                                                    displayVersion(installed.shortVersion, installed.buildVersion));
+        qCCritical(lcDownload).noquote() << QStringLiteral(
+                                                "Not installing %1: the download holds %2, older than the installed %3")
+                                                .arg(app.name, found,
+                                                     displayVersion(installed.shortVersion, installed.buildVersion));
         co_return fail(InstallFailure(InstallError::notPublished(update.shortVersion, found)));
     }
     if (stage)
@@ -145,7 +145,7 @@ QCoro::Task<Result<void, InstallFailure>> installIn(InstallServices services, In
 QCoro::Task<Result<void, InstallFailure>> install(InstallServices services, InstalledApp app, AvailableUpdate update,
                                                   bool keepPrevious, InstallJob job)
 {
-    qCInfo(lcUpdater).noquote()
+    qCInfo(lcDownload).noquote()
         << QStringLiteral("Starting update for %1 from %2").arg(app.name, loggedURL(update.downloadURL));
     if (services.sweepLeftovers)
         co_await services.sweepLeftovers(QFileInfo(app.path.toLocalFile()).absolutePath());

@@ -129,7 +129,7 @@ std::optional<qint64> UpdateSpace::allocatedSize(const QString &path)
     qint64 total = 0;
     std::vector<QByteArray> pending;
     if (!addFolder(QFile::encodeName(path), total, pending)) {
-        qCWarning(lcUpdater).noquote() << "Cannot measure" << path << ":" << qt_error_string(errno);
+        qCWarning(lcDownload).noquote() << "Cannot measure" << path << ":" << qt_error_string(errno);
         return std::nullopt;
     }
     while (!pending.empty()) {
@@ -145,7 +145,7 @@ std::optional<qint64> UpdateSpace::availableCapacity(const QString &path)
     const QString existing = nearestExisting(path);
     const std::optional<qint64> capacity = availableBytes(existing);
     if (!capacity)
-        qCWarning(lcUpdater).noquote() << "Cannot read the free space of the volume holding" << existing;
+        qCWarning(lcDownload).noquote() << "Cannot read the free space of the volume holding" << existing;
     return capacity;
 }
 
@@ -154,7 +154,7 @@ std::optional<qint64> UpdateSpace::availableCapacity(const QString &path, const 
     const QString existing = nearestExisting(path);
     const std::optional<VolumeInfo::Facts> facts = volumes.facts(existing);
     if (!facts) {
-        qCWarning(lcUpdater).noquote() << "Cannot read the free space of the volume holding" << existing;
+        qCWarning(lcDownload).noquote() << "Cannot read the free space of the volume holding" << existing;
         return std::nullopt;
     }
     return facts->availableBytes;

@@ -94,7 +94,7 @@ QuillmossModel *QuillmossModel::current()
 
 const QLoggingCategory &QuillmossModel::logger() const
 {
-    return lcQueue();
+    return lcModel();
 }
 
 bool QuillmossModel::isSkipped(const AppRecord &record) const

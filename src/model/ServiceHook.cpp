@@ -6,7 +6,7 @@ namespace quillmoss {
 
 void reportUnsetHook(const char *name)
 {
-    qCWarning(lcQueue).noquote() << "the model called its hook" << QString::fromLatin1(name)
+    qCWarning(lcModel).noquote() << "the model called its hook" << QString::fromLatin1(name)
                                  << "but nothing set it; the call does nothing";
 }
 

@@ -58,7 +58,7 @@ bool fileSignatureValid(const QString &path, bool prehashed, QByteArrayView sign
         return Ed25519KeyPair::verifyFile(signature, path, publicKey);
     const std::optional<QByteArray> digest = Digest::ofFile(Digest::Algorithm::blake2b512, path);
     if (!digest) {
-        qCWarning(lcDownload).noquote() << "could not read" << path << "to check its signature";
+        qCWarning(lcPlatform).noquote() << "could not read" << path << "to check its signature";
         return false;
     }
     return Ed25519KeyPair::verify(signature, *digest, publicKey);

@@ -8,14 +8,14 @@ namespace quillmoss {
 
 void SettingForms::reportRefused(const QString &key, const QString &why)
 {
-    qCWarning(lcQueue).noquote() << QStringLiteral("the stored setting %1 is refused: %2").arg(key, why);
+    qCWarning(lcPlatform).noquote() << QStringLiteral("the stored setting %1 is refused: %2").arg(key, why);
 }
 
 void SettingForms::reportUnsaved(const UserDefaults &defaults, const QString &key)
 {
     const QString why = defaults.isReadOnly() ? QStringLiteral("the settings are read-only")
                                               : QStringLiteral("the store did not take it");
-    qCWarning(lcQueue).noquote() << QStringLiteral("could not save %1 (%2); what was stored stays").arg(key, why);
+    qCWarning(lcPlatform).noquote() << QStringLiteral("could not save %1 (%2); what was stored stays").arg(key, why);
 }
 
 namespace {

@@ -1,5 +1,11 @@
 #pragma once
 
-// The queue logs under "com.tidalsparrow.quillmoss.queue" (lcQueue), which core defines with
-// the other categories: the model logs there too, so a second definition here would clash.
-#include "core/Log.h"
+#include <QLoggingCategory>
+
+namespace quillmoss {
+
+// The update queue and its workers, automatic updates and the result report, and a rollback's
+// install that did not verify: "com.tidalsparrow.quillmoss.queue".
+Q_DECLARE_LOGGING_CATEGORY(lcQueue)
+
+} // namespace quillmoss

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The reader logs under its caller's category; this test is that caller.
+Q_LOGGING_CATEGORY(lcKeptTest, "com.tidalsparrow.quillmoss.test-kept", QtInfoMsg)
 
 bool makeFifo(const QString &path)
 {
@@ -54,7 +58,7 @@ TEST(KeptFile, ReadsOnlyARegularFileWithinTheCap)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const test::HangGuard guard(std::string("reading ") + c.name, 20s);
-        const std::optional<QByteArray> bytes = readKeptFile(folder + u'/' + QLatin1String(c.name), lcRecords);
+        const std::optional<QByteArray> bytes = readKeptFile(folder + u'/' + QLatin1String(c.name), lcKeptTest);
         ASSERT_EQ(bytes.has_value(), c.size.has_value());
         if (bytes) {
             EXPECT_EQ(bytes->size(), *c.size);

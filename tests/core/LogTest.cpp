@@ -2,6 +2,8 @@
 #include "support/LogCapture.h"
 #include "support/Printers.h"
 
+#include <QLoggingCategory>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -19,39 +21,13 @@ void outerHandler(QtMsgType, const QMessageLogContext &, const QString &message)
     g_outerMessages.append(message);
 }
 
-} // namespace
+// Categories of these tests alone, named and levelled as the program's are, so the capture takes
+// them as it takes the libraries' own.
+Q_LOGGING_CATEGORY(lcFirst, "com.tidalsparrow.quillmoss.test-first", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSecond, "com.tidalsparrow.quillmoss.test-second", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcThird, "com.tidalsparrow.quillmoss.test-third", QtInfoMsg)
 
-TEST(Log, CategoriesAreNamedUnderTheSubsystem)
-{
-    const struct {
-        const QLoggingCategory &category;
-        const char *name;
-    } cases[] = {
-        {lcQueue(), "com.tidalsparrow.quillmoss.queue"},
-        {lcInstaller(), "com.tidalsparrow.quillmoss.installer"},
-        {lcUpdater(), "com.tidalsparrow.quillmoss.updater"},
-        {lcSelfUpdate(), "com.tidalsparrow.quillmoss.self-update"},
-        {lcHomebrew(), "com.tidalsparrow.quillmoss.homebrew"},
-        {lcTools(), "com.tidalsparrow.quillmoss.tools"},
-        {lcAuthorization(), "com.tidalsparrow.quillmoss.authorization"},
-        {lcRollback(), "com.tidalsparrow.quillmoss.rollback"},
-        {lcAskpass(), "com.tidalsparrow.quillmoss.askpass"},
-        {lcPlatform(), "com.tidalsparrow.quillmoss.platform"},
-        {lcRecords(), "com.tidalsparrow.quillmoss.records"},
-        {lcFeeds(), "com.tidalsparrow.quillmoss.feeds"},
-        {lcCatalogs(), "com.tidalsparrow.quillmoss.catalogs"},
-        {lcDownload(), "com.tidalsparrow.quillmoss.download"},
-        {lcHistory(), "com.tidalsparrow.quillmoss.history"},
-    };
-    for (const auto &c : cases) {
-        EXPECT_STREQ(c.category.categoryName(), c.name);
-        // Failures and decisions are logged by default; details only when asked for.
-        EXPECT_TRUE(c.category.isCriticalEnabled()) << c.name;
-        EXPECT_TRUE(c.category.isWarningEnabled()) << c.name;
-        EXPECT_TRUE(c.category.isInfoEnabled()) << c.name;
-        EXPECT_FALSE(c.category.isDebugEnabled()) << c.name;
-    }
-}
+} // namespace
 
 TEST(Log, UrlsLoseWhatMayCarryATokenBeforeTheyAreLogged)
 {
@@ -71,26 +47,26 @@ TEST(Log, UrlsLoseWhatMayCarryATokenBeforeTheyAreLogged)
 TEST(LogCapture, RecordsEveryLevelFromEveryThread)
 {
     test::LogCapture capture;
-    EXPECT_TRUE(lcUpdater().isDebugEnabled());
+    EXPECT_TRUE(lcThird().isDebugEnabled());
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
             for (int n = 0; n < 50; ++n)
-                qCDebug(lcQueue).noquote() << "detail" << t << n;
+                qCDebug(lcFirst).noquote() << "detail" << t << n;
         });
     }
-    qCCritical(lcInstaller).noquote() << "Install failed:" << u"disk full"_s;
-    qCInfo(lcUpdater, "Chose %s", "the delta");
+    qCCritical(lcSecond).noquote() << "Install failed:" << u"disk full"_s;
+    qCInfo(lcThird, "Chose %s", "the delta");
     for (auto &thread : threads)
         thread.join();
 
     EXPECT_EQ(capture.lines().size(), 202);
-    EXPECT_TRUE(capture.contains(lcInstaller(), QtCriticalMsg, u"Install failed: disk full"));
-    EXPECT_TRUE(capture.contains(lcUpdater(), QtInfoMsg, u"Chose the delta"));
-    EXPECT_TRUE(capture.contains(lcQueue(), QtDebugMsg, u"detail 3 49"));
+    EXPECT_TRUE(capture.contains(lcSecond(), QtCriticalMsg, u"Install failed: disk full"));
+    EXPECT_TRUE(capture.contains(lcThird(), QtInfoMsg, u"Chose the delta"));
+    EXPECT_TRUE(capture.contains(lcFirst(), QtDebugMsg, u"detail 3 49"));
     // Category, level and text must all match.
-    EXPECT_FALSE(capture.contains(lcUpdater(), QtCriticalMsg, u"Chose the delta"));
-    EXPECT_FALSE(capture.contains(lcQueue(), QtInfoMsg, u"detail"));
+    EXPECT_FALSE(capture.contains(lcThird(), QtCriticalMsg, u"Chose the delta"));
+    EXPECT_FALSE(capture.contains(lcFirst(), QtInfoMsg, u"detail"));
     capture.clear();
     EXPECT_TRUE(capture.lines().isEmpty());
 }
@@ -101,13 +77,13 @@ TEST(LogCapture, RestoresThePreviousHandlerAndLevels)
     const QtMessageHandler original = qInstallMessageHandler(outerHandler);
     {
         test::LogCapture capture;
-        qCInfo(lcRollback) << "inside";
+        qCInfo(lcFirst) << "inside";
         EXPECT_EQ(capture.lines().size(), 1);
     }
-    qCInfo(lcRollback).noquote() << "outside";
-    qCDebug(lcRollback) << "hidden detail";
+    qCInfo(lcFirst).noquote() << "outside";
+    qCDebug(lcFirst) << "hidden detail";
     qInstallMessageHandler(original);
 
     EXPECT_EQ(g_outerMessages, QStringList{u"outside"_s});
-    EXPECT_FALSE(lcRollback().isDebugEnabled());
+    EXPECT_FALSE(lcFirst().isDebugEnabled());
 }

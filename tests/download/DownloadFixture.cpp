@@ -71,7 +71,7 @@ QString DownloadFixture::describe(const Result<void, SparkleInstall::DownloadErr
 QStringList DownloadFixture::logLines(const QString &fragment) const
 {
     QStringList found;
-    const QString category = QString::fromLatin1(lcUpdater().categoryName());
+    const QString category = QString::fromLatin1(lcDownload().categoryName());
     for (const LogLine &line : log.lines()) {
         if (line.category == category && line.text.contains(fragment))
             found.append(line.text);

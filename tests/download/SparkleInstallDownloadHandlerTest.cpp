@@ -65,10 +65,10 @@ TEST(DownloadHandler, LogsWhereAContinuedBodyBegins)
     DownloadHandler fresh(clock, {});
     fresh.didWriteData(0, 500);
     fresh.didWriteData(100, 500);
-    EXPECT_FALSE(log.contains(lcUpdater(), QtInfoMsg, u"Resumed download"));
+    EXPECT_FALSE(log.contains(lcDownload(), QtInfoMsg, u"Resumed download"));
     DownloadHandler continued(clock, {});
     continued.didWriteData(400, 1000);
-    EXPECT_TRUE(log.contains(lcUpdater(), QtInfoMsg, u"Resumed download at 400 of 1000 bytes"));
+    EXPECT_TRUE(log.contains(lcDownload(), QtInfoMsg, u"Resumed download at 400 of 1000 bytes"));
 }
 
 TEST(ResumeData, KeepsAStrongValidatorOfATwoHundredAnswerWithBytesOnDisk)

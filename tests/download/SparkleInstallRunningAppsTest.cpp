@@ -361,5 +361,5 @@ TEST_F(RunningAppsTest, RelaunchStartsTheBundlesExecutable)
 
     LogCapture log;
     SparkleInstall::relaunchApp(QUrl::fromLocalFile(applications() + u"/Gone.app"_s), *apps);
-    EXPECT_TRUE(log.contains(lcUpdater(), QtCriticalMsg, u"Cannot relaunch missing app at"));
+    EXPECT_TRUE(log.contains(lcDownload(), QtCriticalMsg, u"Cannot relaunch missing app at"));
 }

@@ -94,7 +94,7 @@ TEST(SparkleInstallShell, AFailedToolIsUnpackFailedWithItsReasonAndIsLogged)
     test::LogCapture log;
     EXPECT_EQ(unpackReason(runShell(tool)), QStringLiteral("hdiutil: attach failed"));
     EXPECT_TRUE(
-        log.contains(lcUpdater(), QtCriticalMsg,
+        log.contains(lcDownload(), QtCriticalMsg,
                      QStringLiteral("Shell failed: %1 exit=1 output=attaching\nhdiutil: attach failed\n").arg(tool)));
 
     tools.add(QStringLiteral("hdiutil"), {.standardOutput = "\xff\xfe error\n", .exitCode = 2});

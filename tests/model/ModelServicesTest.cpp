@@ -8,7 +8,7 @@ namespace {
 // The warnings of the model's category that name `hook`.
 qsizetype warningsNaming(const LogCapture &log, const char *hook)
 {
-    const QString category = QString::fromUtf8(lcQueue().categoryName());
+    const QString category = QString::fromUtf8(lcModel().categoryName());
     const QString name = QString::fromLatin1(hook);
     qsizetype count = 0;
     for (const LogLine &line : log.lines()) {

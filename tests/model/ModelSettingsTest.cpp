@@ -167,9 +167,9 @@ TEST_F(ModelSettings, ARefusedStoredValueIsLoggedWithItsKeyAndWhy)
         LogCapture log;
         const auto model = makeModel();
         if (c.logged)
-            EXPECT_TRUE(log.contains(lcQueue(), QtWarningMsg, QString::fromUtf8(c.logged)));
+            EXPECT_TRUE(log.contains(lcPlatform(), QtWarningMsg, QString::fromUtf8(c.logged)));
         else
-            EXPECT_FALSE(log.contains(lcQueue(), QtWarningMsg, u"is refused"));
+            EXPECT_FALSE(log.contains(lcPlatform(), QtWarningMsg, u"is refused"));
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(ModelSettings, AWriteTheStoreRefusesIsLoggedWithItsKey)
     for (const char *key : {"firstUseDate", "askBeforeQuitting", "ignored", "failedReleases"}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(
-            log.contains(lcQueue(), QtWarningMsg,
+            log.contains(lcPlatform(), QtWarningMsg,
                          QStringLiteral("could not save %1 (the settings are read-only)").arg(QLatin1String(key))));
     }
     EXPECT_TRUE(readOnly.keys().isEmpty());

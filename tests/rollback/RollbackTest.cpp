@@ -154,7 +154,7 @@ TEST_F(RollbackTest, AnAppThatDoesNotQuitInAMinuteIsLeftAsItWas)
     EXPECT_TRUE(entriesFor(id()).isEmpty());
     EXPECT_TRUE(model->rollbackHeldIDs().isEmpty());
     EXPECT_TRUE(isRunning());
-    EXPECT_FALSE(log.contains(lcUpdater(), QtInfoMsg, u"Relaunching"));
+    EXPECT_FALSE(log.contains(lcDownload(), QtInfoMsg, u"Relaunching"));
 }
 
 TEST_F(RollbackTest, AnArchiveThatDoesNotUnpackChangesNothingAndReopensTheApp)
@@ -174,7 +174,7 @@ TEST_F(RollbackTest, AnArchiveThatDoesNotUnpackChangesNothingAndReopensTheApp)
     EXPECT_FALSE(archives.forwardArchive(id()));
     // The copy of 2.0 staged for the forward copy went with its staging folder.
     EXPECT_TRUE(QDir(storeRoot() + QStringLiteral("/.staging")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
-    EXPECT_TRUE(log.contains(lcUpdater(), QtInfoMsg, u"Relaunching updated app Example.app"));
+    EXPECT_TRUE(log.contains(lcDownload(), QtInfoMsg, u"Relaunching updated app Example.app"));
 }
 
 TEST_F(RollbackTest, DataThatCannotBePutBackLeavesTheRollbackStandingAndTheDataAsItWas)

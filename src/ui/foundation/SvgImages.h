@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/Log.h"
-
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <QUrlQuery>
 

@@ -1,0 +1,7 @@
+#include "move/MoveLog.h"
+
+namespace quillmoss {
+
+Q_LOGGING_CATEGORY(lcMove, "com.tidalsparrow.quillmoss.move", QtInfoMsg)
+
+} // namespace quillmoss
