@@ -1,7 +1,7 @@
 #include "app/AppUpdater.h"
 
+#include "app/AppLog.h"
 #include "core/Clock.h"
-#include "core/Log.h"
 
 #include <QMetaObject>
 

@@ -3,7 +3,6 @@
 #include "app/SelfInstall.h"
 #include "checker/UpdateChecker.h"
 #include "core/Clock.h"
-#include "core/Log.h"
 #include "core/TaskHandle.h"
 #include "feeds/FeedSession.h"
 #include "platform/SystemFacts.h"

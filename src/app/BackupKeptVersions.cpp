@@ -1,9 +1,9 @@
 #include "app/BackupKeptVersions.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/PreviousVersionArchive.h"
 #include "backups/RollbackArchives.h"
 #include "backups/StagedArchive.h"
-#include "core/Log.h"
 
 namespace quillmoss {
 

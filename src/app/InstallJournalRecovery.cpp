@@ -1,8 +1,8 @@
 #include "app/InstallJournalRecovery.h"
 
 #include "backups/BundleInfo.h"
-#include "core/Log.h"
 #include "core/VersionComparator.h"
+#include "history/HistoryLog.h"
 #include "history/HistoryStore.h"
 #include "history/InstallJournal.h"
 #include "records/VersionDisplay.h"

@@ -1,10 +1,10 @@
 #include "app/RestoreRecovery.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/DataJournal.h"
 #include "backups/DataRecovery.h"
 #include "backups/RollbackStore.h"
 #include "core/Async.h"
-#include "core/Log.h"
 #include "model/ModelServices.h"
 #include "platform/UserFolders.h"
 

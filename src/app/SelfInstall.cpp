@@ -1,7 +1,7 @@
 #include "app/SelfInstall.h"
 
+#include "app/AppLog.h"
 #include "app/OwnBundle.h"
-#include "core/Log.h"
 #include "download/InstallJob.h"
 #include "download/SparkleInstallFullDownload.h"
 #include "download/SparkleInstallUpdate.h"

@@ -1,6 +1,7 @@
 #include "backups/AppDataBackups.h"
 
 #include "backups/BackupState.h"
+#include "backups/BackupsLog.h"
 #include "backups/BundleInfo.h"
 #include "backups/BundleProcesses.h"
 #include "backups/DataLocations.h"
@@ -14,7 +15,6 @@
 #include "backups/StorePath.h"
 #include "core/Async.h"
 #include "core/Clock.h"
-#include "core/Log.h"
 #include "platform/UserFolders.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "backups/ArchivedApp.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/BundleInfo.h"
 #include "backups/DataLocations.h"
 #include "backups/StoreFiles.h"
 #include "backups/StorePath.h"
-#include "core/Log.h"
 #include "platform/Archiver.h"
 
 namespace quillmoss {

@@ -2,6 +2,7 @@
 
 #include "backups/AppDataBackups.h"
 #include "backups/BackupState.h"
+#include "backups/BackupsLog.h"
 #include "backups/DataListing.h"
 #include "backups/DataLocations.h"
 #include "backups/RollbackStore.h"
@@ -13,7 +14,6 @@
 #include "core/Clock.h"
 #include "core/JsonDecoder.h"
 #include "core/JsonEncoder.h"
-#include "core/Log.h"
 #include "platform/RegularFile.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "backups/ArchivedApp.h"
 #include "backups/BackupApps.h"
+#include "backups/BackupsLog.h"
 #include "backups/WorkFolder.h"
 #include "core/FileTree.h"
-#include "core/Log.h"
 #include "platform/AtomicRename.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "backups/DataAsides.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/DataManifest.h"
 #include "backups/DataMeasure.h"
 #include "backups/DataUpkeep.h"
 #include "backups/StoreFiles.h"
 #include "backups/StorePath.h"
 #include "core/Clock.h"
-#include "core/Log.h"
 
 #include <QDir>
 #include <QFileInfo>

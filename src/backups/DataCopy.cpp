@@ -1,11 +1,11 @@
 #include "backups/DataCopy.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/CopyProgress.h"
 #include "backups/DataListing.h"
 #include "backups/DataLocations.h"
 #include "backups/StoreFiles.h"
 #include "core/FileTree.h"
-#include "core/Log.h"
 #include "platform/AtomicRename.h"
 #include "platform/FileCloner.h"
 

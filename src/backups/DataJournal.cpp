@@ -1,10 +1,10 @@
 #include "backups/DataJournal.h"
 
+#include "backups/BackupsLog.h"
 #include "core/AtomicFile.h"
 #include "core/FileDescriptor.h"
 #include "core/JsonDecoder.h"
 #include "core/JsonEncoder.h"
-#include "core/Log.h"
 #include "core/SwiftJsonWriter.h"
 #include "platform/AtomicRename.h"
 #include "platform/RegularFile.h"

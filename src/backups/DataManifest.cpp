@@ -1,10 +1,10 @@
 #include "backups/DataManifest.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/StorePath.h"
 #include "core/AtomicFile.h"
 #include "core/JsonDecoder.h"
 #include "core/JsonEncoder.h"
-#include "core/Log.h"
 #include "core/SwiftJsonWriter.h"
 #include "core/VersionComparator.h"
 #include "platform/RegularFile.h"

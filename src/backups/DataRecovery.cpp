@@ -1,10 +1,10 @@
 #include "backups/DataRecovery.h"
 
 #include "backups/BackupState.h"
+#include "backups/BackupsLog.h"
 #include "backups/DataJournal.h"
 #include "backups/DataRestore.h"
 #include "backups/StoreFiles.h"
-#include "core/Log.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 #include "backups/DataRestore.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/DataCopy.h"
 #include "backups/DataMeasure.h"
 #include "backups/DataUpkeep.h"
 #include "backups/StoreFiles.h"
 #include "backups/StorePath.h"
-#include "core/Log.h"
 #include "platform/AtomicRename.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "backups/DataRestorePairs.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/FolderRelation.h"
 #include "backups/StorePath.h"
-#include "core/Log.h"
 
 #include <QDir>
 #include <QFileInfo>

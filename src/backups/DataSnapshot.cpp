@@ -1,12 +1,12 @@
 #include "backups/DataSnapshot.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/DataCopy.h"
 #include "backups/DataFingerprint.h"
 #include "backups/DataMeasure.h"
 #include "backups/DataSnapshots.h"
 #include "backups/StorePath.h"
 #include "core/FileTree.h"
-#include "core/Log.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "backups/PreferencesExport.h"
 
+#include "backups/BackupsLog.h"
 #include "core/Async.h"
 #include "core/FileTree.h"
-#include "core/Log.h"
 #include "core/ProcessRunner.h"
 #include "platform/PropertyList.h"
 

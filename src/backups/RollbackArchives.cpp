@@ -2,6 +2,7 @@
 
 #include "backups/ArchiveLabel.h"
 #include "backups/BackupState.h"
+#include "backups/BackupsLog.h"
 #include "backups/DataListing.h"
 #include "backups/DataUpkeep.h"
 #include "backups/KeptVersionDeletion.h"
@@ -15,7 +16,6 @@
 #include "core/Async.h"
 #include "core/Clock.h"
 #include "core/FileTree.h"
-#include "core/Log.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "backups/RollbackStore.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/FolderRelation.h"
 #include "backups/StoreFiles.h"
 #include "backups/StoreLock.h"
 #include "backups/StorePath.h"
 #include "core/Async.h"
 #include "core/FileTree.h"
-#include "core/Log.h"
 #include "platform/TreeCopier.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserFolders.h"

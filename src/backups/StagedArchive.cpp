@@ -1,8 +1,8 @@
 #include "backups/StagedArchive.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/StoreFiles.h"
 #include "core/FileTree.h"
-#include "core/Log.h"
 #include "platform/AtomicRename.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "catalogs/CaskIndexLoader.h"
 
+#include "catalogs/CatalogsLog.h"
 #include "core/Async.h"
 #include "core/AtomicFile.h"
 #include "core/Clock.h"

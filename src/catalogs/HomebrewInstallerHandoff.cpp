@@ -1,7 +1,7 @@
 #include "catalogs/HomebrewInstallerHandoff.h"
 
+#include "catalogs/CatalogsLog.h"
 #include "catalogs/LocalBrewScanner.h"
-#include "core/Log.h"
 #include "platform/SystemPaths.h"
 #include "platform/TerminalLauncher.h"
 

@@ -1,6 +1,6 @@
 #include "catalogs/LocalBrewRunner.h"
 
-#include "core/Log.h"
+#include "catalogs/CatalogsLog.h"
 #include "core/ProcessRequest.h"
 #include "core/ProcessResult.h"
 #include "core/ProcessRunner.h"

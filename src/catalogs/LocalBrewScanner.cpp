@@ -1,9 +1,9 @@
 #include "catalogs/LocalBrewScanner.h"
 
 #include "catalogs/BrewJson.h"
+#include "catalogs/CatalogsLog.h"
 #include "catalogs/LocalBrewRunner.h"
 #include "core/Async.h"
-#include "core/Log.h"
 #include "core/Utf8Text.h"
 #include "platform/SystemPaths.h"
 

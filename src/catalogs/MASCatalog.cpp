@@ -1,5 +1,6 @@
 #include "catalogs/MASCatalog.h"
 
+#include "catalogs/CatalogsLog.h"
 #include "core/Async.h"
 #include "core/HttpClient.h"
 #include "core/HttpRequest.h"

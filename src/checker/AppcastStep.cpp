@@ -1,5 +1,6 @@
 #include "checker/UpdateChecker.h"
 
+#include "checker/CheckerLog.h"
 #include "core/Log.h"
 #include "core/VersionComparator.h"
 #include "feeds/AppcastFetcher.h"

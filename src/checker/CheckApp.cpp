@@ -1,6 +1,6 @@
 #include "checker/UpdateChecker.h"
 
-#include "core/Log.h"
+#include "checker/CheckerLog.h"
 #include "core/Utf8Text.h"
 #include "feeds/ElectronFeed.h"
 #include "feeds/GitHubCatalog.h"

@@ -1,5 +1,6 @@
 #include "checker/UpdateChecker.h"
 
+#include "checker/CheckerLog.h"
 #include "core/HttpClient.h"
 #include "core/HttpRequest.h"
 #include "core/Log.h"

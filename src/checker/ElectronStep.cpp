@@ -1,3 +1,4 @@
+#include "checker/CheckerLog.h"
 #include "checker/ElectronAnswer.h"
 #include "checker/PlainRecord.h"
 #include "checker/UpdateChecker.h"

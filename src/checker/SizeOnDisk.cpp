@@ -1,6 +1,6 @@
 #include "checker/UpdateChecker.h"
 
-#include "core/Log.h"
+#include "checker/CheckerLog.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #include "download/BinaryDeltaPatcher.h"
 
 #include "core/FileTree.h"
-#include "core/Log.h"
 #include "core/ProcessRunner.h"
 #include "core/Utf8Text.h"
+#include "download/DownloadLog.h"
 
 #include <QCoreApplication>
 #include <QDir>

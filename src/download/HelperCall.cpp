@@ -1,7 +1,7 @@
 #include "download/HelperCall.h"
 
-#include "core/Log.h"
 #include "core/ResumeOnce.h"
+#include "download/DownloadLog.h"
 #include "download/HelperProtocol.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "download/PrivilegedHelperCoordinator.h"
 
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "download/HelperProtocol.h"
 #include "platform/Digest.h"
 

@@ -4,6 +4,7 @@
 #include "core/FileTree.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "download/SparkleInstallDownloadHandler.h"
 #include "platform/NetworkUp.h"
 #include "platform/VolumeInfo.h"

@@ -1,7 +1,7 @@
 #include "download/SparkleInstallDownloadHandler.h"
 
 #include "core/Clock.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 
 namespace quillmoss::SparkleInstall {
 

@@ -4,6 +4,7 @@
 #include "core/Deadline.h"
 #include "core/FileTree.h"
 #include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "download/PrivilegedCommand.h"
 #include "download/SparkleInstallChecks.h"
 #include "download/SparkleInstallShell.h"

@@ -1,7 +1,7 @@
 #include "download/SparkleInstallPackage.h"
 
 #include "core/Async.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "download/KeptVersions.h"
 #include "download/PrivilegedCommand.h"
 #include "download/SparkleInstallChecks.h"

@@ -1,7 +1,7 @@
 #include "download/SparkleInstallPeek.h"
 
 #include "core/Async.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "download/SparkleInstallWorkFolder.h"
 #include "platform/RegularFile.h"
 

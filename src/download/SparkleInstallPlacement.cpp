@@ -3,7 +3,7 @@
 #include "core/Async.h"
 #include "core/CancellationError.h"
 #include "core/Deadline.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "download/KeptVersions.h"
 #include "download/SparkleInstallChecks.h"
 #include "download/SparkleInstallPackage.h"

@@ -1,7 +1,7 @@
 #include "download/SparkleInstallReplace.h"
 
 #include "core/Async.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "download/PrivilegedCommand.h"
 #include "download/SparkleInstallChecks.h"
 #include "download/SparkleInstallWidened.h"

@@ -1,7 +1,7 @@
 #include "download/SparkleInstallRunningApps.h"
 
 #include "core/Clock.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "platform/ProcessTable.h"
 #include "platform/RunningApps.h"
 #include "platform/WindowList.h"

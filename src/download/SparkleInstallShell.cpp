@@ -1,8 +1,8 @@
 #include "download/SparkleInstallShell.h"
 
-#include "core/Log.h"
 #include "core/ProcessRunner.h"
 #include "core/Utf8Text.h"
+#include "download/DownloadLog.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

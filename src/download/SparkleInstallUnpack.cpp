@@ -2,8 +2,8 @@
 
 #include "core/Async.h"
 #include "core/FileTree.h"
-#include "core/Log.h"
 #include "download/ArchiveFormat.h"
+#include "download/DownloadLog.h"
 #include "download/SparkleInstallShell.h"
 #include "records/FolderListing.h"
 

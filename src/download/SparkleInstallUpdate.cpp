@@ -3,6 +3,7 @@
 #include "core/Async.h"
 #include "core/Log.h"
 #include "core/VersionComparator.h"
+#include "download/DownloadLog.h"
 #include "download/SparkleInstallDelta.h"
 #include "download/SparkleInstallFullDownload.h"
 #include "download/SparkleInstallPlacement.h"

@@ -1,8 +1,8 @@
 #include "download/UpdateSpace.h"
 
 #include "core/Async.h"
-#include "core/Log.h"
 #include "core/TemporaryFolder.h"
+#include "download/DownloadLog.h"
 #include "platform/VolumeInfo.h"
 #include "platform/VolumeSpace.h"
 #include "records/AppLocale.h"

@@ -1,9 +1,9 @@
 #include "feeds/GitHubCatalog.h"
 
-#include "core/Log.h"
 #include "core/Regex.h"
 #include "core/TextCase.h"
 #include "core/Utf8Text.h"
+#include "feeds/FeedsLog.h"
 #include "platform/RegularFile.h"
 #include "records/InstalledApp.h"
 

@@ -7,6 +7,7 @@
 #include "core/Utf8Text.h"
 #include "core/VersionComparator.h"
 #include "feeds/FeedSession.h"
+#include "feeds/FeedsLog.h"
 #include "feeds/GitHubReleaseFeed.h"
 
 #include <QList>

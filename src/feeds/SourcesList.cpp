@@ -4,7 +4,6 @@
 #include "core/Base64.h"
 #include "core/JsonObjectMap.h"
 #include "core/KeptFile.h"
-#include "core/Log.h"
 #include "core/ParseLimit.h"
 #include "core/Regex.h"
 #include "core/SuccessfulAnswer.h"
@@ -12,6 +11,7 @@
 #include "core/Url.h"
 #include "core/Utf8Text.h"
 #include "feeds/FeedSession.h"
+#include "feeds/FeedsLog.h"
 #include "feeds/FileGroup.h"
 #include "platform/Ed25519KeyPair.h"
 

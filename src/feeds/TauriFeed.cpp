@@ -4,6 +4,7 @@
 #include "core/TextCase.h"
 #include "core/Url.h"
 #include "feeds/FeedSession.h"
+#include "feeds/FeedsLog.h"
 #include "platform/MinisignVerifier.h"
 
 #include <chrono>

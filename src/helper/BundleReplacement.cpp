@@ -1,8 +1,8 @@
 #include "helper/BundleReplacement.h"
 
 #include "core/FileDescriptor.h"
-#include "core/Log.h"
 #include "helper/BundleOwnership.h"
+#include "helper/HelperLog.h"
 #include "helper/HelperPathChecks.h"
 #include "platform/HeldItem.h"
 #include "platform/StaticCode.h"

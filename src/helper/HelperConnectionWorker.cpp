@@ -1,8 +1,8 @@
 #include "helper/HelperConnectionWorker.h"
 
-#include "core/Log.h"
 #include "core/SocketTransfer.h"
 #include "helper/HelperListenerChannel.h"
+#include "helper/HelperLog.h"
 
 #include <QPointer>
 #include <QSocketNotifier>

@@ -1,9 +1,9 @@
 #include "helper/HelperListener.h"
 
-#include "core/Log.h"
 #include "core/OutOfDescriptors.h"
 #include "helper/HelperConnectionWorker.h"
 #include "helper/HelperListenerChannel.h"
+#include "helper/HelperLog.h"
 
 #include <QFile>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "helper/HelperListenerChannel.h"
 
-#include "core/Log.h"
+#include "helper/HelperLog.h"
 #include "platform/HelperFrameReader.h"
 
 #include <cerrno>

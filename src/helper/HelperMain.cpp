@@ -13,9 +13,9 @@
 // under the category "com.tidalsparrow.quillmoss.helper", which its service unit hands to the
 // journal.
 
-#include "core/Log.h"
 #include "download/HelperProtocol.h"
 #include "helper/HelperListener.h"
+#include "helper/HelperLog.h"
 #include "helper/HelperServiceFactory.h"
 #include "platform/PeerCheck.h"
 #include "platform/ProcessEntry.h"

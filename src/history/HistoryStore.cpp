@@ -3,8 +3,8 @@
 #include "core/DecodeError.h"
 #include "core/JsonDecoder.h"
 #include "core/KeptFile.h"
-#include "core/Log.h"
 #include "core/Result.h"
+#include "history/HistoryLog.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserFolders.h"
 

@@ -5,8 +5,8 @@
 #include "core/JsonDecoder.h"
 #include "core/JsonEncoder.h"
 #include "core/KeptFile.h"
-#include "core/Log.h"
 #include "core/Result.h"
+#include "history/HistoryLog.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "core/Async.h"
 #include "core/CancelToken.h"
-#include "core/Log.h"
 #include "core/TaskHandle.h"
+#include "download/DownloadLog.h"
 #include "download/KeptVersions.h"
 #include "download/PrivilegedCommand.h"
 #include "download/PrivilegedHelperCoordinator.h"

@@ -2,9 +2,9 @@
 
 #include "core/AtomicFile.h"
 #include "core/FileTree.h"
-#include "core/Log.h"
 #include "core/SocketTransfer.h"
 #include "core/TemporaryFolder.h"
+#include "installer/InstallerLog.h"
 #include "platform/PeerCheck.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "catalogs/CaskVersion.h"
 #include "core/Clock.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "installer/BrewArguments.h"
 #include "installer/BrewCommand.h"
 #include "installer/BrewProcess.h"

@@ -2,8 +2,8 @@
 
 #include "core/CancelToken.h"
 #include "core/Clock.h"
-#include "core/Log.h"
 #include "core/ProcessRunner.h"
+#include "download/DownloadLog.h"
 #include "installer/AskpassServer.h"
 #include "installer/BrewEnvironment.h"
 #include "installer/BrewOutput.h"

@@ -1,6 +1,6 @@
 #include "installer/CaskCommandSequence.h"
 
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "installer/AskpassSession.h"
 #include "installer/BrewArguments.h"
 #include "installer/BrewCommand.h"

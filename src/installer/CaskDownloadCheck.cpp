@@ -1,8 +1,8 @@
 #include "installer/CaskDownloadCheck.h"
 
 #include "core/Async.h"
-#include "core/Log.h"
 #include "core/VersionComparator.h"
+#include "download/DownloadLog.h"
 #include "installer/BrewArguments.h"
 #include "installer/BrewCommand.h"
 #include "installer/BrewOutputText.h"

@@ -3,7 +3,7 @@
 #include "catalogs/BrewInfo.h"
 #include "catalogs/LocalBrewScanner.h"
 #include "core/Clock.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "installer/BrewArguments.h"
 #include "installer/BrewCommand.h"
 #include "installer/BrewProcess.h"

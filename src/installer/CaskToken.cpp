@@ -1,6 +1,6 @@
 #include "installer/CaskToken.h"
 
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 
 namespace quillmoss {
 

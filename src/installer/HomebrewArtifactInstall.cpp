@@ -1,7 +1,7 @@
 #include "installer/HomebrewArtifactInstall.h"
 
 #include "core/Async.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "download/KeptVersions.h"
 #include "download/PrivilegedCommand.h"
 #include "installer/BrewArguments.h"

@@ -1,7 +1,7 @@
 #include "installer/HomebrewRoute.h"
 
 #include "catalogs/LocalBrewScanner.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "download/KeptVersions.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "download/SparkleInstallUpdate.h"

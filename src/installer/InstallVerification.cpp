@@ -1,7 +1,7 @@
 #include "installer/InstallVerification.h"
 #include "core/Async.h"
-#include "core/Log.h"
 #include "core/VersionComparator.h"
+#include "download/DownloadLog.h"
 #include "installer/RoutedInstall.h"
 #include "records/AppScanner.h"
 #include "records/VersionReached.h"

@@ -1,7 +1,7 @@
 #include "installer/InstalledIdentity.h"
 
 #include "core/Async.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "download/KeptVersions.h"
 #include "platform/SigningFacts.h"
 #include "records/AppScanner.h"

@@ -1,6 +1,7 @@
 #include "installer/PageRoute.h"
 
 #include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "installer/RoutedInstall.h"
 #include "platform/UrlOpener.h"
 

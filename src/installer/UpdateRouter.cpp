@@ -2,6 +2,7 @@
 
 #include "core/Async.h"
 #include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "download/SparkleInstallRunningApps.h"
 #include "download/UpdateSpace.h"
 #include "installer/DeveloperSignature.h"

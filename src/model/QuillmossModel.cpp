@@ -1,7 +1,7 @@
 #include "model/QuillmossModel.h"
 
-#include "core/Log.h"
 #include "history/HistoryStore.h"
+#include "model/ModelLog.h"
 #include "platform/SettingForms.h"
 #include "platform/UserDefaults.h"
 #include "records/AppScanner.h"

@@ -1,6 +1,6 @@
 #include "model/ServiceHook.h"
 
-#include "core/Log.h"
+#include "model/ModelLog.h"
 
 namespace quillmoss {
 

@@ -1,9 +1,9 @@
 #include "move/MoveCenter.h"
 
 #include "catalogs/LocalBrewScanner.h"
-#include "core/Log.h"
 #include "model/QuillmossModel.h"
 #include "move/MoveFileReader.h"
+#include "move/MoveLog.h"
 #include "platform/FileChooser.h"
 #include "records/AppLanguage.h"
 

@@ -2,9 +2,9 @@
 
 #include "catalogs/HomebrewCatalog.h"
 #include "core/Clock.h"
-#include "core/Log.h"
 #include "feeds/SourcesList.h"
 #include "model/QuillmossModel.h"
+#include "move/MoveLog.h"
 #include "platform/ComputerName.h"
 #include "platform/SigningFacts.h"
 #include "platform/UserDefaults.h"

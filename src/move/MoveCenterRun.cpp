@@ -1,9 +1,9 @@
 #include "move/MoveCenter.h"
 
 #include "core/Clock.h"
-#include "core/Log.h"
 #include "history/HistoryStore.h"
 #include "model/QuillmossModel.h"
+#include "move/MoveLog.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "records/AppLanguage.h"

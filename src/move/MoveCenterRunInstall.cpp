@@ -9,6 +9,7 @@
 #include "download/SparkleInstallNew.h"
 #include "feeds/FeedSession.h"
 #include "installer/DirectDownloadRoute.h"
+#include "move/MoveLog.h"
 #include "platform/SigningFacts.h"
 #include "platform/Trash.h"
 #include "records/AppLanguage.h"

@@ -1,8 +1,8 @@
 #include "move/MoveCenter.h"
 
 #include "core/AtomicFile.h"
-#include "core/Log.h"
 #include "history/HistoryStore.h"
+#include "move/MoveLog.h"
 #include "platform/FileChooser.h"
 #include "platform/FileViewer.h"
 #include "records/AppLanguage.h"

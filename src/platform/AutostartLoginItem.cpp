@@ -1,7 +1,7 @@
 #include "platform/LoginItem.h"
 
 #include "core/AtomicFile.h"
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
 #include "platform/Archiver.h"
 
-#include "core/Log.h"
 #include "core/ProcessRunner.h"
 #include "platform/LibarchiveExtractor.h"
+#include "platform/PlatformLog.h"
 #include "platform/SystemPaths.h"
 #include "platform/UnpackBound.h"
 

@@ -1,7 +1,7 @@
 #include "platform/TreeCopier.h"
 
-#include "core/Log.h"
 #include "core/ProcessRunner.h"
+#include "platform/PlatformLog.h"
 #include "platform/SystemPaths.h"
 
 #include <QStringList>

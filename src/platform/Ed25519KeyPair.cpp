@@ -1,6 +1,6 @@
 #include "platform/Ed25519KeyPair.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 #include "platform/Sodium.h"
 
 #include <QFile>

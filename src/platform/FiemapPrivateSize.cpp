@@ -1,7 +1,7 @@
 #include "platform/PrivateSize.h"
 
 #include "core/FileDescriptor.h"
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 
 #include <QByteArray>
 #include <QFile>

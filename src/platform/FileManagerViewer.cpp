@@ -1,6 +1,6 @@
 #include "platform/FileViewer.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

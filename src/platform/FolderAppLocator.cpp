@@ -1,7 +1,7 @@
 #include "platform/AppLocator.h"
 
-#include "core/Log.h"
 #include "platform/BundleExecutable.h"
+#include "platform/PlatformLog.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/Trash.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 
 #include <QFile>
 

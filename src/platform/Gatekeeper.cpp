@@ -1,8 +1,8 @@
 #include "platform/Gatekeeper.h"
 
-#include "core/Log.h"
 #include "core/ProcessRunner.h"
 #include "core/TextCase.h"
+#include "platform/PlatformLog.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "platform/BundleReplacer.h"
 
 #include "core/FileTree.h"
-#include "core/Log.h"
 #include "platform/AtomicRename.h"
 #include "platform/BundleCopy.h"
+#include "platform/PlatformLog.h"
 
 #include <QCoreApplication>
 #include <QFile>

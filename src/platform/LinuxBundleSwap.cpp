@@ -2,10 +2,10 @@
 
 #include "core/FileDescriptor.h"
 #include "core/FileTree.h"
-#include "core/Log.h"
 #include "platform/AtomicRename.h"
 #include "platform/BundleCopy.h"
 #include "platform/PendingItems.h"
+#include "platform/PlatformLog.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "platform/MinisignVerifier.h"
 
 #include "core/Base64.h"
-#include "core/Log.h"
 #include "platform/Digest.h"
 #include "platform/Ed25519KeyPair.h"
+#include "platform/PlatformLog.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
 #include "platform/NetworkPath.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 #include "platform/RouteTable.h"
 
 #include <QNetworkInformation>

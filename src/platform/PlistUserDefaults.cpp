@@ -1,7 +1,7 @@
 #include "platform/PlistUserDefaults.h"
 
 #include "core/AtomicFile.h"
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>

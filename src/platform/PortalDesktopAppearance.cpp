@@ -1,6 +1,6 @@
 #include "platform/DesktopAppearance.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 
 #include <QDBusConnection>
 #include <QDBusError>

@@ -1,6 +1,6 @@
 #include "platform/ProcessTable.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 #include "platform/ProcFolder.h"
 
 #include <atomic>

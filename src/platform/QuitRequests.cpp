@@ -1,6 +1,6 @@
 #include "platform/QuitRequests.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 
 #include <QSocketNotifier>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "platform/RegularFile.h"
 
-#include "core/Log.h"
 #include "core/RegularFileRead.h"
+#include "platform/PlatformLog.h"
 
 namespace quillmoss {
 

@@ -1,6 +1,6 @@
 #include "platform/SettingForms.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 
 #include <limits>
 

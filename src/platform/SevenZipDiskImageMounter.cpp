@@ -3,9 +3,9 @@
 #include "core/Async.h"
 #include "core/Clock.h"
 #include "core/FileTree.h"
-#include "core/Log.h"
 #include "core/ProcessRunner.h"
 #include "core/Utf8Text.h"
+#include "platform/PlatformLog.h"
 #include "platform/UnpackBound.h"
 
 #include <QDir>

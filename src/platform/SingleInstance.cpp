@@ -1,6 +1,6 @@
 #include "platform/SingleInstance.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 #include "platform/ProcFolder.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,6 +1,6 @@
 #include "platform/PowerSource.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemPaths.h"
 

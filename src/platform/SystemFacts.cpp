@@ -1,6 +1,6 @@
 #include "platform/SystemFacts.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "platform/SystemPaths.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 
 #include <QDir>
 #include <QFileInfo>

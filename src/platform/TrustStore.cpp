@@ -1,8 +1,8 @@
 #include "platform/TrustStore.h"
 
 #include "core/AtomicFile.h"
-#include "core/Log.h"
 #include "platform/Ed25519KeyPair.h"
+#include "platform/PlatformLog.h"
 #include "platform/SystemPaths.h"
 
 #include <QDir>

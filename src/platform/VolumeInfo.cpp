@@ -1,6 +1,6 @@
 #include "platform/VolumeInfo.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 
 #include <QByteArray>
 #include <QFile>

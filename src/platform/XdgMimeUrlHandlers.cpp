@@ -1,7 +1,7 @@
 #include "platform/UrlHandlers.h"
 
-#include "core/Log.h"
 #include "core/ProcessRunner.h"
+#include "platform/PlatformLog.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

@@ -1,5 +1,6 @@
 #include "queue/UpdateQueue.h"
 
+#include "core/Log.h"
 #include "core/TaskHandle.h"
 #include "model/QuillmossModel.h"
 #include "platform/UrlOpener.h"

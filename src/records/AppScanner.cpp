@@ -1,6 +1,5 @@
 #include "records/AppScanner.h"
 
-#include "core/Log.h"
 #include "core/Url.h"
 #include "core/VersionComparator.h"
 #include "platform/PropertyList.h"
@@ -8,6 +7,7 @@
 #include "records/AppChannelResolver.h"
 #include "records/FolderListing.h"
 #include "records/PassedOver.h"
+#include "records/RecordsLog.h"
 #include "records/SetappFolders.h"
 #include "records/UpdatePolicy.h"
 #include "records/UpdateSourceDetection.h"

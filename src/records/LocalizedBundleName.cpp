@@ -1,6 +1,5 @@
 #include "records/LocalizedBundleName.h"
 
-#include "core/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/PropertyValue.h"
 #include "platform/RegularFile.h"
@@ -8,6 +7,7 @@
 #include "records/AppNameCleaning.h"
 #include "records/LocalizationMatcher.h"
 #include "records/PassedOver.h"
+#include "records/RecordsLog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "records/PackageReceipts.h"
 
-#include "core/Log.h"
 #include "core/ProcessRunner.h"
+#include "records/RecordsLog.h"
 
 #include <QStringList>
 #include <QStringView>

@@ -1,7 +1,7 @@
 #include "records/PassedOver.h"
 
-#include "core/Log.h"
 #include "core/OncePerRun.h"
+#include "records/RecordsLog.h"
 
 namespace quillmoss {
 

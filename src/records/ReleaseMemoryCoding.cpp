@@ -1,7 +1,7 @@
 #include "records/ReleaseMemoryCoding.h"
 
-#include "core/Log.h"
 #include "platform/UserDefaults.h"
+#include "records/RecordsLog.h"
 
 #include <QJsonDocument>
 

@@ -3,9 +3,9 @@
 #include "core/JsonDecoder.h"
 #include "core/JsonEncoder.h"
 #include "core/KeptFile.h"
-#include "core/Log.h"
 #include "platform/UserFolders.h"
 #include "records/RecordCodec.h"
+#include "records/RecordsLog.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,7 @@
 #include "rollback/VersionRestore.h"
 
 #include "backups/AppDataBackups.h"
+#include "backups/BackupsLog.h"
 #include "backups/DataManifest.h"
 #include "backups/DataProgress.h"
 #include "backups/DataRestorePairs.h"
@@ -8,7 +9,6 @@
 #include "backups/PreferencesExport.h"
 #include "backups/StagedArchive.h"
 #include "core/Async.h"
-#include "core/Log.h"
 #include "history/HistoryStore.h"
 #include "model/ModelUtilities.h"
 #include "model/QuillmossModel.h"

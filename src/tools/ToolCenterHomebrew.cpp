@@ -1,10 +1,10 @@
 #include "catalogs/LocalBrewScanner.h"
 #include "core/Async.h"
-#include "core/Log.h"
 #include "tools/BrewCaskParser.h"
 #include "tools/BrewFormulaParser.h"
 #include "tools/OutdatedRows.h"
 #include "tools/ToolCenter.h"
+#include "tools/ToolsLog.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "core/Clock.h"
-#include "core/Log.h"
 #include "core/Timestamp.h"
 #include "history/HistoryStore.h"
 #include "tools/ToolCenter.h"
+#include "tools/ToolsLog.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -1,13 +1,13 @@
 #include "catalogs/LocalBrewScanner.h"
 #include "core/Async.h"
 #include "core/Clock.h"
-#include "core/Log.h"
 #include "core/Timestamp.h"
 #include "history/HistoryStore.h"
 #include "tools/BrewLinkage.h"
 #include "tools/BrewVersionListing.h"
 #include "tools/ToolCenter.h"
 #include "tools/ToolFailureText.h"
+#include "tools/ToolsLog.h"
 
 #include <QCoreApplication>
 #include <QPointer>

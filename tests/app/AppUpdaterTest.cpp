@@ -1,7 +1,7 @@
 #include "app/AppUpdater.h"
 
 #include "FakeUpdateFramework.h"
-#include "core/Log.h"
+#include "app/AppLog.h"
 #include "support/Eventually.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"

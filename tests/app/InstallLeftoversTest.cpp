@@ -3,7 +3,7 @@
 #include "backups/AppDataBackups.h"
 #include "backups/PreviousVersionArchive.h"
 #include "backups/StoreFixture.h"
-#include "core/Log.h"
+#include "checker/CheckerLog.h"
 #include "download/SparkleInstallWorkFolder.h"
 #include "download/UpdateSpace.h"
 #include "platform/FolderOwner.h"

@@ -1,9 +1,9 @@
 #include "app/RestoreRecovery.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/DataJournal.h"
 #include "backups/DataUpkeep.h"
 #include "backups/RollbackStore.h"
-#include "core/Log.h"
 #include "support/Eventually.h"
 #include "support/FakeFileCloner.h"
 #include "support/FakeTrash.h"

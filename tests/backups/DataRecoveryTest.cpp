@@ -7,7 +7,7 @@
 #include "support/Eventually.h"
 #include "support/LogCapture.h"
 
-#include "core/Log.h"
+#include "backups/BackupsLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "catalogs/CaskIndexLoader.h"
 #include "catalogs/HomebrewCatalog.h"
 
+#include "catalogs/CatalogsLog.h"
 #include "core/Log.h"
 #include "core/NetworkHttpClient.h"
 #include "feeds/FeedSession.h"

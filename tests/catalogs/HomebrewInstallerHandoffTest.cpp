@@ -1,5 +1,5 @@
 #include "catalogs/HomebrewInstallerHandoff.h"
-#include "core/Log.h"
+#include "catalogs/CatalogsLog.h"
 #include "platform/SystemPaths.h"
 #include "platform/TerminalLauncher.h"
 #include "support/Eventually.h"

@@ -1,6 +1,6 @@
 #include "DownloadFixture.h"
 
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "support/Await.h"
 #include "support/TestEnvironment.h"
 

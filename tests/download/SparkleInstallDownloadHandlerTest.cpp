@@ -1,7 +1,7 @@
 #include "download/SparkleInstallDownloadHandler.h"
 #include "download/SparkleInstallResumeData.h"
 
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
 #include "support/Printers.h"

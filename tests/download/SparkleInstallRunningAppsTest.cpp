@@ -1,7 +1,7 @@
 #include "download/SparkleInstallRunningApps.h"
 
 #include "core/Clock.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "platform/RunningApps.h"
 #include "support/AppBundleBuilder.h"
 #include "support/Await.h"

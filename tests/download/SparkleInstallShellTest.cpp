@@ -1,5 +1,5 @@
 #include "download/SparkleInstallShell.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "support/Await.h"
 #include "support/FakeTools.h"
 #include "support/LogCapture.h"

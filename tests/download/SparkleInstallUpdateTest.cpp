@@ -2,7 +2,6 @@
 
 #include "DirectInstallFixture.h"
 #include "core/FileTree.h"
-#include "core/Log.h"
 #include "download/SparkleInstallWorkFolder.h"
 #include "platform/SystemPaths.h"
 #include "support/AppBundleBuilder.h"

@@ -2,12 +2,12 @@
 #include "HelperFlooder.h"
 #include "HelperTransportClient.h"
 
-#include "core/Log.h"
 #include "download/HelperCall.h"
 #include "download/HelperProtocol.h"
 #include "helper/HelperCalls.h"
 #include "helper/HelperListener.h"
 #include "helper/HelperListenerChannel.h"
+#include "helper/HelperLog.h"
 #include "support/AppBundleBuilder.h"
 #include "support/ChildMode.h"
 #include "support/CodeSigner.h"

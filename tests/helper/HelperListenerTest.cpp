@@ -1,7 +1,6 @@
 #include "HelperTransportClient.h"
 
 #include "core/FileDescriptor.h"
-#include "core/Log.h"
 #include "core/ResumeOnce.h"
 #include "download/HelperCall.h"
 #include "download/HelperProtocol.h"
@@ -9,6 +8,7 @@
 #include "download/PrivilegedHelperCoordinator.h"
 #include "helper/HelperCalls.h"
 #include "helper/HelperListener.h"
+#include "helper/HelperLog.h"
 #include "helper/PeerCheckQueue.h"
 #include "platform/HelperFrameReader.h"
 #include "support/Await.h"

@@ -9,7 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
-#include "core/Log.h"
+#include "installer/InstallerLog.h"
 
 #include <QDir>
 #include <QFile>

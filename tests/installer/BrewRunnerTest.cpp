@@ -8,7 +8,7 @@
 #include "support/ScopedEnv.h"
 #include "support/TestFiles.h"
 
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "support/ScopedEnv.h"
 #include "support/TestFiles.h"
 
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "installer/BrewProcess.h"
 
 #include <QDir>

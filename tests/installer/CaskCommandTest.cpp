@@ -1,6 +1,6 @@
 #include "FakePrompt.h"
 #include "HomebrewJobFixture.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "installer/CaskCommandSequence.h"
 #include "installer/CaskDownloadCheck.h"
 #include "installer/HomebrewArtifactInstall.h"

@@ -1,5 +1,5 @@
 #include "HomebrewJobFixture.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "installer/CaskDownloadCheck.h"
 #include "platform/TrustStore.h"
 #include "support/CodeSigner.h"

@@ -1,5 +1,5 @@
 #include "BrewRunFixture.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "installer/BrewMetadata.h"
 #include "installer/CaskQueries.h"
 #include "installer/FileStamp.h"

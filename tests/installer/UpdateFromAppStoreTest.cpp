@@ -1,7 +1,7 @@
 
 #include "AppStoreRouteFixture.h"
 #include "core/CancelToken.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "platform/HelperInstaller.h"
 #include "support/Eventually.h"
 #include "support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "model/ModelLog.h"
 #include "support/LogCapture.h"
 #include "support/ModelFixture.h"
 

@@ -1,7 +1,7 @@
 #include "MoveCenterFixture.h"
 
-#include "core/Log.h"
 #include "move/MoveFileReader.h"
+#include "move/MoveLog.h"
 #include "support/LogCapture.h"
 
 #include <QSemaphore>

@@ -1,6 +1,6 @@
 #include "MoveRunFixture.h"
 
-#include "core/Log.h"
+#include "move/MoveLog.h"
 #include "support/LogCapture.h"
 #include "support/SampleFeeds.h"
 

@@ -1,6 +1,6 @@
 #include "platform/LaunchServices.h"
 
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 #include "platform/SystemPaths.h"
 
 #include "support/Eventually.h"

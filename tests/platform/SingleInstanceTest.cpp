@@ -1,5 +1,5 @@
 #include "platform/SingleInstance.h"
-#include "core/Log.h"
+#include "platform/PlatformLog.h"
 #include "platform/ProcFolder.h"
 #include "support/ChildMode.h"
 #include "support/Eventually.h"

@@ -1,7 +1,8 @@
 #include "RollbackFixture.h"
 
 #include "backups/DataManifest.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
+#include "queue/QueueLog.h"
 #include "support/LogCapture.h"
 
 using namespace quillmoss;

@@ -1,6 +1,6 @@
 #include "RouterFixture.h"
 
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "support/CodeSigner.h"
 #include "support/ImmutableItem.h"
 #include "support/Printers.h"

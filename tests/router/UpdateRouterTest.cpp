@@ -1,8 +1,9 @@
 #include "RouterFixture.h"
 
+#include "backups/BackupsLog.h"
 #include "backups/RollbackStore.h"
 #include "core/Clock.h"
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "download/UpdateSpace.h"
 #include "platform/VolumeInfo.h"
 #include "support/AppBundleBuilder.h"

@@ -1,6 +1,6 @@
 #include "RouterFixture.h"
 
-#include "core/Log.h"
+#include "download/DownloadLog.h"
 #include "installer/FileStamp.h"
 #include "installer/InstallVerification.h"
 #include "installer/RoutedInstall.h"

@@ -1,8 +1,8 @@
 #include "ToolCenterHarness.h"
-#include "core/Log.h"
 #include "support/LogCapture.h"
 #include "support/Printers.h"
 #include "support/TestFiles.h"
+#include "tools/ToolsLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

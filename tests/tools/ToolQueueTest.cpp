@@ -1,9 +1,9 @@
 #include "ToolCenterHarness.h"
-#include "core/Log.h"
 #include "core/TaskHandle.h"
 #include "support/LogCapture.h"
 #include "support/Printers.h"
 #include "tools/ToolFailureText.h"
+#include "tools/ToolsLog.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "ToolCenterHarness.h"
-#include "core/Log.h"
 #include "support/LogCapture.h"
 #include "support/Printers.h"
+#include "tools/ToolsLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The Backups page's group detail, its confirmations and the reinstall sheet: the part of the
 // page that acts on the store through the model.
 #include "backups/AppDataBackups.h"
+#include "backups/BackupsLog.h"
 #include "backups/DataManifest.h"
 #include "backups/RollbackStore.h"
 #include "core/Async.h"
 #include "core/Clock.h"
-#include "core/Log.h"
 #include "model/QuillmossModel.h"
 #include "records/AppLanguage.h"
 #include "records/RelativeDayTimeText.h"

@@ -1,8 +1,8 @@
 #include "ui/detail/ReleaseNoteText.h"
 
-#include "core/Log.h"
 #include "ui/detail/ReleaseNoteDocument.h"
 #include "ui/detail/ReleaseNoteGuard.h"
+#include "ui/foundation/UiLog.h"
 
 #include <QRegularExpression>
 

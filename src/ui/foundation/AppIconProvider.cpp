@@ -2,6 +2,7 @@
 
 #include "ui/foundation/AppIconImages.h"
 #include "ui/foundation/SvgImages.h"
+#include "ui/foundation/UiLog.h"
 
 #include <QUrl>
 

@@ -4,6 +4,7 @@
 #include "platform/RegularFile.h"
 #include "ui/foundation/DesktopEntryIcon.h"
 #include "ui/foundation/SvgImages.h"
+#include "ui/foundation/UiLog.h"
 
 #include <QBuffer>
 #include <QFile>

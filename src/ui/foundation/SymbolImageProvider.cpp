@@ -2,6 +2,7 @@
 
 #include "ui/foundation/SvgImages.h"
 #include "ui/foundation/SymbolDrawing.h"
+#include "ui/foundation/UiLog.h"
 
 #include <QMutexLocker>
 

@@ -1,6 +1,6 @@
 #include "ui/foundation/TellingUrlOpener.h"
 
-#include "core/Log.h"
+#include "ui/foundation/UiLog.h"
 
 #include <QCoreApplication>
 

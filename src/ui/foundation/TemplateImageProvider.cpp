@@ -1,6 +1,7 @@
 #include "ui/foundation/TemplateImageProvider.h"
 
 #include "ui/foundation/SvgImages.h"
+#include "ui/foundation/UiLog.h"
 
 #include <QMutexLocker>
 #include <QPainter>

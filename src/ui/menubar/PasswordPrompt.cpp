@@ -3,6 +3,7 @@
 #include "core/Trigger.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/SvgImages.h"
+#include "ui/foundation/UiLog.h"
 #include "ui/menubar/PasswordPromptPresenter.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "ui/settings/SettingsContentPresenter.h"
 
-#include "core/Log.h"
 #include "core/TaskHandle.h"
 #include "model/QuillmossModel.h"
 #include "platform/UrlOpener.h"
+#include "ui/foundation/UiLog.h"
 #include "ui/settings/LicenseNotices.h"
 #include "ui/settings/SelfUpdateControls.h"
 #include "ui/window/ShortcutAction.h"

@@ -1,7 +1,7 @@
 #include "ui/detail/ReleaseNoteText.h"
-#include "core/Log.h"
 #include "ui/detail/ReleaseNoteDocument.h"
 #include "ui/detail/ReleaseNoteGuard.h"
+#include "ui/foundation/UiLog.h"
 
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"

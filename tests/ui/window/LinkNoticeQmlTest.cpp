@@ -1,11 +1,11 @@
 #include "SettingsWindowFixture.h"
 
-#include "core/Log.h"
 #include "platform/UrlOpener.h"
 #include "support/Eventually.h"
 #include "support/FakeTools.h"
 #include "support/LogCapture.h"
 #include "ui/foundation/TellingUrlOpener.h"
+#include "ui/foundation/UiLog.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
