@@ -10,6 +10,7 @@
 #include "installer/RoutedInstall.h"
 #include "records/AppScanner.h"
 #include "records/UpdatePolicy.h"
+#include "records/UpdateSourceFacts.h"
 
 #include <QFileInfo>
 
@@ -91,7 +92,9 @@ QCoro::Task<Answer> UpdateRouter::install(AppRecord record, InstallOptions optio
         co_return failedWith<std::optional<InstalledApp>>(InstallError(InstallError::Case::appMissing));
     }
 
-    const bool fromStore = update.via == UpdateSource::macAppStore;
+    // The store checks what it installs itself; an app from anywhere else must carry a
+    // developer's signature before anything replaces it.
+    const bool fromStore = UpdateSourceFacts::of(update.via).verification == UpdateSourceFacts::Verification::appStore;
     const bool storeInPlace = fromStore && update.installsInPlaceFromStore();
     const QString bundleIdentifier = app.bundleIdentifier;
     qint64 appBytes = 0;
