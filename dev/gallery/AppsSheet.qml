@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -14,7 +13,7 @@ Rectangle {
 
     width: 900
     height: card.y + card.height + 24
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     // The menu opens once the sheet is in a window.
     property bool ready: false
@@ -47,9 +46,9 @@ Rectangle {
         width: parent.width - 48
         height: rows.implicitHeight + 32
         radius: Metrics.radiusCard
-        color: Palette.surface
+        color: AppPalette.surface
         border.width: 1
-        border.color: Palette.border
+        border.color: AppPalette.border
 
         Column {
             id: rows

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Backups
 import QtQuick
@@ -17,7 +16,7 @@ Rectangle {
 
     width: 1000
     height: column.implicitHeight + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     Timer {
         interval: 500

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import Quillmoss.Window
@@ -15,12 +14,12 @@ Rectangle {
 
     width: 1180
     height: 744
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     component Caption: Text {
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
-        color: Palette.inkFaint
+        color: AppPalette.inkFaint
     }
 
     WindowGlass {
@@ -42,7 +41,7 @@ Rectangle {
             Rectangle {
                 width: 1
                 height: parent.height
-                color: Palette.hairline
+                color: AppPalette.hairline
             }
             Sidebar {
                 height: parent.height
@@ -75,9 +74,9 @@ Rectangle {
                 width: parent.width
                 height: 72
                 radius: Metrics.radiusAlert
-                color: Palette.surface
+                color: AppPalette.surface
                 border.width: 1
-                border.color: Palette.border
+                border.color: AppPalette.border
 
                 Caption {
                     x: 20
@@ -111,9 +110,9 @@ Rectangle {
                 width: parent.width
                 height: 88
                 radius: Metrics.radiusAlert
-                color: Palette.canvas
+                color: AppPalette.canvas
                 border.width: 1
-                border.color: Palette.border
+                border.color: AppPalette.border
 
                 Caption {
                     x: 20

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -10,7 +9,7 @@ Rectangle {
 
     width: 760
     height: column.implicitHeight + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     Column {
         id: column
@@ -112,21 +111,21 @@ Rectangle {
                     anchors.centerIn: parent
                     text: "Glass"
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis)
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
             }
             QMGlass {
                 width: 150
                 height: 44
                 radius: 22
-                tint: Palette.accentFill
+                tint: AppPalette.accentFill
                 fallbackTintOpacity: 1
 
                 Text {
                     anchors.centerIn: parent
                     text: "Tinted capsule"
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis)
-                    color: Palette.onAccent
+                    color: AppPalette.onAccent
                 }
             }
             QMTextField {
@@ -166,7 +165,7 @@ Rectangle {
                         y: 8
                         text: AppTheme.names[parent.modelData]
                         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-                        color: Palette.ink
+                        color: AppPalette.ink
                     }
                 }
             }
@@ -184,7 +183,7 @@ Rectangle {
             width: column.width
             height: titleBar.height
             color: "transparent"
-            border.color: Palette.border
+            border.color: AppPalette.border
 
             TitleBar {
                 id: titleBar

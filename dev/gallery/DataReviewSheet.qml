@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Backups
 import QtQuick
@@ -17,7 +16,7 @@ Rectangle {
 
     width: 24 + 560 + 24 + 560 + 24
     height: 24 + 560 + 24 + 560 + 24
-    color: Palette.control
+    color: AppPalette.control
 
     Grid {
         x: 24

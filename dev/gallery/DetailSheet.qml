@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Detail
 import QtQuick
@@ -15,7 +14,7 @@ Rectangle {
 
     width: view.width + 80
     height: view.height + 80
-    color: Palette.controlStrong
+    color: AppPalette.controlStrong
 
     AppDetailView {
         id: view

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -9,7 +8,7 @@ Rectangle {
 
     width: 760
     height: column.implicitHeight + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     Column {
         id: column
@@ -32,7 +31,7 @@ Rectangle {
                         height: 36
                         radius: Metrics.radiusTip
                         color: AppTheme.background(parent.modelData, Appearance.dark)
-                        border.color: Palette.border
+                        border.color: AppPalette.border
                         Rectangle {
                             anchors.centerIn: parent
                             width: 18
@@ -44,7 +43,7 @@ Rectangle {
                     Text {
                         text: AppTheme.names[parent.modelData]
                         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                     }
                 }
             }
@@ -68,14 +67,14 @@ Rectangle {
                         width: 28
                         height: 20
                         radius: Metrics.radiusCheck
-                        color: Palette[parent.modelData]
-                        border.color: Palette.border
+                        color: AppPalette[parent.modelData]
+                        border.color: AppPalette.border
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: parent.modelData
                         font: Typography.font(Typography.SystemMonospaced, Metrics.textMini)
-                        color: Palette.ink
+                        color: AppPalette.ink
                     }
                 }
             }
@@ -89,27 +88,27 @@ Rectangle {
             Text {
                 text: "Archivo ExtraBold 28"
                 font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleSheet)
-                color: Palette.ink
+                color: AppPalette.ink
             }
             Text {
                 text: "Archivo Medium 17"
                 font: Typography.font(Typography.ArchivoMedium, 17)
-                color: Palette.ink
+                color: AppPalette.ink
             }
             Text {
                 text: "Archivo Regular 13.5, a half size"
                 font: Typography.font(Typography.ArchivoRegular, Metrics.textEmphasis)
-                color: Palette.inkBody
+                color: AppPalette.inkBody
             }
             Text {
                 text: "System 13 semibold"
                 font: Typography.font(Typography.System, Metrics.textBody, Font.DemiBold)
-                color: Palette.ink
+                color: AppPalette.ink
             }
             Text {
                 text: "System monospaced 12 · 1.2.3 → 1.2.4"
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall)
-                color: Palette.accent
+                color: AppPalette.accent
             }
         }
 
@@ -122,12 +121,12 @@ Rectangle {
             SmallCapsLabel {
                 width: 160
                 caption: "A caption too long for its column"
-                color: Palette.ink
+                color: AppPalette.ink
             }
             SmallCapsLabel {
                 width: 90
                 caption: "A caption far too long for its column"
-                color: Palette.alert
+                color: AppPalette.alert
             }
         }
 

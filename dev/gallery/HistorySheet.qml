@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -14,7 +13,7 @@ Rectangle {
 
     width: 1000
     height: column.implicitHeight + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     Column {
         id: column
@@ -40,13 +39,13 @@ Rectangle {
                 width: parent.width
                 height: 44
                 radius: Metrics.radiusRow
-                color: Palette.hover
+                color: AppPalette.hover
             }
             Rectangle {
                 width: parent.width
                 height: 44
                 radius: Metrics.radiusRow
-                color: Palette.surface
+                color: AppPalette.surface
 
                 StatusGlyph {
                     x: 240

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -12,7 +11,7 @@ Rectangle {
 
     width: 900
     height: column.implicitHeight + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     Column {
         id: column
@@ -30,9 +29,9 @@ Rectangle {
             width: parent.width
             height: ignored.implicitHeight + 24
             radius: Metrics.radiusCard
-            color: Palette.surface
+            color: AppPalette.surface
             border.width: 1
-            border.color: Palette.border
+            border.color: AppPalette.border
 
             Column {
                 id: ignored

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -25,7 +24,7 @@ Rectangle {
 
     width: 760
     height: column.implicitHeight + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     SlidingHighlightGroup {
         id: highlight

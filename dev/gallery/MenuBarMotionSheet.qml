@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -25,7 +24,7 @@ StripSheet {
 
     width: 32 + 342 + 32 + 342 + 32
     height: 640
-    color: Palette.surface
+    color: AppPalette.surface
 
     Timer {
         interval: 500

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -19,7 +18,7 @@ Rectangle {
 
     width: grid.width + 64
     height: grid.height + 64
-    color: Palette.surface
+    color: AppPalette.surface
     onDarkChanged: {
         ready = false;
         settle.restart();

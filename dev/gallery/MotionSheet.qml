@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -13,7 +12,7 @@ StripSheet {
     height: 170
 
     component Caption: Text {
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
     }
 
@@ -33,9 +32,9 @@ StripSheet {
                 width: 200
                 height: rows.implicitHeight + 16
                 radius: Metrics.radiusRow
-                color: Palette.surface
+                color: AppPalette.surface
                 border.width: 1
-                border.color: Palette.border
+                border.color: AppPalette.border
 
                 Column {
                     id: rows
@@ -46,7 +45,7 @@ StripSheet {
 
                     Text {
                         text: "Gone"
-                        color: Palette.ink
+                        color: AppPalette.ink
                         font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
                     }
                     SpringReveal {
@@ -57,13 +56,13 @@ StripSheet {
                             width: parent.width
                             text: "1.0 → 2.0 · Disk full"
                             wrapMode: Text.Wrap
-                            color: Palette.inkSecondary
+                            color: AppPalette.inkSecondary
                             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                         }
                     }
                     Text {
                         text: "Other"
-                        color: Palette.ink
+                        color: AppPalette.ink
                         font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
                     }
                 }
@@ -80,7 +79,7 @@ StripSheet {
                 width: tabs.implicitWidth + 8
                 height: 40
                 radius: Metrics.radiusRow
-                color: Palette.control
+                color: AppPalette.control
 
                 SlidingHighlightGroup {
                     id: slide

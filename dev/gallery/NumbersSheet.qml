@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -31,7 +30,7 @@ StripSheet {
         Text {
             text: sheet.stampText
             font: Typography.smallCaps
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
         Repeater {
             model: sheet.turns
@@ -41,7 +40,7 @@ StripSheet {
 
                 text: sheet.turned ? modelData.to : modelData.from
                 font: Typography.tabularFigures(Typography.font(Typography.ArchivoMedium, 22))
-                color: Palette.ink
+                color: AppPalette.ink
                 duration: modelData.curve === "spring 0.2 s" ? Motion.springMilliseconds(0.2)
                         : modelData.curve === "ease-out 0.18 s" ? Motion.milliseconds(0.18)
                         : Motion.springMilliseconds(0.5)
@@ -72,7 +71,7 @@ StripSheet {
                     font: index % 4 === 3 ? Typography.smallCaps
                           : index < 4 ? Typography.font(Typography.ArchivoMedium, 22)
                           : Typography.tabularFigures(Typography.font(Typography.ArchivoMedium, 22))
-                    color: index % 4 === 3 ? Palette.inkSecondary : Palette.ink
+                    color: index % 4 === 3 ? AppPalette.inkSecondary : AppPalette.ink
                 }
             }
         }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -10,7 +9,7 @@ Rectangle {
 
     width: 720
     height: column.implicitHeight + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     Column {
         id: column
@@ -24,19 +23,19 @@ Rectangle {
             spacing: Metrics.spacingLarge
 
             SquircleButton {
-                fill: Palette.control
-                Text { text: qsTranslate("Quillmoss", "Back up all now"); color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, Metrics.textBody) }
+                fill: AppPalette.control
+                Text { text: qsTranslate("Quillmoss", "Back up all now"); color: AppPalette.ink; font: Typography.font(Typography.ArchivoMedium, Metrics.textBody) }
             }
             SquircleButton {
-                fill: Palette.control
+                fill: AppPalette.control
                 hovering: true
-                Text { text: "Hovered"; color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, Metrics.textBody) }
+                Text { text: "Hovered"; color: AppPalette.ink; font: Typography.font(Typography.ArchivoMedium, Metrics.textBody) }
             }
             SquircleButton {
-                fill: Palette.control
+                fill: AppPalette.control
                 enabled: false
                 hovering: true
-                Text { text: "Disabled"; color: Palette.ink; font: Typography.font(Typography.ArchivoMedium, Metrics.textBody) }
+                Text { text: "Disabled"; color: AppPalette.ink; font: Typography.font(Typography.ArchivoMedium, Metrics.textBody) }
             }
         }
         Row {
@@ -52,7 +51,7 @@ Rectangle {
             width: tabs.implicitWidth + 8
             height: 40
             radius: Metrics.radiusRow
-            color: Palette.control
+            color: AppPalette.control
 
             Row {
                 id: tabs

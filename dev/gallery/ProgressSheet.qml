@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -15,12 +14,12 @@ Rectangle {
 
     width: 820
     height: column.implicitHeight + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     component Caption: Text {
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
-        color: Palette.inkFaint
+        color: AppPalette.inkFaint
     }
     component Cell: Column {
         property string note
@@ -47,9 +46,9 @@ Rectangle {
         width: parent ? parent.width : 0
         height: inner.height + 40
         radius: Metrics.radiusCard
-        color: Palette.surface
+        color: AppPalette.surface
         border.width: 1
-        border.color: Palette.border
+        border.color: AppPalette.border
 
         Item {
             id: inner

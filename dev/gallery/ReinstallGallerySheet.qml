@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Backups
 import QtQuick
@@ -14,7 +13,7 @@ Rectangle {
 
     width: 24 + 420 + 24 + 420 + 24
     height: Math.max(withoutData.height, withData.height) + 48
-    color: Palette.control
+    color: AppPalette.control
 
     ReinstallSheet {
         id: withoutData

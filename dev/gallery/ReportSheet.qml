@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.MenuBar
 import QtQuick
@@ -15,12 +14,12 @@ Rectangle {
 
     width: 32 + 2 * (540 + 2) + 32 + 32
     height: 32 + 2 * (18 + 600 + 2) + 32 + 32
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     component Caption: Text {
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
-        color: Palette.inkFaint
+        color: AppPalette.inkFaint
     }
     component Framed: Rectangle {
         default property alias content: inside.data
@@ -29,7 +28,7 @@ Rectangle {
         height: 602
         color: "transparent"
         border.width: 1
-        border.color: Palette.hairline
+        border.color: AppPalette.hairline
 
         Item {
             id: inside

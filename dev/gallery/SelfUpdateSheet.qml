@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.App
 import QtQuick
@@ -13,7 +12,7 @@ Rectangle {
 
     width: 508
     height: column.implicitHeight + 48
-    color: Palette.surface
+    color: AppPalette.surface
 
     Column {
         id: column

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -13,7 +12,7 @@ Rectangle {
 
     width: grid.implicitWidth + 48
     height: grid.implicitHeight + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     Grid {
         id: grid

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -14,7 +13,7 @@ Rectangle {
     width: grid.implicitWidth + 48
     // Room below for the picker, which opens under its button near the window's bottom.
     height: grid.implicitHeight + 48 + 320
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     Grid {
         id: grid

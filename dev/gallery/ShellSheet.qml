@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.App
 import Quillmoss.Foundation
 import QtQuick
@@ -16,7 +15,7 @@ Rectangle {
 
     width: Math.max(1180, menus.width + 16)
     height: 560
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     Timer {
         interval: 300
@@ -106,7 +105,7 @@ Rectangle {
 
                 Text {
                     text: "count " + modelData.count
-                    color: Palette.inkFaint
+                    color: AppPalette.inkFaint
                     font: Typography.font(Typography.SystemMonospaced, 10, Font.Normal, 0.2)
                 }
             }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Window
 import QtQuick
@@ -16,7 +15,7 @@ Rectangle {
 
     width: 1010
     height: Math.max(rows.height, side.height) + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     function showAfresh() {
         ready = false;
@@ -37,7 +36,7 @@ Rectangle {
     component Caption: Text {
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
-        color: Palette.inkFaint
+        color: AppPalette.inkFaint
     }
     component Card: Rectangle {
         default property alias content: inner.data
@@ -45,9 +44,9 @@ Rectangle {
         width: parent ? parent.width : 0
         height: inner.height + 32
         radius: Metrics.radiusCard
-        color: Palette.surface
+        color: AppPalette.surface
         border.width: 1
-        border.color: Palette.border
+        border.color: AppPalette.border
 
         Item {
             id: inner

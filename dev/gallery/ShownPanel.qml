@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.MenuBar
 import QtQuick
@@ -16,14 +15,14 @@ Column {
         text: shown.caption
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
-        color: Palette.inkFaint
+        color: AppPalette.inkFaint
     }
     Rectangle {
         width: 342
         height: panel.height + 2
         color: "transparent"
         border.width: 1
-        border.color: Palette.hairline
+        border.color: AppPalette.hairline
 
         MenuBarPanel {
             id: panel

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -19,7 +18,7 @@ Rectangle {
         turned = true;
     }
 
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     Text {
         z: 1
@@ -29,6 +28,6 @@ Rectangle {
         anchors.margins: 8
         text: strip.stampText
         font: Typography.smallCaps
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -14,12 +13,12 @@ Rectangle {
 
     width: 32 + 3 * (480 + 32)
     height: 32 + 18 + 640 + 32
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     component Caption: Text {
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, 10, Font.Normal, 0.2)
-        color: Palette.inkFaint
+        color: AppPalette.inkFaint
     }
 
     Row {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Tools
 import Quillmoss.Window
@@ -16,7 +15,7 @@ Rectangle {
     width: 1040
     // The window is sized before the cards drop in, so the sheet keeps room for all of them.
     height: 1240
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     ToolsPage {
         id: page

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -22,7 +21,7 @@ Rectangle {
 
     width: 820 + 24 + 940
     height: Math.max(column.implicitHeight, pages.implicitHeight) + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
     onDarkChanged: {
         ready = false;
         settle.restart();
@@ -39,7 +38,7 @@ Rectangle {
     component Caption: Text {
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Normal, 0.2)
-        color: Palette.inkFaint
+        color: AppPalette.inkFaint
     }
 
     Column {
@@ -73,7 +72,7 @@ Rectangle {
             width: column.width
             height: highlighted.height + 16
             radius: Metrics.radiusCard
-            color: Palette.accentWash
+            color: AppPalette.accentWash
 
             PosterLine {
                 id: highlighted

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -16,7 +15,7 @@ Rectangle {
 
     width: 1000
     height: card.height + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
     onDarkChanged: {
         ready = false;
         settle.restart();
@@ -38,9 +37,9 @@ Rectangle {
         width: sheet.width - 48
         height: table.implicitHeight
         radius: Metrics.radiusCard
-        color: Palette.surface
+        color: AppPalette.surface
         border.width: 1
-        border.color: Palette.border
+        border.color: AppPalette.border
 
         RuledTable {
             id: table

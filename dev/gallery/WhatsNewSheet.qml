@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.App
 import QtQuick
@@ -15,7 +14,7 @@ Rectangle {
 
     width: opening.implicitWidth * 2 + 20
     height: opening.implicitHeight
-    color: Palette.canvas
+    color: AppPalette.canvas
     onDarkChanged: {
         ready = false;
         settle.restart();

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import QtQml.Models
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -32,8 +33,8 @@ Controls.Menu {
 
     background: Rectangle {
         implicitWidth: 200
-        color: Palette.canvas
-        border.color: Palette.border
+        color: AppPalette.canvas
+        border.color: AppPalette.border
         radius: Metrics.radiusMenu
     }
 
@@ -55,7 +56,7 @@ Controls.Menu {
             onTriggered: menu.commands.choose(menu.menuIndex, index)
 
             background: Rectangle {
-                color: entry.highlighted ? Palette.hover : "transparent"
+                color: entry.highlighted ? AppPalette.hover : "transparent"
             }
 
             contentItem: Item {
@@ -79,14 +80,14 @@ Controls.Menu {
                     Text {
                         Layout.fillWidth: true
                         text: entry.text
-                        color: Palette.ink
+                        color: AppPalette.ink
                         opacity: entry.enabled ? 1 : 0.4
                         font: Typography.font(Typography.System, 13, Font.Normal, 0)
                     }
 
                     Text {
                         text: entry.fields.shortcut
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                         opacity: entry.enabled ? 1 : 0.4
                         font: Typography.font(Typography.System, 13, Font.Normal, 0)
                     }

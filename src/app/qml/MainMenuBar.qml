@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import QtQml.Models
 import QtQuick
 import QtQuick.Controls as Controls
 
@@ -12,7 +13,7 @@ Controls.MenuBar {
     implicitHeight: 32
 
     background: Rectangle {
-        color: Palette.surface
+        color: AppPalette.surface
 
         Rule {
             anchors.left: parent.left
@@ -32,13 +33,13 @@ Controls.MenuBar {
 
         contentItem: Text {
             text: title.text
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.font(Typography.System, 13, Font.Normal, 0)
             verticalAlignment: Text.AlignVCenter
         }
 
         background: Rectangle {
-            color: title.menu !== null && title.menu.visible ? Palette.hover : "transparent"
+            color: title.menu !== null && title.menu.visible ? AppPalette.hover : "transparent"
         }
     }
 

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -27,7 +26,7 @@ PeekPaper {
             text: "QUILLMOSS"
             textFormat: Text.PlainText
             font: peek.caption
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
         SymbolImage {
             anchors.right: parent.right
@@ -35,7 +34,7 @@ PeekPaper {
             name: "arrow.clockwise"
             size: 10
             weight: "semibold"
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
     }
     Repeater {
@@ -78,15 +77,15 @@ PeekPaper {
                 width: 72
                 height: 6
                 fraction: 0.42
-                track: Palette.controlStrong
-                fill: Palette.accent
+                track: AppPalette.controlStrong
+                fill: AppPalette.accent
             }
             SymbolImage {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "xmark"
                 size: 9
                 weight: "semibold"
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
         }
     }
@@ -97,7 +96,7 @@ PeekPaper {
             text: qsTranslate("Quillmoss", "Waiting")
             textFormat: Text.PlainText
             font: peek.caption
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
     }
     Component {
@@ -107,7 +106,7 @@ PeekPaper {
             width: update.implicitWidth + 18
             height: 22
             radius: Metrics.radiusButton
-            color: Palette.accentWash
+            color: AppPalette.accentWash
 
             Row {
                 id: update
@@ -120,14 +119,14 @@ PeekPaper {
                     name: "arrow.down.to.line"
                     size: 9
                     weight: "semibold"
-                    color: Palette.accent
+                    color: AppPalette.accent
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTranslate("Quillmoss", "Update")
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.ArchivoMedium, 11.5, Font.Medium)
-                    color: Palette.accent
+                    color: AppPalette.accent
                 }
             }
         }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -35,7 +34,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Metrics.radiusField
-        color: Palette.surface
+        color: AppPalette.surface
     }
     // Squares off the bottom corners.
     Rectangle {
@@ -43,7 +42,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: Math.min(12, parent.height)
-        color: Palette.surface
+        color: AppPalette.surface
     }
     Column {
         id: column

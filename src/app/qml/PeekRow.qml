@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -41,7 +40,7 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
             font: Typography.font(Typography.ArchivoMedium, 12.5, Font.Medium)
-            color: Palette.ink
+            color: AppPalette.ink
         }
         Text {
             width: parent.width
@@ -50,7 +49,7 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
             font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
     }
     Item {

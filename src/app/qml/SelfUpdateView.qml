@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -12,7 +11,7 @@ Rectangle {
 
     implicitWidth: 460
     implicitHeight: column.y + column.implicitHeight + 24
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     Image {
         id: logo
@@ -25,7 +24,7 @@ Rectangle {
         fillMode: Image.PreserveAspectFit
         horizontalAlignment: Image.AlignLeft
         smooth: true
-        source: "image://template/Logo?color=" + encodeURIComponent(Palette.ink)
+        source: "image://template/Logo?color=" + encodeURIComponent(AppPalette.ink)
         opacity: view.updateWindow.busy ? 0.6 : 1
         Accessible.role: Accessible.Graphic
         Accessible.name: qsTranslate("Quillmoss", "Quillmoss")
@@ -43,7 +42,7 @@ Rectangle {
             width: parent.width
             text: view.updateWindow.message
             wrapMode: Text.Wrap
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.font(Typography.ArchivoMedium, 14, Font.Medium, 0)
         }
 

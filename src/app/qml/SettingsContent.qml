@@ -17,7 +17,7 @@ Rectangle {
 
     implicitWidth: 580
     implicitHeight: 640
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     DragHandler {
         target: null

@@ -21,7 +21,7 @@ Rectangle {
 
     implicitWidth: 1180
     implicitHeight: 744
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     // Built anew, in the new language, when the app language switches.
     AppLanguageModifier {

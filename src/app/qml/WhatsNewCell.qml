@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -37,7 +36,7 @@ GlassCard {
                 width: 26
                 height: 26
                 radius: 13
-                color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, 0.07)
+                color: Qt.rgba(AppPalette.ink.r, AppPalette.ink.g, AppPalette.ink.b, 0.07)
                 Accessible.ignored: true
 
                 SymbolImage {
@@ -45,7 +44,7 @@ GlassCard {
                     name: cell.item.symbol ?? ""
                     size: 12
                     weight: "semibold"
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
             }
             Text {
@@ -57,7 +56,7 @@ GlassCard {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Typography.font(Typography.ArchivoMedium, 13.5, Font.Medium)
-                color: Palette.ink
+                color: AppPalette.ink
             }
             TagCapsule {
                 id: badge
@@ -76,7 +75,7 @@ GlassCard {
             lineHeightMode: Text.FixedHeight
             lineHeight: detailMetrics.lineSpacing + 1.5
             font: detailMetrics.font
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.App
 import QtQuick
@@ -97,7 +96,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Typography.font(Typography.ArchivoExtraBold, 30, Font.ExtraBold)
-                    color: Palette.ink
+                    color: AppPalette.ink
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
@@ -108,7 +107,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: body14.font
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
             }
 
@@ -120,7 +119,7 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     radius: Metrics.radiusPanel
-                    color: Palette.surface
+                    color: AppPalette.surface
                 }
                 Item {
                     id: band
@@ -134,14 +133,14 @@ Item {
                     Rectangle {
                         anchors.fill: parent
                         radius: Metrics.radiusPanel
-                        color: Palette.accentWash
+                        color: AppPalette.accentWash
                     }
                     // Squares off the band's lower corners, where the steps go on.
                     Rectangle {
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 20
-                        color: Palette.accentWash
+                        color: AppPalette.accentWash
                     }
                     MenuPeek {
                         id: preview
@@ -178,7 +177,7 @@ Item {
                                 text: step.number
                                 textFormat: Text.PlainText
                                 font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
-                                color: Palette.inkSecondary
+                                color: AppPalette.inkSecondary
                             }
                             Text {
                                 id: stepText
@@ -191,7 +190,7 @@ Item {
                                 lineHeightMode: Text.FixedHeight
                                 lineHeight: body14.lineSpacing + 2
                                 font: body14.font
-                                color: Palette.ink
+                                color: AppPalette.ink
                             }
                         }
                     }
@@ -202,7 +201,7 @@ Item {
                     radius: Metrics.radiusPanel
                     color: "transparent"
                     border.width: 1
-                    border.color: Palette.border
+                    border.color: AppPalette.border
                 }
             }
 
@@ -253,8 +252,8 @@ Item {
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap
                 font: detail.font
-                color: Palette.inkSecondary
-                text: "<span style=\"font-weight:500; color:" + Palette.ink + "\">"
+                color: AppPalette.inkSecondary
+                text: "<span style=\"font-weight:500; color:" + AppPalette.ink + "\">"
                       + view.escaped(qsTranslate("Quillmoss", "And more: ")) + "</span>"
                       + view.escaped(view.presenter.moreNote)
             }
@@ -295,7 +294,7 @@ Item {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: Typography.font(Typography.ArchivoMedium, 14, Font.Medium)
-                            color: Palette.ink
+                            color: AppPalette.ink
                         }
                         Text {
                             width: parent.width
@@ -305,7 +304,7 @@ Item {
                             lineHeightMode: Text.FixedHeight
                             lineHeight: body13.lineSpacing + 2
                             font: body13.font
-                            color: Palette.inkSecondary
+                            color: AppPalette.inkSecondary
                         }
                     }
                 }
@@ -357,14 +356,14 @@ Item {
                         text: qsTranslate("Quillmoss", "Quillmoss for Windows is coming soon")
                         textFormat: Text.PlainText
                         font: detail.font
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                     }
                     SymbolImage {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "arrow.up.right"
                         size: 9
                         weight: "semibold"
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                     }
                 }
             }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -14,7 +13,7 @@ Item {
     id: groupRow
 
     property var row: ({})
-    property color tileColor: Palette.control
+    property color tileColor: AppPalette.control
     readonly property bool installed: row.installed === true
     readonly property bool open: row.open === true
     readonly property bool selecting: row.selecting === true
@@ -98,7 +97,7 @@ Item {
                     name: "app.dashed"
                     size: 13
                     weight: "medium"
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
             }
         }
@@ -115,7 +114,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: Palette.ink
+                color: AppPalette.ink
                 font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
             }
             Text {
@@ -125,7 +124,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             }
         }
@@ -137,7 +136,7 @@ Item {
             width: text === "" ? 0 : implicitWidth
             text: groupRow.row.tag !== undefined ? groupRow.row.tag : ""
             textFormat: Text.PlainText
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
 
             HoverTip {
@@ -154,7 +153,7 @@ Item {
             name: "chevron.right"
             size: 10
             weight: "semibold"
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             rotation: groupRow.open ? 90 : 0
 
             // The page's spring for opening and closing a group.

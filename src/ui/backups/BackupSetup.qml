@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -20,9 +19,9 @@ Rectangle {
     implicitWidth: 520
     implicitHeight: column.implicitHeight + 32
     radius: Metrics.radiusCard
-    color: Palette.surface
+    color: AppPalette.surface
     border.width: 1
-    border.color: Palette.border
+    border.color: AppPalette.border
 
     Connections {
         target: setup.presenter
@@ -51,7 +50,7 @@ Rectangle {
             width: 30
             height: 30
             radius: Metrics.radiusChip
-            color: Palette.control
+            color: AppPalette.control
             Accessible.ignored: true
 
             SymbolImage {
@@ -59,7 +58,7 @@ Rectangle {
                 name: row.symbol
                 size: 13
                 weight: "medium"
-                color: Palette.ink
+                color: AppPalette.ink
             }
         }
         Column {
@@ -76,7 +75,7 @@ Rectangle {
                 width: parent.width
                 text: row.title
                 wrapMode: Text.Wrap
-                color: Palette.ink
+                color: AppPalette.ink
                 font: Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis)
             }
             Text {
@@ -85,7 +84,7 @@ Rectangle {
                 text: row.detail
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
             }
         }
@@ -183,8 +182,8 @@ Rectangle {
                     pressed: settingsLink.pressed
                     hovering: settingsLink.hovered
                     focused: settingsLink.visualFocus
-                    rest: Palette.inkSecondary
-                    hover: Palette.ink
+                    rest: AppPalette.inkSecondary
+                    hover: AppPalette.ink
 
                     Row {
                         id: linkRow

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -39,7 +38,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: empty.off ? qsTranslate("Quillmoss", "Backups are off") : qsTranslate("Quillmoss", "Nothing kept yet")
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.font(Typography.ArchivoMedium, Metrics.titleMedium, Font.Normal, -0.3)
         }
         Text {
@@ -51,7 +50,7 @@ Item {
             text: empty.off
                   ? qsTranslate("Quillmoss", "Turn on earlier versions and Quillmoss keeps each app as it was before an update, so you can go back.")
                   : qsTranslate("Quillmoss", "The next time Quillmoss updates an app, the version before it lands here, so you can always go back.")
-            color: Palette.inkBody
+            color: AppPalette.inkBody
             font: Typography.font(Typography.ArchivoRegular, Metrics.textEmphasis)
         }
         // 12 more above the panel than the column's spacing.

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -47,7 +46,7 @@ Item {
             width: tabs.implicitWidth + 8
             height: 40
             radius: Metrics.radiusRow
-            color: Palette.control
+            color: AppPalette.control
 
             Row {
                 id: tabs

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -78,9 +77,9 @@ Item {
                     width: page.width
                     height: returned.height + 24
                     radius: Metrics.radiusCard
-                    color: Palette.accentWash
+                    color: AppPalette.accentWash
                     border.width: 1
-                    border.color: Palette.border
+                    border.color: AppPalette.border
 
                     Loader {
                         id: returned
@@ -100,9 +99,9 @@ Item {
                 visible: page.presenter.showsDriveNotice
                 height: visible ? driveText.implicitHeight + 24 : 0
                 radius: Metrics.radiusCard
-                color: Palette.control
+                color: AppPalette.control
                 border.width: 1
-                border.color: Palette.border
+                border.color: AppPalette.border
 
                 Text {
                     id: driveText
@@ -113,7 +112,7 @@ Item {
                     text: page.presenter.driveNotice
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    color: Palette.inkBody
+                    color: AppPalette.inkBody
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
             }
@@ -123,9 +122,9 @@ Item {
                 visible: page.presenter.showsBackupsOff
                 height: visible ? Math.max(offText.implicitHeight, turnOn.implicitHeight) + 24 : 0
                 radius: Metrics.radiusCard
-                color: Palette.control
+                color: AppPalette.control
                 border.width: 1
-                border.color: Palette.border
+                border.color: AppPalette.border
 
                 Text {
                     id: offText
@@ -135,7 +134,7 @@ Item {
                     width: parent.width - 32 - 12 - turnOn.width
                     text: qsTranslate("Quillmoss", "Backups are off, so nothing new is kept.")
                     wrapMode: Text.Wrap
-                    color: Palette.inkBody
+                    color: AppPalette.inkBody
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
                 QMButton {
@@ -231,9 +230,9 @@ Item {
             objectName: "listCard"
             height: list.implicitHeight
             radius: Metrics.radiusCard
-            color: Palette.surface
+            color: AppPalette.surface
             border.width: 1
-            border.color: Palette.border
+            border.color: AppPalette.border
 
             Column {
                 id: list
@@ -261,7 +260,7 @@ Item {
                     text: page.presenter.refusal
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    color: Palette.alert
+                    color: AppPalette.alert
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 }
                 Column {
@@ -281,7 +280,7 @@ Item {
                         bottomPadding: 24
                         text: page.presenter.noMatchText
                         wrapMode: Text.Wrap
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                         font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
                     }
                     Repeater {
@@ -305,8 +304,8 @@ Item {
                                 objectName: "groupRow_" + group.rowId
                                 width: parent.width
                                 row: group.row
-                                tileColor: group.row.installed ? Palette.control
-                                                               : page.presenter.greyed(Palette.control)
+                                tileColor: group.row.installed ? AppPalette.control
+                                                               : page.presenter.greyed(AppPalette.control)
                                 onClicked: page.presenter.rowTapped(group.rowId)
                                 onSelectionToggled: page.presenter.toggleSelected(group.rowId)
                             }

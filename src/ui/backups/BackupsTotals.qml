@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -17,7 +16,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         visible: totals.presenter !== null && totals.presenter.showsTotals
         text: totals.presenter !== null ? totals.presenter.totalsText : ""
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
     }
     QMButton {
@@ -37,7 +36,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         visible: text !== ""
         text: totals.presenter !== null ? totals.presenter.progressText : ""
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Controls as Controls
@@ -19,7 +18,7 @@ Rectangle {
     implicitHeight: 560
     width: 560
     height: 560
-    color: Palette.canvas
+    color: AppPalette.canvas
     focus: true
 
     onPresenterChanged: if (presenter !== null) presenter.measure()
@@ -73,7 +72,7 @@ Rectangle {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: qsTranslate("Quillmoss", "Each app’s data is copied after it quits, before it updates. A copy takes almost no space at first and grows only as the app changes its files, so these sizes are the most each could take.")
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
             }
         }
@@ -94,21 +93,21 @@ Rectangle {
                     objectName: "progressText"
                     width: parent.width
                     text: sheet.ready ? sheet.presenter.progressText : ""
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
                 Rectangle {
                     width: parent.width
                     height: 4
                     radius: Metrics.radiusHairline
-                    color: Palette.hairline
+                    color: AppPalette.hairline
 
                     Rectangle {
                         height: parent.height
                         radius: parent.radius
                         width: sheet.ready ? parent.width * sheet.presenter.measured
                                              / Math.max(1, sheet.presenter.toMeasure) : 0
-                        color: Palette.accent
+                        color: AppPalette.accent
                     }
                 }
             }
@@ -139,7 +138,7 @@ Rectangle {
                         bottomPadding: 24
                         wrapMode: Text.Wrap
                         text: sheet.ready ? sheet.presenter.noneText : ""
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                         font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
                     }
                 }
@@ -162,7 +161,7 @@ Rectangle {
                         bottomPadding: 10
                         wrapMode: Text.Wrap
                         text: sheet.ready ? sheet.presenter.withoutDataText : ""
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                     }
                 }
@@ -204,14 +203,14 @@ Rectangle {
                     objectName: "totalText"
                     width: parent.width
                     text: sheet.ready ? sheet.presenter.totalText : ""
-                    color: Palette.ink
+                    color: AppPalette.ink
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
                 }
                 Text {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: sheet.ready ? sheet.presenter.retentionText : ""
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 }
                 Text {
@@ -220,7 +219,7 @@ Rectangle {
                     visible: text !== ""
                     wrapMode: Text.Wrap
                     text: sheet.ready ? sheet.presenter.spaceNote : ""
-                    color: sheet.ready && sheet.presenter.spaceNoteAlerts ? Palette.alert : Palette.inkSecondary
+                    color: sheet.ready && sheet.presenter.spaceNoteAlerts ? AppPalette.alert : AppPalette.inkSecondary
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 }
             }

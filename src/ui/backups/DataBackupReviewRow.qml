@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -67,7 +66,7 @@ Item {
             maximumLineCount: 1
             textFormat: Text.PlainText
             text: item.row.name || ""
-            color: item.row.muted === true ? Palette.inkSecondary : Palette.ink
+            color: item.row.muted === true ? AppPalette.inkSecondary : AppPalette.ink
             font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
         }
         TagCapsule {
@@ -92,6 +91,6 @@ Item {
         width: implicitWidth
         horizontalAlignment: Text.AlignRight
         text: item.row.size || ""
-        color: item.row.muted === true ? Palette.inkSecondary : Palette.ink
+        color: item.row.muted === true ? AppPalette.inkSecondary : AppPalette.ink
     }
 }

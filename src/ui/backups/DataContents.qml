@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -28,9 +27,9 @@ Column {
             selectByMouse: true
             wrapMode: TextEdit.NoWrap
             clip: true
-            color: Palette.ink
-            selectionColor: Palette.accentWash
-            selectedTextColor: Palette.ink
+            color: AppPalette.ink
+            selectionColor: AppPalette.accentWash
+            selectedTextColor: AppPalette.ink
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
         }
     }
@@ -43,9 +42,9 @@ Column {
         readOnly: true
         selectByMouse: true
         wrapMode: TextEdit.Wrap
-        color: Palette.inkSecondary
-        selectionColor: Palette.accentWash
-        selectedTextColor: Palette.ink
+        color: AppPalette.inkSecondary
+        selectionColor: AppPalette.accentWash
+        selectedTextColor: AppPalette.ink
         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -46,7 +45,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.entry.date !== undefined ? row.entry.date : ""
                 textFormat: Text.PlainText
-                color: Palette.ink
+                color: AppPalette.ink
                 font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
             }
             MonoValueText {
@@ -55,7 +54,7 @@ Item {
                 visible: text !== ""
                 width: Math.min(implicitWidth, Math.max(0, parent.width - dateText.width - latestText.width - 16))
                 text: row.entry.version !== undefined ? row.entry.version : ""
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             Text {
                 id: latestText
@@ -66,7 +65,7 @@ Item {
                 // From the entry, not from `visible`: a row still opening is not yet visible.
                 width: row.entry.latest === true ? implicitWidth : 0
                 text: qsTranslate("Quillmoss", "latest")
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             }
         }
@@ -78,7 +77,7 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
         }
     }
@@ -102,7 +101,7 @@ Item {
             name: row.expanded ? "folder.fill" : "folder"
             size: 12
             weight: "medium"
-            color: row.expanded ? Palette.ink : Palette.inkSecondary
+            color: row.expanded ? AppPalette.ink : AppPalette.inkSecondary
         }
         HoverTip {
             text: qsTranslate("Quillmoss", "What’s inside")
@@ -116,7 +115,7 @@ Item {
         horizontalAlignment: Text.AlignRight
         text: row.entry.size !== undefined ? row.entry.size : ""
         textFormat: Text.PlainText
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
     }
     QMButton {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -26,7 +25,7 @@ Column {
         height: visible ? implicitHeight + 8 : 0
         text: detail.note
         wrapMode: Text.Wrap
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
     }
     Repeater {

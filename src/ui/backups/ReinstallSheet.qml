@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -14,7 +13,7 @@ Rectangle {
 
     width: 420
     implicitHeight: body.implicitHeight + 48
-    color: Palette.canvas
+    color: AppPalette.canvas
     focus: true
 
     Keys.onEscapePressed: if (ready) presenter.cancel()
@@ -35,7 +34,7 @@ Rectangle {
             text: sheet.ready ? sheet.presenter.title : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleSmall)
         }
         Text {
@@ -43,7 +42,7 @@ Rectangle {
             width: parent.width
             text: sheet.ready ? sheet.presenter.explanation : ""
             wrapMode: Text.Wrap
-            color: Palette.inkBody
+            color: AppPalette.inkBody
             font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
         }
         Row {
@@ -69,7 +68,7 @@ Rectangle {
                 text: sheet.ready ? sheet.presenter.checkboxLabel : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: Palette.ink
+                color: AppPalette.ink
                 font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
 
                 TapHandler {
@@ -84,7 +83,7 @@ Rectangle {
             text: sheet.ready ? sheet.presenter.alert : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Palette.alert
+            color: AppPalette.alert
             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
         Text {
@@ -93,7 +92,7 @@ Rectangle {
             visible: text !== ""
             text: sheet.ready ? sheet.presenter.noDataText : ""
             wrapMode: Text.Wrap
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
         }
         Item {

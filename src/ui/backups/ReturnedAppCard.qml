@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -50,7 +49,7 @@ Item {
             text: card.texts.nameLine !== undefined ? card.texts.nameLine : ""
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
         }
         Text {
@@ -60,7 +59,7 @@ Item {
             text: card.dataLine
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            color: Palette.inkBody
+            color: AppPalette.inkBody
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
         }
     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -76,7 +75,7 @@ Item {
             objectName: "selectedCount"
             anchors.verticalCenter: parent.verticalCenter
             text: bar.presenter !== null ? bar.presenter.countText : ""
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.tabularFigures(Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis))
             duration: Motion.springMilliseconds(0.2)
             curve: Motion.spring(0.2)
@@ -146,7 +145,7 @@ Item {
             objectName: "deleteSelected"
             anchors.verticalCenter: parent.verticalCenter
             enabled: bar.presenter !== null && bar.presenter.deleteEnabled
-            fill: Palette.alert
+            fill: AppPalette.alert
             textColor: "#ffffff"
             Accessible.name: deleteText.text
             onClicked: bar.presenter.askDelete()

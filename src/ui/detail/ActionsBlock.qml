@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import Quillmoss.Settings
@@ -96,8 +95,8 @@ Column {
                 pressed: report.pressed
                 hovering: report.hovered
                 focused: report.visualFocus
-                rest: Palette.inkSecondary
-                hover: Palette.ink
+                rest: AppPalette.inkSecondary
+                hover: AppPalette.ink
                 ringRadius: Metrics.radiusTiny
 
                 SymbolImage {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Controls as Controls
@@ -22,7 +21,7 @@ Rectangle {
     implicitHeight: column.implicitHeight
     width: 560
     height: implicitHeight
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     function close() {
         if (sheet.presenter !== null)
@@ -140,9 +139,9 @@ Rectangle {
                                 selectByMouse: true
                                 wrapMode: TextEdit.Wrap
                                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                                color: Palette.inkSecondary
-                                selectionColor: Palette.accentWash
-                                selectedTextColor: Palette.ink
+                                color: AppPalette.inkSecondary
+                                selectionColor: AppPalette.accentWash
+                                selectedTextColor: AppPalette.ink
                             }
                         }
                     }

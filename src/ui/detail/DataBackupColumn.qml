@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import Quillmoss.Settings
@@ -53,7 +52,7 @@ Column {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             QMButton {
                 id: backUp
@@ -102,8 +101,8 @@ Column {
                 pressed: link.pressed
                 hovering: link.hovered
                 focused: link.visualFocus
-                rest: Palette.inkSecondary
-                hover: Palette.ink
+                rest: AppPalette.inkSecondary
+                hover: AppPalette.ink
                 ringRadius: Metrics.radiusTiny
 
                 Row {
@@ -135,8 +134,8 @@ Column {
             height: 3
             visible: column.actions !== null && column.actions.showsDataProgress
             fraction: column.actions !== null && column.actions.dataProgress >= 0 ? column.actions.dataProgress : undefined
-            track: Palette.controlStrong
-            fill: Palette.accent
+            track: AppPalette.controlStrong
+            fill: AppPalette.accent
         }
         Text {
             objectName: "dataRefusal"
@@ -146,7 +145,7 @@ Column {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-            color: Palette.alert
+            color: AppPalette.alert
         }
     }
 }

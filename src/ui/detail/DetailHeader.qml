@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -26,7 +25,7 @@ Row {
         SmallCapsLabel {
             width: parent.width
             caption: header.presenter !== null ? header.presenter.statusWord : ""
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
         Text {
             width: parent.width
@@ -34,7 +33,7 @@ Row {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleLarge)
-            color: Palette.ink
+            color: AppPalette.ink
         }
         Row {
             objectName: "versionChange"
@@ -46,14 +45,14 @@ Row {
                 text: header.presenter !== null ? header.presenter.installedVersionText : ""
                 textFormat: Text.PlainText
                 font: header.valueFont
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             SymbolImage {
                 anchors.verticalCenter: offered.verticalCenter
                 name: "arrow.right"
                 size: 11
                 weight: "semibold"
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 Accessible.role: Accessible.Graphic
                 Accessible.name: qsTranslate("Quillmoss", "to")
             }
@@ -63,7 +62,7 @@ Row {
                 text: header.presenter !== null ? header.presenter.offeredVersionText : ""
                 textFormat: Text.PlainText
                 font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleCompact)
-                color: Palette.ink
+                color: AppPalette.ink
             }
             Repeater {
                 model: header.presenter !== null ? header.presenter.tags : null
@@ -86,14 +85,14 @@ Row {
             text: header.presenter !== null ? header.presenter.sizeAndReleaseText : ""
             textFormat: Text.PlainText
             font: header.valueFont
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
         Text {
             visible: !header.offers
             text: header.presenter !== null ? header.presenter.installedVersionText : ""
             textFormat: Text.PlainText
             font: header.valueFont
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
         Text {
             objectName: "installedLine"
@@ -103,7 +102,7 @@ Row {
             textFormat: Text.PlainText
             wrapMode: Text.WrapAnywhere
             font: header.valueFont
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
         Item {
             width: parent.width

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -15,7 +14,7 @@ T.AbstractButton {
     property bool muted: false
     readonly property bool hovering: tip.hovering
     readonly property bool showing: tip.showing
-    readonly property color foreground: chip.muted ? Palette.inkSecondary : Palette.ink
+    readonly property color foreground: chip.muted ? AppPalette.inkSecondary : AppPalette.ink
 
     implicitWidth: label.implicitWidth + 18
     implicitHeight: label.implicitHeight + 10
@@ -27,9 +26,9 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: Metrics.radiusSegment
-        color: chip.hovering || chip.showing ? Palette.hover : Palette.surface
+        color: chip.hovering || chip.showing ? AppPalette.hover : AppPalette.surface
         border.width: 1
-        border.color: Palette.hairline
+        border.color: AppPalette.hairline
 
         FocusRing {
             focused: chip.visualFocus
@@ -71,6 +70,6 @@ T.AbstractButton {
         tipWidth: 236
         horizontalPadding: 12
         verticalPadding: 12
-        ground: Palette.canvas
+        ground: AppPalette.canvas
     }
 }

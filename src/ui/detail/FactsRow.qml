@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import Quillmoss.Detail
@@ -64,8 +63,8 @@ Item {
             pressed: toggle.pressed
             hovering: toggle.hovered
             focused: toggle.visualFocus
-            rest: Palette.inkSecondary
-            hover: Palette.ink
+            rest: AppPalette.inkSecondary
+            hover: AppPalette.ink
             ringRadius: Metrics.radiusTiny
 
             Row {

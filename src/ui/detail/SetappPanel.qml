@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -34,7 +33,7 @@ Column {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
     }
     QMButton {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -15,7 +14,7 @@ Row {
         y: 6
         width: 6
         height: 6
-        color: Palette.ink
+        color: AppPalette.ink
     }
     Text {
         width: Math.max(0, line.width - 18)
@@ -23,6 +22,6 @@ Row {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
-        color: Palette.ink
+        color: AppPalette.ink
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -24,7 +23,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Metrics.radiusChip
-        color: Palette.control
+        color: AppPalette.control
         visible: !presenter.loaded
     }
     Image {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -32,15 +31,15 @@ T.AbstractButton {
             width: 18
             height: 18
             radius: Metrics.radiusChip
-            color: button.hovering ? Palette.alert : Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b,
-                                                               Palette.ink.a * 0.06)
+            color: button.hovering ? AppPalette.alert : Qt.rgba(AppPalette.ink.r, AppPalette.ink.g, AppPalette.ink.b,
+                                                               AppPalette.ink.a * 0.06)
 
             SymbolImage {
                 anchors.centerIn: parent
                 name: "xmark"
                 size: 8.5
                 weight: "bold"
-                color: button.hovering ? Palette.onAlert : Palette.inkSecondary
+                color: button.hovering ? AppPalette.onAlert : AppPalette.inkSecondary
             }
             FocusRing {
                 focused: button.visualFocus
@@ -71,13 +70,13 @@ T.AbstractButton {
         contentItem: Text {
             text: helpTag.text
             font: Typography.font(Typography.System, Metrics.textCaption)
-            color: Palette.ink
+            color: AppPalette.ink
         }
         background: Rectangle {
             radius: Metrics.radiusTiny
-            color: Palette.surface
+            color: AppPalette.surface
             border.width: 1
-            border.color: Palette.border
+            border.color: AppPalette.border
         }
     }
 }

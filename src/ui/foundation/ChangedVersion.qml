@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -27,7 +26,7 @@ Item {
 
         installed: version.installed
         offered: version.offered
-        accent: Palette.accent
+        accent: AppPalette.accent
     }
     TextMetrics {
         id: metrics
@@ -44,7 +43,7 @@ Item {
         text: presenter.styledText
         textFormat: Text.StyledText
         font: Typography.font(Typography.SystemMonospaced, version.fullSize * version.shrink, Font.Normal, 0.2)
-        color: Palette.ink
+        color: AppPalette.ink
         wrapMode: Text.NoWrap
         maximumLineCount: 1
         elide: Text.ElideRight

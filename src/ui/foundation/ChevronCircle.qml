@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -15,13 +14,13 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Math.min(width, height) / 2
-        color: chevron.hovering ? Palette.controlStrong : Palette.control
+        color: chevron.hovering ? AppPalette.controlStrong : AppPalette.control
     }
     SymbolImage {
         anchors.centerIn: parent
         name: "chevron.right"
         size: 11
         weight: "semibold"
-        color: Palette.ink
+        color: AppPalette.ink
     }
 }

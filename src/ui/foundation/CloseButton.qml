@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -27,7 +26,7 @@ T.AbstractButton {
             name: "xmark"
             size: 12
             weight: "semibold"
-            color: Palette.ink
+            color: AppPalette.ink
         }
     }
     // Where the platform would draw its own focus ring around the disc.

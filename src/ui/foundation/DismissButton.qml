@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -9,8 +8,8 @@ T.AbstractButton {
     id: button
 
     property string label
-    property color rest: Palette.inkSecondary
-    property color hover: Palette.ink
+    property color rest: AppPalette.inkSecondary
+    property color hover: AppPalette.ink
 
     text: label
     implicitWidth: 24

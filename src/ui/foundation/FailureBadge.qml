@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -25,7 +24,7 @@ Item {
         name: "exclamationmark.circle"
         size: 11
         weight: "medium"
-        color: badge.hovering ? Palette.ink : Palette.inkSecondary
+        color: badge.hovering ? AppPalette.ink : AppPalette.inkSecondary
     }
     HoverTip {
         id: hoverTip

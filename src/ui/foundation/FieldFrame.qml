@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -12,12 +11,12 @@ Rectangle {
     property bool focused: false
     // 0 without the outline, 1 with all of it.
     property real focusLine: focused ? 1 : 0
-    property color borderColor: Palette.border
-    property color focusColor: Palette.ink
+    property color borderColor: AppPalette.border
+    property color focusColor: AppPalette.ink
     property real focusSeconds: 0.12
 
     radius: Metrics.radiusField
-    color: Palette.surface
+    color: AppPalette.surface
 
     // Off under Reduce Motion: an animation of no length would still land a frame late.
     Behavior on focusLine {

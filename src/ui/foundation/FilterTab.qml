@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -18,7 +17,7 @@ T.AbstractButton {
     property SlidingHighlightGroup highlight: null
     // Follows the pointer; a preview may set it.
     property bool hovering: hovered
-    readonly property color rowColor: on ? Palette.ink : Palette.inkBody
+    readonly property color rowColor: on ? AppPalette.ink : AppPalette.inkBody
 
     // Under its neighbours, so that the face sliding in passes beneath their titles.
     z: on ? -1 : 0
@@ -35,7 +34,7 @@ T.AbstractButton {
         objectName: "tabHover"
         anchors.fill: parent
         radius: Metrics.radiusSegment
-        color: Palette.hover
+        color: AppPalette.hover
         visible: tab.hovering && !tab.on
     }
     SlidingHighlight {
@@ -58,9 +57,9 @@ T.AbstractButton {
             objectName: "tabFace"
             anchors.fill: parent
             radius: Metrics.radiusSegment
-            color: Palette.surface
+            color: AppPalette.surface
             border.width: 1
-            border.color: Palette.border
+            border.color: AppPalette.border
             visible: tab.on
         }
     }
@@ -88,7 +87,7 @@ T.AbstractButton {
                 width: Math.max(20, digits.implicitWidth + 12)
                 height: Math.max(18, digits.implicitHeight)
                 radius: height / 2
-                color: tab.on ? Palette.accentFill : Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, 0.06)
+                color: tab.on ? AppPalette.accentFill : Qt.rgba(AppPalette.ink.r, AppPalette.ink.g, AppPalette.ink.b, 0.06)
 
                 Text {
                     id: digits
@@ -97,7 +96,7 @@ T.AbstractButton {
                     anchors.centerIn: parent
                     // Plain digits: no grouping separator in any language.
                     text: String(tab.count)
-                    color: tab.on ? Palette.onAccent : Palette.inkSecondary
+                    color: tab.on ? AppPalette.onAccent : AppPalette.inkSecondary
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Medium)
                     Accessible.ignored: true
                 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -25,7 +24,7 @@ Item {
         radius: ring.radius + 1
         color: "transparent"
         border.width: 2
-        border.color: Palette.accent
+        border.color: AppPalette.accent
         visible: ring.focused
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -24,7 +23,7 @@ T.AbstractButton {
 
             text: link.text
             font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall, Font.Normal, 0.22)
-            color: link.active || link.hovered ? Palette.ink : Palette.inkSecondary
+            color: link.active || link.hovered ? AppPalette.ink : AppPalette.inkSecondary
         }
         FocusRing {
             focused: link.visualFocus

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -20,7 +19,7 @@ Item {
     property bool pinned: false
     // Any wait that ends while the pointer is there shows the tip, not only the last entry's.
     property bool everyWaitOpens: false
-    property color ground: Palette.surface
+    property color ground: AppPalette.surface
     readonly property bool hovering: presenter.hovering
     readonly property bool showing: presenter.showing || pinned
     readonly property alias popup: popup
@@ -95,7 +94,7 @@ Item {
                 text: tip.text
                 textFormat: Text.PlainText
                 font: tip.font
-                color: Palette.ink
+                color: AppPalette.ink
                 wrapMode: tip.tipWidth > 0 ? Text.Wrap : Text.NoWrap
             }
         }
@@ -121,7 +120,7 @@ Item {
                 radius: Metrics.radiusTip
                 color: tip.ground
                 border.width: 1
-                border.color: Palette.border
+                border.color: AppPalette.border
             }
             // The arrow: the upper half of a turned square, one point into the box so that it
             // covers the box's edge where they meet.
@@ -139,7 +138,7 @@ Item {
                     rotation: 45
                     color: tip.ground
                     border.width: 1
-                    border.color: Palette.border
+                    border.color: AppPalette.border
                 }
             }
         }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -9,7 +8,7 @@ Item {
     id: value
 
     property string text
-    property color color: Palette.ink
+    property color color: AppPalette.ink
     property int horizontalAlignment: Text.AlignLeft
     readonly property real fullSize: 12.5
     readonly property real minimumScale: 0.78

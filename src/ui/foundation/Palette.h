@@ -33,12 +33,12 @@ class UserDefaults;
 // theme chosen now. The theme is kept in memory and follows "appTheme" through the defaults'
 // change notice; every colour signals `changed` when the theme or the appearance changes.
 //
-// QtQuick has a Palette type of its own, and of two imports naming a type the first wins:
-// views import Quillmoss.Foundation before QtQuick.
+// Views know it as AppPalette: QtQuick has a Palette type of its own, and a name two imports
+// share resolves by their order.
 class Palette final : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(AppPalette)
     QML_SINGLETON
     QUILLMOSS_PALETTE_COLOR(canvas)
     QUILLMOSS_PALETTE_COLOR(canvasEdge)

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -21,7 +20,7 @@ Item {
         name: "lock"
         size: 10
         weight: "medium"
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
     }
     HoverTip {
         id: hoverTip

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -57,9 +56,9 @@ ModalLayer {
         width: 300
         height: body.implicitHeight + 40
         radius: Metrics.radiusAlert
-        color: Palette.surface
+        color: AppPalette.surface
         border.width: 1
-        border.color: Palette.border
+        border.color: AppPalette.border
 
         Column {
             id: body
@@ -78,7 +77,7 @@ ModalLayer {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: alert.title
-                    color: Palette.ink
+                    color: AppPalette.ink
                     font: Typography.font(Typography.System, Metrics.textBody, Font.Bold)
                 }
                 Text {
@@ -87,7 +86,7 @@ ModalLayer {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: alert.message
-                    color: Palette.inkBody
+                    color: AppPalette.inkBody
                     font: Typography.font(Typography.System, Metrics.textCaption)
                 }
             }

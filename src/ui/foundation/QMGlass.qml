@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -28,7 +27,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: glass.radius
-        color: Palette.material
+        color: AppPalette.material
         visible: glass.active
     }
     Item {
@@ -43,7 +42,7 @@ Item {
         radius: glass.radius + 0.5
         color: "transparent"
         border.width: 1
-        border.color: Palette.hairline
+        border.color: AppPalette.hairline
         visible: glass.active
     }
 }

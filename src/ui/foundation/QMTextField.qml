@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -15,8 +14,8 @@ T.TextField {
     readonly property alias focusLine: frame.focusLine
 
     font: mono ? Typography.font(Typography.SystemMonospaced, Metrics.textBody) : Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
-    color: Palette.ink
-    placeholderTextColor: Palette.inkFaint
+    color: AppPalette.ink
+    placeholderTextColor: AppPalette.inkFaint
     leftPadding: 16
     rightPadding: 16
     topPadding: 0

@@ -1,5 +1,5 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
+import QtQml.Models
 import QtQuick
 
 // A line of text whose numbers roll when they change, the way a counter turns: each place of a

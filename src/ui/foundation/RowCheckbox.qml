@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Shapes
@@ -45,7 +44,7 @@ T.AbstractButton {
         Rectangle {
             anchors.fill: parent
             radius: Metrics.radiusMark
-            color: box.checked ? Palette.ink : "transparent"
+            color: box.checked ? AppPalette.ink : "transparent"
         }
         // Half the line out, so the 1.4-point line is centred on the outline.
         Rectangle {
@@ -54,14 +53,14 @@ T.AbstractButton {
             radius: 3.7
             color: "transparent"
             border.width: 1.4
-            border.color: box.checked ? Palette.ink : box.hovering ? Palette.inkSecondary : Palette.inkFaint
+            border.color: box.checked ? AppPalette.ink : box.hovering ? AppPalette.inkSecondary : AppPalette.inkFaint
         }
         Shape {
             anchors.fill: parent
             visible: box.checked
 
             ShapePath {
-                strokeColor: Palette.canvas
+                strokeColor: AppPalette.canvas
                 strokeWidth: 1.8
                 fillColor: "transparent"
                 capStyle: ShapePath.RoundCap

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -15,6 +14,6 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: rule.width
         height: rule.weight
-        color: Palette.hairline
+        color: AppPalette.hairline
     }
 }

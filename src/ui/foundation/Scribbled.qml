@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -13,7 +12,7 @@ Item {
     property font font: Typography.font(Typography.ArchivoMedium, Metrics.titleHero)
     property real tracking: 0
     property bool drawsIn: false
-    property color color: Palette.ink
+    property color color: AppPalette.ink
     // Seconds since the view was shown, as far as the drawing in goes.
     property real elapsed: stroke.drawInSeconds
 
@@ -43,7 +42,7 @@ Item {
         y: label.height - 11 - bleed
         width: label.width + 12 + 2 * bleed
         height: 18 + 2 * bleed
-        color: Palette.accentFill
+        color: AppPalette.accentFill
         lineWidth: 3.5
         drawn: drawnAt(scribbled.elapsed)
     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -26,9 +25,9 @@ FocusScope {
 
         anchors.fill: parent
         radius: Metrics.radiusRow
-        color: Qt.rgba(Palette.control.r, Palette.control.g, Palette.control.b, Palette.control.a * 0.6)
-        borderColor: Palette.hairline
-        focusColor: Palette.accent
+        color: Qt.rgba(AppPalette.control.r, AppPalette.control.g, AppPalette.control.b, AppPalette.control.a * 0.6)
+        borderColor: AppPalette.hairline
+        focusColor: AppPalette.accent
         focusSeconds: 0.15
         focused: field.focused
     }
@@ -52,8 +51,8 @@ FocusScope {
             pressed: line.clearButton.pressed
             hovering: line.clearButton.hovered
             focused: line.clearButton.visualFocus
-            rest: Palette.inkSecondary
-            hover: Palette.ink
+            rest: AppPalette.inkSecondary
+            hover: AppPalette.ink
             ringRadius: Metrics.radiusSegment
 
             SymbolImage {

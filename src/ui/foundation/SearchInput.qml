@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -39,7 +38,7 @@ FocusScope {
         name: "magnifyingglass"
         size: 13
         weight: "medium"
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
     }
 
     T.TextField {
@@ -51,8 +50,8 @@ FocusScope {
         focus: true
         padding: 0
         font: line.font
-        color: Palette.ink
-        placeholderTextColor: Palette.inkFaint
+        color: AppPalette.ink
+        placeholderTextColor: AppPalette.inkFaint
         selectByMouse: true
         verticalAlignment: TextInput.AlignVCenter
         implicitHeight: Math.max(contentHeight, promptText.implicitHeight)

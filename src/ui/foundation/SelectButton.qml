@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -13,8 +12,8 @@ SquircleButton {
     readonly property string title: selecting ? qsTranslate("Quillmoss", "Done") : qsTranslate("Quillmoss", "Select")
     readonly property bool showsBadge: selecting && count > 0
 
-    fill: Palette.accentFill
-    textColor: Palette.onAccent
+    fill: AppPalette.accentFill
+    textColor: AppPalette.onAccent
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.description: selecting ? qsTranslate("Quillmoss", "%1 selected").arg(count) : ""
@@ -35,7 +34,7 @@ SquircleButton {
         width: Math.max(20, digits.implicitWidth + 10)
         height: Math.max(18, digits.implicitHeight)
         radius: Metrics.radiusCheck
-        color: Palette.onAccent
+        color: AppPalette.onAccent
         // Kept in the row while it fades, so the button shrinks once it is gone.
         visible: opacity > 0
         opacity: button.showsBadge ? 1 : 0
@@ -67,7 +66,7 @@ SquircleButton {
             anchors.centerIn: parent
             // Plain digits: no grouping separator in any language.
             text: String(button.count)
-            color: Palette.accentFill
+            color: AppPalette.accentFill
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.DemiBold)
             duration: Motion.springMilliseconds(0.2)
             curve: Motion.spring(0.2)

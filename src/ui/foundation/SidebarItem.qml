@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -46,7 +45,7 @@ T.AbstractButton {
     Rectangle {
         anchors.fill: parent
         radius: Metrics.radiusRow
-        color: Palette.hover
+        color: AppPalette.hover
         visible: item.hovering && !item.selected
     }
     SlidingHighlight {
@@ -57,9 +56,9 @@ T.AbstractButton {
         Rectangle {
             anchors.fill: parent
             radius: Metrics.radiusRow
-            color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, Palette.ink.a * 0.11)
+            color: Qt.rgba(AppPalette.ink.r, AppPalette.ink.g, AppPalette.ink.b, AppPalette.ink.a * 0.11)
             border.width: 1
-            border.color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, Palette.ink.a * 0.07)
+            border.color: Qt.rgba(AppPalette.ink.r, AppPalette.ink.g, AppPalette.ink.b, AppPalette.ink.a * 0.07)
         }
     }
 
@@ -73,7 +72,7 @@ T.AbstractButton {
             name: item.symbol
             size: 15
             weight: "medium"
-            color: Palette.ink
+            color: AppPalette.ink
         }
 
         Item {
@@ -111,7 +110,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: item.title
                 font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
-                color: Palette.ink
+                color: AppPalette.ink
                 wrapMode: Text.NoWrap
             }
 
@@ -124,7 +123,7 @@ T.AbstractButton {
                 implicitWidth: badgeText.implicitWidth + 12
                 implicitHeight: badgeText.implicitHeight + 6
                 radius: Metrics.radiusMenu
-                color: Palette.accentFill
+                color: AppPalette.accentFill
 
                 Text {
                     id: badgeText
@@ -133,7 +132,7 @@ T.AbstractButton {
                     text: AppLanguage.upper(item.badge, AppLanguage.locale)
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.SystemMonospaced, 9.5, Font.DemiBold, 0.6)
-                    color: Palette.onAccent
+                    color: AppPalette.onAccent
                 }
             }
 
@@ -149,7 +148,7 @@ T.AbstractButton {
                 Rectangle {
                     anchors.fill: parent
                     radius: height / 2
-                    color: item.selected ? Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, Palette.ink.a * 0.1)
+                    color: item.selected ? Qt.rgba(AppPalette.ink.r, AppPalette.ink.g, AppPalette.ink.b, AppPalette.ink.a * 0.1)
                                          : "transparent"
                 }
                 RollingCount {
@@ -159,7 +158,7 @@ T.AbstractButton {
                     anchors.centerIn: parent
                     text: mark.countText
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption)
-                    color: mark.zero ? Palette.inkSecondary : Palette.ink
+                    color: mark.zero ? AppPalette.inkSecondary : AppPalette.ink
                 }
             }
         }

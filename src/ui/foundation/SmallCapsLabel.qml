@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -13,7 +12,7 @@ Text {
 
     text: AppLanguage.upper(label.caption, AppLanguage.locale)
     font: Typography.smallCaps
-    color: Palette.inkSecondary
+    color: AppPalette.inkSecondary
     wrapMode: Text.NoWrap
     maximumLineCount: 1
     elide: Text.ElideRight

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -15,7 +14,7 @@ T.AbstractButton {
 
     property string label
     property bool isOn: false
-    property color tint: Palette.accent
+    property color tint: AppPalette.accent
     readonly property string accessibleValue: isOn ? qsTranslate("Quillmoss", "On") : qsTranslate("Quillmoss", "Off")
     readonly property alias track: track
     readonly property alias knob: knob
@@ -42,9 +41,9 @@ T.AbstractButton {
 
             anchors.fill: parent
             radius: height / 2
-            color: control.isOn ? control.tint : Palette.controlStrong
+            color: control.isOn ? control.tint : AppPalette.controlStrong
             border.width: control.isOn ? 0 : 1
-            border.color: Palette.border
+            border.color: AppPalette.border
         }
         // Near white in both appearances, as the desktop draws it, with a faint edge so it still
         // reads on a light track.
@@ -56,9 +55,9 @@ T.AbstractButton {
             width: track.height - 2
             height: width
             radius: width / 2
-            color: Appearance.dark ? Palette.ink : Palette.surface
+            color: Appearance.dark ? AppPalette.ink : AppPalette.surface
             border.width: 1
-            border.color: Palette.border
+            border.color: AppPalette.border
 
             Behavior on x {
                 enabled: !Motion.reduceMotion

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -10,8 +9,8 @@ import QtQuick.Templates as T
 T.AbstractButton {
     id: button
 
-    property color fill: Palette.control
-    property color textColor: Palette.ink
+    property color fill: AppPalette.control
+    property color textColor: AppPalette.ink
     // Follows the pointer; a preview may set it.
     property bool hovering: hovered
     default property alias label: labelRow.data

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -10,7 +9,7 @@ Image {
     property string name
     property real size: 13
     property string weight: "regular"
-    property color color: Palette.ink
+    property color color: AppPalette.ink
 
     width: size
     height: size

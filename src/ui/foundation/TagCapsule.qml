@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -17,7 +16,7 @@ Rectangle {
     width: implicitWidth
     height: implicitHeight
     radius: height / 2
-    color: Palette.accentWash
+    color: AppPalette.accentWash
     Accessible.role: Accessible.StaticText
     Accessible.name: help
 
@@ -28,7 +27,7 @@ Rectangle {
         text: AppLanguage.upper(capsule.text, AppLanguage.locale)
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Medium, 0.4)
-        color: Palette.accent
+        color: AppPalette.accent
         wrapMode: Text.NoWrap
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -8,8 +7,8 @@ import QtQuick
 FlatButtonStyle {
     id: style
 
-    property color rest: Palette.inkSecondary
-    property color hover: Palette.ink
+    property color rest: AppPalette.inkSecondary
+    property color hover: AppPalette.ink
     property real ringRadius: Metrics.radiusTiny
     property bool hovering: false
     property bool focused: false

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -27,7 +26,7 @@ Item {
             sourceSize.height: 40
             fillMode: Image.PreserveAspectFit
             smooth: true
-            source: "image://template/Logo?color=" + encodeURIComponent(Palette.ink)
+            source: "image://template/Logo?color=" + encodeURIComponent(AppPalette.ink)
             Accessible.role: Accessible.Graphic
             Accessible.name: qsTranslate("Quillmoss", "Quillmoss")
         }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -22,7 +21,7 @@ Item {
         name: "clock"
         size: 11
         weight: "medium"
-        color: Palette.accent
+        color: AppPalette.accent
     }
     HoverTip {
         id: hoverTip

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Shapes
@@ -42,7 +41,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Palette.canvas
+        color: AppPalette.canvas
     }
     Shape {
         anchors.fill: parent

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Controls as Controls
@@ -41,7 +40,7 @@ Item {
         text: control.presenter ? control.presenter.pausedText : ""
         textFormat: Text.PlainText
         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         elide: Text.ElideRight
     }
     QMButton {
@@ -80,7 +79,7 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 radius: Metrics.radiusTip
-                color: Palette.ink
+                color: AppPalette.ink
                 opacity: 0.07
             }
             Row {
@@ -94,21 +93,21 @@ Item {
                     name: "pause.fill"
                     size: 8
                     weight: "bold"
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTranslate("Quillmoss", "Pause")
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
                 SymbolImage {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "chevron.down"
                     size: 8
                     weight: "semibold"
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
             }
         }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -66,7 +65,7 @@ Item {
                 name: "sparkles"
                 size: 12
                 weight: "semibold"
-                color: Palette.ink
+                color: AppPalette.ink
             }
             Column {
                 id: autopilotText
@@ -79,13 +78,13 @@ Item {
                     text: qsTranslate("Quillmoss", "Autopilot")
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
                 Text {
                     text: section.panel ? section.panel.autopilotDescription : ""
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textCompact)
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
             }
             SmallSwitch {
@@ -95,7 +94,7 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 label: qsTranslate("Quillmoss", "Autopilot")
-                tint: Palette.accent
+                tint: AppPalette.accent
                 isOn: section.on
                 onToggled: value => section.panel.setAutopilot(value)
             }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -10,7 +9,7 @@ Item {
 
     property string text
     property font font
-    property color color: Palette.ink
+    property color color: AppPalette.ink
     property real seconds: 0.2
     property string shownText
 

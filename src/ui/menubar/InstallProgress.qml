@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import Quillmoss.Window
@@ -31,13 +30,13 @@ Column {
                 text: progress.presenter ? progress.presenter.summary : ""
                 textFormat: Text.PlainText
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             RollingCount {
                 objectName: "percent"
                 text: progress.presenter ? progress.presenter.percentText : ""
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
         }
         T.AbstractButton {
@@ -77,7 +76,7 @@ Column {
         width: progress.width
         height: 3
         fraction: progress.presenter ? progress.presenter.fraction : 0
-        track: Palette.controlStrong
-        fill: Palette.accent
+        track: AppPalette.controlStrong
+        fill: AppPalette.accent
     }
 }

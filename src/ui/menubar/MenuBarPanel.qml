@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import Quillmoss.Window
@@ -44,7 +43,7 @@ Rectangle {
     implicitHeight: columnHeight
     width: 340
     clip: true
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     Shortcut {
         sequence: "Ctrl+R"
@@ -125,7 +124,7 @@ Rectangle {
                     text: panel.ready ? panel.presenter.lastCheckText : ""
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
                 PanelIconButton {
                     objectName: "refreshButton"
@@ -172,7 +171,7 @@ Rectangle {
                         baselineOffset: countMetrics.ascent
                         text: panel.ready && panel.presenter.headline === "count" ? panel.presenter.headlineText : ""
                         font: countMetrics.font
-                        color: Palette.ink
+                        color: AppPalette.ink
 
                         FontMetrics {
                             id: countMetrics
@@ -186,7 +185,7 @@ Rectangle {
                         text: "· " + (panel.ready ? panel.presenter.sizeText : "")
                         textFormat: Text.PlainText
                         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                     }
                 }
                 // "Checking…" and "Up to date.": the one fades into the other.
@@ -198,7 +197,7 @@ Rectangle {
                     visible: shows
                     text: shows ? panel.presenter.headlineText : ""
                     font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleLarge)
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
                 Text {
                     width: parent.width
@@ -207,14 +206,14 @@ Rectangle {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleMedium)
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
                 Text {
                     visible: panel.ready && panel.presenter.headline === "failed"
                     text: qsTranslate("Quillmoss", "The rest are up to date")
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
                 ScanProgress {
                     objectName: "scanProgress"
@@ -243,7 +242,7 @@ Rectangle {
             width: parent.width
             height: visible ? card.implicitHeight + 32 : 0
             visible: panel.ready && panel.presenter.hasCritical
-            color: Palette.accentFill
+            color: AppPalette.accentFill
 
             Column {
                 id: card
@@ -259,7 +258,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleSmall)
-                    color: Palette.onAccent
+                    color: AppPalette.onAccent
                 }
                 Text {
                     width: parent.width
@@ -267,7 +266,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
-                    color: Palette.onAccent
+                    color: AppPalette.onAccent
                 }
                 QMButton {
                     title: qsTranslate("Quillmoss", "Install")

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Layouts
@@ -13,7 +12,7 @@ Text {
     lineHeightMode: Text.FixedHeight
     lineHeight: metrics.lineSpacing + 3
     font: Typography.font(Typography.ArchivoRegular, Metrics.textCallout)
-    color: Palette.inkSecondary
+    color: AppPalette.inkSecondary
 
     FontMetrics {
         id: metrics

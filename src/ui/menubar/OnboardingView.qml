@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.MenuBar
 import QtQuick
@@ -52,14 +51,14 @@ Item {
                 sourceSize.height: 104
                 fillMode: Image.PreserveAspectFit
                 smooth: true
-                source: "image://template/Logo?color=" + encodeURIComponent(Palette.ink)
+                source: "image://template/Logo?color=" + encodeURIComponent(AppPalette.ink)
             }
             Item {
                 Layout.fillWidth: true
             }
             SmallCapsLabel {
                 caption: qsTranslate("Quillmoss", "First run")
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
         }
         Item {
@@ -71,7 +70,7 @@ Item {
             text: qsTranslate("Quillmoss", "Ready for your first update.")
             wrapMode: Text.Wrap
             font: Typography.font(Typography.ArchivoExtraBold, 34, Font.Normal, -1.1)
-            color: Palette.ink
+            color: AppPalette.ink
         }
         OnboardingParagraph {
             Layout.topMargin: 16
@@ -136,7 +135,7 @@ Item {
             Text {
                 text: qsTranslate("Quillmoss", "You can change this later in Settings.")
                 font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             Item {
                 Layout.fillWidth: true

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -35,7 +34,7 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: width / 2
-        color: Palette.ink
+        color: AppPalette.ink
         opacity: button.hovered ? 0.08 : 0
     }
     contentItem: Item {
@@ -47,7 +46,7 @@ T.AbstractButton {
             name: button.symbol
             size: button.small ? 9 : 12
             weight: "semibold"
-            color: Palette.ink
+            color: AppPalette.ink
             opacity: button.enabled ? 1 : 0.4
 
             RotationAnimation on rotation {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -25,7 +24,7 @@ T.AbstractButton {
     Accessible.onPressAction: row.clicked()
 
     background: Rectangle {
-        color: Palette.ink
+        color: AppPalette.ink
         opacity: row.hovered ? 0.05 : 0
     }
     contentItem: Item {}
@@ -54,7 +53,7 @@ T.AbstractButton {
                     name: row.symbol
                     size: 12
                     weight: "semibold"
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
             }
             Text {
@@ -64,7 +63,7 @@ T.AbstractButton {
                 text: row.title
                 textFormat: Text.PlainText
                 font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
-                color: Palette.ink
+                color: AppPalette.ink
             }
             Item {
                 height: 1
@@ -98,14 +97,14 @@ T.AbstractButton {
                     text: row.detail
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
                 SymbolImage {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "chevron.right"
                     size: 9
                     weight: "semibold"
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
             }
         }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -59,7 +58,7 @@ Item {
             text: row.presenter ? row.presenter.name : ""
             textFormat: Text.PlainText
             font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
-            color: Palette.ink
+            color: AppPalette.ink
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -69,7 +68,7 @@ Item {
             text: row.presenter ? row.presenter.versionLine : ""
             textFormat: Text.PlainText
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             elide: Text.ElideMiddle
             maximumLineCount: 1
         }
@@ -170,7 +169,7 @@ Item {
             text: controls.control === "queued" ? qsTranslate("Quillmoss", "Waiting") : qsTranslate("Quillmoss", "Installing")
             textFormat: Text.PlainText
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
         ProgressCapsule {
             id: progress
@@ -180,8 +179,8 @@ Item {
             width: 64
             height: 6
             fraction: controls.presenter ? controls.presenter.downloadFraction : 0
-            track: Palette.controlStrong
-            fill: Palette.accent
+            track: AppPalette.controlStrong
+            fill: AppPalette.accent
         }
         PanelIconButton {
             objectName: "stopButton"
@@ -199,7 +198,7 @@ Item {
             visible: controls.control === "updated"
             name: "checkmark.circle.fill"
             size: 15
-            color: Palette.accent
+            color: AppPalette.accent
             Accessible.role: Accessible.Graphic
             Accessible.name: qsTranslate("Quillmoss", "Updated")
         }
@@ -219,7 +218,7 @@ Item {
                 anchors.centerIn: parent
                 name: "exclamationmark.circle"
                 size: 15
-                color: Palette.alert
+                color: AppPalette.alert
             }
             HoverTip {
                 enabled: controls.presenter !== null && controls.presenter.failureMessage !== ""

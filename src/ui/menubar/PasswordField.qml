@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.MenuBar
 import QtQuick
@@ -31,7 +30,7 @@ SecureField {
         // Only how many characters there are, never what they are.
         text: "\u2022".repeat(field.length)
         font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
-        color: Palette.ink
+        color: AppPalette.ink
         clip: true
         visible: field.length > 0
     }
@@ -42,7 +41,7 @@ SecureField {
         verticalAlignment: Text.AlignVCenter
         text: field.placeholderText
         font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
-        color: Palette.inkFaint
+        color: AppPalette.inkFaint
         elide: Text.ElideRight
         visible: field.empty
     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.MenuBar
 import QtQuick
@@ -37,7 +36,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Palette.surface
+        color: AppPalette.surface
     }
     DragHandler {
         target: null
@@ -68,7 +67,7 @@ FocusScope {
                 name: "lock.fill"
                 size: 13
                 weight: "semibold"
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             Text {
                 id: heading
@@ -78,7 +77,7 @@ FocusScope {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
-                color: Palette.ink
+                color: AppPalette.ink
             }
         }
         Text {
@@ -87,7 +86,7 @@ FocusScope {
             text: qsTranslate("Quillmoss", "That password didn’t work. Try again.")
             wrapMode: Text.Wrap
             font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
-            color: Palette.alert
+            color: AppPalette.alert
         }
         PasswordField {
             id: field
@@ -101,7 +100,7 @@ FocusScope {
             text: qsTranslate("Quillmoss", "Quillmoss hands it to the installer and doesn’t keep it.")
             wrapMode: Text.Wrap
             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
         Row {
             anchors.right: parent.right

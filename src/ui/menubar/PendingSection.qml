@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Controls as Controls
@@ -116,7 +115,7 @@ Column {
                 text: section.panel ? section.panel.rollbackText : ""
                 textFormat: Text.PlainText
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             QMButton {
                 objectName: "continueButton"

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Layouts
@@ -25,14 +24,14 @@ RowLayout {
         Layout.preferredWidth: 28
         Layout.preferredHeight: 28
         radius: Metrics.radiusTip
-        color: Palette.control
+        color: AppPalette.control
 
         SymbolImage {
             anchors.centerIn: parent
             name: row.symbol
             size: 18
             weight: "medium"
-            color: Palette.ink
+            color: AppPalette.ink
         }
     }
     ColumnLayout {
@@ -46,7 +45,7 @@ RowLayout {
             Layout.fillWidth: true
             text: row.title
             font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
-            color: Palette.ink
+            color: AppPalette.ink
         }
         Text {
             id: detailText
@@ -57,7 +56,7 @@ RowLayout {
             lineHeightMode: Text.FixedHeight
             lineHeight: metrics.lineSpacing + 2
             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
 
             FontMetrics {
                 id: metrics
@@ -90,13 +89,13 @@ RowLayout {
             name: "checkmark.circle.fill"
             size: 16
             weight: "semibold"
-            color: Palette.accent
+            color: AppPalette.accent
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTranslate("Quillmoss", "Enabled")
             font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
-            color: Palette.accent
+            color: AppPalette.accent
             Accessible.ignored: true
         }
     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -35,7 +34,7 @@ Column {
                     name: "chevron.right"
                     size: 10
                     weight: "semibold"
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     rotation: facts.open ? 90 : 0
 
                     Behavior on rotation {
@@ -51,7 +50,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTranslate("Quillmoss", "Included with the report")
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
             }
         }
@@ -61,7 +60,7 @@ Column {
         width: parent.width
         height: rows.implicitHeight + 24
         radius: Metrics.radiusField
-        color: Palette.surface
+        color: AppPalette.surface
         visible: opacity > 0
         opacity: facts.open ? 1 : 0
 
@@ -97,7 +96,7 @@ Column {
                         width: 120
                         text: qsTranslate("Quillmoss", fact.label)
                         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                         elide: Text.ElideRight
                         // On the value's first baseline.
                         topPadding: Math.max(0, valueMetrics.ascent - labelMetrics.ascent)
@@ -123,7 +122,7 @@ Column {
                         wrapMode: TextEdit.Wrap
                         text: fact.value
                         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-                        color: Palette.ink
+                        color: AppPalette.ink
                     }
                 }
             }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -38,7 +37,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Palette.canvas
+        color: AppPalette.canvas
     }
     EscapeShortcut {
         onActivated: root.dismiss()
@@ -85,7 +84,7 @@ Item {
 
                     SmallCapsLabel {
                         caption: qsTranslate("Quillmoss", "Report a problem")
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                     }
                     Text {
                         width: Math.min(implicitWidth, form.width - 52)
@@ -93,7 +92,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleMedium)
-                        color: Palette.ink
+                        color: AppPalette.ink
                     }
                 }
             }
@@ -104,7 +103,7 @@ Item {
                 Text {
                     text: qsTranslate("Quillmoss", "What went wrong?")
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
                 Repeater {
                     model: root.presenter ? root.presenter.kinds : null
@@ -134,11 +133,11 @@ Item {
                     text: root.presenter ? root.presenter.note : ""
                     onTextChanged: if (root.presenter && root.presenter.note !== text) root.presenter.note = text
                     placeholderText: qsTranslate("Quillmoss", "Anything else? (optional)")
-                    placeholderTextColor: Palette.inkFaint
+                    placeholderTextColor: AppPalette.inkFaint
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
-                    color: Palette.ink
+                    color: AppPalette.ink
                     leftPadding: 16
                     rightPadding: 16
                     topPadding: 11
@@ -179,7 +178,7 @@ Item {
                     visible: root.presenter !== null && root.presenter.showsEmailHint
                     text: qsTranslate("Quillmoss", "Check the email address")
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
                 Text {
                     objectName: "reportError"
@@ -189,7 +188,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
             }
             ReportFacts {
@@ -210,12 +209,12 @@ Item {
                 name: "checkmark.circle"
                 size: 28
                 weight: "medium"
-                color: Palette.accent
+                color: AppPalette.accent
             }
             Text {
                 text: qsTranslate("Quillmoss", "Sent")
                 font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleLarge)
-                color: Palette.ink
+                color: AppPalette.ink
             }
             TextEdit {
                 objectName: "reportReference"
@@ -224,14 +223,14 @@ Item {
                 textFormat: TextEdit.PlainText
                 text: qsTranslate("Quillmoss", "Reference %1").arg(root.presenter ? root.presenter.reference : "")
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             Text {
                 width: parent.width
                 text: qsTranslate("Quillmoss", "Quillmoss will email you when it’s fixed.")
                 wrapMode: Text.Wrap
                 font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
         }
     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Move
 import QtQuick
@@ -30,7 +29,7 @@ Item {
         objectName: "placeholder"
         anchors.fill: parent
         radius: Metrics.radiusMenu
-        color: Palette.control
+        color: AppPalette.control
         visible: !icon.showsBundle && !icon.showsImage
     }
     MoveIconImage {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Move
 import QtQuick
@@ -55,14 +54,14 @@ Item {
                     text: appRow.row.name ?? ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: Palette.ink
+                    color: AppPalette.ink
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge, Font.Medium)
                 }
                 Text {
                     anchors.baseline: nameText.baseline
                     text: appRow.row.route ?? appRow.row.detail ?? ""
                     textFormat: Text.PlainText
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 }
             }
@@ -72,7 +71,7 @@ Item {
                 text: appRow.row.failure ?? ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: Palette.alert
+                color: AppPalette.alert
                 font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
             }
         }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Move
 import QtQuick
@@ -41,7 +40,7 @@ Item {
 
         Text {
             text: choice.title
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge, Font.Medium)
         }
         Text {
@@ -49,7 +48,7 @@ Item {
             text: choice.detail
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
         Text {
@@ -58,7 +57,7 @@ Item {
             text: choice.failure
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Palette.alert
+            color: AppPalette.alert
             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Controls as Controls
@@ -78,7 +77,7 @@ Item {
                     width: parent.width
                     text: sheet.ready ? sheet.presenter.headline : ""
                     wrapMode: Text.Wrap
-                    color: Palette.ink
+                    color: AppPalette.ink
                     font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleSheet)
                 }
                 Text {
@@ -86,7 +85,7 @@ Item {
                     text: sheet.ready ? sheet.presenter.savedLine : ""
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
             }
@@ -113,7 +112,7 @@ Item {
                             visible: sheet.ready && sheet.presenter.statusMark !== ""
                             name: sheet.ready && sheet.presenter.statusMark === "failed" ? "exclamationmark.circle.fill"
                                                                                          : "checkmark.circle.fill"
-                            color: sheet.ready && sheet.presenter.statusMark === "failed" ? Palette.alert : Palette.accent
+                            color: sheet.ready && sheet.presenter.statusMark === "failed" ? AppPalette.alert : AppPalette.accent
                             size: 14
                         }
                         Text {
@@ -121,7 +120,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: sheet.ready ? sheet.presenter.statusText : ""
                             textFormat: Text.PlainText
-                            color: Palette.ink
+                            color: AppPalette.ink
                             font: Typography.font(Typography.ArchivoMedium, Metrics.textBody, Font.Medium)
                         }
                     }
@@ -129,7 +128,7 @@ Item {
                         width: parent.width
                         height: 4
                         radius: Metrics.radiusHairline
-                        color: Palette.control
+                        color: AppPalette.control
                         visible: sheet.ready && sheet.presenter.isRunning
 
                         Rectangle {
@@ -138,7 +137,7 @@ Item {
                             width: parent.width * Math.min(1, (sheet.ready ? sheet.presenter.progressFinished : 0) / total)
                             height: parent.height
                             radius: Metrics.radiusHairline
-                            color: Palette.accent
+                            color: AppPalette.accent
                         }
                     }
                 }
@@ -223,7 +222,7 @@ Item {
                                     textFormat: Text.PlainText
                                     maximumLineCount: 1
                                     elide: Text.ElideRight
-                                    color: Palette.ink
+                                    color: AppPalette.ink
                                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                                 }
                                 Text {
@@ -234,7 +233,7 @@ Item {
                                     anchors.baseline: refusedName.baseline
                                     text: refusedRow.manager
                                     textFormat: Text.PlainText
-                                    color: Palette.inkSecondary
+                                    color: AppPalette.inkSecondary
                                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                                 }
                                 Text {
@@ -245,7 +244,7 @@ Item {
                                     anchors.baseline: refusedName.baseline
                                     text: refusedRow.reason
                                     textFormat: Text.PlainText
-                                    color: Palette.alert
+                                    color: AppPalette.alert
                                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                                 }
                                 MoveStateMark {
@@ -282,13 +281,13 @@ Item {
                     SymbolImage {
                         anchors.verticalCenter: parent.verticalCenter
                         name: sheet.showHere ? "chevron.down" : "chevron.right"
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                         size: 10
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: sheet.ready ? sheet.presenter.alreadyHereTitle : ""
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                         font: Typography.font(Typography.ArchivoMedium, Metrics.textBody, Font.Medium)
                     }
 
@@ -304,7 +303,7 @@ Item {
                     text: sheet.ready ? sheet.presenter.alreadyHereNames : ""
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 }
             }
@@ -327,7 +326,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: sheet.ready ? sheet.presenter.footerNote : ""
             wrapMode: Text.Wrap
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
         QMButton {

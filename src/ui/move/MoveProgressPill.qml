@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Tools
 import QtQuick
@@ -53,7 +52,7 @@ T.AbstractButton {
                         visible: pill.ready && pill.presenter.isFinished
                         name: pill.ready && pill.presenter.hasFailures ? "exclamationmark.circle.fill"
                                                                        : "checkmark.circle.fill"
-                        color: pill.ready && pill.presenter.hasFailures ? Palette.alert : Palette.accent
+                        color: pill.ready && pill.presenter.hasFailures ? AppPalette.alert : AppPalette.accent
                         size: 14
                     }
                 }
@@ -63,7 +62,7 @@ T.AbstractButton {
                     objectName: "pillText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: pill.ready ? pill.presenter.text : ""
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textBody, Font.Medium)
                 }
             }

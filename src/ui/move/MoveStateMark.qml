@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Tools
 import QtQuick
@@ -25,7 +24,7 @@ Item {
         anchors.centerIn: parent
         visible: stateMark.mark === "installed" || stateMark.mark === "failed"
         name: stateMark.mark === "failed" ? "exclamationmark.circle.fill" : "checkmark.circle.fill"
-        color: stateMark.mark === "failed" ? Palette.alert : Palette.accent
+        color: stateMark.mark === "failed" ? AppPalette.alert : AppPalette.accent
         size: 14
 
         HoverTip {

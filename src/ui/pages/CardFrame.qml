@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -28,9 +27,9 @@ Rectangle {
     implicitWidth: 600
     implicitHeight: Math.max(texts.implicitHeight, forward.implicitHeight) + 24
     radius: Metrics.radiusCard
-    color: Palette.control
+    color: AppPalette.control
     border.width: 1
-    border.color: Palette.border
+    border.color: AppPalette.border
 
     Column {
         id: texts
@@ -48,7 +47,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
-            color: Palette.ink
+            color: AppPalette.ink
         }
         Text {
             width: parent.width
@@ -58,7 +57,7 @@ Rectangle {
             maximumLineCount: card.wrapsText ? undefined : 1
             elide: card.wrapsText ? Text.ElideNone : Text.ElideRight
             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-            color: Palette.inkBody
+            color: AppPalette.inkBody
         }
     }
 
@@ -82,8 +81,8 @@ Rectangle {
             pressed: out.pressed
             hovering: out.hovered
             focused: out.visualFocus
-            rest: Palette.inkSecondary
-            hover: Palette.ink
+            rest: AppPalette.inkSecondary
+            hover: AppPalette.ink
             ringRadius: Metrics.radiusTiny
 
             Text {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -15,7 +14,7 @@ Rectangle {
     default property alias trailing: trailingRow.data
 
     implicitHeight: 16 + Math.max(titleText.implicitHeight, trailingRow.implicitHeight) + 12
-    color: theme.value !== "grey" ? AppTheme.background(theme.value, Appearance.dark) : Palette.canvas
+    color: theme.value !== "grey" ? AppTheme.background(theme.value, Appearance.dark) : AppPalette.canvas
 
     AppStorage {
         id: theme
@@ -39,7 +38,7 @@ Rectangle {
         maximumLineCount: 1
         elide: Text.ElideRight
         font: Typography.font(Typography.ArchivoMedium, Metrics.titleCompact, Font.Medium, -0.4)
-        color: Palette.ink
+        color: AppPalette.ink
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }

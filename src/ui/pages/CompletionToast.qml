@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -30,7 +29,7 @@ Rectangle {
     width: implicitWidth
     height: implicitHeight
     radius: Metrics.radiusToast
-    color: Palette.ink
+    color: AppPalette.ink
     Accessible.role: Accessible.StaticText
     Accessible.name: message
 
@@ -51,7 +50,7 @@ Rectangle {
             visible: toast.iconPaths.length === 0
             name: "checkmark.circle.fill"
             size: 13.5
-            color: Palette.accentFill
+            color: AppPalette.accentFill
         }
         Row {
             objectName: "icons"
@@ -84,7 +83,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: toast.oneLine ? Text.NoWrap : Text.Wrap
             font: toast.presenter ? toast.presenter.messageFont : Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis)
-            color: Palette.canvas
+            color: AppPalette.canvas
         }
         T.AbstractButton {
             id: undoButton
@@ -105,7 +104,7 @@ Rectangle {
 
                 anchors.fill: parent
                 radius: height / 2
-                color: Qt.rgba(Palette.canvas.r, Palette.canvas.g, Palette.canvas.b, 0.16)
+                color: Qt.rgba(AppPalette.canvas.r, AppPalette.canvas.g, AppPalette.canvas.b, 0.16)
             }
             TextLinkButtonStyle {
                 id: undoStyle
@@ -114,8 +113,8 @@ Rectangle {
                 pressed: undoButton.pressed
                 hovering: undoButton.hovered
                 focused: undoButton.visualFocus
-                rest: Qt.rgba(Palette.canvas.r, Palette.canvas.g, Palette.canvas.b, 0.9)
-                hover: Palette.canvas
+                rest: Qt.rgba(AppPalette.canvas.r, AppPalette.canvas.g, AppPalette.canvas.b, 0.9)
+                hover: AppPalette.canvas
                 ringRadius: Metrics.radiusButton
 
                 Text {
@@ -132,8 +131,8 @@ Rectangle {
             objectName: "dismiss"
             anchors.verticalCenter: parent.verticalCenter
             label: qsTranslate("Quillmoss", "Dismiss")
-            rest: Qt.rgba(Palette.canvas.r, Palette.canvas.g, Palette.canvas.b, 0.72)
-            hover: Palette.canvas
+            rest: Qt.rgba(AppPalette.canvas.r, AppPalette.canvas.g, AppPalette.canvas.b, 0.72)
+            hover: AppPalette.canvas
             onClicked: toast.presenter.dismiss()
         }
     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -9,7 +8,7 @@ Item {
 
     property string text
     property font font: Typography.font(Typography.ArchivoRegular, Metrics.textCallout)
-    property color color: Palette.inkSecondary
+    property color color: AppPalette.inkSecondary
 
     // The rise, as a share of the line's height.
     readonly property real rise: Math.round(current.implicitHeight * 0.5)

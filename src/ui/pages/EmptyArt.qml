@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -54,18 +53,18 @@ Item {
         width: 64
         height: 64
         radius: Metrics.radiusCard
-        color: Palette.accentWash
+        color: AppPalette.accentWash
         border.width: 1
-        border.color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, 0.1)
+        border.color: Qt.rgba(AppPalette.ink.r, AppPalette.ink.g, AppPalette.ink.b, 0.1)
     }
     Card {
         pose: EmptyArtGeometry.frontCard(art.shown)
         width: 70
         height: 70
         radius: Metrics.radiusPanel
-        color: Palette.control
+        color: AppPalette.control
         border.width: 1
-        border.color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, 0.14)
+        border.color: Qt.rgba(AppPalette.ink.r, AppPalette.ink.g, AppPalette.ink.b, 0.14)
 
         EmptyMark {
             anchors.centerIn: parent
@@ -104,13 +103,13 @@ Item {
                 anchors.fill: parent
                 visible: decoration.shape === "disc"
                 radius: width / 2
-                color: Palette.accentFill
+                color: AppPalette.accentFill
             }
             Rectangle {
                 anchors.fill: parent
                 visible: decoration.shape === "square"
                 radius: Metrics.radiusHairline
-                color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, 0.35)
+                color: Qt.rgba(AppPalette.ink.r, AppPalette.ink.g, AppPalette.ink.b, 0.35)
             }
             Rectangle {
                 anchors.fill: parent
@@ -118,14 +117,14 @@ Item {
                 radius: width / 2
                 color: "transparent"
                 border.width: 1.5
-                border.color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, 0.4)
+                border.color: Qt.rgba(AppPalette.ink.r, AppPalette.ink.g, AppPalette.ink.b, 0.4)
             }
             SymbolImage {
                 anchors.fill: parent
                 visible: decoration.shape === "sparkle"
                 name: visible ? "sparkle" : ""
                 size: decoration.width
-                color: Palette.accent
+                color: AppPalette.accent
             }
         }
     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -28,7 +27,7 @@ Item {
         points: EmptyArtGeometry.checkPath
         visible: mark.glyph === "clear"
         drawn: mark.tick
-        color: Palette.ink
+        color: AppPalette.ink
         lineWidth: 2.4
     }
     SequentialAnimation {
@@ -61,7 +60,7 @@ Item {
             radius: 15
             color: "transparent"
             border.width: 2
-            border.color: Palette.ink
+            border.color: AppPalette.ink
         }
         // The bar from (23, 42) to (42, 23), its round ends reaching a point beyond either end.
         Rectangle {
@@ -71,7 +70,7 @@ Item {
             height: 2
             radius: 1
             rotation: -45
-            color: Palette.ink
+            color: AppPalette.ink
         }
     }
     Repeater {
@@ -97,7 +96,7 @@ Item {
             width: modelData.width
             height: 4
             radius: Metrics.radiusMark
-            color: modelData.accent ? Palette.accentFill : Palette.inkFaint
+            color: modelData.accent ? AppPalette.accentFill : AppPalette.inkFaint
         }
     }
     SymbolImage {
@@ -106,7 +105,7 @@ Item {
         name: mark.symbols[mark.glyph] ?? ""
         size: 22
         weight: "medium"
-        color: Palette.ink
+        color: AppPalette.ink
     }
 
     function drawIn() {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -88,7 +87,7 @@ Item {
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 font: Typography.font(Typography.ArchivoMedium, Metrics.titleMedium, Font.Normal, -0.3)
-                color: Palette.ink
+                color: AppPalette.ink
             }
             Text {
                 id: body
@@ -102,7 +101,7 @@ Item {
                 lineHeightMode: Text.FixedHeight
                 lineHeight: fontInfo.lineSpacing + 3
                 font: Typography.font(Typography.ArchivoRegular, 14.5)
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
 
                 FontMetrics {
                     id: fontInfo

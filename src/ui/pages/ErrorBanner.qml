@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -21,9 +20,9 @@ Rectangle {
     implicitWidth: 640
     implicitHeight: Math.max(symbol.height, messageText.implicitHeight, buttons.height) + 24
     radius: Metrics.radiusRow
-    color: Palette.surface
+    color: AppPalette.surface
     border.width: 1
-    border.color: Palette.border
+    border.color: AppPalette.border
     Accessible.role: Accessible.StaticText
     Accessible.name: message
 
@@ -35,7 +34,7 @@ Rectangle {
         name: "exclamationmark.circle.fill"
         size: 16
         weight: "medium"
-        color: Palette.alert
+        color: AppPalette.alert
         Accessible.ignored: true
     }
 
@@ -52,7 +51,7 @@ Rectangle {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
-        color: Palette.ink
+        color: AppPalette.ink
     }
 
     Row {

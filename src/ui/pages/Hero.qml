@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -62,7 +61,7 @@ Column {
             visible: presenter.showsSubline
             text: presenter.showsSubline ? hero.subline : ""
             font: Typography.tabularFigures(Typography.font(Typography.ArchivoRegular, Metrics.textCallout))
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
     }
 }

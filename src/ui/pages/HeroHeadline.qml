@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -24,7 +23,7 @@ Column {
         text: headline.lead
         textFormat: Text.PlainText
         font: leadFit.fittedFont
-        color: Palette.ink
+        color: AppPalette.ink
         wrapMode: Text.Wrap
         maximumLineCount: leadFit.maximumLineCount
         elide: Text.ElideRight
@@ -44,7 +43,7 @@ Column {
         font: scribbledFit.fittedFont
         tracking: headline.tracking
         drawsIn: headline.drawsIn
-        color: Palette.ink
+        color: AppPalette.ink
         Accessible.ignored: true
 
         HeadlineFit {

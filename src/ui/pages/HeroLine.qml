@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -34,7 +33,7 @@ Row {
                 text: "·"
                 textFormat: Text.PlainText
                 font: line.font
-                color: Palette.inkFaint
+                color: AppPalette.inkFaint
                 Accessible.ignored: true
             }
             HeroLink {
@@ -48,7 +47,7 @@ Row {
                 text: entry.text
                 textFormat: Text.PlainText
                 font: line.font
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

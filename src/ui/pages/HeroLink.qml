@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -35,7 +34,7 @@ T.AbstractButton {
         text: link.text
         textFormat: Text.PlainText
         font: link.font
-        color: link.hovered ? Palette.ink : Palette.inkSecondary
+        color: link.hovered ? AppPalette.ink : AppPalette.inkSecondary
 
         Behavior on color {
             enabled: !Motion.reduceMotion
@@ -50,7 +49,7 @@ T.AbstractButton {
     Rectangle {
         id: underline
 
-        readonly property color ink: link.hovered ? Palette.ink : Palette.inkFaint
+        readonly property color ink: link.hovered ? AppPalette.ink : AppPalette.inkFaint
 
         y: Math.round(label.baselineOffset + metrics.underlinePosition)
         width: label.width

@@ -1,6 +1,6 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
+import QtQml.Models
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Templates as T
@@ -66,7 +66,7 @@ Item {
 
                             anchors.verticalCenter: parent.verticalCenter
                             text: page.presenter.retentionLabel
-                            color: Palette.inkSecondary
+                            color: AppPalette.inkSecondary
                             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                         }
                         HoverTip {
@@ -146,7 +146,7 @@ Item {
                     width: tabs.implicitWidth + 8
                     height: 40
                     radius: Metrics.radiusRow
-                    color: Palette.control
+                    color: AppPalette.control
 
                     SlidingHighlightGroup {
                         id: filterSlide
@@ -213,9 +213,9 @@ Item {
                 width: page.width
                 height: days.implicitHeight + 32
                 radius: Metrics.radiusCard
-                color: Palette.surface
+                color: AppPalette.surface
                 border.width: 1
-                border.color: Palette.border
+                border.color: AppPalette.border
 
                 Column {
                     id: days
@@ -247,7 +247,7 @@ Item {
                                     y: dayGroup.index === 0 ? 0 : 24
                                     width: parent.width - 24
                                     caption: dayGroup.label
-                                    color: Palette.inkSecondary
+                                    color: AppPalette.inkSecondary
                                 }
                             }
                             Repeater {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -52,7 +51,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Metrics.radiusRow
-        color: historyRow.hovering ? Palette.hover : "transparent"
+        color: historyRow.hovering ? AppPalette.hover : "transparent"
     }
     T.AbstractButton {
         id: button
@@ -97,14 +96,14 @@ Item {
                     anchors.fill: parent
                     visible: historyRow.row !== null && historyRow.row.iconPath === ""
                     radius: Metrics.radiusChip
-                    color: Palette.control
+                    color: AppPalette.control
 
                     SymbolImage {
                         anchors.centerIn: parent
                         name: historyRow.row !== null ? historyRow.row.placeholderSymbol : ""
                         size: 13
                         weight: "medium"
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                     }
                 }
             }
@@ -125,7 +124,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: historyRow.row !== null && historyRow.row.removed ? Palette.inkSecondary : Palette.ink
+                    color: historyRow.row !== null && historyRow.row.removed ? AppPalette.inkSecondary : AppPalette.ink
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
                 }
                 Text {
@@ -135,7 +134,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: historyRow.row !== null && historyRow.row.removed
                     text: qsTranslate("Quillmoss", "Removed")
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                 }
             }
@@ -162,14 +161,14 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: historyRow.row !== null && historyRow.row.outcome.form === "value"
                     text: visible ? historyRow.row.outcome.text : ""
-                    color: visible ? Palette[historyRow.row.outcome.color] : Palette.ink
+                    color: visible ? AppPalette[historyRow.row.outcome.color] : AppPalette.ink
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: historyRow.row !== null && historyRow.row.outcome.form === "sentence"
                     text: visible ? historyRow.row.outcome.text : ""
                     textFormat: Text.PlainText
-                    color: Palette.ink
+                    color: AppPalette.ink
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
                 StatusGlyph {
@@ -183,7 +182,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: text !== ""
                     text: historyRow.row !== null ? historyRow.row.outcome.pointer : ""
-                    color: Palette.accent
+                    color: AppPalette.accent
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
                 StatusGlyph {
@@ -203,7 +202,7 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: historyRow.row !== null ? historyRow.row.time : ""
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             }
         }
@@ -220,7 +219,7 @@ Item {
                 text: historyRow.row !== null ? historyRow.row.detail : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
             }
         }

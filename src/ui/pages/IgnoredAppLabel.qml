@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -43,7 +42,7 @@ T.AbstractButton {
                     text: label.name
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    color: Palette.ink
+                    color: AppPalette.ink
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
                 }
                 Text {
@@ -52,7 +51,7 @@ T.AbstractButton {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                 }
             }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -87,9 +86,9 @@ Item {
             objectName: "ignoredCard"
             height: ignored.implicitHeight + 24
             radius: Metrics.radiusCard
-            color: Palette.surface
+            color: AppPalette.surface
             border.width: 1
-            border.color: Palette.border
+            border.color: AppPalette.border
 
             Column {
                 id: ignored
@@ -119,7 +118,7 @@ Item {
                         SmallCapsLabel {
                             anchors.verticalCenter: parent.verticalCenter
                             caption: qsTranslate("Quillmoss", "App")
-                            color: Palette.inkSecondary
+                            color: AppPalette.inkSecondary
                         }
                     }
                 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -34,7 +33,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Metrics.radiusRow
-        color: ignored.hovering ? Palette.hover : "transparent"
+        color: ignored.hovering ? AppPalette.hover : "transparent"
     }
     Row {
         anchors.fill: parent

@@ -1,6 +1,6 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
+import QtQml.Models
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Templates as T
@@ -50,7 +50,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: presenter.countText
             font: Typography.tabularFigures(Typography.font(Typography.ArchivoRegular, Metrics.textCallout))
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -58,7 +58,7 @@ Column {
             text: "·"
             textFormat: Text.PlainText
             font: Typography.font(Typography.ArchivoRegular, Metrics.textCallout)
-            color: Palette.inkFaint
+            color: AppPalette.inkFaint
             Accessible.ignored: true
         }
         HeroLink {
@@ -94,14 +94,14 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "line.3.horizontal.decrease.circle"
                         size: 13
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: presenter.menuLabel
                         textFormat: Text.PlainText
                         font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                     }
                 }
                 FocusRing {
@@ -126,8 +126,8 @@ Column {
 
         background: Rectangle {
             implicitWidth: 200
-            color: Palette.canvas
-            border.color: Palette.border
+            color: AppPalette.canvas
+            border.color: AppPalette.border
             radius: Metrics.radiusMenu
         }
 
@@ -137,7 +137,7 @@ Column {
                 text: presenter.menuHeading
                 textFormat: Text.PlainText
                 font: Typography.font(Typography.System, Metrics.textSmall, Font.DemiBold)
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             background: Item {}
         }
@@ -155,7 +155,7 @@ Column {
                     text: modelData
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.System, Metrics.textBody)
-                    color: Palette.inkBody
+                    color: AppPalette.inkBody
                 }
                 background: Item {}
             }
@@ -170,7 +170,7 @@ Column {
 
             onTriggered: hero.manageFilters()
             background: Rectangle {
-                color: manage.highlighted ? Palette.hover : "transparent"
+                color: manage.highlighted ? AppPalette.hover : "transparent"
             }
             contentItem: Row {
                 spacing: Metrics.spacingSmall
@@ -179,14 +179,14 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "slider.horizontal.3"
                     size: 13
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: presenter.manageFiltersTitle
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.System, Metrics.textBody)
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
             }
         }

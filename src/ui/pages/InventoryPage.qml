@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -68,9 +67,9 @@ Item {
                 width: page.width
                 height: inventory.implicitHeight
                 radius: Metrics.radiusCard
-                color: Palette.surface
+                color: AppPalette.surface
                 border.width: 1
-                border.color: Palette.border
+                border.color: AppPalette.border
 
                 InventoryView {
                     id: inventory

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -74,8 +73,8 @@ Item {
                 objectName: "ground"
                 anchors.fill: parent
                 radius: Metrics.radiusRow
-                color: (inventoryRow.row?.revealed ?? false) ? Qt.alpha(Palette.accentFill, 0.28)
-                                                 : inventoryRow.hovering ? Palette.hover : "transparent"
+                color: (inventoryRow.row?.revealed ?? false) ? Qt.alpha(AppPalette.accentFill, 0.28)
+                                                 : inventoryRow.hovering ? AppPalette.hover : "transparent"
 
                 // The reveal's tint eases in and out also with reduced motion.
                 Behavior on color {
@@ -197,7 +196,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        color: Palette.ink
+                        color: AppPalette.ink
                         font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
                     }
                     Row {
@@ -223,7 +222,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: (label.row?.secondLineIsFailure ?? false) ? Palette.alert : Palette.inkSecondary
+                    color: (label.row?.secondLineIsFailure ?? false) ? AppPalette.alert : AppPalette.inkSecondary
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
 
                     HoverTip {
@@ -249,7 +248,7 @@ Item {
                 name: "arrow.uturn.backward"
                 size: 11
                 weight: "medium"
-                color: Palette.accent
+                color: AppPalette.accent
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTranslate("Quillmoss", "Rollback available")
             }
@@ -381,7 +380,7 @@ Item {
                 RowValueText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTranslate("Quillmoss", "update failed")
-                    color: Palette.alert
+                    color: AppPalette.alert
                 }
                 FailureBadge {
                     anchors.verticalCenter: parent.verticalCenter
@@ -394,7 +393,7 @@ Item {
                 width: parent.width
                 visible: cell.key === "updated"
                 text: qsTranslate("Quillmoss", "updated")
-                color: Palette.accent
+                color: AppPalette.accent
             }
             T.AbstractButton {
                 id: support
@@ -417,7 +416,7 @@ Item {
 
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTranslate("Quillmoss", "Ask for support ›")
-                        color: Palette.accent
+                        color: AppPalette.accent
                     }
                 }
             }
@@ -426,7 +425,7 @@ Item {
                 width: parent.width
                 visible: cell.key === "behind"
                 text: cell.row?.offeredText ?? ""
-                color: Palette.accent
+                color: AppPalette.accent
             }
             RowValueText {
                 anchors.verticalCenter: parent.verticalCenter

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -78,7 +77,7 @@ Item {
                             name: "chevron.right"
                             size: 10
                             weight: "semibold"
-                            color: Palette.inkSecondary
+                            color: AppPalette.inkSecondary
                             rotation: header.section.collapsed ? 0 : 90
 
                             Behavior on rotation {
@@ -99,7 +98,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: String(header.section.count ?? 0)
                             font: Typography.smallCaps
-                            color: Palette.inkFaint
+                            color: AppPalette.inkFaint
                         }
                     }
                 }
@@ -131,7 +130,7 @@ Item {
             visible: text !== ""
             text: header.section.note ?? ""
             wrapMode: Text.Wrap
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import Qt5Compat.GraphicalEffects
@@ -17,7 +16,7 @@ Item {
     property bool floating: true
     default property alias content: column.data
     readonly property color groundColor: theme !== "grey" && AppTheme.all.indexOf(theme) >= 0
-                                         ? AppTheme.background(theme, Appearance.dark) : Palette.canvas
+                                         ? AppTheme.background(theme, Appearance.dark) : AppPalette.canvas
     property color shownColor: groundColor
 
     Behavior on shownColor {
@@ -62,13 +61,13 @@ Item {
         radius: Metrics.radiusCard
         color: "transparent"
         border.width: 1
-        border.color: Palette.canvasEdge
+        border.color: AppPalette.canvasEdge
     }
 
     Rectangle {
         visible: !ground.floating
         width: 1
         height: ground.height
-        color: Palette.canvasEdge
+        color: AppPalette.canvasEdge
     }
 }

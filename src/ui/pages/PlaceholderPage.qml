@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -20,7 +19,7 @@ Column {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Typography.font(Typography.ArchivoMedium, Metrics.titlePage, Font.Medium, -0.6)
-        color: Palette.ink
+        color: AppPalette.ink
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
@@ -29,7 +28,7 @@ Column {
         text: page.name
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall, Font.Normal, 0.22)
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
     }
     Item {
         width: 1

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -17,7 +16,7 @@ Rectangle {
 
     implicitWidth: 520
     implicitHeight: 320
-    color: Palette.surface
+    color: AppPalette.surface
     focus: true
 
     Keys.onEscapePressed: sheet.closed()
@@ -35,7 +34,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Typography.font(Typography.ArchivoMedium, Metrics.titleCompact, Font.Medium, -0.4)
-            color: Palette.ink
+            color: AppPalette.ink
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
@@ -44,7 +43,7 @@ Rectangle {
             text: sheet.name
             textFormat: Text.PlainText
             font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall, Font.Normal, 0.22)
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
     }
 

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -21,7 +20,7 @@ Rectangle {
     implicitWidth: 640
     implicitHeight: Math.max(icon.height, texts.implicitHeight, button.height) + 40
     radius: Metrics.radiusCard
-    color: Palette.accentFill
+    color: AppPalette.accentFill
 
     AppIcon {
         id: icon
@@ -56,7 +55,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: Typography.font(Typography.ArchivoExtraBold, Metrics.titleCompact)
-                color: Palette.onAccent
+                color: AppPalette.onAccent
             }
             SmallCapsLabel {
                 id: criticalLabel
@@ -65,7 +64,7 @@ Rectangle {
                 anchors.leftMargin: 12
                 anchors.baseline: nameText.baseline
                 caption: qsTranslate("Quillmoss", "critical")
-                color: Palette.onAccent
+                color: AppPalette.onAccent
                 opacity: 0.75
             }
         }
@@ -75,7 +74,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
-            color: Palette.onAccent
+            color: AppPalette.onAccent
         }
     }
 

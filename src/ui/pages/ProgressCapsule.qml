@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -15,8 +14,8 @@ Item {
     id: capsule
 
     property var fraction
-    property color track: Palette.controlStrong
-    property color fill: Palette.accent
+    property color track: AppPalette.controlStrong
+    property color fill: AppPalette.accent
     property bool reduceMotion: Motion.reduceMotion
     readonly property string percentText: geometry.percentText
     // The fill's animated share. It eases toward each known share and drops to nothing at once

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -20,9 +19,9 @@ Rectangle {
     implicitWidth: 640
     implicitHeight: stack.implicitHeight + 24
     radius: Metrics.radiusCard
-    color: Palette.surface
+    color: AppPalette.surface
     border.width: 1
-    border.color: Palette.border
+    border.color: AppPalette.border
 
     Column {
         id: stack
@@ -65,8 +64,8 @@ Rectangle {
                     pressed: historyLink.pressed
                     hovering: historyLink.hovered
                     focused: historyLink.visualFocus
-                    rest: Palette.inkSecondary
-                    hover: Palette.ink
+                    rest: AppPalette.inkSecondary
+                    hover: AppPalette.ink
                     ringRadius: Metrics.radiusTiny
 
                     Text {
@@ -136,7 +135,7 @@ Rectangle {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
-                        color: Palette.ink
+                        color: AppPalette.ink
                     }
                     Row {
                         id: change
@@ -154,13 +153,13 @@ Rectangle {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font: Typography.font(Typography.SystemMonospaced, Metrics.textNote, Font.Normal, 0.2)
-                            color: Palette.inkSecondary
+                            color: AppPalette.inkSecondary
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "→"
                             font: Typography.font(Typography.SystemMonospaced, Metrics.textNote, Font.Normal, 0.2)
-                            color: Palette.inkFaint
+                            color: AppPalette.inkFaint
                         }
                         ChangedVersion {
                             anchors.verticalCenter: parent.verticalCenter
@@ -180,7 +179,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         maximumLineCount: 1
                         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                     }
                 }
                 Rule {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -53,7 +52,7 @@ Column {
             maximumLineCount: 1
             elide: Text.ElideRight
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-            color: Palette.ink
+            color: AppPalette.ink
         }
         // The system's small activity indicator: a three-quarter ring turning once a second.
         Shape {
@@ -73,7 +72,7 @@ Column {
             }
 
             ShapePath {
-                strokeColor: Palette.inkSecondary
+                strokeColor: AppPalette.inkSecondary
                 strokeWidth: 2
                 fillColor: "transparent"
                 capStyle: ShapePath.RoundCap
@@ -94,8 +93,8 @@ Column {
         width: view.width
         height: 6
         fraction: status.fraction
-        track: Palette.controlStrong
-        fill: Palette.accent
+        track: AppPalette.controlStrong
+        fill: AppPalette.accent
     }
 
     Text {
@@ -104,6 +103,6 @@ Column {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
     }
 }

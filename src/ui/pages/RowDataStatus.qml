@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -48,7 +47,7 @@ Item {
             wrapMode: Text.NoWrap
             maximumLineCount: 1
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-            color: Palette.accent
+            color: AppPalette.accent
             Accessible.ignored: true
         }
 
@@ -57,7 +56,7 @@ Item {
             width: 82
             height: 3
             fraction: status.fraction
-            fill: Palette.accent
+            fill: AppPalette.accent
             Accessible.ignored: true
         }
     }

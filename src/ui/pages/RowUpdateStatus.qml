@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -41,7 +40,7 @@ Item {
             anchors.right: parent.right
             text: status.text
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-            color: Palette[status.ink]
+            color: AppPalette[status.ink]
             Accessible.ignored: true
         }
 
@@ -51,7 +50,7 @@ Item {
             width: 82
             height: 3
             fraction: status.fraction
-            fill: Palette[status.ink]
+            fill: AppPalette[status.ink]
             Accessible.ignored: true
         }
     }

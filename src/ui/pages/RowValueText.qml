@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -11,6 +10,6 @@ Text {
     fontSizeMode: Text.HorizontalFit
     minimumPixelSize: Math.floor(12.5 * 0.78)
     verticalAlignment: Text.AlignVCenter
-    color: Palette.inkSecondary
+    color: AppPalette.inkSecondary
     font: Typography.font(Typography.SystemMonospaced, Metrics.textNote, Font.Normal, 0.2)
 }

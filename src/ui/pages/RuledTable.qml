@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -60,7 +59,7 @@ Item {
                 SmallCapsLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     caption: sortButton.caption
-                    color: sortButton.active ? Palette.ink : Palette.inkSecondary
+                    color: sortButton.active ? AppPalette.ink : AppPalette.inkSecondary
                 }
                 SymbolImage {
                     anchors.verticalCenter: parent.verticalCenter
@@ -68,7 +67,7 @@ Item {
                     name: sortButton.chevron
                     size: 8
                     weight: "semibold"
-                    color: Palette.ink
+                    color: AppPalette.ink
                 }
             }
         }
@@ -224,7 +223,7 @@ Item {
                         text: qsTranslate("Quillmoss", "Not part of Update all. Each opens its own page.")
                         textFormat: Text.PlainText
                         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -23,8 +22,8 @@ Column {
         width: scan.width
         height: scan.barHeight
         fraction: scan.total < 1 ? undefined : scan.done / scan.total
-        track: Palette.controlStrong
-        fill: Palette.accent
+        track: AppPalette.controlStrong
+        fill: AppPalette.accent
     }
 
     RollingCount {
@@ -33,7 +32,7 @@ Column {
         visible: scan.showsPercent && scan.total > 0
         text: bar.percentText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         duration: Motion.milliseconds(0.18)
         curve: Motion.easeOut
     }

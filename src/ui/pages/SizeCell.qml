@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -25,7 +24,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, cell.width)
         text: cell.text
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         horizontalAlignment: Text.AlignRight
         opacity: cell.face === "size" ? 1 : 0
         visible: opacity > 0
@@ -64,7 +63,7 @@ Item {
 
             anchors.fill: parent
             radius: height / 2
-            color: Palette.inkFaint
+            color: AppPalette.inkFaint
             opacity: Motion.reduceMotion ? 0.28 : pulse
             Accessible.ignored: true
 
@@ -95,7 +94,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, cell.width)
         text: qsTranslate("Quillmoss", "not listed")
-        color: Palette.inkFaint
+        color: AppPalette.inkFaint
         horizontalAlignment: Text.AlignRight
         opacity: cell.face === "notListed" ? 1 : 0
         visible: opacity > 0

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -30,7 +29,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Metrics.radiusRow
-        color: skipped.hovering ? Palette.hover : "transparent"
+        color: skipped.hovering ? AppPalette.hover : "transparent"
     }
     Row {
         anchors.fill: parent

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -20,9 +19,9 @@ Rectangle {
     implicitWidth: 700
     implicitHeight: column.implicitHeight + 24
     radius: Metrics.radiusCard
-    color: Palette.surface
+    color: AppPalette.surface
     border.width: 1
-    border.color: Palette.border
+    border.color: AppPalette.border
 
     Column {
         id: column
@@ -40,7 +39,7 @@ Rectangle {
 
                 x: 12
                 caption: qsTranslate("Quillmoss", "Skipped versions")
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             Text {
                 id: reminder
@@ -48,7 +47,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 text: qsTranslate("Quillmoss", "The next release shows up as usual")
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             }
         }

@@ -1,11 +1,10 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
 // A small symbol of a History row's status line, bare or on a coloured square, that shows its
 // label in a bubble above itself while the pointer rests on it. The bubble keeps its natural
 // size and is drawn over the neighbouring rows.
-//   glyph   {symbol, label, tint, fill}: tint and fill name Palette colours; no fill is bare
+//   glyph   {symbol, label, tint, fill}: tint and fill name palette colours; no fill is bare
 Item {
     id: statusGlyph
 
@@ -27,14 +26,14 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Metrics.radiusSegment
-        color: statusGlyph.filled ? Palette[statusGlyph.glyph.fill] : "transparent"
+        color: statusGlyph.filled ? AppPalette[statusGlyph.glyph.fill] : "transparent"
     }
     SymbolImage {
         anchors.centerIn: parent
         name: statusGlyph.glyph !== null ? statusGlyph.glyph.symbol : ""
         size: statusGlyph.filled ? 10.5 : 11
         weight: "semibold"
-        color: statusGlyph.glyph !== null ? Palette[statusGlyph.glyph.tint] : Palette.ink
+        color: statusGlyph.glyph !== null ? AppPalette[statusGlyph.glyph.tint] : AppPalette.ink
     }
     Rectangle {
         id: bubble
@@ -45,7 +44,7 @@ Item {
         width: bubbleText.implicitWidth + 18
         height: bubbleText.implicitHeight + 10
         radius: Metrics.radiusTip
-        color: Palette.ink
+        color: AppPalette.ink
         opacity: statusGlyph.hovering ? 1 : 0
         visible: opacity > 0
 
@@ -72,7 +71,7 @@ Item {
             text: statusGlyph.glyph !== null ? statusGlyph.glyph.label : ""
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
-            color: Palette.surface
+            color: AppPalette.surface
             font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
         }
     }

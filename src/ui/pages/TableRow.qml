@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -26,8 +25,8 @@ Item {
     readonly property alias checkbox: checkbox
     readonly property alias chevron: chevron
     readonly property alias menu: menu
-    readonly property color ground: presenter?.highlighted ? Palette.accentWash
-                                                           : hovering ? Palette.hover : "transparent"
+    readonly property color ground: presenter?.highlighted ? AppPalette.accentWash
+                                                           : hovering ? AppPalette.hover : "transparent"
 
     implicitWidth: 720
     implicitHeight: content.implicitHeight + 20
@@ -117,7 +116,7 @@ Item {
                         text: row.presenter?.name ?? ""
                         textFormat: Text.PlainText
                         font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
-                        color: Palette.ink
+                        color: AppPalette.ink
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
@@ -156,7 +155,7 @@ Item {
                     text: row.presenter?.secondLine ?? ""
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                    color: failure ? Palette.alert : Palette.inkSecondary
+                    color: failure ? AppPalette.alert : AppPalette.inkSecondary
                     elide: Text.ElideRight
                     maximumLineCount: 1
 
@@ -171,7 +170,7 @@ Item {
         MonoValueText {
             Layout.preferredWidth: row.installedWidth
             text: row.presenter?.installedVersion ?? ""
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
 
         ChangedVersion {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -107,7 +106,7 @@ Item {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignRight
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-            color: Palette[cell.presenter?.statusInk ?? "inkSecondary"]
+            color: AppPalette[cell.presenter?.statusInk ?? "inkSecondary"]
             wrapMode: Text.NoWrap
             maximumLineCount: 1
             fontSizeMode: Text.HorizontalFit

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -104,7 +103,7 @@ Item {
                     width: page.width
                     height: poster.height + 2 * inset
                     radius: Metrics.radiusCard
-                    color: inset > 0 ? Palette.accentWash : "transparent"
+                    color: inset > 0 ? AppPalette.accentWash : "transparent"
 
                     PosterLine {
                         id: poster
@@ -174,9 +173,9 @@ Item {
         Rectangle {
             height: rows.implicitHeight
             radius: Metrics.radiusCard
-            color: Palette.surface
+            color: AppPalette.surface
             border.width: 1
-            border.color: Palette.border
+            border.color: AppPalette.border
 
             RuledTable {
                 id: rows

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -92,7 +91,7 @@ Column {
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
                 text: content.backups !== null ? content.backups.dataCaption : ""
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
             }
             QMButton {
@@ -147,7 +146,7 @@ Column {
             anchors.rightMargin: 8
             elide: Text.ElideRight
             text: content.backups !== null ? content.backups.summaryText : ""
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
         QMButton {
@@ -180,7 +179,7 @@ Column {
                 elide: Text.ElideMiddle
                 textFormat: Text.PlainText
                 text: content.backups !== null ? content.backups.locationText : ""
-                color: Palette.inkBody
+                color: AppPalette.inkBody
                 font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
 
                 HoverTip {
@@ -216,7 +215,7 @@ Column {
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             text: content.backups !== null ? content.backups.noteText : ""
-            color: content.backups !== null && content.backups.noteAlerts ? Palette.accent : Palette.inkSecondary
+            color: content.backups !== null && content.backups.noteAlerts ? AppPalette.accent : AppPalette.inkSecondary
             font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
         }
     }

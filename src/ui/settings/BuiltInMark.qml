@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -14,12 +13,12 @@ Row {
         name: "checkmark"
         size: 10
         weight: "bold"
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter
         text: qsTranslate("Quillmoss", "Built in · always on")
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -30,7 +29,7 @@ Column {
         width: parent.width
         wrapMode: Text.Wrap
         text: content.updates !== null ? content.updates.memoryNote : ""
-        color: content.updates !== null && content.updates.memoryWarns ? Palette.alert : Palette.inkSecondary
+        color: content.updates !== null && content.updates.memoryWarns ? AppPalette.alert : AppPalette.inkSecondary
         font: Typography.font(Typography.ArchivoRegular, 12)
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -43,7 +42,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTranslate("Quillmoss", "Every")
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             font: Typography.font(Typography.ArchivoRegular, 13)
         }
         WeekdayPicker {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -15,7 +14,7 @@ Column {
 
     Text {
         text: qsTranslate("Quillmoss", "Keep for")
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font: Typography.font(Typography.ArchivoRegular, 12)
     }
     Segmented {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -41,7 +40,7 @@ Column {
                 text: row.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                color: Palette.ink
+                color: AppPalette.ink
                 font: Typography.font(Typography.ArchivoRegular, 14)
             }
             Text {
@@ -51,7 +50,7 @@ Column {
                 visible: row.note !== ""
                 text: row.note
                 textFormat: Text.PlainText
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
             }
         }
@@ -104,7 +103,7 @@ Column {
         width: parent.width
         wrapMode: Text.Wrap
         text: qsTranslate("Quillmoss", "Open an app’s details to ignore it or skip one version.")
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font: Typography.font(Typography.ArchivoRegular, 13)
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -27,7 +26,7 @@ T.AbstractButton {
             anchors.centerIn: parent
             name: info.showing || info.hovering ? "info.circle.fill" : "info.circle"
             size: 12
-            color: info.showing || info.hovering ? Palette.ink : Palette.inkSecondary
+            color: info.showing || info.hovering ? AppPalette.ink : AppPalette.inkSecondary
         }
     }
     HoverTip {
@@ -36,7 +35,7 @@ T.AbstractButton {
         text: info.text
         everyWaitOpens: true
         clickToggles: true
-        ground: Palette.canvas
+        ground: AppPalette.canvas
         tipWidth: 260
         horizontalPadding: 12
         verticalPadding: 12

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -44,7 +43,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTranslate("Quillmoss", "From")
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             font: Typography.font(Typography.ArchivoRegular, 13)
         }
         HourPicker {
@@ -56,7 +55,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTranslate("Quillmoss", "to")
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             font: Typography.font(Typography.ArchivoRegular, 13)
         }
         HourPicker {
@@ -76,7 +75,7 @@ Column {
 
             anchors.verticalCenter: parent.verticalCenter
             text: qsTranslate("Quillmoss", "Pause automatic updates")
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.font(Typography.ArchivoRegular, 13)
         }
         Loader {

@@ -1,6 +1,6 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
+import QtQml.Models
 import QtQuick
 
 // The app language menu, named "Language" for accessibility: "Same as macOS", a separator, then

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -18,7 +17,7 @@ Rectangle {
 
     implicitWidth: 280
     implicitHeight: column.implicitHeight + 24
-    color: Palette.canvas
+    color: AppPalette.canvas
 
     function focusSearch() {
         field.forceActiveFocus();
@@ -45,9 +44,9 @@ Rectangle {
             width: parent.width
             height: 30
             radius: Metrics.radiusField
-            color: Palette.surface
+            color: AppPalette.surface
             border.width: 1
-            border.color: field.activeFocus ? Palette.inkFaint : Palette.hairline
+            border.color: field.activeFocus ? AppPalette.inkFaint : AppPalette.hairline
 
             SymbolImage {
                 id: glass
@@ -57,7 +56,7 @@ Rectangle {
                 name: "magnifyingglass"
                 size: 12
                 weight: "medium"
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             TextInput {
                 id: field
@@ -68,14 +67,14 @@ Rectangle {
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 clip: true
-                color: Palette.ink
+                color: AppPalette.ink
                 font: Typography.font(Typography.ArchivoRegular, 13)
                 Accessible.name: qsTranslate("Quillmoss", "Search apps")
 
                 Text {
                     visible: field.text === ""
                     text: qsTranslate("Quillmoss", "Search apps")
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     font: field.font
                 }
             }
@@ -101,7 +100,7 @@ Rectangle {
                 visible: presenter.showsNoMatches
                 padding: 8
                 text: qsTranslate("Quillmoss", "No matches")
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 font: Typography.font(Typography.ArchivoRegular, 13)
             }
         }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -35,7 +34,7 @@ Item {
         elide: Text.ElideRight
         textFormat: Text.PlainText
         text: manualRow.name
-        color: Palette.ink
+        color: AppPalette.ink
         font: Typography.font(Typography.ArchivoRegular, 14)
     }
     T.AbstractButton {
@@ -51,7 +50,7 @@ Item {
 
         background: Rectangle {
             radius: Metrics.radiusButton
-            color: remove.hovered ? Palette.hover : "transparent"
+            color: remove.hovered ? AppPalette.hover : "transparent"
         }
         contentItem: Item {
             SymbolImage {
@@ -59,7 +58,7 @@ Item {
                 name: "xmark"
                 size: 10
                 weight: "semibold"
-                color: remove.hovered ? Palette.ink : Palette.inkSecondary
+                color: remove.hovered ? AppPalette.ink : AppPalette.inkSecondary
             }
         }
         HoverTip {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -35,7 +34,7 @@ Column {
     Text {
         visible: content.updates === null || content.updates.manualRows.count === 0
         text: qsTranslate("Quillmoss", "None yet. Every app updates on its own.")
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font: Typography.font(Typography.ArchivoRegular, 13)
     }
     QMButton {

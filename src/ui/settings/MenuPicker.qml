@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Controls as Controls
@@ -40,9 +39,9 @@ T.AbstractButton {
         Rectangle {
             anchors.fill: parent
             radius: Metrics.radiusSegment
-            color: picker.hovering ? Palette.controlStrong : Palette.control
+            color: picker.hovering ? AppPalette.controlStrong : AppPalette.control
             border.width: 1
-            border.color: Palette.border
+            border.color: AppPalette.border
         }
         Text {
             id: shown
@@ -53,7 +52,7 @@ T.AbstractButton {
             text: picker.currentText
             textFormat: Text.PlainText
             font: Typography.font(Typography.ArchivoRegular, 13)
-            color: Palette.ink
+            color: AppPalette.ink
         }
         SymbolImage {
             id: chevron
@@ -64,7 +63,7 @@ T.AbstractButton {
             name: "chevron.up.chevron.down"
             size: 10
             weight: "semibold"
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
         FocusRing {
             focused: picker.visualFocus

@@ -1,6 +1,6 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
+import QtQml.Models
 import QtQuick
 
 // A labelled menu of options ({value, title} each, as an OptionList's list model gives them)
@@ -35,7 +35,7 @@ Item {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: row.label
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.font(Typography.ArchivoRegular, 13)
         }
         InfoTip {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Tools
 import QtQuick
@@ -53,16 +52,16 @@ T.AbstractButton {
         Rectangle {
             anchors.fill: parent
             radius: Metrics.radiusField
-            color: Palette.surface
+            color: AppPalette.surface
             border.width: 1
-            border.color: Palette.hairline
+            border.color: AppPalette.hairline
 
             // The hover fill fades in over the card's own, so a change of appearance shows at once.
             Rectangle {
                 anchors.fill: parent
                 anchors.margins: 1
                 radius: Metrics.radiusButton
-                color: Palette.control
+                color: AppPalette.control
                 opacity: tile.hovered ? 1 : 0
 
                 Behavior on opacity {
@@ -107,7 +106,7 @@ T.AbstractButton {
                     y: 30 - height + lift
                     name: tile.symbol
                     size: 22
-                    color: Palette.ink
+                    color: AppPalette.ink
                     opacity: tile.busy ? 0 : 1
                     visible: opacity > 0
 
@@ -144,14 +143,14 @@ T.AbstractButton {
                 width: parent.width
                 text: tile.title
                 wrapMode: Text.Wrap
-                color: Palette.ink
+                color: AppPalette.ink
                 font: Typography.font(Typography.ArchivoMedium, 15)
             }
             Text {
                 width: parent.width
                 text: tile.shownDetail
                 wrapMode: Text.Wrap
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 font: Typography.font(Typography.ArchivoRegular, 12)
             }
         }

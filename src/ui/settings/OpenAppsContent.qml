@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -27,7 +26,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: content.backups !== null ? content.backups.answersText : ""
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
             font: Typography.font(Typography.ArchivoRegular, 12)
         }
         QMButton {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -21,13 +20,13 @@ Row {
         name: "checkmark.circle.fill"
         size: 16
         weight: "semibold"
-        color: Palette.accent
+        color: AppPalette.accent
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter
         text: badge.word
         font: Typography.font(Typography.ArchivoMedium, 13)
-        color: Palette.accent
+        color: AppPalette.accent
         Accessible.ignored: true
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -17,7 +16,7 @@ Row {
         text: label.title
         textFormat: Text.PlainText
         font: Typography.font(Typography.ArchivoRegular, 14)
-        color: Palette.ink
+        color: AppPalette.ink
     }
     InfoTip {
         anchors.verticalCenter: parent.verticalCenter

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -18,7 +17,7 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: Metrics.radiusRow
-        color: button.hovering ? Palette.hover : "transparent"
+        color: button.hovering ? AppPalette.hover : "transparent"
     }
     contentItem: Row {
         leftPadding: 8
@@ -37,7 +36,7 @@ T.AbstractButton {
             elide: Text.ElideRight
             textFormat: Text.PlainText
             text: button.row.name !== undefined ? button.row.name : ""
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.font(Typography.ArchivoRegular, 13)
         }
     }

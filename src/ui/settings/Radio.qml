@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -36,7 +35,7 @@ T.AbstractButton {
             id: wash
 
             anchors.fill: parent
-            color: radio.hovering && !radio.checked ? Palette.hover : "transparent"
+            color: radio.hovering && !radio.checked ? AppPalette.hover : "transparent"
         }
         Row {
             id: content
@@ -50,9 +49,9 @@ T.AbstractButton {
                 y: 3
                 width: 14
                 height: 14
-                color: radio.checked ? Palette.ink : "transparent"
+                color: radio.checked ? AppPalette.ink : "transparent"
                 border.width: 1
-                border.color: Palette.ink
+                border.color: AppPalette.ink
             }
             Column {
                 width: Math.max(0, radio.width - mark.width - content.spacing)
@@ -68,7 +67,7 @@ T.AbstractButton {
                         text: radio.label
                         textFormat: Text.PlainText
                         font: Typography.font(Typography.ArchivoRegular, 14)
-                        color: Palette.ink
+                        color: AppPalette.ink
                     }
                     InfoTip {
                         anchors.verticalCenter: parent.verticalCenter
@@ -85,7 +84,7 @@ T.AbstractButton {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Typography.font(Typography.ArchivoRegular, 12)
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
             }
         }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -26,7 +25,7 @@ Column {
     }
     Text {
         text: content.updates !== null ? content.updates.lastCheckedText : ""
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Layouts
@@ -32,9 +31,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Metrics.radiusRow
-        color: Qt.rgba(Palette.control.r, Palette.control.g, Palette.control.b, 0.6 * Palette.control.a)
+        color: Qt.rgba(AppPalette.control.r, AppPalette.control.g, AppPalette.control.b, 0.6 * AppPalette.control.a)
         border.width: 1
-        border.color: Palette.hairline
+        border.color: AppPalette.hairline
     }
     RowLayout {
         id: segmentRow

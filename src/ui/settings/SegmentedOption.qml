@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -39,7 +38,7 @@ T.AbstractButton {
 
             anchors.fill: parent
             radius: Metrics.radiusSegment
-            color: option.on ? Palette.accentFill : option.hovering ? Palette.hover : "transparent"
+            color: option.on ? AppPalette.accentFill : option.hovering ? AppPalette.hover : "transparent"
         }
         Text {
             id: label
@@ -52,7 +51,7 @@ T.AbstractButton {
             text: option.title
             textFormat: Text.PlainText
             font: Typography.font(option.on ? Typography.ArchivoExtraBold : Typography.ArchivoMedium, 12.5)
-            color: option.on ? Palette.onAccent : Palette.inkBody
+            color: option.on ? AppPalette.onAccent : AppPalette.inkBody
             maximumLineCount: 1
             elide: Text.ElideRight
             fontSizeMode: Text.HorizontalFit

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Controls as Controls
@@ -89,7 +88,7 @@ Item {
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
                 text: alerts.content !== null ? alerts.content.licenseText : ""
-                color: Palette.inkBody
+                color: AppPalette.inkBody
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption)
             }
         }

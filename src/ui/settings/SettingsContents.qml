@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import Quillmoss.Window
@@ -180,7 +179,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: contents.content.lastCheckedText
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
                 }
             }
@@ -226,7 +225,7 @@ Item {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: qsTranslate("Quillmoss", "App metadata and public update sources stay on this Mac.")
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
                 font: Typography.font(Typography.ArchivoRegular, 12)
             }
         }

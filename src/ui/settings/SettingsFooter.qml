@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -25,13 +24,13 @@ Column {
         sourceSize.height: 128
         fillMode: Image.PreserveAspectFit
         smooth: true
-        source: "image://template/Logo?color=" + encodeURIComponent(Palette.inkFaint)
+        source: "image://template/Logo?color=" + encodeURIComponent(AppPalette.inkFaint)
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         textFormat: Text.PlainText
         text: footer.content !== null ? footer.content.versionLine : ""
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
     }
     QMButton {

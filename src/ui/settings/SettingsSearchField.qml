@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -25,9 +24,9 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Palette.surface
+        color: AppPalette.surface
         border.width: 1
-        border.color: field.focused ? Palette.inkFaint : Palette.hairline
+        border.color: field.focused ? AppPalette.inkFaint : AppPalette.hairline
     }
 
     SearchInput {
@@ -52,7 +51,7 @@ FocusScope {
                 anchors.centerIn: parent
                 name: "xmark.circle.fill"
                 size: 13
-                color: Palette.inkFaint
+                color: AppPalette.inkFaint
             }
         }
     }

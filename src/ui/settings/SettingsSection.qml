@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -83,7 +82,7 @@ Column {
                         width: Math.min(implicitWidth, parent.width - (tip.visible ? tip.width + 8 : 0))
                         anchors.verticalCenter: parent.verticalCenter
                         caption: section.title
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                     }
                     InfoTip {
                         id: tip
@@ -101,7 +100,7 @@ Column {
                     name: "chevron.right"
                     size: 10
                     weight: "semibold"
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     rotation: section.collapsed ? 0 : 90
                     Accessible.ignored: true
 

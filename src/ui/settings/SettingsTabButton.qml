@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -15,7 +14,7 @@ T.AbstractButton {
     property bool selected: false
     // Follows the pointer; a preview may set it.
     property bool hovering: hovered
-    readonly property color foreground: selected ? Palette.surface : hovering ? Palette.ink : Palette.inkSecondary
+    readonly property color foreground: selected ? AppPalette.surface : hovering ? AppPalette.ink : AppPalette.inkSecondary
     readonly property alias face: face
 
     hoverEnabled: true
@@ -32,7 +31,7 @@ T.AbstractButton {
         id: face
 
         radius: Metrics.radiusRow
-        color: tabButton.selected ? Palette.ink : tabButton.hovering ? Palette.hover : "transparent"
+        color: tabButton.selected ? AppPalette.ink : tabButton.hovering ? AppPalette.hover : "transparent"
 
         Behavior on color {
             enabled: !tabButton.selected

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import Quillmoss.Window
@@ -211,7 +210,7 @@ Item {
         width: parent.width - 20
         height: parent.height - y - 10
         radius: Metrics.radiusCard
-        color: theme === "grey" ? Palette.canvas : AppTheme.background(theme, Appearance.dark)
+        color: theme === "grey" ? AppPalette.canvas : AppTheme.background(theme, Appearance.dark)
         clip: true
 
         Flickable {
@@ -293,14 +292,14 @@ Item {
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                         text: view.presenter !== null ? view.presenter.noMatchTitle : ""
-                        color: Palette.ink
+                        color: AppPalette.ink
                         font: Typography.font(Typography.ArchivoMedium, 15)
                     }
                     Text {
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: qsTranslate("Quillmoss", "Try a word from a setting's name, like “beta”, “login” or “dark”.")
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                         font: Typography.font(Typography.ArchivoRegular, 12)
                     }
                 }
@@ -317,7 +316,7 @@ Item {
             radius: parent.radius
             color: "transparent"
             border.width: 1
-            border.color: Palette.canvasEdge
+            border.color: AppPalette.canvasEdge
         }
     }
 

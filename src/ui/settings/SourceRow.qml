@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -43,7 +42,7 @@ Item {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: row.title
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.font(Typography.ArchivoRegular, 14)
         }
         InfoTip {
@@ -64,7 +63,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: row.status !== "" ? row.status : qsTranslate("Quillmoss", "Unavailable")
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
     }
 }

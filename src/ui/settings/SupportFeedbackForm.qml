@@ -1,5 +1,5 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
+import QtQml.Models
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Templates as T
@@ -16,14 +16,14 @@ Column {
     spacing: 16
 
     component FieldCaption: SmallCapsLabel {
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
     }
 
     component FieldFace: Rectangle {
         radius: Metrics.radiusField
-        color: Palette.surface
+        color: AppPalette.surface
         border.width: 1
-        border.color: Palette.hairline
+        border.color: AppPalette.hairline
     }
 
     Text {
@@ -31,7 +31,7 @@ Column {
         text: qsTranslate("Quillmoss", "We’ll reply by email.")
         wrapMode: Text.Wrap
         font: Typography.font(Typography.ArchivoRegular, 13)
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
     }
     Column {
         width: parent.width
@@ -52,9 +52,9 @@ Column {
                 rightPadding: 12
                 verticalAlignment: TextInput.AlignVCenter
                 font: Typography.font(Typography.ArchivoRegular, 14)
-                color: Palette.ink
+                color: AppPalette.ink
                 placeholderText: qsTranslate("Quillmoss", "Optional")
-                placeholderTextColor: Palette.inkFaint
+                placeholderTextColor: AppPalette.inkFaint
                 text: form.presenter ? form.presenter.name : ""
                 onTextChanged: if (form.presenter && form.presenter.name !== text) form.presenter.name = text
                 background: FieldFace {}
@@ -85,9 +85,9 @@ Column {
                 rightPadding: 12
                 verticalAlignment: TextInput.AlignVCenter
                 font: Typography.font(Typography.ArchivoRegular, 14)
-                color: Palette.ink
+                color: AppPalette.ink
                 placeholderText: "you@example.com"
-                placeholderTextColor: Palette.inkFaint
+                placeholderTextColor: AppPalette.inkFaint
                 text: form.presenter ? form.presenter.email : ""
                 onTextChanged: if (form.presenter && form.presenter.email !== text) form.presenter.email = text
                 background: FieldFace {}
@@ -130,7 +130,7 @@ Column {
                                              : qsTranslate("Quillmoss", "Update not working")
                         elide: Text.ElideRight
                         font: Typography.font(Typography.ArchivoRegular, 14)
-                        color: Palette.ink
+                        color: AppPalette.ink
                     }
                     SymbolImage {
                         id: chevron
@@ -141,7 +141,7 @@ Column {
                         name: "chevron.up.chevron.down"
                         size: 10
                         weight: "semibold"
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                     }
                 }
 
@@ -189,7 +189,7 @@ Column {
                 textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.Wrap
                 font: Typography.font(Typography.ArchivoRegular, 14)
-                color: Palette.ink
+                color: AppPalette.ink
                 text: form.presenter ? form.presenter.message : ""
                 onTextChanged: if (form.presenter && form.presenter.message !== text) form.presenter.message = text
                 background: FieldFace {}
@@ -200,7 +200,7 @@ Column {
                     width: parent.width - 28
                     text: qsTranslate("Quillmoss", "What should we look at?")
                     font: Typography.font(Typography.ArchivoRegular, 14)
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     visible: message.length === 0 && message.preeditText === ""
                 }
             }
@@ -211,7 +211,7 @@ Column {
         visible: form.presenter !== null && form.presenter.hasAttachments
         text: form.presenter ? form.presenter.attachmentSummary : ""
         font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
     }
     Item {
         width: parent.width
@@ -250,13 +250,13 @@ Column {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Typography.font(Typography.ArchivoRegular, 12)
-        color: form.presenter !== null && form.presenter.statusIsSuccess ? Palette.accent : Palette.inkSecondary
+        color: form.presenter !== null && form.presenter.statusIsSuccess ? AppPalette.accent : AppPalette.inkSecondary
     }
     Text {
         width: parent.width
         text: qsTranslate("Quillmoss", "Optional · up to 4 MB · app list never attached")
         wrapMode: Text.Wrap
         font: Typography.font(Typography.ArchivoRegular, 11)
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
     }
 }

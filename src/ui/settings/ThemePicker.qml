@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -26,7 +25,7 @@ Column {
 
     SmallCapsLabel {
         caption: qsTranslate("Quillmoss", "Color")
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
     }
     Row {
         id: swatchRow
@@ -72,7 +71,7 @@ Column {
                         radius: width / 2
                         color: AppTheme.swatch(swatch.modelData)
                         border.width: 1
-                        border.color: Qt.rgba(Palette.ink.r, Palette.ink.g, Palette.ink.b, 0.12)
+                        border.color: Qt.rgba(AppPalette.ink.r, AppPalette.ink.g, AppPalette.ink.b, 0.12)
                     }
                     Rectangle {
                         id: ring
@@ -81,7 +80,7 @@ Column {
                         radius: width / 2
                         color: "transparent"
                         border.width: 2
-                        border.color: swatch.modelData === "grey" ? Palette.ink : AppTheme.swatch(swatch.modelData)
+                        border.color: swatch.modelData === "grey" ? AppPalette.ink : AppTheme.swatch(swatch.modelData)
                         opacity: swatch.chosen ? 1 : 0
 
                         Behavior on opacity {

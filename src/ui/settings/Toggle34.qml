@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -68,9 +67,9 @@ Item {
 
                         Rectangle {
                             anchors.fill: parent
-                            color: toggle.isOn ? Palette.accentFill : Palette.inkFaint
+                            color: toggle.isOn ? AppPalette.accentFill : AppPalette.inkFaint
                             border.width: toggle.isOn ? 0 : 1
-                            border.color: Palette.hairline
+                            border.color: AppPalette.hairline
                         }
                         Rectangle {
                             id: knob
@@ -79,7 +78,7 @@ Item {
                             y: 3
                             width: 12
                             height: 12
-                            color: Palette.canvas
+                            color: AppPalette.canvas
 
                             Behavior on x {
                                 enabled: !Motion.reduceMotion
@@ -102,7 +101,7 @@ Item {
                         text: toggle.label
                         textFormat: Text.PlainText
                         font: Typography.font(Typography.ArchivoRegular, 14)
-                        color: Palette.ink
+                        color: AppPalette.ink
                     }
                 }
             }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -15,9 +14,9 @@ Rectangle {
     implicitWidth: 760
     implicitHeight: Math.max(texts.implicitHeight, fix.implicitHeight) + 28
     radius: Metrics.radiusAlert
-    color: Palette.accentWash
+    color: AppPalette.accentWash
     border.width: 1
-    border.color: Palette.border
+    border.color: AppPalette.border
 
     Rectangle {
         objectName: "stripe"
@@ -26,7 +25,7 @@ Rectangle {
         width: 3
         height: banner.height - 28
         radius: Metrics.radiusHairline
-        color: Palette.accent
+        color: AppPalette.accent
     }
     Column {
         id: texts
@@ -39,7 +38,7 @@ Rectangle {
         SmallCapsLabel {
             width: parent.width
             caption: qsTranslate("Quillmoss", "A tool stopped working")
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
         Text {
             objectName: "detail"
@@ -48,7 +47,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
-            color: Palette.ink
+            color: AppPalette.ink
         }
     }
     QMButton {

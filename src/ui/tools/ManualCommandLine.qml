@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Tools
 import QtQuick
@@ -46,9 +45,9 @@ Item {
         visible: line.fits
         text: line.command
         font: line.commandFont
-        color: Palette.ink
-        selectionColor: Palette.accentFill
-        selectedTextColor: Palette.onAccent
+        color: AppPalette.ink
+        selectionColor: AppPalette.accentFill
+        selectedTextColor: AppPalette.onAccent
         readOnly: true
         selectByMouse: true
         activeFocusOnPress: true
@@ -63,7 +62,7 @@ Item {
         text: line.command
         textFormat: Text.PlainText
         font: line.commandFont
-        color: Palette.ink
+        color: AppPalette.ink
         elide: Text.ElideMiddle
         maximumLineCount: 1
     }
@@ -90,8 +89,8 @@ Item {
             pressed: copy.pressed
             hovering: copy.hovered
             focused: copy.visualFocus
-            rest: Palette.inkSecondary
-            hover: Palette.ink
+            rest: AppPalette.inkSecondary
+            hover: AppPalette.ink
             ringRadius: Metrics.radiusTiny
 
             Text {

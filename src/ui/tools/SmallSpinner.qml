@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -7,7 +6,7 @@ import QtQuick
 Item {
     id: spinner
 
-    property color color: Palette.inkSecondary
+    property color color: AppPalette.inkSecondary
 
     implicitWidth: 14
     implicitHeight: 14

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Controls as Controls
@@ -35,7 +34,7 @@ T.AbstractButton {
             name: "line.3.horizontal"
             size: 11
             weight: "medium"
-            color: Palette.inkSecondary
+            color: AppPalette.inkSecondary
         }
         FocusRing {
             anchors.fill: parent
@@ -48,13 +47,13 @@ T.AbstractButton {
 
         Controls.MenuItem {
             text: qsTranslate("Quillmoss", "Move up")
-            icon.source: "image://symbol/arrow.up?size=12&weight=regular&color=" + encodeURIComponent(Palette.ink)
+            icon.source: "image://symbol/arrow.up?size=12&weight=regular&color=" + encodeURIComponent(AppPalette.ink)
             enabled: reorder.canMoveUp
             onTriggered: reorder.moveUp()
         }
         Controls.MenuItem {
             text: qsTranslate("Quillmoss", "Move down")
-            icon.source: "image://symbol/arrow.down?size=12&weight=regular&color=" + encodeURIComponent(Palette.ink)
+            icon.source: "image://symbol/arrow.down?size=12&weight=regular&color=" + encodeURIComponent(AppPalette.ink)
             enabled: reorder.canMoveDown
             onTriggered: reorder.moveDown()
         }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -42,9 +41,9 @@ Item {
         background: Rectangle {
             objectName: "questionCard"
             radius: Metrics.radiusAlert
-            color: Palette.surface
+            color: AppPalette.surface
             border.width: 1
-            border.color: Palette.border
+            border.color: AppPalette.border
         }
         contentItem: Column {
             spacing: Metrics.spacingLoose
@@ -60,7 +59,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: question.confirmation !== null ? question.confirmation.title : ""
                     textFormat: Text.PlainText
-                    color: Palette.ink
+                    color: AppPalette.ink
                     font: Typography.font(Typography.System, Metrics.textBody, Font.Bold)
                 }
                 Text {
@@ -70,7 +69,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: question.confirmation !== null ? question.confirmation.message : ""
                     textFormat: Text.PlainText
-                    color: Palette.inkBody
+                    color: AppPalette.inkBody
                     font: Typography.font(Typography.System, Metrics.textCaption)
                 }
             }

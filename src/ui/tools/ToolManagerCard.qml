@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import Quillmoss.Tools
@@ -40,9 +39,9 @@ Rectangle {
     implicitWidth: 760
     implicitHeight: content.item !== null ? content.item.implicitHeight + 2 * presenter.verticalPadding : 0
     radius: Metrics.radiusCard
-    color: Palette.surface
+    color: AppPalette.surface
     border.width: 1
-    border.color: Palette.border
+    border.color: AppPalette.border
 
     ToolCardPresenter {
         id: cardPresenter
@@ -131,7 +130,7 @@ Rectangle {
                                         name: card.isCollapsed ? "chevron.right" : "chevron.down"
                                         size: 10
                                         weight: "semibold"
-                                        color: Palette.inkSecondary
+                                        color: AppPalette.inkSecondary
                                     }
                                 }
                                 Text {
@@ -140,14 +139,14 @@ Rectangle {
                                     text: card.presenter.displayName
                                     textFormat: Text.PlainText
                                     font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
-                                    color: Palette.ink
+                                    color: AppPalette.ink
                                 }
                                 CountingText {
                                     objectName: "statusText"
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: card.presenter.statusText
                                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                                    color: Palette.inkSecondary
+                                    color: AppPalette.inkSecondary
                                 }
                             }
                             FocusRing {
@@ -167,7 +166,7 @@ Rectangle {
                         text: qsTranslate("Quillmoss", "Install it, then check again.")
                         textFormat: Text.PlainText
                         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
                     }
                     Row {
                         id: trailing
@@ -182,7 +181,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             visible: card.presenter.showsColumnTitles
                             caption: qsTranslate("Quillmoss", "Installed")
-                            color: Palette.inkSecondary
+                            color: AppPalette.inkSecondary
                         }
                         SmallCapsLabel {
                             objectName: "availableTitle"
@@ -190,7 +189,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             visible: card.presenter.showsColumnTitles
                             caption: qsTranslate("Quillmoss", "Available")
-                            color: Palette.inkSecondary
+                            color: AppPalette.inkSecondary
                         }
                         Item {
                             width: card.tagWidth
@@ -320,7 +319,7 @@ Rectangle {
                     text: card.presenter.progressText
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
             }
         }
@@ -342,7 +341,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             QMButton {
                 id: tryAgain
@@ -373,7 +372,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
         }
     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -33,7 +32,7 @@ Item {
         objectName: "ground"
         anchors.fill: parent
         radius: Metrics.radiusRow
-        color: toolRow.hovering ? Palette.hover : "transparent"
+        color: toolRow.hovering ? AppPalette.hover : "transparent"
     }
     Loader {
         id: body
@@ -81,7 +80,7 @@ Item {
                     text: toolRow.presenter.name
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
-                    color: Palette.ink
+                    color: AppPalette.ink
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -92,7 +91,7 @@ Item {
                     text: toolRow.presenter.secondLine
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                     wrapMode: toolRow.presenter.secondLineIsFailure ? Text.Wrap : Text.NoWrap
                     elide: toolRow.presenter.secondLineIsFailure ? Text.ElideNone : Text.ElideRight
                     maximumLineCount: toolRow.presenter.secondLineIsFailure ? 1000 : 1
@@ -114,7 +113,7 @@ Item {
                 width: toolRow.versionWidth
                 anchors.verticalCenter: parent.verticalCenter
                 text: toolRow.presenter.installed
-                color: Palette.inkSecondary
+                color: AppPalette.inkSecondary
             }
             ChangedVersion {
                 id: offeredVersion

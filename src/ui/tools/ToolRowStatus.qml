@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import Quillmoss.Tools
@@ -34,7 +33,7 @@ Column {
         text: cell.presenter !== null ? cell.presenter.word : ""
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-        color: cell.presenter !== null ? Palette[cell.presenter.ink] : Palette.inkSecondary
+        color: cell.presenter !== null ? AppPalette[cell.presenter.ink] : AppPalette.inkSecondary
         Accessible.ignored: true
 
         Behavior on text {
@@ -61,8 +60,8 @@ Column {
         anchors.right: parent.right
         width: 82
         height: 3
-        track: Palette.controlStrong
-        fill: cell.presenter !== null ? Palette[cell.presenter.fill] : Palette.accentFill
+        track: AppPalette.controlStrong
+        fill: cell.presenter !== null ? AppPalette[cell.presenter.fill] : AppPalette.accentFill
         fraction: cell.presenter === null || cell.presenter.indeterminate ? undefined : cell.presenter.fraction
         Accessible.ignored: true
     }

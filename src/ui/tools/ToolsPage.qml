@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import Quillmoss.Tools
@@ -123,7 +122,7 @@ Item {
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignRight
                         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-                        color: Palette.inkSecondary
+                        color: AppPalette.inkSecondary
 
                         Behavior on opacity {
                             enabled: !Motion.reduceMotion
@@ -365,7 +364,7 @@ Item {
                             text: qsTranslate("Quillmoss", "%1 is off").arg(offRow.displayName)
                             textFormat: Text.PlainText
                             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                            color: Palette.inkSecondary
+                            color: AppPalette.inkSecondary
                         }
                         QMButton {
                             anchors.verticalCenter: parent.verticalCenter
@@ -379,7 +378,7 @@ Item {
                     text: qsTranslate("Quillmoss", "Tool updates can't be rolled back automatically.")
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                    color: Palette.inkSecondary
+                    color: AppPalette.inkSecondary
                 }
             }
         }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -50,9 +49,9 @@ Item {
         width: Math.min(row.implicitWidth + 32, 420)
         height: 40
         radius: height / 2
-        color: Palette.control
+        color: AppPalette.control
         border.width: 1
-        border.color: Palette.border
+        border.color: AppPalette.border
 
         Row {
             id: row
@@ -67,14 +66,14 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: Typography.font(Typography.ArchivoMedium, Metrics.textBody, Font.Medium, 0)
-                color: Palette.ink
+                color: AppPalette.ink
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: note.undoable
                 text: qsTranslate("Quillmoss", "Undo")
                 font: Typography.font(Typography.ArchivoMedium, Metrics.textBody, Font.Medium, 0)
-                color: Palette.accent
+                color: AppPalette.accent
 
                 TapHandler {
                     onTapped: note.undo()

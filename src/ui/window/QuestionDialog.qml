@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -51,7 +50,7 @@ QMAlert {
             width: Math.min(implicitWidth, dialog.contentWidth - 24)
             wrapMode: Text.Wrap
             text: dialog.toggleLabel
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.font(Typography.System, Metrics.textCaption)
 
             TapHandler {

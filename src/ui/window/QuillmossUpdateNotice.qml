@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -50,13 +49,13 @@ T.AbstractButton {
         QMGlass {
             anchors.fill: parent
             radius: height / 2
-            tint: Qt.rgba(Palette.accentFill.r, Palette.accentFill.g, Palette.accentFill.b, 0.18)
+            tint: Qt.rgba(AppPalette.accentFill.r, AppPalette.accentFill.g, AppPalette.accentFill.b, 0.18)
             interactive: true
 
             Rectangle {
                 anchors.fill: parent
                 radius: height / 2
-                color: Palette.accentFill
+                color: AppPalette.accentFill
                 opacity: 0.12 + 0.1 * notice.hoverLevel
             }
         }
@@ -65,7 +64,7 @@ T.AbstractButton {
             radius: height / 2
             color: "transparent"
             border.width: 1
-            border.color: Qt.rgba(Palette.accent.r, Palette.accent.g, Palette.accent.b, 0.22)
+            border.color: Qt.rgba(AppPalette.accent.r, AppPalette.accent.g, AppPalette.accent.b, 0.22)
         }
 
         Row {
@@ -89,7 +88,7 @@ T.AbstractButton {
                     name: "arrow.down.circle.fill"
                     size: 12
                     weight: "semibold"
-                    color: Palette.accent
+                    color: AppPalette.accent
                 }
             }
             Text {
@@ -100,7 +99,7 @@ T.AbstractButton {
                 textFormat: Text.PlainText
                 wrapMode: Text.NoWrap
                 font: Typography.font(Typography.System, Metrics.textCaption, Font.DemiBold)
-                color: Palette.accent
+                color: AppPalette.accent
             }
         }
         FocusRing {
@@ -156,13 +155,13 @@ T.AbstractButton {
             text: helpTag.text
             textFormat: Text.PlainText
             font: Typography.font(Typography.System, Metrics.textCaption)
-            color: Palette.ink
+            color: AppPalette.ink
         }
         background: Rectangle {
             radius: Metrics.radiusTiny
-            color: Palette.surface
+            color: AppPalette.surface
             border.width: 1
-            border.color: Palette.border
+            border.color: AppPalette.border
         }
     }
 }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Window
 import QtQuick
@@ -37,7 +36,7 @@ Item {
     signal rescan
 
     component LabelText: Text {
-        color: Palette.inkSecondary
+        color: AppPalette.inkSecondary
         font.family: "monospace"
         font.pixelSize: Metrics.textSmall
         font.letterSpacing: 0.2
@@ -106,7 +105,7 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 radius: width / 2
-                color: Palette.control
+                color: AppPalette.control
                 opacity: control.hovering && !control.scanning ? 0.6 : 0
             }
 
@@ -146,8 +145,8 @@ Item {
         opacity: control.scanning ? 1 : 0
         fraction: control.progress === undefined || control.progress === null ? undefined : control.springFraction
         reduceMotion: control.reduceMotion
-        trackColor: Palette.control
-        inkColor: Palette.ink
+        trackColor: AppPalette.control
+        inkColor: AppPalette.ink
 
         Behavior on opacity {
             NumberAnimation {

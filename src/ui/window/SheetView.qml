@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Backups
 import Quillmoss.MenuBar
@@ -236,9 +235,9 @@ Item {
                         width: content.width
                         height: rollback.implicitHeight + 40
                         radius: Metrics.radiusCard
-                        color: Palette.surface
+                        color: AppPalette.surface
                         border.width: 1
-                        border.color: Palette.border
+                        border.color: AppPalette.border
 
                         RollbackProgressView {
                             id: rollback

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Window
 import QtQuick
@@ -24,9 +23,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Metrics.radiusRow
-        color: recorder.recording ? Palette.accentWash : Palette.control
+        color: recorder.recording ? AppPalette.accentWash : AppPalette.control
         border.width: 1
-        border.color: recorder.recording ? Palette.accent : Palette.hairline
+        border.color: recorder.recording ? AppPalette.accent : AppPalette.hairline
     }
     Text {
         objectName: "recorderLabel"
@@ -36,7 +35,7 @@ Item {
         elide: Text.ElideRight
         text: recorder.recording ? qsTranslate("Quillmoss", "Press keys…")
                                  : (recorder.row !== null ? recorder.row.displayText : "")
-        color: recorder.recording ? Palette.ink : Palette.inkBody
+        color: recorder.recording ? AppPalette.ink : AppPalette.inkBody
         font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall, Font.Medium)
         Accessible.ignored: true
     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -26,7 +25,7 @@ Item {
             width: parent.width
             elide: Text.ElideRight
             text: line.row !== null ? line.row.title : ""
-            color: Palette.ink
+            color: AppPalette.ink
             font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
         }
         Text {
@@ -35,7 +34,7 @@ Item {
             visible: text !== ""
             wrapMode: Text.Wrap
             text: line.row !== null ? line.row.conflictNote : ""
-            color: Palette.accent
+            color: AppPalette.accent
             font: Typography.font(Typography.ArchivoRegular, Metrics.textCaption)
         }
     }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import QtQuick
 
@@ -44,7 +43,7 @@ Item {
         width: content.implicitWidth + 28
         height: content.implicitHeight + 18
         radius: height / 2
-        color: Palette.ink
+        color: AppPalette.ink
         transformOrigin: Item.Bottom
         opacity: 0
         scale: 0.96
@@ -64,12 +63,12 @@ Item {
                 name: host.symbol
                 size: 11
                 weight: "semibold"
-                color: Palette.canvas
+                color: AppPalette.canvas
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: host.message
-                color: Palette.canvas
+                color: AppPalette.canvas
                 font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
             }
         }

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Window
 import QtQuick
@@ -207,7 +206,7 @@ Item {
                     sourceSize.height: 144
                     fillMode: Image.PreserveAspectFit
                     smooth: true
-                    source: "image://template/Logo?color=" + encodeURIComponent(Palette.ink)
+                    source: "image://template/Logo?color=" + encodeURIComponent(AppPalette.ink)
                 }
             }
             TapHandler {
@@ -259,7 +258,7 @@ Item {
                         y: 8
                         width: parent.width - 24
                         height: 1
-                        color: Palette.hairline
+                        color: AppPalette.hairline
                     }
                 }
                 SidebarItem {

@@ -1,4 +1,3 @@
-// Before QtQuick, whose own Palette would otherwise stand for the app's.
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -74,7 +73,7 @@ Item {
                 visible: pill.presenter.selecting
                 text: pill.presenter.selectedText
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textSmall, Font.Normal, 0.22)
-                color: Palette.ink
+                color: AppPalette.ink
             }
             FooterLink {
                 objectName: "scannedLink"
@@ -88,7 +87,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 1
                 height: 14
-                color: Palette.hairline
+                color: AppPalette.hairline
             }
             FooterLink {
                 objectName: "clearLink"

@@ -370,7 +370,8 @@ TEST_F(BackupsSelectionTest, ThePageDrawsTheTotalsTheBarAndTheRowCheckboxes)
     // "Delete…" is white on the alert colour; a run disables it and "Back up now".
     QQuickItem *remove = drawn("deleteSelected");
     ASSERT_TRUE(remove);
-    QObject *palette = harness.engine.singletonInstance<QObject *>(qmlTypeId("Quillmoss.Foundation", 1, 0, "Palette"));
+    QObject *palette =
+        harness.engine.singletonInstance<QObject *>(qmlTypeId("Quillmoss.Foundation", 1, 0, "AppPalette"));
     ASSERT_TRUE(palette);
     EXPECT_EQ(remove->property("fill").value<QColor>(), palette->property("alert").value<QColor>());
     EXPECT_EQ(remove->property("textColor").value<QColor>(), QColor(Qt::white));
