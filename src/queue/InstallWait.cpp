@@ -46,9 +46,15 @@ QCoro::Task<Result<void, UpdateFailure>> InstallWait::waitForInstall(Services se
     QFuture<Result<void, UpdateFailure>> ended = gate->future();
     // Neither of these two is kept: each ends by itself, and the gate makes a late one harmless.
     (void)awaitInstallTask(install.outcome, gate);
-    services.model.cancelWaits().insert(id, [clock = &services.clock, committed = &services.committed, id, gate] {
-        (void)endWaitAfterCancel(clock, committed, id, gate);
-    });
+    // The grace ends with the wait: once the wait is over it has nothing left to decide, and
+    // the queue whose commitments it reads may be gone by the time it would wake.
+    auto grace = std::make_shared<TaskHandle>();
+    services.model.cancelWaits().insert(
+        id, [clock = &services.clock, committed = &services.committed, id, gate, grace] {
+            *grace = TaskHandle::start([clock, committed, id, gate](CancelToken cancel) {
+                return endWaitAfterCancel(clock, committed, id, gate, std::move(cancel));
+            });
+        });
 
     auto watch = std::make_shared<const Watch>(Watch{&services.scanner, &services.clock, &services.committed, id,
                                                      std::move(record), services.model.followBetaChannels(),
@@ -58,6 +64,7 @@ QCoro::Task<Result<void, UpdateFailure>> InstallWait::waitForInstall(Services se
 
     Result<void, UpdateFailure> outcome = co_await ended;
     watchdog.cancel();
+    grace->cancel();
     co_return outcome;
 }
 
@@ -69,10 +76,11 @@ QCoro::Task<void> InstallWait::awaitInstallTask(QFuture<Result<void, UpdateFailu
 }
 
 QCoro::Task<void> InstallWait::endWaitAfterCancel(Clock *clock, const CommittedInstalls *committed, QString id,
-                                                  std::shared_ptr<Gate> gate)
+                                                  std::shared_ptr<Gate> gate, CancelToken cancel)
 {
-    // The grace runs out whether or not the sleep is cut short: nothing cancels it.
-    co_await clock->sleepFor(cancelGrace);
+    // Only the wait's own end cuts the grace short, and then nothing is left to end.
+    if (!co_await clock->sleepFor(cancelGrace, cancel))
+        co_return;
     // An install that passed its point of no return meanwhile refused the cancel: it goes on to
     // its own end, which the wait then reports, with the watchdog still over it.
     if (committed->contains(id)) {

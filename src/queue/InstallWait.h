@@ -70,7 +70,7 @@ private:
 
     static QCoro::Task<void> awaitInstallTask(QFuture<Result<void, UpdateFailure>> outcome, std::shared_ptr<Gate> gate);
     static QCoro::Task<void> endWaitAfterCancel(Clock *clock, const CommittedInstalls *committed, QString id,
-                                                std::shared_ptr<Gate> gate);
+                                                std::shared_ptr<Gate> gate, CancelToken cancel);
     static QCoro::Task<void> installWatchdog(std::shared_ptr<const Watch> watch, CancelToken cancel);
 };
 

@@ -249,14 +249,17 @@ TEST_F(InstallWaitTest, ACancellationGivesTheInstallAGraceToEndFirst)
         QList<Step> steps;
         std::chrono::seconds endsAt;
         std::optional<InstallError::Case> failure;
+        // What still sleeps once the wait ended: only an install that ignored the cancel.
+        int sleepersLeft;
     };
     const Case cases[] = {
-        {"the install honours it", {ScriptedInstaller::Wait{1h}}, 0s, InstallError::Case::cancelled},
+        {"the install honours it", {ScriptedInstaller::Wait{1h}}, 0s, InstallError::Case::cancelled, 0},
         {"the install ends within the grace",
          {ScriptedInstaller::IgnoreCancel{3s}, ScriptedInstaller::ReturnApp{}},
          3s,
-         std::nullopt},
-        {"the install ignores it", {ScriptedInstaller::IgnoreCancel{1h}}, 5s, InstallError::Case::cancelled},
+         std::nullopt,
+         0},
+        {"the install ignores it", {ScriptedInstaller::IgnoreCancel{1h}}, 5s, InstallError::Case::cancelled, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,6 +274,8 @@ TEST_F(InstallWaitTest, ACancellationGivesTheInstallAGraceToEndFirst)
         else
             EXPECT_TRUE(*outcome);
         EXPECT_EQ(endings, 1);
+        // A grace left sleeping would wake into a queue that may be gone.
+        EXPECT_EQ(clock.sleepers(), c.sleepersLeft);
     }
 }
 
