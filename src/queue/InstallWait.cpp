@@ -44,7 +44,7 @@ QCoro::Task<Result<void, UpdateFailure>> InstallWait::waitForInstall(Services se
 {
     auto gate = std::make_shared<Gate>();
     QFuture<Result<void, UpdateFailure>> ended = gate->future();
-    // Neither of these two is kept: each ends by itself, and the gate makes a late one harmless.
+    // Not kept: it ends with the install, and the gate makes a late end harmless.
     (void)awaitInstallTask(install.outcome, gate);
     // The grace ends with the wait: once the wait is over it has nothing left to decide, and
     // the queue whose commitments it reads may be gone by the time it would wake.
