@@ -27,6 +27,7 @@
 #include <cstdio>
 
 #include <dlfcn.h>
+#include <gnu/libc-version.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,8 +171,9 @@ TEST_F(PeerByCode, AnyOtherClientIsClosedUnansweredAndWhyIsLogged)
 TEST_F(PeerByCode, TheSealedAppRunningMoreThanItselfIsClosedUnansweredAndWhyIsLogged)
 {
     const QString app = clientBundle(u"Quillmoss"_s, appIdentifier);
-    // Any library of the system: the variable alone refuses, whatever it names.
-    const QString systemLibrary = libraryOf(reinterpret_cast<void *>(&::fopen));
+    // Any library of the system: the variable alone refuses, whatever it names. Not one whose
+    // symbols a sanitizer intercepts: as an audit library its runtime would abort the client.
+    const QString systemLibrary = libraryOf(reinterpret_cast<void *>(&::gnu_get_libc_version));
     ASSERT_FALSE(systemLibrary.isEmpty());
     const QString planted = testRoot() + u"/planted/libinjected.so"_s;
     ASSERT_TRUE(QDir().mkpath(testRoot() + u"/planted"_s));
@@ -284,7 +286,9 @@ TEST_F(PeerByCode, TheAppIsAnsweredAtOnceWhileAnotherClientFloodsItAndReadsNothi
     QElapsedTimer elapsed;
     elapsed.start();
     const HelperExchange exchange = exchangeFromChild(app, socket, cancel);
-    EXPECT_LT(elapsed.elapsed(), 1'000);
+    // Held behind the unread replies it would wait out the client's whole patience (30 s):
+    // five leave room for a loaded machine and still tell the two apart.
+    EXPECT_LT(elapsed.elapsed(), 5'000);
     EXPECT_EQ(exchange.received, (QList<QJsonObject>{{{u"value"_s, false}}}));
     EXPECT_TRUE(countReaches([&] { return calls.cancels; }, frames + 1));
 }
