@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -27,6 +28,7 @@ class UrlOpener;
 class MenuCommands final : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
     // Each menu: {title, items}, its items a list model of {title, shortcut (its key as shown),
     // enabled, separator}, one model per menu kept as long as the menu is.
     Q_PROPERTY(QAbstractItemModel *menus READ menuModel CONSTANT)

@@ -5,6 +5,7 @@
 #include "scan/Notifier.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@ class UserDefaults;
 class OnboardingState final : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool showsOnboarding READ showsOnboarding NOTIFY showsOnboardingChanged)
     Q_PROPERTY(bool hasPageServices READ hasPageServices NOTIFY pageServicesChanged)
     Q_PROPERTY(quillmoss::Notifier *notifier READ notifier NOTIFY pageServicesChanged)

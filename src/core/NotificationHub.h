@@ -13,7 +13,7 @@ namespace quillmoss {
 // The program's own notices by name ("openQuillmossSheet", "focusInventorySearch"), with no
 // payload: the poster does not know who, if anyone, answers. One per process, on the main
 // thread.
-class NotificationHub final : public QObject
+class NotificationHub : public QObject
 {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 
 #include <QJSEngine>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@ class UserDefaults;
 class Foundation final : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     // Everything passed in must outlive it; `desktop` may be none (light, no reductions).
     Foundation(UserDefaults &defaults, const AppTranslator &translator, const DesktopAppearance *desktop,

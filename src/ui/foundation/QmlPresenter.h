@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
 
@@ -13,6 +14,7 @@ namespace quillmoss {
 class QmlPresenter : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
 public:

@@ -5,6 +5,8 @@
 #include "ui/foundation/QmlPresenter.h"
 #include "ui/pages/SelectionPort.h"
 
+#include <QtQml/qqmlregistration.h>
+
 #include <optional>
 
 namespace quillmoss {
@@ -15,6 +17,7 @@ namespace quillmoss {
 class PageNavigator : public QmlPresenter
 {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     using QmlPresenter::QmlPresenter;
 

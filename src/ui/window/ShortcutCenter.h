@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <map>
 #include <optional>
@@ -23,6 +24,7 @@ class UserDefaults;
 class ShortcutCenter final : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int pendingAction READ pendingActionValue NOTIFY pendingActionChanged)
     Q_PROPERTY(qint64 actionID READ actionID NOTIFY actionIDChanged)
     Q_PROPERTY(QString toastMessage READ toastMessage NOTIFY toastMessageChanged)
