@@ -13,7 +13,7 @@ Item {
 
     property string bundlePath
     property var image: null
-    property QtObject images: null
+    property MoveImportPresenter images: null
     property int index: -1
     property real size: 24
     readonly property bool showsBundle: bundlePath !== ""

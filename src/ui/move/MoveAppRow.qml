@@ -5,15 +5,15 @@ import QtQuick
 // One app of a move import's groups: its box (installable ones only), icon, name and route or
 // detail, its failure, and its mark or button at the trailing edge.
 //   row          the presenter's row of the app
-//   presenter    the MoveImportPresenter the row comes from, which decodes its icon
+//   presenter    the MoveImportPresenter the row comes from, which decodes its icon and takes
+//                its clicks; its group hands it over as the row is made
 //   selectable   shows the box, locked while the import runs
 Item {
     id: appRow
 
-    property var row: ({})
-    property QtObject presenter: null
+    required property moveImportApp row
+    property MoveImportPresenter presenter: null
     property bool selectable: false
-    readonly property string mark: row.mark ?? ""
 
     height: Math.max(40, texts.implicitHeight + 12)
 
@@ -25,18 +25,18 @@ Item {
         RowCheckbox {
             anchors.verticalCenter: parent.verticalCenter
             visible: appRow.selectable
-            name: appRow.row.name ?? ""
-            checked: appRow.row.checked ?? false
-            enabled: appRow.presenter !== null && !appRow.presenter.isRunning
+            name: appRow.row.name
+            checked: appRow.row.checked
+            enabled: !appRow.row.locked
             onClicked: appRow.presenter.toggle(appRow.row.index)
         }
         MoveAppIcon {
             anchors.verticalCenter: parent.verticalCenter
             size: 24
-            bundlePath: appRow.row.iconPath ?? ""
+            bundlePath: appRow.row.iconPath
             images: appRow.presenter
-            index: appRow.row.index ?? -1
-            hasIcon: appRow.row.hasIcon ?? false
+            index: appRow.row.index
+            hasIcon: appRow.row.hasIcon
         }
         Column {
             id: texts
@@ -51,7 +51,7 @@ Item {
                     id: nameText
 
                     width: Math.min(implicitWidth, 300)
-                    text: appRow.row.name ?? ""
+                    text: appRow.row.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: AppPalette.ink
@@ -59,7 +59,8 @@ Item {
                 }
                 Text {
                     anchors.baseline: nameText.baseline
-                    text: appRow.row.route ?? appRow.row.detail ?? ""
+                    // Installable rows tell their route, the others where to get them.
+                    text: appRow.row.route !== "" ? appRow.row.route : appRow.row.detail
                     textFormat: Text.PlainText
                     color: AppPalette.inkSecondary
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
@@ -68,7 +69,7 @@ Item {
             Text {
                 width: Math.min(implicitWidth, appRow.width - 160)
                 visible: text !== ""
-                text: appRow.row.failure ?? ""
+                text: appRow.row.failure
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppPalette.alert
@@ -80,14 +81,14 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        mark: appRow.mark
-        failure: appRow.row.failure ?? ""
+        mark: appRow.row.mark
+        failure: appRow.row.failure
     }
     QMButton {
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        visible: (appRow.row.action ?? "") !== ""
+        visible: appRow.row.action !== ""
         kind: "compact"
         title: appRow.row.action === "store" ? qsTranslate("Quillmoss", "Open in App Store")
                                              : qsTranslate("Quillmoss", "Open page")

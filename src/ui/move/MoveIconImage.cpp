@@ -1,6 +1,5 @@
 #include "ui/move/MoveIconImage.h"
 
-#include <QMetaObject>
 #include <QPainter>
 
 namespace quillmoss {
@@ -31,16 +30,19 @@ void MoveIconImage::setSource(const QVariant &source)
     setImage(m_given.isNull() ? m_fetched : m_given);
 }
 
-void MoveIconImage::setImages(QObject *images)
+void MoveIconImage::setImages(MoveImportPresenter *images)
 {
     if (images == m_images)
         return;
     if (m_images)
         disconnect(m_images, nullptr, this, nullptr);
     m_images = images;
-    // The presenter's icons follow the import: a row's app may have been installed meanwhile.
-    if (m_images && m_images->metaObject()->indexOfSignal("changed()") >= 0)
-        connect(m_images, SIGNAL(changed()), this, SLOT(fetch()));
+    // The presenter's icons follow the import: a row's app may have been installed meanwhile,
+    // or the file replaced.
+    if (m_images) {
+        connect(m_images, &MoveImportPresenter::fileChanged, this, &MoveIconImage::fetch);
+        connect(m_images, &MoveImportPresenter::runChanged, this, &MoveIconImage::fetch);
+    }
     Q_EMIT imagesChanged();
     fetch();
 }
@@ -57,9 +59,7 @@ void MoveIconImage::setIndex(int index)
 // Asked of the presenter directly: an image handed through a script value arrives empty.
 void MoveIconImage::fetch()
 {
-    m_fetched = {};
-    if (m_images && m_index >= 0)
-        QMetaObject::invokeMethod(m_images, "iconImage", Q_RETURN_ARG(QImage, m_fetched), Q_ARG(int, m_index));
+    m_fetched = m_images && m_index >= 0 ? m_images->iconImage(m_index) : QImage();
     setImage(m_given.isNull() ? m_fetched : m_given);
 }
 

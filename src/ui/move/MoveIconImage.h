@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/move/MoveImportPresenter.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -16,8 +18,8 @@ class MoveIconImage : public QQuickPaintedItem
     QML_ELEMENT
     // A QImage, or null for none.
     Q_PROPERTY(QVariant source READ source WRITE setSource NOTIFY imageChanged)
-    // Or the image `images` (an object with iconImage(int)) answers for `index`.
-    Q_PROPERTY(QObject *images READ images WRITE setImages NOTIFY imagesChanged)
+    // Or the icon the import sheet `images` decodes for the app at `index`.
+    Q_PROPERTY(quillmoss::MoveImportPresenter *images READ images WRITE setImages NOTIFY imagesChanged)
     Q_PROPERTY(int index READ index WRITE setIndex NOTIFY indexChanged)
 
 public:
@@ -27,8 +29,8 @@ public:
     void setImage(const QImage &image);
     QVariant source() const;
     void setSource(const QVariant &source);
-    QObject *images() const { return m_images; }
-    void setImages(QObject *images);
+    MoveImportPresenter *images() const { return m_images; }
+    void setImages(MoveImportPresenter *images);
     int index() const { return m_index; }
     void setIndex(int index);
 
@@ -39,14 +41,13 @@ Q_SIGNALS:
     void imagesChanged();
     void indexChanged();
 
-private Q_SLOTS:
+private:
     void fetch();
 
-private:
     QImage m_image;
     QImage m_given;
     QImage m_fetched;
-    QPointer<QObject> m_images;
+    QPointer<MoveImportPresenter> m_images;
     int m_index = -1;
 };
 

@@ -54,15 +54,33 @@ void MoveImportPresenter::start()
                                     .screenHeight = [shell = m_shell] { return shell->screenHeight(); }});
     }
     m_icons.emplace(m_services->applications);
-    for (const auto input :
-         {&MoveCenter::pendingChanged, &MoveCenter::installedIDsChanged, &MoveCenter::hasHomebrewChanged,
-          &MoveCenter::selectedChanged, &MoveCenter::includeToolsChanged, &MoveCenter::includeSettingsChanged,
-          &MoveCenter::statesChanged, &MoveCenter::toolsStateChanged, &MoveCenter::isRunningChanged,
-          &MoveCenter::isFinishedChanged, &MoveCenter::isCheckingToolsChanged, &MoveCenter::missingToolsChanged,
-          &MoveCenter::refusedToolsChanged})
-        connect(m_move, input, this, &MoveImportPresenter::changed);
-    // The groups follow every change the sheet tells.
-    connect(this, &MoveImportPresenter::changed, this, &MoveImportPresenter::updateRowModels);
+    using Told = void (MoveImportPresenter::*)();
+    const Told file = &MoveImportPresenter::fileChanged, run = &MoveImportPresenter::runChanged,
+               choices = &MoveImportPresenter::choicesChanged, button = &MoveImportPresenter::buttonChanged,
+               tools = &MoveImportPresenter::toolsChanged;
+    // What each change of the centre reaches of the sheet; the rows follow every one.
+    const std::pair<void (MoveCenter::*)(), QList<Told>> reach[] = {
+        {&MoveCenter::pendingChanged, {file, run, choices, button, tools}},
+        {&MoveCenter::installedIDsChanged, {file, run, choices, button}},
+        {&MoveCenter::hasHomebrewChanged, {}},
+        {&MoveCenter::selectedChanged, {run, choices, button}},
+        {&MoveCenter::includeToolsChanged, {choices, button}},
+        {&MoveCenter::includeSettingsChanged, {choices, button}},
+        {&MoveCenter::statesChanged, {run}},
+        {&MoveCenter::toolsStateChanged, {run, tools}},
+        {&MoveCenter::isRunningChanged, {run, button}},
+        {&MoveCenter::isFinishedChanged, {run, button}},
+        {&MoveCenter::isCheckingToolsChanged, {tools}},
+        {&MoveCenter::missingToolsChanged, {tools}},
+        {&MoveCenter::refusedToolsChanged, {tools}},
+    };
+    for (const auto &[input, groups] : reach) {
+        connect(m_move, input, this, [this, groups = groups] {
+            updateRowModels();
+            for (const Told told : groups)
+                (this->*told)();
+        });
+    }
     updateRowModels();
 }
 

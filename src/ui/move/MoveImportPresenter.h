@@ -6,17 +6,17 @@
 #include "move/MoveFile.h"
 #include "platform/UrlOpener.h"
 #include "ui/foundation/AppShell.h"
-#include "ui/foundation/FieldListModel.h"
 #include "ui/foundation/QmlPresenter.h"
+#include "ui/foundation/RowListModel.h"
 #include "ui/move/AppStorePage.h"
 #include "ui/move/MoveIcons.h"
+#include "ui/move/MoveImportApp.h"
+#include "ui/move/MoveRefusedTool.h"
 
 #include <QList>
 #include <QLocale>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -45,47 +45,44 @@ class MoveImportPresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::UrlOpener *urls MEMBER m_urls)
     // The Mac's /Applications on this machine, where installed apps' icons are found.
     Q_PROPERTY(QString applications MEMBER m_applications)
-    Q_PROPERTY(bool hasFile READ hasFile NOTIFY changed)
-    Q_PROPERTY(QString headline READ headline NOTIFY changed)
-    Q_PROPERTY(QString savedLine READ savedLine NOTIFY changed)
-    Q_PROPERTY(bool isRunning READ isRunning NOTIFY changed)
-    Q_PROPERTY(bool isFinished READ isFinished NOTIFY changed)
+    Q_PROPERTY(bool hasFile READ hasFile NOTIFY fileChanged)
+    Q_PROPERTY(QString headline READ headline NOTIFY fileChanged)
+    Q_PROPERTY(QString savedLine READ savedLine NOTIFY fileChanged)
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY runChanged)
+    Q_PROPERTY(bool isFinished READ isFinished NOTIFY runChanged)
     // The progress card, while the import runs and once it has ended.
-    Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY changed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY runChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY runChanged)
     // "failed", "done" once finished; empty while running.
-    Q_PROPERTY(QString statusMark READ statusMark NOTIFY changed)
-    Q_PROPERTY(int progressFinished READ progressFinished NOTIFY changed)
-    Q_PROPERTY(int progressTotal READ progressTotal NOTIFY changed)
-    // Rows of each group: {index, name, iconPath, hasIcon, ...}; the group shows when it has any.
-    // Install rows add route, checked, mark ("", "installing", "installed", "failed") and
-    // failure; the others add detail, and action ("store", "page" or ""). A field a row lacks
-    // reads as undefined.
+    Q_PROPERTY(QString statusMark READ statusMark NOTIFY runChanged)
+    Q_PROPERTY(int progressFinished READ progressFinished NOTIFY runChanged)
+    Q_PROPERTY(int progressTotal READ progressTotal NOTIFY runChanged)
+    // The rows of each group; the group shows when it has any.
     Q_PROPERTY(QAbstractItemModel *installRows READ installRowModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *appStoreRows READ appStoreRowModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *downloadRows READ downloadRowModel CONSTANT)
-    Q_PROPERTY(QString installTitle READ installTitle NOTIFY changed)
-    Q_PROPERTY(QString appStoreTitle READ appStoreTitle NOTIFY changed)
-    Q_PROPERTY(QString downloadTitle READ downloadTitle NOTIFY changed)
-    Q_PROPERTY(bool allSelected READ allSelected NOTIFY changed)
-    Q_PROPERTY(bool showsToolsRow READ showsToolsRow NOTIFY changed)
-    Q_PROPERTY(bool toolsRowEnabled READ toolsRowEnabled NOTIFY changed)
-    Q_PROPERTY(QString toolsDetail READ toolsDetail NOTIFY changed)
-    Q_PROPERTY(QString toolsFailure READ toolsFailure NOTIFY changed)
-    Q_PROPERTY(QString toolsMark READ toolsMark NOTIFY changed)
-    // The file's tools that are never installed: {name, manager, reason}, in the file's order
-    // by manager, once the check has judged them.
+    Q_PROPERTY(QString installTitle READ installTitle NOTIFY fileChanged)
+    Q_PROPERTY(QString appStoreTitle READ appStoreTitle NOTIFY fileChanged)
+    Q_PROPERTY(QString downloadTitle READ downloadTitle NOTIFY fileChanged)
+    Q_PROPERTY(bool allSelected READ allSelected NOTIFY choicesChanged)
+    Q_PROPERTY(bool showsToolsRow READ showsToolsRow NOTIFY fileChanged)
+    Q_PROPERTY(bool toolsRowEnabled READ toolsRowEnabled NOTIFY toolsChanged)
+    Q_PROPERTY(QString toolsDetail READ toolsDetail NOTIFY toolsChanged)
+    Q_PROPERTY(QString toolsFailure READ toolsFailure NOTIFY toolsChanged)
+    Q_PROPERTY(QString toolsMark READ toolsMark NOTIFY toolsChanged)
+    // The file's tools that are never installed, in the file's order by manager, once the check
+    // has judged them.
     Q_PROPERTY(QAbstractItemModel *refusedTools READ refusedToolModel CONSTANT)
-    Q_PROPERTY(bool includeTools READ includeTools NOTIFY changed)
-    Q_PROPERTY(bool includeSettings READ includeSettings NOTIFY changed)
-    Q_PROPERTY(bool showsAlreadyHere READ showsAlreadyHere NOTIFY changed)
-    Q_PROPERTY(QString alreadyHereTitle READ alreadyHereTitle NOTIFY changed)
-    Q_PROPERTY(QString alreadyHereNames READ alreadyHereNames NOTIFY changed)
-    Q_PROPERTY(QString footerNote READ footerNote NOTIFY changed)
+    Q_PROPERTY(bool includeTools READ includeTools NOTIFY choicesChanged)
+    Q_PROPERTY(bool includeSettings READ includeSettings NOTIFY choicesChanged)
+    Q_PROPERTY(bool showsAlreadyHere READ showsAlreadyHere NOTIFY fileChanged)
+    Q_PROPERTY(QString alreadyHereTitle READ alreadyHereTitle NOTIFY fileChanged)
+    Q_PROPERTY(QString alreadyHereNames READ alreadyHereNames NOTIFY fileChanged)
+    Q_PROPERTY(QString footerNote READ footerNote NOTIFY runChanged)
     // "done", "background" or "install".
-    Q_PROPERTY(QString buttonRole READ buttonRole NOTIFY changed)
-    Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY changed)
-    Q_PROPERTY(bool buttonEnabled READ buttonEnabled NOTIFY changed)
+    Q_PROPERTY(QString buttonRole READ buttonRole NOTIFY buttonChanged)
+    Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY buttonChanged)
+    Q_PROPERTY(bool buttonEnabled READ buttonEnabled NOTIFY buttonChanged)
     Q_PROPERTY(int sheetHeight READ sheetHeight CONSTANT)
 
 public:
@@ -119,9 +116,9 @@ public:
     QString statusMark() const;
     int progressFinished() const;
     int progressTotal() const;
-    QVariantList installRows() const;
-    QVariantList appStoreRows() const;
-    QVariantList downloadRows() const;
+    QList<MoveImportApp> installRows() const;
+    QList<MoveImportApp> appStoreRows() const;
+    QList<MoveImportApp> downloadRows() const;
     QAbstractItemModel *installRowModel() { return &m_installRowModel; }
     QAbstractItemModel *appStoreRowModel() { return &m_appStoreRowModel; }
     QAbstractItemModel *downloadRowModel() { return &m_downloadRowModel; }
@@ -134,7 +131,7 @@ public:
     QString toolsDetail() const;
     QString toolsFailure() const;
     QString toolsMark() const;
-    QVariantList refusedTools() const;
+    QList<MoveRefusedTool> refusedTools() const;
     QAbstractItemModel *refusedToolModel() { return &m_refusedToolModel; }
     bool includeTools() const;
     bool includeSettings() const;
@@ -181,7 +178,14 @@ public:
     static bool isOpenablePage(const QUrl &page);
 
 Q_SIGNALS:
-    void changed();
+    // Each group of what the sheet shows, told apart so a view redraws only what changed: the
+    // file's groups and their titles; the run's progress; the choices; the footer's button;
+    // the tools row.
+    void fileChanged();
+    void runChanged();
+    void choicesChanged();
+    void buttonChanged();
+    void toolsChanged();
 
 protected:
     void start() override;
@@ -201,11 +205,8 @@ private:
     Counts counts() const;
     QLocale locale() const;
     QString groupTitle(const char *name, qsizetype count) const;
-    QVariantMap iconOf(const MoveFile::App &app, bool installed) const;
+    MoveImportApp rowOf(int index, bool installed) const;
     void updateRowModels();
-
-    inline static const QByteArrayList rowFields{"index",   "name", "iconPath", "hasIcon", "route",
-                                                 "checked", "mark", "failure",  "detail",  "action"};
 
     QuillmossModel *m_model = nullptr;
     AppShell *m_shell = nullptr;
@@ -217,11 +218,11 @@ private:
     std::optional<Services> m_services;
     MoveCenter *m_move = nullptr;
     mutable std::optional<MoveIcons> m_icons;
-    // By the app's position in the file, which names a row even where two apps share an id.
-    FieldListModel m_installRowModel{rowFields, QStringLiteral("index")};
-    FieldListModel m_appStoreRowModel{rowFields, QStringLiteral("index")};
-    FieldListModel m_downloadRowModel{rowFields, QStringLiteral("index")};
-    FieldListModel m_refusedToolModel{{"name", "manager", "reason"}};
+    // By position in the group: a row names an app by its position in the file, never by id.
+    RowListModel<MoveImportApp> m_installRowModel;
+    RowListModel<MoveImportApp> m_appStoreRowModel;
+    RowListModel<MoveImportApp> m_downloadRowModel;
+    RowListModel<MoveRefusedTool> m_refusedToolModel;
 };
 
 } // namespace quillmoss

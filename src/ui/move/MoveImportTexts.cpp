@@ -173,15 +173,14 @@ QString MoveImportPresenter::refusalText(MoveToolNames::Refusal reason)
     return translated(QT_TRANSLATE_NOOP("Quillmoss", "Not a package name"));
 }
 
-QVariantList MoveImportPresenter::refusedTools() const
+QList<MoveRefusedTool> MoveImportPresenter::refusedTools() const
 {
-    QVariantList rows;
+    QList<MoveRefusedTool> rows;
     if (!m_move->pending())
         return rows;
     for (const MoveToolNames::Refused &refused : m_move->refusedTools())
-        rows.append(QVariantMap{{QStringLiteral("name"), refused.name},
-                                {QStringLiteral("manager"), displayName(refused.manager)},
-                                {QStringLiteral("reason"), refusalText(refused.reason)}});
+        rows.append(
+            {.name = refused.name, .manager = displayName(refused.manager), .reason = refusalText(refused.reason)});
     return rows;
 }
 
@@ -227,10 +226,11 @@ QString MoveImportPresenter::buttonTitle() const
 
 // The rows.
 
-QVariantMap MoveImportPresenter::iconOf(const MoveFile::App &app, bool installed) const
+MoveImportApp MoveImportPresenter::rowOf(int index, bool installed) const
 {
+    const MoveFile::App &app = apps().at(index);
     const MoveIcons::Choice choice = m_icons->choose(app, installed);
-    return {{QStringLiteral("iconPath"), choice.bundlePath}, {QStringLiteral("hasIcon"), !choice.image.isNull()}};
+    return {.index = index, .name = app.name, .iconPath = choice.bundlePath, .hasIcon = !choice.image.isNull()};
 }
 
 QImage MoveImportPresenter::iconImage(int index) const
@@ -244,54 +244,45 @@ QImage MoveImportPresenter::iconImage(int index) const
     return m_icons->choose(*app, installed).image;
 }
 
-QVariantList MoveImportPresenter::installRows() const
+QList<MoveImportApp> MoveImportPresenter::installRows() const
 {
-    QVariantList rows;
+    QList<MoveImportApp> rows;
     for (const int i : group(Group::canInstall)) {
         const MoveFile::App &app = apps().at(i);
         const std::optional<MoveCenter::ItemState> state = stateOf(app);
-        const QString mark = markOf(state);
-        QVariantMap row = iconOf(app, mark == QLatin1String("installed"));
-        row.insert(
-            {{QStringLiteral("index"), i},
-             {QStringLiteral("name"), app.name},
-             {QStringLiteral("route"),
-              app.homebrewToken && m_move->hasHomebrew() ? QStringLiteral("Homebrew") : translated("its own updates")},
-             {QStringLiteral("checked"), m_move->selected().contains(app.bundleID)},
-             {QStringLiteral("mark"), mark},
-             {QStringLiteral("failure"), mark == QLatin1String("failed") ? state->failure : QString()}});
+        MoveImportApp row = rowOf(i, state && state->kind == MoveCenter::ItemState::Kind::installed);
+        row.route =
+            app.homebrewToken && m_move->hasHomebrew() ? QStringLiteral("Homebrew") : translated("its own updates");
+        row.checked = m_move->selected().contains(app.bundleID);
+        row.locked = m_move->isRunning();
+        row.mark = markOf(state);
+        row.failure = row.mark == QLatin1String("failed") ? state->failure : QString();
         rows.append(row);
     }
     return rows;
 }
 
-QVariantList MoveImportPresenter::appStoreRows() const
+QList<MoveImportApp> MoveImportPresenter::appStoreRows() const
 {
-    QVariantList rows;
+    QList<MoveImportApp> rows;
     for (const int i : group(Group::appStore)) {
-        const MoveFile::App &app = apps().at(i);
-        QVariantMap row = iconOf(app, false);
-        row.insert({{QStringLiteral("index"), i},
-                    {QStringLiteral("name"), app.name},
-                    {QStringLiteral("detail"), translated("App Store")},
-                    {QStringLiteral("action"), QStringLiteral("store")}});
+        MoveImportApp row = rowOf(i, false);
+        row.detail = translated("App Store");
+        row.action = QStringLiteral("store");
         rows.append(row);
     }
     return rows;
 }
 
-QVariantList MoveImportPresenter::downloadRows() const
+QList<MoveImportApp> MoveImportPresenter::downloadRows() const
 {
-    QVariantList rows;
+    QList<MoveImportApp> rows;
     for (const int i : group(Group::downloadYourself)) {
         const MoveFile::App &app = apps().at(i);
         const bool openable = app.webPage && isOpenablePage(*app.webPage);
-        QVariantMap row = iconOf(app, false);
-        row.insert({{QStringLiteral("index"), i},
-                    {QStringLiteral("name"), app.name},
-                    {QStringLiteral("detail"),
-                     openable ? app.webPage->host(QUrl::FullyEncoded) : translated("No download link")},
-                    {QStringLiteral("action"), openable ? QStringLiteral("page") : QString()}});
+        MoveImportApp row = rowOf(i, false);
+        row.detail = openable ? app.webPage->host(QUrl::FullyEncoded) : translated("No download link");
+        row.action = openable ? QStringLiteral("page") : QString();
         rows.append(row);
     }
     return rows;

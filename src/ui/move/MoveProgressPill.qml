@@ -1,75 +1,29 @@
-import Quillmoss.Foundation
-import Quillmoss.Tools
+import Quillmoss.Move
 import QtQuick
-import QtQuick.Templates as T
 
 // The capsule of an import whose sheet is hidden: a spinner while it runs, a mark once it has
 // ended (red when an app failed), and how far it is; a click brings the sheet back.
-//   presenter   the MoveProgressPillPresenter; empty without it
-T.AbstractButton {
-    id: pill
+//   presenter   the MoveProgressPillPresenter
+Item {
+    id: slot
 
-    property QtObject presenter: null
-    readonly property bool ready: presenter !== null
+    required property MoveProgressPillPresenter presenter
 
-    implicitWidth: row.implicitWidth + 32
-    implicitHeight: row.implicitHeight + 20
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    Accessible.name: label.text
+    implicitWidth: capsule.implicitWidth
+    implicitHeight: capsule.implicitHeight
+    onPresenterChanged: capsule.load()
 
-    onClicked: if (ready) presenter.show()
+    // The window hands the presenter over once it has started; every binding of the capsule
+    // reads it, so the capsule is made then.
+    Loader {
+        id: capsule
 
-    background: QMGlass {
-        radius: Metrics.radiusField
-        fallbackTintOpacity: 1
-    }
-
-    contentItem: Item {
-        FlatButtonStyle {
-            anchors.fill: parent
-            pressed: pill.pressed
-
-            Row {
-                id: row
-
-                x: 16
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: Metrics.spacingMedium
-
-                Item {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 14
-                    height: 14
-
-                    SmallSpinner {
-                        anchors.centerIn: parent
-                        visible: pill.ready && !pill.presenter.isFinished
-                    }
-                    SymbolImage {
-                        objectName: "pillMark"
-                        anchors.centerIn: parent
-                        visible: pill.ready && pill.presenter.isFinished
-                        name: pill.ready && pill.presenter.hasFailures ? "exclamationmark.circle.fill"
-                                                                       : "checkmark.circle.fill"
-                        color: pill.ready && pill.presenter.hasFailures ? AppPalette.alert : AppPalette.accent
-                        size: 14
-                    }
-                }
-                RollingCount {
-                    id: label
-
-                    objectName: "pillText"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: pill.ready ? pill.presenter.text : ""
-                    color: AppPalette.inkSecondary
-                    font: Typography.font(Typography.ArchivoMedium, Metrics.textBody, Font.Medium)
-                }
-            }
+        function load() {
+            if (slot.presenter !== null && status === Loader.Null)
+                setSource("MoveProgressCapsule.qml", {"presenter": slot.presenter});
         }
-    }
 
-    HoverTip {
-        text: qsTranslate("Quillmoss", "Show")
+        anchors.fill: parent
+        Component.onCompleted: load()
     }
 }

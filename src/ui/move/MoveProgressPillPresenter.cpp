@@ -22,7 +22,9 @@ void MoveProgressPillPresenter::start()
     if (m_shell)
         m_showSheet = [shell = m_shell] { shell->showMainWindow(); };
     for (const auto input : {&MoveCenter::statesChanged, &MoveCenter::isFinishedChanged, &MoveCenter::isRunningChanged})
-        connect(m_move, input, this, &MoveProgressPillPresenter::changed);
+        connect(m_move, input, this, &MoveProgressPillPresenter::textChanged);
+    for (const auto input : {&MoveCenter::statesChanged, &MoveCenter::isFinishedChanged})
+        connect(m_move, input, this, &MoveProgressPillPresenter::outcomeChanged);
 }
 
 QString MoveProgressPillPresenter::text(int failed, int total, int finished, bool isFinished)

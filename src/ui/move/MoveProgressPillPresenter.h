@@ -21,10 +21,10 @@ class MoveProgressPillPresenter : public QmlPresenter
     QML_ELEMENT
     Q_PROPERTY(quillmoss::MoveCenter *move MEMBER m_move REQUIRED)
     Q_PROPERTY(quillmoss::AppShell *shell MEMBER m_shell REQUIRED)
-    Q_PROPERTY(QString text READ text NOTIFY changed)
-    Q_PROPERTY(bool isFinished READ isFinished NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    Q_PROPERTY(bool isFinished READ isFinished NOTIFY outcomeChanged)
     // Once finished: whether any app failed.
-    Q_PROPERTY(bool hasFailures READ hasFailures NOTIFY changed)
+    Q_PROPERTY(bool hasFailures READ hasFailures NOTIFY outcomeChanged)
 
 public:
     // For QML, which sets the move centre and the shell and then starts it.
@@ -42,7 +42,9 @@ public:
     static QString text(int failed, int total, int finished, bool isFinished);
 
 Q_SIGNALS:
-    void changed();
+    void textChanged();
+    // Whether the import has ended, and how.
+    void outcomeChanged();
 
 protected:
     void start() override;

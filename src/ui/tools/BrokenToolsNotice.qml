@@ -1,15 +1,16 @@
 import Quillmoss.Foundation
+import Quillmoss.Tools
 import QtQuick
 
 // The banner over the tool cards while Homebrew tools have lost a library after updates: an
 // accent stripe, "A tool stopped working" over the sentence that names them, and the button
 // that repairs them.
-//   notice   the page's BrokenToolsNoticePresenter; empty without it
+//   notice   the page's BrokenToolsNoticePresenter
 // The width is the page's.
 Rectangle {
     id: banner
 
-    property QtObject notice: null
+    required property BrokenToolsNoticePresenter notice
 
     implicitWidth: 760
     implicitHeight: Math.max(texts.implicitHeight, fix.implicitHeight) + 28
@@ -43,7 +44,7 @@ Rectangle {
         Text {
             objectName: "detail"
             width: parent.width
-            text: banner.notice !== null ? banner.notice.detail : ""
+            text: banner.notice.detail
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
@@ -57,9 +58,9 @@ Rectangle {
         x: banner.width - 24 - width
         anchors.verticalCenter: parent.verticalCenter
         kind: "secondary"
-        title: banner.notice !== null ? banner.notice.title : ""
+        title: banner.notice.title
         icon.name: "wrench.adjustable"
-        enabled: banner.notice !== null && banner.notice.fixEnabled
+        enabled: banner.notice.fixEnabled
         onClicked: banner.notice.fix()
     }
 }

@@ -11,8 +11,11 @@ BrokenToolsNoticePresenter::BrokenToolsNoticePresenter(ToolCenter &center, const
     , m_center(center)
     , m_model(model)
 {
-    for (auto signal : {&ToolCenter::brokenToolsChanged, &ToolCenter::isRepairingChanged, &ToolCenter::workerChanged})
-        connect(&m_center, signal, this, &BrokenToolsNoticePresenter::changed);
+    connect(&m_center, &ToolCenter::brokenToolsChanged, this, &BrokenToolsNoticePresenter::titleChanged);
+    connect(&m_center, &ToolCenter::brokenToolsChanged, this, &BrokenToolsNoticePresenter::detailChanged);
+    connect(&m_center, &ToolCenter::isRepairingChanged, this, &BrokenToolsNoticePresenter::titleChanged);
+    for (auto signal : {&ToolCenter::isRepairingChanged, &ToolCenter::workerChanged})
+        connect(&m_center, signal, this, &BrokenToolsNoticePresenter::fixEnabledChanged);
 }
 
 QString BrokenToolsNoticePresenter::title() const

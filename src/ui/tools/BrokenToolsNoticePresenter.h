@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
 
@@ -13,9 +14,11 @@ class ToolCenter;
 class BrokenToolsNoticePresenter : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString detail READ detail NOTIFY changed)
-    Q_PROPERTY(bool fixEnabled READ fixEnabled NOTIFY changed)
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the page's presenter")
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString detail READ detail NOTIFY detailChanged)
+    Q_PROPERTY(bool fixEnabled READ fixEnabled NOTIFY fixEnabledChanged)
 
 public:
     // Both must outlive it; the model gives the app locale of the list of names.
@@ -28,7 +31,9 @@ public:
     Q_INVOKABLE void fix();
 
 Q_SIGNALS:
-    void changed();
+    void titleChanged();
+    void detailChanged();
+    void fixEnabledChanged();
 
 private:
     ToolCenter &m_center;

@@ -38,6 +38,9 @@ QString ManualCommandLine::buttonTitle() const
 
 void ManualCommandLine::copy()
 {
+    // A line shown without the window's services has nothing to copy to.
+    if (!m_clipboard || !m_clock)
+        return;
     m_clipboard->putText(m_command);
     setCopied(true);
     // The wait outlives the view: a line that has gone simply has no title to reset.

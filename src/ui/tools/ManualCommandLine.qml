@@ -16,7 +16,7 @@ Item {
     property var clipboard
     property var clock
     property string command
-    readonly property QtObject presenter: commandLine.ready ? commandLine : null
+    readonly property CommandLinePresenter presenter: commandLine
     readonly property font commandFont: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
     readonly property real textWidth: Math.max(0, width - copy.width - 8)
     readonly property bool fits: fullWidth.advanceWidth <= textWidth
@@ -80,7 +80,7 @@ Item {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: copyLabel.text
-        onClicked: if (line.presenter !== null) line.presenter.copy()
+        onClicked: line.presenter.copy()
 
         TextLinkButtonStyle {
             id: copyStyle
@@ -96,7 +96,7 @@ Item {
             Text {
                 id: copyLabel
 
-                text: line.presenter !== null ? line.presenter.buttonTitle : qsTranslate("Quillmoss", "Copy")
+                text: line.presenter.buttonTitle
                 textFormat: Text.PlainText
                 font: Typography.font(Typography.ArchivoMedium, Metrics.textSmall)
                 color: copyStyle.color

@@ -20,20 +20,27 @@ Item {
 
         Repeater {
             model: 12
+            // The spokes take the spinner's colour as it changes.
+            onItemAdded: function (index, item) {
+                (item as Rectangle).color = Qt.binding(function () {
+                    return spinner.color;
+                });
+            }
 
             Rectangle {
+                id: spoke
+
                 required property int index
 
-                x: (spinner.width - width) / 2
+                x: (spoke.parent.width - width) / 2
                 width: 1.6
-                height: spinner.height * 0.28
+                height: spoke.parent.height * 0.28
                 radius: width / 2
-                color: spinner.color
-                opacity: 0.25 + 0.75 * (index / 11)
+                opacity: 0.25 + 0.75 * (spoke.index / 11)
                 transform: Rotation {
                     origin.x: 0.8
-                    origin.y: spinner.height / 2
-                    angle: index * 30
+                    origin.y: spoke.parent.height / 2
+                    angle: spoke.index * 30
                 }
             }
         }

@@ -45,8 +45,8 @@ void ToolCardPresenter::start()
         m_rows.setSources(*m_center, *m_model);
     for (auto signal : {&ToolCenter::statesChanged, &ToolCenter::updatesChanged, &ToolCenter::rowStatesChanged,
                         &ToolCenter::selectionChanged})
-        connect(m_center, signal, this, &ToolCardPresenter::changed);
-    connect(this, &ToolCardPresenter::changed, this, [this] { m_rows.setRowIDs(rowIDs()); });
+        connect(m_center, signal, this, &ToolCardPresenter::contentChanged);
+    connect(this, &ToolCardPresenter::contentChanged, this, [this] { m_rows.setRowIDs(rowIDs()); });
     m_rows.setRowIDs(rowIDs());
 }
 
@@ -61,7 +61,8 @@ void ToolCardPresenter::setManagerName(const QString &raw)
     if (!manager || *manager == m_manager)
         return;
     m_manager = *manager;
-    Q_EMIT changed();
+    Q_EMIT managerChanged();
+    Q_EMIT contentChanged();
 }
 
 void ToolCardPresenter::setQuery(const QString &query)
@@ -69,7 +70,8 @@ void ToolCardPresenter::setQuery(const QString &query)
     if (query == m_query)
         return;
     m_query = query;
-    Q_EMIT changed();
+    Q_EMIT queryChanged();
+    Q_EMIT contentChanged();
 }
 
 void ToolCardPresenter::setCollapsed(bool collapsed)
@@ -77,7 +79,8 @@ void ToolCardPresenter::setCollapsed(bool collapsed)
     if (collapsed == m_collapsed)
         return;
     m_collapsed = collapsed;
-    Q_EMIT changed();
+    Q_EMIT isCollapsedChanged();
+    Q_EMIT contentChanged();
 }
 
 QList<ToolUpdate> ToolCardPresenter::visibleRows() const

@@ -26,24 +26,24 @@ class ToolCardPresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::ToolCenter *tools MEMBER m_center REQUIRED)
     // What the rows' presenters read.
     Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
-    Q_PROPERTY(QString manager READ managerName WRITE setManagerName NOTIFY changed REQUIRED)
-    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
-    Q_PROPERTY(bool isCollapsed READ isCollapsed WRITE setCollapsed NOTIFY changed)
-    Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY changed)
-    Q_PROPERTY(bool hasBody READ hasBody NOTIFY changed)
-    Q_PROPERTY(QString body READ bodyName NOTIFY changed)
-    Q_PROPERTY(QString leading READ leadingName NOTIFY changed)
-    Q_PROPERTY(double verticalPadding READ verticalPadding NOTIFY changed)
-    Q_PROPERTY(bool showsColumnTitles READ showsColumnTitles NOTIFY changed)
-    Q_PROPERTY(bool showsInstallHint READ showsInstallHint NOTIFY changed)
+    Q_PROPERTY(QString manager READ managerName WRITE setManagerName NOTIFY managerChanged REQUIRED)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(bool isCollapsed READ isCollapsed WRITE setCollapsed NOTIFY isCollapsedChanged)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY managerChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY contentChanged)
+    Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY isCollapsedChanged)
+    Q_PROPERTY(bool hasBody READ hasBody NOTIFY contentChanged)
+    Q_PROPERTY(QString body READ bodyName NOTIFY contentChanged)
+    Q_PROPERTY(QString leading READ leadingName NOTIFY contentChanged)
+    Q_PROPERTY(double verticalPadding READ verticalPadding NOTIFY contentChanged)
+    Q_PROPERTY(bool showsColumnTitles READ showsColumnTitles NOTIFY contentChanged)
+    Q_PROPERTY(bool showsInstallHint READ showsInstallHint NOTIFY contentChanged)
     // The rows that match the query: {rowId, row}, where `row` is the row's presenter.
     Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
-    Q_PROPERTY(bool allSelected READ allSelected NOTIFY changed)
-    Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
-    Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
-    Q_PROPERTY(QString everythingText READ everythingText NOTIFY changed)
+    Q_PROPERTY(bool allSelected READ allSelected NOTIFY contentChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY managerChanged)
+    Q_PROPERTY(QString failureText READ failureText NOTIFY contentChanged)
+    Q_PROPERTY(QString everythingText READ everythingText NOTIFY managerChanged)
 
 public:
     enum class Body { none, rows, progress, failure, everything };
@@ -94,7 +94,13 @@ public:
     Q_INVOKABLE void retry();
 
 Q_SIGNALS:
-    void changed();
+    // The manager, and the texts that name it.
+    void managerChanged();
+    void queryChanged();
+    void isCollapsedChanged();
+    // What the card shows of its manager's check and rows: its status, body, leading box and
+    // column titles. Each of the three above changes it too.
+    void contentChanged();
 
 protected:
     void start() override;

@@ -15,7 +15,7 @@ void ToolEnableConfirmation::setPending(std::optional<ToolManagerID> manager)
     if (manager == m_pending)
         return;
     m_pending = manager;
-    Q_EMIT changed();
+    Q_EMIT pendingChanged();
 }
 
 QString ToolEnableConfirmation::pendingName() const

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -16,12 +17,15 @@ class ToolCenter;
 class ToolEnableConfirmation : public QObject
 {
     Q_OBJECT
+    // The view of the same name is the module's ToolEnableConfirmation.
+    QML_NAMED_ELEMENT(ToolEnablePresenter)
+    QML_UNCREATABLE("Made by the page's presenter")
     // The pending manager's raw value; "" while nothing waits.
-    Q_PROPERTY(QString pending READ pendingName WRITE setPendingName NOTIFY changed)
-    Q_PROPERTY(bool presented READ presented NOTIFY changed)
+    Q_PROPERTY(QString pending READ pendingName WRITE setPendingName NOTIFY pendingChanged)
+    Q_PROPERTY(bool presented READ presented NOTIFY pendingChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString message READ message CONSTANT)
-    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY changed)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY pendingChanged)
 
 public:
     // `center` must outlive it.
@@ -42,7 +46,8 @@ public:
     Q_INVOKABLE void dismiss();
 
 Q_SIGNALS:
-    void changed();
+    // The pending manager, and with it whether the question shows and its button's title.
+    void pendingChanged();
 
 private:
     ToolCenter &m_center;

@@ -1,22 +1,24 @@
 import Quillmoss.Foundation
+import Quillmoss.Tools
 import QtQuick
 import QtQuick.Templates as T
 
 // The question between the wish to turn a tool manager on and turning it on, modal over the
 // whole window while a manager waits: its title, the warning, "Cancel" and "Turn on <name>".
 // Escape, or any other way the question goes away, leaves the manager off.
-//   confirmation   the page's ToolEnableConfirmation; nothing is asked without it
+//   confirmation   the ToolEnablePresenter of the page or the settings it is put in; nothing is
+//                  asked while the settings have none yet
 // It takes no room where it is put.
 Item {
     id: host
 
-    property QtObject confirmation: null
+    required property ToolEnablePresenter confirmation
     readonly property alias popup: question
 
     T.Popup {
         id: question
 
-        readonly property QtObject confirmation: host.confirmation
+        readonly property ToolEnablePresenter confirmation: host.confirmation
         readonly property bool wanted: confirmation !== null && confirmation.presented && !!parent
 
         parent: T.Overlay.overlay

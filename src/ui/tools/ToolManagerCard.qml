@@ -8,8 +8,8 @@ import QtQuick.Templates as T
 // title button that collapses the card, its status, the install hint, the column titles and the
 // reorder menu; under a rule, the rows that match the page's query, or the check's progress, its
 // failure with "Try again", or the word that nothing is behind. Every rule is the presenter's.
-//   context        what the window is built over: its tools, model, clipboard and clock; the
-//                  card is empty without it
+//   pagePresenter  the page's ToolsPagePresenter: the tools, model, clipboard and clock the
+//                  card is built over
 //   manager        the manager's raw value
 //   query          the page's search text
 //   isCollapsed, canReorder, canMoveUp, canMoveDown   as the page decides
@@ -20,7 +20,7 @@ import QtQuick.Templates as T
 Rectangle {
     id: card
 
-    property QtObject context: null
+    required property ToolsPagePresenter pagePresenter
     property string manager: "homebrew"
     property string query
     property bool isCollapsed: false
@@ -30,14 +30,14 @@ Rectangle {
     property real colVersion: 106
     property real tagWidth: 72
     property real actionWidth: 104
-    readonly property QtObject presenter: cardPresenter.ready ? cardPresenter : null
+    readonly property ToolCardPresenter presenter: cardPresenter
 
     signal toggleCollapsed
     signal moveUp
     signal moveDown
 
     implicitWidth: 760
-    implicitHeight: content.item !== null ? content.item.implicitHeight + 2 * presenter.verticalPadding : 0
+    implicitHeight: content.item !== null ? (content.item as Item).implicitHeight + 2 * presenter.verticalPadding : 0
     radius: Metrics.radiusCard
     color: AppPalette.surface
     border.width: 1
@@ -46,8 +46,8 @@ Rectangle {
     ToolCardPresenter {
         id: cardPresenter
 
-        tools: card.context !== null ? card.context.tools : null
-        model: card.context !== null ? card.context.model : null
+        tools: card.pagePresenter.tools
+        model: card.pagePresenter.model
         manager: card.manager
         query: card.query
         isCollapsed: card.isCollapsed
@@ -57,9 +57,10 @@ Rectangle {
         id: content
 
         x: 12
-        y: card.presenter !== null ? card.presenter.verticalPadding : 0
+        y: item !== null ? card.presenter.verticalPadding : 0
         width: card.width - 24
-        active: card.presenter !== null
+        // Every binding of the card reads its presenter, which starts once QML has set it up.
+        active: cardPresenter.ready
         sourceComponent: column
     }
 
@@ -225,7 +226,7 @@ Rectangle {
                 width: parent.width
                 // A loader keeps the height of the body it last held; a card without a body
                 // takes no room for it.
-                height: item !== null ? item.implicitHeight : 0
+                height: item !== null ? (item as Item).implicitHeight : 0
                 active: card.presenter.hasBody
                 sourceComponent: {
                     switch (card.presenter.body) {
@@ -275,20 +276,22 @@ Rectangle {
                 model: card.presenter.rows
 
                 delegate: Column {
-                    required property QtObject row
+                    id: rowCell
+
+                    required property ToolRowPresenter row
                     required property int index
 
                     width: parent.width
 
                     Rule {
-                        width: parent.width
-                        visible: index > 0
+                        width: rowCell.width
+                        visible: rowCell.index > 0
                     }
                     ToolRow {
-                        width: parent.width
-                        presenter: row
-                        clipboard: card.context.clipboard
-                        clock: card.context.clock
+                        width: rowCell.width
+                        presenter: rowCell.row
+                        clipboard: card.pagePresenter.clipboard
+                        clock: card.pagePresenter.clock
                         versionWidth: card.colVersion
                         tagWidth: card.tagWidth
                         actionWidth: card.actionWidth

@@ -1,12 +1,13 @@
 import Quillmoss.Foundation
 import Quillmoss.Pages
+import Quillmoss.Tools
 import QtQuick
 
 // One outdated tool of a manager's card: its box, its name over a line of context (or the
 // failure, with the command to run by hand when there is one), the installed and the offered
 // version, its warning tag and the action cell, each in a column the card shares with every
-// other toolRow.presenter. A click outside the controls does nothing.
-//   presenter       the row's ToolRowPresenter; nothing shows without it
+// other row. A click outside the controls does nothing.
+//   presenter       the row's ToolRowPresenter
 //   clipboard, clock   what the command line's Copy button uses
 //   versionWidth    each version column
 //   tagWidth, actionWidth   the tag and action columns
@@ -14,7 +15,7 @@ import QtQuick
 Item {
     id: toolRow
 
-    property QtObject presenter: null
+    required property ToolRowPresenter presenter
     property var clipboard
     property var clock
     property real versionWidth: 106
@@ -23,7 +24,7 @@ Item {
     readonly property bool hovering: hover.hovered
 
     implicitWidth: 720
-    implicitHeight: body.item !== null ? body.item.implicitHeight + 24 : 0
+    implicitHeight: body.implicitHeight + 24
 
     HoverHandler {
         id: hover
@@ -34,199 +35,191 @@ Item {
         radius: Metrics.radiusRow
         color: toolRow.hovering ? AppPalette.hover : "transparent"
     }
-    Loader {
+    Item {
         id: body
 
         x: 12
         y: 12
         width: toolRow.width - 24
-        active: toolRow.presenter !== null
-        sourceComponent: cells
-    }
-
-    Component {
-        id: cells
+        height: implicitHeight
+        implicitHeight: Math.max(names.implicitHeight, action.height, 20)
 
         Item {
-            implicitHeight: Math.max(names.implicitHeight, action.height, 20)
+            id: leading
 
-            Item {
-                id: leading
+            width: 16
+            height: 16
+            anchors.verticalCenter: parent.verticalCenter
 
-                width: 16
-                height: 16
-                anchors.verticalCenter: parent.verticalCenter
-
-                RowCheckbox {
-                    objectName: "rowCheckbox"
-                    anchors.centerIn: parent
-                    visible: toolRow.presenter.selectable
-                    checked: toolRow.presenter.selected
-                    name: toolRow.presenter.name
-                    onClicked: toolRow.presenter.toggle()
-                }
+            RowCheckbox {
+                objectName: "rowCheckbox"
+                anchors.centerIn: parent
+                visible: toolRow.presenter.selectable
+                checked: toolRow.presenter.selected
+                name: toolRow.presenter.name
+                onClicked: toolRow.presenter.toggle()
             }
-            Column {
-                id: names
+        }
+        Column {
+            id: names
 
-                x: leading.width + 12
-                width: installedVersion.x - 12 - x
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: Metrics.spacingHairline
+            x: leading.width + 12
+            width: installedVersion.x - 12 - x
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Metrics.spacingHairline
 
-                Text {
-                    objectName: "toolName"
-                    width: parent.width
-                    text: toolRow.presenter.name
-                    textFormat: Text.PlainText
-                    font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
-                    color: AppPalette.ink
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
-                Text {
-                    objectName: "secondLine"
-                    width: parent.width
-                    visible: text !== ""
-                    text: toolRow.presenter.secondLine
-                    textFormat: Text.PlainText
-                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-                    color: AppPalette.inkSecondary
-                    wrapMode: toolRow.presenter.secondLineIsFailure ? Text.Wrap : Text.NoWrap
-                    elide: toolRow.presenter.secondLineIsFailure ? Text.ElideNone : Text.ElideRight
-                    maximumLineCount: toolRow.presenter.secondLineIsFailure ? 1000 : 1
-                }
-                ManualCommandLine {
-                    objectName: "commandLine"
-                    width: parent.width
-                    visible: toolRow.presenter.command !== ""
-                    clipboard: toolRow.clipboard
-                    clock: toolRow.clock
-                    command: toolRow.presenter.command
-                }
+            Text {
+                objectName: "toolName"
+                width: parent.width
+                text: toolRow.presenter.name
+                textFormat: Text.PlainText
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
+                color: AppPalette.ink
+                elide: Text.ElideRight
+                maximumLineCount: 1
             }
-            MonoValueText {
-                id: installedVersion
-
-                objectName: "installedVersion"
-                x: offeredVersion.x - 12 - width
-                width: toolRow.versionWidth
-                anchors.verticalCenter: parent.verticalCenter
-                text: toolRow.presenter.installed
+            Text {
+                objectName: "secondLine"
+                width: parent.width
+                visible: text !== ""
+                text: toolRow.presenter.secondLine
+                textFormat: Text.PlainText
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 color: AppPalette.inkSecondary
+                wrapMode: toolRow.presenter.secondLineIsFailure ? Text.Wrap : Text.NoWrap
+                elide: toolRow.presenter.secondLineIsFailure ? Text.ElideNone : Text.ElideRight
+                maximumLineCount: toolRow.presenter.secondLineIsFailure ? 1000 : 1
             }
-            ChangedVersion {
-                id: offeredVersion
-
-                objectName: "offeredVersion"
-                x: tag.x - 12 - width
-                width: toolRow.versionWidth
-                anchors.verticalCenter: parent.verticalCenter
-                installed: toolRow.presenter.installed
-                offered: toolRow.presenter.latest
+            ManualCommandLine {
+                objectName: "commandLine"
+                width: parent.width
+                visible: toolRow.presenter.command !== ""
+                clipboard: toolRow.clipboard
+                clock: toolRow.clock
+                command: toolRow.presenter.command
             }
-            Item {
-                id: tag
+        }
+        MonoValueText {
+            id: installedVersion
 
-                objectName: "tagCell"
-                x: action.x - 12 - width
-                width: toolRow.tagWidth
-                height: riskTag.height
-                anchors.verticalCenter: parent.verticalCenter
+            objectName: "installedVersion"
+            x: offeredVersion.x - 12 - width
+            width: toolRow.versionWidth
+            anchors.verticalCenter: parent.verticalCenter
+            text: toolRow.presenter.installed
+            color: AppPalette.inkSecondary
+        }
+        ChangedVersion {
+            id: offeredVersion
 
-                TagCapsule {
-                    id: riskTag
+            objectName: "offeredVersion"
+            x: tag.x - 12 - width
+            width: toolRow.versionWidth
+            anchors.verticalCenter: parent.verticalCenter
+            installed: toolRow.presenter.installed
+            offered: toolRow.presenter.latest
+        }
+        Item {
+            id: tag
 
-                    visible: toolRow.presenter.riskTitle !== ""
-                    text: toolRow.presenter.riskTitle
-                    help: toolRow.presenter.riskHelp
+            objectName: "tagCell"
+            x: action.x - 12 - width
+            width: toolRow.tagWidth
+            height: riskTag.height
+            anchors.verticalCenter: parent.verticalCenter
 
-                    HoverTip {
-                        text: toolRow.presenter.riskHelp
-                        tipWidth: 260
-                    }
+            TagCapsule {
+                id: riskTag
+
+                visible: toolRow.presenter.riskTitle !== ""
+                text: toolRow.presenter.riskTitle
+                help: toolRow.presenter.riskHelp
+
+                HoverTip {
+                    text: toolRow.presenter.riskHelp
+                    tipWidth: 260
                 }
             }
-            Item {
-                id: action
+        }
+        Item {
+            id: action
 
-                objectName: "actionCell"
-                x: parent.width - width
-                width: toolRow.actionWidth
-                height: cell.item !== null ? cell.item.implicitHeight : 0
-                anchors.verticalCenter: parent.verticalCenter
+            objectName: "actionCell"
+            x: parent.width - width
+            width: toolRow.actionWidth
+            height: cell.item !== null ? (cell.item as Item).implicitHeight : 0
+            anchors.verticalCenter: parent.verticalCenter
 
-                Loader {
-                    id: cell
+            Loader {
+                id: cell
 
-                    anchors.right: parent.right
-                    sourceComponent: {
-                        switch (toolRow.presenter.actionCase) {
-                        case "queued":
-                            return queuedCell;
-                        case "status":
-                            return statusCell;
-                        default:
-                            return buttonCell;
-                        }
-                    }
-                    // Each change of the row's state eases in over 0.18 s.
-                    onLoaded: if (!Motion.reduceMotion) fadeIn.restart()
-
-                    NumberAnimation {
-                        id: fadeIn
-
-                        target: cell
-                        property: "opacity"
-                        from: 0
-                        to: 1
-                        duration: Motion.milliseconds(0.18)
-                        easing.type: Easing.BezierSpline
-                        easing.bezierCurve: Motion.easeOut
+                anchors.right: parent.right
+                sourceComponent: {
+                    switch (toolRow.presenter.actionCase) {
+                    case "queued":
+                        return queuedCell;
+                    case "status":
+                        return statusCell;
+                    default:
+                        return buttonCell;
                     }
                 }
-            }
+                // Each change of the row's state eases in over 0.18 s.
+                onLoaded: if (!Motion.reduceMotion) fadeIn.restart()
 
-            Component {
-                id: buttonCell
+                NumberAnimation {
+                    id: fadeIn
 
-                QMButton {
-                    objectName: "actionButton"
-                    kind: "ghost"
-                    title: toolRow.presenter.actionCase === "tryAgain" ? qsTranslate("Quillmoss", "try again")
-                                                         : qsTranslate("Quillmoss", "update")
-                    enabled: toolRow.presenter.actionEnabled
-                    onClicked: toolRow.presenter.enqueue()
+                    target: cell
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: Motion.milliseconds(0.18)
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Motion.easeOut
                 }
             }
-            Component {
-                id: queuedCell
+        }
 
-                Row {
-                    spacing: Metrics.spacingSmall
+        Component {
+            id: buttonCell
 
-                    ToolRowStatus {
-                        objectName: "rowStatus"
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: toolRow.presenter.name
-                        rowState: toolRow.presenter.statusState
-                    }
-                    CancelButton {
-                        objectName: "cancelButton"
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: toolRow.presenter.name
-                        onClicked: toolRow.presenter.cancel()
-                    }
-                }
+            QMButton {
+                objectName: "actionButton"
+                kind: "ghost"
+                title: toolRow.presenter.actionCase === "tryAgain" ? qsTranslate("Quillmoss", "try again")
+                                                     : qsTranslate("Quillmoss", "update")
+                enabled: toolRow.presenter.actionEnabled
+                onClicked: toolRow.presenter.enqueue()
             }
-            Component {
-                id: statusCell
+        }
+        Component {
+            id: queuedCell
+
+            Row {
+                spacing: Metrics.spacingSmall
 
                 ToolRowStatus {
                     objectName: "rowStatus"
+                    anchors.verticalCenter: parent.verticalCenter
                     name: toolRow.presenter.name
                     rowState: toolRow.presenter.statusState
                 }
+                CancelButton {
+                    objectName: "cancelButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: toolRow.presenter.name
+                    onClicked: toolRow.presenter.cancel()
+                }
+            }
+        }
+        Component {
+            id: statusCell
+
+            ToolRowStatus {
+                objectName: "rowStatus"
+                name: toolRow.presenter.name
+                rowState: toolRow.presenter.statusState
             }
         }
     }

@@ -19,9 +19,9 @@ ToolRowPresenter::ToolRowPresenter(ToolCenter &center, const QuillmossModel &mod
     , m_model(model)
     , m_item(std::move(item))
 {
-    for (auto signal : {&ToolCenter::rowStatesChanged, &ToolCenter::selectionChanged})
-        connect(&m_center, signal, this, &ToolRowPresenter::changed);
-    connect(&m_model, &QuillmossModel::isBusyChanged, this, &ToolRowPresenter::changed);
+    connect(&m_center, &ToolCenter::rowStatesChanged, this, &ToolRowPresenter::rowStateChanged);
+    connect(&m_center, &ToolCenter::selectionChanged, this, &ToolRowPresenter::selectedChanged);
+    connect(&m_model, &QuillmossModel::isBusyChanged, this, &ToolRowPresenter::actionEnabledChanged);
 }
 
 void ToolRowPresenter::setItem(const ToolUpdate &item)
@@ -29,7 +29,10 @@ void ToolRowPresenter::setItem(const ToolUpdate &item)
     if (item == m_item)
         return;
     m_item = item;
-    Q_EMIT changed();
+    Q_EMIT itemChanged();
+    Q_EMIT rowStateChanged();
+    Q_EMIT selectedChanged();
+    Q_EMIT actionEnabledChanged();
 }
 
 bool ToolRowPresenter::selectable() const

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
 
@@ -15,24 +16,26 @@ class ToolCenter;
 class ToolRowPresenter : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString rowID READ rowID NOTIFY changed)
-    Q_PROPERTY(QString name READ name NOTIFY changed)
-    Q_PROPERTY(QString installed READ installed NOTIFY changed)
-    Q_PROPERTY(QString latest READ latest NOTIFY changed)
-    Q_PROPERTY(bool selectable READ selectable NOTIFY changed)
-    Q_PROPERTY(bool selected READ selected NOTIFY changed)
-    Q_PROPERTY(QString secondLine READ secondLine NOTIFY changed)
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by its card's list of rows")
+    Q_PROPERTY(QString rowID READ rowID NOTIFY itemChanged)
+    Q_PROPERTY(QString name READ name NOTIFY itemChanged)
+    Q_PROPERTY(QString installed READ installed NOTIFY itemChanged)
+    Q_PROPERTY(QString latest READ latest NOTIFY itemChanged)
+    Q_PROPERTY(bool selectable READ selectable NOTIFY rowStateChanged)
+    Q_PROPERTY(bool selected READ selected NOTIFY selectedChanged)
+    Q_PROPERTY(QString secondLine READ secondLine NOTIFY rowStateChanged)
     // The failure's message wraps; every other second line keeps to one line.
-    Q_PROPERTY(bool secondLineIsFailure READ secondLineIsFailure NOTIFY changed)
+    Q_PROPERTY(bool secondLineIsFailure READ secondLineIsFailure NOTIFY rowStateChanged)
     // The Terminal command under a failure; "" for none.
-    Q_PROPERTY(QString command READ command NOTIFY changed)
+    Q_PROPERTY(QString command READ command NOTIFY rowStateChanged)
     // "update", "queued" (status and cancel), "status" or "tryAgain".
-    Q_PROPERTY(QString actionCase READ actionCaseName NOTIFY changed)
+    Q_PROPERTY(QString actionCase READ actionCaseName NOTIFY rowStateChanged)
     // The row state's word for the status cell.
-    Q_PROPERTY(QString statusState READ statusState NOTIFY changed)
-    Q_PROPERTY(bool actionEnabled READ actionEnabled NOTIFY changed)
-    Q_PROPERTY(QString riskTitle READ riskTitle NOTIFY changed)
-    Q_PROPERTY(QString riskHelp READ riskHelp NOTIFY changed)
+    Q_PROPERTY(QString statusState READ statusState NOTIFY rowStateChanged)
+    Q_PROPERTY(bool actionEnabled READ actionEnabled NOTIFY actionEnabledChanged)
+    Q_PROPERTY(QString riskTitle READ riskTitle NOTIFY itemChanged)
+    Q_PROPERTY(QString riskHelp READ riskHelp NOTIFY itemChanged)
 
 public:
     enum class ActionCase { update, queued, status, tryAgain };
@@ -65,7 +68,12 @@ public:
     Q_INVOKABLE void cancel();
 
 Q_SIGNALS:
-    void changed();
+    // The row's listing: its names, versions and warning tag.
+    void itemChanged();
+    // The row's state in the tool center: its box, second line and action cell.
+    void rowStateChanged();
+    void selectedChanged();
+    void actionEnabledChanged();
 
 private:
     ToolCenter &m_center;

@@ -13,7 +13,8 @@ void ToolRowStatus::setName(const QString &name)
     if (name == m_name)
         return;
     m_name = name;
-    Q_EMIT changed();
+    Q_EMIT nameChanged();
+    Q_EMIT accessibleNameChanged();
 }
 
 void ToolRowStatus::setState(Kind state)
@@ -21,7 +22,8 @@ void ToolRowStatus::setState(Kind state)
     if (state == m_state)
         return;
     m_state = state;
-    Q_EMIT changed();
+    Q_EMIT stateChanged();
+    Q_EMIT accessibleNameChanged();
 }
 
 QString ToolRowStatus::stateName() const

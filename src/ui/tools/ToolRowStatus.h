@@ -16,16 +16,16 @@ class ToolRowStatus : public QObject
     Q_OBJECT
     // The view of the same name is the module's ToolRowStatus.
     QML_NAMED_ELEMENT(ToolRowStatusPresenter)
-    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     // "queued", "updating" or "updated".
-    Q_PROPERTY(QString state READ stateName WRITE setStateName NOTIFY changed)
-    Q_PROPERTY(QString word READ word NOTIFY changed)
+    Q_PROPERTY(QString state READ stateName WRITE setStateName NOTIFY stateChanged)
+    Q_PROPERTY(QString word READ word NOTIFY stateChanged)
     // Palette entries by name.
-    Q_PROPERTY(QString ink READ ink NOTIFY changed)
-    Q_PROPERTY(QString fill READ fill NOTIFY changed)
-    Q_PROPERTY(bool indeterminate READ indeterminate NOTIFY changed)
-    Q_PROPERTY(double fraction READ fraction NOTIFY changed)
-    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
+    Q_PROPERTY(QString ink READ ink NOTIFY stateChanged)
+    Q_PROPERTY(QString fill READ fill NOTIFY stateChanged)
+    Q_PROPERTY(bool indeterminate READ indeterminate NOTIFY stateChanged)
+    Q_PROPERTY(double fraction READ fraction NOTIFY stateChanged)
+    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY accessibleNameChanged)
 
 public:
     using Kind = ToolCenter::RowState::Kind;
@@ -47,7 +47,11 @@ public:
     QString accessibleName() const;
 
 Q_SIGNALS:
-    void changed();
+    void nameChanged();
+    // The state and everything drawn from it.
+    void stateChanged();
+    // The name or the state.
+    void accessibleNameChanged();
 
 private:
     QString m_name;

@@ -13,11 +13,11 @@ Column {
 
     property string name
     property string rowState: "queued"
-    readonly property QtObject presenter: status
+    readonly property ToolRowStatusPresenter presenter: status
 
     spacing: Metrics.spacingTight
     Accessible.role: Accessible.StaticText
-    Accessible.name: presenter !== null ? presenter.accessibleName : ""
+    Accessible.name: presenter.accessibleName
 
     ToolRowStatusPresenter {
         id: status
@@ -30,10 +30,10 @@ Column {
         id: word
 
         anchors.right: parent.right
-        text: cell.presenter !== null ? cell.presenter.word : ""
+        text: cell.presenter.word
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-        color: cell.presenter !== null ? AppPalette[cell.presenter.ink] : AppPalette.inkSecondary
+        color: AppPalette[cell.presenter.ink]
         Accessible.ignored: true
 
         Behavior on text {
@@ -61,8 +61,8 @@ Column {
         width: 82
         height: 3
         track: AppPalette.controlStrong
-        fill: cell.presenter !== null ? AppPalette[cell.presenter.fill] : AppPalette.accentFill
-        fraction: cell.presenter === null || cell.presenter.indeterminate ? undefined : cell.presenter.fraction
+        fill: AppPalette[cell.presenter.fill]
+        fraction: cell.presenter.indeterminate ? undefined : cell.presenter.fraction
         Accessible.ignored: true
     }
 }

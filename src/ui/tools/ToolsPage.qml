@@ -9,25 +9,27 @@ import QtQuick
 // is on, the set-up view that offers to turn one on. The question that turns a manager on is
 // modal over the window. Every rule is the presenters'; this lays them out.
 //   context        what the window is built over: its tools, model, defaults, foundation,
-//                  clipboard and clock; the page is empty without it
+//                  clipboard and clock
 //   checkControl   the window's check control (stamp, scanning, busyLabel, progress, rescan()),
 //                  or null for none
 // The width is the host's; the height is its own.
 Item {
     id: page
 
-    property QtObject context: null
+    required property QtObject context
     property Component checkControl: null
-    readonly property QtObject presenter: pagePresenter.ready ? pagePresenter : null
+    readonly property ToolsPagePresenter presenter: pagePresenter
     implicitHeight: body.height
 
     ToolsPagePresenter {
         id: pagePresenter
 
-        tools: page.context !== null ? page.context.tools : null
-        model: page.context !== null ? page.context.model : null
-        defaults: page.context !== null ? page.context.defaults : null
-        foundation: page.context !== null ? page.context.foundation : null
+        tools: page.context.tools
+        model: page.context.model
+        defaults: page.context.defaults
+        foundation: page.context.foundation
+        clipboard: page.context.clipboard
+        clock: page.context.clock
     }
 
     // Nothing shows until the presenter has started: every binding below reads it.
@@ -35,11 +37,14 @@ Item {
         id: body
 
         width: page.width
-        active: page.presenter !== null
+        active: pagePresenter.ready
         sourceComponent: column
     }
-    ToolEnableConfirmation {
-        confirmation: page.presenter !== null ? page.presenter.confirmation : null
+    Loader {
+        active: pagePresenter.ready
+        sourceComponent: ToolEnableConfirmation {
+            confirmation: page.presenter.confirmation
+        }
     }
 
     Component {
@@ -318,7 +323,7 @@ Item {
                         ToolManagerCard {
                             objectName: "card_" + entering.manager
                             width: page.width
-                            context: page.context
+                            pagePresenter: page.presenter
                             tagWidth: page.presenter.tagColumnWidth
                             actionWidth: page.presenter.actionColumnWidth
                             manager: entering.manager
@@ -407,12 +412,14 @@ Item {
                     model: page.presenter.managers
 
                     delegate: QMButton {
+                        id: turnOn
+
                         required property string manager
                         required property string displayName
 
                         kind: "secondary"
-                        title: qsTranslate("Quillmoss", "Turn on %1").arg(displayName)
-                        onClicked: page.presenter.confirming = manager
+                        title: qsTranslate("Quillmoss", "Turn on %1").arg(turnOn.displayName)
+                        onClicked: page.presenter.confirming = turnOn.manager
                     }
                 }
             }

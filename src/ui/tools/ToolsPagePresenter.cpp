@@ -42,43 +42,48 @@ void ToolsPagePresenter::componentComplete()
 
 void ToolsPagePresenter::start()
 {
-    for (auto signal : {&ToolCenter::statesChanged, &ToolCenter::updatesChanged, &ToolCenter::rowStatesChanged,
-                        &ToolCenter::lastCheckedChanged, &ToolCenter::selectionChanged, &ToolCenter::enabledIDsChanged,
-                        &ToolCenter::workerChanged, &ToolCenter::brokenToolsChanged, &ToolCenter::isRepairingChanged,
-                        &ToolCenter::runTotalChanged, &ToolCenter::runDoneChanged, &ToolCenter::isCheckingChanged,
-                        &ToolCenter::checkProgressChanged})
-        connect(m_center, signal, this, &ToolsPagePresenter::changed);
-    connect(m_model, &QuillmossModel::isBusyChanged, this, &ToolsPagePresenter::changed);
-    connect(m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
-        // The prompt's list and the stamp's time are written in the app language.
-        if (key == QLatin1String(orderKey) || key == QLatin1String(collapsedKey) || key == QLatin1String("appLanguage"))
-            Q_EMIT changed();
+    using Told = void (ToolsPagePresenter::*)();
+    const Told query = &ToolsPagePresenter::queryChanged, managers = &ToolsPagePresenter::managersChanged,
+               check = &ToolsPagePresenter::checkChanged, run = &ToolsPagePresenter::runChanged;
+    // What each change of the tool center reaches of the page; the lists follow every one.
+    const std::pair<void (ToolCenter::*)(), QList<Told>> reach[] = {
+        {&ToolCenter::statesChanged, {managers, run}},
+        {&ToolCenter::updatesChanged, {managers, run}},
+        {&ToolCenter::rowStatesChanged, {managers, run}},
+        {&ToolCenter::lastCheckedChanged, {check}},
+        {&ToolCenter::selectionChanged, {run}},
+        {&ToolCenter::enabledIDsChanged, {managers}},
+        {&ToolCenter::workerChanged, {check, run}},
+        {&ToolCenter::brokenToolsChanged, {managers}},
+        {&ToolCenter::isRepairingChanged, {run}},
+        {&ToolCenter::runTotalChanged, {run}},
+        {&ToolCenter::runDoneChanged, {run}},
+        {&ToolCenter::isCheckingChanged, {check}},
+        {&ToolCenter::checkProgressChanged, {check}},
+    };
+    for (const auto &[input, groups] : reach)
+        connect(m_center, input, this, [this, groups = groups] { tell(groups); });
+    connect(m_model, &QuillmossModel::isBusyChanged, this, [this, run] { tell({run}); });
+    connect(m_defaults, &UserDefaults::changed, this, [this, query, managers, check, run](const QString &key) {
+        if (key == QLatin1String(orderKey) || key == QLatin1String(collapsedKey))
+            tell({managers});
+        // The prompt's list, the stamp's time and every title are written in the app language.
+        else if (key == QLatin1String("appLanguage"))
+            tell({query, managers, check, run});
     });
     m_offManagers.setSourceModel(&m_managers);
     m_offManagers.setFilterRole(ToolManagerListModel::IsOnRole);
     m_offManagers.setFilterFixedString(QStringLiteral("false"));
-    // Every change the page tells may move a card or turn a manager on or off.
-    connect(this, &ToolsPagePresenter::changed, this, &ToolsPagePresenter::updateLists);
     updateLists();
     m_notice = keptByCpp(new BrokenToolsNoticePresenter(*m_center, *m_model, this));
     m_confirmation = keptByCpp(new ToolEnableConfirmation(*m_center, this));
     // The page's "Turn on" buttons ask; the question answers and clears: both hold one manager.
-    connect(this, &ToolsPagePresenter::changed, m_confirmation,
+    connect(this, &ToolsPagePresenter::confirmingChanged, m_confirmation,
             [this] { m_confirmation->setPendingName(confirming()); });
-    connect(m_confirmation, &ToolEnableConfirmation::changed, this,
+    connect(m_confirmation, &ToolEnableConfirmation::pendingChanged, this,
             [this] { setConfirming(m_confirmation->pendingName()); });
     if (m_foundation)
         connect(&m_foundation->translator(), &AppTranslator::languageChanged, this, &ToolsPagePresenter::widthsChanged);
-}
-
-QObject *ToolsPagePresenter::noticeObject() const
-{
-    return m_notice;
-}
-
-QObject *ToolsPagePresenter::confirmationObject() const
-{
-    return m_confirmation;
 }
 
 double ToolsPagePresenter::tagColumnWidth() const
@@ -91,6 +96,14 @@ double ToolsPagePresenter::actionColumnWidth() const
 {
     return m_foundation ? ToolColumnWidths::actionColumnWidth(m_foundation->labelWidths(), m_foundation->translator())
                         : ToolColumnWidths::narrowestActionColumn;
+}
+
+void ToolsPagePresenter::tell(const QList<void (ToolsPagePresenter::*)()> &groups)
+{
+    // Every change the page tells may move a card or turn a manager on or off.
+    updateLists();
+    for (const auto told : groups)
+        (this->*told)();
 }
 
 void ToolsPagePresenter::updateLists()
@@ -107,7 +120,7 @@ void ToolsPagePresenter::setQuery(const QString &query)
     if (query == m_query)
         return;
     m_query = query;
-    Q_EMIT changed();
+    tell({&ToolsPagePresenter::queryChanged, &ToolsPagePresenter::managersChanged});
 }
 
 QString ToolsPagePresenter::confirming() const
@@ -121,7 +134,7 @@ void ToolsPagePresenter::setConfirming(const QString &raw)
     if (manager == m_confirming)
         return;
     m_confirming = manager;
-    Q_EMIT changed();
+    Q_EMIT confirmingChanged();
 }
 
 QString ToolsPagePresenter::storedOrder() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "model/QuillmossModel.h"
 #include "platform/UserDefaults.h"
 #include "tools/ToolCenter.h"
@@ -7,7 +8,10 @@
 #include "tools/ToolUpdate.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/QmlPresenter.h"
+#include "ui/tools/BrokenToolsNoticePresenter.h"
+#include "ui/tools/Clipboard.h"
 #include "ui/tools/ToolCardListModel.h"
+#include "ui/tools/ToolEnableConfirmation.h"
 #include "ui/tools/ToolManagerListModel.h"
 
 #include <QList>
@@ -24,9 +28,6 @@
 
 namespace quillmoss {
 
-class BrokenToolsNoticePresenter;
-class ToolEnableConfirmation;
-
 // The Tools page over the app's tool center: which cards show, in which order and with which
 // arguments, the search prompt, the check stamp and the Update or progress button. The card
 // order and the collapsed cards live in the user defaults and are written the moment they
@@ -37,22 +38,25 @@ class ToolsPagePresenter : public QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quillmoss::ToolCenter *tools MEMBER m_center REQUIRED)
-    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
-    Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
+    Q_PROPERTY(quillmoss::ToolCenter *tools MEMBER m_center NOTIFY servicesChanged REQUIRED)
+    Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model NOTIFY servicesChanged REQUIRED)
+    Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults NOTIFY servicesChanged REQUIRED)
     // Its translator and label widths measure the columns.
-    Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation REQUIRED)
+    Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation NOTIFY servicesChanged REQUIRED)
+    // What the rows' command lines copy to and time "Copied" by; none: Copy does nothing.
+    Q_PROPERTY(quillmoss::Clipboard *clipboard MEMBER m_clipboard NOTIFY servicesChanged)
+    Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock NOTIFY servicesChanged)
     // Made when it starts.
-    Q_PROPERTY(QObject *notice READ noticeObject NOTIFY readyChanged)
-    Q_PROPERTY(QObject *confirmation READ confirmationObject NOTIFY readyChanged)
+    Q_PROPERTY(quillmoss::BrokenToolsNoticePresenter *notice READ noticeObject NOTIFY readyChanged)
+    Q_PROPERTY(quillmoss::ToolEnableConfirmation *confirmation READ confirmationObject NOTIFY readyChanged)
     // Measured again when the app language switches.
     Q_PROPERTY(double tagColumnWidth READ tagColumnWidth NOTIFY widthsChanged)
     Q_PROPERTY(double actionColumnWidth READ actionColumnWidth NOTIFY widthsChanged)
-    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     // The raw value of the manager whose turn-on confirmation shows; "" for none.
-    Q_PROPERTY(QString confirming READ confirming WRITE setConfirming NOTIFY changed)
-    Q_PROPERTY(bool anyManagerOn READ anyManagerOn NOTIFY changed)
-    Q_PROPERTY(QString subline READ subline NOTIFY changed)
+    Q_PROPERTY(QString confirming READ confirming WRITE setConfirming NOTIFY confirmingChanged)
+    Q_PROPERTY(bool anyManagerOn READ anyManagerOn NOTIFY managersChanged)
+    Q_PROPERTY(QString subline READ subline NOTIFY managersChanged)
     // Every manager in its fixed order: {manager, displayName, isOn}.
     Q_PROPERTY(QAbstractItemModel *managers READ managerModel CONSTANT)
     // The managers that are off, of `managers`.
@@ -60,21 +64,21 @@ class ToolsPagePresenter : public QmlPresenter
     // One row per card shown: {manager, query, isCollapsed, canReorder, canMoveUp, canMoveDown,
     // colVersion}.
     Q_PROPERTY(QAbstractItemModel *cards READ cardModel CONSTANT)
-    Q_PROPERTY(bool showsBrokenNotice READ showsBrokenNotice NOTIFY changed)
-    Q_PROPERTY(bool showsNoMatch READ showsNoMatch NOTIFY changed)
-    Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY changed)
-    Q_PROPERTY(QString searchPrompt READ searchPrompt NOTIFY changed)
-    Q_PROPERTY(QString lastReadText READ lastReadText NOTIFY changed)
-    Q_PROPERTY(bool checkEnabled READ checkEnabled NOTIFY changed)
-    Q_PROPERTY(bool checking READ checking NOTIFY changed)
+    Q_PROPERTY(bool showsBrokenNotice READ showsBrokenNotice NOTIFY managersChanged)
+    Q_PROPERTY(bool showsNoMatch READ showsNoMatch NOTIFY managersChanged)
+    Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY queryChanged)
+    Q_PROPERTY(QString searchPrompt READ searchPrompt NOTIFY managersChanged)
+    Q_PROPERTY(QString lastReadText READ lastReadText NOTIFY checkChanged)
+    Q_PROPERTY(bool checkEnabled READ checkEnabled NOTIFY checkChanged)
+    Q_PROPERTY(bool checking READ checking NOTIFY checkChanged)
     // Finished steps over all steps of the running checks; undefined before the first is known.
-    Q_PROPERTY(QVariant checkProgress READ checkProgress NOTIFY changed)
-    Q_PROPERTY(bool homebrewBusy READ homebrewBusy NOTIFY changed)
-    Q_PROPERTY(bool showsUpdateButton READ showsUpdateButton NOTIFY changed)
-    Q_PROPERTY(QString updateTitle READ updateTitle NOTIFY changed)
-    Q_PROPERTY(bool updateEnabled READ updateEnabled NOTIFY changed)
-    Q_PROPERTY(QString progressTitle READ progressTitle NOTIFY changed)
-    Q_PROPERTY(double progress READ progress NOTIFY changed)
+    Q_PROPERTY(QVariant checkProgress READ checkProgress NOTIFY checkChanged)
+    Q_PROPERTY(bool homebrewBusy READ homebrewBusy NOTIFY runChanged)
+    Q_PROPERTY(bool showsUpdateButton READ showsUpdateButton NOTIFY runChanged)
+    Q_PROPERTY(QString updateTitle READ updateTitle NOTIFY runChanged)
+    Q_PROPERTY(bool updateEnabled READ updateEnabled NOTIFY runChanged)
+    Q_PROPERTY(QString progressTitle READ progressTitle NOTIFY runChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY runChanged)
 
 public:
     static constexpr char orderKey[] = "toolCardOrder";
@@ -139,23 +143,37 @@ public:
     Q_INVOKABLE void update();
 
 Q_SIGNALS:
-    void changed();
+    // The query, and the title that quotes it.
+    void queryChanged();
+    void confirmingChanged();
+    // Which managers are on and which cards show, with the texts that name them.
+    void managersChanged();
+    // The check control: its stamp, whether it can run and how far it is.
+    void checkChanged();
+    // The Update button and the run's progress.
+    void runChanged();
     void widthsChanged();
+    // Only while QML sets the page up: the cards read the services the page was given.
+    void servicesChanged();
 
 protected:
     void start() override;
 
 private:
-    QObject *noticeObject() const;
-    QObject *confirmationObject() const;
+    BrokenToolsNoticePresenter *noticeObject() const { return m_notice; }
+    ToolEnableConfirmation *confirmationObject() const { return m_confirmation; }
     QString storedOrder() const;
     QString storedCollapsed() const;
     void updateLists();
+    // Follows a change with the lists, then tells `groups`.
+    void tell(const QList<void (ToolsPagePresenter::*)()> &groups);
 
     ToolCenter *m_center = nullptr;
     QuillmossModel *m_model = nullptr;
     UserDefaults *m_defaults = nullptr;
     Foundation *m_foundation = nullptr;
+    Clipboard *m_clipboard = nullptr;
+    Clock *m_clock = nullptr;
     BrokenToolsNoticePresenter *m_notice = nullptr;
     ToolEnableConfirmation *m_confirmation = nullptr;
     QString m_query;

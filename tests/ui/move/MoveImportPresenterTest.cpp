@@ -140,9 +140,9 @@ TEST_F(MoveImportTest, ProgressCountsTheSelectedInstallableApps)
     EXPECT_EQ(sheet.statusMark(), QString());
     EXPECT_EQ(sheet.buttonTitle(), u"Run in Background"_s);
     EXPECT_EQ(sheet.footerNote(), u"Installs keep going if you close this."_s);
-    const QVariantMap failedRow = sheet.installRows().at(1).toMap();
-    EXPECT_EQ(failedRow.value(u"mark"_s), u"failed"_s);
-    EXPECT_EQ(failedRow.value(u"failure"_s), u"It broke."_s);
+    const MoveImportApp failedRow = sheet.installRows().at(1);
+    EXPECT_EQ(failedRow.mark, u"failed"_s);
+    EXPECT_EQ(failedRow.failure, u"It broke."_s);
 
     center.setIsRunning(false);
     center.setIsFinished(true);
@@ -190,15 +190,13 @@ TEST_F(MoveImportTest, RefusedToolsShowAsNotInstalledWithTheirReason)
     using Refusal = MoveToolNames::Refusal;
     review(makeFile({{"com.a", "A.app", "a"}}, MoveFile::Tools{{"wget", "evil/tap/x"}, {"evil.tgz", "jq"}, {}, {}}));
     EXPECT_TRUE(sheet.refusedTools().isEmpty());
-    QSignalSpy changed(&sheet, &MoveImportPresenter::changed);
+    QSignalSpy changed(&sheet, &MoveImportPresenter::toolsChanged);
     center.setMissingTools({{"wget"}, {"jq"}, {}, {}});
     center.setRefusedTools({{ToolManagerID::homebrew, "evil/tap/x", Refusal::tapNotAdded},
                             {ToolManagerID::npm, "evil.tgz", Refusal::notAPackageName}});
     EXPECT_EQ(changed.count(), 2);
-    const QVariantList expected{
-        QVariantMap{
-            {u"name"_s, u"evil/tap/x"_s}, {u"manager"_s, u"Homebrew"_s}, {u"reason"_s, u"Its tap isn’t on this Mac"_s}},
-        QVariantMap{{u"name"_s, u"evil.tgz"_s}, {u"manager"_s, u"npm"_s}, {u"reason"_s, u"Not a package name"_s}}};
+    const QList<MoveRefusedTool> expected{{u"evil/tap/x"_s, u"Homebrew"_s, u"Its tap isn’t on this Mac"_s},
+                                          {u"evil.tgz"_s, u"npm"_s, u"Not a package name"_s}};
     EXPECT_EQ(sheet.refusedTools(), expected);
     // Refused tools are neither missing nor already here.
     EXPECT_EQ(sheet.toolsDetail(), u"2 missing: wget, jq. Tools already here are left as they are."_s);
@@ -260,11 +258,11 @@ TEST_F(MoveImportTest, RowsStandForAppsByPosition)
     MoveFile file = makeFile({{"com.a", "A.app", "a"}, {"com.s", "S.app", nullptr, true}, {"com.a", "A2.app", "a"}});
     file.apps[2].name = u"Second A"_s;
     review(file);
-    const QVariantList rows = sheet.installRows();
+    const QList<MoveImportApp> rows = sheet.installRows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows.at(0).toMap().value(u"index"_s), 0);
-    EXPECT_EQ(rows.at(1).toMap().value(u"index"_s), 2);
-    EXPECT_EQ(rows.at(1).toMap().value(u"name"_s), u"Second A"_s);
+    EXPECT_EQ(rows.at(0).index, 0);
+    EXPECT_EQ(rows.at(1).index, 2);
+    EXPECT_EQ(rows.at(1).name, u"Second A"_s);
     EXPECT_EQ(sheet.installTitle(), u"QUILLMOSS CAN INSTALL (2)"_s);
     EXPECT_EQ(sheet.appStoreTitle(), u"FROM THE APP STORE (1)"_s);
 
@@ -281,9 +279,9 @@ TEST_F(MoveImportTest, RouteLabelNeedsHomebrewHere)
     review(makeFile({{"com.a", "A.app", "a"}, {"com.f", "F.app", nullptr, false, "https://f.example/feed"}}));
     for (const bool brew : {true, false}) {
         center.setHasHomebrew(brew);
-        const QVariantList rows = sheet.installRows();
-        EXPECT_EQ(rows.at(0).toMap().value(u"route"_s), brew ? u"Homebrew"_s : u"its own updates"_s);
-        EXPECT_EQ(rows.at(1).toMap().value(u"route"_s), u"its own updates"_s);
+        const QList<MoveImportApp> rows = sheet.installRows();
+        EXPECT_EQ(rows.at(0).route, brew ? u"Homebrew"_s : u"its own updates"_s);
+        EXPECT_EQ(rows.at(1).route, u"its own updates"_s);
     }
 }
 
@@ -312,9 +310,9 @@ TEST_F(MoveImportTest, DownloadRowsOfferOnlyWebPages)
         if (c.page)
             file.apps[0].webPage = QUrl(QString::fromUtf8(c.page));
         review(file);
-        const QVariantMap row = withOpener.downloadRows().at(0).toMap();
-        EXPECT_EQ(row.value(u"detail"_s), c.detail);
-        EXPECT_EQ(row.value(u"action"_s), c.action);
+        const MoveImportApp row = withOpener.downloadRows().at(0);
+        EXPECT_EQ(row.detail, c.detail);
+        EXPECT_EQ(row.action, c.action);
         opener.asked.clear();
         withOpener.openPage(0);
         EXPECT_EQ(opener.asked, c.action.isEmpty() ? QStringList() : QStringList{QString::fromUtf8(c.page)});

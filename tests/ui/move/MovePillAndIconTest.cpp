@@ -157,7 +157,7 @@ TEST_F(MoveIconsTest, RowIconIsDrawnFromThePresenter)
     file.apps[1].icon = png(Qt::red);
     center.setPending(file);
     MoveImportPresenter sheet{{.move = center, .appStore = {}, .applications = applications()}};
-    ASSERT_TRUE(sheet.installRows().at(1).toMap().value(u"hasIcon"_s).toBool());
+    ASSERT_TRUE(sheet.installRows().at(1).hasIcon);
 
     QQmlComponent component(&harness.engine);
     component.setData("import Quillmoss.Move\nimport QtQuick\nMoveAppIcon { size: 24; hasIcon: true }", QUrl());

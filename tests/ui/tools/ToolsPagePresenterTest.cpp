@@ -203,10 +203,11 @@ TEST_F(ToolsPage, StampPromptAndSubline)
 
     // One store holds the language in the app; here the model reads its own.
     int changes = 0;
-    QObject::connect(&page, &ToolsPagePresenter::changed, [&] { ++changes; });
+    for (const auto told : {&ToolsPagePresenter::managersChanged, &ToolsPagePresenter::checkChanged})
+        QObject::connect(&page, told, [&] { ++changes; });
     defaults.setString("appLanguage", "de");
     tools.defaults.setString("appLanguage", "de");
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, 2);
     EXPECT_EQ(page.searchPrompt(), "Search uv, Homebrew und npm tools…");
     EXPECT_EQ(page.lastReadText(), "Last read 15:07");
 }
