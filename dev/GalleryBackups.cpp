@@ -107,9 +107,9 @@ void GalleryBackups::showDetail()
     m_page = makePage();
     settle(*m_page);
     m_page->rowTapped(QStringLiteral("com.example.notekeeper"));
-    for (const QVariant &entry : m_page->entryRows()) {
-        if (entry.toMap().value(QStringLiteral("hasContents")).toBool())
-            m_page->toggleExpandedData(entry.toMap().value(QStringLiteral("id")).toString());
+    for (const BackupEntryLine &entry : m_page->entryRows()) {
+        if (entry.hasContents)
+            m_page->toggleExpandedData(entry.id);
     }
     m_searched = makePage();
     settle(*m_searched);
@@ -122,9 +122,9 @@ void GalleryBackups::showReinstall()
     const auto askReinstall = [&oldpaint](BackupsPagePresenter &page) {
         settle(page);
         page.rowTapped(oldpaint);
-        for (const QVariant &entry : page.entryRows()) {
-            if (entry.toMap().value(QStringLiteral("actionKind")).toString() == u"reinstall")
-                return page.askReinstall(entry.toMap().value(QStringLiteral("id")).toString());
+        for (const BackupEntryLine &entry : page.entryRows()) {
+            if (entry.actionKind == u"reinstall")
+                return page.askReinstall(entry.id);
         }
     };
     m_page = makePage();

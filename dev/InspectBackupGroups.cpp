@@ -34,20 +34,23 @@ QJsonValue orNull(const QString &text)
 QJsonArray entriesJson(const BackupGroups::AppGroup &group, const QLocale &locale)
 {
     QJsonArray entries;
-    const QVariantList rows = BackupEntries::rows(
+    const QList<BackupEntryLine> rows = BackupEntries::rows(
         group, {.now = QDateTime::currentDateTimeUtc(), .locale = locale, .zone = QTimeZone::utc(), .expanded = {}});
-    for (const QVariant &value : rows) {
-        const QVariantMap row = value.toMap();
+    for (const BackupEntryLine &row : rows) {
         QJsonObject entry;
-        for (const char *key : {"id", "date", "latest", "note", "size"})
-            entry.insert(QLatin1String(key), QJsonValue::fromVariant(row.value(QLatin1String(key))));
+        entry.insert(QStringLiteral("id"), row.id);
+        entry.insert(QStringLiteral("date"), row.date);
+        entry.insert(QStringLiteral("latest"), row.latest);
+        entry.insert(QStringLiteral("note"), row.note);
+        entry.insert(QStringLiteral("size"), row.size);
         // A snapshot has no version, and most entries no action.
-        for (const char *key : {"version", "action"})
-            entry.insert(QLatin1String(key), orNull(row.value(QLatin1String(key)).toString()));
-        const QVariant contents = row.value(QStringLiteral("contents"));
-        entry.insert(QStringLiteral("contents"), contents.isValid()
-                                                     ? QJsonValue(QJsonObject::fromVariantMap(contents.toMap()))
-                                                     : QJsonValue(QJsonValue::Null));
+        entry.insert(QStringLiteral("version"), orNull(row.version));
+        entry.insert(QStringLiteral("action"), orNull(row.action));
+        entry.insert(QStringLiteral("contents"),
+                     row.hasContents ? QJsonValue(
+                         QJsonObject{{QStringLiteral("lines"), QJsonArray::fromStringList(row.contentLines)},
+                                     {QStringLiteral("leftOut"), row.leftOut}})
+                                     : QJsonValue(QJsonValue::Null));
         entries.append(entry);
     }
     return entries;

@@ -64,34 +64,34 @@ QString BackupEntries::actionTitle(Action action)
     return {};
 }
 
-QVariantList BackupEntries::rows(const BackupGroups::AppGroup &group, const Context &context)
+QList<BackupEntryLine> BackupEntries::rows(const BackupGroups::AppGroup &group, const Context &context)
 {
     const QList<BackupGroups::Entry> list = entries(group);
-    QVariantList rows;
+    QList<BackupEntryLine> rows;
     for (const BackupGroups::Entry &entry : list) {
         const Action kind = action(group, entry);
-        QVariant contents;
-        if (hasContents(entry)) {
+        BackupEntryLine row{
+            .id = entry.id,
+            .date = relativeDayTimeText(entry.date.toDateTime(), context.now, context.locale, context.zone),
+            .version = entry.backup ? entry.backup->version : QString(),
+            .latest = entry.id == list.first().id,
+            .note = note(entry),
+            .size = fileByteCount(size(entry), context.locale),
+            .action = actionTitle(kind),
+            .actionKind = kind == Action::reinstall     ? QStringLiteral("reinstall")
+                          : kind == Action::restoreData ? QStringLiteral("restore")
+                                                        : QString(),
+            .hasContents = hasContents(entry),
+            .expanded = context.expanded.contains(entry.id),
+            .contentLines = {},
+            .leftOut = {},
+        };
+        if (row.hasContents) {
             const DataBackup::Manifest &manifest = *entry.data->manifest;
-            contents = QVariantMap{{QStringLiteral("lines"), DataContents::lines(manifest, context.locale)},
-                                   {QStringLiteral("leftOut"), DataContents::leftOutLine(manifest, context.locale)}};
+            row.contentLines = DataContents::lines(manifest, context.locale);
+            row.leftOut = DataContents::leftOutLine(manifest, context.locale);
         }
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), entry.id},
-            {QStringLiteral("date"),
-             relativeDayTimeText(entry.date.toDateTime(), context.now, context.locale, context.zone)},
-            {QStringLiteral("version"), entry.backup ? entry.backup->version : QString()},
-            {QStringLiteral("latest"), entry.id == list.first().id},
-            {QStringLiteral("note"), note(entry)},
-            {QStringLiteral("size"), fileByteCount(size(entry), context.locale)},
-            {QStringLiteral("action"), actionTitle(kind)},
-            {QStringLiteral("actionKind"), kind == Action::reinstall     ? QStringLiteral("reinstall")
-                                           : kind == Action::restoreData ? QStringLiteral("restore")
-                                                                         : QString()},
-            {QStringLiteral("hasContents"), hasContents(entry)},
-            {QStringLiteral("expanded"), context.expanded.contains(entry.id)},
-            {QStringLiteral("contents"), contents},
-        });
+        rows.append(row);
     }
     return rows;
 }

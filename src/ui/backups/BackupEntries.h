@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/backups/BackupEntryLine.h"
 #include "ui/backups/BackupGroups.h"
 
 #include <QDateTime>
@@ -7,8 +8,6 @@
 #include <QSet>
 #include <QString>
 #include <QTimeZone>
-#include <QVariantList>
-#include <QVariantMap>
 
 namespace quillmoss {
 
@@ -39,9 +38,8 @@ public:
         // Entry ids whose contents are shown.
         QSet<QString> expanded;
     };
-    // {id, date, version, latest, note, size, action, actionKind, hasContents, expanded,
-    // contents: {lines, leftOut} or null} of each entry.
-    static QVariantList rows(const BackupGroups::AppGroup &group, const Context &context);
+    // The line of each entry, with its data's contents where it has a manifest.
+    static QList<BackupEntryLine> rows(const BackupGroups::AppGroup &group, const Context &context);
 };
 
 } // namespace quillmoss

@@ -1,3 +1,4 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Templates as T
@@ -6,17 +7,16 @@ import QtQuick.Templates as T
 // what runs for it now), a tag for removed and returned apps, and the chevron that turns down
 // while the group is open. The whole row takes the tap. While the page selects, a checkbox
 // leads the row and the chevron is gone; the box's own click is `selectionToggled`.
-//   row         the presenter's row: id, name, detailLine, tag, tagHelp, installed, iconPath,
-//               keptIcon (a data URL), open, selected, selecting
+//   row         the presenter's row of the group
 //   tileColor   the dashed tile's fill, greyed by the page for a removed app
 Item {
     id: groupRow
 
-    property var row: ({})
+    required property backupGroupLine row
     property color tileColor: AppPalette.control
-    readonly property bool installed: row.installed === true
-    readonly property bool open: row.open === true
-    readonly property bool selecting: row.selecting === true
+    readonly property bool installed: row.installed
+    readonly property bool open: row.open
+    readonly property bool selecting: row.selecting
     readonly property string stateText: open ? qsTranslate("Quillmoss", "Expanded") : qsTranslate("Quillmoss", "Collapsed")
 
     signal clicked
@@ -26,10 +26,10 @@ Item {
     // One element for assistive tools, read as the row reads; the row's button inside keeps the
     // app's name, so the group is found by it.
     Accessible.role: Accessible.ListItem
-    Accessible.name: RowSpeech.spoken([row.name ?? "", row.detailLine ?? "", row.tag ?? ""])
+    Accessible.name: RowSpeech.spoken([row.name, row.detailLine, row.tag])
     Accessible.description: stateText
     Accessible.selectable: selecting
-    Accessible.selected: selecting && row.selected === true
+    Accessible.selected: selecting && row.selected
 
     T.AbstractButton {
         id: button
@@ -39,7 +39,7 @@ Item {
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
-        Accessible.name: groupRow.row.name !== undefined ? groupRow.row.name : ""
+        Accessible.name: groupRow.row.name
         Accessible.description: groupRow.stateText
         onClicked: groupRow.clicked()
     }
@@ -57,8 +57,8 @@ Item {
             objectName: "rowCheckbox"
             anchors.verticalCenter: parent.verticalCenter
             visible: groupRow.selecting
-            checked: groupRow.row.selected === true
-            name: groupRow.row.name !== undefined ? groupRow.row.name : ""
+            checked: groupRow.row.selected
+            name: groupRow.row.name
             onClicked: groupRow.selectionToggled()
         }
         Item {
@@ -73,14 +73,14 @@ Item {
             AppIcon {
                 anchors.fill: parent
                 visible: groupRow.installed
-                path: groupRow.installed && groupRow.row.iconPath !== undefined ? groupRow.row.iconPath : ""
+                path: groupRow.installed ? groupRow.row.iconPath : ""
                 size: 30
             }
             Image {
                 objectName: "keptIcon"
                 anchors.fill: parent
-                visible: !groupRow.installed && source.toString() !== ""
-                source: !groupRow.installed && groupRow.row.keptIcon !== undefined ? groupRow.row.keptIcon : ""
+                visible: !groupRow.installed && String(source) !== ""
+                source: !groupRow.installed ? groupRow.row.keptIcon : ""
                 fillMode: Image.Stretch
                 smooth: true
                 mipmap: true
@@ -88,7 +88,7 @@ Item {
             Rectangle {
                 objectName: "dashedTile"
                 anchors.fill: parent
-                visible: !groupRow.installed && (groupRow.row.keptIcon === undefined || groupRow.row.keptIcon === "")
+                visible: !groupRow.installed && groupRow.row.keptIcon === ""
                 radius: Metrics.radiusChip
                 color: groupRow.tileColor
 
@@ -110,7 +110,7 @@ Item {
             Text {
                 objectName: "groupName"
                 width: parent.width
-                text: groupRow.row.name !== undefined ? groupRow.row.name : ""
+                text: groupRow.row.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -120,7 +120,7 @@ Item {
             Text {
                 objectName: "detailLine"
                 width: parent.width
-                text: groupRow.row.detailLine !== undefined ? groupRow.row.detailLine : ""
+                text: groupRow.row.detailLine
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
@@ -134,14 +134,14 @@ Item {
             objectName: "groupTag"
             anchors.verticalCenter: parent.verticalCenter
             width: text === "" ? 0 : implicitWidth
-            text: groupRow.row.tag !== undefined ? groupRow.row.tag : ""
+            text: groupRow.row.tag
             textFormat: Text.PlainText
             color: AppPalette.inkSecondary
             font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
 
             HoverTip {
                 enabled: tagText.text !== ""
-                text: groupRow.row.tagHelp !== undefined ? groupRow.row.tagHelp : ""
+                text: groupRow.row.tagHelp
             }
         }
         SymbolImage {

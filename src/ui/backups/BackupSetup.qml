@@ -1,3 +1,4 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import Quillmoss.Settings
 import QtQuick
@@ -7,13 +8,13 @@ import QtQuick.Templates as T
 // saved with them, where the backups live, each with its control, and a link to the backup
 // settings. "All apps…" asks the presenter for the review of every app's data, which the host
 // supplies as `reviewSheet`; without one nothing opens.
-//   presenter     a BackupSetupPresenter; the panel is empty without it
+//   presenter     a BackupSetupPresenter
 //   reviewSheet   the review made over the window while the presenter reviews; its presenter
 //                 signals `closed` when it goes
 Rectangle {
     id: setup
 
-    property QtObject presenter: null
+    required property BackupSetupPresenter presenter
     property Component reviewSheet: null
 
     implicitWidth: 520
@@ -104,19 +105,18 @@ Rectangle {
         x: 16
         y: 16
         width: setup.width - 32
-        visible: setup.presenter !== null
 
         SetupRow {
             objectName: "earlierVersionsRow"
             title: qsTranslate("Quillmoss", "Earlier versions")
-            detail: setup.presenter !== null ? setup.presenter.versionsDetail : ""
+            detail: setup.presenter.versionsDetail
             symbol: "arrow.uturn.backward"
 
             Toggle34 {
                 objectName: "keepPreviousSwitch"
                 label: qsTranslate("Quillmoss", "Earlier versions")
                 labelShown: false
-                isOn: setup.presenter !== null && setup.presenter.keepPrevious
+                isOn: setup.presenter.keepPrevious
                 onToggled: value => setup.presenter.keepPrevious = value
             }
         }
@@ -126,12 +126,12 @@ Rectangle {
         SetupRow {
             objectName: "appDataRow"
             title: qsTranslate("Quillmoss", "App data")
-            detail: setup.presenter !== null ? setup.presenter.dataDetail : ""
+            detail: setup.presenter.dataDetail
             symbol: "externaldrive"
 
             QMButton {
                 objectName: "allApps"
-                visible: setup.presenter !== null && setup.presenter.showsAllApps
+                visible: setup.presenter.showsAllApps
                 kind: "compact"
                 title: qsTranslate("Quillmoss", "All apps…")
                 onClicked: setup.presenter.reviewAllApps()
@@ -143,7 +143,7 @@ Rectangle {
         SetupRow {
             objectName: "whereRow"
             title: qsTranslate("Quillmoss", "Where")
-            detail: setup.presenter !== null ? setup.presenter.whereDetail : ""
+            detail: setup.presenter.whereDetail
             symbol: "folder"
 
             QMButton {
@@ -223,15 +223,14 @@ Rectangle {
 
             objectName: "reviewSheet"
             anchors.centerIn: parent
-            active: setup.presenter !== null && setup.presenter.reviewing && setup.reviewSheet !== null
+            active: setup.presenter.reviewing && setup.reviewSheet !== null
             sourceComponent: setup.reviewSheet
             onLoaded: item.forceActiveFocus()
         }
     }
     // The sheet's presenter tells when it goes.
     Connections {
-        target: reviewLoader.item !== null && reviewLoader.item.presenter !== undefined ? reviewLoader.item.presenter : null
-        ignoreUnknownSignals: true
+        target: reviewLoader.item !== null ? (reviewLoader.item as DataBackupReview).presenter : null
 
         function onClosed() {
             setup.presenter.endReview();

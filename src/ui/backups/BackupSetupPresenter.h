@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -21,6 +22,8 @@ class UserDefaults;
 class BackupSetupPresenter : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the Backups page's presenter")
     Q_PROPERTY(bool keepPrevious READ keepPrevious WRITE setKeepPrevious NOTIFY changed)
     Q_PROPERTY(QString versionsDetail READ versionsDetail NOTIFY changed)
     Q_PROPERTY(QString dataDetail READ dataDetail NOTIFY changed)

@@ -1,3 +1,4 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -12,7 +13,7 @@ Item {
     id: empty
 
     property bool off: false
-    property QtObject setup: null
+    required property BackupSetupPresenter setup
     property Component reviewSheet: null
 
     implicitHeight: column.implicitHeight + 48

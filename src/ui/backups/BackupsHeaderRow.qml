@@ -1,24 +1,18 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import QtQuick
 
 // The row over the backup list: the three filter tabs with their counts on their tray and the
 // search field, or the selection bar while the page selects; the select button always last.
-//   presenter   the page's BackupsPagePresenter; the row is empty without it
+//   presenter   the page's BackupsPagePresenter
 Item {
     id: header
 
-    property QtObject presenter: null
+    required property BackupsPagePresenter presenter
 
     implicitHeight: 40
 
-    readonly property bool selecting: presenter !== null && presenter.selecting
-
-    SlidingHighlightGroup {
-        id: tabSlide
-
-        animated: !Motion.reduceMotion
-        response: 0.2
-    }
+    readonly property bool selecting: presenter.selecting
 
     Row {
         objectName: "tabsAndSearch"
@@ -26,7 +20,7 @@ Item {
         spacing: Metrics.spacingMedium
         // Hidden, not gone, while selecting: the query stays in the field and narrows the list.
         // It fades out as the selection bar comes in, and back when it leaves.
-        opacity: header.presenter !== null && !header.selecting ? 1 : 0
+        opacity: !header.selecting ? 1 : 0
         visible: opacity > 0
         enabled: !header.selecting
 
@@ -48,31 +42,13 @@ Item {
             radius: Metrics.radiusRow
             color: AppPalette.control
 
-            Row {
+            BackupFilterTabs {
                 id: tabs
 
                 x: 4
                 y: 4
                 height: 32
-                spacing: Metrics.spacingHairline
-
-                Repeater {
-                    model: header.presenter !== null ? header.presenter.tabs : null
-
-                    delegate: FilterTab {
-                        // The tab's fields: `on` is one, which cannot be named required.
-                        readonly property var tab: model
-                        readonly property int at: index
-
-                        objectName: "filterTab" + at
-                        highlight: tabSlide
-                        height: tabs.height
-                        title: tab.title
-                        count: tab.count
-                        on: tab.on
-                        onClicked: header.presenter.filter = at
-                    }
-                }
+                presenter: header.presenter
             }
         }
         SearchField {
@@ -82,24 +58,15 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(260, Math.max(120, header.width - tabs.implicitWidth - selectButton.width - 32))
             prompt: qsTranslate("Quillmoss", "Search backups…")
-            Component.onCompleted: {
-                if (header.presenter !== null)
-                    text = header.presenter.query;
-            }
-            onTextChanged: {
-                if (header.presenter !== null)
-                    header.presenter.query = text;
-            }
-            onFocusedChanged: {
-                if (header.presenter !== null)
-                    header.presenter.searchFocused = focused;
-            }
+            Component.onCompleted: text = header.presenter.query
+            onTextChanged: header.presenter.query = text
+            onFocusedChanged: header.presenter.searchFocused = focused
 
             // A focus request clears the query from outside.
             Connections {
                 target: header.presenter
 
-                function onChanged() {
+                function onSearchChanged() {
                     if (search.text !== header.presenter.query)
                         search.text = header.presenter.query;
                 }
@@ -125,9 +92,8 @@ Item {
         objectName: "selectButton"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        visible: header.presenter !== null
         selecting: header.selecting
-        count: header.presenter !== null ? header.presenter.selectedCount : 0
+        count: header.presenter.selectedCount
         onClicked: header.presenter.toggleSelecting()
     }
 }

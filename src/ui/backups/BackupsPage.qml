@@ -1,12 +1,14 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
 
 // The Backups page: the headline with room for the storage totals, a card per app that came
 // back with data, the notice of a missing drive, the notice that backups are off, then the card
-// of groups under their tabs and search (or the empty state). Every rule is the presenter's;
-// this lays them out.
-//   presenter      the page's BackupsPagePresenter, made for this view; the page is empty without it
+// of groups under their tabs and search (or the empty state), with the page's questions and the
+// reinstall sheet over the window. Every rule is the presenter's; this lays them out.
+//   presenter      the page's BackupsPagePresenter, made for this view; the page is made once it
+//                  is handed over, and tells it once that it appeared
 //   totals         the header's trailing block, made with the presenter
 //   returnedRow    the content of one returned app's card, made with `groupId` set
 //   emptyState     shown instead of the list when the store keeps nothing
@@ -14,37 +16,28 @@ import QtQuick
 Item {
     id: page
 
-    property QtObject presenter: null
+    required property BackupsPagePresenter presenter
     property Component totals: null
     property Component returnedRow: null
     property Component emptyState: null
-    // Told once, whether the presenter is there when the page is made or comes after.
-    property bool appeared: false
 
     implicitHeight: body.height
-
-    function appear() {
-        if (presenter === null || appeared)
-            return;
-        appeared = true;
-        presenter.pageAppeared();
-    }
-    Component.onCompleted: appear()
-    onPresenterChanged: appear()
 
     Loader {
         id: body
 
         width: page.width
         active: page.presenter !== null
-        sourceComponent: column
+        sourceComponent: content
     }
 
     Component {
-        id: column
+        id: content
 
         Column {
             spacing: Metrics.spacingLarge
+
+            Component.onCompleted: page.presenter.pageAppeared()
 
             Item {
                 objectName: "backupsHeader"
@@ -66,32 +59,10 @@ Item {
                     sourceComponent: page.totals
                 }
             }
-            Repeater {
-                // The card's content is the host's; without it no card shows.
-                model: page.returnedRow !== null ? page.presenter.returnedIDs : []
-
-                delegate: Rectangle {
-                    required property string modelData
-
-                    objectName: "returnedCard"
-                    width: page.width
-                    height: returned.height + 24
-                    radius: Metrics.radiusCard
-                    color: AppPalette.accentWash
-                    border.width: 1
-                    border.color: AppPalette.border
-
-                    Loader {
-                        id: returned
-
-                        property string groupId: parent.modelData
-
-                        x: 16
-                        y: 12
-                        width: parent.width - 32
-                        sourceComponent: page.returnedRow
-                    }
-                }
+            ReturnedCards {
+                width: page.width
+                presenter: page.presenter
+                returnedRow: page.returnedRow
             }
             Rectangle {
                 objectName: "driveNotice"
@@ -162,64 +133,69 @@ Item {
                 visible: active
                 sourceComponent: listCard
             }
-        }
-    }
 
-    QMAlert {
-        objectName: "restoreDataQuestion"
-        parent: page.Window.window !== null ? page.Window.window.contentItem : page
-        shown: page.presenter !== null && page.presenter.restoreDataTitle !== ""
-        title: page.presenter !== null ? page.presenter.restoreDataTitle : ""
-        message: page.presenter !== null ? page.presenter.restoreDataMessage : ""
-        buttons: page.presenter !== null ? page.presenter.restoreDataActions : []
-        onAnswered: (index, role) => {
-            if (role === "destructive")
-                page.presenter.confirmRestoreData();
-        }
-        onClosed: page.presenter.closeRestore()
-    }
+            // The questions and the sheet lie over the whole window; the column lays out none of them.
+            QMAlert {
+                objectName: "restoreDataQuestion"
+                parent: page.Window.window !== null ? page.Window.window.contentItem : page
+                shown: page.presenter.restoreDataTitle !== ""
+                title: page.presenter.restoreDataTitle
+                message: page.presenter.restoreDataMessage
+                buttons: page.presenter.restoreDataActions
+                onAnswered: (index, role) => {
+                    if (role === "destructive")
+                        page.presenter.confirmRestoreData();
+                }
+                onClosed: page.presenter.closeRestore()
+            }
 
-    QMAlert {
-        objectName: "deleteGroupQuestion"
-        parent: page.Window.window !== null ? page.Window.window.contentItem : page
-        shown: page.presenter !== null && page.presenter.deleteGroupTitle !== ""
-        title: page.presenter !== null ? page.presenter.deleteGroupTitle : ""
-        message: page.presenter !== null ? page.presenter.deleteGroupMessage : ""
-        buttons: page.presenter !== null ? page.presenter.deleteGroupActions : []
-        onAnswered: (index, role) => {
-            if (role === "destructive")
-                page.presenter.confirmDeleteGroup();
-        }
-        onClosed: page.presenter.closeDeleteGroup()
-    }
+            QMAlert {
+                objectName: "deleteGroupQuestion"
+                parent: page.Window.window !== null ? page.Window.window.contentItem : page
+                shown: page.presenter.deleteGroupTitle !== ""
+                title: page.presenter.deleteGroupTitle
+                message: page.presenter.deleteGroupMessage
+                buttons: page.presenter.deleteGroupActions
+                onAnswered: (index, role) => {
+                    if (role === "destructive")
+                        page.presenter.confirmDeleteGroup();
+                }
+                onClosed: page.presenter.closeDeleteGroup()
+            }
 
-    QMAlert {
-        objectName: "deleteSelectedQuestion"
-        parent: page.Window.window !== null ? page.Window.window.contentItem : page
-        shown: page.presenter !== null && page.presenter.deletingSelected
-        title: page.presenter !== null ? page.presenter.deleteSelectedTitle : ""
-        message: page.presenter !== null ? page.presenter.deleteSelectedMessage : ""
-        buttons: page.presenter !== null ? page.presenter.deleteGroupActions : []
-        onAnswered: (index, role) => {
-            if (role === "destructive")
-                page.presenter.confirmDeleteSelected();
-        }
-        onClosed: page.presenter.closeDeleteSelected()
-    }
+            QMAlert {
+                objectName: "deleteSelectedQuestion"
+                parent: page.Window.window !== null ? page.Window.window.contentItem : page
+                shown: page.presenter.deletingSelected
+                title: page.presenter.deleteSelectedTitle
+                message: page.presenter.deleteSelectedMessage
+                buttons: page.presenter.deleteGroupActions
+                onAnswered: (index, role) => {
+                    if (role === "destructive")
+                        page.presenter.confirmDeleteSelected();
+                }
+                onClosed: page.presenter.closeDeleteSelected()
+            }
 
-    // The reinstall sheet, modal over the whole window.
-    ModalLayer {
-        objectName: "reinstallOverlay"
-        parent: page.Window.window !== null ? page.Window.window.contentItem : page
-        anchors.fill: parent
-        visible: page.presenter !== null && page.presenter.reinstallSheet !== null
-        z: 20
+            // The reinstall sheet, modal over the whole window.
+            ModalLayer {
+                objectName: "reinstallOverlay"
+                parent: page.Window.window !== null ? page.Window.window.contentItem : page
+                anchors.fill: parent
+                visible: page.presenter.reinstallSheet !== null
+                z: 20
 
-        ReinstallSheet {
-            anchors.centerIn: parent
-            height: implicitHeight
-            presenter: page.presenter !== null ? page.presenter.reinstallSheet : null
-            onPresenterChanged: if (presenter !== null) forceActiveFocus()
+                // Made for each request, so the keys reach the sheet that shows.
+                Loader {
+                    anchors.centerIn: parent
+                    active: page.presenter.reinstallSheet !== null
+                    sourceComponent: ReinstallSheet {
+                        height: implicitHeight
+                        presenter: page.presenter.reinstallSheet
+                    }
+                    onLoaded: item.forceActiveFocus()
+                }
+            }
         }
     }
 
@@ -263,75 +239,11 @@ Item {
                     color: AppPalette.alert
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                 }
-                Column {
+                BackupGroupList {
                     x: 12
                     width: parent.width - 24
                     bottomPadding: 12
-
-                    Text {
-                        objectName: "noMatch"
-                        x: 12
-                        width: parent.width - 24
-                        // The repeater's count, so the rows are made once per change. Hidden, it
-                        // takes no room in the column; a height bound to its own implicit height
-                        // would loop, as the wrapped text lays itself out again at each height.
-                        visible: rowRepeater.count === 0
-                        topPadding: 24
-                        bottomPadding: 24
-                        text: page.presenter.noMatchText
-                        wrapMode: Text.Wrap
-                        color: AppPalette.inkSecondary
-                        font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
-                    }
-                    Repeater {
-                        id: rowRepeater
-
-                        model: page.presenter.rows
-
-                        delegate: Column {
-                            id: group
-
-                            required property string rowId
-                            required property var row
-
-                            width: parent.width
-
-                            Rule {
-                                weight: 1
-                                visible: group.row.rule
-                            }
-                            BackupGroupRow {
-                                objectName: "groupRow_" + group.rowId
-                                width: parent.width
-                                row: group.row
-                                tileColor: group.row.installed ? AppPalette.control
-                                                               : page.presenter.greyed(AppPalette.control)
-                                onClicked: page.presenter.rowTapped(group.rowId)
-                                onSelectionToggled: page.presenter.toggleSelected(group.rowId)
-                            }
-                            // Opens and closes on the page's spring, the detail kept while it closes.
-                            SpringReveal {
-                                id: detailReveal
-
-                                objectName: "groupDetailReveal"
-                                x: 24
-                                width: parent.width - 48
-                                open: group.row.open === true
-
-                                Loader {
-                                    objectName: "groupDetail"
-                                    width: parent.width
-                                    active: detailReveal.open || detailReveal.visible
-                                    height: item !== null ? item.implicitHeight + 12 : 0
-
-                                    sourceComponent: GroupDetail {
-                                        presenter: page.presenter
-                                        groupId: group.rowId
-                                    }
-                                }
-                            }
-                        }
-                    }
+                    presenter: page.presenter
                 }
             }
         }

@@ -18,7 +18,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QVariantMap>
 
 namespace quillmoss {
 
@@ -80,14 +79,16 @@ void BackupsPagePresenter::start()
                                                      this);
     connect(m_restorePrompt, &DataRestorePromptPresenter::answered, this, [this](const QString &refusal) {
         m_refusal = refusal.isEmpty() ? std::nullopt : std::optional<QString>(refusal);
-        Q_EMIT changed();
+        tell({&BackupsPagePresenter::refusalChanged, &BackupsPagePresenter::restoreChanged});
     });
     connect(m_source, &BackupGroupsSource::changed, this, &BackupsPagePresenter::groupsChanged);
     QuillmossModel &model = m_services->model;
     connect(&model, &QuillmossModel::backupsFocusIDChanged, this, &BackupsPagePresenter::applyFocus);
     for (const auto input : {&QuillmossModel::keepPreviousVersionChanged, &QuillmossModel::reinstallingIDsChanged,
                              &QuillmossModel::dataBusyIDsChanged})
-        connect(&model, input, this, &BackupsPagePresenter::changed);
+        connect(&model, input, this, [this] {
+            tell({&BackupsPagePresenter::contentChanged, &BackupsPagePresenter::detailChanged});
+        });
     connect(&m_services->progress, &DataProgress::entriesChanged, this, &BackupsPagePresenter::dataJobsChanged);
     m_totals = new BackupsTotalsPresenter(*this, this);
     m_selectionBar = new SelectionBarPresenter(*this, this);
@@ -113,6 +114,13 @@ void BackupsPagePresenter::start()
 
 BackupsPagePresenter::~BackupsPagePresenter() = default;
 
+void BackupsPagePresenter::tell(std::initializer_list<Told> groups)
+{
+    for (const Told group : groups)
+        Q_EMIT(this->*group)();
+    Q_EMIT changed();
+}
+
 QString BackupsPagePresenter::lead() const
 {
     return localizedInAppLanguage("Every version,");
@@ -128,7 +136,7 @@ void BackupsPagePresenter::setFilter(Filter filter)
     if (m_filter == filter)
         return;
     m_filter = filter;
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::searchChanged});
 }
 
 void BackupsPagePresenter::setFilterIndex(int index)
@@ -142,7 +150,7 @@ void BackupsPagePresenter::setQuery(const QString &query)
     if (m_query == query)
         return;
     m_query = query;
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::searchChanged});
 }
 
 void BackupsPagePresenter::setSearchFocused(bool focused)
@@ -214,12 +222,11 @@ int BackupsPagePresenter::count(Filter filter) const
     return count;
 }
 
-QVariantList BackupsPagePresenter::tabs() const
+QList<BackupFilterTab> BackupsPagePresenter::tabs() const
 {
     const auto tab = [this](const char *title, Filter filter) {
-        return QVariantMap{{QStringLiteral("title"), localizedInAppLanguage(title)},
-                           {QStringLiteral("count"), count(filter)},
-                           {QStringLiteral("on"), m_filter == filter}};
+        return BackupFilterTab{
+            .title = localizedInAppLanguage(title), .count = count(filter), .on = m_filter == filter};
     };
     return {tab("All", Filter::all), tab("On this Mac", Filter::installed), tab("Removed", Filter::removed)};
 }
@@ -302,26 +309,26 @@ std::optional<BackupsPagePresenter::Tag> BackupsPagePresenter::tag(const BackupG
     return std::nullopt;
 }
 
-QVariantList BackupsPagePresenter::rows() const
+QList<BackupGroupLine> BackupsPagePresenter::rows() const
 {
-    QVariantList rows;
+    QList<BackupGroupLine> rows;
     const QList<BackupGroups::AppGroup> visible = visibleGroups();
     for (qsizetype position = 0; position < visible.size(); ++position) {
         const BackupGroups::AppGroup &group = visible.at(position);
         const std::optional<Tag> groupTag = tag(group);
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), group.id},
-            {QStringLiteral("name"), group.name()},
-            {QStringLiteral("detailLine"), groupDetailLine(group)},
-            {QStringLiteral("tag"), groupTag ? groupTag->text : QString()},
-            {QStringLiteral("tagHelp"), groupTag ? groupTag->help : QString()},
-            {QStringLiteral("installed"), group.isInstalled()},
-            {QStringLiteral("iconPath"), group.record ? group.record->app.path.toLocalFile() : QString()},
-            {QStringLiteral("keptIcon"), keptIconURL(group.id)},
-            {QStringLiteral("open"), m_openID == group.id},
-            {QStringLiteral("selected"), m_selected.contains(group.id)},
-            {QStringLiteral("selecting"), m_selecting},
-            {QStringLiteral("rule"), position > 0},
+        rows.append({
+            .id = group.id,
+            .name = group.name(),
+            .detailLine = groupDetailLine(group),
+            .tag = groupTag ? groupTag->text : QString(),
+            .tagHelp = groupTag ? groupTag->help : QString(),
+            .installed = group.isInstalled(),
+            .iconPath = group.record ? group.record->app.path.toLocalFile() : QString(),
+            .keptIcon = keptIconURL(group.id),
+            .open = m_openID == group.id,
+            .selected = m_selected.contains(group.id),
+            .selecting = m_selecting,
+            .rule = position > 0,
         });
     }
     return rows;
@@ -343,7 +350,7 @@ void BackupsPagePresenter::applyFocus()
     m_filter = Filter::all;
     m_query.clear();
     m_openID = *focus;
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::searchChanged, &BackupsPagePresenter::detailChanged});
     m_services->model.setBackupsFocusID(std::nullopt);
 }
 
@@ -355,7 +362,7 @@ void BackupsPagePresenter::rowTapped(const QString &id)
     }
     m_openID = m_openID == id ? std::nullopt : std::optional<QString>(id);
     m_refusal.reset();
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::detailChanged, &BackupsPagePresenter::refusalChanged});
 }
 
 void BackupsPagePresenter::toggleSelected(const QString &id)
@@ -363,7 +370,7 @@ void BackupsPagePresenter::toggleSelected(const QString &id)
     if (!m_selected.remove(id))
         m_selected.insert(id);
     m_refusal.reset();
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::selectionChanged, &BackupsPagePresenter::refusalChanged});
 }
 
 void BackupsPagePresenter::turnOnKeeping()
@@ -409,7 +416,7 @@ QByteArray BackupsPagePresenter::greyedIconPng(const QString &path)
 void BackupsPagePresenter::groupsChanged()
 {
     readKeptIcons();
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::contentChanged, &BackupsPagePresenter::detailChanged});
 }
 
 void BackupsPagePresenter::dataJobsChanged()

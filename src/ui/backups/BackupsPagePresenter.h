@@ -6,13 +6,20 @@
 #include "platform/PrivateSize.h"
 #include "platform/UserDefaults.h"
 #include "rollback/RollbackCenter.h"
+#include "ui/backups/BackupAlertButton.h"
+#include "ui/backups/BackupEntryLine.h"
+#include "ui/backups/BackupFilterTab.h"
+#include "ui/backups/BackupGroupLine.h"
 #include "ui/backups/BackupGroups.h"
 #include "ui/backups/BackupGroupsSource.h"
+#include "ui/backups/BackupSetupPresenter.h"
+#include "ui/backups/BackupsTotalsPresenter.h"
 #include "ui/backups/ReinstallPresenter.h"
+#include "ui/backups/ReturnedAppLine.h"
+#include "ui/backups/SelectionBarPresenter.h"
 #include "ui/foundation/AppShell.h"
-#include "ui/foundation/FieldListModel.h"
 #include "ui/foundation/QmlPresenter.h"
-#include "ui/foundation/RowMapListModel.h"
+#include "ui/foundation/RowListModel.h"
 
 #include <QColor>
 #include <QHash>
@@ -21,20 +28,16 @@
 #include <QSet>
 #include <QString>
 #include <QTimeZone>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace quillmoss {
 
-class BackupSetupPresenter;
-class BackupsTotalsPresenter;
 class DataRestorePromptPresenter;
-class SelectionBarPresenter;
 
 // The Backups page: the store's groups narrowed by a tab and a search, the frame's notices and
 // totals, the rows' texts and where a tap leads. Holds one visit's state, which starts afresh
@@ -55,50 +58,49 @@ class BackupsPagePresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::PrivateSize *sizes MEMBER m_sizes)
     Q_PROPERTY(QString lead READ lead CONSTANT)
     Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
-    Q_PROPERTY(bool isBuilt READ isBuilt NOTIFY changed)
-    Q_PROPERTY(bool hasGroups READ hasGroups NOTIFY changed)
-    Q_PROPERTY(int filter READ filterIndex WRITE setFilterIndex NOTIFY changed)
-    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
+    Q_PROPERTY(bool isBuilt READ isBuilt NOTIFY contentChanged)
+    Q_PROPERTY(bool hasGroups READ hasGroups NOTIFY contentChanged)
+    Q_PROPERTY(int filter READ filterIndex WRITE setFilterIndex NOTIFY searchChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY searchChanged)
     Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchFocusedChanged)
-    Q_PROPERTY(bool selecting READ selecting NOTIFY changed)
-    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed)
-    Q_PROPERTY(QString openID READ openIDText NOTIFY changed)
-    Q_PROPERTY(QString refusal READ refusalText NOTIFY changed)
-    // Of {title, count, on}, as `tabs()` writes them.
+    Q_PROPERTY(bool selecting READ selecting NOTIFY selectionChanged)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
+    Q_PROPERTY(QString openID READ openIDText NOTIFY detailChanged)
+    Q_PROPERTY(QString refusal READ refusalText NOTIFY refusalChanged)
     Q_PROPERTY(QAbstractItemModel *tabs READ tabModel CONSTANT)
-    Q_PROPERTY(bool showsDriveNotice READ showsDriveNotice NOTIFY changed)
-    Q_PROPERTY(QString driveNotice READ driveNotice NOTIFY changed)
-    Q_PROPERTY(bool showsBackupsOff READ showsBackupsOff NOTIFY changed)
-    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY changed)
-    Q_PROPERTY(QStringList returnedIDs READ returnedIDs NOTIFY changed)
-    Q_PROPERTY(qint64 versionsTotal READ versionsTotal NOTIFY changed)
-    Q_PROPERTY(qint64 dataTotal READ dataTotal NOTIFY changed)
-    // The groups shown: {rowId, row}, each row a map as `rows()` writes it.
+    Q_PROPERTY(bool showsDriveNotice READ showsDriveNotice NOTIFY contentChanged)
+    Q_PROPERTY(QString driveNotice READ driveNotice NOTIFY contentChanged)
+    Q_PROPERTY(bool showsBackupsOff READ showsBackupsOff NOTIFY contentChanged)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY contentChanged)
+    Q_PROPERTY(QStringList returnedIDs READ returnedIDs NOTIFY contentChanged)
+    Q_PROPERTY(qint64 versionsTotal READ versionsTotal NOTIFY contentChanged)
+    Q_PROPERTY(qint64 dataTotal READ dataTotal NOTIFY contentChanged)
+    // The groups shown, as `rows()` writes them.
     Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
-    Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY changed)
-    // The open group's entries: {rowId, row}, each row a map as `entryRows()` writes it.
+    Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY searchChanged)
+    // The open group's entries, as `entryRows()` writes them.
     Q_PROPERTY(QAbstractItemModel *entryRows READ entryModel CONSTANT)
-    Q_PROPERTY(bool openGroupBusy READ openGroupBusy NOTIFY changed)
-    Q_PROPERTY(QString detailNote READ detailNote NOTIFY changed)
+    Q_PROPERTY(bool openGroupBusy READ openGroupBusy NOTIFY detailChanged)
+    Q_PROPERTY(QString detailNote READ detailNote NOTIFY detailChanged)
     // The group open before the open one, with the entries and note its detail showed when it
     // closed: the shared entry list has moved on by then, and the detail still springs shut.
     Q_PROPERTY(QString closingID READ closingID NOTIFY closingChanged)
     Q_PROPERTY(QAbstractItemModel *closingEntryRows READ closingEntryModel CONSTANT)
     Q_PROPERTY(QString closingNote READ closingNote NOTIFY closingChanged)
-    Q_PROPERTY(QObject *reinstallSheet READ reinstallSheet NOTIFY changed)
-    Q_PROPERTY(QString restoreDataTitle READ restoreDataTitle NOTIFY changed)
-    Q_PROPERTY(QString restoreDataMessage READ restoreDataMessage NOTIFY changed)
-    // The alerts' buttons: {label, role}.
+    Q_PROPERTY(quillmoss::ReinstallPresenter *reinstallSheet READ reinstallSheet NOTIFY reinstallSheetChanged)
+    Q_PROPERTY(QString restoreDataTitle READ restoreDataTitle NOTIFY restoreChanged)
+    Q_PROPERTY(QString restoreDataMessage READ restoreDataMessage NOTIFY restoreChanged)
+    // The alerts' buttons.
     Q_PROPERTY(QAbstractItemModel *restoreDataActions READ restoreDataActionModel CONSTANT)
-    Q_PROPERTY(QString deleteGroupTitle READ deleteGroupTitle NOTIFY changed)
+    Q_PROPERTY(QString deleteGroupTitle READ deleteGroupTitle NOTIFY deleteGroupChanged)
     Q_PROPERTY(QString deleteGroupMessage READ deleteGroupMessage CONSTANT)
     Q_PROPERTY(QAbstractItemModel *deleteGroupActions READ deleteGroupActionModel CONSTANT)
-    Q_PROPERTY(bool deletingSelected READ deletingSelected NOTIFY changed)
-    Q_PROPERTY(QString deleteSelectedTitle READ deleteSelectedTitle NOTIFY changed)
+    Q_PROPERTY(bool deletingSelected READ deletingSelected NOTIFY deletingSelectedChanged)
+    Q_PROPERTY(QString deleteSelectedTitle READ deleteSelectedTitle NOTIFY selectionChanged)
     Q_PROPERTY(QString deleteSelectedMessage READ deleteSelectedMessage CONSTANT)
-    Q_PROPERTY(QObject *totals READ totalsObject CONSTANT)
-    Q_PROPERTY(QObject *selectionBar READ selectionBarObject CONSTANT)
-    Q_PROPERTY(QObject *setup READ setupObject CONSTANT)
+    Q_PROPERTY(quillmoss::BackupsTotalsPresenter *totals READ totalsObject CONSTANT)
+    Q_PROPERTY(quillmoss::SelectionBarPresenter *selectionBar READ selectionBarObject CONSTANT)
+    Q_PROPERTY(quillmoss::BackupSetupPresenter *setup READ setupObject CONSTANT)
 
 public:
     enum class Filter { all, installed, removed };
@@ -191,8 +193,8 @@ public:
     QList<BackupGroups::AppGroup> returnedGroups() const;
     QStringList returnedIDs() const;
     int count(Filter filter) const;
-    // {title, count, on} of "All", "On this Mac" and "Removed".
-    QVariantList tabs() const;
+    // "All", "On this Mac" and "Removed" with their counts.
+    QList<BackupFilterTab> tabs() const;
     QAbstractItemModel *tabModel() { return &m_tabModel; }
     qint64 versionsTotal() const { return BackupGroups::versionsTotal(groups()); }
     qint64 dataTotal() const { return BackupGroups::dataTotal(groups()); }
@@ -217,9 +219,8 @@ public:
         QString help;
     };
     static std::optional<Tag> tag(const BackupGroups::AppGroup &group);
-    // The visible rows: {id, name, detailLine, tag, tagHelp, installed, iconPath, keptIcon,
-    // open, selected, selecting, rule}.
-    QVariantList rows() const;
+    // The visible groups' rows.
+    QList<BackupGroupLine> rows() const;
     QAbstractItemModel *rowModel() { return &m_rowModel; }
     // The kept icon of a removed app, greyed, as a data URL; empty until read or when none.
     QString keptIconURL(const QString &id) const { return m_keptIcons.value(id); }
@@ -229,7 +230,7 @@ public:
     // Its data is being backed up or restored, or the app reinstalled.
     bool isBusy(const QString &id) const;
     // The open group's entry rows (see BackupEntries::rows), with "enabled" for their action.
-    QVariantList entryRows() const;
+    QList<BackupEntryLine> entryRows() const;
     QAbstractItemModel *entryModel() { return &m_entryModel; }
     bool openGroupBusy() const;
     // "Only its data was kept…" for a removed app with nothing but data; else empty.
@@ -245,9 +246,8 @@ public:
     // The checks before the restore confirmation: the app must not run, and the folder must
     // hold a complete manifest now.
     void requestDataRestore(const AppRecord &record, const QString &folder);
-    // A returned app's card: {nameLine, dataLine, restores, iconPath}; the data line and the
-    // restore only with a complete data backup, the restore only for an installed app.
-    Q_INVOKABLE QVariantMap returnedCard(const QString &id) const;
+    // A returned app's card; empty for a group not there.
+    Q_INVOKABLE quillmoss::ReturnedAppLine returnedCard(const QString &id) const;
     // "Restore data…" on the card: the newest complete data backup of the app.
     Q_INVOKABLE void requestReturnedRestore(const QString &id);
     // "Not now" on a returned app's card.
@@ -257,7 +257,7 @@ public:
     // The data-restore prompt's title and message for the picked snapshot; empty while closed.
     QString restoreDataTitle() const;
     QString restoreDataMessage() const;
-    QVariantList restoreDataActions() const;
+    QList<BackupAlertButton> restoreDataActions() const;
     QAbstractItemModel *restoreDataActionModel() { return &m_restoreDataActionModel; }
     Q_INVOKABLE void closeRestore();
     Q_INVOKABLE void confirmRestoreData();
@@ -265,7 +265,7 @@ public:
     const std::optional<BackupGroups::AppGroup> &deletingApp() const { return m_deletingApp; }
     QString deleteGroupTitle() const;
     QString deleteGroupMessage() const;
-    QVariantList deleteGroupActions() const;
+    QList<BackupAlertButton> deleteGroupActions() const;
     QAbstractItemModel *deleteGroupActionModel() { return &m_deleteGroupActionModel; }
     Q_INVOKABLE void closeDeleteGroup();
     Q_INVOKABLE void confirmDeleteGroup();
@@ -280,9 +280,9 @@ public:
     BackupsTotalsPresenter &totals() const { return *m_totals; }
     SelectionBarPresenter &selectionBar() const { return *m_selectionBar; }
     BackupSetupPresenter &setup() const { return *m_setup; }
-    QObject *totalsObject() const;
-    QObject *selectionBarObject() const;
-    QObject *setupObject() const;
+    BackupsTotalsPresenter *totalsObject() const;
+    SelectionBarPresenter *selectionBarObject() const;
+    BackupSetupPresenter *setupObject() const;
 
     // Selection mode on or off, always with nothing selected; entering it closes an open group.
     Q_INVOKABLE void toggleSelecting();
@@ -316,9 +316,28 @@ public:
     static QByteArray greyedIconPng(const QString &path);
 
 Q_SIGNALS:
+    // After any change the page shows, once the groups of properties it touched have been told;
+    // the lists follow it.
     void changed();
+    // The tab or the search: the filter, the query and the line shown when nothing matches.
+    void searchChanged();
+    // What the store holds and the page's frame around it: the notices, the totals, the returned
+    // apps, whether the store is built and has groups.
+    void contentChanged();
+    // Which group is open, whether it is busy and its note.
+    void detailChanged();
+    // Selection mode and what it holds.
+    void selectionChanged();
+    void deletingSelectedChanged();
+    void refusalChanged();
+    // The data-restore question opens or closes.
+    void restoreChanged();
+    // The question before deleting a group's backups opens or closes.
+    void deleteGroupChanged();
     // Apart from `changed`: nothing else reads it, and the rows are not made again for a focus.
     void searchFocusedChanged();
+    // A reinstall sheet opens or goes.
+    void reinstallSheetChanged();
     // After `changed`, once the lists have followed it, when another detail starts closing.
     void closingChanged();
 
@@ -326,6 +345,9 @@ protected:
     void start() override;
 
 private:
+    using Told = void (BackupsPagePresenter::*)();
+    // Tells each group that changed, then `changed`.
+    void tell(std::initializer_list<Told> groups);
     void groupsChanged();
     void dataJobsChanged();
     void readKeptIcons();
@@ -371,20 +393,20 @@ private:
     BackupSetupPresenter *m_setup = nullptr;
     // By group id: the data URL, or empty while it is read or when it cannot be.
     QHash<QString, QString> m_keptIcons;
-    RowMapListModel m_rowModel;
-    RowMapListModel m_entryModel;
+    RowListModel<BackupGroupLine> m_rowModel;
+    RowListModel<BackupEntryLine> m_entryModel;
     // What a group's detail showed: the open group's as last shown, and the one closing.
     struct ShownDetail {
         QString id;
-        QVariantList entries;
+        QList<BackupEntryLine> entries;
         QString note;
     };
     ShownDetail m_shown;
     ShownDetail m_closing;
-    RowMapListModel m_closingEntryModel;
-    FieldListModel m_tabModel{{"title", "count", "on"}};
-    FieldListModel m_restoreDataActionModel{{"label", "role"}};
-    FieldListModel m_deleteGroupActionModel{{"label", "role"}};
+    RowListModel<BackupEntryLine> m_closingEntryModel;
+    RowListModel<BackupFilterTab> m_tabModel;
+    RowListModel<BackupAlertButton> m_restoreDataActionModel;
+    RowListModel<BackupAlertButton> m_deleteGroupActionModel;
 };
 
 } // namespace quillmoss

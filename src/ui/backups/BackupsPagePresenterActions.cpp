@@ -14,8 +14,6 @@
 #include "ui/backups/BackupsPagePresenter.h"
 #include "ui/detail/DataRestorePromptPresenter.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 #include <utility>
 
@@ -56,7 +54,7 @@ bool BackupsPagePresenter::openGroupBusy() const
     return group && isBusy(group->id);
 }
 
-QVariantList BackupsPagePresenter::entryRows() const
+QList<BackupEntryLine> BackupsPagePresenter::entryRows() const
 {
     const BackupGroups::AppGroup *group = openGroup();
     if (!group)
@@ -111,7 +109,7 @@ void BackupsPagePresenter::askDeleteGroup(const QString &id)
     if (!group || isBusy(id))
         return;
     m_deletingApp = *group;
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::deleteGroupChanged});
 }
 
 void BackupsPagePresenter::askReinstall(const QString &entryID)
@@ -136,9 +134,9 @@ void BackupsPagePresenter::askReinstall(const QString &entryID)
     connect(m_reinstall, &ReinstallPresenter::finished, this, [this] {
         m_reinstall->deleteLater();
         m_reinstall = nullptr;
-        Q_EMIT changed();
+        Q_EMIT reinstallSheetChanged();
     });
-    Q_EMIT changed();
+    Q_EMIT reinstallSheetChanged();
 }
 
 void BackupsPagePresenter::requestEntryRestore(const QString &entryID)
@@ -158,7 +156,7 @@ void BackupsPagePresenter::requestDataRestore(const AppRecord &record, const QSt
         const BackupGroups::AppGroup *group = groupOf(record.id());
         const QString name = group && !group->displayName.isEmpty() ? group->displayName : record.app.name;
         m_refusal = localizedInAppLanguage("Quit %1 to restore its data.").arg(name);
-        Q_EMIT changed();
+        tell({&BackupsPagePresenter::refusalChanged});
         return;
     }
     // Read again at the press: what the row was built from may be stale.
@@ -168,10 +166,10 @@ void BackupsPagePresenter::requestDataRestore(const AppRecord &record, const QSt
         // The question names the picked snapshot, not the app's newest.
         m_restorePrompt->open(record, DataBackup::Snapshot{folder, std::move(*manifest)});
     }
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::refusalChanged, &BackupsPagePresenter::restoreChanged});
 }
 
-QVariantMap BackupsPagePresenter::returnedCard(const QString &id) const
+ReturnedAppLine BackupsPagePresenter::returnedCard(const QString &id) const
 {
     const BackupGroups::AppGroup *group = groupOf(id);
     if (!group)
@@ -181,10 +179,10 @@ QVariantMap BackupsPagePresenter::returnedCard(const QString &id) const
                                         .arg(relativeDayTimeText(data->manifest.date.toDateTime(), now(),
                                                                  m_services->model.appLocale(), m_services->zone))
                                   : QString();
-    return {{QStringLiteral("nameLine"), localizedInAppLanguage("%1 is back.").arg(group->name())},
-            {QStringLiteral("dataLine"), dataLine},
-            {QStringLiteral("restores"), group->record.has_value() && data.has_value()},
-            {QStringLiteral("iconPath"), group->record ? group->record->app.path.toLocalFile() : QString()}};
+    return {.nameLine = localizedInAppLanguage("%1 is back.").arg(group->name()),
+            .dataLine = dataLine,
+            .restores = group->record.has_value() && data.has_value(),
+            .iconPath = group->record ? group->record->app.path.toLocalFile() : QString()};
 }
 
 void BackupsPagePresenter::requestReturnedRestore(const QString &id)
@@ -199,7 +197,7 @@ void BackupsPagePresenter::requestReturnedRestore(const QString &id)
 void BackupsPagePresenter::dismissReturn(const QString &id)
 {
     m_services->model.stopWaitingForReturn(id);
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::contentChanged});
 }
 
 void BackupsPagePresenter::closeRestore()
@@ -208,7 +206,7 @@ void BackupsPagePresenter::closeRestore()
         return;
     m_restoring.reset();
     m_restorePrompt->cancel();
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::restoreChanged});
 }
 
 void BackupsPagePresenter::confirmRestoreData()
@@ -216,6 +214,7 @@ void BackupsPagePresenter::confirmRestoreData()
     if (!m_restoring)
         return;
     m_restoring.reset();
+    tell({&BackupsPagePresenter::restoreChanged});
     // Its answer lands in the refusal line.
     m_restorePrompt->confirm();
 }
@@ -230,12 +229,10 @@ QString BackupsPagePresenter::restoreDataMessage() const
     return m_restoring ? m_restorePrompt->message() : QString();
 }
 
-QVariantList BackupsPagePresenter::restoreDataActions() const
+QList<BackupAlertButton> BackupsPagePresenter::restoreDataActions() const
 {
-    return {QVariantMap{{QStringLiteral("label"), localizedInAppLanguage("Cancel")},
-                        {QStringLiteral("role"), QStringLiteral("cancel")}},
-            QVariantMap{{QStringLiteral("label"), localizedInAppLanguage("Restore data")},
-                        {QStringLiteral("role"), QStringLiteral("destructive")}}};
+    return {{.label = localizedInAppLanguage("Cancel"), .role = QStringLiteral("cancel")},
+            {.label = localizedInAppLanguage("Restore data"), .role = QStringLiteral("destructive")}};
 }
 
 QString BackupsPagePresenter::deleteGroupTitle() const
@@ -251,12 +248,10 @@ QString BackupsPagePresenter::deleteGroupMessage() const
                                   "version you rolled back from goes to the Trash.");
 }
 
-QVariantList BackupsPagePresenter::deleteGroupActions() const
+QList<BackupAlertButton> BackupsPagePresenter::deleteGroupActions() const
 {
-    return {QVariantMap{{QStringLiteral("label"), localizedInAppLanguage("Cancel")},
-                        {QStringLiteral("role"), QStringLiteral("cancel")}},
-            QVariantMap{{QStringLiteral("label"), localizedInAppLanguage("Delete")},
-                        {QStringLiteral("role"), QStringLiteral("destructive")}}};
+    return {{.label = localizedInAppLanguage("Cancel"), .role = QStringLiteral("cancel")},
+            {.label = localizedInAppLanguage("Delete"), .role = QStringLiteral("destructive")}};
 }
 
 void BackupsPagePresenter::closeDeleteGroup()
@@ -264,7 +259,7 @@ void BackupsPagePresenter::closeDeleteGroup()
     if (!m_deletingApp)
         return;
     m_deletingApp.reset();
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::deleteGroupChanged});
 }
 
 void BackupsPagePresenter::confirmDeleteGroup()
@@ -272,7 +267,7 @@ void BackupsPagePresenter::confirmDeleteGroup()
     if (!m_deletingApp)
         return;
     const QString id = std::exchange(m_deletingApp, std::nullopt)->id;
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::deleteGroupChanged});
     (void)deleteGroups({id});
 }
 
@@ -292,7 +287,7 @@ QCoro::Task<void> BackupsPagePresenter::deleteGroups(QStringList ids)
         co_return;
     if (m_openID && std::any_of(doomed.cbegin(), doomed.cend(), [this](const auto &g) { return g.id == *m_openID; })) {
         m_openID.reset();
-        Q_EMIT changed();
+        tell({&BackupsPagePresenter::detailChanged});
     }
     auto work = [doomed = std::move(doomed), state = &m_services->source.backupState] {
         return BackupGroupDeletion::run(doomed, *state);

@@ -8,17 +8,17 @@
 
 namespace quillmoss {
 
-QObject *BackupsPagePresenter::totalsObject() const
+BackupsTotalsPresenter *BackupsPagePresenter::totalsObject() const
 {
     return m_totals;
 }
 
-QObject *BackupsPagePresenter::selectionBarObject() const
+SelectionBarPresenter *BackupsPagePresenter::selectionBarObject() const
 {
     return m_selectionBar;
 }
 
-QObject *BackupsPagePresenter::setupObject() const
+BackupSetupPresenter *BackupsPagePresenter::setupObject() const
 {
     return m_setup;
 }
@@ -29,7 +29,7 @@ void BackupsPagePresenter::toggleSelecting()
     m_selected.clear();
     if (m_selecting)
         m_openID.reset();
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::selectionChanged, &BackupsPagePresenter::detailChanged});
 }
 
 bool BackupsPagePresenter::allSelected() const
@@ -53,7 +53,7 @@ void BackupsPagePresenter::toggleSelectAll()
         for (const BackupGroups::AppGroup &group : visibleGroups())
             m_selected.insert(group.id);
     }
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::selectionChanged});
 }
 
 QString BackupsPagePresenter::deleteSelectedTitle() const
@@ -72,7 +72,7 @@ void BackupsPagePresenter::askDeleteSelected()
     if (m_selected.isEmpty() || !m_selectionBar->deleteEnabled())
         return;
     m_deletingSelected = true;
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::deletingSelectedChanged});
 }
 
 void BackupsPagePresenter::closeDeleteSelected()
@@ -80,7 +80,7 @@ void BackupsPagePresenter::closeDeleteSelected()
     if (!m_deletingSelected)
         return;
     m_deletingSelected = false;
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::deletingSelectedChanged});
 }
 
 void BackupsPagePresenter::confirmDeleteSelected()
@@ -88,6 +88,7 @@ void BackupsPagePresenter::confirmDeleteSelected()
     if (!m_deletingSelected)
         return;
     m_deletingSelected = false;
+    Q_EMIT deletingSelectedChanged();
     deleteSelected();
 }
 
@@ -100,7 +101,7 @@ void BackupsPagePresenter::deleteSelected()
             ids.append(group.id);
     }
     m_selected.clear();
-    Q_EMIT changed();
+    tell({&BackupsPagePresenter::selectionChanged});
     if (!ids.isEmpty())
         (void)deleteGroups(ids);
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
 
@@ -13,6 +14,8 @@ class BackupsPagePresenter;
 class BackupsTotalsPresenter : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the Backups page's presenter")
     Q_PROPERTY(bool showsTotals READ showsTotals NOTIFY changed)
     Q_PROPERTY(QString totalsText READ totalsText NOTIFY changed)
     Q_PROPERTY(bool showsBackUpAll READ showsBackUpAll NOTIFY changed)

@@ -1,3 +1,4 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import QtQuick
 import QtQuick.Controls as Controls
@@ -6,11 +7,12 @@ import QtQuick.Controls as Controls
 // line or the apps with data (largest first, built as they scroll into view), then the totals
 // and the buttons. Reviewing ends with "Cancel" and "Turn on" unless every app's data is backed
 // up already; choosing ticks apps and ends with "Done". The measuring starts when it is shown.
-//   presenter   the DataBackupReviewPresenter of this opening; empty without it
+//   presenter   the DataBackupReviewPresenter of this opening; the host hands it over once it
+//               has started, and the sheet waits for it
 Rectangle {
     id: sheet
 
-    property QtObject presenter: null
+    required property DataBackupReviewPresenter presenter
     readonly property bool ready: presenter !== null
     readonly property bool choosing: ready && presenter.choosing
 
@@ -123,7 +125,12 @@ Rectangle {
                 model: sheet.ready && !sheet.presenter.measuring ? sheet.presenter.rows : null
                 boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
                 header: Item {
-                    width: list.width
+                    id: head
+
+                    // The sheet that holds the list.
+                    readonly property DataBackupReview review: ListView.view.parent.parent.parent as DataBackupReview
+
+                    width: ListView.view.width
                     height: none.visible ? none.implicitHeight : 0
 
                     Text {
@@ -137,17 +144,22 @@ Rectangle {
                         topPadding: 24
                         bottomPadding: 24
                         wrapMode: Text.Wrap
-                        text: sheet.ready ? sheet.presenter.noneText : ""
+                        text: head.review.ready ? head.review.presenter.noneText : ""
                         color: AppPalette.inkSecondary
                         font: Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
                     }
                 }
                 footer: Column {
-                    width: list.width
+                    id: foot
+
+                    // The sheet that holds the list.
+                    readonly property DataBackupReview review: ListView.view.parent.parent.parent as DataBackupReview
+
+                    width: ListView.view.width
                     visible: without.text !== ""
 
                     Rule {
-                        visible: list.count > 0
+                        visible: foot.ListView.view.count > 0
                     }
                     Text {
                         id: without
@@ -160,7 +172,7 @@ Rectangle {
                         topPadding: 10
                         bottomPadding: 10
                         wrapMode: Text.Wrap
-                        text: sheet.ready ? sheet.presenter.withoutDataText : ""
+                        text: foot.review.ready ? foot.review.presenter.withoutDataText : ""
                         color: AppPalette.inkSecondary
                         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                     }
@@ -169,13 +181,14 @@ Rectangle {
                     id: reviewRow
 
                     required property int index
-                    required property string rowId
-                    required row
+                    // The list the rows lie in, and the sheet that holds it.
+                    readonly property ListView owner: ListView.view as ListView
+                    readonly property DataBackupReview review: owner.parent.parent.parent as DataBackupReview
 
-                    width: list.width
-                    choosing: sheet.choosing
+                    width: owner.width
+                    choosing: review.choosing
                     first: reviewRow.index === 0
-                    onToggled: if (sheet.ready) sheet.presenter.toggle(reviewRow.rowId)
+                    onToggled: review.presenter.toggle(reviewRow.row.id)
                 }
 
                 Controls.ScrollBar.vertical: Controls.ScrollBar {

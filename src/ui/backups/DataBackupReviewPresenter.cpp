@@ -7,8 +7,6 @@
 #include "records/AppLanguage.h"
 #include "records/ByteCountText.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 namespace quillmoss {
@@ -168,14 +166,14 @@ std::optional<DataBackupReviewPresenter::Tag> DataBackupReviewPresenter::tag(con
     return std::nullopt;
 }
 
-QVariantList DataBackupReviewPresenter::rows() const
+QList<DataReviewLine> DataBackupReviewPresenter::rows() const
 {
     const std::optional<DataBackup::Estimate> measured = estimate();
     if (!measured)
         return {};
     const QLocale here = locale();
     const QuillmossModel::Records &records = m_services->model.records();
-    QVariantList rows;
+    QList<DataReviewLine> rows;
     for (const DataBackup::Estimate::App &app : measured->apps) {
         const bool muted = tooLarge(app) || app.excluded;
         const QString size = fileByteCount(app.bytes, here);
@@ -183,15 +181,15 @@ QVariantList DataBackupReviewPresenter::rows() const
         const auto record = std::find_if(records.cbegin(), records.cend(), [&app](const AppRecord &candidate) {
             return candidate.app.bundleIdentifier == app.id;
         });
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), app.id},
-            {QStringLiteral("name"), app.name},
-            {QStringLiteral("size"), muted ? size : localizedInAppLanguage("up to %1").arg(size)},
-            {QStringLiteral("muted"), muted},
-            {QStringLiteral("tag"), label ? label->text : QString()},
-            {QStringLiteral("tagHelp"), label ? label->help : QString()},
-            {QStringLiteral("checked"), !app.excluded},
-            {QStringLiteral("iconPath"), record != records.cend() ? record->app.path.toLocalFile() : QString()},
+        rows.append({
+            .id = app.id,
+            .name = app.name,
+            .size = muted ? size : localizedInAppLanguage("up to %1").arg(size),
+            .muted = muted,
+            .tag = label ? label->text : QString(),
+            .tagHelp = label ? label->help : QString(),
+            .checked = !app.excluded,
+            .iconPath = record != records.cend() ? record->app.path.toLocalFile() : QString(),
         });
     }
     return rows;

@@ -6,15 +6,15 @@
 #include "core/TaskHandle.h"
 #include "model/QuillmossModel.h"
 #include "rollback/RollbackCenter.h"
+#include "ui/backups/DataReviewLine.h"
 #include "ui/foundation/QmlPresenter.h"
-#include "ui/foundation/RowMapListModel.h"
+#include "ui/foundation/RowListModel.h"
 
 #include <QList>
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
@@ -43,7 +43,7 @@ class DataBackupReviewPresenter : public QmlPresenter
     Q_PROPERTY(int measured READ measured NOTIFY changed)
     Q_PROPERTY(int toMeasure READ toMeasure NOTIFY changed)
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
-    // The measured apps: {rowId, row}, each row a map as `rows()` writes it.
+    // The measured apps, as `rows()` writes them.
     Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
     Q_PROPERTY(QString noneText READ noneText NOTIFY changed)
     Q_PROPERTY(QString withoutDataText READ withoutDataText NOTIFY changed)
@@ -92,7 +92,7 @@ public:
     // None while measuring; otherwise the measured apps with `excluded` as the settings say now.
     std::optional<DataBackup::Estimate> estimate() const;
     // {id, name, size, muted, tag, tagHelp, checked, iconPath}, in the estimate's order.
-    QVariantList rows() const;
+    QList<DataReviewLine> rows() const;
     QAbstractItemModel *rowModel() { return &m_rowModel; }
     QString noneText() const;
     QString withoutDataText() const;
@@ -157,7 +157,7 @@ private:
     std::optional<DataBackup::Space> m_space;
     int m_measured = 0;
     int m_toMeasure = 0;
-    RowMapListModel m_rowModel;
+    RowListModel<DataReviewLine> m_rowModel;
 };
 
 } // namespace quillmoss

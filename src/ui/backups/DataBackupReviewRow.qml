@@ -1,3 +1,4 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import QtQuick
 
@@ -5,13 +6,13 @@ import QtQuick
 // the app's icon, its name, what keeps it out ("Off", "Too large"), and its size, faint for an
 // app that is not copied. A hairline above every row but the first. In choosing mode a tap
 // anywhere on the row ticks it.
-//   row        {id, name, size, muted, tag, tagHelp, checked, iconPath}
+//   row        the review's line of the app
 //   choosing   whether the row has a box
 //   first      no hairline above
 Item {
     id: item
 
-    property var row: ({})
+    required property dataReviewLine row
     property bool choosing: false
     property bool first: true
 
@@ -22,9 +23,9 @@ Item {
     // One element for assistive tools, read as the row reads; in choosing mode it is ticked with
     // its box, which stays inside it.
     Accessible.role: Accessible.ListItem
-    Accessible.name: RowSpeech.spoken([row.name ?? "", row.tag ?? "", row.size ?? ""])
+    Accessible.name: RowSpeech.spoken([row.name, row.tag, row.size])
     Accessible.checkable: item.choosing
-    Accessible.checked: item.choosing && row.checked === true
+    Accessible.checked: item.choosing && row.checked
 
     Rule {
         visible: !item.first
@@ -46,14 +47,14 @@ Item {
         RowCheckbox {
             anchors.verticalCenter: parent.verticalCenter
             visible: item.choosing
-            checked: item.row.checked === true
-            name: item.row.name || ""
+            checked: item.row.checked
+            name: item.row.name
             onClicked: item.toggled()
         }
         AppIcon {
             anchors.verticalCenter: parent.verticalCenter
-            visible: (item.row.iconPath || "") !== ""
-            path: item.row.iconPath || ""
+            visible: item.row.iconPath !== ""
+            path: item.row.iconPath
             size: 24
             Accessible.ignored: true
         }
@@ -65,8 +66,8 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
             textFormat: Text.PlainText
-            text: item.row.name || ""
-            color: item.row.muted === true ? AppPalette.inkSecondary : AppPalette.ink
+            text: item.row.name
+            color: item.row.muted ? AppPalette.inkSecondary : AppPalette.ink
             font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
         }
         TagCapsule {
@@ -74,8 +75,8 @@ Item {
 
             anchors.verticalCenter: parent.verticalCenter
             visible: text !== ""
-            text: item.row.tag || ""
-            help: item.row.tagHelp || ""
+            text: item.row.tag
+            help: item.row.tagHelp
 
             HoverTip {
                 text: tag.help
@@ -90,7 +91,7 @@ Item {
         y: content.y + (24 - height) / 2
         width: implicitWidth
         horizontalAlignment: Text.AlignRight
-        text: item.row.size || ""
-        color: item.row.muted === true ? AppPalette.inkSecondary : AppPalette.ink
+        text: item.row.size
+        color: item.row.muted ? AppPalette.inkSecondary : AppPalette.ink
     }
 }

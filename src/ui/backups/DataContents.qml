@@ -1,15 +1,16 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import QtQuick
 
 // What one data backup holds: a line per copied folder and the names left out of the copy.
 // The user can select and copy the texts.
-//   contents   {lines, leftOut} from the presenter; empty shows nothing
+//   lines      a line per copied folder
+//   leftOut    the line of the names left out; empty shows none
 Column {
     id: list
 
-    property var contents: ({})
-    readonly property var lines: contents && contents.lines !== undefined ? contents.lines : []
-    readonly property string leftOut: contents && contents.leftOut !== undefined ? contents.leftOut : ""
+    property list<string> lines
+    property string leftOut
 
     spacing: Metrics.spacingTight
 
@@ -20,7 +21,7 @@ Column {
             required property string modelData
 
             objectName: "locationLine"
-            width: Math.min(implicitWidth, list.width)
+            width: Math.min(implicitWidth, parent.width)
             text: modelData
             textFormat: TextEdit.PlainText
             readOnly: true

@@ -1,19 +1,19 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import QtQuick
 
 // One dated line of an open group: its date, version and "latest" tag, what it holds, the
 // folder button that shows its contents, its size and its one action.
-//   entry      the presenter's entry row: id, date, version, latest, note, size, action,
-//              hasContents, expanded
+//   entry      the presenter's line of the entry
 //   busy       the app's data or reinstall runs: the action is disabled, the folder is not
 //   toggled(), acted()
 Item {
     id: row
 
-    property var entry: ({})
+    required property backupEntryLine entry
     property bool busy: false
-    readonly property bool expanded: entry.expanded === true
-    readonly property string action: entry.action !== undefined ? entry.action : ""
+    readonly property bool expanded: entry.expanded
+    readonly property string action: entry.action
 
     signal toggled
     signal acted
@@ -22,9 +22,8 @@ Item {
     // One element for assistive tools, read as the row reads; the folder and the action stay
     // inside it.
     Accessible.role: Accessible.ListItem
-    Accessible.name: RowSpeech.spoken([entry.date ?? "", entry.version ?? "",
-                                       entry.latest === true ? qsTranslate("Quillmoss", "latest") : "", entry.note ?? "",
-                                       entry.size ?? "", action])
+    Accessible.name: RowSpeech.spoken([entry.date, entry.version, entry.latest ? qsTranslate("Quillmoss", "latest") : "",
+                                       entry.note, entry.size, action])
 
     Column {
         id: texts
@@ -43,7 +42,7 @@ Item {
 
                 objectName: "entryDate"
                 anchors.verticalCenter: parent.verticalCenter
-                text: row.entry.date !== undefined ? row.entry.date : ""
+                text: row.entry.date
                 textFormat: Text.PlainText
                 color: AppPalette.ink
                 font: Typography.font(Typography.ArchivoMedium, Metrics.textBody)
@@ -53,7 +52,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text !== ""
                 width: Math.min(implicitWidth, Math.max(0, parent.width - dateText.width - latestText.width - 16))
-                text: row.entry.version !== undefined ? row.entry.version : ""
+                text: row.entry.version
                 color: AppPalette.inkSecondary
             }
             Text {
@@ -61,9 +60,9 @@ Item {
 
                 objectName: "entryLatest"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: row.entry.latest === true
+                visible: row.entry.latest
                 // From the entry, not from `visible`: a row still opening is not yet visible.
-                width: row.entry.latest === true ? implicitWidth : 0
+                width: row.entry.latest ? implicitWidth : 0
                 text: qsTranslate("Quillmoss", "latest")
                 color: AppPalette.inkSecondary
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
@@ -73,7 +72,7 @@ Item {
             objectName: "entryNote"
             width: parent.width
             visible: text !== ""
-            text: row.entry.note !== undefined ? row.entry.note : ""
+            text: row.entry.note
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -89,7 +88,7 @@ Item {
         width: 24
         height: 24
         anchors.verticalCenter: parent.verticalCenter
-        visible: row.entry.hasContents === true
+        visible: row.entry.hasContents
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         Accessible.role: Accessible.Button
@@ -113,7 +112,7 @@ Item {
         width: 64
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight
-        text: row.entry.size !== undefined ? row.entry.size : ""
+        text: row.entry.size
         textFormat: Text.PlainText
         color: AppPalette.inkSecondary
         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)

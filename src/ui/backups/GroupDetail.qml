@@ -1,3 +1,4 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import QtQuick
 
@@ -5,16 +6,15 @@ import QtQuick
 // entry newest first with its contents when expanded, and the footer that deletes all of the
 // app's backups.
 // While it closes it shows what it held when its group closed.
-//   presenter   the page's BackupsPagePresenter; empty without it
+//   presenter   the page's BackupsPagePresenter
 //   groupId     its group
 Column {
     id: detail
 
-    property QtObject presenter: null
-    property string groupId
-    readonly property bool isOpen: presenter !== null && presenter.openID === groupId
-    readonly property bool isClosing: !isOpen && presenter !== null && presenter.closingID === groupId
-    readonly property QtObject entries: isOpen ? presenter.entryRows : isClosing ? presenter.closingEntryRows : null
+    required property BackupsPagePresenter presenter
+    required property string groupId
+    readonly property bool isOpen: presenter.openID === groupId
+    readonly property bool isClosing: !isOpen && presenter.closingID === groupId
     readonly property bool busy: isOpen && presenter.openGroupBusy
     readonly property string note: isOpen ? presenter.detailNote : isClosing ? presenter.closingNote : ""
 
@@ -29,16 +29,17 @@ Column {
         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
     }
     Repeater {
-        model: detail.entries
+        model: detail.isOpen ? detail.presenter.entryRows : detail.isClosing ? detail.presenter.closingEntryRows : null
 
         delegate: Column {
             id: dated
 
-            required property string rowId
-            required property var row
+            required property backupEntryLine row
+            // The detail the repeater lays this entry in.
+            readonly property GroupDetail owner: parent as GroupDetail
 
-            objectName: "entry_" + dated.rowId
-            width: detail.width
+            objectName: "entry_" + row.id
+            width: owner.width
             topPadding: 6
             bottomPadding: 6
             spacing: Metrics.spacingTight
@@ -46,21 +47,21 @@ Column {
             EntryRow {
                 width: parent.width
                 entry: dated.row
-                busy: detail.busy
-                onToggled: detail.presenter.toggleExpandedData(dated.rowId)
+                busy: dated.owner.busy
+                onToggled: dated.owner.presenter.toggleExpandedData(dated.row.id)
                 onActed: {
                     if (dated.row.actionKind === "reinstall")
-                        detail.presenter.askReinstall(dated.rowId);
+                        dated.owner.presenter.askReinstall(dated.row.id);
                     else
-                        detail.presenter.requestEntryRestore(dated.rowId);
+                        dated.owner.presenter.requestEntryRestore(dated.row.id);
                 }
             }
             DataContents {
                 x: 20
                 width: parent.width - 20
-                visible: dated.row.expanded === true && dated.row.contents !== null
-                         && dated.row.contents !== undefined
-                contents: visible ? dated.row.contents : ({})
+                visible: dated.row.expanded && dated.row.hasContents
+                lines: dated.row.contentLines
+                leftOut: dated.row.leftOut
             }
         }
     }

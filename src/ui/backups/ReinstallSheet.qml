@@ -1,24 +1,24 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import QtQuick
 
 // The sheet that reinstalls a removed app from a kept version: the question, what happens,
 // whether its saved data comes back too (with a warning for another version's data), and
 // "Cancel" (Escape) and "Reinstall" (Return).
-//   presenter   the ReinstallPresenter of this request; empty without it
+//   presenter   the ReinstallPresenter of this request
 Rectangle {
     id: sheet
 
-    property QtObject presenter: null
-    readonly property bool ready: presenter !== null
+    required property ReinstallPresenter presenter
 
     width: 420
     implicitHeight: body.implicitHeight + 48
     color: AppPalette.canvas
     focus: true
 
-    Keys.onEscapePressed: if (ready) presenter.cancel()
-    Keys.onReturnPressed: if (ready) presenter.confirm()
-    Keys.onEnterPressed: if (ready) presenter.confirm()
+    Keys.onEscapePressed: presenter.cancel()
+    Keys.onReturnPressed: presenter.confirm()
+    Keys.onEnterPressed: presenter.confirm()
 
     Column {
         id: body
@@ -31,7 +31,7 @@ Rectangle {
         Text {
             objectName: "reinstallTitle"
             width: parent.width
-            text: sheet.ready ? sheet.presenter.title : ""
+            text: sheet.presenter.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: AppPalette.ink
@@ -40,7 +40,7 @@ Rectangle {
         Text {
             objectName: "reinstallExplanation"
             width: parent.width
-            text: sheet.ready ? sheet.presenter.explanation : ""
+            text: sheet.presenter.explanation
             wrapMode: Text.Wrap
             color: AppPalette.inkBody
             font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
@@ -48,7 +48,7 @@ Rectangle {
         Row {
             objectName: "withDataRow"
             width: parent.width
-            visible: sheet.ready && sheet.presenter.showsCheckbox
+            visible: sheet.presenter.showsCheckbox
             spacing: Metrics.spacingSmall
 
             RowCheckbox {
@@ -56,7 +56,7 @@ Rectangle {
 
                 objectName: "withData"
                 anchors.verticalCenter: parent.verticalCenter
-                checked: sheet.ready && sheet.presenter.reinstallWithData
+                checked: sheet.presenter.reinstallWithData
                 name: withDataLabel.text
                 onClicked: sheet.presenter.reinstallWithData = !sheet.presenter.reinstallWithData
             }
@@ -65,7 +65,7 @@ Rectangle {
 
                 width: parent.width - withData.width - parent.spacing
                 anchors.verticalCenter: parent.verticalCenter
-                text: sheet.ready ? sheet.presenter.checkboxLabel : ""
+                text: sheet.presenter.checkboxLabel
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppPalette.ink
@@ -80,7 +80,7 @@ Rectangle {
             objectName: "reinstallAlert"
             width: parent.width
             visible: text !== ""
-            text: sheet.ready ? sheet.presenter.alert : ""
+            text: sheet.presenter.alert
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: AppPalette.alert
@@ -90,7 +90,7 @@ Rectangle {
             objectName: "reinstallNoData"
             width: parent.width
             visible: text !== ""
-            text: sheet.ready ? sheet.presenter.noDataText : ""
+            text: sheet.presenter.noDataText
             wrapMode: Text.Wrap
             color: AppPalette.inkSecondary
             font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)

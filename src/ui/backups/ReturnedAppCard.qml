@@ -1,27 +1,26 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import QtQuick
 
 // The content of a returned app's card: its icon, that it is back and how old its kept data
 // is, "Not now", and "Restore data…" when the data can go back.
-//   presenter   the page's BackupsPagePresenter; empty without it
+//   presenter   the page's BackupsPagePresenter
 //   groupId     the returned app
 Item {
     id: card
 
-    property QtObject presenter: null
-    property string groupId
-    property var texts: presenter !== null && groupId !== "" ? presenter.returnedCard(groupId) : ({})
-    readonly property string dataLine: texts.dataLine !== undefined ? texts.dataLine : ""
+    required property BackupsPagePresenter presenter
+    required property string groupId
+    // Read again whenever what the store holds changes.
+    property returnedAppLine texts: presenter.returnedCard(groupId)
 
     implicitHeight: Math.max(30, lines.implicitHeight, buttons.implicitHeight)
 
-    // The card is read again whenever the page changes.
     Connections {
         target: card.presenter
 
-        function onChanged() {
-            card.texts = Qt.binding(() => card.presenter !== null && card.groupId !== ""
-                                    ? card.presenter.returnedCard(card.groupId) : ({}));
+        function onContentChanged() {
+            card.texts = Qt.binding(() => card.presenter.returnedCard(card.groupId));
         }
     }
 
@@ -32,7 +31,7 @@ Item {
         width: 30
         height: 30
         anchors.verticalCenter: parent.verticalCenter
-        path: card.texts.iconPath !== undefined ? card.texts.iconPath : ""
+        path: card.texts.iconPath
         size: 30
     }
     Column {
@@ -46,7 +45,7 @@ Item {
         Text {
             objectName: "returnedName"
             width: parent.width
-            text: card.texts.nameLine !== undefined ? card.texts.nameLine : ""
+            text: card.texts.nameLine
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: AppPalette.ink
@@ -55,8 +54,8 @@ Item {
         Text {
             objectName: "returnedData"
             width: parent.width
-            visible: card.dataLine !== ""
-            text: card.dataLine
+            visible: card.texts.dataLine !== ""
+            text: card.texts.dataLine
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: AppPalette.inkBody
@@ -82,7 +81,7 @@ Item {
         QMButton {
             objectName: "restoreReturned"
             anchors.verticalCenter: parent.verticalCenter
-            visible: card.texts.restores === true
+            visible: card.texts.restores
             kind: "primary"
             title: qsTranslate("Quillmoss", "Restore data…")
             onClicked: card.presenter.requestReturnedRestore(card.groupId)

@@ -1,3 +1,4 @@
+import Quillmoss.Backups
 import Quillmoss.Foundation
 import QtQuick
 
@@ -5,12 +6,12 @@ import QtQuick
 // visible groups are selected, and, once one is, the bulk controls at the trailing end (the
 // data-backup switch for all of them, "Back up now" and "Delete…"). Every value is the
 // presenter's.
-//   presenter   the page's SelectionBarPresenter; the bar is empty without it
+//   presenter   the page's SelectionBarPresenter
 Item {
     id: bar
 
-    property QtObject presenter: null
-    readonly property bool showsMenu: presenter !== null && presenter.showsMenu
+    required property SelectionBarPresenter presenter
+    readonly property bool showsMenu: presenter.showsMenu
 
     // Whether anything is selected moves the controls on a lightly swinging spring.
     component EmptinessSpring: SpringMotion {
@@ -59,22 +60,21 @@ Item {
 
         anchors.verticalCenter: parent.verticalCenter
         spacing: Metrics.spacingMedium
-        visible: bar.presenter !== null
 
         RowCheckbox {
             objectName: "selectAll"
             anchors.verticalCenter: parent.verticalCenter
-            checked: bar.presenter !== null && bar.presenter.allSelected
+            checked: bar.presenter.allSelected
             onClicked: bar.presenter.toggleSelectAll()
 
             HoverTip {
-                text: bar.presenter !== null ? bar.presenter.selectAllHelp : ""
+                text: bar.presenter.selectAllHelp
             }
         }
         RollingCount {
             objectName: "selectedCount"
             anchors.verticalCenter: parent.verticalCenter
-            text: bar.presenter !== null ? bar.presenter.countText : ""
+            text: bar.presenter.countText
             color: AppPalette.ink
             font: Typography.tabularFigures(Typography.font(Typography.ArchivoMedium, Metrics.textEmphasis))
             duration: Motion.springMilliseconds(0.2)
@@ -118,21 +118,21 @@ Item {
         QMButton {
             objectName: "dataButton"
             anchors.verticalCenter: parent.verticalCenter
-            visible: bar.presenter !== null && bar.presenter.showsDataButton
+            visible: bar.presenter.showsDataButton
             kind: "compact"
             mayShrink: false
-            title: bar.presenter !== null ? bar.presenter.dataButtonTitle : ""
+            title: bar.presenter.dataButtonTitle
             onClicked: bar.presenter.pressDataButton()
 
             HoverTip {
-                text: bar.presenter !== null ? bar.presenter.dataButtonTip : ""
+                text: bar.presenter.dataButtonTip
             }
         }
         QMButton {
             objectName: "backUpNow"
             anchors.verticalCenter: parent.verticalCenter
-            visible: bar.presenter !== null && bar.presenter.showsBackUpNow
-            enabled: bar.presenter !== null && !bar.presenter.busy
+            visible: bar.presenter.showsBackUpNow
+            enabled: !bar.presenter.busy
             kind: "compact"
             title: qsTranslate("Quillmoss", "Back up now")
             onClicked: bar.presenter.backUpNow()
@@ -144,7 +144,7 @@ Item {
         SquircleButton {
             objectName: "deleteSelected"
             anchors.verticalCenter: parent.verticalCenter
-            enabled: bar.presenter !== null && bar.presenter.deleteEnabled
+            enabled: bar.presenter.deleteEnabled
             fill: AppPalette.alert
             textColor: "#ffffff"
             Accessible.name: deleteText.text

@@ -6,8 +6,8 @@ import QtQuick
 // "cancel", "destructive", "default" or none, with its object's `name` ("alertButton<index>"
 // without one) and whether it is `shown` (it is without one). Return presses the default button
 // and Escape the cancel one; with no such button the key does nothing. A press reports the
-// button's index and role, then closes the alert. The buttons are either a constant array of such maps or
-// a list model whose roles are those fields.
+// button's index and role, then closes the alert. The buttons are a constant array of such maps, a
+// list model whose roles are those fields, or a list of typed rows with those fields.
 //   shown, title, message, buttons
 //   contentWidth  the width of the card's texts, the owner's content and the buttons
 //   answered(index, role), closed()
@@ -108,8 +108,10 @@ ModalLayer {
                     model: alert.buttons
 
                     QMButton {
-                        // A list model's row gives its fields as roles, an array's map as itself.
-                        readonly property var entry: model.label !== undefined ? model : modelData
+                        // A typed row list gives its row whole, a list model's row its fields as
+                        // roles, an array's map itself.
+                        readonly property var entry: model.label !== undefined ? model
+                                                     : model.row?.label !== undefined ? model.row : modelData
                         readonly property int at: index
 
                         objectName: entry.name ?? "alertButton" + at

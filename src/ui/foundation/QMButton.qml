@@ -22,7 +22,7 @@ T.AbstractButton {
     // Follows the pointer; a preview may set it.
     property bool hovering: hovered
 
-    readonly property var naturalWidths: [leadingIcon !== "" ? 11 : -1, leadingImage.toString() !== "" ? 18 : -1,
+    readonly property var naturalWidths: [leadingIcon !== "" ? 11 : -1, String(leadingImage) !== "" ? 18 : -1,
         Math.ceil(titleMetrics.advanceWidth), icon.name !== "" ? 11 : -1].filter(width => width >= 0)
     readonly property real naturalContentWidth: naturalWidths.reduce((sum, width) => sum + width, 0)
                                                 + spacing * (naturalWidths.length - 1)
@@ -32,7 +32,7 @@ T.AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     implicitWidth: Math.max(naturalContentWidth, look.contentMinimumWidth) + 2 * look.paddingHorizontal
-    implicitHeight: Math.max(titleText.implicitHeight, leadingImage.toString() !== "" ? 18 : 0) + 2 * look.paddingVertical
+    implicitHeight: Math.max(titleText.implicitHeight, String(leadingImage) !== "" ? 18 : 0) + 2 * look.paddingVertical
 
     ButtonLook {
         id: look
@@ -112,11 +112,12 @@ T.AbstractButton {
                 }
                 Image {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: button.leadingImage.toString() !== ""
+                    visible: String(button.leadingImage) !== ""
                     width: 18
                     height: 18
                     source: button.leadingImage
-                    sourceSize: Qt.size(36, 36)
+                    sourceSize.width: 36
+                    sourceSize.height: 36
                     smooth: true
                 }
                 Item {

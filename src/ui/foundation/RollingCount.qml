@@ -56,8 +56,10 @@ Row {
             id: run
 
             required property int index
+            // The line the repeater lays this run in.
+            readonly property RollingCount owner: parent as RollingCount
             readonly property bool number: index % 2 === 1
-            readonly property string runText: line.runs[index] ?? ""
+            readonly property string runText: owner.runs[index] ?? ""
             property bool made: false
 
             // The places, from the left; a number that gains or loses places gains or loses
@@ -65,11 +67,14 @@ Row {
             function place() {
                 const digits = run.number ? run.runText : "";
                 while (places.count < digits.length)
-                    places.insert(0, {"glyph": ""});
+                    places.insert(0, {"glyph": "", "turns": false});
                 while (places.count > digits.length)
                     places.remove(0);
-                for (let i = 0; i < digits.length; ++i)
+                // What the number showed when it was made is not a turn.
+                for (let i = 0; i < digits.length; ++i) {
+                    places.setProperty(i, "turns", run.made);
                     places.setProperty(i, "glyph", digits.charAt(i));
+                }
             }
 
             Component.onCompleted: {
@@ -88,8 +93,8 @@ Row {
                 visible: !run.number && text !== ""
                 text: run.number ? "" : run.runText
                 textFormat: Text.PlainText
-                font: line.font
-                color: line.color
+                font: run.owner.font
+                color: run.owner.color
                 Accessible.ignored: true
             }
             Repeater {
@@ -101,6 +106,10 @@ Row {
 
                     objectName: "rollingPlace"
                     required property string glyph
+                    // Whether a new glyph turns in, told before the glyph itself.
+                    required property bool turns
+                    // The line the run of this place lies in.
+                    readonly property RollingCount owner: parent.parent as RollingCount
                     property string shown
                     // The digit on its way out; none for a place that comes in.
                     property string leaving
@@ -115,8 +124,7 @@ Row {
                     onGlyphChanged: {
                         const from = shown;
                         shown = glyph;
-                        // What the number showed when it was made is not a turn.
-                        if (!run.made || line.reduceMotion || !line.visible)
+                        if (!turns || owner.reduceMotion || !owner.visible)
                             return;
                         leaving = from;
                         roll = 0;
@@ -131,8 +139,8 @@ Row {
                         visible: place.roll < 1
                         text: place.leaving
                         textFormat: Text.PlainText
-                        font: line.font
-                        color: line.color
+                        font: place.owner.font
+                        color: place.owner.color
                         Accessible.ignored: true
                     }
                     Text {
@@ -142,8 +150,8 @@ Row {
                         opacity: place.roll
                         text: place.shown
                         textFormat: Text.PlainText
-                        font: line.font
-                        color: line.color
+                        font: place.owner.font
+                        color: place.owner.color
                         Accessible.ignored: true
                     }
                     NumberAnimation {
@@ -153,9 +161,9 @@ Row {
                         property: "roll"
                         from: 0
                         to: 1
-                        duration: line.duration
+                        duration: place.owner.duration
                         easing.type: Easing.BezierSpline
-                        easing.bezierCurve: line.curve
+                        easing.bezierCurve: place.owner.curve
                     }
                 }
             }

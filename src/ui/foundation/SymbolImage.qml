@@ -13,7 +13,8 @@ Image {
 
     width: size
     height: size
-    sourceSize: Qt.size(Math.ceil(size), Math.ceil(size))
+    sourceSize.width: Math.ceil(size)
+    sourceSize.height: Math.ceil(size)
     smooth: true
     source: name === "" ? "" : "image://symbol/" + name + "?size=" + size + "&weight=" + weight + "&color="
                               + encodeURIComponent(color)

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.MenuBar
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Templates as T
@@ -10,7 +11,8 @@ import QtQuick.Templates as T
 Item {
     id: control
 
-    property QtObject presenter: null
+    // Settings hands it over once its control has loaded.
+    property AutopilotPausePresenter presenter: null
     readonly property bool paused: presenter !== null && presenter.paused
     readonly property alias menu: menu
 

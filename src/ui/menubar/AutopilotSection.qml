@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.MenuBar
 import Quillmoss.Settings
 import QtQuick
 
@@ -9,7 +10,7 @@ import QtQuick
 Item {
     id: section
 
-    property QtObject panel: null
+    required property MenuBarPanelPresenter panel
     readonly property bool on: panel !== null && panel.autopilotOn
     readonly property bool paused: panel !== null && panel.pause.paused
     // Whether a turn of `on` or `paused` is being eased; other changes of size are not. It

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.MenuBar
 import QtQuick
 
 // A line of plain text that fades into its next text over `seconds` on the ease-out curve;

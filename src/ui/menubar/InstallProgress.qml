@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.MenuBar
 import Quillmoss.Pages
 import Quillmoss.Window
 import QtQuick
@@ -11,7 +12,7 @@ import QtQuick.Templates as T
 Column {
     id: progress
 
-    property QtObject presenter: null
+    required property InstallProgressPresenter presenter
 
     spacing: Metrics.spacingSnug
 

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.MenuBar
 import Quillmoss.Pages
 import Quillmoss.Window
 import QtQuick
@@ -14,7 +15,7 @@ Rectangle {
     id: panel
 
     objectName: "menuBarPanel"
-    property QtObject presenter: null
+    required property MenuBarPanelPresenter presenter
     readonly property bool ready: presenter !== null
     readonly property bool isChecking: ready && presenter.isChecking
     // Whether a turn of isChecking is being eased: the bar's fade, then what moves when it goes.

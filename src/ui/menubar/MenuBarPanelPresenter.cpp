@@ -123,12 +123,12 @@ void MenuBarPanelPresenter::watchDayTurn()
     });
 }
 
-QObject *MenuBarPanelPresenter::installProgress() const
+InstallProgressPresenter *MenuBarPanelPresenter::installProgress() const
 {
     return m_progress;
 }
 
-QObject *MenuBarPanelPresenter::pause() const
+AutopilotPausePresenter *MenuBarPanelPresenter::pause() const
 {
     return m_pause;
 }

@@ -11,6 +11,8 @@
 #include "tools/ToolCenter.h"
 #include "ui/foundation/AppShell.h"
 #include "ui/foundation/QmlPresenter.h"
+#include "ui/menubar/AutopilotPausePresenter.h"
+#include "ui/menubar/InstallProgressPresenter.h"
 #include "ui/menubar/PanelRowListModel.h"
 #include "ui/menubar/QueueActions.h"
 
@@ -80,8 +82,8 @@ class MenuBarPanelPresenter : public QmlPresenter
     Q_PROPERTY(bool autopilotOn READ autopilotOn NOTIFY changed)
     Q_PROPERTY(QString autopilotDescription READ autopilotDescription NOTIFY changed)
     // Made when it starts.
-    Q_PROPERTY(QObject *installProgress READ installProgress NOTIFY readyChanged)
-    Q_PROPERTY(QObject *pause READ pause NOTIFY readyChanged)
+    Q_PROPERTY(quillmoss::InstallProgressPresenter *installProgress READ installProgress NOTIFY readyChanged)
+    Q_PROPERTY(quillmoss::AutopilotPausePresenter *pause READ pause NOTIFY readyChanged)
 public:
     struct Services {
         QuillmossModel &model;
@@ -141,8 +143,8 @@ public:
     QStringList updatedTodayIcons() const;
     bool autopilotOn() const;
     QString autopilotDescription() const;
-    QObject *installProgress() const;
-    QObject *pause() const;
+    InstallProgressPresenter *installProgress() const;
+    AutopilotPausePresenter *pause() const;
     AutopilotPausePresenter &pausePresenter() const { return *m_pause; }
 
     // The rules, over their inputs.

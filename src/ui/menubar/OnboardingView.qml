@@ -11,7 +11,7 @@ Item {
     id: root
 
     // An OnboardingPresenter; without one the page shows the undecided rows and does nothing.
-    property QtObject presenter: null
+    required property OnboardingPresenter presenter
     // Told once, whether the presenter is there when the page is made or comes after.
     property bool appeared: false
 

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.MenuBar
 import QtQuick
 import QtQuick.Templates as T
 

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.MenuBar
 import Quillmoss.Pages
 import QtQuick
 
@@ -9,7 +10,7 @@ import QtQuick
 Item {
     id: row
 
-    property QtObject presenter: null
+    required property PanelUpdateRowPresenter presenter
     readonly property string control: presenter ? presenter.control : ""
     // The control a row is made with is not a turn.
     property bool made: false
@@ -123,7 +124,7 @@ Item {
     component StatusControl: Row {
         id: controls
 
-        property QtObject presenter: null
+        property PanelUpdateRowPresenter presenter: null
         property string control
         // The old control, fading out, takes no clicks.
         property bool live: true

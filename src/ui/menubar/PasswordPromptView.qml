@@ -9,7 +9,7 @@ FocusScope {
     id: root
 
     // A PasswordPromptPresenter; without one the window shows its texts and does nothing.
-    property QtObject presenter: null
+    required property PasswordPromptPresenter presenter
 
     implicitWidth: 380
     // At least the window's 200, taller when the heading wraps onto more lines.

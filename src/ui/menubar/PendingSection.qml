@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.MenuBar
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Templates as T
@@ -9,7 +10,7 @@ import QtQuick.Templates as T
 Column {
     id: section
 
-    property QtObject panel: null
+    required property MenuBarPanelPresenter panel
     readonly property string action: panel ? panel.actionRow : ""
     readonly property alias rows: list
 
@@ -27,9 +28,9 @@ Column {
         model: section.panel ? section.panel.rows : null
 
         delegate: PanelUpdateRow {
-            required property QtObject row
+            required property PanelUpdateRowPresenter row
 
-            width: list.width
+            width: ListView.view.width
             presenter: row
         }
         Controls.ScrollBar.vertical: Controls.ScrollBar {

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.MenuBar
 import QtQuick
 import QtQuick.Templates as T
 
@@ -8,7 +9,7 @@ Column {
     id: facts
 
     // A ReportSheetPresenter.
-    property QtObject presenter: null
+    required property ReportSheetPresenter presenter
     readonly property bool open: facts.presenter !== null && facts.presenter.showsDetails
 
     spacing: Metrics.spacingSmall
@@ -86,15 +87,14 @@ Column {
                 Row {
                     id: fact
 
-                    required property string label
-                    required property string value
+                    required property reportFactLine row
 
-                    width: rows.width
+                    width: parent.width
                     spacing: Metrics.spacingMedium
 
                     Text {
                         width: 120
-                        text: qsTranslate("Quillmoss", fact.label)
+                        text: qsTranslate("Quillmoss", fact.row.label)
                         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                         color: AppPalette.inkSecondary
                         elide: Text.ElideRight
@@ -120,7 +120,7 @@ Column {
                         selectByMouse: true
                         textFormat: TextEdit.PlainText
                         wrapMode: TextEdit.Wrap
-                        text: fact.value
+                        text: fact.row.value
                         font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
                         color: AppPalette.ink
                     }

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.MenuBar
 import Quillmoss.Settings
 import QtQuick
 import QtQuick.Controls as Controls
@@ -11,7 +12,7 @@ Item {
     id: root
 
     // A ReportSheetPresenter; without one the sheet shows its fixed texts and does nothing.
-    property QtObject presenter: null
+    required property ReportSheetPresenter presenter
     readonly property bool sent: root.presenter !== null && root.presenter.sent
     readonly property bool sending: root.presenter !== null && root.presenter.sending
 
@@ -96,26 +97,12 @@ Item {
                     }
                 }
             }
-            Column {
+            // The host hands its presenter over once it has started.
+            Loader {
                 width: parent.width
-                spacing: Metrics.spacingSmall
-
-                Text {
-                    text: qsTranslate("Quillmoss", "What went wrong?")
-                    font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
-                    color: AppPalette.ink
-                }
-                Repeater {
-                    model: root.presenter ? root.presenter.kinds : null
-
-                    Radio {
-                        // The kind's fields: `label` is one, which the radio writes translated.
-                        readonly property var choice: model
-
-                        label: qsTranslate("Quillmoss", choice.label)
-                        checked: root.presenter !== null && root.presenter.kind === choice.value
-                        onClicked: root.presenter.kind = choice.value
-                    }
+                active: root.presenter !== null
+                sourceComponent: ReportKinds {
+                    presenter: root.presenter
                 }
             }
             Column {

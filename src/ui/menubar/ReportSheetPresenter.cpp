@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -81,7 +80,7 @@ void ReportSheetPresenter::setKind(const QString &value)
     Q_EMIT detailsChanged();
 }
 
-QVariantList ReportSheetPresenter::kinds()
+QList<ReportKindChoice> ReportSheetPresenter::kinds()
 {
     const std::pair<ReportKind, const char *> labels[] = {
         {ReportKind::missed, QT_TRANSLATE_NOOP("Quillmoss", "It missed an update")},
@@ -89,10 +88,9 @@ QVariantList ReportSheetPresenter::kinds()
         {ReportKind::failed, QT_TRANSLATE_NOOP("Quillmoss", "An update failed")},
         {ReportKind::support, QT_TRANSLATE_NOOP("Quillmoss", "Add support for this app")},
     };
-    QVariantList list;
+    QList<ReportKindChoice> list;
     for (const auto &[kind, label] : labels)
-        list.append(QVariantMap{{QStringLiteral("value"), rawValue(kind)},
-                                {QStringLiteral("label"), QString::fromUtf8(label)}});
+        list.append({.value = rawValue(kind), .label = QString::fromUtf8(label)});
     return list;
 }
 
@@ -127,13 +125,13 @@ bool ReportSheetPresenter::canSend() const
     return m_services && !m_sending && isValidEmail(m_email);
 }
 
-QVariantList ReportSheetPresenter::factRows() const
+QList<ReportFactLine> ReportSheetPresenter::factRows() const
 {
-    QVariantList rows;
+    QList<ReportFactLine> rows;
     if (!m_showsDetails || !m_services)
         return rows;
     for (const AppReport::FactRow &row : m_services->collect(m_record, m_kind).factRows())
-        rows.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
+        rows.append({.label = row.label, .value = row.value});
     return rows;
 }
 

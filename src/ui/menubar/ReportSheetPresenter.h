@@ -8,12 +8,13 @@
 #include "model/QuillmossModel.h"
 #include "platform/SystemFacts.h"
 #include "records/AppRecord.h"
-#include "ui/foundation/FieldListModel.h"
 #include "ui/foundation/QmlPresenter.h"
+#include "ui/foundation/RowListModel.h"
+#include "ui/menubar/ReportFactLine.h"
+#include "ui/menubar/ReportKindChoice.h"
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -39,14 +40,14 @@ class ReportSheetPresenter : public QmlPresenter
     Q_PROPERTY(QString appPath READ appPath CONSTANT)
     // The raw value of the chosen kind.
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY changed)
-    // {value, label} of every kind in the order the sheet lists them; the labels untranslated.
+    // Every kind in the order the sheet lists them.
     Q_PROPERTY(QAbstractItemModel *kinds READ kindModel CONSTANT)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
     Q_PROPERTY(bool showsEmailHint READ showsEmailHint NOTIFY changed)
     Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
     Q_PROPERTY(bool showsDetails READ showsDetails NOTIFY detailsChanged)
-    // {label (untranslated), value} of the facts gathered now; empty while the panel is shut.
+    // The facts gathered now; empty while the panel is shut.
     // Gathered again when the panel opens or the kind changes, never for a keystroke.
     Q_PROPERTY(QAbstractItemModel *factRows READ factRowModel CONSTANT)
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
@@ -73,7 +74,7 @@ public:
     QString appPath() const;
     QString kind() const;
     void setKind(const QString &value);
-    static QVariantList kinds();
+    static QList<ReportKindChoice> kinds();
     QAbstractItemModel *kindModel() { return &m_kindModel; }
     QString note() const { return m_note; }
     void setNote(const QString &value);
@@ -82,7 +83,7 @@ public:
     bool showsEmailHint() const;
     bool canSend() const;
     bool showsDetails() const { return m_showsDetails; }
-    QVariantList factRows() const;
+    QList<ReportFactLine> factRows() const;
     QAbstractItemModel *factRowModel() { return &m_factRowModel; }
     bool sending() const { return m_sending; }
     QString error() const { return m_error.value_or(QString()); }
@@ -126,8 +127,8 @@ private:
     bool m_sending = false;
     std::optional<QString> m_error;
     std::optional<QString> m_reference;
-    FieldListModel m_kindModel{{"value", "label"}, QStringLiteral("value")};
-    FieldListModel m_factRowModel{{"label", "value"}, QStringLiteral("label")};
+    RowListModel<ReportKindChoice> m_kindModel;
+    RowListModel<ReportFactLine> m_factRowModel;
 };
 
 } // namespace quillmoss

@@ -57,7 +57,7 @@ protected:
         return group;
     }
 
-    QVariantList rows(const BackupGroups::AppGroup &group, const QSet<QString> &expanded = {}) const
+    QList<BackupEntryLine> rows(const BackupGroups::AppGroup &group, const QSet<QString> &expanded = {}) const
     {
         return BackupEntries::rows(group, {.now = clock.now(),
                                            .locale = QLocale(QStringLiteral("en_US")),
@@ -66,15 +66,12 @@ protected:
     }
 
     // id|version|latest|note|size|action|folder button
-    static QStringList described(const QVariantList &rows)
+    static QStringList described(const QList<BackupEntryLine> &rows)
     {
         QStringList lines;
-        for (const QVariant &value : rows) {
-            const QVariantMap row = value.toMap();
-            lines.append(QStringList{row["id"].toString(), row["version"].toString(),
-                                     row["latest"].toBool() ? "latest" : "", row["note"].toString(),
-                                     row["size"].toString(), row["action"].toString(),
-                                     row["hasContents"].toBool() ? "folder" : ""}
+        for (const BackupEntryLine &row : rows) {
+            lines.append(QStringList{row.id, row.version, row.latest ? "latest" : "", row.note, row.size, row.action,
+                                     row.hasContents ? "folder" : ""}
                              .join(u'|'));
         }
         return lines;
@@ -146,16 +143,16 @@ TEST_F(BackupEntriesTest, ContentsShowOnlyForAnExpandedEntryWithAManifest)
     g.backups = {backup("2.0", 2 * day, false, data("/store/2.0.data", 2 * day, 0, std::nullopt))};
     g.snapshot = Snapshot{g.id, data("/store/Snapshot/s.data", day, 4'000'000, held)};
 
-    const QVariantList shown = rows(g, {"/store/Snapshot/s.data", "/store/2.0.data", "/store/2.0.zip"});
+    const QList<BackupEntryLine> shown = rows(g, {"/store/Snapshot/s.data", "/store/2.0.data", "/store/2.0.zip"});
     ASSERT_EQ(shown.size(), 2);
-    const QVariantMap snapshot = shown.at(0).toMap();
-    EXPECT_TRUE(snapshot["expanded"].toBool());
-    EXPECT_EQ(snapshot["contents"].toMap()["lines"].toStringList(),
-              QStringList{"Application Support/Notes · 4 MB · 12 files"});
-    EXPECT_EQ(snapshot["contents"].toMap()["leftOut"].toString(), "Left out: Caches");
+    const BackupEntryLine &snapshot = shown.at(0);
+    EXPECT_TRUE(snapshot.expanded);
+    EXPECT_EQ(snapshot.contentLines, QStringList{"Application Support/Notes · 4 MB · 12 files"});
+    EXPECT_EQ(snapshot.leftOut, "Left out: Caches");
     // No manifest: nothing to expand, whatever the page remembers.
-    EXPECT_FALSE(shown.at(1).toMap()["hasContents"].toBool());
-    EXPECT_FALSE(shown.at(1).toMap()["contents"].isValid());
+    EXPECT_FALSE(shown.at(1).hasContents);
+    EXPECT_TRUE(shown.at(1).contentLines.isEmpty());
+    EXPECT_TRUE(shown.at(1).leftOut.isEmpty());
 }
 
 TEST_F(BackupEntriesTest, ContentsComeFromTheManifestAlone)

@@ -158,12 +158,12 @@ TEST_F(BackupsActionsTest, TheDeleteConfirmationNamesTheApp)
     EXPECT_EQ(page->deleteGroupTitle(), "Delete Notes’s backups?");
     EXPECT_EQ(page->deleteGroupMessage(), "Its kept versions and data backups are removed from this Mac. Data kept "
                                           "from a version you rolled back from goes to the Trash.");
-    const QVariantList actions = page->deleteGroupActions();
+    const QList<BackupAlertButton> actions = page->deleteGroupActions();
     ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions.at(0).toMap()["label"], "Cancel");
-    EXPECT_EQ(actions.at(0).toMap()["role"], "cancel");
-    EXPECT_EQ(actions.at(1).toMap()["label"], "Delete");
-    EXPECT_EQ(actions.at(1).toMap()["role"], "destructive");
+    EXPECT_EQ(actions.at(0).label, "Cancel");
+    EXPECT_EQ(actions.at(0).role, "cancel");
+    EXPECT_EQ(actions.at(1).label, "Delete");
+    EXPECT_EQ(actions.at(1).role, "destructive");
     page->closeDeleteGroup();
     EXPECT_FALSE(page->deletingApp());
     EXPECT_TRUE(QFileInfo::exists(appFolder(QStringLiteral("com.example.notes"))));
@@ -328,11 +328,11 @@ TEST_F(BackupsActionsTest, TheRestoreQuestionNamesThePickedSnapshotAndComparesIt
         page->closeRestore();
         EXPECT_EQ(page->restoreDataTitle(), "") << c.name;
     }
-    const QVariantList actions = page->restoreDataActions();
+    const QList<BackupAlertButton> actions = page->restoreDataActions();
     ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions.at(0).toMap()["label"], "Cancel");
-    EXPECT_EQ(actions.at(1).toMap()["label"], "Restore data");
-    EXPECT_EQ(actions.at(1).toMap()["role"], "destructive");
+    EXPECT_EQ(actions.at(0).label, "Cancel");
+    EXPECT_EQ(actions.at(1).label, "Restore data");
+    EXPECT_EQ(actions.at(1).role, "destructive");
 }
 
 } // namespace

@@ -1,16 +1,61 @@
 #include "FoundationHarness.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QQmlComponent>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace quillmoss;
 
-TEST(BackupsModule, EveryFileLoadsWithoutAWarning)
+// Every file of the module loads without a warning, except the views made over a presenter or a
+// row, which declare each such part required and typed, so that none loads without it.
+TEST(BackupsModule, EveryFileLoadsCleanOrRequiresWhatItIsMadeOver)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/Backups");
-    QStringList known = {"BackupGroupRow.qml",      "BackupsHeaderRow.qml", "BackupsPage.qml", "DataBackupReview.qml",
-                         "DataBackupReviewRow.qml", "DataContents.qml",     "EntryRow.qml",    "GroupDetail.qml",
-                         "ReinstallSheet.qml",      "ReturnedAppCard.qml"};
-    known.append({"SelectionBar.qml", "BackupsTotals.qml", "BackupSetup.qml", "BackupsEmpty.qml"});
-    known.sort();
-    test::expectEveryFileLoadsClean(module, known);
+    const QMap<QString, QStringList> needs = {
+        {"BackupFilterTabs.qml", {"presenter"}},
+        {"BackupGroupList.qml", {"presenter"}},
+        {"BackupGroupRow.qml", {"row"}},
+        {"BackupSetup.qml", {"presenter"}},
+        {"BackupsEmpty.qml", {"setup"}},
+        {"BackupsHeaderRow.qml", {"presenter"}},
+        {"BackupsPage.qml", {"presenter"}},
+        {"BackupsTotals.qml", {"presenter"}},
+        {"DataBackupReview.qml", {"presenter"}},
+        {"DataBackupReviewRow.qml", {"row"}},
+        {"DataContents.qml", {}},
+        {"EntryRow.qml", {"entry"}},
+        {"GroupDetail.qml", {"presenter", "groupId"}},
+        {"ReinstallSheet.qml", {"presenter"}},
+        {"ReturnedAppCard.qml", {"presenter", "groupId"}},
+        {"ReturnedCards.qml", {"presenter", "returnedRow"}},
+        {"SelectionBar.qml", {"presenter"}},
+    };
+    const QStringList files = QDir(module).entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(files, needs.keys());
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QUrl url(QStringLiteral("qrc") + module + u'/' + file);
+        const QStringList needed = needs.value(file);
+        test::FoundationHarness harness;
+        if (needed.isEmpty()) {
+            EXPECT_TRUE(harness.createFrom(url));
+            EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+            continue;
+        }
+        // Made without its parts, such a view would stop at once; it is only compiled here, as
+        // what its bindings would say before it stops is no part of it.
+        QQmlComponent component(&harness.engine, url);
+        EXPECT_TRUE(component.isReady()) << component.errorString().toStdString();
+        QFile source(module + u'/' + file);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        for (const QString &property : needed) {
+            const QRegularExpression declared(QStringLiteral("\\n    required property [A-Za-z]+ %1\\n").arg(property));
+            EXPECT_TRUE(declared.match(text).hasMatch()) << property.toStdString();
+        }
+    }
 }

@@ -24,11 +24,11 @@ protected:
         BackupsFixture::TearDown();
     }
 
-    static QVariantMap rowOf(const BackupsPagePresenter &page, const QString &id)
+    static BackupGroupLine rowOf(const BackupsPagePresenter &page, const QString &id)
     {
-        for (const QVariant &row : page.rows()) {
-            if (row.toMap().value(QStringLiteral("id")).toString() == id)
-                return row.toMap();
+        for (const BackupGroupLine &row : page.rows()) {
+            if (row.id == id)
+                return row;
         }
         return {};
     }
@@ -90,7 +90,7 @@ TEST_F(BackupsPageTest, TheDetailLineSaysWhatIsKeptOrWhatRuns)
         model->setReinstallingIDs(c.reinstalling ? IdSet{id} : IdSet{});
 
         const auto page = shownPage();
-        EXPECT_EQ(rowOf(*page, id).value(QStringLiteral("detailLine")).toString(), c.expected) << c.label;
+        EXPECT_EQ(rowOf(*page, id).detailLine, c.expected) << c.label;
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(BackupsPageTest, ByteCountsAndSearchFocusLeaveTheRowsAlone)
 
     progress.begin(id, DataProgress::Kind::backingUp);
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(rowOf(*page, id).value("detailLine").toString(), "backing up data");
+    EXPECT_EQ(rowOf(*page, id).detailLine, "backing up data");
     // A copy reports its bytes many times a second; the rows do not show them.
     progress.update(id, 100, 1000);
     progress.update(id, 900, 1000);
@@ -113,7 +113,7 @@ TEST_F(BackupsPageTest, ByteCountsAndSearchFocusLeaveTheRowsAlone)
 
     progress.clear(id);
     EXPECT_EQ(changes.count(), 2);
-    EXPECT_EQ(rowOf(*page, id).value("detailLine").toString(), "2.1 · 1 kept");
+    EXPECT_EQ(rowOf(*page, id).detailLine, "2.1 · 1 kept");
 }
 
 TEST_F(BackupsPageTest, TagsAndIconsTellRemovedAndReturnedApps)
@@ -127,11 +127,10 @@ TEST_F(BackupsPageTest, TagsAndIconsTellRemovedAndReturnedApps)
           installed(QStringLiteral("com.acme.back"), QStringLiteral("Back App"))});
     const auto page = shownPage();
 
-    EXPECT_EQ(rowOf(*page, "com.acme.notes").value("tag").toString(), "");
-    EXPECT_EQ(rowOf(*page, "com.acme.back").value("tag").toString(), "Back");
-    EXPECT_EQ(rowOf(*page, "com.acme.editor").value("tag").toString(), "Removed");
-    EXPECT_EQ(rowOf(*page, "com.acme.editor").value("tagHelp").toString(),
-              "Not on this Mac. Its backups are kept until you delete them.");
+    EXPECT_EQ(rowOf(*page, "com.acme.notes").tag, "");
+    EXPECT_EQ(rowOf(*page, "com.acme.back").tag, "Back");
+    EXPECT_EQ(rowOf(*page, "com.acme.editor").tag, "Removed");
+    EXPECT_EQ(rowOf(*page, "com.acme.editor").tagHelp, "Not on this Mac. Its backups are kept until you delete them.");
     EXPECT_EQ(page->returnedIDs(), QStringList{"com.acme.back"});
 
     // The removed app's kept icon arrives greyed.
@@ -195,10 +194,10 @@ TEST_F(BackupsPageTest, NoRuleAboveTheFirstVisibleRow)
 {
     keepTwoApps();
     const auto page = shownPage();
-    EXPECT_FALSE(rowOf(*page, "com.acme.notes").value("rule").toBool());
-    EXPECT_TRUE(rowOf(*page, "com.acme.editor").value("rule").toBool());
+    EXPECT_FALSE(rowOf(*page, "com.acme.notes").rule);
+    EXPECT_TRUE(rowOf(*page, "com.acme.editor").rule);
     page->setFilter(BackupsPagePresenter::Filter::removed);
-    EXPECT_FALSE(rowOf(*page, "com.acme.editor").value("rule").toBool());
+    EXPECT_FALSE(rowOf(*page, "com.acme.editor").rule);
 }
 
 TEST_F(BackupsPageTest, AMissingDriveWithNoGroupShowsOnlyItsNotice)
@@ -248,7 +247,7 @@ TEST_F(BackupsPageTest, AFocusRequestClearsTheFilterAndOpensTheGroup)
     EXPECT_EQ(page->query(), "");
     EXPECT_EQ(page->openID(), "com.acme.notes");
     EXPECT_FALSE(model->backupsFocusID());
-    EXPECT_TRUE(rowOf(*page, "com.acme.notes").value("open").toBool());
+    EXPECT_TRUE(rowOf(*page, "com.acme.notes").open);
 
     // A request made while another page showed is applied when this one comes on screen.
     page.reset();
@@ -300,7 +299,7 @@ TEST_F(BackupsPageTest, RowTapsOpenOneGroupAndSelectionTapsSelect)
     page->rowTapped(QStringLiteral("com.acme.notes"));
     page->setFilter(BackupsPagePresenter::Filter::removed);
     page->setFilter(BackupsPagePresenter::Filter::all);
-    EXPECT_TRUE(rowOf(*page, "com.acme.notes").value("open").toBool());
+    EXPECT_TRUE(rowOf(*page, "com.acme.notes").open);
 }
 
 TEST_F(BackupsPageTest, ComingBackStartsAfresh)
@@ -412,10 +411,10 @@ TEST_F(BackupsPageTest, AReturnedAppsCardTellsItsDataAndOffersItOnlyWhenItCanGoB
     list(records);
     const auto page = shownPage();
     for (const Case &c : cases) {
-        const QVariantMap card = page->returnedCard(c.id);
-        EXPECT_EQ(card.value("nameLine").toString(), c.installed ? "Notes is back." : "Sidecar is back.") << c.name;
-        EXPECT_EQ(card.value("dataLine").toString(), c.dataLine) << c.name;
-        EXPECT_EQ(card.value("restores").toBool(), c.restores) << c.name;
+        const ReturnedAppLine card = page->returnedCard(c.id);
+        EXPECT_EQ(card.nameLine, c.installed ? "Notes is back." : "Sidecar is back.") << c.name;
+        EXPECT_EQ(card.dataLine, c.dataLine) << c.name;
+        EXPECT_EQ(card.restores, c.restores) << c.name;
     }
 }
 

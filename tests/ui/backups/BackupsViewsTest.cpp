@@ -1,6 +1,9 @@
 #include "BackupsFixture.h"
 #include "FoundationHarness.h"
 #include "Heard.h"
+#include "ui/backups/BackupEntryLine.h"
+#include "ui/backups/BackupGroupLine.h"
+#include "ui/backups/DataReviewLine.h"
 #include "ui/backups/ReinstallPresenter.h"
 #include "ui/foundation/PaletteColors.h"
 
@@ -24,13 +27,14 @@ protected:
     {
         QQmlComponent component(&harness.engine);
         component.setData("import Quillmoss.Backups\nimport QtQuick\n"
-                          "Item { width: 860; height: 700; property alias page: page\n"
-                          "  BackupsPage { id: page; x: 30; y: 20; width: 800 } }",
+                          "Item { id: root; width: 860; height: 700\n"
+                          "  required property BackupsPagePresenter presenter\n"
+                          "  BackupsPage { x: 30; y: 20; width: 800; presenter: root.presenter } }",
                           QUrl());
-        std::unique_ptr<QQuickItem> root = FoundationHarness::createItem(component, {});
+        std::unique_ptr<QQuickItem> root = FoundationHarness::createItem(
+            component, {{QStringLiteral("presenter"), QVariant::fromValue<QObject *>(&page)}});
         if (!root)
             return root;
-        root->property("page").value<QObject *>()->setProperty("presenter", QVariant::fromValue<QObject *>(&page));
         harness.render(*root);
         return root;
     }
@@ -266,9 +270,9 @@ TEST_F(BackupsViews, ReturnReinstallsAndEscapeCancels)
         QObject::connect(&presenter, &ReinstallPresenter::finished, [&finished] { finished = true; });
         QQmlComponent component(&harness.engine);
         component.setData("import Quillmoss.Backups\nReinstallSheet { height: implicitHeight }", QUrl());
-        const std::unique_ptr<QQuickItem> sheet = FoundationHarness::createItem(component, {});
+        const std::unique_ptr<QQuickItem> sheet = FoundationHarness::createItem(
+            component, {{QStringLiteral("presenter"), QVariant::fromValue<QObject *>(&presenter)}});
         ASSERT_TRUE(sheet) << describe(harness.warnings).toStdString();
-        sheet->setProperty("presenter", QVariant::fromValue<QObject *>(&presenter));
         harness.render(*sheet);
         EXPECT_TRUE(find(*sheet, QStringLiteral("reinstallAlert"))->isVisible());
         sheet->forceActiveFocus();
@@ -294,24 +298,28 @@ TEST_F(BackupsViews, AMissingDriveShowsTheHeaderAndItsNoticeOnly)
 
 TEST_F(BackupsViews, EachBackupRowIsOneAccessibleItemNamedAsItReads)
 {
-    const QVariantMap group{{QStringLiteral("id"), QStringLiteral("com.acme.notes")},
-                            {QStringLiteral("name"), QStringLiteral("Notes")},
-                            {QStringLiteral("detailLine"), QStringLiteral("2 versions · 40 MB")},
-                            {QStringLiteral("tag"), QStringLiteral("removed")},
-                            {QStringLiteral("installed"), false},
-                            {QStringLiteral("open"), true},
-                            {QStringLiteral("selecting"), true},
-                            {QStringLiteral("selected"), true}};
-    const QVariantMap entry{
-        {QStringLiteral("id"), QStringLiteral("e1")},           {QStringLiteral("date"), QStringLiteral("Yesterday")},
-        {QStringLiteral("version"), QStringLiteral("2.1")},     {QStringLiteral("latest"), true},
-        {QStringLiteral("note"), QStringLiteral("")},           {QStringLiteral("size"), QStringLiteral("12 MB")},
-        {QStringLiteral("action"), QStringLiteral("Restore…")}, {QStringLiteral("hasContents"), true}};
-    const QVariantMap reviewed{{QStringLiteral("id"), QStringLiteral("com.acme.notes")},
-                               {QStringLiteral("name"), QStringLiteral("Notes")},
-                               {QStringLiteral("tag"), QStringLiteral("Too large")},
-                               {QStringLiteral("size"), QStringLiteral("3 GB")},
-                               {QStringLiteral("checked"), true}};
+    BackupGroupLine group;
+    group.id = QStringLiteral("com.acme.notes");
+    group.name = QStringLiteral("Notes");
+    group.detailLine = QStringLiteral("2 versions · 40 MB");
+    group.tag = QStringLiteral("removed");
+    group.open = true;
+    group.selected = true;
+    group.selecting = true;
+    BackupEntryLine entry;
+    entry.id = QStringLiteral("e1");
+    entry.date = QStringLiteral("Yesterday");
+    entry.version = QStringLiteral("2.1");
+    entry.latest = true;
+    entry.size = QStringLiteral("12 MB");
+    entry.action = QStringLiteral("Restore…");
+    entry.hasContents = true;
+    DataReviewLine reviewed;
+    reviewed.id = QStringLiteral("com.acme.notes");
+    reviewed.name = QStringLiteral("Notes");
+    reviewed.size = QStringLiteral("3 GB");
+    reviewed.tag = QStringLiteral("Too large");
+    reviewed.checked = true;
     struct Case {
         const char *qml;
         QVariantMap properties;
@@ -324,21 +332,21 @@ TEST_F(BackupsViews, EachBackupRowIsOneAccessibleItemNamedAsItReads)
     };
     const QList<Case> cases = {
         {"BackupGroupRow",
-         {{QStringLiteral("row"), group}},
+         {{QStringLiteral("row"), QVariant::fromValue(group)}},
          "Notes, 2 versions · 40 MB, removed",
          "Expanded",
          true,
          false,
          "Select Notes"},
         {"EntryRow",
-         {{QStringLiteral("entry"), entry}},
+         {{QStringLiteral("entry"), QVariant::fromValue(entry)}},
          "Yesterday, 2.1, latest, 12 MB, Restore…",
          "",
          false,
          false,
          "What’s inside"},
         {"DataBackupReviewRow",
-         {{QStringLiteral("row"), reviewed}, {QStringLiteral("choosing"), true}},
+         {{QStringLiteral("row"), QVariant::fromValue(reviewed)}, {QStringLiteral("choosing"), true}},
          "Notes, Too large, 3 GB",
          "",
          false,

@@ -57,11 +57,14 @@ protected:
         list(records);
     }
 
-    static QStringList column(const QVariantList &rows, const char *key)
+    // One field of every row, by the name QML reads it by.
+    static QStringList column(const QList<DataReviewLine> &rows, const char *key)
     {
+        const QMetaProperty field =
+            DataReviewLine::staticMetaObject.property(DataReviewLine::staticMetaObject.indexOfProperty(key));
         QStringList values;
-        for (const QVariant &row : rows)
-            values.append(row.toMap().value(QLatin1String(key)).toString());
+        for (const DataReviewLine &row : rows)
+            values.append(field.readOnGadget(&row).toString());
         return values;
     }
 
@@ -149,13 +152,13 @@ TEST_F(DataBackupReviewTest, ListsTheAppsWithDataAndWhatKeepsThemOut)
     const auto reviewing = review(figures, room(100 * GB));
     measure(*reviewing);
 
-    const QVariantList rows = reviewing->rows();
+    const QList<DataReviewLine> rows = reviewing->rows();
     EXPECT_EQ(column(rows, "id"), QStringList({"com.acme.big", "com.acme.off", "com.acme.alpha", "com.acme.beta"}));
     EXPECT_EQ(column(rows, "size"), QStringList({"6 GB", "3 GB", "up to 2 GB", "up to 2 GB"}));
     EXPECT_EQ(column(rows, "tag"), QStringList({"Too large", "Off", "", ""}));
     EXPECT_EQ(column(rows, "muted"), QStringList({"true", "true", "false", "false"}));
-    EXPECT_EQ(rows.first().toMap().value("tagHelp"), "Over the 5 GB limit, so it won’t be copied.");
-    EXPECT_EQ(rows.at(1).toMap().value("tagHelp"), "Turned off in this app’s details, so it won’t be copied.");
+    EXPECT_EQ(rows.first().tagHelp, "Over the 5 GB limit, so it won’t be copied.");
+    EXPECT_EQ(rows.at(1).tagHelp, "Turned off in this app’s details, so it won’t be copied.");
     EXPECT_EQ(reviewing->withoutDataText(), "1 apps keep no data where Quillmoss looks.");
     EXPECT_EQ(reviewing->noneText(), "");
     // Neither the app over the limit nor the one turned off counts.
@@ -165,7 +168,7 @@ TEST_F(DataBackupReviewTest, ListsTheAppsWithDataAndWhatKeepsThemOut)
     model->setDataBackupIDs({"com.acme.alpha"});
     const auto choosing = review(figures, room(100 * GB), true);
     measure(*choosing);
-    const QVariantList boxes = choosing->rows();
+    const QList<DataReviewLine> boxes = choosing->rows();
     EXPECT_EQ(column(boxes, "tag"), QStringList({"Too large", "", "", ""}));
     EXPECT_EQ(column(boxes, "checked"), QStringList({"false", "false", "true", "false"}));
     EXPECT_EQ(choosing->totalText(), "Up to 2 GB in total");

@@ -14,9 +14,9 @@ TEST_F(DataReviewViews, TheSheetMeasuresThenListsAndTotals)
     const auto review = heldReview(false);
     QQmlComponent component(&harness.engine);
     component.setData("import Quillmoss.Backups\nDataBackupReview {}", QUrl());
-    const std::unique_ptr<QQuickItem> sheet = FoundationHarness::createItem(component, {});
+    const std::unique_ptr<QQuickItem> sheet = FoundationHarness::createItem(
+        component, {{QStringLiteral("presenter"), QVariant::fromValue<QObject *>(review.get())}});
     ASSERT_TRUE(sheet) << describe(harness.warnings).toStdString();
-    sheet->setProperty("presenter", QVariant::fromValue<QObject *>(review.get()));
     harness.render(*sheet);
     EXPECT_EQ(sheet->size(), QSizeF(560, 560));
 
