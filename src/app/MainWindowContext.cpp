@@ -7,20 +7,52 @@
 namespace quillmoss {
 
 MainWindowContext::MainWindowContext(Parts parts, QObject *parent)
-    : QObject(parent)
-    , m_parts(std::move(parts))
+    : WindowContext(windowParts(parts), parent)
+    , m_clipboard(parts.clipboard)
+    , m_updates(parts.updates)
+    , m_onboarding(parts.onboarding)
+    , m_commands(parts.commands)
+    , m_notifier(parts.notifier)
+    , m_activation(parts.activation)
 {
-    // What the context hands out belongs to the app, never to the engine that reads it.
-    keptByCpp({&m_parts.model, &m_parts.queue, &m_parts.tools, &m_parts.move, &m_parts.history, &m_parts.shortcuts,
-               &m_parts.notices, m_parts.rollback, m_parts.foundation, m_parts.onboarding, m_parts.commands,
-               m_parts.activation});
+    keptByCpp({m_onboarding, m_commands, m_activation});
+}
+
+WindowContext::Parts MainWindowContext::windowParts(const Parts &parts)
+{
+    return {.model = parts.model,
+            .queue = parts.queue,
+            .tools = parts.tools,
+            .move = parts.move,
+            .history = parts.history,
+            .defaults = parts.defaults,
+            .shortcuts = parts.shortcuts,
+            .clock = parts.clock,
+            .notices = parts.notices,
+            .shell = parts.shell,
+            .dockTile = parts.dockTile,
+            .progress = parts.progress,
+            .backupState = parts.backupState,
+            .urlHandlers = parts.urlHandlers,
+            .urls = parts.urls,
+            .apps = parts.apps,
+            .backups = parts.backups,
+            .rollback = parts.rollback,
+            .sizes = parts.sizes,
+            .http = parts.http,
+            .system = parts.system,
+            .feeds = parts.feeds,
+            .appStoreLookup = parts.appStoreLookup,
+            .applications = parts.applications,
+            .websiteRoot = parts.websiteRoot,
+            .foundation = parts.foundation};
 }
 
 QObject *MainWindowContext::updater() const
 {
-    if (!m_parts.updates)
+    if (!m_updates)
         return nullptr;
-    return keptByCpp(&m_parts.updates->updater());
+    return keptByCpp(&m_updates->updater());
 }
 
 } // namespace quillmoss

@@ -2,80 +2,26 @@
 
 #include "app/MenuCommands.h"
 #include "app/OnboardingState.h"
-#include "backups/BackupState.h"
-#include "backups/DataProgress.h"
-#include "catalogs/MASCatalog.h"
-#include "core/Clock.h"
-#include "core/HttpClient.h"
-#include "core/NotificationHub.h"
-#include "feeds/FeedSession.h"
-#include "history/HistoryStore.h"
-#include "model/QuillmossModel.h"
-#include "move/MoveCenter.h"
 #include "platform/AppActivation.h"
-#include "platform/AppLocator.h"
-#include "platform/PrivateSize.h"
-#include "platform/SystemFacts.h"
-#include "platform/UrlHandlers.h"
-#include "platform/UrlOpener.h"
-#include "platform/UserDefaults.h"
-#include "queue/UpdateQueue.h"
-#include "rollback/RollbackCenter.h"
-#include "scan/DockTile.h"
 #include "scan/Notifier.h"
-#include "tools/ToolCenter.h"
-#include "ui/foundation/AppShell.h"
-#include "ui/foundation/Foundation.h"
-#include "ui/pages/BackupFacts.h"
 #include "ui/tools/Clipboard.h"
-#include "ui/window/ShortcutCenter.h"
+#include "ui/window/WindowContext.h"
 
 #include <QObject>
-#include <QString>
 #include <QtQml/qqmlregistration.h>
-
-#include <memory>
 
 namespace quillmoss {
 
 class SelfUpdatesOnDemand;
 
-// Everything the main window's views are built over, in one object the app makes once and hands
-// to the window's content. Nothing here changes after it is made, except that the updater is
-// made the first time it is read.
-class MainWindowContext final : public QObject
+// The main window's context as the app makes it: what the window's views are built over, and
+// what only the app's own views read beside it. The updater is made the first time it is read.
+class MainWindowContext final : public WindowContext
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Built by the app")
-    Q_PROPERTY(quillmoss::QuillmossModel *model READ model CONSTANT)
-    Q_PROPERTY(quillmoss::UpdateQueue *queue READ queue CONSTANT)
-    Q_PROPERTY(quillmoss::ToolCenter *tools READ tools CONSTANT)
-    Q_PROPERTY(quillmoss::MoveCenter *move READ move CONSTANT)
-    Q_PROPERTY(quillmoss::HistoryStore *history READ history CONSTANT)
-    Q_PROPERTY(quillmoss::UserDefaults *defaults READ defaults CONSTANT)
-    Q_PROPERTY(quillmoss::ShortcutCenter *shortcuts READ shortcuts CONSTANT)
-    Q_PROPERTY(quillmoss::Clock *clock READ clock CONSTANT)
-    Q_PROPERTY(quillmoss::NotificationHub *notices READ notices CONSTANT)
-    Q_PROPERTY(quillmoss::AppShell *shell READ shell CONSTANT)
-    Q_PROPERTY(quillmoss::DockTile *dockTile READ dockTile CONSTANT)
-    Q_PROPERTY(quillmoss::DataProgress *progress READ progress CONSTANT)
-    Q_PROPERTY(quillmoss::BackupState *backupState READ backupState CONSTANT)
     Q_PROPERTY(quillmoss::Clipboard *clipboard READ clipboard CONSTANT)
-    Q_PROPERTY(quillmoss::UrlHandlers *urlHandlers READ urlHandlers CONSTANT)
-    Q_PROPERTY(quillmoss::UrlOpener *urls READ urls CONSTANT)
-    Q_PROPERTY(std::shared_ptr<quillmoss::AppLocator> apps READ sharedApps CONSTANT)
-    Q_PROPERTY(quillmoss::BackupFacts *backups READ backups CONSTANT)
-    Q_PROPERTY(quillmoss::RollbackCenter *rollback READ rollback CONSTANT)
-    Q_PROPERTY(quillmoss::PrivateSize *sizes READ sizes CONSTANT)
-    Q_PROPERTY(quillmoss::HttpClient *http READ http CONSTANT)
-    Q_PROPERTY(const quillmoss::SystemFacts *system READ system CONSTANT)
-    Q_PROPERTY(const quillmoss::FeedSession *feeds READ feeds CONSTANT)
-    Q_PROPERTY(quillmoss::MASCatalog::Settings appStoreLookup READ appStoreLookup CONSTANT)
-    Q_PROPERTY(QString applications READ applications CONSTANT)
-    Q_PROPERTY(QString websiteRoot READ websiteRoot CONSTANT)
-    Q_PROPERTY(quillmoss::Foundation *foundation READ foundation CONSTANT)
-    Q_PROPERTY(QObject *updater READ updater NOTIFY updaterChanged)
     Q_PROPERTY(quillmoss::OnboardingState *onboarding READ onboarding CONSTANT)
     Q_PROPERTY(quillmoss::MenuCommands *commands READ commands CONSTANT)
     Q_PROPERTY(quillmoss::Notifier *notifier READ notifier CONSTANT)
@@ -125,46 +71,23 @@ public:
 
     explicit MainWindowContext(Parts parts, QObject *parent = nullptr);
 
-    QuillmossModel *model() const { return &m_parts.model; }
-    UpdateQueue *queue() const { return &m_parts.queue; }
-    ToolCenter *tools() const { return &m_parts.tools; }
-    MoveCenter *move() const { return &m_parts.move; }
-    HistoryStore *history() const { return &m_parts.history; }
-    UserDefaults *defaults() const { return &m_parts.defaults; }
-    ShortcutCenter *shortcuts() const { return &m_parts.shortcuts; }
-    Clock *clock() const { return &m_parts.clock; }
-    NotificationHub *notices() const { return &m_parts.notices; }
-    AppShell *shell() const { return &m_parts.shell; }
-    DockTile *dockTile() const { return &m_parts.dockTile; }
-    DataProgress *progress() const { return &m_parts.progress; }
-    BackupState *backupState() const { return &m_parts.backupState; }
-    Clipboard *clipboard() const { return m_parts.clipboard; }
-    UrlHandlers *urlHandlers() const { return m_parts.urlHandlers; }
-    UrlOpener *urls() const { return m_parts.urls; }
-    AppLocator *apps() const { return m_parts.apps.get(); }
-    std::shared_ptr<AppLocator> sharedApps() const { return m_parts.apps; }
-    BackupFacts *backups() const { return m_parts.backups; }
-    RollbackCenter *rollback() const { return m_parts.rollback; }
-    PrivateSize *sizes() const { return m_parts.sizes; }
-    HttpClient *http() const { return m_parts.http; }
-    const SystemFacts *system() const { return m_parts.system; }
-    const FeedSession *feeds() const { return m_parts.feeds; }
-    MASCatalog::Settings appStoreLookup() const { return m_parts.appStoreLookup; }
-    QString applications() const { return m_parts.applications; }
-    QString websiteRoot() const { return m_parts.websiteRoot; }
-    Foundation *foundation() const { return m_parts.foundation; }
+    Clipboard *clipboard() const { return m_clipboard; }
     // The program's updater, made on this first read; none where no updater runs.
-    QObject *updater() const;
-    OnboardingState *onboarding() const { return m_parts.onboarding; }
-    MenuCommands *commands() const { return m_parts.commands; }
-    Notifier *notifier() const { return m_parts.notifier; }
-    AppActivation *activation() const { return m_parts.activation; }
-
-signals:
-    void updaterChanged();
+    QObject *updater() const override;
+    OnboardingState *onboarding() const { return m_onboarding; }
+    MenuCommands *commands() const { return m_commands; }
+    Notifier *notifier() const { return m_notifier; }
+    AppActivation *activation() const { return m_activation; }
 
 private:
-    Parts m_parts;
+    static WindowContext::Parts windowParts(const Parts &parts);
+
+    Clipboard *m_clipboard;
+    SelfUpdatesOnDemand *m_updates;
+    OnboardingState *m_onboarding;
+    MenuCommands *m_commands;
+    Notifier *m_notifier;
+    AppActivation *m_activation;
 };
 
 } // namespace quillmoss

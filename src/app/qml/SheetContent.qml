@@ -17,7 +17,7 @@ Rectangle {
     property QtObject commands: null
     // What the main window is built over (a MainWindowContext); none only where no app runs
     // behind the content (a loader check): then nothing follows the first-run flow.
-    property QtObject context: null
+    property MainWindowContext context: null
 
     implicitWidth: 1180
     implicitHeight: 744
@@ -88,13 +88,13 @@ Rectangle {
             // the presenter's own close.
             WhatsNewHost {
                 over: main
-                shown: main.presenter.showsWhatsNew
+                shown: main.presenter.sheet === SheetViewPresenter.WhatsNew
                 model: root.context.model
                 defaults: root.context.defaults
                 shell: root.context.shell
                 urls: root.context.urls
                 websiteRoot: root.context.websiteRoot
-                onDismissed: main.presenter.showsWhatsNew = false
+                onDismissed: main.presenter.closeWhatsNew()
             }
 
             WindowProgressIcon {

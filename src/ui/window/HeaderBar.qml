@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Window
 import QtQuick
 
 // The controls at the end of the Apps and Updates pages' headline, in this order: the rescan
@@ -7,7 +8,7 @@ import QtQuick
 Item {
     id: bar
 
-    required property QtObject presenter
+    required property HeaderPresenter presenter
 
     implicitWidth: row.implicitWidth + 16
     implicitHeight: row.implicitHeight

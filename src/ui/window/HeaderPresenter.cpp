@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <utility>
+
 namespace quillmoss {
 
 namespace {
@@ -55,12 +57,13 @@ void HeaderPresenter::start()
     }
     for (const auto input :
          {&SheetViewPresenter::tabChanged, &SheetViewPresenter::selectionChanged, &SheetViewPresenter::pageAreaChanged})
-        connect(m_window, input, this, &HeaderPresenter::changed);
+        connect(m_window, input, this, &HeaderPresenter::refresh);
     for (const auto input :
          {&QuillmossModel::phaseChanged, &QuillmossModel::scanProgressChanged, &QuillmossModel::jobsChanged,
           &QuillmossModel::rollbackJobChanged, &QuillmossModel::pendingUpdatesChanged, &QuillmossModel::recordsChanged,
           &QuillmossModel::lastScanChanged, &QuillmossModel::queueProgressChanged})
-        connect(m_model, input, this, &HeaderPresenter::changed);
+        connect(m_model, input, this, &HeaderPresenter::refresh);
+    m_face = face();
     if (!m_findStoreIcon)
         return;
     m_storeIconTask =
@@ -69,6 +72,29 @@ void HeaderPresenter::start()
             if (icon && self && !cancel.stop_requested())
                 self->setStoreIcon(*icon);
         });
+}
+
+HeaderPresenter::Face HeaderPresenter::face() const
+{
+    return {.rescan = {showsRescan(), stamp(), scanning(), scanProgress()},
+            .stopAll = showsStopAll(),
+            .updating = {updating(), updatingTitle(), queueProgress()},
+            .updateButton = {showsUpdateButtonNow(), updateButtonTitle(), updateButtonIcon(), updateButtonEnabled(),
+                             storeOnlyUpdates()}};
+}
+
+void HeaderPresenter::refresh()
+{
+    const Face next = face();
+    const Face last = std::exchange(m_face, next);
+    if (next.rescan != last.rescan)
+        Q_EMIT rescanChanged();
+    if (next.stopAll != last.stopAll)
+        Q_EMIT stopAllChanged();
+    if (next.updating != last.updating)
+        Q_EMIT updatingChanged();
+    if (next.updateButton != last.updateButton)
+        Q_EMIT updateButtonChanged();
 }
 
 HeaderPresenter::~HeaderPresenter()

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 
 namespace quillmoss {
 
@@ -32,24 +33,27 @@ class HeaderPresenter : public QmlPresenter
     // The App Store's icon is looked up through both; without either the button goes without it.
     Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation)
     Q_PROPERTY(quillmoss::UrlHandlers *urlHandlers MEMBER m_urlHandlers)
-    Q_PROPERTY(bool showsRescan READ showsRescan NOTIFY changed)
-    Q_PROPERTY(QString stamp READ stamp NOTIFY changed)
-    Q_PROPERTY(bool scanning READ scanning NOTIFY changed)
+    // The rescan control.
+    Q_PROPERTY(bool showsRescan READ showsRescan NOTIFY rescanChanged)
+    Q_PROPERTY(QString stamp READ stamp NOTIFY rescanChanged)
+    Q_PROPERTY(bool scanning READ scanning NOTIFY rescanChanged)
     Q_PROPERTY(QString busyLabel READ busyLabel CONSTANT)
     // Undefined while the scan's total is unknown.
-    Q_PROPERTY(QVariant scanProgress READ scanProgressValue NOTIFY changed)
-    Q_PROPERTY(bool showsStopAll READ showsStopAll NOTIFY changed)
+    Q_PROPERTY(QVariant scanProgress READ scanProgressValue NOTIFY rescanChanged)
+    Q_PROPERTY(bool showsStopAll READ showsStopAll NOTIFY stopAllChanged)
     // The App Store's own icon as an image address, leading "Open the App Store"; empty until
     // it is found, and when no application takes the store's links.
     Q_PROPERTY(QString storeIcon READ storeIcon NOTIFY storeIconChanged)
-    Q_PROPERTY(bool updating READ updating NOTIFY changed)
-    Q_PROPERTY(QString updatingTitle READ updatingTitle NOTIFY changed)
-    Q_PROPERTY(double queueProgress READ queueProgress NOTIFY changed)
-    Q_PROPERTY(bool showsUpdateButton READ showsUpdateButtonNow NOTIFY changed)
-    Q_PROPERTY(QString updateButtonTitle READ updateButtonTitle NOTIFY changed)
-    Q_PROPERTY(QString updateButtonIcon READ updateButtonIcon NOTIFY changed)
-    Q_PROPERTY(bool updateButtonEnabled READ updateButtonEnabled NOTIFY changed)
-    Q_PROPERTY(bool storeOnlyUpdates READ storeOnlyUpdates NOTIFY changed)
+    // The updating pill.
+    Q_PROPERTY(bool updating READ updating NOTIFY updatingChanged)
+    Q_PROPERTY(QString updatingTitle READ updatingTitle NOTIFY updatingChanged)
+    Q_PROPERTY(double queueProgress READ queueProgress NOTIFY updatingChanged)
+    // The update button.
+    Q_PROPERTY(bool showsUpdateButton READ showsUpdateButtonNow NOTIFY updateButtonChanged)
+    Q_PROPERTY(QString updateButtonTitle READ updateButtonTitle NOTIFY updateButtonChanged)
+    Q_PROPERTY(QString updateButtonIcon READ updateButtonIcon NOTIFY updateButtonChanged)
+    Q_PROPERTY(bool updateButtonEnabled READ updateButtonEnabled NOTIFY updateButtonChanged)
+    Q_PROPERTY(bool storeOnlyUpdates READ storeOnlyUpdates NOTIFY updateButtonChanged)
 
 public:
     struct Collaborators {
@@ -96,7 +100,11 @@ public Q_SLOTS:
     void rescan();
 
 Q_SIGNALS:
-    void changed();
+    // Each only when a value of its group changed.
+    void rescanChanged();
+    void stopAllChanged();
+    void updatingChanged();
+    void updateButtonChanged();
     void storeIconChanged();
 
 protected:
@@ -104,11 +112,22 @@ protected:
     QmlPresenter *builtOver() const override { return m_window; }
 
 private:
+    // What the bar shows, by the groups its signals tell apart.
+    struct Face {
+        std::tuple<bool, QString, bool, std::optional<double>> rescan;
+        bool stopAll = false;
+        std::tuple<bool, QString, double> updating;
+        std::tuple<bool, QString, QString, bool, bool> updateButton;
+    };
+    Face face() const;
+    void refresh();
+
     QVariant scanProgressValue() const;
     // The pill and the button share one slot.
     bool showsUpdateButtonNow() const { return showsUpdateButton() && !updating(); }
     bool onUpdates() const;
 
+    Face m_face;
     SheetViewPresenter *m_window = nullptr;
     QuillmossModel *m_model = nullptr;
     UpdateQueue *m_queue = nullptr;

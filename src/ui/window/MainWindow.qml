@@ -5,11 +5,12 @@ import QtQuick
 // view once every one of them has started.
 //   context      what the window is built over (the app's MainWindowContext)
 //   updater      the program's own updater, the context's unless given; null where none runs
-//   buildsPages  false leaves every page a placeholder and no sheet opens
+//   buildsPages  false leaves every page a placeholder and no sheet opens (for the views' own
+//                tests, which look at the window alone)
 Item {
     id: root
 
-    required property QtObject context
+    required property WindowContext context
     property QtObject updater: context.updater
     property bool buildsPages: true
     // The window's presenter, and the root view once it is made; null until then.
@@ -78,7 +79,8 @@ Item {
             headerPresenter: header
             statusLinePresenter: statusLine
             updater: root.updater
-            context: root.buildsPages ? root.context : null
+            context: root.context
+            buildsPages: root.buildsPages
         }
     }
 }

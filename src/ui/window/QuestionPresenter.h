@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
 
@@ -15,6 +16,8 @@ class UpdateQueue;
 class QuestionPresenter final : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the window's presenter")
     Q_PROPERTY(bool showsQuitQuestion READ showsQuitQuestion NOTIFY quitQuestionChanged)
     Q_PROPERTY(QString quitTitle READ quitTitle NOTIFY quitQuestionChanged)
     Q_PROPERTY(QString quitMessage READ quitMessage NOTIFY quitQuestionChanged)

@@ -8,7 +8,6 @@ import Quillmoss.Move
 import Quillmoss.Window
 import QtQuick
 import QtQuick.Controls as Controls
-import "PageList.js" as PageList
 
 // The main window's root view: the sidebar's slot beside the page column on the window glass,
 // the banners and cards above the page, the compact bar once the headline has scrolled away,
@@ -19,36 +18,27 @@ import "PageList.js" as PageList
 //   presenter            the window's SheetViewPresenter, started
 //   sidebarPresenter, headerPresenter, statusLinePresenter
 //                        the presenters of the sidebar, the header bar and the status pill,
-//                        started; a part whose presenter is null is left out
+//                        started
 //   updater              the program's own updater, or null where none runs
-//   context              what the window is built over (the app's MainWindowContext), which the
-//                        pages' and sheets' presenters are declared over; null leaves every page
-//                        a placeholder and opens no sheet
+//   context              what the window is built over, which the pages' and sheets' presenters
+//                        are declared over
+//   buildsPages          false leaves every page a placeholder and opens no sheet
 Item {
     id: root
 
-    required property QtObject presenter
-    property QtObject sidebarPresenter: null
-    property QtObject headerPresenter: null
-    property QtObject statusLinePresenter: null
+    required property SheetViewPresenter presenter
+    required property SidebarPresenter sidebarPresenter
+    required property HeaderPresenter headerPresenter
+    required property StatusLinePresenter statusLinePresenter
     property QtObject updater: null
-    property QtObject context: null
-    // The pages are built over the context; their presenters read its foundation as well.
-    readonly property bool buildsPages: context !== null
-    readonly property bool pagesHaveFoundation: context !== null && context.foundation !== null
-    readonly property bool showsUpdatesPage: buildsPages && presenter.tab === SheetTab.Updates
-    readonly property bool showsAppsPage: buildsPages && presenter.tab === SheetTab.Apps
-    readonly property bool showsIgnoredPage: buildsPages && presenter.tab === SheetTab.Ignored
-    readonly property bool showsToolsPage: buildsPages && presenter.tab === SheetTab.Tools
-    readonly property bool showsHistoryPage: buildsPages && presenter.tab === SheetTab.History
-    readonly property bool showsBackupsPage: buildsPages && pagesHaveFoundation && context.rollback !== null
-                                             && presenter.tab === SheetTab.Backups
-    // The page shown, as the sidebar lists it.
-    readonly property var shownPage: PageList.find(presenter.tab)
+    required property WindowContext context
+    // False leaves every page a placeholder and opens no sheet, for tests of the window alone.
+    property bool buildsPages: true
+    // The pages' presenters read the context's foundation as well.
+    readonly property bool pagesHaveFoundation: context.foundation !== null
     // A sheet or question lies over the page: Escape is its alone, as two enabled Escape
     // shortcuts would each leave the key to the other.
-    readonly property bool pageCovered: presenter.hasDetail || presenter.showsReport
-                                        || presenter.isMoveImportPresented || presenter.showsWhatsNew
+    readonly property bool pageCovered: presenter.sheet !== SheetViewPresenter.None
                                         || presenter.questions.showsQuitQuestion
                                         || presenter.questions.showsTakeOver
     readonly property bool onScreen: Window.window !== null && Window.window.visible
@@ -90,6 +80,27 @@ Item {
         onValueChanged: scroller.contentY = 0
     }
 
+    // The view of the page `tab`.
+    function pageComponent(tab) {
+        if (!buildsPages)
+            return placeholderPage;
+        switch (tab) {
+        case SheetTab.Apps:
+            return appsPage;
+        case SheetTab.Updates:
+            return updatesPage;
+        case SheetTab.Ignored:
+            return ignoredPage;
+        case SheetTab.Tools:
+            return toolsPage;
+        case SheetTab.History:
+            return historyPage;
+        case SheetTab.Backups:
+            return pagesHaveFoundation && context.rollback !== null ? backupsPage : placeholderPage;
+        }
+        return placeholderPage;
+    }
+
     // Centres the row whose `scrollID` is `id`, when the page shows one.
     function scrollToRow(id, animated, response) {
         const row = findRow(content, id);
@@ -111,6 +122,9 @@ Item {
     function findRow(item, id) {
         for (let i = 0; i < item.children.length; ++i) {
             const child = item.children[i];
+            // The pages kept out of sight have rows of their own.
+            if (child.pageShown === false)
+                continue;
             if (child.scrollID === id)
                 return child;
             const found = findRow(child, id);
@@ -133,20 +147,15 @@ Item {
         minimumTint: 0
     }
 
-    Loader {
+    Sidebar {
         id: sidebar
 
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        width: item ? item.width : 0
-        active: root.sidebarPresenter !== null
-        sourceComponent: Sidebar {
-            height: sidebar.height
-            presenter: root.sidebarPresenter
-            window: root.presenter
-            updater: root.updater
-        }
+        presenter: root.sidebarPresenter
+        window: root.presenter
+        updater: root.updater
     }
 
     PageGround {
@@ -248,34 +257,45 @@ Item {
                             appName: root.presenter.rollbackAppName
                             bundleID: root.presenter.rollbackBundleID
                             undoing: root.presenter.rollbackUndoing
-                            progress: root.context?.progress ?? null
+                            progress: root.context.progress
                         }
                     }
                 }
                 Item {
                     width: content.width
-                    height: page.height
+                    height: pages.height
 
-                    // Each visit to a page makes its view, and so its presenters, anew.
-                    Loader {
-                        id: page
+                    // Only the page shown is made at the start; each other page, with its
+                    // presenters, the first time it shows, and kept after: going back to a page
+                    // is instant and finds it as it was left. A column lays out only the one shown.
+                    Column {
+                        id: pages
 
                         width: parent.width
-                        sourceComponent: root.showsUpdatesPage ? updatesPage
-                                       : root.showsAppsPage ? appsPage
-                                       : root.showsIgnoredPage ? ignoredPage
-                                       : root.showsToolsPage ? toolsPage
-                                       : root.showsHistoryPage ? historyPage
-                                       : root.showsBackupsPage ? backupsPage : placeholderPage
+
+                        Repeater {
+                            model: root.presenter.pages
+
+                            Loader {
+                                required property windowPage row
+                                readonly property bool pageShown: root.presenter.tab === row.tab
+
+                                objectName: row.view
+                                width: pages.width
+                                visible: pageShown
+                                active: false
+                                sourceComponent: root.pageComponent(row.tab)
+                                onPageShownChanged: if (pageShown) active = true
+                                Component.onCompleted: active = pageShown
+                            }
+                        }
                     }
                     // The Apps and Updates pages carry the header bar at the end of their headline;
                     // the History page has its own controls there, the Backups page its storage totals.
                     Loader {
                         anchors.right: parent.right
                         anchors.rightMargin: -16
-                        active: root.headerPresenter !== null && root.presenter.compactBarHasTrailing
-                                && !root.showsUpdatesPage && !root.showsAppsPage && !root.showsHistoryPage
-                                && !root.showsBackupsPage
+                        active: root.presenter.compactBarHasTrailing && !root.buildsPages
                         sourceComponent: HeaderBar {
                             presenter: root.headerPresenter
                         }
@@ -295,7 +315,7 @@ Item {
                 title: root.presenter.compactBarTitle
 
                 Loader {
-                    active: root.headerPresenter !== null && root.presenter.compactBarHasTrailing
+                    active: root.presenter.compactBarHasTrailing
                     sourceComponent: HeaderBar {
                         presenter: root.headerPresenter
                     }
@@ -388,12 +408,9 @@ Item {
                     }
                 }
             }
-            Loader {
+            StatusPill {
                 anchors.right: parent.right
-                active: root.statusLinePresenter !== null
-                sourceComponent: StatusPill {
-                    presenter: root.statusLinePresenter
-                }
+                presenter: root.statusLinePresenter
             }
         }
     }
@@ -411,7 +428,7 @@ Item {
     // The window's sheets, each modal over the window while its condition holds; What's New is
     // a window of its own, which the app presents.
     ModalSheet {
-        shown: root.presenter.hasDetail && !root.buildsPages
+        shown: root.presenter.detailOpen && !root.buildsPages
         title: root.presenter.detailName
         name: "AppDetailView"
         onClosed: root.presenter.closeDetail()
@@ -421,11 +438,11 @@ Item {
         objectName: "detailSheet"
         anchors.fill: parent
         z: 10
-        active: root.presenter.hasDetail && root.buildsPages
+        active: root.presenter.detailOpen && root.buildsPages
         sourceComponent: detailSheet
     }
     ModalSheet {
-        shown: root.presenter.showsReport && !root.buildsPages
+        shown: root.presenter.sheet === SheetViewPresenter.Report && !root.buildsPages
         title: root.presenter.reportName
         name: "ReportIssueView"
         onClosed: root.presenter.closeReport()
@@ -434,7 +451,7 @@ Item {
     Loader {
         anchors.fill: parent
         z: 10
-        active: root.buildsPages && root.presenter.showsReport
+        active: root.buildsPages && root.presenter.sheet === SheetViewPresenter.Report
         sourceComponent: ModalLayer {
             onEscaped: report.dismiss()
 
@@ -463,16 +480,16 @@ Item {
         }
     }
     ModalSheet {
-        shown: root.presenter.isMoveImportPresented && !root.buildsPages
+        shown: root.presenter.sheet === SheetViewPresenter.MoveImport && !root.buildsPages
         title: qsTranslate("Quillmoss", "Move to a new Mac")
         name: "MoveImportView"
-        onClosed: root.presenter.isMoveImportPresented = false
+        onClosed: root.presenter.closeMoveImport()
     }
     // The move import's sheet; closing it by any means leaves a running import going.
     Loader {
         anchors.fill: parent
         z: 10
-        active: root.buildsPages && root.presenter.isMoveImportPresented
+        active: root.buildsPages && root.presenter.sheet === SheetViewPresenter.MoveImport
         sourceComponent: ModalLayer {
             MoveImportView {
                 id: moveImport
@@ -498,13 +515,13 @@ Item {
                     applications: root.context.applications
                 }
             }
-            onEscaped: root.presenter.isMoveImportPresented = false
+            onEscaped: root.presenter.closeMoveImport()
         }
     }
 
     // The model's two questions, over the sheets.
     QuestionDialog {
-        readonly property QtObject questions: root.presenter.questions
+        readonly property QuestionPresenter questions: root.presenter.questions
 
         objectName: "quitQuestion"
         shown: questions.showsQuitQuestion
@@ -520,7 +537,7 @@ Item {
         onClosed: questions.closeQuit()
     }
     QuestionDialog {
-        readonly property QtObject questions: root.presenter.questions
+        readonly property QuestionPresenter questions: root.presenter.questions
 
         objectName: "takeOverQuestion"
         shown: questions.showsTakeOver
@@ -536,8 +553,8 @@ Item {
         id: placeholderPage
 
         PlaceholderPage {
-            title: root.shownPage.title
-            name: root.shownPage.name
+            title: root.presenter.page.title
+            name: root.presenter.page.view
         }
     }
 
@@ -549,11 +566,12 @@ Item {
 
             presenter: updatesPresenter.ready && root.pagesHaveFoundation ? updatesPresenter : null
             table: presenter !== null ? presenter.table : null
-            trailing: root.headerPresenter !== null ? headerBar : null
+            trailing: headerBar
 
-            // Lets go of the picked updates.
+            // Lets go of the picked updates while the page shows.
             EscapeShortcut {
-                enabled: root.presenter.selection.length > 0 && !root.pageCovered
+                enabled: root.presenter.tab === SheetTab.Updates && root.presenter.selection.length > 0
+                         && !root.pageCovered
                 onActivated: root.presenter.clearUpdateSelection()
             }
 
@@ -580,7 +598,7 @@ Item {
 
             presenter: appsPresenter.ready && root.pagesHaveFoundation ? appsPresenter : null
             list: presenter !== null ? presenter.list : null
-            trailing: root.headerPresenter !== null ? headerBar : null
+            trailing: headerBar
             focusOnAppear: root.presenter.takeSearchFocus()
             onSelect: appId => root.presenter.showDetailOfId(appId)
 
@@ -601,7 +619,7 @@ Item {
                 target: apps.view
                 when: apps.view !== null
                 property: "covered"
-                value: root.pageCovered
+                value: root.pageCovered || !apps.visible
             }
         }
     }
@@ -658,7 +676,7 @@ Item {
                 // Both at once: the actions start once the sheet's presenter has.
                 presenter: actionsPresenter.ready ? detailPresenter : null
                 actions: actionsPresenter.ready ? actionsPresenter : null
-                covered: root.presenter.showsReport
+                covered: root.presenter.sheet === SheetViewPresenter.Report
 
                 DetailPresenter {
                     id: detailPresenter

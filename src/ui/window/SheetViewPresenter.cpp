@@ -10,10 +10,12 @@
 #include "ui/foundation/AppShell.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/Motion.h"
+#include "ui/foundation/RowListModel.h"
 #include "ui/window/HighlightSequencer.h"
 #include "ui/window/QuestionPresenter.h"
 #include "ui/window/ShortcutCenter.h"
 #include "ui/window/UpdateEligibility.h"
+#include "ui/window/WindowPages.h"
 
 #include <QPointer>
 
@@ -95,8 +97,12 @@ void SheetViewPresenter::start()
     connectStores();
     if (m_shell.observe)
         m_shell.observe(QStringLiteral("showWhatsNew"), this, [this] { showWhatsNew(); });
+    m_pageAreaFace = pageAreaFace();
     m_contentLayout = contentLayout();
     m_pillLayout = pillLayout();
+    auto *pages = new RowListModel<WindowPage>(this);
+    pages->setRows(WindowPages::all());
+    m_pages = pages;
     refreshDock();
 }
 
@@ -158,6 +164,16 @@ void SheetViewPresenter::setTab(SheetTab tab)
     refreshPageArea();
 }
 
+WindowPage SheetViewPresenter::page() const
+{
+    return WindowPages::of(m_tab);
+}
+
+QAbstractItemModel *SheetViewPresenter::pages() const
+{
+    return m_pages;
+}
+
 void SheetViewPresenter::setSelection(const IdSet &ids)
 {
     if (ids == m_selection)
@@ -181,6 +197,7 @@ void SheetViewPresenter::setDetail(const std::optional<AppRecord> &record)
         return;
     m_detail = record;
     Q_EMIT detailChanged();
+    refreshSheet();
 }
 
 void SheetViewPresenter::showDetailOfId(const QString &appId)
@@ -208,11 +225,6 @@ QString SheetViewPresenter::detailName() const
     return m_detail ? m_model->displayName(m_detail->app) : QString();
 }
 
-QObject *SheetViewPresenter::questionsObject() const
-{
-    return m_questions;
-}
-
 void SheetViewPresenter::setShowsWhatsNew(bool shows)
 {
     if (shows == m_showsWhatsNew)
@@ -221,6 +233,7 @@ void SheetViewPresenter::setShowsWhatsNew(bool shows)
     if (!shows && m_shell.markWhatsNewSeen)
         m_shell.markWhatsNewSeen();
     Q_EMIT showsWhatsNewChanged();
+    refreshSheet();
 }
 
 void SheetViewPresenter::setSidebarCollapsed(bool collapsed)

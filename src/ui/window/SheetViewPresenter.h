@@ -18,9 +18,14 @@
 #include "ui/pages/PageNavigator.h"
 #include "ui/pages/SelectionPort.h"
 #include "ui/window/ContentLayout.h"
+#include "ui/window/PageAreaFace.h"
 #include "ui/window/PillLayout.h"
+#include "ui/window/QuestionPresenter.h"
 #include "ui/window/ShortcutAction.h"
 #include "ui/window/ShortcutCenter.h"
+#include "ui/window/WindowPage.h"
+
+#include <QAbstractItemModel>
 
 #include <QObject>
 #include <QString>
@@ -33,7 +38,6 @@
 namespace quillmoss {
 
 class HighlightSequencer;
-class QuestionPresenter;
 
 // The main window's state and rules: the page shown, the two selections, the open detail and
 // the flags; what the page column stacks above the page and floats over it; the Dock tile; the
@@ -58,43 +62,50 @@ class SheetViewPresenter : public PageNavigator
     // Where Reduce Motion is read; none: motion is never reduced.
     Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation)
     Q_PROPERTY(quillmoss::SheetPages::SheetTab tab READ tab WRITE setTab NOTIFY tabChanged)
+    // The page shown, and every page in the order of the sidebar (WindowPage rows).
+    Q_PROPERTY(quillmoss::WindowPage page READ page NOTIFY tabChanged)
+    Q_PROPERTY(QAbstractItemModel *pages READ pages CONSTANT)
     Q_PROPERTY(QStringList selection READ selectionList NOTIFY selectionChanged)
     Q_PROPERTY(QStringList ignoreSelection READ ignoreSelectionList NOTIFY ignoreSelectionChanged)
-    Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
+    // The sheet in front; the detail may lie open beneath the problem report.
+    Q_PROPERTY(Sheet sheet READ sheet NOTIFY sheetChanged)
+    Q_PROPERTY(bool detailOpen READ hasDetail NOTIFY detailChanged)
     Q_PROPERTY(QString detailName READ detailName NOTIFY detailChanged)
-    Q_PROPERTY(bool showsWhatsNew READ showsWhatsNew WRITE setShowsWhatsNew NOTIFY showsWhatsNewChanged)
     Q_PROPERTY(bool scrolledPastHero READ scrolledPastHero NOTIFY scrolledPastHeroChanged)
     Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed WRITE setSidebarCollapsed NOTIFY sidebarCollapsedChanged)
     Q_PROPERTY(bool backupsPageSeen READ backupsPageSeen NOTIFY backupsPageSeenChanged)
     Q_PROPERTY(int minimumHeight READ minimumHeight NOTIFY minimumHeightChanged)
-    Q_PROPERTY(bool showsFirstScan READ showsFirstScan NOTIFY pageAreaChanged)
+    Q_PROPERTY(bool showsFirstScan READ showsFirstScan NOTIFY firstScanChanged)
     // The stack above the page.
-    Q_PROPERTY(bool showsPermissionBanner READ showsPermissionBanner NOTIFY pageAreaChanged)
-    Q_PROPERTY(bool showsResultSharingCard READ showsResultSharingCard NOTIFY pageAreaChanged)
-    Q_PROPERTY(bool showsImportCard READ showsImportCard NOTIFY pageAreaChanged)
-    Q_PROPERTY(int importCount READ importCount NOTIFY pageAreaChanged)
-    Q_PROPERTY(bool showsRollback READ showsRollback NOTIFY pageAreaChanged)
-    Q_PROPERTY(QString rollbackAppName READ rollbackAppName NOTIFY pageAreaChanged)
-    Q_PROPERTY(QString rollbackBundleID READ rollbackBundleID NOTIFY pageAreaChanged)
-    Q_PROPERTY(bool rollbackUndoing READ rollbackUndoing NOTIFY pageAreaChanged)
+    Q_PROPERTY(bool showsPermissionBanner READ showsPermissionBanner NOTIFY cardsChanged)
+    Q_PROPERTY(bool showsResultSharingCard READ showsResultSharingCard NOTIFY cardsChanged)
+    Q_PROPERTY(bool showsImportCard READ showsImportCard NOTIFY cardsChanged)
+    Q_PROPERTY(int importCount READ importCount NOTIFY cardsChanged)
+    Q_PROPERTY(bool showsRollback READ showsRollback NOTIFY rollbackChanged)
+    Q_PROPERTY(QString rollbackAppName READ rollbackAppName NOTIFY rollbackChanged)
+    Q_PROPERTY(QString rollbackBundleID READ rollbackBundleID NOTIFY rollbackChanged)
+    Q_PROPERTY(bool rollbackUndoing READ rollbackUndoing NOTIFY rollbackChanged)
     // The compact bar and the floating stack.
     Q_PROPERTY(QString compactBarTitle READ compactBarTitle NOTIFY tabChanged)
     Q_PROPERTY(bool compactBarHasTrailing READ compactBarHasTrailing NOTIFY tabChanged)
-    Q_PROPERTY(bool showsMovePill READ showsMovePill NOTIFY pageAreaChanged)
-    Q_PROPERTY(bool showsCompletionToast READ showsCompletionToast NOTIFY pageAreaChanged)
-    Q_PROPERTY(QString completionNotice READ completionNotice NOTIFY pageAreaChanged)
-    Q_PROPERTY(bool completionHasUndo READ completionHasUndo NOTIFY pageAreaChanged)
+    Q_PROPERTY(bool showsMovePill READ showsMovePill NOTIFY floatingChanged)
+    Q_PROPERTY(bool showsCompletionToast READ showsCompletionToast NOTIFY floatingChanged)
+    Q_PROPERTY(QString completionNotice READ completionNotice NOTIFY floatingChanged)
+    Q_PROPERTY(bool completionHasUndo READ completionHasUndo NOTIFY floatingChanged)
     Q_PROPERTY(bool showsStatusPill READ showsStatusPill NOTIFY pillLayoutChanged)
-    // The sheets other than What's New.
-    Q_PROPERTY(bool showsReport READ showsReport NOTIFY pageAreaChanged)
-    Q_PROPERTY(QString reportName READ reportName NOTIFY pageAreaChanged)
-    Q_PROPERTY(bool isMoveImportPresented READ isMoveImportPresented WRITE dismissMoveImport NOTIFY pageAreaChanged)
+    Q_PROPERTY(QString reportName READ reportName NOTIFY reportNameChanged)
     // The window's two questions.
-    Q_PROPERTY(QObject *questions READ questionsObject CONSTANT)
+    Q_PROPERTY(quillmoss::QuestionPresenter *questions READ questionsObject CONSTANT)
     // The keyboard's ask for the inventory's search field, until the list takes it.
     Q_PROPERTY(bool searchFocusPending READ searchFocusPending NOTIFY searchFocusPendingChanged)
 
 public:
+    // The sheets over the page, each of which opens only while the ones listed after it are
+    // closed: the move import over the problem report, the report over the detail it was opened
+    // from, and What's New (a window of its own) only over a bare page.
+    enum class Sheet { None, Detail, Report, MoveImport, WhatsNew };
+    Q_ENUM(Sheet)
+
     // What the window needs of the app shell, which lies above it.
     struct Shell {
         // Whether the What's New sheet is due, and marking its edition seen.
@@ -148,6 +159,8 @@ public:
     // The window's state.
     SheetTab tab() const { return m_tab; }
     void setTab(SheetTab tab);
+    WindowPage page() const;
+    QAbstractItemModel *pages() const;
     const IdSet &selection() const { return m_selection; }
     void setSelection(const IdSet &ids);
     const IdSet &ignoreSelection() const { return m_ignoreSelection; }
@@ -160,6 +173,7 @@ public:
     Q_INVOKABLE void showDetailOfId(const QString &appId);
     const std::optional<AppRecord> &detail() const override { return m_detail; }
     void setDetail(const std::optional<AppRecord> &record);
+    Sheet sheet() const { return m_sheet; }
     bool showsWhatsNew() const { return m_showsWhatsNew; }
     // Every close marks the edition seen, however the sheet was closed.
     void setShowsWhatsNew(bool shows);
@@ -218,8 +232,9 @@ public Q_SLOTS:
     void showWhatsNew() { setShowsWhatsNew(true); }
     void closeDetail() override { setDetail(std::nullopt); }
     void closeReport();
-    // A change to false closes the import sheet; a change to true is the sheet's own.
-    void dismissMoveImport(bool presented);
+    void closeWhatsNew() { setShowsWhatsNew(false); }
+    // Closing the import sheet leaves a running import going.
+    void closeMoveImport();
     void goToApps() { setTab(SheetTab::Apps); }
     void goToHistory() { setTab(SheetTab::History); }
     void goToTools() { setTab(SheetTab::Tools); }
@@ -245,13 +260,20 @@ Q_SIGNALS:
     void selectionChanged();
     void ignoreSelectionChanged();
     void detailChanged();
+    void sheetChanged();
     void showsWhatsNewChanged();
     void scrolledPastHeroChanged();
     void sidebarCollapsedChanged();
     void backupsPageSeenChanged();
     void minimumHeightChanged();
-    // Any input of the page area signalled; the layouts below signal only on a real change.
+    // Any input of the page area signalled; the groups and layouts below signal only on a real
+    // change.
     void pageAreaChanged();
+    void firstScanChanged();
+    void cardsChanged();
+    void rollbackChanged();
+    void floatingChanged();
+    void reportNameChanged();
     void contentLayoutChanged();
     void pillLayoutChanged();
     void dockStateChanged();
@@ -267,7 +289,7 @@ private:
     QStringList ignoreSelectionList() const;
     bool hasDetail() const { return m_detail.has_value(); }
     QString detailName() const;
-    QObject *questionsObject() const;
+    QuestionPresenter *questionsObject() const { return m_questions; }
 
     void connectModel();
     void connectStores();
@@ -281,6 +303,9 @@ private:
     void tabSwitched();
     void refreshDock();
     void refreshPageArea();
+    PageAreaFace pageAreaFace() const;
+    void refreshSheet();
+    Sheet frontSheet() const;
     void toggleAppearance();
     void updateSelected();
     void openSelectedDetails();
@@ -303,6 +328,7 @@ private:
     Foundation *m_foundation = nullptr;
     Shell m_shell;
     HighlightSequencer *m_highlights = nullptr;
+    QAbstractItemModel *m_pages = nullptr;
     QuestionPresenter *m_questions = nullptr;
 
     SheetTab m_tab = SheetTab::Updates;
@@ -311,6 +337,7 @@ private:
     SelectionPort m_updatePort;
     SelectionPort m_ignorePort;
     std::optional<AppRecord> m_detail;
+    Sheet m_sheet = Sheet::None;
     bool m_showsWhatsNew = false;
     bool m_scrolledPastHero = false;
     bool m_sidebarCollapsed = false;
@@ -320,6 +347,7 @@ private:
     bool m_onScreen = false;
     std::optional<QString> m_preselectKey;
     std::optional<DockTile::State> m_dockShown;
+    PageAreaFace m_pageAreaFace;
     ContentLayout m_contentLayout;
     PillLayout m_pillLayout;
     TaskHandle m_whatsNewWait;

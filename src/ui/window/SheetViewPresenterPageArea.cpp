@@ -4,8 +4,9 @@
 #include "model/QuillmossModel.h"
 #include "move/MoveCenter.h"
 #include "platform/UserDefaults.h"
+#include "ui/window/WindowPages.h"
 
-#include <QCoreApplication>
+#include <utility>
 
 namespace quillmoss {
 
@@ -52,9 +53,31 @@ void SheetViewPresenter::setScrollOffset(double offset)
     Q_EMIT scrolledPastHeroChanged();
 }
 
+PageAreaFace SheetViewPresenter::pageAreaFace() const
+{
+    return {.firstScan = showsFirstScan(),
+            .cards = {showsPermissionBanner(), showsResultSharingCard(), showsImportCard(), importCount()},
+            .rollback = {showsRollback(), rollbackAppName(), rollbackBundleID(), rollbackUndoing()},
+            .floating = {showsMovePill(), showsCompletionToast(), completionNotice(), completionHasUndo()},
+            .reportName = reportName()};
+}
+
 void SheetViewPresenter::refreshPageArea()
 {
     Q_EMIT pageAreaChanged();
+    const PageAreaFace next = pageAreaFace();
+    const PageAreaFace last = std::exchange(m_pageAreaFace, next);
+    if (next.firstScan != last.firstScan)
+        Q_EMIT firstScanChanged();
+    if (next.cards != last.cards)
+        Q_EMIT cardsChanged();
+    if (next.rollback != last.rollback)
+        Q_EMIT rollbackChanged();
+    if (next.floating != last.floating)
+        Q_EMIT floatingChanged();
+    if (next.reportName != last.reportName)
+        Q_EMIT reportNameChanged();
+    refreshSheet();
     if (const ContentLayout layout = contentLayout(); !(layout == m_contentLayout)) {
         m_contentLayout = layout;
         Q_EMIT contentLayoutChanged();
@@ -144,21 +167,7 @@ bool SheetViewPresenter::rollbackUndoing() const
 
 QString SheetViewPresenter::compactBarTitle() const
 {
-    switch (m_tab) {
-    case SheetTab::Apps:
-        return QCoreApplication::translate("Quillmoss", "Apps");
-    case SheetTab::Updates:
-        return QCoreApplication::translate("Quillmoss", "Updates");
-    case SheetTab::Ignored:
-        return QCoreApplication::translate("Quillmoss", "Ignored");
-    case SheetTab::Tools:
-        return QCoreApplication::translate("Quillmoss", "Tools");
-    case SheetTab::History:
-        return QCoreApplication::translate("Quillmoss", "History");
-    case SheetTab::Backups:
-        return QCoreApplication::translate("Quillmoss", "Backups");
-    }
-    return {};
+    return WindowPages::of(m_tab).title;
 }
 
 bool SheetViewPresenter::compactBarHasTrailing() const
@@ -208,10 +217,31 @@ bool SheetViewPresenter::isMoveImportPresented() const
     return m_move->isPresented() && m_move->pending().has_value();
 }
 
-void SheetViewPresenter::dismissMoveImport(bool presented)
+void SheetViewPresenter::closeMoveImport()
 {
-    if (!presented)
-        m_move->dismiss();
+    m_move->dismiss();
+}
+
+SheetViewPresenter::Sheet SheetViewPresenter::frontSheet() const
+{
+    if (isMoveImportPresented())
+        return Sheet::MoveImport;
+    if (showsReport())
+        return Sheet::Report;
+    if (m_detail)
+        return Sheet::Detail;
+    if (m_showsWhatsNew)
+        return Sheet::WhatsNew;
+    return Sheet::None;
+}
+
+void SheetViewPresenter::refreshSheet()
+{
+    const Sheet front = frontSheet();
+    if (front == m_sheet)
+        return;
+    m_sheet = front;
+    Q_EMIT sheetChanged();
 }
 
 void SheetViewPresenter::showUpdate(const QString &id)

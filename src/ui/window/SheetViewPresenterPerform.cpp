@@ -5,6 +5,7 @@
 #include "records/AppLanguage.h"
 #include "ui/window/ShortcutCenter.h"
 #include "ui/window/UpdateEligibility.h"
+#include "ui/window/WindowPages.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +16,8 @@ void SheetViewPresenter::perform(std::optional<ShortcutAction> action)
 {
     if (!action)
         return;
+    if (const std::optional<SheetTab> page = WindowPages::shownBy(*action))
+        return setTab(*page);
     switch (*action) {
     case ShortcutAction::toggleAppearance:
         return toggleAppearance();
@@ -31,18 +34,14 @@ void SheetViewPresenter::perform(std::optional<ShortcutAction> action)
     }
     case ShortcutAction::updateSelected:
         return updateSelected();
+    // Each page's own, answered above from the list of pages.
     case ShortcutAction::showApps:
-        return setTab(SheetTab::Apps);
     case ShortcutAction::showUpdates:
-        return setTab(SheetTab::Updates);
     case ShortcutAction::showIgnored:
-        return setTab(SheetTab::Ignored);
     case ShortcutAction::showTools:
-        return setTab(SheetTab::Tools);
     case ShortcutAction::showHistory:
-        return setTab(SheetTab::History);
     case ShortcutAction::showBackups:
-        return setTab(SheetTab::Backups);
+        return;
     case ShortcutAction::openSettings:
         if (m_shell.openSettings)
             m_shell.openSettings();

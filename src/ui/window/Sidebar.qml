@@ -1,7 +1,6 @@
 import Quillmoss.Foundation
 import Quillmoss.Window
 import QtQuick
-import "PageList.js" as PageList
 
 // The window's leading column: the mark, whose click turns it and switches the appearance, one
 // entry per page with its count or badge, the notice of the program's own update, and the
@@ -14,8 +13,8 @@ Item {
     id: sidebar
 
     objectName: "sidebar"
-    required property QtObject presenter
-    required property QtObject window
+    required property SidebarPresenter presenter
+    required property SheetViewPresenter window
     property QtObject updater: null
     readonly property bool collapsed: window.sidebarCollapsed
     readonly property bool reduceMotion: Motion.reduceMotion
@@ -29,23 +28,6 @@ Item {
     width: 236 + (76 - 236) * fold
     implicitWidth: width
     clip: true
-
-    // The count beside a page's entry; History has none.
-    function countOf(tab) {
-        switch (tab) {
-        case SheetTab.Apps:
-            return sidebar.presenter.appsCount;
-        case SheetTab.Updates:
-            return sidebar.presenter.updatesCount;
-        case SheetTab.Ignored:
-            return sidebar.presenter.ignoredCount;
-        case SheetTab.Tools:
-            return sidebar.presenter.toolsCount;
-        case SheetTab.Backups:
-            return sidebar.presenter.backupsCount;
-        }
-        return undefined;
-    }
 
     function between(expanded, folded) {
         return expanded + (folded - expanded) * fold;
@@ -233,15 +215,14 @@ Item {
         spacing: Metrics.spacingTight
 
         Repeater {
-            model: PageList.all()
+            model: sidebar.presenter.entries
 
             Column {
                 id: entry
 
-                required property var modelData
-                readonly property int tab: modelData.tab
-                // History starts the pages of what was done, after a rule.
-                readonly property bool ruled: tab === SheetTab.History
+                required property sidebarEntry row
+                readonly property int tab: row.page.tab
+                readonly property bool ruled: row.ruled
 
                 width: pages.width
 
@@ -264,10 +245,10 @@ Item {
                 SidebarItem {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: implicitWidth
-                    title: entry.modelData.title
-                    symbol: entry.modelData.symbol
-                    count: sidebar.countOf(entry.tab)
-                    badge: entry.tab === SheetTab.Backups ? sidebar.presenter.backupsBadge : ""
+                    title: entry.row.page.title
+                    symbol: entry.row.page.symbol
+                    count: entry.row.counted ? entry.row.count : undefined
+                    badge: entry.row.badge
                     selected: sidebar.window.tab === entry.tab
                     compact: sidebar.collapsed
                     highlight: entryHighlight

@@ -7,6 +7,7 @@
 #include "ui/foundation/AppShell.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/Motion.h"
+#include "ui/window/WindowPages.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -73,6 +74,8 @@ void SidebarPresenter::start()
         if (key.startsWith(QLatin1String("showInventory")))
             Q_EMIT countsChanged();
     });
+    connect(this, &SidebarPresenter::countsChanged, this, &SidebarPresenter::refreshEntries);
+    refreshEntries();
 }
 
 bool SidebarPresenter::shows(const QString &key) const
@@ -116,6 +119,40 @@ std::optional<qint64> SidebarPresenter::backupsCount() const
 QString SidebarPresenter::backupsBadge() const
 {
     return m_window->backupsPageSeen() ? QString() : QCoreApplication::translate("Quillmoss", "New");
+}
+
+std::optional<qint64> SidebarPresenter::countOf(SheetTab tab) const
+{
+    switch (tab) {
+    case SheetTab::Apps:
+        return appsCount();
+    case SheetTab::Updates:
+        return updatesCount();
+    case SheetTab::Ignored:
+        return ignoredCount();
+    case SheetTab::Tools:
+        return toolsCount();
+    case SheetTab::History:
+        return std::nullopt;
+    case SheetTab::Backups:
+        return backupsCount();
+    }
+    return std::nullopt;
+}
+
+// History starts the pages of what was done, after a rule.
+QList<SidebarEntry> SidebarPresenter::entryRows() const
+{
+    QList<SidebarEntry> rows;
+    for (const WindowPage &page : WindowPages::all()) {
+        const std::optional<qint64> count = countOf(page.tab);
+        rows.append({.page = page,
+                     .counted = count.has_value(),
+                     .count = count.value_or(0),
+                     .badge = page.tab == SheetTab::Backups ? backupsBadge() : QString(),
+                     .ruled = page.tab == SheetTab::History});
+    }
+    return rows;
 }
 
 QString SidebarPresenter::collapseTitle() const

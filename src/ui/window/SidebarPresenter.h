@@ -4,7 +4,11 @@
 #include "ui/foundation/AppShell.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/QmlPresenter.h"
+#include "ui/foundation/RowListModel.h"
 #include "ui/window/SheetViewPresenter.h"
+#include "ui/window/SidebarEntry.h"
+
+#include <QAbstractItemModel>
 
 #include <QString>
 #include <QVariant>
@@ -37,6 +41,8 @@ class SidebarPresenter : public QmlPresenter
     Q_PROPERTY(QVariant toolsCount READ toolsCountValue NOTIFY countsChanged)
     Q_PROPERTY(QVariant backupsCount READ backupsCountValue NOTIFY countsChanged)
     Q_PROPERTY(QString backupsBadge READ backupsBadge NOTIFY countsChanged)
+    // One SidebarEntry per page, in the order of the pages.
+    Q_PROPERTY(QAbstractItemModel *entries READ entries CONSTANT)
     Q_PROPERTY(QString collapseTitle READ collapseTitle NOTIFY collapsedChanged)
     Q_PROPERTY(double markTurn READ markTurn NOTIFY markChanged)
     Q_PROPERTY(bool markLifted READ markLifted NOTIFY markChanged)
@@ -66,6 +72,10 @@ public:
     std::optional<qint64> backupsCount() const;
     // Empty once the Backups page has been seen.
     QString backupsBadge() const;
+    // The count beside `tab`'s entry; none for a page that shows none now.
+    std::optional<qint64> countOf(SheetTab tab) const;
+    QList<SidebarEntry> entryRows() const;
+    QAbstractItemModel *entries() const { return m_entries; }
     QString collapseTitle() const;
     double markTurn() const { return m_markTurn; }
     bool markLifted() const { return m_markLifted; }
@@ -98,7 +108,9 @@ private:
     QVariant backupsCountValue() const { return valueOf(backupsCount()); }
     bool shows(const QString &key) const;
     void setMark(double turn, bool lifted);
+    void refreshEntries() { m_entries->setRows(entryRows()); }
 
+    RowListModel<SidebarEntry> *m_entries = new RowListModel<SidebarEntry>(this);
     SheetViewPresenter *m_window = nullptr;
     QuillmossModel *m_model = nullptr;
     ToolCenter *m_tools = nullptr;

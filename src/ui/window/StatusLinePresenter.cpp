@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <utility>
+
 namespace quillmoss {
 
 StatusLinePresenter::StatusLinePresenter(QObject *parent)
@@ -30,12 +32,35 @@ void StatusLinePresenter::start()
         m_openSettings = [shell = m_shell] { shell->openSettings(); };
     for (const auto input : {&SheetViewPresenter::tabChanged, &SheetViewPresenter::ignoreSelectionChanged,
                              &SheetViewPresenter::pageAreaChanged})
-        connect(m_window, input, this, &StatusLinePresenter::changed);
+        connect(m_window, input, this, &StatusLinePresenter::refresh);
     for (const auto input :
          {&QuillmossModel::phaseChanged, &QuillmossModel::isBusyChanged, &QuillmossModel::jobsChanged,
           &QuillmossModel::summaryChanged, &QuillmossModel::recordsChanged, &QuillmossModel::ignoredIDsChanged,
           &QuillmossModel::scanIntervalChanged})
-        connect(m_model, input, this, &StatusLinePresenter::changed);
+        connect(m_model, input, this, &StatusLinePresenter::refresh);
+    m_face = face();
+}
+
+StatusLinePresenter::Face StatusLinePresenter::face() const
+{
+    return {.shown = shown(),
+            .selection = {selecting(), selectedText(), stopIgnoringTitle(), ignoreTitle()},
+            .scan = {scannedText(), appsActive(), scanText()},
+            .hasButton = hasButton()};
+}
+
+void StatusLinePresenter::refresh()
+{
+    const Face next = face();
+    const Face last = std::exchange(m_face, next);
+    if (next.shown != last.shown)
+        Q_EMIT shownChanged();
+    if (next.selection != last.selection)
+        Q_EMIT selectionChanged();
+    if (next.scan != last.scan)
+        Q_EMIT scanChanged();
+    if (next.hasButton != last.hasButton)
+        Q_EMIT shapeChanged();
 }
 
 bool StatusLinePresenter::shown() const

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <tuple>
 
 namespace quillmoss {
 
@@ -22,18 +23,21 @@ class StatusLinePresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
     Q_PROPERTY(quillmoss::UserDefaults *defaults MEMBER m_defaults REQUIRED)
     Q_PROPERTY(quillmoss::AppShell *shell MEMBER m_shell REQUIRED)
-    Q_PROPERTY(bool shown READ shown NOTIFY changed)
-    Q_PROPERTY(bool selecting READ selecting NOTIFY changed)
-    Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
-    Q_PROPERTY(QString scannedText READ scannedText NOTIFY changed)
-    Q_PROPERTY(bool appsActive READ appsActive NOTIFY changed)
-    Q_PROPERTY(QString scanText READ scanText NOTIFY changed)
-    Q_PROPERTY(QString stopIgnoringTitle READ stopIgnoringTitle NOTIFY changed)
-    Q_PROPERTY(QString ignoreTitle READ ignoreTitle NOTIFY changed)
-    Q_PROPERTY(bool hasButton READ hasButton NOTIFY changed)
-    Q_PROPERTY(int trailingPadding READ trailingPadding NOTIFY changed)
-    Q_PROPERTY(int verticalPadding READ verticalPadding NOTIFY changed)
-    Q_PROPERTY(int cornerRadius READ cornerRadius NOTIFY changed)
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+    // The pick and its batch actions.
+    Q_PROPERTY(bool selecting READ selecting NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged)
+    Q_PROPERTY(QString stopIgnoringTitle READ stopIgnoringTitle NOTIFY selectionChanged)
+    Q_PROPERTY(QString ignoreTitle READ ignoreTitle NOTIFY selectionChanged)
+    // The scan's line.
+    Q_PROPERTY(QString scannedText READ scannedText NOTIFY scanChanged)
+    Q_PROPERTY(bool appsActive READ appsActive NOTIFY scanChanged)
+    Q_PROPERTY(QString scanText READ scanText NOTIFY scanChanged)
+    // The pill's shape, which a button changes.
+    Q_PROPERTY(bool hasButton READ hasButton NOTIFY shapeChanged)
+    Q_PROPERTY(int trailingPadding READ trailingPadding NOTIFY shapeChanged)
+    Q_PROPERTY(int verticalPadding READ verticalPadding NOTIFY shapeChanged)
+    Q_PROPERTY(int cornerRadius READ cornerRadius NOTIFY shapeChanged)
 
 public:
     // For QML, which sets the window, the stores and the shell and then starts it.
@@ -67,13 +71,28 @@ public Q_SLOTS:
     void openScanSettings();
 
 Q_SIGNALS:
-    void changed();
+    // Each only when a value of its group changed.
+    void shownChanged();
+    void selectionChanged();
+    void scanChanged();
+    void shapeChanged();
 
 protected:
     void start() override;
     QmlPresenter *builtOver() const override { return m_window; }
 
 private:
+    // What the pill shows, by the groups its signals tell apart.
+    struct Face {
+        bool shown = false;
+        std::tuple<bool, QString, QString, QString> selection;
+        std::tuple<QString, bool, QString> scan;
+        bool hasButton = false;
+    };
+    Face face() const;
+    void refresh();
+
+    Face m_face;
     SheetViewPresenter *m_window = nullptr;
     QuillmossModel *m_model = nullptr;
     UserDefaults *m_defaults = nullptr;

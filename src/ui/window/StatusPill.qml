@@ -1,5 +1,6 @@
 import Quillmoss.Foundation
 import Quillmoss.Pages
+import Quillmoss.Window
 import QtQuick
 
 // The floating pill in the window's bottom trailing corner. While apps are picked it counts
@@ -10,7 +11,7 @@ import QtQuick
 Item {
     id: pill
 
-    required property QtObject presenter
+    required property StatusLinePresenter presenter
     readonly property bool shown: presenter.shown
     property real presence: shown ? 1 : 0
     // A batch button keeps its title while it fades out.
@@ -29,7 +30,7 @@ Item {
     Connections {
         target: pill.presenter
 
-        function onChanged() {
+        function onSelectionChanged() {
             pill.keepTitles();
         }
     }

@@ -75,7 +75,7 @@ TEST_F(DetailSheetWindowQml, EachOpeningStartsAfreshAndEscapeCloses)
     view->window()->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
     QTest::keyClick(view->window(), Qt::Key_Escape);
-    EXPECT_FALSE(window.property("hasDetail").toBool());
+    EXPECT_FALSE(window.detail().has_value());
     // The closed sheet's view goes on the next turn of the loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(openDetail(*view), nullptr);
@@ -122,7 +122,7 @@ TEST_F(DetailSheetWindowQml, ClickedListActionsCallTheModelAndCloseTheSheet)
         EXPECT_EQ(button->property("title").toString(), QString::fromUtf8(c.title));
         click(*view, *button);
         EXPECT_TRUE(c.called(*model));
-        EXPECT_FALSE(window.property("hasDetail").toBool());
+        EXPECT_FALSE(window.detail().has_value());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(openDetail(*view), nullptr);
     }
@@ -172,11 +172,11 @@ TEST_F(DetailSheetWindowQml, RollBackAsksOverTheSheetAndItsAnswerClosesIt)
 
     click(*view, *cancel);
     EXPECT_EQ(drawn(*view, QStringLiteral("rollbackAlert")), nullptr);
-    EXPECT_TRUE(window.property("hasDetail").toBool());
+    EXPECT_TRUE(window.detail().has_value());
 
     ask();
     click(*view, *drawn(*view, QStringLiteral("alertButton1")));
-    EXPECT_FALSE(window.property("hasDetail").toBool());
+    EXPECT_FALSE(window.detail().has_value());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(openDetail(*view), nullptr);
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();

@@ -31,6 +31,34 @@ protected:
         return found;
     }
 
+    // The same among the items on show: the pages kept out of sight and what they hold are left out.
+    static QList<QQuickItem *> shownItemsOf(QQuickItem *root, const char *type)
+    {
+        QList<QQuickItem *> found;
+        for (QQuickItem *child : root->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (QByteArray(child->metaObject()->className()).startsWith(type))
+                found.append(child);
+            found += shownItemsOf(child, type);
+        }
+        return found;
+    }
+
+    // The same but for the pages kept out of sight: hidden bars and sheets still count.
+    static QList<QQuickItem *> itemsBesideHiddenPages(QQuickItem *root, const char *type)
+    {
+        QList<QQuickItem *> found;
+        for (QQuickItem *child : root->childItems()) {
+            if (child->property("pageShown") == QVariant(false))
+                continue;
+            if (QByteArray(child->metaObject()->className()).startsWith(type))
+                found.append(child);
+            found += itemsBesideHiddenPages(child, type);
+        }
+        return found;
+    }
+
     // The row under `root` that the window scrolls to for `id`, as the window looks for it.
     static QQuickItem *rowWithScrollID(QQuickItem &root, const QString &id)
     {

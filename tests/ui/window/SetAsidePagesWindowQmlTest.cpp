@@ -51,7 +51,7 @@ TEST_F(SetAsidePagesWindowQml, TheAppsAndIgnoredTabsShowTheirPages)
         // The Apps page ends its headline with the header bar, and nothing draws a second one
         // over it: the other is the compact bar's, which the Ignored page has none of.
         EXPECT_EQ(itemsOf(pages.first(), "HeaderBar").size(), c.headerBarsInPage) << c.page;
-        EXPECT_EQ(itemsOf(view.get(), "HeaderBar").size(), 2 * c.headerBarsInPage) << c.page;
+        EXPECT_EQ(itemsBesideHiddenPages(view.get(), "HeaderBar").size(), 2 * c.headerBarsInPage) << c.page;
     }
     EXPECT_EQ(itemsOf(view.get(), "IgnoredRow").size(), 1);
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();

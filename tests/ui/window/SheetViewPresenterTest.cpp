@@ -345,6 +345,41 @@ TEST_F(SheetView, WhatsNewOpensAfterAPauseAndEveryCloseMarksItSeen)
     EXPECT_EQ(defaults.stringValue(QStringLiteral("whatsNewSeenVersion")), QStringLiteral("1.5.2"));
 }
 
+// One sheet is in front at a time: the move import over the problem report, the report over the
+// detail it was opened from, What's New only over a bare page; closing the front one shows the
+// one beneath, and each change is told once.
+TEST_F(SheetView, TheSheetInFrontFollowsWhatIsOpen)
+{
+    using Sheet = SheetViewPresenter::Sheet;
+    setPending({QStringLiteral("a")});
+    SheetViewPresenter &presenter = makePresenter();
+    QSignalSpy changed(&presenter, &SheetViewPresenter::sheetChanged);
+    EXPECT_EQ(presenter.sheet(), Sheet::None);
+    presenter.setShowsWhatsNew(true);
+    EXPECT_EQ(presenter.sheet(), Sheet::WhatsNew);
+    presenter.showDetailOfId(QStringLiteral("a"));
+    EXPECT_EQ(presenter.sheet(), Sheet::Detail);
+    model->setReportingRecord(presenter.detail());
+    EXPECT_EQ(presenter.sheet(), Sheet::Report);
+    MoveFile file;
+    file.macName = QStringLiteral("Old Mac");
+    move.setPending(file);
+    move.setIsPresented(true);
+    EXPECT_EQ(presenter.sheet(), Sheet::MoveImport);
+    EXPECT_EQ(changed.size(), 4);
+
+    presenter.closeMoveImport();
+    EXPECT_EQ(presenter.sheet(), Sheet::Report);
+    presenter.closeReport();
+    EXPECT_EQ(presenter.sheet(), Sheet::Detail) << "the detail lay open beneath the report";
+    presenter.closeDetail();
+    EXPECT_EQ(presenter.sheet(), Sheet::WhatsNew);
+    presenter.closeWhatsNew();
+    EXPECT_EQ(presenter.sheet(), Sheet::None);
+    EXPECT_EQ(changed.size(), 8);
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("whatsNewSeenVersion")), QStringLiteral("1.5.2"));
+}
+
 TEST_F(SheetView, CancelledWhatsNewWaitStillOpensTheSheet)
 {
     SheetViewPresenter &presenter = makePresenter();

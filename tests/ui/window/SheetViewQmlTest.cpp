@@ -64,7 +64,14 @@ TEST_F(WindowQml, EveryFileLoadsWithoutAWarning)
     const QHash<QString, QVariantMap> given = {
         {"HeaderBar.qml", {{"presenter", object(&header)}}},
         {"Sidebar.qml", {{"presenter", object(&sidebar)}, {"window", object(&window)}}},
-        {"SheetView.qml", {{"presenter", object(&window)}}},
+        {"SheetView.qml",
+         {{"presenter", object(&window)},
+          {"sidebarPresenter", object(&sidebar)},
+          {"headerPresenter", object(&header)},
+          {"statusLinePresenter", object(&statusLine)},
+          {"context", object(&context())},
+          {"buildsPages", false}}},
+        {"ShortcutToastHost.qml", {{"shortcuts", object(&shortcuts)}}},
         {"StatusPill.qml", {{"presenter", object(&statusLine)}}}};
     for (const QString &file : known) {
         SCOPED_TRACE(file.toStdString());

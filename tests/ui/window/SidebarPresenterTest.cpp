@@ -100,6 +100,59 @@ TEST_F(Sidebar, BackupsBadgeBeatsTheCountUntilThePageIsSeen)
     EXPECT_EQ(bar.backupsCount(), 2);
 }
 
+// The entries the view draws: one per page in the sidebar's order, each with the count the
+// presenter answers, changed in place as a count changes.
+TEST_F(Sidebar, EntriesListEveryPageWithItsCountAndFollowTheCounts)
+{
+    SidebarPresenter &bar = makeSidebar();
+    model->setWaitingReturnIDs({QStringLiteral("w")});
+    const auto entries = [&] {
+        QList<SidebarEntry> rows;
+        for (int i = 0; i < bar.entries()->rowCount(); ++i)
+            rows.append(bar.entries()->index(i, 0).data(RowListModelBase::RowRole).value<SidebarEntry>());
+        return rows;
+    };
+    struct Expected {
+        SheetTab tab;
+        const char *title;
+        const char *symbol;
+        std::optional<qint64> count;
+        const char *badge;
+        bool ruled;
+    };
+    const std::vector<Expected> expected = {
+        {SheetTab::Apps, "Apps", "square.grid.2x2.fill", 0, "", false},
+        {SheetTab::Updates, "Updates", "square.and.arrow.down", 0, "", false},
+        {SheetTab::Ignored, "Ignored", "circle.slash", std::nullopt, "", false},
+        {SheetTab::Tools, "Tools", "terminal", std::nullopt, "", false},
+        {SheetTab::History, "History", "clock.arrow.circlepath", std::nullopt, "", true},
+        {SheetTab::Backups, "Backups", "externaldrive", 1, "New", false}};
+    const QList<SidebarEntry> before = entries();
+    ASSERT_EQ(before.size(), qsizetype(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SidebarEntry &entry = before.at(qsizetype(i));
+        EXPECT_EQ(entry.page.tab, expected[i].tab);
+        EXPECT_EQ(entry.page.title, QString::fromUtf8(expected[i].title));
+        EXPECT_EQ(entry.page.symbol, QString::fromUtf8(expected[i].symbol));
+        EXPECT_EQ(entry.counted ? std::optional(entry.count) : std::nullopt, expected[i].count);
+        EXPECT_EQ(entry.badge, QString::fromUtf8(expected[i].badge));
+        EXPECT_EQ(entry.ruled, expected[i].ruled);
+    }
+
+    QSignalSpy changed(bar.entries(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(bar.entries(), &QAbstractItemModel::modelReset);
+    model->setRecords({makeRecord(QStringLiteral("a"), QStringLiteral("2.0"))});
+    model->setIgnoredIDs({QStringLiteral("a")});
+    sheet->setTab(SheetTab::Backups);
+    const QList<SidebarEntry> after = entries();
+    EXPECT_EQ(after.at(2).count, 1);
+    EXPECT_TRUE(after.at(2).counted);
+    EXPECT_EQ(after.at(5).badge, QString()) << "the Backups page has been seen";
+    EXPECT_GE(changed.size(), 1);
+    EXPECT_EQ(reset.size(), 0) << "the rows change in place";
+}
+
 TEST_F(Sidebar, FooterTitleFollowsTheToggle)
 {
     SidebarPresenter &bar = makeSidebar();

@@ -146,7 +146,7 @@ TEST_F(StatusLine, PickOffersOnlyTheButtonsThatAct)
     model->setIgnoredIDs(idsOf({QStringLiteral("i1"), QStringLiteral("i2")}));
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.picked.join(u',')));
-        QSignalSpy changed(&line, &StatusLinePresenter::changed);
+        QSignalSpy changed(&line, &StatusLinePresenter::selectionChanged);
         sheet->setIgnoreSelection(idsOf(c.picked));
         EXPECT_GE(changed.size(), 1);
         EXPECT_TRUE(line.shown());
@@ -157,6 +157,28 @@ TEST_F(StatusLine, PickOffersOnlyTheButtonsThatAct)
         EXPECT_EQ(std::tuple(line.trailingPadding(), line.verticalPadding(), line.cornerRadius()),
                   std::tuple(7, 7, 19));
     }
+}
+
+// A change tells only the group of values it changed, so the pill redraws only that part.
+TEST_F(StatusLine, EachChangeTellsOnlyItsGroup)
+{
+    StatusLinePresenter &line = makeStatusLine();
+    model->setPhase(QuillmossModel::Phase::ready);
+    model->setScanInterval(ScanInterval::daily);
+    QSignalSpy shown(&line, &StatusLinePresenter::shownChanged);
+    QSignalSpy selection(&line, &StatusLinePresenter::selectionChanged);
+    QSignalSpy scan(&line, &StatusLinePresenter::scanChanged);
+    QSignalSpy shape(&line, &StatusLinePresenter::shapeChanged);
+    const auto counts = [&] { return std::tuple(shown.size(), selection.size(), scan.size(), shape.size()); };
+
+    model->setScanInterval(ScanInterval::hourly);
+    EXPECT_EQ(counts(), std::tuple(0, 0, 1, 0)) << "the scan's line alone";
+    sheet->setTab(SheetTab::Ignored);
+    EXPECT_EQ(counts(), std::tuple(0, 0, 1, 0)) << "neither page is Apps: nothing shown changed";
+    sheet->setIgnoreSelection(idsOf({QStringLiteral("a")}));
+    EXPECT_EQ(counts(), std::tuple(1, 1, 1, 1)) << "a pick shows the pill with its button";
+    model->setScanInterval(ScanInterval::hourly);
+    EXPECT_EQ(counts(), std::tuple(1, 1, 1, 1)) << "no change, no signal";
 }
 
 TEST_F(StatusLine, ActionsTakeTheSetsAtTheClickAndEmptyThePick)

@@ -72,12 +72,14 @@ TEST_F(UpdatesPageQml, ThePageIsJoinedToTheWindow)
     presenter->viewAllApps();
     EXPECT_EQ(window.tab(), SheetTab::Apps);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(itemsOf(view.get(), "UpdatesPage").isEmpty());
-    EXPECT_FALSE(left);
+    // The page left is kept out of sight with its presenter, and is the one found on the way back.
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(left);
     window.setTab(SheetTab::Updates);
     QCoreApplication::processEvents();
     QQuickItem *again = itemsOf(view.get(), "UpdatesPage").value(0);
-    ASSERT_TRUE(again);
+    ASSERT_EQ(again, page);
+    EXPECT_TRUE(again->isVisible());
 
     model->setRecords({});
     again->findChild<UpdatesPagePresenter *>()->viewHistory();
