@@ -23,8 +23,8 @@ using Content = UpdatesPagePresenter::Content;
 QStringList partTexts(const HeroPresenter &hero)
 {
     QStringList texts;
-    for (const QVariant &part : hero.lineEntries())
-        texts.append(part.toMap().value(QStringLiteral("text")).toString());
+    for (const HeroLineEntry &part : hero.lineEntries())
+        texts.append(part.text);
     return texts;
 }
 
