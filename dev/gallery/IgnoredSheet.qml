@@ -78,7 +78,10 @@ Rectangle {
 
                         IgnoredRow {
                             width: parent.width
-                            row: entry
+                            name: entry.name
+                            bundleId: entry.bundleId
+                            iconPath: entry.iconPath
+                            installedVersion: entry.installedVersion
                             isSelected: sheet.page.isSelected(entry.appId)
                             onToggle: sheet.page.toggle(entry.appId)
                             onRestore: sheet.page.restore(entry.appId)

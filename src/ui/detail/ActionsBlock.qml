@@ -10,7 +10,7 @@ import QtQuick.Templates as T
 Column {
     id: block
 
-    property QtObject actions: null
+    property DetailActionsPresenter actions: null
     property string autoUpdateNote
 
     spacing: Metrics.spacingSection
@@ -27,8 +27,10 @@ Column {
             Item {
                 id: place
 
-                // The action's fields: `enabled` is one, which the place itself must not take.
-                readonly property var action: model
+                // The place's action, read whole: `enabled` is one of its fields, which the
+                // place itself must not take.
+                required property detailAction row
+                readonly property detailAction action: row
 
                 implicitWidth: loader.implicitWidth
                 implicitHeight: loader.implicitHeight

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Detail
 import QtQuick
 import QtQuick.Controls as Controls
 
@@ -9,12 +10,12 @@ import QtQuick.Controls as Controls
 Rectangle {
     id: sheet
 
-    property QtObject presenter: null
+    property DetailPresenter presenter: null
     // The lower block's presenter: the action bar, switches, data section and alerts.
-    property QtObject actions: null
+    property DetailActionsPresenter actions: null
     // Another sheet over this one (the problem report): Escape is that sheet's.
     property bool covered: false
-    readonly property QtObject restorePrompt: actions !== null ? actions.restorePrompt : null
+    readonly property DataRestorePromptPresenter restorePrompt: actions !== null ? actions.restorePrompt : null
     readonly property alias contentArea: area
 
     implicitWidth: 560

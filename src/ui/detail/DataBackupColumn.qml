@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Detail
 import Quillmoss.Pages
 import Quillmoss.Settings
 import QtQuick
@@ -10,7 +11,7 @@ import QtQuick.Templates as T
 Column {
     id: column
 
-    property QtObject actions: null
+    property DetailActionsPresenter actions: null
     readonly property bool hasSection: actions !== null && actions.dataMode !== ""
 
     spacing: Metrics.spacingSmall

@@ -17,13 +17,6 @@ QString translated(const char *text)
 
 } // namespace
 
-QVariantMap DetailAction::toVariant() const
-{
-    return {{QStringLiteral("action"), action}, {QStringLiteral("title"), title},
-            {QStringLiteral("kind"), kind},     {QStringLiteral("leadingSymbol"), leadingSymbol},
-            {QStringLiteral("tip"), tip},       {QStringLiteral("enabled"), enabled}};
-}
-
 namespace DetailActionBar {
 
 bool isNotTracked(const AppRecord &record, bool ignored)

@@ -3,8 +3,9 @@
 #include "records/AppRecord.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
-#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -27,6 +28,16 @@ struct DetailActionFacts {
 
 // One place of the bar: a button, or ("job") the job's status in the main button's place.
 struct DetailAction {
+    Q_GADGET
+    QML_VALUE_TYPE(detailAction)
+    Q_PROPERTY(QString action MEMBER action)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(QString leadingSymbol MEMBER leadingSymbol)
+    Q_PROPERTY(QString tip MEMBER tip)
+    Q_PROPERTY(bool enabled MEMBER enabled)
+
+public:
     QString action = {};
     QString title = {};
     // A QMButtonKind raw value.
@@ -35,7 +46,6 @@ struct DetailAction {
     QString tip = {};
     bool enabled = true;
 
-    QVariantMap toVariant() const;
     bool operator==(const DetailAction &) const = default;
 };
 

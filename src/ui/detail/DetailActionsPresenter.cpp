@@ -137,10 +137,10 @@ void DetailActionsPresenter::start()
     connect(&services.progress, &DataProgress::entriesChanged, this, &DetailActionsPresenter::changed);
     connect(&services.backupState, &BackupState::revisionChanged, this, &DetailActionsPresenter::changed);
     // The lists follow every change the block tells.
-    connect(this, &DetailActionsPresenter::changed, this, [this] { m_actionBarModel.setRows(actionBar()); });
+    connect(this, &DetailActionsPresenter::changed, this, [this] { m_actionBarModel.setRows(actions()); });
     connect(this, &DetailActionsPresenter::rollbackChanged, this,
             [this] { m_rollbackButtonModel.setRows(alertButtons(rollbackButtons())); });
-    m_actionBarModel.setRows(actionBar());
+    m_actionBarModel.setRows(actions());
     m_rollbackButtonModel.setRows(alertButtons(rollbackButtons()));
 }
 
@@ -174,14 +174,6 @@ QList<DetailAction> DetailActionsPresenter::actions() const
                                                .canRollBack = context.canRollBack,
                                                .undoVersion = model.undoVersion(record()),
                                                .rollbackRunning = model.rollbackJob().has_value()});
-}
-
-QVariantList DetailActionsPresenter::actionBar() const
-{
-    QVariantList list;
-    for (const DetailAction &action : actions())
-        list.append(action.toVariant());
-    return list;
 }
 
 DataProgress *DetailActionsPresenter::progress() const
@@ -358,11 +350,6 @@ QVariantList DetailActionsPresenter::rollbackButtons() const
     for (const DetailRollbackAlert::Button &button : DetailRollbackAlert::buttons(rollbackFacts()))
         list.append(button.toVariant());
     return list;
-}
-
-QObject *DetailActionsPresenter::restorePrompt() const
-{
-    return m_prompt;
 }
 
 void DetailActionsPresenter::act(const QString &action)

@@ -6,12 +6,14 @@
 #include "queue/UpdateQueue.h"
 #include "records/AppRecord.h"
 #include "rollback/RollbackCenter.h"
+#include "ui/detail/DataRestorePromptPresenter.h"
 #include "ui/detail/DetailActionBar.h"
 #include "ui/detail/DetailDataTexts.h"
 #include "ui/detail/DetailPresenter.h"
 #include "ui/detail/DetailRollbackAlert.h"
 #include "ui/foundation/FieldListModel.h"
 #include "ui/foundation/QmlPresenter.h"
+#include "ui/foundation/RowListModel.h"
 #include "ui/pages/BackupFacts.h"
 
 #include <QDateTime>
@@ -26,8 +28,6 @@
 #include <optional>
 
 namespace quillmoss {
-
-class DataRestorePromptPresenter;
 
 // The lower block of the detail sheet: the action bar, the Auto-update and data-backup
 // switches, the data-backup section with its restore prompt, and the rollback alert. Reads the
@@ -46,7 +46,7 @@ class DetailActionsPresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::UrlOpener *urls MEMBER m_urls)
     Q_PROPERTY(quillmoss::RollbackCenter *rollback MEMBER m_rollback)
     Q_PROPERTY(quillmoss::BackupFacts *backups MEMBER m_backups)
-    // Of {action, title, kind, leadingSymbol, tip, enabled}, as `actionBar()` writes them.
+    // Of the bar's places, as `actions()` gives them.
     Q_PROPERTY(QAbstractItemModel *actionBar READ actionBarModel CONSTANT)
     // The app's update job as the row status reads it; empty without one.
     Q_PROPERTY(QVariantMap job READ job NOTIFY changed)
@@ -73,7 +73,7 @@ class DetailActionsPresenter : public QmlPresenter
     Q_PROPERTY(QString rollbackMessage READ rollbackMessage NOTIFY rollbackChanged)
     // The alert's buttons as the alert reads them: {label, role}.
     Q_PROPERTY(QAbstractItemModel *rollbackButtons READ rollbackButtonModel CONSTANT)
-    Q_PROPERTY(QObject *restorePrompt READ restorePrompt CONSTANT)
+    Q_PROPERTY(quillmoss::DataRestorePromptPresenter *restorePrompt READ restorePrompt CONSTANT)
 public:
     // The model's and the store's operations the block calls; each left out does nothing.
     struct Operations {
@@ -102,7 +102,6 @@ public:
     ~DetailActionsPresenter() override;
 
     QList<DetailAction> actions() const;
-    QVariantList actionBar() const;
     QAbstractItemModel *actionBarModel() { return &m_actionBarModel; }
     QVariantMap job() const;
     DataProgress *progress() const;
@@ -130,7 +129,7 @@ public:
     QString rollbackMessage() const;
     QVariantList rollbackButtons() const;
     QAbstractItemModel *rollbackButtonModel() { return &m_rollbackButtonModel; }
-    QObject *restorePrompt() const;
+    DataRestorePromptPresenter *restorePrompt() const { return m_prompt; }
     DataRestorePromptPresenter &restorePromptPresenter() const { return *m_prompt; }
 
     // The bar's buttons by their action names.
@@ -176,8 +175,7 @@ private:
     std::optional<DataBackup::Summary> m_rollbackData;
     bool m_confirmingRollback = false;
     quint64 m_rollbackGeneration = 0;
-    FieldListModel m_actionBarModel{{"action", "title", "kind", "leadingSymbol", "tip", "enabled"},
-                                    QStringLiteral("action")};
+    RowListModel<DetailAction> m_actionBarModel;
     FieldListModel m_rollbackButtonModel{{"label", "role"}};
 };
 

@@ -3,8 +3,10 @@
 #include "ui/detail/DetailContext.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -15,11 +17,20 @@ struct AppRecord;
 // One small fact of the detail sheet's facts row: a symbol, its label, the sentence its tip
 // explains it with, and whether it is drawn subdued. Texts come localized.
 struct DetailChip {
+    Q_GADGET
+    QML_VALUE_TYPE(detailChip)
+    Q_PROPERTY(QString symbol MEMBER symbol)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString info MEMBER info)
+    Q_PROPERTY(bool muted MEMBER muted)
+
+public:
     QString symbol;
     QString text;
     QString info;
     bool muted = false;
 
+    // {"symbol", "text", "info", "muted"}, for the inspector's report.
     QVariantMap toVariant() const;
     bool operator==(const DetailChip &) const = default;
 };

@@ -1,4 +1,6 @@
 import Quillmoss.Foundation
+import Quillmoss.Detail
+import Quillmoss.Pages
 import QtQuick
 
 // The top of the detail sheet: the app's icon, its status word and name, then either the
@@ -7,7 +9,7 @@ import QtQuick
 Row {
     id: header
 
-    property QtObject presenter: null
+    property DetailPresenter presenter: null
     readonly property bool offers: header.presenter !== null && header.presenter.hasVersionChange
     readonly property font valueFont: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
 
@@ -68,8 +70,10 @@ Row {
                 model: header.presenter !== null ? header.presenter.tags : null
 
                 TagCapsule {
-                    required text
-                    required help
+                    required property factTag row
+
+                    text: row.text
+                    help: row.help
 
                     anchors.verticalCenter: offered.verticalCenter
                 }

@@ -163,12 +163,12 @@ QString DetailPresenter::offeredVersionText() const
     return m_record.updateVersionText();
 }
 
-QVariantList DetailPresenter::tags() const
+QList<FactTagRow> DetailPresenter::tags() const
 {
-    QVariantList list;
+    QList<FactTagRow> list;
     if (const std::optional<DetailVersionChange> change = DetailHeaderTexts::versionChange(m_record, m_context)) {
         for (const AppFactTag &tag : change->tags)
-            list.append(tag.toVariant());
+            list.append(FactTagRow::of(tag));
     }
     return list;
 }
@@ -195,12 +195,9 @@ QStringList DetailPresenter::statusLines() const
     return DetailStatusLines::statusLines(m_record, m_context);
 }
 
-QVariantList DetailPresenter::chips() const
+QList<DetailChip> DetailPresenter::chips() const
 {
-    QVariantList list;
-    for (const DetailChip &chip : DetailFactChips::factChips(m_record, m_context))
-        list.append(chip.toVariant());
-    return list;
+    return DetailFactChips::factChips(m_record, m_context);
 }
 
 QString DetailPresenter::recentHistoryText() const

@@ -10,9 +10,11 @@
 #include "queue/UpdateQueue.h"
 #include "records/AppRecord.h"
 #include "ui/detail/DetailContext.h"
-#include "ui/foundation/FieldListModel.h"
+#include "ui/detail/DetailFactChips.h"
 #include "ui/foundation/QmlPresenter.h"
+#include "ui/foundation/RowListModel.h"
 #include "ui/pages/BackupFacts.h"
+#include "ui/pages/FactTagRow.h"
 #include "ui/pages/PageNavigator.h"
 
 #include <QObject>
@@ -122,13 +124,13 @@ public:
     bool hasVersionChange() const;
     QString installedVersionText() const;
     QString offeredVersionText() const;
-    QVariantList tags() const;
+    QList<FactTagRow> tags() const;
     QAbstractItemModel *tagModel() { return &m_tagModel; }
     QString waitNote() const;
     QString sizeAndReleaseText() const;
     QString installedLine() const;
     QStringList statusLines() const;
-    QVariantList chips() const;
+    QList<DetailChip> chips() const;
     QAbstractItemModel *chipModel() { return &m_chipModel; }
     QString recentHistoryText() const;
     QString downloadDetails() const;
@@ -202,8 +204,8 @@ private:
     bool m_hasBackups = false;
     quint64 m_folderGeneration = 0;
     quint64 m_backupGeneration = 0;
-    FieldListModel m_tagModel{{"text", "help"}, QStringLiteral("text")};
-    FieldListModel m_chipModel{{"symbol", "text", "info", "muted"}, QStringLiteral("symbol")};
+    RowListModel<FactTagRow> m_tagModel;
+    RowListModel<DetailChip> m_chipModel;
 };
 
 } // namespace quillmoss

@@ -29,10 +29,12 @@ Item {
             model: facts.chips
 
             FactChip {
-                required symbol
-                required text
-                required info
-                required muted
+                required property detailChip row
+
+                symbol: row.symbol
+                text: row.text
+                info: row.info
+                muted: row.muted
             }
         }
     }

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Pages
 import QtQuick
 
 // The facts under a headline on one line: `entries` are a HeroPresenter's lineEntries, links
@@ -20,15 +21,13 @@ Row {
         Row {
             id: entry
 
-            required property string text
-            required property bool isLink
-            required property bool dotBefore
+            required property heroLineEntry row
             required property int index
 
             spacing: line.spacing
 
             Text {
-                visible: entry.dotBefore
+                visible: entry.row.dotBefore
                 // A separator, the same in every language.
                 text: "·"
                 textFormat: Text.PlainText
@@ -37,14 +36,14 @@ Row {
                 Accessible.ignored: true
             }
             HeroLink {
-                visible: entry.isLink
-                text: entry.text
+                visible: entry.row.isLink
+                text: entry.row.text
                 font: line.font
                 onClicked: line.activated(entry.index)
             }
             Text {
-                visible: !entry.isLink
-                text: entry.text
+                visible: !entry.row.isLink
+                text: entry.row.text
                 textFormat: Text.PlainText
                 font: line.font
                 color: AppPalette.inkSecondary

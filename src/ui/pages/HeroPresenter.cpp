@@ -34,20 +34,8 @@ void HeroPresenter::setParts(const QVariantList &parts)
 {
     if (std::exchange(m_parts, parts) == parts)
         return;
-    QVariantList given;
-    for (const QVariant &part : parts) {
-        const QVariantMap map = part.toMap();
-        given.append(QVariantMap{{QStringLiteral("text"), map.value(QStringLiteral("text")).toString()},
-                                 {QStringLiteral("isLink"), map.value(QStringLiteral("isLink")).toBool()}});
-    }
-    m_partModel.setRows(given);
     m_lineEntryModel.setRows(lineEntries());
     Q_EMIT changed();
-}
-
-QVariant HeroPresenter::partValue()
-{
-    return QVariant::fromValue<QObject *>(&m_partModel);
 }
 
 void HeroPresenter::setPartValue(const QVariant &parts)
@@ -55,15 +43,15 @@ void HeroPresenter::setPartValue(const QVariant &parts)
     m_partInput.setValue(parts);
 }
 
-QVariantList HeroPresenter::lineEntries() const
+QList<HeroLineEntry> HeroPresenter::lineEntries() const
 {
-    QVariantList entries;
+    QList<HeroLineEntry> entries;
     for (qsizetype i = 0; i < m_parts.size(); ++i) {
         const QVariantMap part = m_parts[i].toMap();
         // The dot separates parts, so nothing stands before the first.
-        entries.append(QVariantMap{{QStringLiteral("text"), part.value(QStringLiteral("text")).toString()},
-                                   {QStringLiteral("isLink"), part.value(QStringLiteral("isLink")).toBool()},
-                                   {QStringLiteral("dotBefore"), i > 0}});
+        entries.append({.text = part.value(QStringLiteral("text")).toString(),
+                        .isLink = part.value(QStringLiteral("isLink")).toBool(),
+                        .dotBefore = i > 0});
     }
     return entries;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/RowListModel.h"
 #include "ui/foundation/RowsInput.h"
+#include "ui/pages/HeroLineEntry.h"
 
 #include <QObject>
 #include <QString>
@@ -11,7 +12,7 @@
 namespace quillmoss {
 
 // What a page's headline shows under its two lines and what assistive technology reads of it.
-// The caller gives `parts` as maps {text, isLink}, a list model of those roles or a plain list;
+// The caller gives `parts` as maps {text, isLink}, in a list model of those roles or a plain list;
 // when parts are given they replace the subline on screen, yet the subline stays the headline's
 // accessible value.
 class HeroPresenter : public QObject
@@ -21,12 +22,12 @@ class HeroPresenter : public QObject
     Q_PROPERTY(QString lead READ lead WRITE setLead NOTIFY changed)
     Q_PROPERTY(QString scribbled READ scribbled WRITE setScribbled NOTIFY changed)
     Q_PROPERTY(QString subline READ subline WRITE setSubline NOTIFY changed)
-    // Read back as a list model of {text, isLink}, whichever way they were given.
+    // Read back as the plain list of maps that they were last read as.
     Q_PROPERTY(QVariant parts READ partValue WRITE setPartValue NOTIFY changed)
 
     Q_PROPERTY(bool showsParts READ showsParts NOTIFY changed)
     Q_PROPERTY(bool showsSubline READ showsSubline NOTIFY changed)
-    // The parts as rows {text, isLink, dotBefore}, in the caller's order.
+    // The parts as typed rows, in the caller's order.
     Q_PROPERTY(QAbstractItemModel *lineEntries READ lineEntryModel CONSTANT)
     Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
     Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY changed)
@@ -44,12 +45,12 @@ public:
     void setSubline(const QString &subline);
     QVariantList parts() const { return m_parts; }
     void setParts(const QVariantList &parts);
-    QVariant partValue();
+    QVariant partValue() const { return m_parts; }
     void setPartValue(const QVariant &parts);
 
     bool showsParts() const { return !m_parts.isEmpty(); }
     bool showsSubline() const { return m_parts.isEmpty() && !m_subline.isEmpty(); }
-    QVariantList lineEntries() const;
+    QList<HeroLineEntry> lineEntries() const;
     QAbstractItemModel *lineEntryModel() { return &m_lineEntryModel; }
     QString accessibleName() const { return m_lead + u' ' + m_scribbled; }
     QString accessibleValue() const { return m_subline; }
@@ -63,8 +64,7 @@ private:
     QString m_subline;
     QVariantList m_parts;
     RowsInput m_partInput;
-    FieldListModel m_partModel{{"text", "isLink"}};
-    FieldListModel m_lineEntryModel{{"text", "isLink", "dotBefore"}};
+    RowListModel<HeroLineEntry> m_lineEntryModel;
 };
 
 } // namespace quillmoss

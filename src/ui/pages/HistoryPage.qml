@@ -13,7 +13,7 @@ import QtQuick.Templates as T
 Item {
     id: page
 
-    property QtObject presenter: null
+    property HistoryPagePresenter presenter: null
 
     implicitHeight: body.height
 
@@ -79,12 +79,14 @@ Item {
                                 model: page.presenter.retentionItems
 
                                 delegate: Controls.MenuItem {
-                                    required property string label
-                                    required checked
+                                    required property retentionChoice row
                                     required property int index
 
-                                    text: label
+                                    text: row.label
+                                    checked: row.checked
                                     checkable: true
+                                    // A click toggles the box on its own; the store's answer decides.
+                                    onRowChanged: checked = row.checked
                                     onTriggered: page.presenter.setRetentionIndex(index)
                                 }
                                 onObjectAdded: (index, object) => retentionMenu.insertItem(index, object)

@@ -241,12 +241,11 @@ QString HistoryPagePresenter::retentionLabel() const
     return localizedInAppLanguage("Keep for %1").arg(retentionName(m_services->history.retention()));
 }
 
-QVariantList HistoryPagePresenter::retentionItems() const
+QList<RetentionChoice> HistoryPagePresenter::retentionItems() const
 {
-    QVariantList items;
+    QList<RetentionChoice> items;
     for (const HistoryStore::Retention retention : retentions)
-        items.append(QVariantMap{{QStringLiteral("label"), retentionName(retention)},
-                                 {QStringLiteral("checked"), retention == m_services->history.retention()}});
+        items.append({retentionName(retention), retention == m_services->history.retention()});
     return items;
 }
 

@@ -6,11 +6,12 @@
 #include "model/QuillmossModel.h"
 #include "platform/AppLocator.h"
 #include "tools/ToolCenter.h"
-#include "ui/foundation/FieldListModel.h"
 #include "ui/foundation/QmlPresenter.h"
+#include "ui/foundation/RowListModel.h"
 #include "ui/pages/BackupFacts.h"
 #include "ui/pages/HistoryDayListModel.h"
 #include "ui/pages/PageNavigator.h"
+#include "ui/pages/RetentionChoice.h"
 #include "ui/pages/RowWindow.h"
 
 #include <QDate>
@@ -65,7 +66,7 @@ class HistoryPagePresenter : public QmlPresenter
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY changed)
     Q_PROPERTY(QString retentionLabel READ retentionLabel NOTIFY changed)
-    // Of {label, checked}, as `retentionItems()` writes them.
+    // Of RetentionChoice rows, in the menu's order.
     Q_PROPERTY(QAbstractItemModel *retentionItems READ retentionItemModel CONSTANT)
 
 public:
@@ -129,7 +130,7 @@ public:
     // The label of a retention in the menu, and the menu's own label.
     static QString retentionName(HistoryStore::Retention retention);
     QString retentionLabel() const;
-    QVariantList retentionItems() const;
+    QList<RetentionChoice> retentionItems() const;
     QAbstractItemModel *retentionItemModel() { return &m_retentionItemModel; }
 
     // The groups as the view lays them out, as far as the rows shown reach; each row is
@@ -186,7 +187,7 @@ private:
     // The day groups, read by several properties at each change, filtered once per change.
     mutable std::optional<QList<DayGroup>> m_dayGroups;
     HistoryDayListModel m_groups;
-    FieldListModel m_retentionItemModel{{"label", "checked"}};
+    RowListModel<RetentionChoice> m_retentionItemModel;
 };
 
 } // namespace quillmoss

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimeZone>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ class AppLocator;
 class HistoryRowPresenter : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by its page")
 public:
     // A small symbol of the status line and the words of its bubble; no fill draws it bare.
     struct Glyph {

@@ -12,7 +12,7 @@ import QtQuick
 Item {
     id: page
 
-    property QtObject presenter: null
+    property IgnoredPagePresenter presenter: null
 
     signal select(string appId)
     signal goToApps
@@ -144,8 +144,10 @@ Item {
 
                         IgnoredRow {
                             width: parent.width
-                            // The row reads its fields by name, here the roles above.
-                            row: entry
+                            name: entry.name
+                            bundleId: entry.bundleId
+                            iconPath: entry.iconPath
+                            installedVersion: entry.installedVersion
                             // Read for its change: the presenter's one notice covers the selection.
                             isSelected: {
                                 void page.presenter?.allSelected;

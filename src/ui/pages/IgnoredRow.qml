@@ -3,13 +3,16 @@ import QtQuick
 
 // An ignored app: its selection box, the app (a click opens it), the installed version and
 // "Stop ignoring". The box and the app each answer only their own clicks.
-//   row          {appId, name, bundleId, iconPath, installedVersion}
+//   name, bundleId, iconPath, installedVersion   the app's, as its list row holds them
 //   isSelected   the app is in the page's selection
 //   toggle(), select(), restore()   once per click
 Item {
     id: ignored
 
-    property var row: ({})
+    property string name
+    property string bundleId
+    property string iconPath
+    property string installedVersion
     property bool isSelected: false
     property bool hovering: hover.hovered
 
@@ -23,7 +26,7 @@ Item {
     // One element for assistive tools, read as the row reads; the box, the app and the button
     // stay inside it.
     Accessible.role: Accessible.ListItem
-    Accessible.name: RowSpeech.spoken([row.name ?? "", row.installedVersion ?? "", button.title])
+    Accessible.name: RowSpeech.spoken([ignored.name, ignored.installedVersion, button.title])
     Accessible.selectable: true
     Accessible.selected: isSelected
 
@@ -45,7 +48,7 @@ Item {
             objectName: "selectBox"
             anchors.verticalCenter: parent.verticalCenter
             checked: ignored.isSelected
-            name: ignored.row.name ?? ""
+            name: ignored.name
             onClicked: ignored.toggle()
         }
         IgnoredAppLabel {
@@ -54,15 +57,15 @@ Item {
             objectName: "appLabel"
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 16 - 120 - button.width - 3 * 16
-            iconPath: ignored.row.iconPath ?? ""
-            name: ignored.row.name ?? ""
-            bundleId: ignored.row.bundleId ?? ""
+            iconPath: ignored.iconPath
+            name: ignored.name
+            bundleId: ignored.bundleId
             onClicked: ignored.select()
         }
         RowValueText {
             anchors.verticalCenter: parent.verticalCenter
             width: 120
-            text: ignored.row.installedVersion ?? ""
+            text: ignored.installedVersion
         }
         QMButton {
             id: button

@@ -14,8 +14,8 @@ import QtQuick
 Item {
     id: page
 
-    property QtObject presenter: null
-    property QtObject list: null
+    property InventoryPagePresenter presenter: null
+    property InventoryListModel list: null
     property Component trailing: null
     property bool focusOnAppear: false
     readonly property Item view: body.item ? body.item.view : null

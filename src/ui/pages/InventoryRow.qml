@@ -15,7 +15,7 @@ import QtQuick.Templates as T
 Item {
     id: inventoryRow
 
-    property QtObject row: null
+    property InventoryRowPresenter row: null
     property real statusWidth: InventoryColumns.statusWidth
     readonly property bool hovering: hover.hovered
     readonly property bool checkboxShown: row !== null
@@ -158,7 +158,7 @@ Item {
     component Label: Item {
         id: label
 
-        property QtObject row: null
+        property InventoryRowPresenter row: null
         property real statusWidth: 140
         property bool hovering: false
         readonly property string spokenStatus: status.spoken
@@ -209,8 +209,10 @@ Item {
                             model: label.row?.tags ?? null
 
                             delegate: TagCapsule {
-                                required text
-                                required help
+                                required property factTag row
+
+                                text: row.text
+                                help: row.help
                             }
                         }
                     }
@@ -296,7 +298,7 @@ Item {
     component StatusCell: Item {
         id: cell
 
-        property QtObject row: null
+        property InventoryRowPresenter row: null
         readonly property string key: row?.statusKey ?? ""
         // What the cell shows, as words; a version the row reads with the installed one.
         readonly property string spoken: {

@@ -44,11 +44,11 @@ QString InventoryRowPresenter::displayName() const
     return m_model.displayName(m_record.app);
 }
 
-QVariantList InventoryRowPresenter::tags() const
+QList<FactTagRow> InventoryRowPresenter::tags() const
 {
-    QVariantList tags;
+    QList<FactTagRow> tags;
     for (const AppFactTag &tag : appFactTags(m_record, showsMajor(), QDate::currentDate().year()))
-        tags.append(tag.toVariant());
+        tags.append(FactTagRow::of(tag));
     return tags;
 }
 

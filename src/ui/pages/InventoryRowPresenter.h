@@ -2,12 +2,14 @@
 
 #include "backups/DataProgress.h"
 #include "model/QuillmossModel.h"
-#include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/RowListModel.h"
+#include "ui/pages/FactTagRow.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -22,6 +24,8 @@ class SelectionPort;
 class InventoryRowPresenter : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by its list")
     Q_PROPERTY(QString appId READ appId CONSTANT)
     Q_PROPERTY(QString status READ statusName CONSTANT)
     Q_PROPERTY(QString displayName READ displayName CONSTANT)
@@ -70,7 +74,7 @@ public:
     QString iconPath() const { return m_record.app.path.toLocalFile(); }
     bool showsMajor() const { return m_status == Status::behind; }
     QString installedVersion() const { return m_record.installedVersionText(); }
-    QVariantList tags() const;
+    QList<FactTagRow> tags() const;
     QAbstractItemModel *tagModel() { return &m_tagModel; }
     bool isSelected() const;
     bool selectionActive() const;
@@ -118,7 +122,7 @@ private:
     std::function<bool(const InstalledApp &)> m_canRollBack;
     AppRecord m_record;
     Status m_status;
-    FieldListModel m_tagModel{{"text", "help"}, QStringLiteral("text")};
+    RowListModel<FactTagRow> m_tagModel;
 };
 
 } // namespace quillmoss

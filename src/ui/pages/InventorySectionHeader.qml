@@ -12,7 +12,7 @@ import QtQuick.Templates as T
 Item {
     id: header
 
-    property QtObject list: null
+    property InventoryListModel list: null
     property var section: ({})
     readonly property bool hovering: hover.hovered
 

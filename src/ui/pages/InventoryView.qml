@@ -16,7 +16,7 @@ import QtQuick
 Item {
     id: view
 
-    property QtObject list: null
+    property InventoryListModel list: null
     property bool focusOnAppear: false
     property bool covered: false
     readonly property alias searchField: search

@@ -12,7 +12,7 @@ import QtQuick.Templates as T
 Item {
     id: table
 
-    property QtObject presenter: null
+    property RuledTablePresenter presenter: null
     readonly property real actionWidth: presenter?.actionColumnWidth ?? 104
     readonly property bool showsSize: presenter?.showsSize ?? false
     readonly property alias header: header
@@ -162,7 +162,7 @@ Item {
                 required property string bundleID
                 required property bool ruleAbove
                 required property real staggerDelay
-                required property QtObject row
+                required property TableRowPresenter row
                 // The window finds the row of a highlighted update by this.
                 readonly property string scrollID: entry.bundleID
                 readonly property bool settled: (table.presenter?.revealed ?? false) || !(table.presenter?.staggerIn

@@ -3,12 +3,16 @@ import QtQuick
 
 // An app whose offered version was skipped: the app (a click opens it), the installed version,
 // "skipped" with the offered one, and "Stop skipping".
-//   row   {appId, name, bundleId, iconPath, installedVersion, skippedText}
+//   name, bundleId, iconPath, installedVersion, skippedText   the app's, as its list row holds them
 //   select(), restore()   once per click
 Item {
     id: skipped
 
-    property var row: ({})
+    property string name
+    property string bundleId
+    property string iconPath
+    property string installedVersion
+    property string skippedText
     property bool hovering: hover.hovered
 
     signal select
@@ -20,7 +24,7 @@ Item {
     // One element for assistive tools, read as the row reads; the app and the button stay
     // inside it.
     Accessible.role: Accessible.ListItem
-    Accessible.name: RowSpeech.spoken([row.name ?? "", row.installedVersion ?? "", row.skippedText ?? "",
+    Accessible.name: RowSpeech.spoken([skipped.name, skipped.installedVersion, skipped.skippedText,
                                        button.title])
 
     HoverHandler {
@@ -42,20 +46,20 @@ Item {
 
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 120 - 150 - button.width - 3 * 16
-            iconPath: skipped.row.iconPath ?? ""
-            name: skipped.row.name ?? ""
-            bundleId: skipped.row.bundleId ?? ""
+            iconPath: skipped.iconPath
+            name: skipped.name
+            bundleId: skipped.bundleId
             onClicked: skipped.select()
         }
         RowValueText {
             anchors.verticalCenter: parent.verticalCenter
             width: 120
-            text: skipped.row.installedVersion ?? ""
+            text: skipped.installedVersion
         }
         RowValueText {
             anchors.verticalCenter: parent.verticalCenter
             width: 150
-            text: skipped.row.skippedText ?? ""
+            text: skipped.skippedText
         }
         QMButton {
             id: button

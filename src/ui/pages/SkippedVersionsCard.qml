@@ -74,8 +74,11 @@ Rectangle {
 
                 SkippedRow {
                     width: parent.width
-                    // The row reads its fields by name, here the roles above.
-                    row: entry
+                    name: entry.name
+                    bundleId: entry.bundleId
+                    iconPath: entry.iconPath
+                    installedVersion: entry.installedVersion
+                    skippedText: entry.skippedText
                     onSelect: card.select(entry.appId)
                     onRestore: card.stopSkipping(entry.appId)
                 }

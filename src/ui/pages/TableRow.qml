@@ -13,7 +13,7 @@ import QtQuick.Templates as T
 Item {
     id: row
 
-    property QtObject presenter: null
+    property TableRowPresenter presenter: null
     property real installedWidth: 106
     property real availableWidth: 106
     property real sizeWidth: 72
@@ -134,8 +134,10 @@ Item {
                             model: row.presenter?.factTags ?? null
 
                             TagCapsule {
-                                required text
-                                required help
+                                required property factTag row
+
+                                text: row.text
+                                help: row.help
                             }
                         }
                         WaitBadge {

@@ -9,7 +9,7 @@ import QtQuick.Templates as T
 Item {
     id: cell
 
-    property QtObject presenter: null
+    property TableRowPresenter presenter: null
     readonly property string actionCase: presenter?.actionCase ?? ""
     readonly property string statusKey: presenter?.statusKey ?? ""
     // The key shown so far: the first content appears at once.

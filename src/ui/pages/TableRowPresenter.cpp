@@ -125,11 +125,11 @@ bool TableRowPresenter::showsPasswordHint() const
            && m_record.canUpdateInApp();
 }
 
-QVariantList TableRowPresenter::factTags() const
+QList<FactTagRow> TableRowPresenter::factTags() const
 {
-    QVariantList tags;
+    QList<FactTagRow> tags;
     for (const AppFactTag &tag : appFactTags(m_record, true, m_queue.clock().now().date().year()))
-        tags.append(tag.toVariant());
+        tags.append(FactTagRow::of(tag));
     return tags;
 }
 

@@ -3,13 +3,15 @@
 #include "backups/DataProgress.h"
 #include "model/QuillmossModel.h"
 #include "records/AppRecord.h"
-#include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/RowListModel.h"
+#include "ui/pages/FactTagRow.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -24,6 +26,8 @@ class UpdateQueue;
 class TableRowPresenter : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by its table")
     Q_PROPERTY(QString bundleID READ bundleID NOTIFY changed)
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString appPath READ appPath NOTIFY changed)
@@ -91,7 +95,7 @@ public:
     bool isSelected() const { return m_selected; }
     bool highlighted() const;
     bool showsPasswordHint() const;
-    QVariantList factTags() const;
+    QList<FactTagRow> factTags() const;
     QAbstractItemModel *factTagModel() { return &m_factTagModel; }
     QString waitNote() const;
     QString secondLine() const;
@@ -149,7 +153,7 @@ private:
     QVariantMap m_shownJob;
     QuillmossModel::RowStatus m_shownStatus = QuillmossModel::RowStatus::idle;
     std::optional<DataProgress::Entry> m_shownEntry;
-    FieldListModel m_factTagModel{{"text", "help"}, QStringLiteral("text")};
+    RowListModel<FactTagRow> m_factTagModel;
 };
 
 } // namespace quillmoss

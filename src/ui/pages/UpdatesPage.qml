@@ -12,8 +12,8 @@ import QtQuick
 Item {
     id: page
 
-    property QtObject presenter: null
-    property QtObject table: null
+    property UpdatesPagePresenter presenter: null
+    property RuledTablePresenter table: null
     property Component trailing: null
     readonly property string content: presenter ? presenter.contentKey : ""
 

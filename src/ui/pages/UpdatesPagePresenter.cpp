@@ -53,13 +53,13 @@ void UpdatesPagePresenter::start()
     readRecentEntries();
     refresh();
     watchModel();
+    // The recent entries decide between the finish and the week's list.
     connect(m_history, &HistoryStore::entriesChanged, this, [this] {
         readRecentEntries();
-        refresh();
+        refreshLines();
+        Q_EMIT contentChanged();
     });
-    // A line's day and icon follow the clock and the records, read again with every change.
-    connect(this, &UpdatesPagePresenter::changed, this, [this] { m_recentLines.setLines(recentEntries()); });
-    m_recentLines.setLines(recentEntries());
+    refreshLines();
     if (m_navigator && m_foundation && m_defaults && m_progress)
         makeTable();
 }
@@ -80,7 +80,7 @@ void UpdatesPagePresenter::makeTable()
         m_table->setStaggerIn(tableStaggersIn());
     };
     follow();
-    connect(this, &UpdatesPagePresenter::changed, m_table, follow);
+    connect(this, &UpdatesPagePresenter::contentChanged, m_table, follow);
     connect(m_table, &RuledTablePresenter::detailRequested, m_navigator,
             [navigator = m_navigator](const AppRecord &record) { navigator->showDetailOf(record); });
     connect(this, &UpdatesPagePresenter::goToAppsRequested, m_navigator,
@@ -91,18 +91,31 @@ void UpdatesPagePresenter::makeTable()
 
 UpdatesPagePresenter::~UpdatesPagePresenter() = default;
 
+// Each of the model's signals says what it moved; the page passes on only what that reaches.
 void UpdatesPagePresenter::watchModel()
 {
-    const auto inputs = {&QuillmossModel::phaseChanged,
-                         &QuillmossModel::recordsChanged,
-                         &QuillmossModel::scanProgressChanged,
-                         &QuillmossModel::lastErrorChanged,
-                         &QuillmossModel::lastTerminalCommandChanged,
-                         &QuillmossModel::highlightedUpdateIDChanged,
-                         &QuillmossModel::pendingUpdatesChanged,
-                         &QuillmossModel::ignoredIDsChanged};
-    for (const auto input : inputs)
-        connect(m_model, input, this, &UpdatesPagePresenter::refresh);
+    const auto scan = [this] {
+        refresh();
+        Q_EMIT scanChanged();
+    };
+    connect(m_model, &QuillmossModel::phaseChanged, this, scan);
+    connect(m_model, &QuillmossModel::scanProgressChanged, this, scan);
+    // Whether the first scan shows hangs on the records too; a line of the recent updates
+    // borrows a record's icon, and the poster its name.
+    connect(m_model, &QuillmossModel::recordsChanged, this, [this, scan] {
+        scan();
+        refreshLines();
+        Q_EMIT posterChanged();
+    });
+    const auto pending = [this] {
+        refresh();
+        Q_EMIT posterChanged();
+    };
+    connect(m_model, &QuillmossModel::pendingUpdatesChanged, this, pending);
+    connect(m_model, &QuillmossModel::ignoredIDsChanged, this, pending);
+    connect(m_model, &QuillmossModel::lastErrorChanged, this, &UpdatesPagePresenter::errorChanged);
+    connect(m_model, &QuillmossModel::lastTerminalCommandChanged, this, &UpdatesPagePresenter::errorChanged);
+    connect(m_model, &QuillmossModel::highlightedUpdateIDChanged, this, &UpdatesPagePresenter::posterChanged);
 }
 
 // The two flags change only here, before anything is read, so a redraw never sees the content
@@ -128,7 +141,8 @@ void UpdatesPagePresenter::refresh()
     m_hero->setScribbled(m_headline.scribbled);
     m_hero->setSubline(m_headline.subline);
     m_hero->setParts(linkParts(m_headline.parts));
-    Q_EMIT changed();
+    Q_EMIT headlineChanged();
+    Q_EMIT contentChanged();
 }
 
 void UpdatesPagePresenter::readRecentEntries()

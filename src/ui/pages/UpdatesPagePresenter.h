@@ -48,38 +48,38 @@ class UpdatesPagePresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::RuledTablePresenter *table READ table CONSTANT)
     // The headline's texts; a click on its n-th part comes back through activateHeroPart(n).
     Q_PROPERTY(quillmoss::HeroPresenter *hero READ heroPointer CONSTANT)
-    Q_PROPERTY(bool heroDrawsIn READ heroDrawsIn NOTIFY changed)
-    Q_PROPERTY(bool showsFirstScan READ showsFirstScan NOTIFY changed)
-    Q_PROPERTY(int scanDone READ scanDone NOTIFY changed)
-    Q_PROPERTY(int scanTotal READ scanTotal NOTIFY changed)
-    Q_PROPERTY(QString pendingSubline READ pendingSubline NOTIFY changed)
-    Q_PROPERTY(QList<quillmoss::AppRecord> tableRecords READ tableRecords NOTIFY changed)
-    Q_PROPERTY(bool nothingWaiting READ nothingWaiting NOTIFY changed)
-    Q_PROPERTY(Content content READ content NOTIFY changed)
+    Q_PROPERTY(bool heroDrawsIn READ heroDrawsIn NOTIFY headlineChanged)
+    Q_PROPERTY(bool showsFirstScan READ showsFirstScan NOTIFY scanChanged)
+    Q_PROPERTY(int scanDone READ scanDone NOTIFY scanChanged)
+    Q_PROPERTY(int scanTotal READ scanTotal NOTIFY scanChanged)
+    Q_PROPERTY(QString pendingSubline READ pendingSubline NOTIFY headlineChanged)
+    Q_PROPERTY(QList<quillmoss::AppRecord> tableRecords READ tableRecords NOTIFY contentChanged)
+    Q_PROPERTY(bool nothingWaiting READ nothingWaiting NOTIFY contentChanged)
+    Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     // The content's name as the view switches on it ("firstScan", ..., "table").
-    Q_PROPERTY(QString contentKey READ contentKey NOTIFY changed)
+    Q_PROPERTY(QString contentKey READ contentKey NOTIFY contentChanged)
     // The empty state of the first-scan, check-failed and nothing-waiting contents; no action
     // title means no button. The glyph is a raw value of the empty state's marks.
-    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
-    Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY changed)
-    Q_PROPERTY(QString emptyGlyph READ emptyGlyph NOTIFY changed)
-    Q_PROPERTY(QString emptyActionTitle READ emptyActionTitle NOTIFY changed)
-    Q_PROPERTY(double emptyTick READ emptyTick NOTIFY changed)
-    Q_PROPERTY(bool tableStaggersIn READ tableStaggersIn NOTIFY changed)
-    Q_PROPERTY(bool storeNote READ storeNote NOTIFY changed)
-    Q_PROPERTY(bool sawFirstScan READ sawFirstScan NOTIFY changed)
-    Q_PROPERTY(bool sawPending READ sawPending NOTIFY changed)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY contentChanged)
+    Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY contentChanged)
+    Q_PROPERTY(QString emptyGlyph READ emptyGlyph NOTIFY contentChanged)
+    Q_PROPERTY(QString emptyActionTitle READ emptyActionTitle NOTIFY contentChanged)
+    Q_PROPERTY(double emptyTick READ emptyTick NOTIFY contentChanged)
+    Q_PROPERTY(bool tableStaggersIn READ tableStaggersIn NOTIFY contentChanged)
+    Q_PROPERTY(bool storeNote READ storeNote NOTIFY contentChanged)
+    Q_PROPERTY(bool sawFirstScan READ sawFirstScan NOTIFY contentChanged)
+    Q_PROPERTY(bool sawPending READ sawPending NOTIFY contentChanged)
     // The error banner.
-    Q_PROPERTY(bool showsError READ showsError NOTIFY changed)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
-    Q_PROPERTY(bool offersTerminal READ offersTerminal NOTIFY changed)
+    Q_PROPERTY(bool showsError READ showsError NOTIFY errorChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
+    Q_PROPERTY(bool offersTerminal READ offersTerminal NOTIFY errorChanged)
     // The poster line of the first pending security fix.
-    Q_PROPERTY(bool showsPoster READ showsPoster NOTIFY changed)
-    Q_PROPERTY(QString posterID READ posterID NOTIFY changed)
-    Q_PROPERTY(QString posterName READ posterName NOTIFY changed)
-    Q_PROPERTY(QString posterIconPath READ posterIconPath NOTIFY changed)
-    Q_PROPERTY(QString posterSubline READ posterSubline NOTIFY changed)
-    Q_PROPERTY(bool posterHighlighted READ posterHighlighted NOTIFY changed)
+    Q_PROPERTY(bool showsPoster READ showsPoster NOTIFY posterChanged)
+    Q_PROPERTY(QString posterID READ posterID NOTIFY posterChanged)
+    Q_PROPERTY(QString posterName READ posterName NOTIFY posterChanged)
+    Q_PROPERTY(QString posterIconPath READ posterIconPath NOTIFY posterChanged)
+    Q_PROPERTY(QString posterSubline READ posterSubline NOTIFY posterChanged)
+    Q_PROPERTY(bool posterHighlighted READ posterHighlighted NOTIFY posterChanged)
     // The recent-updates card's lines, as maps {id, name, from, to, day, iconPath, changeLabel}.
     Q_PROPERTY(QAbstractItemModel *recentEntries READ recentModel CONSTANT)
 
@@ -156,7 +156,14 @@ public Q_SLOTS:
     void viewAllApps() { Q_EMIT goToAppsRequested(); }
 
 Q_SIGNALS:
-    void changed();
+    // The headline's texts moved (the hero presenter tells its own), or whether it draws in.
+    void headlineChanged();
+    // The first scan's progress.
+    void scanChanged();
+    // What fills the page under the banners: the content, its empty state and the table's rows.
+    void contentChanged();
+    void errorChanged();
+    void posterChanged();
     void goToAppsRequested();
     void goToHistoryRequested();
     // The banner's "Open in Terminal"; whoever can hand work to a terminal answers it.
@@ -167,7 +174,10 @@ protected:
 
 private:
     void makeTable();
+    // Reads the state after a change of the scan, the records or the pending updates: the two
+    // flags, then the headline, then says so.
     void refresh();
+    void refreshLines() { m_recentLines.setLines(recentEntries()); }
     void readRecentEntries();
     void watchModel();
     bool reduceMotion() const { return m_reduceMotion && m_reduceMotion(); }

@@ -191,8 +191,8 @@ TEST_F(DetailPresenterTest, NotesShowOnceReadOffTheMainThread)
     record.update = update;
     const auto chipTexts = [](const DetailPresenter &presenter) {
         QStringList texts;
-        for (const QVariant &chip : presenter.chips())
-            texts.append(chip.toMap().value(QStringLiteral("text")).toString());
+        for (const DetailChip &chip : presenter.chips())
+            texts.append(chip.text);
         return texts;
     };
 

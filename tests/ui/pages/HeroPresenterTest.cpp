@@ -57,19 +57,21 @@ TEST(HeroPresenter, DotsStandOnlyBetweenParts)
     HeroPresenter hero;
     hero.setParts({part("Solo", true)});
     ASSERT_EQ(hero.lineEntries().size(), 1);
-    EXPECT_FALSE(hero.lineEntries()[0].toMap().value(QStringLiteral("dotBefore")).toBool());
+    EXPECT_FALSE(hero.lineEntries()[0].dotBefore);
 
     hero.setParts({part("2 updates", false), part("<b>Review</b>", true), part("Skipped", false)});
-    const QVariantList entries = hero.lineEntries();
+    const QList<HeroLineEntry> entries = hero.lineEntries();
     ASSERT_EQ(entries.size(), 3);
     const bool dots[] = {false, true, true};
     const bool links[] = {false, true, false};
     for (int i = 0; i < 3; ++i) {
-        const QVariantMap entry = entries[i].toMap();
-        EXPECT_EQ(entry.value(QStringLiteral("dotBefore")).toBool(), dots[i]) << i;
-        EXPECT_EQ(entry.value(QStringLiteral("isLink")).toBool(), links[i]) << i;
+        EXPECT_EQ(entries[i].dotBefore, dots[i]) << i;
+        EXPECT_EQ(entries[i].isLink, links[i]) << i;
     }
-    EXPECT_EQ(entries[1].toMap().value(QStringLiteral("text")).toString(), QStringLiteral("<b>Review</b>"));
+    EXPECT_EQ(entries[1].text, QStringLiteral("<b>Review</b>"));
+    // The line's model holds the same rows, for the view.
+    const auto *model = static_cast<const RowListModel<HeroLineEntry> *>(hero.lineEntryModel());
+    EXPECT_EQ(model->rows(), entries);
 }
 
 TEST(HeroPresenter, SignalsOnlyWhenAnInputChanges)

@@ -249,9 +249,9 @@ TEST_F(HistoryPage, TheRetentionMenuChecksTheStoredChoiceAndStoresANewOne)
     EXPECT_EQ(page->retentionLabel(), "Keep for 6 months");
     QStringList labels;
     QList<bool> checked;
-    for (const QVariant &item : page->retentionItems()) {
-        labels.append(item.toMap().value("label").toString());
-        checked.append(item.toMap().value("checked").toBool());
+    for (const RetentionChoice &item : page->retentionItems()) {
+        labels.append(item.label);
+        checked.append(item.checked);
     }
     EXPECT_EQ(labels, (QStringList{"1 month", "3 months", "6 months", "1 year", "Forever"}));
     EXPECT_EQ(checked, (QList<bool>{false, false, true, false, false}));

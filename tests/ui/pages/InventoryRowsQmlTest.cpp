@@ -98,11 +98,10 @@ TEST_F(RowsQml, ARevealedRowIsTinted)
 
 TEST_F(RowsQml, AnIgnoredRowsBoxAppAndButtonEachAnswerOnlyTheirClick)
 {
-    const QVariantMap row{{QStringLiteral("appId"), QStringLiteral("com.app")},
-                          {QStringLiteral("name"), QStringLiteral("<b>Bold</b> Name")},
+    const QVariantMap row{{QStringLiteral("name"), QStringLiteral("<b>Bold</b> Name")},
                           {QStringLiteral("bundleId"), QStringLiteral("com.app")},
                           {QStringLiteral("installedVersion"), QStringLiteral("1.0")}};
-    auto item = make("IgnoredRow { width: 700 }", {{QStringLiteral("row"), row}});
+    auto item = make("IgnoredRow { width: 700 }", row);
     ASSERT_TRUE(item) << describe(harness.warnings).toStdString();
     QSignalSpy toggled(item.get(), SIGNAL(toggle()));
     QSignalSpy opened(item.get(), SIGNAL(select()));
@@ -204,12 +203,10 @@ TEST_F(RowsQml, EachInventoryRowIsOneAccessibleItemNamedAsItReads)
 
 TEST_F(RowsQml, IgnoredAndSkippedRowsAreReadAsTheyShow)
 {
-    const QVariantMap app{{QStringLiteral("appId"), QStringLiteral("com.app")},
-                          {QStringLiteral("name"), QStringLiteral("Mapmaker")},
+    const QVariantMap app{{QStringLiteral("name"), QStringLiteral("Mapmaker")},
                           {QStringLiteral("bundleId"), QStringLiteral("com.app")},
-                          {QStringLiteral("installedVersion"), QStringLiteral("1.0 (100)")},
-                          {QStringLiteral("skippedText"), QStringLiteral("skipped 2.0")}};
-    auto ignored = make("IgnoredRow { width: 700 }", {{QStringLiteral("row"), app}});
+                          {QStringLiteral("installedVersion"), QStringLiteral("1.0 (100)")}};
+    auto ignored = make("IgnoredRow { width: 700 }", app);
     ASSERT_TRUE(ignored) << describe(harness.warnings).toStdString();
     Heard said = heard(*ignored);
     EXPECT_EQ(said.role, QAccessible::ListItem);
@@ -219,7 +216,9 @@ TEST_F(RowsQml, IgnoredAndSkippedRowsAreReadAsTheyShow)
     ignored->setProperty("isSelected", true);
     EXPECT_TRUE(heard(*ignored).selected);
 
-    auto skipped = make("SkippedRow { width: 700 }", {{QStringLiteral("row"), app}});
+    QVariantMap skippedApp = app;
+    skippedApp.insert(QStringLiteral("skippedText"), QStringLiteral("skipped 2.0"));
+    auto skipped = make("SkippedRow { width: 700 }", skippedApp);
     ASSERT_TRUE(skipped) << describe(harness.warnings).toStdString();
     said = heard(*skipped);
     EXPECT_EQ(said.role, QAccessible::ListItem);

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace quillmoss;
 using namespace quillmoss::test;
@@ -20,8 +23,8 @@ using Content = UpdatesPagePresenter::Content;
 QStringList partTexts(const HeroPresenter &hero)
 {
     QStringList texts;
-    for (const QVariant &part : hero.lineEntries())
-        texts.append(part.toMap().value(QStringLiteral("text")).toString());
+    for (const HeroLineEntry &part : hero.lineEntries())
+        texts.append(part.text);
     return texts;
 }
 
@@ -266,7 +269,7 @@ TEST_F(UpdatesPage, PosterHighlightFollowsTheModel)
 {
     list({pending("a"), securityFix("s")});
     const auto page = makePage();
-    QSignalSpy changed(page.get(), &UpdatesPagePresenter::changed);
+    QSignalSpy changed(page.get(), &UpdatesPagePresenter::posterChanged);
     EXPECT_FALSE(page->posterHighlighted());
     model->setHighlightedUpdateID(QStringLiteral("a"));
     EXPECT_FALSE(page->posterHighlighted());
@@ -275,6 +278,58 @@ TEST_F(UpdatesPage, PosterHighlightFollowsTheModel)
     model->setHighlightedUpdateID(std::nullopt);
     EXPECT_FALSE(page->posterHighlighted());
     EXPECT_GE(changed.count(), 3);
+}
+
+// A view redraws what a signal names, so a change of the model must name every part it moves
+// and leave the others quiet: a banner that comes and goes must not rebuild the table.
+TEST_F(UpdatesPage, EachChangeOfTheModelTellsOnlyThePartsItMoves)
+{
+    using Signal = void (UpdatesPagePresenter::*)();
+    const QList<std::pair<const char *, Signal>> parts{{"headline", &UpdatesPagePresenter::headlineChanged},
+                                                       {"scan", &UpdatesPagePresenter::scanChanged},
+                                                       {"content", &UpdatesPagePresenter::contentChanged},
+                                                       {"error", &UpdatesPagePresenter::errorChanged},
+                                                       {"poster", &UpdatesPagePresenter::posterChanged}};
+    struct Case {
+        const char *name;
+        std::function<void(QuillmossModel &)> change;
+        QStringList told;
+    };
+    const QList<Case> cases{
+        {"an error", [](QuillmossModel &m) { m.setLastError(QStringLiteral("Offline")); }, {"error"}},
+        {"a terminal command", [](QuillmossModel &m) { m.setLastTerminalCommand(QStringLiteral("brew")); }, {"error"}},
+        {"the highlight", [](QuillmossModel &m) { m.setHighlightedUpdateID(QStringLiteral("s")); }, {"poster"}},
+        {"the scan's progress",
+         [](QuillmossModel &m) {
+             m.setScanProgress({1, 4});
+         },
+         {"headline", "scan", "content"}},
+        {"the phase",
+         [](QuillmossModel &m) { m.setPhase(QuillmossModel::Phase::scanning); },
+         {"headline", "scan", "content"}},
+        {"the ignored apps",
+         [](QuillmossModel &m) { m.setIgnoredIDs({QStringLiteral("a")}); },
+         {"headline", "content", "poster"}},
+    };
+    for (const Case &c : cases) {
+        list({pending("a"), securityFix("s")});
+        model->setLastError(std::nullopt);
+        model->setLastTerminalCommand(std::nullopt);
+        model->setHighlightedUpdateID(std::nullopt);
+        model->setIgnoredIDs({});
+        model->setPhase(QuillmossModel::Phase::ready);
+        const auto page = makePage();
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (const auto &part : parts)
+            spies.push_back(std::make_unique<QSignalSpy>(page.get(), part.second));
+        c.change(*model);
+        QStringList told;
+        for (qsizetype at = 0; at < parts.size(); ++at) {
+            if (!spies[at]->isEmpty())
+                told.append(QString::fromLatin1(parts[at].first));
+        }
+        EXPECT_EQ(told, c.told) << c.name;
+    }
 }
 
 TEST_F(UpdatesPage, InstallingThePosterQueuesItsApp)

@@ -185,7 +185,7 @@ TEST_F(RecentUpdates, ANewEntryRecordedWhileShownAppears)
     history->setEntries({updated("a", 3600)});
     const auto page = makePage();
     ASSERT_EQ(page->content(), UpdatesPagePresenter::Content::recentUpdates);
-    QSignalSpy changed(page.get(), &UpdatesPagePresenter::changed);
+    QSignalSpy changed(page.get(), &UpdatesPagePresenter::contentChanged);
 
     history->record(updated("b", 0));
     EXPECT_GE(changed.count(), 1);
