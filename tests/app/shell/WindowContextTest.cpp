@@ -87,7 +87,7 @@ public:
     void show(const Entry &) override {}
 };
 
-class WindowContext : public testing::Test
+class WindowContextsTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -144,7 +144,7 @@ protected:
 // The services that are no QObjects travel through QML from the context's typed properties into a
 // presenter's properties of the same types, a shared one still shared, and the presenter starts
 // once, with all set.
-TEST_F(WindowContext, APresenterDeclaredInQmlReceivesTheContextsServices)
+TEST_F(WindowContextsTest, APresenterDeclaredInQmlReceivesTheContextsServices)
 {
     const std::unique_ptr<QObject> root =
         create("readonly property bool readerReady: reader.ready\n"
@@ -164,7 +164,7 @@ TEST_F(WindowContext, APresenterDeclaredInQmlReceivesTheContextsServices)
 }
 
 // Whichever of the two QML completes first, the one built over the other starts second, once.
-TEST_F(WindowContext, APresenterBuiltOverAnotherStartsAfterIt)
+TEST_F(WindowContextsTest, APresenterBuiltOverAnotherStartsAfterIt)
 {
     const QByteArray reader = "ContextReader { id: reader; clock: context.clock; urls: context.urls }\n";
     const QByteArray follower = "Follower { objectName: \"follower\"; over: reader }\n";
@@ -179,7 +179,7 @@ TEST_F(WindowContext, APresenterBuiltOverAnotherStartsAfterIt)
     }
 }
 
-TEST_F(WindowContext, APresenterMissingARequiredServiceIsNotMade)
+TEST_F(WindowContextsTest, APresenterMissingARequiredServiceIsNotMade)
 {
     const std::unique_ptr<QObject> root = create("ContextReader { clock: context.clock }");
     EXPECT_FALSE(root);
@@ -189,7 +189,7 @@ TEST_F(WindowContext, APresenterMissingARequiredServiceIsNotMade)
 
 // The three windows are built over the program's own objects, and the main window's host reads
 // its stores from the same context, so the two cannot disagree.
-TEST_F(WindowContext, TheContextsAndTheHostsStoresHoldTheProgramsOwnObjects)
+TEST_F(WindowContextsTest, TheContextsAndTheHostsStoresHoldTheProgramsOwnObjects)
 {
     AppWiring &wiring = mac.wiring();
     MainWindowContext &main = contexts->main();
@@ -234,7 +234,7 @@ TEST_F(WindowContext, TheContextsAndTheHostsStoresHoldTheProgramsOwnObjects)
 
 // The program's updater is made on the first read of either window's context, once, and is the
 // one both windows see.
-TEST_F(WindowContext, TheUpdaterIsMadeOnTheFirstReadOnly)
+TEST_F(WindowContextsTest, TheUpdaterIsMadeOnTheFirstReadOnly)
 {
     AppWiring &wiring = mac.wiring();
     int made = 0;
