@@ -90,13 +90,13 @@ Item {
                 model: contents.presenter.autonomyRows
 
                 Radio {
-                    required property string value
-                    required label
-                    required info
+                    required property autonomyRow row
 
                     width: parent.width
-                    checked: contents.presenter.autonomy === value
-                    onClicked: contents.presenter.chooseAutonomy(value)
+                    label: row.label
+                    info: row.info
+                    checked: contents.presenter.autonomy === row.value
+                    onClicked: contents.presenter.chooseAutonomy(row.value)
                 }
             }
         }

@@ -8,9 +8,10 @@
 #include "platform/UserDefaults.h"
 #include "scan/NotificationPermissionFlow.h"
 #include "scan/Notifier.h"
-#include "ui/foundation/FieldListModel.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/QmlPresenter.h"
+#include "ui/foundation/RowListModel.h"
+#include "ui/settings/AutonomyRow.h"
 #include "ui/settings/SelfUpdateControls.h"
 #include "ui/settings/SettingsCatalog.h"
 #include "ui/settings/SettingsSearch.h"
@@ -63,7 +64,7 @@ class SettingsWindowPresenter : public QmlPresenter
     // from the top, at once. Told before the blocks change, so views know how to show it.
     Q_PROPERTY(bool animatesSections READ animatesSections NOTIFY animatesSectionsChanged)
     Q_PROPERTY(QString autonomy READ autonomy NOTIFY autonomyChanged)
-    // Of {value, label, info}, as `autonomyRows()` writes them.
+    // The rows of `autonomyRows()`, one role `row` each.
     Q_PROPERTY(QAbstractItemModel *autonomyRows READ autonomyRowModel CONSTANT)
     // The Permissions block's PermissionRowsPresenter, over this window's state.
     Q_PROPERTY(QObject *permissions READ permissions CONSTANT)
@@ -103,8 +104,8 @@ public:
     bool showsFooter() const;
     QString noMatchTitle() const;
     QString autonomy() const;
-    // Maps {value, label, info}, one per level, in order.
-    QVariantList autonomyRows() const;
+    // One per level, in order.
+    QList<AutonomyRow> autonomyRows() const;
     bool animatesSections() const { return m_animatesSections; }
 
     // The header's action: flips the stored state, which a search does not show.
@@ -169,7 +170,7 @@ private:
     // Search mode as of the last change of the shown blocks.
     bool m_searching = false;
     bool m_animatesSections = false;
-    FieldListModel m_autonomyRowModel{{"value", "label", "info"}, QStringLiteral("value")};
+    RowListModel<AutonomyRow> m_autonomyRowModel;
 };
 
 } // namespace quillmoss
