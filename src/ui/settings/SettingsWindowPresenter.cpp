@@ -180,7 +180,7 @@ QObject *SettingsWindowPresenter::permissions() const
     return m_permissionRows;
 }
 
-QObject *SettingsWindowPresenter::stateObject() const
+SettingsState *SettingsWindowPresenter::stateObject() const
 {
     return m_state;
 }

@@ -15,6 +15,7 @@
 #include "ui/settings/SelfUpdateControls.h"
 #include "ui/settings/SettingsCatalog.h"
 #include "ui/settings/SettingsSearch.h"
+#include "ui/settings/SettingsState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,7 +32,6 @@
 
 namespace quillmoss {
 
-class SettingsState;
 class PermissionRowsPresenter;
 
 // The Settings window around its settings: which blocks show (by tab, or by the search across
@@ -51,7 +51,7 @@ class SettingsWindowPresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::SelfUpdateControls *selfUpdate MEMBER m_selfUpdate)
     Q_PROPERTY(quillmoss::UrlOpener *urls MEMBER m_urls)
     Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation)
-    Q_PROPERTY(QObject *state READ stateObject CONSTANT)
+    Q_PROPERTY(quillmoss::SettingsState *state READ stateObject CONSTANT)
     Q_PROPERTY(QStringList sectionIds READ sectionIds CONSTANT)
     Q_PROPERTY(QVariantMap sectionInfo READ sectionInfo NOTIFY sectionsChanged)
     Q_PROPERTY(bool searchMode READ searchMode NOTIFY sectionsChanged)
@@ -139,7 +139,7 @@ protected:
     void start() override;
 
 private:
-    QObject *stateObject() const;
+    SettingsState *stateObject() const;
     QStringList sectionIds() const;
     QVariantMap sectionInfo() const;
     QString scrollIdentity() const;
