@@ -46,8 +46,7 @@ Rectangle {
                 id: place
 
                 required property int index
-                required property string title
-                required property QtObject items
+                required property commandMenuEntry row
 
                 width: menu.implicitWidth
                 height: 1
@@ -57,8 +56,8 @@ Rectangle {
 
                     commands: sheet.commands
                     menuIndex: place.index
-                    title: place.title
-                    items: place.items
+                    title: place.row.title
+                    items: place.row.items
                     modal: false
                     closePolicy: Controls.Popup.NoAutoClose
                     visible: true

@@ -9,7 +9,6 @@
 #include "ui/window/ShortcutCenter.h"
 
 #include <QCoreApplication>
-#include <QVariantMap>
 
 namespace quillmoss {
 
@@ -172,51 +171,37 @@ void MenuCommands::openHelp()
         [urls = &m_services.urls, url = *url](CancelToken) -> QCoro::Task<void> { co_await urls->open(url); });
 }
 
-QVariantList MenuCommands::itemsValue(const Menu &menu) const
+QList<CommandMenuItem> MenuCommands::itemsValue(const Menu &menu)
 {
-    QVariantList items;
+    QList<CommandMenuItem> items;
     for (const Item &item : menu.items)
-        items.append(QVariantMap{{QStringLiteral("title"), item.title},
-                                 {QStringLiteral("shortcut"), item.sequence.toString(QKeySequence::NativeText)},
-                                 {QStringLiteral("enabled"), item.enabled},
-                                 {QStringLiteral("separator"), item.command == Command::separator}});
+        items.append({item.title, item.sequence.toString(QKeySequence::NativeText), item.enabled,
+                      item.command == Command::separator});
     return items;
-}
-
-QVariantList MenuCommands::menusValue() const
-{
-    QVariantList menus;
-    for (const Menu &menu : m_menus)
-        menus.append(QVariantMap{{QStringLiteral("title"), menu.title}, {QStringLiteral("items"), itemsValue(menu)}});
-    return menus;
 }
 
 void MenuCommands::updateModels()
 {
     // A menu's items change in place, so an open menu keeps the entries it shows.
     while (m_itemModels.size() < m_menus.size())
-        m_itemModels.append(new FieldListModel({"title", "shortcut", "enabled", "separator"}, {}, this));
-    QVariantList menus;
+        m_itemModels.append(new RowListModel<CommandMenuItem>(this));
+    QList<CommandMenuEntry> menus;
     for (qsizetype m = 0; m < m_menus.size(); ++m) {
         m_itemModels.at(m)->setRows(itemsValue(m_menus.at(m)));
-        menus.append(QVariantMap{{QStringLiteral("title"), m_menus.at(m).title},
-                                 {QStringLiteral("items"), QVariant::fromValue<QObject *>(m_itemModels.at(m))}});
+        menus.append({m_menus.at(m).title, m_itemModels.at(m)});
     }
     m_menuModel.setRows(menus);
     m_shortcutModel.setRows(shortcutsValue());
 }
 
-QVariantList MenuCommands::shortcutsValue() const
+QList<CommandShortcut> MenuCommands::shortcutsValue() const
 {
-    QVariantList shortcuts;
+    QList<CommandShortcut> shortcuts;
     for (int m = 0; m < m_menus.size(); ++m) {
         for (int i = 0; i < m_menus[m].items.size(); ++i) {
             const QKeySequence &sequence = m_menus[m].items[i].sequence;
             if (!sequence.isEmpty())
-                shortcuts.append(
-                    QVariantMap{{QStringLiteral("sequence"), sequence.toString(QKeySequence::PortableText)},
-                                {QStringLiteral("menu"), m},
-                                {QStringLiteral("item"), i}});
+                shortcuts.append({sequence.toString(QKeySequence::PortableText), m, i});
         }
     }
     return shortcuts;

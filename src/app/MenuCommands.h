@@ -1,6 +1,9 @@
 #pragma once
 
-#include "ui/foundation/FieldListModel.h"
+#include "app/CommandMenuEntry.h"
+#include "app/CommandMenuItem.h"
+#include "app/CommandShortcut.h"
+#include "ui/foundation/RowListModel.h"
 #include "ui/window/ShortcutAction.h"
 
 #include <QKeySequence>
@@ -9,7 +12,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -28,11 +30,11 @@ class UrlOpener;
 class MenuCommands final : public QObject
 {
     Q_OBJECT
-    QML_ANONYMOUS
-    // Each menu: {title, items}, its items a list model of {title, shortcut (its key as shown),
-    // enabled, separator}, one model per menu kept as long as the menu is.
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by the app")
+    // One CommandMenuEntry row per menu, its items' list kept as long as the menu is.
     Q_PROPERTY(QAbstractItemModel *menus READ menuModel CONSTANT)
-    // The items' keys, each once: {sequence (portable text), menu, item}.
+    // The items' keys, each once, as CommandShortcut rows.
     Q_PROPERTY(QAbstractItemModel *shortcuts READ shortcutModel CONSTANT)
 public:
     enum class Command { checkForUpdates, closeWindow, quit, exportApps, importApps, performAction, help, separator };
@@ -65,9 +67,8 @@ public:
     void setUpdater(AppUpdater *updater);
 
     const QList<Menu> &menus() const { return m_menus; }
-    // The menus and their keys as the two list models hold them.
-    QVariantList menusValue() const;
-    QVariantList shortcutsValue() const;
+    // The menus' keys as their list model holds them.
+    QList<CommandShortcut> shortcutsValue() const;
     QAbstractItemModel *menuModel() { return &m_menuModel; }
     QAbstractItemModel *shortcutModel() { return &m_shortcutModel; }
     void choose(const Item &item);
@@ -85,17 +86,17 @@ private:
     Menu applicationMenu() const;
     Item actionItem(ShortcutAction action) const;
     void openHelp();
-    QVariantList itemsValue(const Menu &menu) const;
+    static QList<CommandMenuItem> itemsValue(const Menu &menu);
     void updateModels();
 
     Services m_services;
     QPointer<AppUpdater> m_updater;
     QList<Menu> m_menus;
     // By position: titles repeat (separators) and a menu's place is what `choose` is told.
-    FieldListModel m_menuModel{{"title", "items"}};
-    FieldListModel m_shortcutModel{{"sequence", "menu", "item"}};
+    RowListModel<CommandMenuEntry> m_menuModel;
+    RowListModel<CommandShortcut> m_shortcutModel;
     // One per menu, owned here.
-    QList<FieldListModel *> m_itemModels;
+    QList<RowListModel<CommandMenuItem> *> m_itemModels;
 };
 
 } // namespace quillmoss

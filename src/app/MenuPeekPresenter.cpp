@@ -5,7 +5,6 @@
 #include <QCollator>
 #include <QLocale>
 #include <QSet>
-#include <QVariantMap>
 
 #include <algorithm>
 #include <numeric>
@@ -56,19 +55,15 @@ QList<AppRecord> MenuPeekPresenter::menuList() const
     return shown.mid(0, shownRows);
 }
 
-QVariantList MenuPeekPresenter::rows() const
+QList<PeekEntry> MenuPeekPresenter::rows() const
 {
-    QVariantList rows;
+    QList<PeekEntry> rows;
     int kind = 0;
     for (const AppRecord &record : menuList()) {
         QString detail = record.app.shortVersion;
         if (record.update)
             detail += QStringLiteral(" → ") + record.update->shortVersion;
-        rows.append(QVariantMap{{QStringLiteral("id"), record.id()},
-                                {QStringLiteral("iconPath"), record.app.path.toLocalFile()},
-                                {QStringLiteral("name"), m_model.displayName(record.app)},
-                                {QStringLiteral("detail"), detail},
-                                {QStringLiteral("kind"), kind++}});
+        rows.append({record.id(), record.app.path.toLocalFile(), m_model.displayName(record.app), detail, kind++});
     }
     return rows;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/PeekEntry.h"
 #include "records/AppRecord.h"
-#include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/RowListModel.h"
 
 #include <QList>
 #include <QObject>
-#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
 
@@ -17,7 +18,9 @@ class QuillmossModel;
 class MenuPeekPresenter final : public QObject
 {
     Q_OBJECT
-    // Each row as {"id", "iconPath" (a local path), "name", "detail", "kind" (its index)}.
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by its sheet's presenter")
+    // The rows of `rows()`, one role `row` each.
     Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
 public:
     static constexpr int shownRows = 3;
@@ -27,7 +30,7 @@ public:
 
     // The records the preview shows, in order.
     QList<AppRecord> menuList() const;
-    QVariantList rows() const;
+    QList<PeekEntry> rows() const;
     QAbstractItemModel *rowModel() { return &m_rowModel; }
 
 Q_SIGNALS:
@@ -37,7 +40,7 @@ private:
     QList<AppRecord> sortedByName(QList<AppRecord> records) const;
 
     const QuillmossModel &m_model;
-    FieldListModel m_rowModel{{"id", "iconPath", "name", "detail", "kind"}, QStringLiteral("id")};
+    RowListModel<PeekEntry> m_rowModel;
 };
 
 } // namespace quillmoss

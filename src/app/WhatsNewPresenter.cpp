@@ -7,7 +7,6 @@
 #include "platform/UrlOpener.h"
 
 #include <QCoreApplication>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -40,12 +39,10 @@ const char *const showcaseSteps[] = {
                                    "alpha, like Nuvio."),
 };
 
-QVariantMap itemMap(const WhatsNewItem &item)
+WhatsNewEntry shown(const WhatsNewItem &item)
 {
-    return {{QStringLiteral("symbol"), item.symbol},
-            {QStringLiteral("title"), localized(item.title)},
-            {QStringLiteral("detail"), localized(item.detail)},
-            {QStringLiteral("badge"), item.badge ? localized(*item.badge) : QString()}};
+    return {item.symbol, localized(item.title), localized(item.detail),
+            item.badge ? localized(*item.badge) : QString()};
 }
 
 } // namespace
@@ -117,26 +114,22 @@ QString WhatsNewPresenter::subheadline() const
     return localized(QT_TRANSLATE_NOOP("Quillmoss", "Plus fixes from your reports."));
 }
 
-QVariantList WhatsNewPresenter::steps() const
+QList<WhatsNewStep> WhatsNewPresenter::steps() const
 {
-    QVariantList steps;
+    QList<WhatsNewStep> steps;
     int number = 1;
-    for (const char *step : showcaseSteps) {
-        steps.append(QVariantMap{{QStringLiteral("number"), QString::asprintf("%02d", number++)},
-                                 {QStringLiteral("text"), localized(step)}});
-    }
+    for (const char *step : showcaseSteps)
+        steps.append({QString::asprintf("%02d", number++), localized(step)});
     return steps;
 }
 
-QVariantList WhatsNewPresenter::gridRows() const
+QList<WhatsNewGridRow> WhatsNewPresenter::gridRows() const
 {
     const QList<WhatsNewItem> &items = m_stores.items;
-    QVariantList rows;
+    QList<WhatsNewGridRow> rows;
     for (const int i : rowStarts(items.size())) {
-        rows.append(QVariantMap{{QStringLiteral("index"), i},
-                                {QStringLiteral("first"), itemMap(items.at(i))},
-                                {QStringLiteral("second"), i + 1 < items.size() ? QVariant(itemMap(items.at(i + 1)))
-                                                                                : QVariant::fromValue(nullptr)}});
+        const bool hasSecond = i + 1 < items.size();
+        rows.append({i, shown(items.at(i)), hasSecond ? shown(items.at(i + 1)) : WhatsNewEntry(), hasSecond});
     }
     return rows;
 }
@@ -158,7 +151,7 @@ QString WhatsNewPresenter::windowsHint() const
     return link ? localized(QT_TRANSLATE_NOOP("Quillmoss", "Opens ")) + link->host() : QString();
 }
 
-QObject *WhatsNewPresenter::peek() const
+MenuPeekPresenter *WhatsNewPresenter::peek() const
 {
     return m_peek;
 }

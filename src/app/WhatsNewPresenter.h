@@ -1,21 +1,23 @@
 #pragma once
 
+#include "app/MenuPeekPresenter.h"
+#include "app/WhatsNewGridRow.h"
 #include "app/WhatsNewItem.h"
-#include "ui/foundation/FieldListModel.h"
+#include "app/WhatsNewStep.h"
+#include "ui/foundation/RowListModel.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
 
 namespace quillmoss {
 
-class MenuPeekPresenter;
 class QuillmossModel;
 class UrlOpener;
 class UserDefaults;
@@ -27,19 +29,19 @@ class UserDefaults;
 class WhatsNewPresenter final : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the What's New host")
     Q_PROPERTY(QString kicker READ kicker CONSTANT)
     Q_PROPERTY(QString headline READ headline CONSTANT)
     Q_PROPERTY(QString subheadline READ subheadline CONSTANT)
-    // Each step as {"number": "01", "text": …}.
+    // The rows of `steps()` and `gridRows()`, one role `row` each.
     Q_PROPERTY(QAbstractItemModel *steps READ stepModel CONSTANT)
-    // Each row as {"index": i, "first": item, "second": item or null}; an item as {"symbol",
-    // "title", "detail", "badge"} with an empty badge for none.
     Q_PROPERTY(QAbstractItemModel *gridRows READ gridRowModel CONSTANT)
     Q_PROPERTY(QString moreNote READ moreNote CONSTANT)
     Q_PROPERTY(int sheetHeight READ sheetHeight CONSTANT)
     Q_PROPERTY(bool share READ share NOTIFY shareChanged)
     Q_PROPERTY(QString windowsHint READ windowsHint CONSTANT)
-    Q_PROPERTY(QObject *peek READ peek CONSTANT)
+    Q_PROPERTY(quillmoss::MenuPeekPresenter *peek READ peek CONSTANT)
 public:
     // Everything referred to must outlive the presenter.
     struct Stores {
@@ -71,8 +73,8 @@ public:
     QString kicker() const;
     QString headline() const;
     QString subheadline() const;
-    QVariantList steps() const;
-    QVariantList gridRows() const;
+    QList<WhatsNewStep> steps() const;
+    QList<WhatsNewGridRow> gridRows() const;
     QAbstractItemModel *stepModel() { return &m_stepModel; }
     QAbstractItemModel *gridRowModel() { return &m_gridRowModel; }
     QString moreNote() const;
@@ -81,7 +83,7 @@ public:
     bool share() const { return m_share.value_or(true); }
     // "Opens " and the site's domain name; empty without a link.
     QString windowsHint() const;
-    QObject *peek() const;
+    MenuPeekPresenter *peek() const;
 
     // The sheet came on screen: the choice starts from the model when the user was asked.
     Q_INVOKABLE void appear();
@@ -105,8 +107,8 @@ private:
     Stores m_stores;
     MenuPeekPresenter *m_peek;
     std::optional<bool> m_share;
-    FieldListModel m_stepModel{{"number", "text"}, QStringLiteral("number")};
-    FieldListModel m_gridRowModel{{"index", "first", "second"}, QStringLiteral("index")};
+    RowListModel<WhatsNewStep> m_stepModel;
+    RowListModel<WhatsNewGridRow> m_gridRowModel;
     bool m_answered = false;
 };
 

@@ -15,10 +15,8 @@ protected:
     QStringList shown() const
     {
         QStringList rows;
-        for (const QVariant &row : peek.rows()) {
-            const QVariantMap map = row.toMap();
-            rows.append(map["name"].toString() + '|' + map["detail"].toString() + '|' + map["kind"].toString());
-        }
+        for (const PeekEntry &row : peek.rows())
+            rows.append(row.name + '|' + row.detail + '|' + QString::number(row.kind));
         return rows;
     }
 
@@ -46,9 +44,9 @@ TEST_F(MenuPeek, FewPendingAreFilledUpWithOtherAppsByName)
     model->setRecords({app("z", "Zed"), app("ten", "App 10"), app("nine", "App 9"), app("p", "Pending", "1.1")});
     EXPECT_GE(changed.size(), 1);
     EXPECT_EQ(shown(), (QStringList{"Pending|1.0 → 1.1|0", "App 9|1.0|1", "App 10|1.0|2"}));
-    const QVariantMap first = peek.rows().first().toMap();
-    EXPECT_EQ(first["id"], "p");
-    EXPECT_EQ(first["iconPath"], "/Applications/p.app");
+    const PeekEntry first = peek.rows().first();
+    EXPECT_EQ(first.id, "p");
+    EXPECT_EQ(first.iconPath, "/Applications/p.app");
 
     model->setRecords({app("b", "Beta"), app("a", "alpha"), app("c", "charlie", "3")});
     EXPECT_EQ(shown(), (QStringList{"charlie|1.0 → 3|0", "alpha|1.0|1", "Beta|1.0|2"}));
@@ -58,8 +56,8 @@ TEST_F(MenuPeek, EqualNamesKeepTheirRecordsOrder)
 {
     model->setRecords({app("x2", "Same"), app("x1", "same"), app("x3", "Same")});
     QStringList ids;
-    for (const QVariant &row : peek.rows())
-        ids.append(row.toMap()["id"].toString());
+    for (const PeekEntry &row : peek.rows())
+        ids.append(row.id);
     EXPECT_EQ(ids, (QStringList{"x2", "x1", "x3"}));
 }
 

@@ -29,19 +29,14 @@ protected:
     std::unique_ptr<QuillmossModel> model;
 };
 
-QVariantMap mapAt(const QVariantList &list, int i)
-{
-    return list.at(i).toMap();
-}
-
 TEST_F(WhatsNew, StepsAreNumberedFromZeroOne)
 {
-    const QVariantList steps = present()->steps();
+    const QList<WhatsNewStep> steps = present()->steps();
     ASSERT_EQ(steps.size(), 4);
     const char *numbers[] = {"01", "02", "03", "04"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(mapAt(steps, i)["number"].toString(), numbers[i]);
-        EXPECT_FALSE(mapAt(steps, i)["text"].toString().isEmpty());
+        EXPECT_EQ(steps.at(i).number, numbers[i]);
+        EXPECT_FALSE(steps.at(i).text.isEmpty());
     }
     EXPECT_EQ(present()->kicker(), "What’s new in 1.5.2");
 }
@@ -50,18 +45,19 @@ TEST_F(WhatsNew, GridPairsItemsByEvenIndexAndLeavesTheLastSecondCellEmpty)
 {
     const auto edition = present();
     ASSERT_EQ(edition->gridRows().size(), 1);
-    EXPECT_EQ(mapAt(edition->gridRows(), 0)["second"].toMap()["title"].toString(), "A calmer Updates list");
+    EXPECT_EQ(edition->gridRows().at(0).second.title, "A calmer Updates list");
 
     const QList<WhatsNewItem> three = {{"star", "One", "First.", std::nullopt},
                                        {"star", "Two", "Second.", QStringLiteral("New")},
                                        {"star", "Three", "Third.", std::nullopt}};
-    const QVariantList rows = present(three)->gridRows();
+    const QList<WhatsNewGridRow> rows = present(three)->gridRows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(mapAt(rows, 0)["index"], 0);
-    EXPECT_EQ(mapAt(rows, 0)["second"].toMap()["badge"].toString(), "New");
-    EXPECT_EQ(mapAt(rows, 1)["index"], 2);
-    EXPECT_EQ(mapAt(rows, 1)["first"].toMap()["title"].toString(), "Three");
-    EXPECT_TRUE(mapAt(rows, 1)["second"].isNull());
+    EXPECT_EQ(rows.at(0).index, 0);
+    EXPECT_TRUE(rows.at(0).hasSecond);
+    EXPECT_EQ(rows.at(0).second.badge, "New");
+    EXPECT_EQ(rows.at(1).index, 2);
+    EXPECT_EQ(rows.at(1).first.title, "Three");
+    EXPECT_FALSE(rows.at(1).hasSecond);
     EXPECT_TRUE(present({})->gridRows().isEmpty());
 }
 

@@ -1,3 +1,4 @@
+import Quillmoss.App
 import Quillmoss.Foundation
 import QtQml.Models
 import QtQuick
@@ -7,11 +8,11 @@ import QtQuick.Layouts
 // One menu of the menu commands: its items with their keys as shown, separators as rules.
 //   commands    the MenuCommands, told which item is chosen
 //   menuIndex   the menu's place among the commands' menus
-//   title       its title; items  the list model of its items ({title, shortcut, enabled, separator})
+//   title       its title; items  the list of its CommandMenuItem rows
 Controls.Menu {
     id: menu
 
-    property QtObject commands: null
+    required property MenuCommands commands
     property int menuIndex: -1
     property QtObject items: null
 
@@ -46,12 +47,12 @@ Controls.Menu {
         delegate: Controls.MenuItem {
             id: entry
 
-            // The item's fields: `enabled` is one, which the entry itself must not take.
-            readonly property var fields: model
-            readonly property bool separator: fields.separator
+            required property int index
+            required property commandMenuItem row
+            readonly property bool separator: entry.row.separator
 
-            text: fields.title
-            enabled: fields.enabled && !separator
+            text: entry.row.title
+            enabled: entry.row.enabled && !separator
             height: separator ? 9 : implicitHeight
             onTriggered: menu.commands.choose(menu.menuIndex, index)
 
@@ -60,8 +61,8 @@ Controls.Menu {
             }
 
             contentItem: Item {
-                implicitWidth: entry.separator ? 0 : row.implicitWidth
-                implicitHeight: entry.separator ? 1 : row.implicitHeight
+                implicitWidth: entry.separator ? 0 : line.implicitWidth
+                implicitHeight: entry.separator ? 1 : line.implicitHeight
 
                 Rule {
                     visible: entry.separator
@@ -71,7 +72,7 @@ Controls.Menu {
                 }
 
                 RowLayout {
-                    id: row
+                    id: line
 
                     visible: !entry.separator
                     anchors.fill: parent
@@ -86,7 +87,7 @@ Controls.Menu {
                     }
 
                     Text {
-                        text: entry.fields.shortcut
+                        text: entry.row.shortcut
                         color: AppPalette.inkSecondary
                         opacity: entry.enabled ? 1 : 0.4
                         font: Typography.font(Typography.System, 13, Font.Normal, 0)

@@ -1,3 +1,4 @@
+import Quillmoss.App
 import Quillmoss.Foundation
 import QtQml.Models
 import QtQuick
@@ -8,7 +9,7 @@ import QtQuick.Controls as Controls
 Controls.MenuBar {
     id: root
 
-    required property QtObject commands
+    required property MenuCommands commands
 
     implicitHeight: 32
 
@@ -50,9 +51,10 @@ Controls.MenuBar {
 
         delegate: CommandMenu {
             required property int index
-            required title
-            required items
+            required property commandMenuEntry row
 
+            title: row.title
+            items: row.items
             commands: root.commands
             menuIndex: index
         }
@@ -62,12 +64,11 @@ Controls.MenuBar {
         model: root.commands.shortcuts
 
         delegate: Shortcut {
-            required sequence
-            required property int menu
-            required property int item
+            required property commandShortcut row
 
+            sequence: row.sequence
             context: Qt.ApplicationShortcut
-            onActivated: root.commands.choose(menu, item)
+            onActivated: root.commands.choose(row.menu, row.item)
         }
     }
 }

@@ -1,3 +1,4 @@
+import Quillmoss.App
 import Quillmoss.Foundation
 import Quillmoss.Pages
 import QtQuick
@@ -9,7 +10,7 @@ import QtQuick
 PeekPaper {
     id: peek
 
-    required property QtObject presenter
+    required property MenuPeekPresenter presenter
     readonly property font caption: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
 
     enabled: false
@@ -43,10 +44,7 @@ PeekPaper {
         Column {
             id: entry
 
-            required property string iconPath
-            required property string name
-            required property string detail
-            required property int kind
+            required property peekEntry row
 
             width: peek.width - 24
 
@@ -55,12 +53,12 @@ PeekPaper {
             }
             PeekRow {
                 width: parent.width
-                iconPath: entry.iconPath
-                name: entry.name
-                detail: entry.detail
+                iconPath: entry.row.iconPath
+                name: entry.row.name
+                detail: entry.row.detail
 
                 Loader {
-                    sourceComponent: [downloading, waiting, offering][entry.kind]
+                    sourceComponent: [downloading, waiting, offering][entry.row.kind]
                 }
             }
         }

@@ -13,7 +13,7 @@ Rectangle {
     required property QtObject shortcuts
     // What the Settings window is built over (a SettingsContext), which its presenters are
     // declared over; none where no app runs behind it, which draws the view without them.
-    property QtObject context: null
+    property SettingsContext context: null
 
     implicitWidth: 580
     implicitHeight: 640

@@ -1,13 +1,14 @@
+import Quillmoss.App
 import Quillmoss.Foundation
 import QtQuick
 
 // One change in the What's New grid on its glass card: an icon in a faint disc, the title and an
 // optional tag, the detail beneath. The row gives it its size; it reads as one element.
-//   item  {"symbol", "title", "detail", "badge"}, an empty badge for none
+//   item  the change, an empty badge for no tag
 GlassCard {
     id: cell
 
-    property var item: ({})
+    required property whatsNewEntry item
 
     implicitHeight: column.implicitHeight + 24
     radius: Metrics.radiusAlert
@@ -41,7 +42,7 @@ GlassCard {
 
                 SymbolImage {
                     anchors.centerIn: parent
-                    name: cell.item.symbol ?? ""
+                    name: cell.item.symbol
                     size: 12
                     weight: "semibold"
                     color: AppPalette.ink
@@ -52,7 +53,7 @@ GlassCard {
 
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, column.width - 34 - (badge.visible ? badge.width + 8 : 0))
-                text: cell.item.title ?? ""
+                text: cell.item.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Typography.font(Typography.ArchivoMedium, 13.5, Font.Medium)
@@ -62,14 +63,14 @@ GlassCard {
                 id: badge
 
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !!cell.item.badge
-                text: cell.item.badge ?? ""
-                help: cell.item.badge ?? ""
+                visible: cell.item.badge !== ""
+                text: cell.item.badge
+                help: cell.item.badge
             }
         }
         Text {
             width: parent.width
-            text: cell.item.detail ?? ""
+            text: cell.item.detail
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight

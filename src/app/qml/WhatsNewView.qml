@@ -12,7 +12,7 @@ import QtQuick.Templates as T
 Item {
     id: view
 
-    required property QtObject presenter
+    required property WhatsNewPresenter presenter
     readonly property real contentWidth: 660 - 72
 
     implicitWidth: 660
@@ -165,8 +165,7 @@ Item {
                         Item {
                             id: step
 
-                            required property string number
-                            required property string text
+                            required property whatsNewStep row
 
                             width: steps.width - 48
                             height: stepText.implicitHeight
@@ -174,7 +173,7 @@ Item {
                             Text {
                                 anchors.baseline: stepText.baseline
                                 width: 18
-                                text: step.number
+                                text: step.row.number
                                 textFormat: Text.PlainText
                                 font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
                                 color: AppPalette.inkSecondary
@@ -184,7 +183,7 @@ Item {
 
                                 x: 30
                                 width: parent.width - x
-                                text: step.text
+                                text: step.row.text
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 lineHeightMode: Text.FixedHeight
@@ -217,9 +216,7 @@ Item {
                     Item {
                         id: gridRow
 
-                        // An item, and an item or null.
-                        required property var first
-                        required property var second
+                        required property whatsNewGridRow row
                         readonly property real cellWidth: (width - 8) / 2
 
                         objectName: "gridRow"
@@ -231,7 +228,7 @@ Item {
 
                             width: gridRow.cellWidth
                             height: gridRow.height
-                            item: gridRow.first
+                            item: gridRow.row.first
                         }
                         WhatsNewCell {
                             id: secondCell
@@ -239,8 +236,8 @@ Item {
                             x: gridRow.cellWidth + 8
                             width: gridRow.cellWidth
                             height: gridRow.height
-                            visible: gridRow.second !== null
-                            item: gridRow.second ?? ({})
+                            visible: gridRow.row.hasSecond
+                            item: gridRow.row.second
                         }
                     }
                 }

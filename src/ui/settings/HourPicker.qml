@@ -8,22 +8,19 @@ MenuPicker {
     id: hourPicker
 
     property int hour: -1
-    readonly property alias presenter: presenter
-
-    signal picked(int value)
-
-    rows: presenter.rows
-    currentIndex: presenter.currentIndex
-    currentText: presenter.currentText
-    onChosen: row => presenter.choose(row)
-
-    HourPickerPresenter {
-        id: presenter
-
+    // A button takes no plain object among its children, so the presenter is held here.
+    readonly property HourPickerPresenter presenter: HourPickerPresenter {
         value: hourPicker.hour
         onPicked: value => {
             hourPicker.hour = value;
             hourPicker.picked(value);
         }
     }
+
+    signal picked(int value)
+
+    rows: hourPicker.presenter.rows
+    currentIndex: hourPicker.presenter.currentIndex
+    currentText: hourPicker.presenter.currentText
+    onChosen: row => hourPicker.presenter.choose(row)
 }

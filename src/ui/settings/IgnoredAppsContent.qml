@@ -11,7 +11,7 @@ Column {
     property QtObject ignored: null
 
     component AppRow: Item {
-        id: row
+        id: appRow
 
         property string name
         property string note
@@ -37,7 +37,7 @@ Column {
                 // A long name gives way before the version it was skipped at.
                 width: Math.max(0, Math.min(implicitWidth, texts.width - (noteText.visible ? noteText.implicitWidth + texts.spacing : 0)))
                 anchors.verticalCenter: parent.verticalCenter
-                text: row.name
+                text: appRow.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: AppPalette.ink
@@ -47,8 +47,8 @@ Column {
                 id: noteText
 
                 anchors.verticalCenter: parent.verticalCenter
-                visible: row.note !== ""
-                text: row.note
+                visible: appRow.note !== ""
+                text: appRow.note
                 textFormat: Text.PlainText
                 color: AppPalette.inkSecondary
                 font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
@@ -59,9 +59,9 @@ Column {
 
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            title: row.button
+            title: appRow.button
             kind: "ghost"
-            onClicked: row.undo()
+            onClicked: appRow.undo()
         }
     }
 
@@ -77,25 +77,23 @@ Column {
         model: content.ignored !== null ? content.ignored.skippedRows : null
 
         AppRow {
-            // The app's fields: `id` is one, which a delegate cannot declare.
-            readonly property var app: model
+            required property ignoredAppRow row
 
-            name: app.name
-            note: app.skippedText
+            name: row.name
+            note: row.skippedText
             button: qsTranslate("Quillmoss", "Stop skipping")
-            onUndo: content.ignored.stopSkipping(app.id)
+            onUndo: content.ignored.stopSkipping(row.id)
         }
     }
     Repeater {
         model: content.ignored !== null ? content.ignored.ignoredRows : null
 
         AppRow {
-            // The app's fields: `id` is one, which a delegate cannot declare.
-            readonly property var app: model
+            required property ignoredAppRow row
 
-            name: app.name
+            name: row.name
             button: qsTranslate("Quillmoss", "Stop ignoring")
-            onUndo: content.ignored.stopIgnoring(app.id)
+            onUndo: content.ignored.stopIgnoring(row.id)
         }
     }
     Text {

@@ -8,8 +8,6 @@
 #include "records/AppLanguage.h"
 #include "ui/settings/SettingsState.h"
 
-#include <QVariantMap>
-
 namespace quillmoss {
 
 namespace {
@@ -40,27 +38,24 @@ IgnoredAppsPresenter::IgnoredAppsPresenter(Services services, QObject *parent)
     }
 }
 
-QVariantList IgnoredAppsPresenter::skippedRows() const
+QList<IgnoredAppRow> IgnoredAppsPresenter::skippedRows() const
 {
     const QuillmossModel &model = m_services.model;
-    QVariantList rows;
+    QList<IgnoredAppRow> rows;
     for (const AppRecord &record : model.skippedRecords())
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), record.id()},
-            {QStringLiteral("name"), model.displayName(record.app)},
-            {QStringLiteral("skippedText"),
-             localizedInAppLanguage(QT_TRANSLATE_NOOP("Quillmoss", "skipped %1")).arg(record.updateVersionText())}});
+        rows.append(
+            {record.id(), model.displayName(record.app),
+             localizedInAppLanguage(QT_TRANSLATE_NOOP("Quillmoss", "skipped %1")).arg(record.updateVersionText())});
     return rows;
 }
 
-QVariantList IgnoredAppsPresenter::ignoredRows() const
+QList<IgnoredAppRow> IgnoredAppsPresenter::ignoredRows() const
 {
     const QuillmossModel &model = m_services.model;
-    QVariantList rows;
+    QList<IgnoredAppRow> rows;
     for (const AppRecord &record : model.records()) {
         if (model.ignoredIDs().contains(record.id()))
-            rows.append(QVariantMap{{QStringLiteral("id"), record.id()},
-                                    {QStringLiteral("name"), model.displayName(record.app)}});
+            rows.append({record.id(), model.displayName(record.app), {}});
     }
     return rows;
 }

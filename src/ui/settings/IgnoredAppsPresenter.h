@@ -1,12 +1,13 @@
 #pragma once
 
 #include "move/MacUpdaterImport.h"
-#include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/RowListModel.h"
+#include "ui/settings/IgnoredAppRow.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -25,10 +26,8 @@ class SettingsState;
 class IgnoredAppsPresenter final : public QObject
 {
     Q_OBJECT
-    // Each {"id", "name"}; skipped rows also "skippedText".
-    // Of {id, name, skippedText}, as `skippedRows()` writes them.
+    // The rows of `skippedRows()` and `ignoredRows()`, one role `row` each.
     Q_PROPERTY(QAbstractItemModel *skippedRows READ skippedRowModel CONSTANT)
-    // Of {id, name}, as `ignoredRows()` writes them.
     Q_PROPERTY(QAbstractItemModel *ignoredRows READ ignoredRowModel CONSTANT)
     Q_PROPERTY(bool showsHint READ showsHint NOTIFY rowsChanged)
     Q_PROPERTY(bool confirming READ confirming NOTIFY alertsChanged)
@@ -52,8 +51,9 @@ public:
 
     explicit IgnoredAppsPresenter(Services services, QObject *parent = nullptr);
 
-    QVariantList skippedRows() const;
-    QVariantList ignoredRows() const;
+    QList<IgnoredAppRow> skippedRows() const;
+    // Without a skipped text.
+    QList<IgnoredAppRow> ignoredRows() const;
     QAbstractItemModel *skippedRowModel() { return &m_skippedRowModel; }
     QAbstractItemModel *ignoredRowModel() { return &m_ignoredRowModel; }
     bool showsHint() const;
@@ -84,8 +84,8 @@ private:
 
     Services m_services;
     QPointer<SettingsState> m_state;
-    FieldListModel m_skippedRowModel{{"id", "name", "skippedText"}, QStringLiteral("id")};
-    FieldListModel m_ignoredRowModel{{"id", "name"}, QStringLiteral("id")};
+    RowListModel<IgnoredAppRow> m_skippedRowModel;
+    RowListModel<IgnoredAppRow> m_ignoredRowModel;
 };
 
 } // namespace quillmoss

@@ -20,14 +20,14 @@ MenuPicker {
         return rows;
     }
 
-    rows: languageRows.map(row => ({
-                "text": row !== null ? row.name : "",
-                "separator": row !== null && row.separator
+    rows: languageRows.map(entry => ({
+                "text": entry !== null ? entry.row.name : "",
+                "separator": entry !== null && entry.row.separator
             }))
     currentIndex: presenter.currentIndex
     currentText: presenter.currentText
     // Later, not inside the menu's own signal: the switch it makes may rebuild this window.
-    onChosen: row => Qt.callLater(presenter.choose, languageRows[row].code)
+    onChosen: index => Qt.callLater(presenter.choose, languageRows[index].row.code)
 
     LanguagePickerPresenter {
         id: presenter
@@ -38,9 +38,7 @@ MenuPicker {
         model: presenter.rows
 
         delegate: QtObject {
-            required property string code
-            required property string name
-            required property bool separator
+            required property languageRow row
         }
     }
 }

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQmlInfo>
-#include <QVariantMap>
 
 namespace quillmoss {
 
@@ -37,20 +36,12 @@ LanguagePickerPresenter::LanguagePickerPresenter(UserDefaults &defaults, AppLang
     use(&defaults, &language);
 }
 
-QVariantList LanguagePickerPresenter::rows() const
+QList<LanguageRow> LanguagePickerPresenter::rows() const
 {
-    QVariantList rows;
-    rows.append(QVariantMap{{QStringLiteral("code"), QString()},
-                            {QStringLiteral("name"), sameAsSystem()},
-                            {QStringLiteral("separator"), false}});
-    rows.append(QVariantMap{
-        {QStringLiteral("code"), QString()}, {QStringLiteral("name"), QString()}, {QStringLiteral("separator"), true}});
-    for (const QString &code : m_languages) {
-        // A language's own name is shown as it is, in every app language.
-        rows.append(QVariantMap{{QStringLiteral("code"), code},
-                                {QStringLiteral("name"), ownLanguageName(code)},
-                                {QStringLiteral("separator"), false}});
-    }
+    QList<LanguageRow> rows{{QString(), sameAsSystem()}, {QString(), QString(), true}};
+    // A language's own name is shown as it is, in every app language.
+    for (const QString &code : m_languages)
+        rows.append({code, ownLanguageName(code)});
     return rows;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/RowListModel.h"
+#include "ui/settings/LanguageRow.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
@@ -23,8 +24,7 @@ class LanguagePickerPresenter : public QObject, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    // Each row: {code, name, separator}; the separator row has no code and no name.
-    // Of {code, name, separator}, as `rows()` writes them.
+    // The rows of `rows()`, one role `row` each.
     Q_PROPERTY(QAbstractItemModel *rows READ rowModel CONSTANT)
     Q_PROPERTY(QString selection READ selection NOTIFY selectionChanged)
     // -1 while the stored code is none the menu lists.
@@ -39,7 +39,7 @@ public:
     LanguagePickerPresenter(UserDefaults &defaults, AppLanguage &language, QStringList languages,
                             QObject *parent = nullptr);
 
-    QVariantList rows() const;
+    QList<LanguageRow> rows() const;
     QAbstractItemModel *rowModel() { return &m_rowModel; }
     QString selection() const { return m_selection; }
     int currentIndex() const;
@@ -64,7 +64,7 @@ private:
     QStringList m_languages;
     QString m_selection;
     // By position: the first two rows have no code.
-    FieldListModel m_rowModel{{"code", "name", "separator"}};
+    RowListModel<LanguageRow> m_rowModel;
 };
 
 } // namespace quillmoss

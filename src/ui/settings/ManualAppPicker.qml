@@ -5,11 +5,11 @@ import QtQuick.Controls as Controls
 
 // The search list that adds apps to the manual list: a focused search field over the
 // candidates the query finds, 280 wide; a pick says `picked` with the app's id.
-//   candidates   rows {id, name, appName, path} in display order: a list model or a plain list
+//   candidates   the list of apps to pick from, in display order
 Rectangle {
     id: picker
 
-    property var candidates: []
+    property var candidates: null
     readonly property alias presenter: presenter
     readonly property alias field: field
 
@@ -91,8 +91,6 @@ Rectangle {
 
             delegate: PickerRow {
                 width: list.width
-                // The row's fields, handed whole.
-                row: model
                 onClicked: picker.picked(row.id)
             }
 

@@ -1,14 +1,15 @@
 import Quillmoss.Foundation
+import Quillmoss.Settings
 import QtQuick
 import QtQuick.Templates as T
 
 // An app kept manual: its icon, its name and the button that lets it update on its own again.
-//   row   {id, name, path}
+//   row   the app
 Item {
     id: manualRow
 
-    property var row: ({})
-    readonly property string name: row.name !== undefined ? row.name : ""
+    required property manualAppEntry row
+    readonly property string name: row.name
     readonly property alias removeButton: remove
 
     signal removed()
@@ -21,7 +22,7 @@ Item {
 
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
-        path: manualRow.row.path !== undefined ? manualRow.row.path : ""
+        path: manualRow.row.path
         size: 22
         Accessible.ignored: true
     }

@@ -25,8 +25,6 @@ Column {
 
             ManualAppRow {
                 width: parent.width
-                // The row's fields, handed whole.
-                row: model
                 onRemoved: content.updates.removeManual(row.id)
             }
         }

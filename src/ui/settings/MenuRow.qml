@@ -3,7 +3,7 @@ import Quillmoss.Settings
 import QtQml.Models
 import QtQuick
 
-// A labelled menu of options ({value, title} each, as an OptionList's list model gives them)
+// A labelled menu of options (an OptionList's list of rows)
 // showing the one whose value is `selection`; picking one says `activated` with its value.
 Item {
     id: row
@@ -19,7 +19,7 @@ Item {
             rows.push(optionReader.objectAt(i));
         return rows;
     }
-    readonly property int selectedIndex: optionRows.findIndex(option => option !== null && option.value === selection)
+    readonly property int selectedIndex: optionRows.findIndex(option => option !== null && option.row.value === selection)
 
     signal activated(var value)
 
@@ -50,10 +50,10 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         label: row.label
-        rows: row.optionRows.map(option => option !== null ? option.title : "")
+        rows: row.optionRows.map(option => option !== null ? option.row.title : "")
         currentIndex: row.selectedIndex
-        currentText: row.selectedIndex >= 0 ? row.optionRows[row.selectedIndex].title : ""
-        onChosen: index => row.activated(row.optionRows[index].value)
+        currentText: row.selectedIndex >= 0 ? row.optionRows[row.selectedIndex].row.title : ""
+        onChosen: index => row.activated(row.optionRows[index].row.value)
     }
     Instantiator {
         id: optionReader
@@ -61,8 +61,7 @@ Item {
         model: row.options
 
         delegate: QtObject {
-            required property var value
-            required property string title
+            required property optionRow row
         }
     }
 }

@@ -7,36 +7,30 @@
 
 #include <QQmlEngine>
 #include <QQmlInfo>
-#include <QVariantMap>
 
 namespace quillmoss {
 
 namespace {
 
-QVariantMap option(const QVariant &value, const QString &title)
-{
-    return {{QStringLiteral("value"), value}, {QStringLiteral("title"), title}};
-}
-
 template <typename E>
-QVariantList byRawValue()
+QList<OptionRow> byRawValue()
 {
-    QVariantList list;
+    QList<OptionRow> list;
     for (const E value : allCases<E>())
-        list.append(option(rawValue(value), title(value)));
+        list.append({rawValue(value), title(value)});
     return list;
 }
 
 template <typename Cases, typename Value>
-QVariantList byValue(const Cases &cases, Value value)
+QList<OptionRow> byValue(const Cases &cases, Value value)
 {
-    QVariantList list;
+    QList<OptionRow> list;
     for (const auto entry : cases)
-        list.append(option(value(entry), title(entry)));
+        list.append({value(entry), title(entry)});
     return list;
 }
 
-std::optional<QVariantList> optionsOf(const QString &type)
+std::optional<QList<OptionRow>> optionsOf(const QString &type)
 {
     if (type == u"AutonomyLevel")
         return byRawValue<AutonomyLevel>();
@@ -93,9 +87,9 @@ void OptionList::setType(const QString &type)
     Q_EMIT optionsChanged();
 }
 
-QVariantList OptionList::options() const
+QList<OptionRow> OptionList::options() const
 {
-    return optionsOf(m_type).value_or(QVariantList());
+    return optionsOf(m_type).value_or(QList<OptionRow>());
 }
 
 void OptionList::componentComplete()

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/RowListModel.h"
+#include "ui/settings/OptionRow.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
@@ -24,7 +25,7 @@ class OptionList : public QObject, public QQmlParserStatus
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString type READ type WRITE setType NOTIFY typeChanged)
-    // Of {value, title}, as `options()` writes them.
+    // The rows of `options()`, one role `row` each.
     Q_PROPERTY(QAbstractItemModel *options READ optionModel CONSTANT)
 public:
     explicit OptionList(QObject *parent = nullptr);
@@ -33,7 +34,7 @@ public:
 
     QString type() const { return m_type; }
     void setType(const QString &type);
-    QVariantList options() const;
+    QList<OptionRow> options() const;
     QAbstractItemModel *optionModel() { return &m_optionModel; }
 
     void classBegin() override {}
@@ -47,7 +48,7 @@ private:
     QPointer<AppLanguage> m_language;
     QString m_type;
     bool m_complete = false;
-    FieldListModel m_optionModel{{"value", "title"}, QStringLiteral("value")};
+    RowListModel<OptionRow> m_optionModel;
 };
 
 } // namespace quillmoss

@@ -1,19 +1,20 @@
 import Quillmoss.Foundation
+import Quillmoss.Settings
 import QtQuick
 import QtQuick.Templates as T
 
 // One app the picker offers: its icon and name on a row that washes while hovered.
-//   row   {id, name, path}
+//   row   the app
 T.AbstractButton {
     id: button
 
-    property var row: ({})
+    required property manualAppEntry row
     property bool hovering: hovered
 
     implicitWidth: 256
     implicitHeight: 34
     hoverEnabled: true
-    Accessible.name: row.name !== undefined ? row.name : ""
+    Accessible.name: row.name
 
     background: Rectangle {
         radius: Metrics.radiusRow
@@ -26,7 +27,7 @@ T.AbstractButton {
 
         AppIcon {
             anchors.verticalCenter: parent.verticalCenter
-            path: button.row.path !== undefined ? button.row.path : ""
+            path: button.row.path
             size: 20
             Accessible.ignored: true
         }
@@ -35,7 +36,7 @@ T.AbstractButton {
             width: button.width - 16 - 28
             elide: Text.ElideRight
             textFormat: Text.PlainText
-            text: button.row.name !== undefined ? button.row.name : ""
+            text: button.row.name
             color: AppPalette.ink
             font: Typography.font(Typography.ArchivoRegular, 13)
         }

@@ -1,14 +1,15 @@
 import Quillmoss.Foundation
+import Quillmoss.Settings
 import QtQuick
 import QtQuick.Layouts
 
 // A choice among a few options as one row of segments that share its width equally: `options`
-// are {value, title} (an OptionList's list model, or a plain list), `selection` the chosen value. A click chooses its
-// segment's value, the chosen one again too, and says so with `activated`.
+// is an OptionList's list of rows, `selection` the chosen value. A click chooses its segment's
+// value, the chosen one again too, and says so with `activated`.
 Item {
     id: segmented
 
-    property var options: []
+    property var options: null
     property var selection
     readonly property alias segments: segmentRow
 
@@ -48,18 +49,17 @@ Item {
             model: segmented.options
 
             SegmentedOption {
-                // A list model's row gives its fields as roles, an array's map as itself.
-                readonly property var option: model.title !== undefined ? model : modelData
+                required property optionRow row
 
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 // Equal shares whatever each title needs.
                 Layout.preferredWidth: segmented.widestSegment
-                title: option.title
-                on: option.value === segmented.selection
+                title: row.title
+                on: row.value === segmented.selection
                 onClicked: {
-                    segmented.selection = option.value;
-                    segmented.activated(option.value);
+                    segmented.selection = row.value;
+                    segmented.activated(row.value);
                 }
             }
         }

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Settings
 import QtQuick
 import QtQuick.Controls as Controls
 
@@ -13,10 +14,10 @@ import QtQuick.Controls as Controls
 Item {
     id: alerts
 
-    property QtObject settings: null
+    property SettingsState settings: null
     property QtObject general: null
     property QtObject ignored: null
-    property QtObject content: null
+    property SettingsContentPresenter content: null
     readonly property alias clearHistory: clearHistory
     readonly property alias bringOver: bringOver
     readonly property alias nothingNew: nothingNew

@@ -12,11 +12,11 @@ import QtQuick
 Item {
     id: contents
 
-    property QtObject presenter: null
-    property QtObject content: null
+    property SettingsWindowPresenter presenter: null
+    property SettingsContentPresenter content: null
     property Component feedbackForm: null
     property Component dataReview: null
-    readonly property QtObject settings: presenter !== null ? presenter.state : null
+    readonly property SettingsState settings: presenter !== null ? presenter.state : null
     readonly property QtObject updates: content !== null ? content.updateSettings : null
     readonly property QtObject sources: content !== null ? content.sourceSettings : null
     readonly property QtObject backups: content !== null ? content.backupSettings : null
@@ -90,13 +90,13 @@ Item {
                 model: contents.presenter.autonomyRows
 
                 Radio {
-                    required property string value
-                    required label
-                    required info
+                    required property autonomyRow row
 
                     width: parent.width
-                    checked: contents.presenter.autonomy === value
-                    onClicked: contents.presenter.chooseAutonomy(value)
+                    label: row.label
+                    info: row.info
+                    checked: contents.presenter.autonomy === row.value
+                    onClicked: contents.presenter.chooseAutonomy(row.value)
                 }
             }
         }

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Settings
 import QtQuick
 
 // What closes the About tab, centred: the logo in the faint ink, 64 high, the version line
@@ -7,7 +8,7 @@ import QtQuick
 Column {
     id: footer
 
-    property QtObject content: null
+    property SettingsContentPresenter content: null
 
     signal whatsNew()
 

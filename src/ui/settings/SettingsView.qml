@@ -18,12 +18,12 @@ import QtQuick.Controls as C
 Item {
     id: view
 
-    property QtObject presenter: null
-    property QtObject content: null
+    property SettingsWindowPresenter presenter: null
+    property SettingsContentPresenter content: null
     property QtObject shortcuts: null
     property Component feedbackForm: null
     property Component dataReview: null
-    readonly property QtObject settings: presenter !== null ? presenter.state : null
+    readonly property SettingsState settings: presenter !== null ? presenter.state : null
     readonly property bool searchMode: presenter !== null && presenter.searchMode
     readonly property var sectionInfo: presenter !== null ? presenter.sectionInfo : ({})
     readonly property alias searchField: searchField

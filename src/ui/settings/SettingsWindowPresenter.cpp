@@ -180,7 +180,7 @@ QObject *SettingsWindowPresenter::permissions() const
     return m_permissionRows;
 }
 
-QObject *SettingsWindowPresenter::stateObject() const
+SettingsState *SettingsWindowPresenter::stateObject() const
 {
     return m_state;
 }
@@ -295,12 +295,10 @@ QString SettingsWindowPresenter::autonomy() const
     return rawValue(m_services->model.autonomy());
 }
 
-QVariantList SettingsWindowPresenter::autonomyRows() const
+QList<AutonomyRow> SettingsWindowPresenter::autonomyRows() const
 {
     const auto row = [](AutonomyLevel level, const char *label, const char *info) {
-        return QVariantMap{{QStringLiteral("value"), rawValue(level)},
-                           {QStringLiteral("label"), localized(label)},
-                           {QStringLiteral("info"), localized(info)}};
+        return AutonomyRow{rawValue(level), localized(label), localized(info)};
     };
     return {
         row(AutonomyLevel::nothing, QT_TRANSLATE_NOOP("Quillmoss", "Nothing without me"),

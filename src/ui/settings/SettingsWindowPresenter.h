@@ -8,12 +8,14 @@
 #include "platform/UserDefaults.h"
 #include "scan/NotificationPermissionFlow.h"
 #include "scan/Notifier.h"
-#include "ui/foundation/FieldListModel.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/QmlPresenter.h"
+#include "ui/foundation/RowListModel.h"
+#include "ui/settings/AutonomyRow.h"
 #include "ui/settings/SelfUpdateControls.h"
 #include "ui/settings/SettingsCatalog.h"
 #include "ui/settings/SettingsSearch.h"
+#include "ui/settings/SettingsState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,7 +32,6 @@
 
 namespace quillmoss {
 
-class SettingsState;
 class PermissionRowsPresenter;
 
 // The Settings window around its settings: which blocks show (by tab, or by the search across
@@ -50,7 +51,7 @@ class SettingsWindowPresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::SelfUpdateControls *selfUpdate MEMBER m_selfUpdate)
     Q_PROPERTY(quillmoss::UrlOpener *urls MEMBER m_urls)
     Q_PROPERTY(quillmoss::Foundation *foundation MEMBER m_foundation)
-    Q_PROPERTY(QObject *state READ stateObject CONSTANT)
+    Q_PROPERTY(quillmoss::SettingsState *state READ stateObject CONSTANT)
     Q_PROPERTY(QStringList sectionIds READ sectionIds CONSTANT)
     Q_PROPERTY(QVariantMap sectionInfo READ sectionInfo NOTIFY sectionsChanged)
     Q_PROPERTY(bool searchMode READ searchMode NOTIFY sectionsChanged)
@@ -63,7 +64,7 @@ class SettingsWindowPresenter : public QmlPresenter
     // from the top, at once. Told before the blocks change, so views know how to show it.
     Q_PROPERTY(bool animatesSections READ animatesSections NOTIFY animatesSectionsChanged)
     Q_PROPERTY(QString autonomy READ autonomy NOTIFY autonomyChanged)
-    // Of {value, label, info}, as `autonomyRows()` writes them.
+    // The rows of `autonomyRows()`, one role `row` each.
     Q_PROPERTY(QAbstractItemModel *autonomyRows READ autonomyRowModel CONSTANT)
     // The Permissions block's PermissionRowsPresenter, over this window's state.
     Q_PROPERTY(QObject *permissions READ permissions CONSTANT)
@@ -103,8 +104,8 @@ public:
     bool showsFooter() const;
     QString noMatchTitle() const;
     QString autonomy() const;
-    // Maps {value, label, info}, one per level, in order.
-    QVariantList autonomyRows() const;
+    // One per level, in order.
+    QList<AutonomyRow> autonomyRows() const;
     bool animatesSections() const { return m_animatesSections; }
 
     // The header's action: flips the stored state, which a search does not show.
@@ -138,7 +139,7 @@ protected:
     void start() override;
 
 private:
-    QObject *stateObject() const;
+    SettingsState *stateObject() const;
     QStringList sectionIds() const;
     QVariantMap sectionInfo() const;
     QString scrollIdentity() const;
@@ -169,7 +170,7 @@ private:
     // Search mode as of the last change of the shown blocks.
     bool m_searching = false;
     bool m_animatesSections = false;
-    FieldListModel m_autonomyRowModel{{"value", "label", "info"}, QStringLiteral("value")};
+    RowListModel<AutonomyRow> m_autonomyRowModel;
 };
 
 } // namespace quillmoss

@@ -7,7 +7,6 @@
 #include "ui/tools/ToolEnableConfirmation.h"
 
 #include <QCoreApplication>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -66,13 +65,11 @@ void SourceSettingsPresenter::installHomebrew()
     LocalBrewScanner::openHomebrewInstaller(m_paths, m_terminal);
 }
 
-QVariantList SourceSettingsPresenter::toolRows() const
+QList<ToolRow> SourceSettingsPresenter::toolRows() const
 {
-    QVariantList rows;
+    QList<ToolRow> rows;
     for (const ToolManagerID manager : allCases<ToolManagerID>())
-        rows.append(QVariantMap{{QStringLiteral("id"), rawValue(manager)},
-                                {QStringLiteral("name"), displayName(manager)},
-                                {QStringLiteral("info"), toolInfo(manager)}});
+        rows.append({rawValue(manager), displayName(manager), toolInfo(manager)});
     return rows;
 }
 

@@ -2,12 +2,13 @@
 
 #include "platform/SystemPaths.h"
 #include "platform/TerminalLauncher.h"
-#include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/RowListModel.h"
+#include "ui/settings/ToolRow.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 namespace quillmoss {
 
@@ -24,7 +25,7 @@ class SourceSettingsPresenter final : public QObject
     Q_OBJECT
     Q_PROPERTY(QObject *model READ modelObject CONSTANT)
     Q_PROPERTY(bool homebrewInstalled READ homebrewInstalled NOTIFY homebrewChanged)
-    // Of {id, name, info}, as `toolRows()` writes them.
+    // The rows of `toolRows()`, one role `row` each.
     Q_PROPERTY(QAbstractItemModel *toolRows READ toolRowModel CONSTANT)
     Q_PROPERTY(QStringList enabledTools READ enabledTools NOTIFY enabledToolsChanged)
     Q_PROPERTY(QObject *confirmation READ confirmationObject CONSTANT)
@@ -47,7 +48,7 @@ public:
     Q_INVOKABLE void installHomebrew();
 
     // Each row: "id" (the raw value), "name", "info".
-    QVariantList toolRows() const;
+    QList<ToolRow> toolRows() const;
     QAbstractItemModel *toolRowModel() { return &m_toolRowModel; }
     QStringList enabledTools() const;
     // On asks first and leaves the switch off; off turns the manager off at once.
@@ -65,7 +66,7 @@ private:
     SystemPaths m_paths;
     TerminalLauncher m_terminal;
     ToolEnableConfirmation *m_confirmation;
-    FieldListModel m_toolRowModel{{"id", "name", "info"}, QStringLiteral("id")};
+    RowListModel<ToolRow> m_toolRowModel;
 };
 
 } // namespace quillmoss

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Settings
 import QtQml.Models
 import QtQuick
 import QtQuick.Controls as Controls
@@ -152,15 +153,14 @@ Column {
                         model: form.presenter ? form.presenter.topics : null
 
                         delegate: Controls.MenuItem {
-                            required property string value
-                            required property string title
+                            required property optionRow row
 
-                            text: title
+                            text: row.title
                             checkable: true
-                            checked: form.presenter !== null && form.presenter.topic === value
+                            checked: form.presenter !== null && form.presenter.topic === row.value
                             onTriggered: {
                                 if (form.presenter !== null)
-                                    form.presenter.topic = value;
+                                    form.presenter.topic = row.value;
                             }
                         }
                         onObjectAdded: (index, object) => topicMenu.insertItem(index, object)

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QVariantMap>
 
 namespace quillmoss {
 
@@ -92,12 +91,11 @@ QString SupportFeedbackPresenter::topicTitle() const
     return title(chosen.value_or(SupportTopic::update));
 }
 
-QVariantList SupportFeedbackPresenter::topics() const
+QList<OptionRow> SupportFeedbackPresenter::topics() const
 {
-    QVariantList list;
+    QList<OptionRow> list;
     for (const auto &[topic, raw] : EnumCases<SupportTopic>::table)
-        list.append(
-            QVariantMap{{QStringLiteral("value"), QString::fromUtf16(raw)}, {QStringLiteral("title"), title(topic)}});
+        list.append({QString::fromUtf16(raw), title(topic)});
     return list;
 }
 

@@ -4,15 +4,15 @@
 #include "SupportPost.h"
 #include "core/HttpClient.h"
 #include "platform/FileChooser.h"
-#include "ui/foundation/FieldListModel.h"
 #include "ui/foundation/QmlPresenter.h"
+#include "ui/foundation/RowListModel.h"
+#include "ui/settings/OptionRow.h"
 
 #include <QList>
 #include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -42,9 +42,8 @@ class SupportFeedbackPresenter : public QmlPresenter
     Q_PROPERTY(QString topic READ topic WRITE setTopic NOTIFY changed)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY changed)
     Q_PROPERTY(QString topicTitle READ topicTitle NOTIFY changed)
-    // {value, title} of every topic, in the menu's order; the engine's retranslation reads the
-    // titles again, so no keystroke rebuilds the menu.
-    // Of {value, title}, as `topics()` writes them.
+    // Every topic, in the menu's order, as `topics()` writes them; made once, so no keystroke
+    // rebuilds the menu.
     Q_PROPERTY(QAbstractItemModel *topics READ topicModel CONSTANT)
     Q_PROPERTY(bool hasAttachments READ hasAttachments NOTIFY changed)
     Q_PROPERTY(QString attachmentSummary READ attachmentSummary NOTIFY changed)
@@ -86,7 +85,7 @@ public:
     QString message() const { return m_message; }
     void setMessage(const QString &value);
     QString topicTitle() const;
-    QVariantList topics() const;
+    QList<OptionRow> topics() const;
     QAbstractItemModel *topicModel() { return &m_topicModel; }
     const QList<SupportAttachment> &attachments() const { return m_attachments; }
     bool hasAttachments() const { return !m_attachments.isEmpty(); }
@@ -132,7 +131,7 @@ private:
     bool m_hasStatus = false;
     QString m_status;
     bool m_statusIsSuccess = false;
-    FieldListModel m_topicModel{{"value", "title"}, QStringLiteral("value")};
+    RowListModel<OptionRow> m_topicModel;
 };
 
 } // namespace quillmoss

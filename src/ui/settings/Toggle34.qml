@@ -22,11 +22,11 @@ Item {
 
     signal toggled(bool value)
 
-    implicitWidth: row.implicitWidth
-    implicitHeight: row.implicitHeight
+    implicitWidth: line.implicitWidth
+    implicitHeight: line.implicitHeight
 
     Row {
-        id: row
+        id: line
 
         spacing: 8
 

@@ -16,14 +16,13 @@ Column {
         model: content.sources !== null ? content.sources.toolRows : null
 
         Toggle34 {
-            // The tool's fields: `id` is one, which a delegate cannot declare.
-            readonly property var tool: model
+            required property toolRow row
 
             width: content.width
-            label: tool.name
-            info: tool.info
-            isOn: content.sources.enabledTools.indexOf(tool.id) >= 0
-            onToggled: value => content.sources.setToolOn(tool.id, value)
+            label: row.name
+            info: row.info
+            isOn: content.sources.enabledTools.indexOf(row.id) >= 0
+            onToggled: value => content.sources.setToolOn(row.id, value)
         }
     }
     ToolEnableConfirmation {

@@ -4,7 +4,6 @@
 #include "ui/settings/SettingsState.h"
 
 #include <QCoreApplication>
-#include <QVariantMap>
 
 namespace quillmoss {
 
@@ -15,14 +14,11 @@ QString localized(const char *english)
     return QCoreApplication::translate("Quillmoss", english);
 }
 
-QVariantList rowsOf(const QuillmossModel &model, const QuillmossModel::Records &records)
+QList<ManualAppEntry> rowsOf(const QuillmossModel &model, const QuillmossModel::Records &records)
 {
-    QVariantList rows;
+    QList<ManualAppEntry> rows;
     for (const AppRecord &record : records)
-        rows.append(QVariantMap{{QStringLiteral("id"), record.id()},
-                                {QStringLiteral("name"), model.displayName(record.app)},
-                                {QStringLiteral("appName"), record.app.name},
-                                {QStringLiteral("path"), record.app.path.toLocalFile()}});
+        rows.append({record.id(), model.displayName(record.app), record.app.name, record.app.path.toLocalFile()});
     return rows;
 }
 
@@ -99,12 +95,12 @@ QString UpdateSettingsPresenter::lastCheckedText() const
         .arg(lastCheckedTime(m_model.lastScan(), m_model.appLocale()));
 }
 
-QVariantList UpdateSettingsPresenter::manualRows() const
+QList<ManualAppEntry> UpdateSettingsPresenter::manualRows() const
 {
     return rowsOf(m_model, m_model.manualOnlyRecords());
 }
 
-QVariantList UpdateSettingsPresenter::candidates() const
+QList<ManualAppEntry> UpdateSettingsPresenter::candidates() const
 {
     return rowsOf(m_model, m_model.automaticRecords());
 }

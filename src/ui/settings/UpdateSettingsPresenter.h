@@ -1,14 +1,15 @@
 #pragma once
 
 #include "records/SettingsEnums.h"
-#include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/RowListModel.h"
+#include "ui/settings/ManualAppEntry.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 
 #include <cstdint>
 #include <optional>
@@ -28,7 +29,7 @@ class UpdateSettingsPresenter final : public QObject
     Q_PROPERTY(QObject *pause READ pause CONSTANT)
     Q_PROPERTY(QString scanInterval READ scanInterval NOTIFY scanIntervalChanged)
     Q_PROPERTY(QString lastCheckedText READ lastCheckedText NOTIFY lastCheckedTextChanged)
-    // Both of {id, name, appName, path}, as `manualRows()` and `candidates()` write them.
+    // The rows of `manualRows()` and `candidates()`, one role `row` each.
     Q_PROPERTY(QAbstractItemModel *manualRows READ manualRowModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *candidates READ candidateModel CONSTANT)
     Q_PROPERTY(bool showsAddApp READ showsAddApp NOTIFY listsChanged)
@@ -67,8 +68,8 @@ public:
     QString lastCheckedText() const;
 
     // Each row: "id", "name" (the display name), "appName" (the bundle's own name), "path".
-    QVariantList manualRows() const;
-    QVariantList candidates() const;
+    QList<ManualAppEntry> manualRows() const;
+    QList<ManualAppEntry> candidates() const;
     QAbstractItemModel *manualRowModel() { return &m_manualRowModel; }
     QAbstractItemModel *candidateModel() { return &m_candidateModel; }
     bool showsAddApp() const;
@@ -91,8 +92,8 @@ private:
     QuillmossModel &m_model;
     QPointer<SettingsState> m_state;
     std::uint64_t m_memory;
-    FieldListModel m_manualRowModel{{"id", "name", "appName", "path"}, QStringLiteral("id")};
-    FieldListModel m_candidateModel{{"id", "name", "appName", "path"}, QStringLiteral("id")};
+    RowListModel<ManualAppEntry> m_manualRowModel;
+    RowListModel<ManualAppEntry> m_candidateModel;
     QObject *m_pause;
 };
 

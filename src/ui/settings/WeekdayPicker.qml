@@ -9,22 +9,19 @@ MenuPicker {
     id: weekdayPicker
 
     property int weekday: -1
-    readonly property alias presenter: presenter
-
-    signal picked(int value)
-
-    rows: presenter.rows
-    currentIndex: presenter.currentIndex
-    currentText: presenter.currentText
-    onChosen: row => presenter.choose(row)
-
-    WeekdayPickerPresenter {
-        id: presenter
-
+    // A button takes no plain object among its children, so the presenter is held here.
+    readonly property WeekdayPickerPresenter presenter: WeekdayPickerPresenter {
         value: weekdayPicker.weekday
         onPicked: value => {
             weekdayPicker.weekday = value;
             weekdayPicker.picked(value);
         }
     }
+
+    signal picked(int value)
+
+    rows: weekdayPicker.presenter.rows
+    currentIndex: weekdayPicker.presenter.currentIndex
+    currentText: weekdayPicker.presenter.currentText
+    onChosen: row => weekdayPicker.presenter.choose(row)
 }

@@ -56,7 +56,7 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
                  {"SelfUpdateView.qml", {"updateWindow"}},
                  {"SettingsContent.qml", {"model", "shortcuts"}},
                  {"SheetContent.qml", {"model", "shortcuts", "onboarding", "commands"}},
-                 {"WhatsNewCell.qml", {}},
+                 {"WhatsNewCell.qml", {"item"}},
                  {"WhatsNewView.qml", {"presenter"}}};
     QStringList known;
     for (const auto &f : files)
@@ -104,7 +104,8 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
                                     {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
                                     {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&state)},
                                     {QStringLiteral("commands"), QVariant::fromValue<QObject *>(&commands)},
-                                    {QStringLiteral("context"), QVariant::fromValue<QObject *>(&panel)}};
+                                    {QStringLiteral("context"), QVariant::fromValue<QObject *>(&panel)},
+                                    {QStringLiteral("item"), QVariant::fromValue(whatsNew.gridRows().first().first)}};
         for (const auto &f : files) {
             SCOPED_TRACE(f.file.toStdString());
             QVariantMap properties;

@@ -113,8 +113,8 @@ TEST(MenuCommands, TheMenusAndTheirDefaultKeys)
     }
     // Every key once: two shortcuts on one key would fire neither.
     QStringList sequences;
-    for (const QVariant &entry : world.commands.shortcutsValue())
-        sequences.append(entry.toMap().value(u"sequence"_s).toString());
+    for (const CommandShortcut &entry : world.commands.shortcutsValue())
+        sequences.append(entry.sequence);
     EXPECT_EQ(sequences.size(), 19);
     EXPECT_EQ(QSet<QString>(sequences.begin(), sequences.end()).size(), sequences.size());
 }

@@ -198,9 +198,14 @@ TEST(Segmented, SegmentsShareTheWidthAndAClickWritesItsValue)
     const auto root = make(harness, R"(
         Segmented {
             width: 420
-            options: [{"value": "automatic", "title": "Automatic"}, {"value": "1", "title": "1"},
-                      {"value": "2", "title": "2"}]
+            options: widths.options
             selection: "1"
+
+            OptionList {
+                id: widths
+
+                type: "ConcurrentUpdates"
+            }
         })");
     ASSERT_TRUE(root);
     QList<QQuickItem *> segments;
@@ -208,7 +213,7 @@ TEST(Segmented, SegmentsShareTheWidthAndAClickWritesItsValue)
         if (item->property("on").isValid())
             segments.append(item);
     }
-    ASSERT_EQ(segments.size(), 3);
+    ASSERT_EQ(segments.size(), 4);
     // Laid out on whole pixels.
     for (QQuickItem *segment : segments)
         EXPECT_NEAR(segment->width(), segments.first()->width(), 1);

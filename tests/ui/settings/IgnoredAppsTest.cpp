@@ -63,11 +63,11 @@ protected:
         return PropertyList::write(settings, PropertyList::Format::Xml).value_or(QByteArray());
     }
 
-    static QStringList column(const QVariantList &rows, const char *key)
+    static QStringList column(const QList<IgnoredAppRow> &rows, QString IgnoredAppRow::*field)
     {
         QStringList values;
-        for (const QVariant &row : rows)
-            values.append(row.toMap().value(QString::fromLatin1(key)).toString());
+        for (const IgnoredAppRow &row : rows)
+            values.append(row.*field);
         return values;
     }
 
@@ -186,16 +186,16 @@ TEST_F(IgnoredAppsTest, RowsListSkippedThenIgnoredAppsAndGoWithTheirButtons)
 
     model->addIgnored({QStringLiteral("com.c"), QStringLiteral("com.b")});
     model->setSkippedVersions({{QStringLiteral("com.b"), QStringLiteral("2.0")}});
-    EXPECT_EQ(column(presenter->skippedRows(), "name"), QStringList({"Birch"}));
-    EXPECT_EQ(column(presenter->skippedRows(), "skippedText"), QStringList({"skipped 2.0"}));
+    EXPECT_EQ(column(presenter->skippedRows(), &IgnoredAppRow::name), QStringList({"Birch"}));
+    EXPECT_EQ(column(presenter->skippedRows(), &IgnoredAppRow::skippedText), QStringList({"skipped 2.0"}));
     // In the records' order, an app both ignored and skipped in both lists.
-    EXPECT_EQ(column(presenter->ignoredRows(), "id"), QStringList({"com.b", "com.c"}));
+    EXPECT_EQ(column(presenter->ignoredRows(), &IgnoredAppRow::id), QStringList({"com.b", "com.c"}));
 
     presenter->stopSkipping(QStringLiteral("com.b"));
     EXPECT_TRUE(presenter->skippedRows().isEmpty());
     EXPECT_FALSE(defaults.dictionaryValue(QStringLiteral("skippedVersions")).value_or(Dictionary()).contains("com.b"));
     presenter->stopIgnoring(QStringLiteral("com.b"));
-    EXPECT_EQ(column(presenter->ignoredRows(), "id"), QStringList({"com.c"}));
+    EXPECT_EQ(column(presenter->ignoredRows(), &IgnoredAppRow::id), QStringList({"com.c"}));
     // The list is saved in no particular order.
     QSet<QString> saved;
     for (const PropertyValue &value : defaults.arrayValue(QStringLiteral("ignored")).value_or(Array()))

@@ -23,11 +23,8 @@ const QString appleLanguagesKey = QStringLiteral("AppleLanguages");
 QStringList rowNames(const LanguagePickerPresenter &picker)
 {
     QStringList names;
-    for (const QVariant &row : picker.rows()) {
-        const QVariantMap map = row.toMap();
-        names.append(map.value(QStringLiteral("separator")).toBool() ? QStringLiteral("—")
-                                                                     : map.value(QStringLiteral("name")).toString());
-    }
+    for (const LanguageRow &row : picker.rows())
+        names.append(row.separator ? QStringLiteral("—") : row.name);
     return names;
 }
 

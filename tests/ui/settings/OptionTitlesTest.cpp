@@ -100,13 +100,13 @@ TEST(OptionList, ListsValuesAndTitlesAndRetitlesOnALanguageSwitch)
 
     useLanguage(harness, "de");
     EXPECT_EQ(changed.count(), 1);
-    const QVariantMap second = list.options().at(1).toMap();
-    EXPECT_EQ(second.value(QStringLiteral("value")).toString(), QStringLiteral("Security fixes only"));
-    EXPECT_EQ(second.value(QStringLiteral("title")).toString(), QStringLiteral("Nur kritische Updates"));
+    const OptionRow second = list.options().at(1);
+    EXPECT_EQ(second.value.toString(), QStringLiteral("Security fixes only"));
+    EXPECT_EQ(second.title, QStringLiteral("Nur kritische Updates"));
     // The list model a view reads gives the new titles too.
     const QAbstractItemModel &model = *list.optionModel();
     ASSERT_EQ(model.rowCount(), list.options().size());
-    EXPECT_EQ(model.index(1, 0).data(model.roleNames().key("title")).toString(),
+    EXPECT_EQ(model.index(1, 0).data(model.roleNames().key("row")).value<OptionRow>().title,
               QStringLiteral("Nur kritische Updates"));
 
     const struct {
@@ -123,10 +123,10 @@ TEST(OptionList, ListsValuesAndTitlesAndRetitlesOnALanguageSwitch)
     for (const auto &c : types) {
         SCOPED_TRACE(c.type);
         list.setType(QString::fromLatin1(c.type));
-        const QVariantList options = list.options();
+        const QList<OptionRow> options = list.options();
         ASSERT_EQ(options.size(), c.count);
         if (c.count > 0) {
-            EXPECT_EQ(options.first().toMap().value(QStringLiteral("value")), c.firstValue);
+            EXPECT_EQ(options.first().value, c.firstValue);
         }
     }
 }

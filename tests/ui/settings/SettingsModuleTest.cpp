@@ -1,4 +1,8 @@
 #include "FoundationHarness.h"
+#include "ui/settings/ManualAppEntry.h"
+
+#include <QDir>
+#include <QQmlComponent>
 
 #include <gtest/gtest.h>
 
@@ -51,5 +55,35 @@ TEST(SettingsModule, EveryFileLoadsWithoutAWarning)
                                "Toggle34.qml",
                                "ToolSwitchesContent.qml",
                                "WeekdayPicker.qml"};
-    test::expectEveryFileLoadsClean(module, known);
+    EXPECT_EQ(QDir(module).entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name), known);
+
+    // A file that cannot stand without what it shows is given that, and nothing else.
+    const ManualAppEntry app{QStringLiteral("com.a"), QStringLiteral("Alpha"), QStringLiteral("Alpha"), {}};
+    const QHash<QString, QVariantMap> required = {
+        {QStringLiteral("ManualAppRow.qml"), {{QStringLiteral("row"), QVariant::fromValue(app)}}},
+        {QStringLiteral("PickerRow.qml"), {{QStringLiteral("row"), QVariant::fromValue(app)}}},
+    };
+    for (const QString &file : known) {
+        SCOPED_TRACE(file.toStdString());
+        test::FoundationHarness harness;
+        QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc") + module + u'/' + file));
+        const auto item = test::FoundationHarness::createItem(component, required.value(file));
+        EXPECT_TRUE(item);
+        EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
+    }
+}
+
+TEST(SettingsModule, ARowViewWithoutItsRowDoesNotLoad)
+{
+    for (const char *file : {"ManualAppRow.qml", "PickerRow.qml"}) {
+        SCOPED_TRACE(file);
+        test::FoundationHarness harness;
+        QQmlComponent component(&harness.engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/Settings/") + QString::fromLatin1(file)));
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        std::unique_ptr<QObject> object(component.create());
+        EXPECT_FALSE(object);
+        EXPECT_TRUE(component.errorString().contains(QStringLiteral("Required property row was not initialized")))
+            << component.errorString().toStdString();
+    }
 }

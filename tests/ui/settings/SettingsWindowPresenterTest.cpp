@@ -342,9 +342,8 @@ TEST_F(SettingsWindowTest, TheLevelRowsSetTheModelsLevelWhichBringsTheDependentB
     EXPECT_EQ(model->autonomy(), AutonomyLevel::securityOnly);
 
     QStringList labels;
-    for (const QVariant &row : presenter->autonomyRows())
-        labels.append(row.toMap().value(QStringLiteral("value")).toString() + u'='
-                      + row.toMap().value(QStringLiteral("label")).toString());
+    for (const AutonomyRow &row : presenter->autonomyRows())
+        labels.append(row.value + u'=' + row.label);
     EXPECT_EQ(labels, QStringList({"Nothing without me=Nothing without me", "Security fixes only=Critical updates only",
                                    "Everything, quietly=Everything, quietly"}));
 }

@@ -7,6 +7,9 @@
 #include "support/TestFiles.h"
 #include "tools/ToolCenter.h"
 #include "tools/ToolShell.h"
+#include "ui/foundation/RowListModel.h"
+#include "ui/settings/ManualAppEntry.h"
+#include "ui/settings/ManualAppMatches.h"
 #include "ui/settings/ManualAppPickerPresenter.h"
 #include "ui/settings/PickerTexts.h"
 #include "ui/settings/SettingsState.h"
@@ -15,7 +18,7 @@
 #include "ui/tools/ToolEnableConfirmation.h"
 
 #include <QFile>
-#include <QVariantMap>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -25,19 +28,27 @@ using namespace quillmoss;
 
 namespace {
 
-QStringList idsOf(const QVariantList &rows)
+template <typename Row>
+QStringList idsOf(const QList<Row> &rows)
 {
     QStringList ids;
-    for (const QVariant &row : rows)
-        ids.append(row.toMap().value(QStringLiteral("id")).toString());
+    for (const Row &row : rows)
+        ids.append(row.id);
     return ids;
 }
 
-QVariantMap candidate(const char *id, const char *shown, const char *bundleName)
+// The ids of the apps a list model of ManualAppEntry rows shows, in its order.
+QStringList idsIn(const QAbstractItemModel &rows)
 {
-    return {{QStringLiteral("id"), QString::fromUtf8(id)},
-            {QStringLiteral("name"), QString::fromUtf8(shown)},
-            {QStringLiteral("appName"), QString::fromUtf8(bundleName)}};
+    QStringList ids;
+    for (int at = 0; at < rows.rowCount(); ++at)
+        ids.append(rows.index(at, 0).data(RowListModelBase::RowRole).value<ManualAppEntry>().id);
+    return ids;
+}
+
+ManualAppEntry candidate(const char *id, const char *shown, const char *bundleName)
+{
+    return {QString::fromUtf8(id), QString::fromUtf8(shown), QString::fromUtf8(bundleName), {}};
 }
 
 constexpr std::uint64_t gib = 1ull << 30;
@@ -154,8 +165,11 @@ TEST_F(UpdateSettingsTest, PickingMovesAnAppToTheManualListAndTheLastPickRemoves
 
 TEST(ManualAppPicker, FindsByEitherNameInAnyCaseAndKeepsTheOrder)
 {
-    const QVariantList candidates = {candidate("com.z", "Zettel", "Zettel"), candidate("com.m", "Mémo", "Memo"),
-                                     candidate("com.k", "Rechner", "Calculator"), candidate("com.n", "Notes", "Notes")};
+    RowListModel<ManualAppEntry> candidates;
+    candidates.setRows({candidate("com.z", "Zettel", "Zettel"), candidate("com.m", "Mémo", "Memo"),
+                        candidate("com.k", "Rechner", "Calculator"), candidate("com.n", "Notes", "Notes")});
+    ManualAppMatches matches;
+    matches.setSourceModel(&candidates);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     struct Case {
         const char *query;
@@ -174,9 +188,14 @@ TEST(ManualAppPicker, FindsByEitherNameInAnyCaseAndKeepsTheOrder)
         {"e", {"com.z", "com.m", "com.k", "com.n"}},
         {"xyz", {}},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(idsOf(ManualAppPickerPresenter::matches(candidates, QString::fromUtf8(c.query), english)), c.ids)
-            << c.query;
+    for (const Case &c : cases) {
+        matches.setQuery(QString::fromUtf8(c.query), english);
+        EXPECT_EQ(idsIn(matches), c.ids) << c.query;
+    }
+    // A new candidate that matches joins the standing query's rows.
+    matches.setQuery(QStringLiteral("calc"), english);
+    candidates.setRows({candidate("com.k", "Rechner", "Calculator"), candidate("com.c", "Calcul", "Calcul")});
+    EXPECT_EQ(idsIn(matches), (QStringList{QStringLiteral("com.k"), QStringLiteral("com.c")}));
 }
 
 TEST(ManualAppPicker, ListIsOneRowPerMatchUpToThreeHundred)
@@ -188,16 +207,23 @@ TEST(ManualAppPicker, ListIsOneRowPerMatchUpToThreeHundred)
     for (const Case &c : cases)
         EXPECT_EQ(ManualAppPickerPresenter::listHeightFor(c.rows), c.height) << c.rows;
 
+    RowListModel<ManualAppEntry> candidates;
+    candidates.setRows({candidate("com.a", "Alpha", "Alpha"), candidate("com.b", "Beta", "Beta")});
     ManualAppPickerPresenter picker;
-    picker.setCandidates({candidate("com.a", "Alpha", "Alpha"), candidate("com.b", "Beta", "Beta")});
-    EXPECT_EQ(idsOf(picker.rows()), (QStringList{QStringLiteral("com.a"), QStringLiteral("com.b")}));
+    QSignalSpy rowsChanged(&picker, &ManualAppPickerPresenter::rowsChanged);
+    picker.setCandidates(&candidates);
+    EXPECT_EQ(idsIn(*picker.rowModel()), (QStringList{QStringLiteral("com.a"), QStringLiteral("com.b")}));
+    EXPECT_EQ(picker.listHeight(), 68);
     picker.setQuery(QStringLiteral("nothing"));
     EXPECT_TRUE(picker.showsNoMatches());
     EXPECT_EQ(picker.listHeight(), 34);
-    // A pick while the query stands: the list follows the candidates.
+    // A pick while the query stands: the list follows the candidates, and says so.
     picker.setQuery(QStringLiteral("a"));
-    picker.setCandidates({candidate("com.b", "Beta", "Beta")});
-    EXPECT_EQ(idsOf(picker.rows()), QStringList{QStringLiteral("com.b")});
+    rowsChanged.clear();
+    candidates.setRows({candidate("com.b", "Beta", "Beta")});
+    EXPECT_EQ(idsIn(*picker.rowModel()), QStringList{QStringLiteral("com.b")});
+    EXPECT_EQ(picker.listHeight(), 34);
+    EXPECT_GE(rowsChanged.count(), 1);
 }
 
 namespace {
