@@ -36,7 +36,7 @@ namespace quillmoss {
 // declares it over its detail presenter, which starts first, and the window's queue, defaults
 // and URL opener; without the rollback side nothing rolls back or backs up, and without the
 // backup facts no app runs.
-class DetailActionsPresenter : public QmlPresenter
+class DetailActionsPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

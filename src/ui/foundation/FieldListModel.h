@@ -12,7 +12,7 @@ namespace quillmoss {
 // name. The fields are fixed when the list is made; a field a row lacks reads as undefined.
 // A new list is told row by row: by the id field where the rows have one, else by position, so
 // a longer list inserts at its end, a shorter one removes there and the rest change in place.
-class FieldListModel : public KeyedListModel
+class FieldListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)

@@ -12,7 +12,7 @@
 namespace quillmoss {
 
 // What every typed row list shares, so QML sees one `count` and one role `row` whatever the row.
-class RowListModelBase : public KeyedListModel
+class RowListModelBase : public quillmoss::KeyedListModel
 {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -44,7 +44,7 @@ concept IdentifiedRow = requires(const Row &row)
 // shorter one removes there and the rest change in place.
 template <typename Row>
 requires std::equality_comparable<Row>
-class RowListModel final : public RowListModelBase
+class RowListModel final : public quillmoss::RowListModelBase
 {
 public:
     using RowListModelBase::RowListModelBase;

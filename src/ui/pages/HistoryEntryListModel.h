@@ -7,7 +7,7 @@
 namespace quillmoss {
 
 // The rows of one day on the History page, newest first.
-class HistoryEntryListModel : public KeyedListModel
+class HistoryEntryListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
 

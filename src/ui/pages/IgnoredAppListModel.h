@@ -5,7 +5,7 @@
 namespace quillmoss {
 
 // Apps the Ignored page lists, set aside or with a skipped version, one row per app.
-class IgnoredAppListModel : public KeyedListModel
+class IgnoredAppListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
 

@@ -16,7 +16,7 @@ namespace quillmoss {
 // reach past the listed rows, and the apps whose offered version was skipped. Rows have
 // {appId, name, bundleId, iconPath, installedVersion} (skipped rows fill `skippedText`). The
 // page declares it over its window's model and the window, which owns the selection.
-class IgnoredPagePresenter : public QmlPresenter
+class IgnoredPagePresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

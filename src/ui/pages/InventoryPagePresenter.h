@@ -24,7 +24,7 @@ namespace quillmoss {
 // to write; the page follows them as they change. The page declares it over its window, and
 // it makes the page's list, which ticks the window's selection and focuses its search field on
 // the "focusInventorySearch" notice.
-class InventoryPagePresenter : public QmlPresenter
+class InventoryPagePresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

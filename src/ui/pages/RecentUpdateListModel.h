@@ -5,7 +5,7 @@
 namespace quillmoss {
 
 // The Updates page's "Updated recently" lines, newest first, one per history entry.
-class RecentUpdateListModel : public KeyedListModel
+class RecentUpdateListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
 

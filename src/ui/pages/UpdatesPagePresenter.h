@@ -33,7 +33,7 @@ namespace quillmoss {
 // anew each time the page is shown, and so is this presenter: the two things it remembers (it
 // saw the first scan, it saw pending updates) start false with every page. The page declares it
 // over its window, and it makes the page's table, which ticks the window's selection.
-class UpdatesPagePresenter : public QmlPresenter
+class UpdatesPagePresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

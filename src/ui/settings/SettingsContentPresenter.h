@@ -30,7 +30,7 @@ namespace quillmoss {
 // What the Appearance, Keyboard shortcuts, program-update and About blocks and the footer of
 // the Settings window show and do, with the presenters of the other blocks' contents. Declared
 // with the window's content, over the window's presenter. Main thread.
-class SettingsContentPresenter : public QmlPresenter
+class SettingsContentPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
@@ -55,7 +55,7 @@ class SettingsContentPresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::RollbackCenter *rollback MEMBER m_rollback)
     Q_PROPERTY(quillmoss::PrivateSize *sizes MEMBER m_sizes)
     // The Mac whose memory the Updates block tells; none: this machine's.
-    Q_PROPERTY(const quillmoss::SystemFacts *system MEMBER m_system)
+    Q_PROPERTY(quillmoss::SystemFacts system READ system WRITE setSystem)
     // Picks the other updater's settings for the Ignored apps block; none picks nothing.
     Q_PROPERTY(quillmoss::FileChooser *chooser MEMBER m_chooser)
     Q_PROPERTY(QString appearance READ appearance NOTIFY appearanceChanged)
@@ -95,6 +95,9 @@ public:
         QObject *generalSettings = nullptr;
         QObject *ignoredApps = nullptr;
     };
+
+    SystemFacts system() const { return m_system; }
+    void setSystem(const SystemFacts &system) { m_system = system; }
 
     // For QML, which sets the window, the stores and the rest and then starts it; the blocks'
     // presenters are made then.
@@ -163,7 +166,7 @@ private:
     RollbackCenter *m_rollback = nullptr;
     BackupState *m_backupState = nullptr;
     PrivateSize *m_sizes = nullptr;
-    const SystemFacts *m_system = nullptr;
+    SystemFacts m_system;
     FileChooser *m_chooser = nullptr;
     std::optional<Services> m_services;
     QList<QObject *> m_rows;

@@ -38,7 +38,7 @@ class PermissionRowsPresenter;
 // every tab), their collapse states, the debounced query, revealing a block another part of the
 // app names, the automatic-update level rows, the return from System Settings and the
 // notification permission. Declared with the window's content and dropped with it. Main thread.
-class SettingsWindowPresenter : public QmlPresenter
+class SettingsWindowPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
