@@ -9,7 +9,6 @@ import QtQuick
 Rectangle {
     id: root
 
-    required property QtObject model
     required property QtObject shortcuts
     // What the Settings window is built over (a SettingsContext), which its presenters are
     // declared over; none where no app runs behind it, which draws the view without them.

@@ -7,7 +7,8 @@
 namespace quillmoss {
 
 // The hours of the day, 0 to 23, each as a clock time in the app language.
-class HourPickerPresenter : public MenuPickerPresenter
+// The base is named with its namespace: QML's type tools know it only by that name.
+class HourPickerPresenter : public quillmoss::MenuPickerPresenter
 {
     Q_OBJECT
     QML_ELEMENT

@@ -53,7 +53,7 @@ Item {
     implicitHeight: 640
 
     function scrollTo(id, animated) {
-        const index = presenter.sectionIds.indexOf(id);
+        const index = presenter.sectionIndex(id);
         const item = index >= 0 ? sections.itemAt(index) : null;
         if (item === null || !item.visible)
             return;

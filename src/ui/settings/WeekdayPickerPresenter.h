@@ -8,7 +8,8 @@ namespace quillmoss {
 
 // The days of the week from the first day of the system's region, each named in the app
 // language.
-class WeekdayPickerPresenter : public MenuPickerPresenter
+// The base is named with its namespace: QML's type tools know it only by that name.
+class WeekdayPickerPresenter : public quillmoss::MenuPickerPresenter
 {
     Q_OBJECT
     QML_ELEMENT
