@@ -27,6 +27,18 @@
 
 namespace quillmoss {
 
+class BackupSettingsPresenter;
+class GeneralSettingsPresenter;
+class IgnoredAppsPresenter;
+class SourceSettingsPresenter;
+class UpdateSettingsPresenter;
+
+Q_MOC_INCLUDE("ui/settings/BackupSettingsPresenter.h")
+Q_MOC_INCLUDE("ui/settings/GeneralSettingsPresenter.h")
+Q_MOC_INCLUDE("ui/settings/IgnoredAppsPresenter.h")
+Q_MOC_INCLUDE("ui/settings/SourceSettingsPresenter.h")
+Q_MOC_INCLUDE("ui/settings/UpdateSettingsPresenter.h")
+
 // What the Appearance, Keyboard shortcuts, program-update and About blocks and the footer of
 // the Settings window show and do, with the presenters of the other blocks' contents. Declared
 // with the window's content, over the window's presenter. Main thread.
@@ -67,11 +79,11 @@ class SettingsContentPresenter : public quillmoss::QmlPresenter
     // The licences the program carries, shown over the window while this is on.
     Q_PROPERTY(bool showsLicenses READ showsLicenses WRITE setShowsLicenses NOTIFY showsLicensesChanged)
     Q_PROPERTY(QString licenseText READ licenseText CONSTANT)
-    Q_PROPERTY(QObject *updateSettings READ updateSettings CONSTANT)
-    Q_PROPERTY(QObject *sourceSettings READ sourceSettings CONSTANT)
-    Q_PROPERTY(QObject *backupSettings READ backupSettings CONSTANT)
-    Q_PROPERTY(QObject *generalSettings READ generalSettings CONSTANT)
-    Q_PROPERTY(QObject *ignoredApps READ ignoredApps CONSTANT)
+    Q_PROPERTY(quillmoss::UpdateSettingsPresenter *updateSettings READ updateSettings CONSTANT)
+    Q_PROPERTY(quillmoss::SourceSettingsPresenter *sourceSettings READ sourceSettings CONSTANT)
+    Q_PROPERTY(quillmoss::BackupSettingsPresenter *backupSettings READ backupSettings CONSTANT)
+    Q_PROPERTY(quillmoss::GeneralSettingsPresenter *generalSettings READ generalSettings CONSTANT)
+    Q_PROPERTY(quillmoss::IgnoredAppsPresenter *ignoredApps READ ignoredApps CONSTANT)
 public:
     // Everything referred to must outlive the presenter.
     struct Services {
@@ -87,13 +99,13 @@ public:
         QString appVersion = {};
         // The presenters of the Updates, Sources and Backups contents; none leaves those
         // blocks empty.
-        QObject *updateSettings = nullptr;
-        QObject *sourceSettings = nullptr;
-        QObject *backupSettings = nullptr;
+        UpdateSettingsPresenter *updateSettings = nullptr;
+        SourceSettingsPresenter *sourceSettings = nullptr;
+        BackupSettingsPresenter *backupSettings = nullptr;
         // The presenters of the General tab's move, history, startup, sharing and quitting
         // blocks, and of the Ignored apps block; none leaves those blocks empty.
-        QObject *generalSettings = nullptr;
-        QObject *ignoredApps = nullptr;
+        GeneralSettingsPresenter *generalSettings = nullptr;
+        IgnoredAppsPresenter *ignoredApps = nullptr;
     };
 
     SystemFacts system() const { return m_system; }
@@ -129,11 +141,11 @@ public:
 
     QString versionLine() const;
 
-    QObject *updateSettings() const { return m_services->updateSettings; }
-    QObject *sourceSettings() const { return m_services->sourceSettings; }
-    QObject *backupSettings() const { return m_services->backupSettings; }
-    QObject *generalSettings() const { return m_services->generalSettings; }
-    QObject *ignoredApps() const { return m_services->ignoredApps; }
+    UpdateSettingsPresenter *updateSettings() const { return m_services->updateSettings; }
+    SourceSettingsPresenter *sourceSettings() const { return m_services->sourceSettings; }
+    BackupSettingsPresenter *backupSettings() const { return m_services->backupSettings; }
+    GeneralSettingsPresenter *generalSettings() const { return m_services->generalSettings; }
+    IgnoredAppsPresenter *ignoredApps() const { return m_services->ignoredApps; }
 
 Q_SIGNALS:
     void appearanceChanged();
