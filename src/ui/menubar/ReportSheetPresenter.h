@@ -27,7 +27,7 @@ namespace quillmoss {
 // then still runs to its end. The window declares it over its model, which names the app
 // reported, and its history; it reports nothing (`reporting` false) while the model reports no
 // app or without an HTTP client and the Mac's facts, and dismissing it ends the model's report.
-class ReportSheetPresenter : public QmlPresenter
+class ReportSheetPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

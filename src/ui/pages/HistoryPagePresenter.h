@@ -38,7 +38,7 @@ class HistoryRowPresenter;
 // and by name; the retention choice; clearing with an undo; and where a click on a row leads.
 // Holds only the state of one visit (search, filter, expanded rows); the entries and the
 // retention are the store's. The page declares it over its window's stores and the window.
-class HistoryPagePresenter : public QmlPresenter
+class HistoryPagePresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
