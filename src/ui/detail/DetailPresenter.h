@@ -65,7 +65,7 @@ class DetailPresenter : public quillmoss::QmlPresenter
     Q_PROPERTY(QString installedLine READ installedLine NOTIFY changed)
     Q_PROPERTY(QStringList statusLines READ statusLines NOTIFY changed)
     // Of {symbol, text, info, muted}, as `chips()` writes them.
-    Q_PROPERTY(QAbstractItemModel *chips READ chipModel CONSTANT)
+    Q_PROPERTY(quillmoss::RowListModelBase *chips READ chipModel CONSTANT)
     Q_PROPERTY(QString recentHistoryText READ recentHistoryText NOTIFY changed)
     Q_PROPERTY(QString downloadDetails READ downloadDetails NOTIFY changed)
     Q_PROPERTY(bool showsFactsRow READ showsFactsRow NOTIFY changed)
@@ -131,7 +131,7 @@ public:
     QString installedLine() const;
     QStringList statusLines() const;
     QList<DetailChip> chips() const;
-    QAbstractItemModel *chipModel() { return &m_chipModel; }
+    RowListModelBase *chipModel() { return &m_chipModel; }
     QString recentHistoryText() const;
     QString downloadDetails() const;
     bool showsFactsRow() const;

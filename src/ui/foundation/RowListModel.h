@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <concepts>
 #include <utility>
@@ -15,6 +16,8 @@ namespace quillmoss {
 class RowListModelBase : public quillmoss::KeyedListModel
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(RowList)
+    QML_UNCREATABLE("Made by its presenter")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

@@ -2,6 +2,8 @@
 
 #include "ui/foundation/KeyedListModel.h"
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QVariantMap>
 
 namespace quillmoss {
@@ -10,6 +12,8 @@ namespace quillmoss {
 class HistoryEntryListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by its page")
 
 public:
     enum Role { EntryIdRole = Qt::UserRole + 1, EntryRole, HasMenuRole };

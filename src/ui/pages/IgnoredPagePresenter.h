@@ -26,7 +26,7 @@ class IgnoredPagePresenter : public quillmoss::QmlPresenter
     Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
     Q_PROPERTY(QString subline READ subline NOTIFY changed)
     Q_PROPERTY(QAbstractItemModel *listedRows READ listedModel CONSTANT)
-    Q_PROPERTY(QAbstractItemModel *skippedRows READ skippedModel CONSTANT)
+    Q_PROPERTY(quillmoss::IgnoredAppListModel *skippedRows READ skippedModel CONSTANT)
     Q_PROPERTY(int ignoredCount READ ignoredCount NOTIFY changed)
     Q_PROPERTY(int shown READ shown NOTIFY changed)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
@@ -51,7 +51,7 @@ public:
     QList<IgnoredAppListModel::App> listedRows() const;
     QList<IgnoredAppListModel::App> skippedRows() const;
     QAbstractItemModel *listedModel() { return &m_listed; }
-    QAbstractItemModel *skippedModel() { return &m_skipped; }
+    IgnoredAppListModel *skippedModel() { return &m_skipped; }
     int ignoredCount() const;
     int shown() const { return m_window.shown(); }
     bool hasMore() const { return m_window.hasMore(ignoredCount()); }
