@@ -53,22 +53,23 @@ std::unique_ptr<MainWindowContext> ScannedSampleMac::makeWindowContext(ShortcutC
         m_dockTile = std::make_unique<DockTile>(*m_badge);
         m_shell = std::make_unique<AppShellActions>(*wiring.platform().defaults, PropertyValue::Dictionary{}, [] {});
     }
-    return std::make_unique<MainWindowContext>(MainWindowContext::Parts{.model = wiring.model(),
-                                                                        .queue = wiring.queue(),
-                                                                        .tools = wiring.tools(),
-                                                                        .move = wiring.move(),
-                                                                        .history = wiring.history(),
-                                                                        .defaults = *wiring.platform().defaults,
-                                                                        .shortcuts = shortcuts,
-                                                                        .clock = wiring.platform().clock,
-                                                                        .notices = hub,
-                                                                        .shell = *m_shell,
-                                                                        .dockTile = *m_dockTile,
-                                                                        .progress = DataProgress::shared(),
-                                                                        .backupState = BackupState::shared(),
-                                                                        .rollback = &wiring.rollback(),
-                                                                        .system = &wiring.platform().facts,
-                                                                        .foundation = &wiring.foundation()});
+    return std::make_unique<MainWindowContext>(
+        MainWindowContext::Parts{.window = {.model = wiring.model(),
+                                            .queue = wiring.queue(),
+                                            .tools = wiring.tools(),
+                                            .move = wiring.move(),
+                                            .history = wiring.history(),
+                                            .defaults = *wiring.platform().defaults,
+                                            .shortcuts = shortcuts,
+                                            .clock = wiring.platform().clock,
+                                            .notices = hub,
+                                            .shell = *m_shell,
+                                            .dockTile = *m_dockTile,
+                                            .progress = DataProgress::shared(),
+                                            .backupState = BackupState::shared(),
+                                            .rollback = &wiring.rollback(),
+                                            .system = &wiring.platform().facts,
+                                            .foundation = &wiring.foundation()}});
 }
 
 void ScannedSampleMac::listRecords(const QList<AppRecord> &records)

@@ -118,7 +118,9 @@ Rectangle {
                 RowUpdateStatus {
                     anchors.right: parent.right
                     progress: sheet.progress
-                    job: ({id: "com.example.queued", appName: "Notes", state: "queued"})
+                    job.id: "com.example.queued"
+                    job.appName: "Notes"
+                    job.state: "queued"
                 }
             }
             Cell {
@@ -126,7 +128,9 @@ Rectangle {
                 RowUpdateStatus {
                     anchors.right: parent.right
                     progress: sheet.progress
-                    job: ({id: "com.example.queued-backup", appName: "Notes", state: "queued"})
+                    job.id: "com.example.queued-backup"
+                    job.appName: "Notes"
+                    job.state: "queued"
                 }
             }
             Cell {
@@ -134,7 +138,9 @@ Rectangle {
                 RowUpdateStatus {
                     anchors.right: parent.right
                     progress: sheet.progress
-                    job: ({id: "com.example.sizeless", appName: "Notes", state: "downloading"})
+                    job.id: "com.example.sizeless"
+                    job.appName: "Notes"
+                    job.state: "downloading"
                 }
             }
             Cell {
@@ -142,8 +148,11 @@ Rectangle {
                 RowUpdateStatus {
                     anchors.right: parent.right
                     progress: sheet.progress
-                    job: ({id: "com.example.download", appName: "Notes", state: "downloading",
-                           receivedBytes: 50, totalBytes: 200})
+                    job.id: "com.example.download"
+                    job.appName: "Notes"
+                    job.state: "downloading"
+                    job.receivedBytes: 50
+                    job.totalBytes: 200
                 }
             }
             Cell {
@@ -151,7 +160,9 @@ Rectangle {
                 RowUpdateStatus {
                     anchors.right: parent.right
                     progress: sheet.progress
-                    job: ({id: "com.example.installing", appName: "Notes", state: "installing"})
+                    job.id: "com.example.installing"
+                    job.appName: "Notes"
+                    job.state: "installing"
                 }
             }
             Cell {
@@ -159,7 +170,9 @@ Rectangle {
                 RowUpdateStatus {
                     anchors.right: parent.right
                     progress: sheet.progress
-                    job: ({id: "com.example.installed", appName: "Notes", state: "installed"})
+                    job.id: "com.example.installed"
+                    job.appName: "Notes"
+                    job.state: "installed"
                 }
             }
             Cell {
@@ -167,7 +180,9 @@ Rectangle {
                 RowUpdateStatus {
                     anchors.right: parent.right
                     progress: sheet.progress
-                    job: ({id: "com.example.installed-restore", appName: "Notes", state: "installed"})
+                    job.id: "com.example.installed-restore"
+                    job.appName: "Notes"
+                    job.state: "installed"
                 }
             }
         }
@@ -183,7 +198,9 @@ Rectangle {
                     anchors.right: parent.right
                     progress: sheet.progress
                     appName: "Notes"
-                    entry: ({kind: "backingUp", done: 0, total: 0})
+                    entry.kind: "backingUp"
+                    entry.done: 0
+                    entry.total: 0
                 }
             }
             Cell {
@@ -192,7 +209,9 @@ Rectangle {
                     anchors.right: parent.right
                     progress: sheet.progress
                     appName: "Notes"
-                    entry: ({kind: "restoring", done: 3000000, total: 4000000})
+                    entry.kind: "restoring"
+                    entry.done: 3000000
+                    entry.total: 4000000
                 }
             }
             Cell {

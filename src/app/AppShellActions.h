@@ -14,7 +14,7 @@ class UserDefaults;
 
 // The shell the windows ask, answered through the app delegate when there is one. What's New
 // reads the program's own information dictionary (`ownInfo`) against `defaults`.
-class AppShellActions final : public AppShell
+class AppShellActions final : public quillmoss::AppShell
 {
 public:
     // `defaults` must outlive it; `openSettings` opens the Settings window.

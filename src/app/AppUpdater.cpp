@@ -8,7 +8,7 @@
 namespace quillmoss {
 
 // Logs every answer where it arrives and hands the outcome on; an abort changes nothing shown.
-class AppUpdater::Delegate final : public UpdateFramework::Delegate
+class AppUpdater::Delegate final : public quillmoss::UpdateFramework::Delegate
 {
 public:
     std::function<void(const std::optional<UpdateFramework::Item> &)> onResult;
@@ -35,7 +35,7 @@ public:
 
 AppUpdater::AppUpdater(std::unique_ptr<UpdateFramework> framework, PropertyValue::Dictionary info, Clock &clock,
                        QObject *parent)
-    : QObject(parent)
+    : SelfUpdater(parent)
     , m_info(std::move(info))
     , m_clock(clock)
     , m_delegate(std::make_unique<Delegate>())

@@ -4,6 +4,7 @@
 #include "core/CancelToken.h"
 #include "core/TaskHandle.h"
 #include "platform/PropertyValue.h"
+#include "ui/window/SelfUpdater.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,11 +24,9 @@ class Clock;
 // newer version the last completed check found. It also runs the silent checks: one when the
 // main window first shows, then one every six hours, each only when the user lets the
 // framework check on its own. Main thread; the framework may answer on any thread.
-class AppUpdater : public QObject
+class AppUpdater : public quillmoss::SelfUpdater
 {
     Q_OBJECT
-    Q_PROPERTY(bool canCheck READ canCheck NOTIFY canCheckChanged)
-    Q_PROPERTY(QString availableVersion READ availableVersionText NOTIFY availableVersionChanged)
 public:
     static constexpr std::chrono::seconds silentInterval{21600};
     static constexpr std::chrono::seconds busyWait{2};
@@ -44,17 +43,13 @@ public:
     // Once; later calls do nothing, and so does a first call without a feed.
     void startSilentChecks();
 
-    bool canCheck() const { return m_canCheck; }
+    bool canCheck() const override { return m_canCheck; }
     std::optional<QString> availableVersion() const { return m_availableVersion; }
-    QString availableVersionText() const { return m_availableVersion.value_or(QString()); }
+    QString availableVersionText() const override { return m_availableVersion.value_or(QString()); }
     // For a user-initiated check and the automatic flag.
     UpdateFramework &controller() { return *m_framework; }
     // The user asked: the framework shows its own window with what it finds.
-    Q_INVOKABLE void checkForUpdates() { m_framework->checkForUpdates(); }
-
-Q_SIGNALS:
-    void canCheckChanged();
-    void availableVersionChanged();
+    void checkForUpdates() override { m_framework->checkForUpdates(); }
 
 private:
     class Delegate;

@@ -7,7 +7,7 @@ namespace quillmoss {
 class AppUpdater;
 
 // The program's updater and its framework as the Settings window reaches them.
-class AppUpdaterControls final : public SelfUpdateControls
+class AppUpdaterControls final : public quillmoss::SelfUpdateControls
 {
     Q_OBJECT
 public:

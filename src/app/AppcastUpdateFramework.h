@@ -26,7 +26,7 @@ class UserDefaults;
 // the release through the direct install (over the running bundle, then a relaunch) or, run
 // from the build tree, only fetches and checks it into the Downloads folder. It keeps no
 // schedule of its own. Main thread; the delegate hears every check's answer.
-class AppcastUpdateFramework final : public UpdateFramework
+class AppcastUpdateFramework final : public quillmoss::UpdateFramework
 {
     Q_OBJECT
 public:

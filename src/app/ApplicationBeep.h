@@ -5,7 +5,7 @@
 namespace quillmoss {
 
 // The desktop's own alert sound.
-class ApplicationBeep final : public Beep
+class ApplicationBeep final : public quillmoss::Beep
 {
 public:
     void play() override;

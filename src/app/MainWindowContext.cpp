@@ -4,10 +4,12 @@
 #include "app/SelfUpdatesOnDemand.h"
 #include "ui/foundation/KeptByCpp.h"
 
+#include <utility>
+
 namespace quillmoss {
 
 MainWindowContext::MainWindowContext(Parts parts, QObject *parent)
-    : WindowContext(windowParts(parts), parent)
+    : WindowContext(std::move(parts.window), parent)
     , m_clipboard(parts.clipboard)
     , m_updates(parts.updates)
     , m_onboarding(parts.onboarding)
@@ -18,37 +20,7 @@ MainWindowContext::MainWindowContext(Parts parts, QObject *parent)
     keptByCpp({m_onboarding, m_commands, m_activation});
 }
 
-WindowContext::Parts MainWindowContext::windowParts(const Parts &parts)
-{
-    return {.model = parts.model,
-            .queue = parts.queue,
-            .tools = parts.tools,
-            .move = parts.move,
-            .history = parts.history,
-            .defaults = parts.defaults,
-            .shortcuts = parts.shortcuts,
-            .clock = parts.clock,
-            .notices = parts.notices,
-            .shell = parts.shell,
-            .dockTile = parts.dockTile,
-            .progress = parts.progress,
-            .backupState = parts.backupState,
-            .urlHandlers = parts.urlHandlers,
-            .urls = parts.urls,
-            .apps = parts.apps,
-            .backups = parts.backups,
-            .rollback = parts.rollback,
-            .sizes = parts.sizes,
-            .http = parts.http,
-            .system = parts.system,
-            .feeds = parts.feeds,
-            .appStoreLookup = parts.appStoreLookup,
-            .applications = parts.applications,
-            .websiteRoot = parts.websiteRoot,
-            .foundation = parts.foundation};
-}
-
-QObject *MainWindowContext::updater() const
+SelfUpdater *MainWindowContext::updater() const
 {
     if (!m_updates)
         return nullptr;

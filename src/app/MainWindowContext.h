@@ -16,7 +16,7 @@ class SelfUpdatesOnDemand;
 
 // The main window's context as the app makes it: what the window's views are built over, and
 // what only the app's own views read beside it. The updater is made the first time it is read.
-class MainWindowContext final : public WindowContext
+class MainWindowContext final : public quillmoss::WindowContext
 {
     Q_OBJECT
     QML_ELEMENT
@@ -27,40 +27,12 @@ class MainWindowContext final : public WindowContext
     Q_PROPERTY(quillmoss::Notifier *notifier READ notifier CONSTANT)
     Q_PROPERTY(quillmoss::AppActivation *activation READ activation CONSTANT)
 public:
-    // The references and whatever the pointers point at must outlive the context; a null
-    // pointer is a part the window goes without.
+    // What the window is built over, and beside it what only the app's views read; whatever
+    // the pointers point at must outlive the context, and a null pointer is a part they go
+    // without.
     struct Parts {
-        QuillmossModel &model;
-        UpdateQueue &queue;
-        ToolCenter &tools;
-        MoveCenter &move;
-        HistoryStore &history;
-        UserDefaults &defaults;
-        ShortcutCenter &shortcuts;
-        Clock &clock;
-        NotificationHub &notices;
-        AppShell &shell;
-        DockTile &dockTile;
-        // Where the data copies report their progress and the backup stores their changes.
-        DataProgress &progress;
-        BackupState &backupState;
+        WindowContext::Parts window;
         Clipboard *clipboard = nullptr;
-        UrlHandlers *urlHandlers = nullptr;
-        UrlOpener *urls = nullptr;
-        // Shared with the lookups that run off the main thread.
-        std::shared_ptr<AppLocator> apps = nullptr;
-        BackupFacts *backups = nullptr;
-        RollbackCenter *rollback = nullptr;
-        PrivateSize *sizes = nullptr;
-        HttpClient *http = nullptr;
-        const SystemFacts *system = nullptr;
-        const FeedSession *feeds = nullptr;
-        MASCatalog::Settings appStoreLookup = {};
-        QString applications = {};
-        // Where What's New's link points.
-        QString websiteRoot = {};
-        // None leaves the pages out.
-        Foundation *foundation = nullptr;
         // Makes the program's updater on demand; none where no updater runs.
         SelfUpdatesOnDemand *updates = nullptr;
         OnboardingState *onboarding = nullptr;
@@ -73,15 +45,13 @@ public:
 
     Clipboard *clipboard() const { return m_clipboard; }
     // The program's updater, made on this first read; none where no updater runs.
-    QObject *updater() const override;
+    SelfUpdater *updater() const override;
     OnboardingState *onboarding() const { return m_onboarding; }
     MenuCommands *commands() const { return m_commands; }
     Notifier *notifier() const { return m_notifier; }
     AppActivation *activation() const { return m_activation; }
 
 private:
-    static WindowContext::Parts windowParts(const Parts &parts);
-
     Clipboard *m_clipboard;
     SelfUpdatesOnDemand *m_updates;
     OnboardingState *m_onboarding;

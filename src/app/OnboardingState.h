@@ -20,7 +20,8 @@ class UserDefaults;
 class OnboardingState final : public QObject
 {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by the app")
     Q_PROPERTY(bool showsOnboarding READ showsOnboarding NOTIFY showsOnboardingChanged)
     Q_PROPERTY(bool hasPageServices READ hasPageServices NOTIFY pageServicesChanged)
     Q_PROPERTY(quillmoss::Notifier *notifier READ notifier NOTIFY pageServicesChanged)

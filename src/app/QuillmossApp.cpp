@@ -185,8 +185,7 @@ void QuillmossApp::buildScenes()
                                                                           .commands = m_menuCommands.get(),
                                                                           .updates = m_selfUpdates.get()});
     MainWindowContext &main = m_contexts->main();
-    const QVariantMap roots = {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_wiring->model())},
-                               {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};
+    const QVariantMap roots = {{QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&m_shortcuts)}};
     QVariantMap sheetRoots = roots;
     sheetRoots.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding));
     sheetRoots.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(&main));

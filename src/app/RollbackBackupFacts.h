@@ -8,7 +8,7 @@ class RollbackCenter;
 
 // The backup facts of the program's rollback centre: its store, its data backups and the apps
 // it sees running.
-class RollbackBackupFacts final : public BackupFacts
+class RollbackBackupFacts final : public quillmoss::BackupFacts
 {
 public:
     // `rollback` must outlive it.

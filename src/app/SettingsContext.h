@@ -54,7 +54,7 @@ class SettingsContext final : public QObject
     Q_PROPERTY(quillmoss::AppActivation *activation READ activation CONSTANT)
     Q_PROPERTY(quillmoss::UrlOpener *urls READ urls CONSTANT)
     Q_PROPERTY(quillmoss::HttpClient *http READ http CONSTANT)
-    Q_PROPERTY(const quillmoss::SystemFacts *system READ system CONSTANT)
+    Q_PROPERTY(quillmoss::SystemFacts system READ system CONSTANT)
     Q_PROPERTY(quillmoss::FileChooser *chooser READ chooser CONSTANT)
     Q_PROPERTY(quillmoss::Foundation *foundation READ foundation CONSTANT)
     Q_PROPERTY(quillmoss::SelfUpdateControls *selfUpdate READ selfUpdate NOTIFY selfUpdateChanged)
@@ -110,7 +110,8 @@ public:
     AppActivation *activation() const { return m_parts.activation; }
     UrlOpener *urls() const { return m_parts.urls; }
     HttpClient *http() const { return m_parts.http; }
-    const SystemFacts *system() const { return m_parts.system; }
+    // The machine's facts; the defaults without any.
+    SystemFacts system() const { return m_parts.system ? *m_parts.system : SystemFacts(); }
     FileChooser *chooser() const { return m_parts.chooser; }
     Foundation *foundation() const { return m_parts.foundation; }
     // The updater's controls, made on this first read; none without an updater with a feed.

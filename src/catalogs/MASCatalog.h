@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,9 @@ struct Lookups {
 
 // Where the store is asked and for which country.
 struct Settings {
+    Q_GADGET
+
+public:
     QUrl lookupURL;  // https, path "/lookup"
     QUrl pageOrigin; // https origin of the store's web pages
     // The locale's region code (e.g. "DE"); none sends "US" and reads the "us" pages.

@@ -3,6 +3,7 @@
 #include "core/CancelToken.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QTimeZone>
 #include <qcoro/qcorotask.h>
 
@@ -12,8 +13,10 @@ namespace quillmoss {
 
 // Time as the program sees it. Monotonic time keeps counting while the machine sleeps, so
 // a wait of an hour ends an hour after it began whatever happened in between.
-class Clock
+class Clock : public QObject
 {
+    Q_OBJECT
+
 public:
     virtual ~Clock() = default;
 

@@ -6,6 +6,7 @@
 #include "core/HttpResponse.h"
 #include "core/Result.h"
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
@@ -14,8 +15,10 @@ namespace quillmoss {
 
 // The program's one way to talk HTTP. Used from the main thread; any number of requests may
 // be in flight at once. The client must outlive the requests it runs.
-class HttpClient
+class HttpClient : public QObject
 {
+    Q_OBJECT
+
 public:
     virtual ~HttpClient() = default;
 

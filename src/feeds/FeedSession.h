@@ -2,6 +2,7 @@
 
 #include "core/HttpRequest.h"
 
+#include <QObject>
 #include <QUrl>
 
 #include <chrono>
@@ -15,8 +16,10 @@ class SystemFacts;
 // What every feed and catalogue request shares: the one HTTP client (which caches nothing
 // and keeps no cookies) and the processor kind of this Mac, asked once. Built once on the
 // main thread and passed to the readers; it must outlive every request sent through it.
-class FeedSession
+class FeedSession : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr std::chrono::seconds idleTimeout{20};
     static constexpr std::chrono::seconds totalTimeout{60};

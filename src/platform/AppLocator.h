@@ -2,6 +2,7 @@
 
 #include "platform/SystemPaths.h"
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -10,9 +11,12 @@
 namespace quillmoss {
 
 // Finds an installed application by its bundle identifier and opens it, as the workspace
-// does for a Mac's applications.
-class AppLocator
+// does for a Mac's applications. Owned by a shared pointer: a lookup off the main thread keeps
+// it alive while it asks.
+class AppLocator : public QObject, public std::enable_shared_from_this<AppLocator>
 {
+    Q_OBJECT
+
 public:
     virtual ~AppLocator() = default;
 

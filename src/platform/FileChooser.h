@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
@@ -11,8 +12,10 @@ namespace quillmoss {
 
 // The panels in which the user picks one file to open or names one to save. The desktop form
 // lives with the windows; the program's logic sees only this.
-class FileChooser
+class FileChooser : public QObject
 {
+    Q_OBJECT
+
 public:
     struct OpenRequest {
         // The line above the files, saying what the file is for.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -9,8 +10,10 @@ namespace quillmoss {
 
 // How much disk a file takes that no other file shares with it, and whether a volume can share
 // blocks between files at all. Calls may come from any thread.
-class PrivateSize
+class PrivateSize : public QObject
 {
+    Q_OBJECT
+
 public:
     virtual ~PrivateSize() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QObject>
 #include <QString>
 
 #include <compare>
@@ -21,6 +22,8 @@ struct MacOSVersion {
 // version is configured; the processor kind comes from uname unless overridden.
 class SystemFacts
 {
+    Q_GADGET
+
 public:
     // macOS "15.0", the machine uname reports.
     SystemFacts();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
@@ -10,8 +11,10 @@
 namespace quillmoss {
 
 // Which installed application the desktop would open a link with, without opening it.
-class UrlHandlers
+class UrlHandlers : public QObject
 {
+    Q_OBJECT
+
 public:
     virtual ~UrlHandlers() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
@@ -9,8 +10,10 @@
 namespace quillmoss {
 
 // Opens a URL with the user's default handler (the browser for a web page).
-class UrlOpener
+class UrlOpener : public QObject
 {
+    Q_OBJECT
+
 public:
     // The places of a Mac a link can lead to that this system has no counterpart of.
     enum class MacPlace { none, systemSettings, appStore };

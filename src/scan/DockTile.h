@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include <optional>
 
 namespace quillmoss {
@@ -9,8 +11,10 @@ class LauncherBadge;
 // The program's icon in the launcher: the number of updates that wait as its badge, the
 // progress of running installs as a bar. Tells the launcher only when what it shows changes.
 // Main thread only.
-class DockTile
+class DockTile : public QObject
 {
+    Q_OBJECT
+
 public:
     struct State {
         int waiting = 0;

@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -19,8 +20,10 @@ enum class NotificationPermissionState { notDetermined, enabled, disabled };
 // "notified-" or "ready-" + app id + "-" + release key, is set after the service took the
 // notification that named it, and a flagged release is left out of the next one. Nothing
 // here fails its caller. Main thread only; everything handed in must outlive the notifier.
-class Notifier
+class Notifier : public QObject
 {
+    Q_OBJECT
+
 public:
     // One release to announce.
     struct SecurityFix {

@@ -10,11 +10,11 @@ import QtQuick.Layouts
 //   menuIndex   the menu's place among the commands' menus
 //   title       its title; items  the list of its CommandMenuItem rows
 Controls.Menu {
-    id: menu
+    id: commandMenu
 
     required property MenuCommands commands
     property int menuIndex: -1
-    property QtObject items: null
+    property alias items: entries.model
 
     // A menu is as wide as its widest item, which the style alone does not see to.
     readonly property real widestItem: {
@@ -40,9 +40,10 @@ Controls.Menu {
     }
 
     Instantiator {
-        model: menu.items
-        onObjectAdded: (index, object) => menu.insertItem(index, object)
-        onObjectRemoved: (index, object) => menu.removeItem(object)
+        id: entries
+
+        onObjectAdded: (index, object) => commandMenu.insertItem(index, object)
+        onObjectRemoved: (index, object) => commandMenu.removeItem(object)
 
         delegate: Controls.MenuItem {
             id: entry
@@ -54,13 +55,17 @@ Controls.Menu {
             text: entry.row.title
             enabled: entry.row.enabled && !separator
             height: separator ? 9 : implicitHeight
-            onTriggered: menu.commands.choose(menu.menuIndex, index)
+            onTriggered: commandMenu.commands.choose(commandMenu.menuIndex, index)
 
             background: Rectangle {
                 color: entry.highlighted ? AppPalette.hover : "transparent"
             }
 
-            contentItem: Item {
+            contentItem: entryContent
+
+            Item {
+                id: entryContent
+
                 implicitWidth: entry.separator ? 0 : line.implicitWidth
                 implicitHeight: entry.separator ? 1 : line.implicitHeight
 

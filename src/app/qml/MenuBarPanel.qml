@@ -1,3 +1,4 @@
+import Quillmoss.App
 import Quillmoss.Foundation
 import Quillmoss.MenuBar as MenuBar
 import Quillmoss.Settings
@@ -11,7 +12,7 @@ Item {
 
     // What the panel is built over (a PanelContext); without it (a preview) the panel shows
     // nothing of the model.
-    property QtObject context: null
+    property PanelContext context: null
 
     implicitWidth: 340
     implicitHeight: modifier.implicitHeight > 0 ? modifier.implicitHeight : 120
@@ -36,20 +37,24 @@ Item {
                     id: panel
 
                     objectName: "menuBarPanel"
-                    presenter: made.item !== null && made.item.ready ? made.item : null
+                    presenter: made.presenter !== null && made.presenter.ready ? made.presenter : null
 
                     // Only over a context: a preview has no services to hand it.
                     Loader {
                         id: made
 
+                        readonly property MenuBar.MenuBarPanelPresenter presenter: item as MenuBar.MenuBarPanelPresenter
+
                         active: root.context !== null
-                        sourceComponent: MenuBar.MenuBarPanelPresenter {
-                            model: root.context.model
-                            history: root.context.history
-                            tools: root.context.tools
-                            clock: root.context.clock
-                            queue: root.context.queueActions
-                            shell: root.context.shell
+                        sourceComponent: Component {
+                            MenuBar.MenuBarPanelPresenter {
+                                model: root.context.model
+                                history: root.context.history
+                                tools: root.context.tools
+                                clock: root.context.clock
+                                queue: root.context.queueActions
+                                shell: root.context.shell
+                            }
                         }
                     }
                 }

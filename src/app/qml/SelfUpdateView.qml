@@ -1,3 +1,4 @@
+import Quillmoss.App
 import Quillmoss.Foundation
 import QtQuick
 
@@ -6,8 +7,7 @@ import QtQuick
 Rectangle {
     id: view
 
-    // A SelfUpdateWindow.
-    required property QtObject updateWindow
+    required property SelfUpdateWindow updateWindow
 
     implicitWidth: 460
     implicitHeight: column.y + column.implicitHeight + 24
@@ -47,7 +47,7 @@ Rectangle {
         }
 
         FooterLink {
-            visible: view.updateWindow.offering && view.updateWindow.notesUrl.toString() !== ""
+            visible: view.updateWindow.offering && String(view.updateWindow.notesUrl) !== ""
             text: qsTranslate("Quillmoss", "Release Notes")
             onClicked: view.updateWindow.openNotes()
         }

@@ -2,6 +2,7 @@ import Quillmoss.App
 import Quillmoss.Backups
 import Quillmoss.Foundation
 import Quillmoss.Settings
+import Quillmoss.Window
 import QtQuick
 
 // The Settings window's content; the window takes its size. The window has no title bar, so
@@ -9,8 +10,7 @@ import QtQuick
 Rectangle {
     id: root
 
-    required property QtObject model
-    required property QtObject shortcuts
+    required property ShortcutCenter shortcuts
     // What the Settings window is built over (a SettingsContext), which its presenters are
     // declared over; none where no app runs behind it, which draws the view without them.
     property SettingsContext context: null

@@ -10,11 +10,10 @@ import QtQuick
 Rectangle {
     id: root
 
-    required property QtObject model
-    required property QtObject shortcuts
-    required property QtObject onboarding
+    required property ShortcutCenter shortcuts
+    required property OnboardingState onboarding
     // The menus along the top edge; none where no app runs behind the content.
-    property QtObject commands: null
+    property MenuCommands commands: null
     // What the main window is built over (a MainWindowContext); none only where no app runs
     // behind the content (a loader check): then nothing follows the first-run flow.
     property MainWindowContext context: null

@@ -13,7 +13,14 @@ GlassCard {
     implicitHeight: column.implicitHeight + 24
     radius: Metrics.radiusAlert
     Accessible.role: Accessible.StaticText
-    Accessible.name: [item.title, item.badge, item.detail].filter(text => !!text).join(", ")
+    Accessible.name: {
+        let name = "";
+        for (const text of [item.title, item.badge, item.detail]) {
+            if (text)
+                name += (name !== "" ? ", " : "") + text;
+        }
+        return name;
+    }
 
     FontMetrics {
         id: detailMetrics

@@ -225,7 +225,7 @@ Rectangle {
             anchors.centerIn: parent
             active: setup.presenter.reviewing && setup.reviewSheet !== null
             sourceComponent: setup.reviewSheet
-            onLoaded: item.forceActiveFocus()
+            onLoaded: (item as Item).forceActiveFocus()
         }
     }
     // The sheet's presenter tells when it goes.

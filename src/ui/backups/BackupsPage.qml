@@ -193,7 +193,7 @@ Item {
                         height: implicitHeight
                         presenter: page.presenter.reinstallSheet
                     }
-                    onLoaded: item.forceActiveFocus()
+                    onLoaded: (item as Item).forceActiveFocus()
                 }
             }
         }

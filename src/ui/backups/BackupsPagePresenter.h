@@ -44,7 +44,7 @@ class DataRestorePromptPresenter;
 // with every page view; the groups are the source's, rebuilt each time the page shows. The page
 // declares it over the window's model, defaults, clock, shell and rollback side; without a
 // measure of kept files it measures with the system's.
-class BackupsPagePresenter : public QmlPresenter
+class BackupsPagePresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

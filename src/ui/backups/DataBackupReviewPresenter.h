@@ -32,7 +32,7 @@ class RollbackStore;
 // every app's data; choosing ticks apps one by one. Each sheet shown measures anew, and closing
 // it stops the measuring before the next app. A sheet declares it over the model and the
 // rollback side's store; its mode is the one set when it starts.
-class DataBackupReviewPresenter : public QmlPresenter
+class DataBackupReviewPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

@@ -11,7 +11,7 @@
 #include "ui/detail/DataRestorePromptPresenter.h"
 #include "ui/detail/DetailDataTexts.h"
 #include "ui/detail/DetailPresenter.h"
-#include "ui/pages/RowJobMap.h"
+#include "ui/pages/RowJob.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,18 +25,11 @@ QString translated(const char *text)
     return QCoreApplication::translate("Quillmoss", text);
 }
 
-// The rollback buttons as the alert reads buttons: {label, role}.
-QVariantList alertButtons(const QVariantList &buttons)
+QList<DetailAlertButton> alertButtons(const QList<DetailRollbackAlert::Button> &buttons)
 {
-    QVariantList list;
-    for (const QVariant &button : buttons) {
-        const QVariantMap map = button.toMap();
-        const QString role = map.value(QStringLiteral("cancels")).toBool()     ? QStringLiteral("cancel")
-                             : map.value(QStringLiteral("isDefault")).toBool() ? QStringLiteral("default")
-                                                                               : QString();
-        list.append(
-            QVariantMap{{QStringLiteral("label"), map.value(QStringLiteral("title"))}, {QStringLiteral("role"), role}});
-    }
+    QList<DetailAlertButton> list;
+    for (const DetailRollbackAlert::Button &button : buttons)
+        list.append(DetailAlertButton::of(button));
     return list;
 }
 
@@ -181,12 +174,12 @@ DataProgress *DetailActionsPresenter::progress() const
     return m_prompt ? &m_detail->services().progress : nullptr;
 }
 
-QVariantMap DetailActionsPresenter::job() const
+RowJob DetailActionsPresenter::job() const
 {
     const QString app = id();
     for (const UpdateJob &job : m_detail->services().model.jobs()) {
         if (job.id == app)
-            return rowJobMap(job);
+            return RowJob::of(job);
     }
     return {};
 }
@@ -342,14 +335,11 @@ QString DetailActionsPresenter::rollbackMessage() const
     return m_confirmingRollback ? DetailRollbackAlert::message(rollbackFacts()) : QString();
 }
 
-QVariantList DetailActionsPresenter::rollbackButtons() const
+QList<DetailRollbackAlert::Button> DetailActionsPresenter::rollbackButtons() const
 {
-    QVariantList list;
     if (!m_confirmingRollback)
-        return list;
-    for (const DetailRollbackAlert::Button &button : DetailRollbackAlert::buttons(rollbackFacts()))
-        list.append(button.toVariant());
-    return list;
+        return {};
+    return DetailRollbackAlert::buttons(rollbackFacts());
 }
 
 void DetailActionsPresenter::act(const QString &action)

@@ -8,19 +8,19 @@
 #include "rollback/RollbackCenter.h"
 #include "ui/detail/DataRestorePromptPresenter.h"
 #include "ui/detail/DetailActionBar.h"
+#include "ui/detail/DetailAlertButton.h"
 #include "ui/detail/DetailDataTexts.h"
 #include "ui/detail/DetailPresenter.h"
 #include "ui/detail/DetailRollbackAlert.h"
-#include "ui/foundation/FieldListModel.h"
 #include "ui/foundation/QmlPresenter.h"
 #include "ui/foundation/RowListModel.h"
 #include "ui/pages/BackupFacts.h"
+#include "ui/pages/RowJob.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
@@ -36,7 +36,7 @@ namespace quillmoss {
 // declares it over its detail presenter, which starts first, and the window's queue, defaults
 // and URL opener; without the rollback side nothing rolls back or backs up, and without the
 // backup facts no app runs.
-class DetailActionsPresenter : public QmlPresenter
+class DetailActionsPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
@@ -49,7 +49,7 @@ class DetailActionsPresenter : public QmlPresenter
     // Of the bar's places, as `actions()` gives them.
     Q_PROPERTY(QAbstractItemModel *actionBar READ actionBarModel CONSTANT)
     // The app's update job as the row status reads it; empty without one.
-    Q_PROPERTY(QVariantMap job READ job NOTIFY changed)
+    Q_PROPERTY(quillmoss::RowJob job READ job NOTIFY changed)
     // Where the job's status reads the copies of the app's data; none until started.
     Q_PROPERTY(quillmoss::DataProgress *progress READ progress NOTIFY changed)
     Q_PROPERTY(bool showsAutoUpdate READ showsAutoUpdate NOTIFY changed)
@@ -103,7 +103,7 @@ public:
 
     QList<DetailAction> actions() const;
     QAbstractItemModel *actionBarModel() { return &m_actionBarModel; }
-    QVariantMap job() const;
+    RowJob job() const;
     DataProgress *progress() const;
     bool showsAutoUpdate() const;
     bool autoUpdateOn() const;
@@ -127,7 +127,7 @@ public:
     DetailRollbackAlert::Facts rollbackFacts() const;
     QString rollbackTitle() const;
     QString rollbackMessage() const;
-    QVariantList rollbackButtons() const;
+    QList<DetailRollbackAlert::Button> rollbackButtons() const;
     QAbstractItemModel *rollbackButtonModel() { return &m_rollbackButtonModel; }
     DataRestorePromptPresenter *restorePrompt() const { return m_prompt; }
     DataRestorePromptPresenter &restorePromptPresenter() const { return *m_prompt; }
@@ -176,7 +176,7 @@ private:
     bool m_confirmingRollback = false;
     quint64 m_rollbackGeneration = 0;
     RowListModel<DetailAction> m_actionBarModel;
-    FieldListModel m_rollbackButtonModel{{"label", "role"}};
+    RowListModel<DetailAlertButton> m_rollbackButtonModel;
 };
 
 } // namespace quillmoss

@@ -39,7 +39,7 @@ namespace quillmoss {
 // window, whose open detail it shows and which it closes, and the window's model, history,
 // clock and queue; without the backup facts nothing is kept to go back to and no data loads,
 // and without the app locator Setapp is never there.
-class DetailPresenter : public QmlPresenter
+class DetailPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
@@ -51,7 +51,7 @@ class DetailPresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::DataProgress *progress MEMBER m_progress REQUIRED)
     Q_PROPERTY(quillmoss::BackupState *backupState MEMBER m_backupState REQUIRED)
     Q_PROPERTY(quillmoss::BackupFacts *backups MEMBER m_backups)
-    Q_PROPERTY(std::shared_ptr<quillmoss::AppLocator> apps MEMBER m_apps)
+    Q_PROPERTY(quillmoss::AppLocator *apps READ apps WRITE setApps)
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString appPath READ appPath CONSTANT)
     Q_PROPERTY(QString statusWord READ statusWord NOTIFY changed)
@@ -65,7 +65,7 @@ class DetailPresenter : public QmlPresenter
     Q_PROPERTY(QString installedLine READ installedLine NOTIFY changed)
     Q_PROPERTY(QStringList statusLines READ statusLines NOTIFY changed)
     // Of {symbol, text, info, muted}, as `chips()` writes them.
-    Q_PROPERTY(QAbstractItemModel *chips READ chipModel CONSTANT)
+    Q_PROPERTY(quillmoss::RowListModelBase *chips READ chipModel CONSTANT)
     Q_PROPERTY(QString recentHistoryText READ recentHistoryText NOTIFY changed)
     Q_PROPERTY(QString downloadDetails READ downloadDetails NOTIFY changed)
     Q_PROPERTY(bool showsFactsRow READ showsFactsRow NOTIFY changed)
@@ -131,7 +131,7 @@ public:
     QString installedLine() const;
     QStringList statusLines() const;
     QList<DetailChip> chips() const;
-    QAbstractItemModel *chipModel() { return &m_chipModel; }
+    RowListModelBase *chipModel() { return &m_chipModel; }
     QString recentHistoryText() const;
     QString downloadDetails() const;
     bool showsFactsRow() const;
@@ -142,6 +142,9 @@ public:
     QString setappNewerText() const;
     bool setappInstalled() const;
     QString automaticUpdateNote() const;
+    AppLocator *apps() const { return m_apps.get(); }
+    // Keeps the locator the caller's shared pointer owns.
+    void setApps(AppLocator *apps) { m_apps = apps ? apps->shared_from_this() : nullptr; }
     qreal contentHeight() const { return m_contentHeight; }
     void setContentHeight(qreal height);
     qreal areaHeight() const;

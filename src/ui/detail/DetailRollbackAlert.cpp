@@ -19,15 +19,6 @@ QString translated(const char *text)
 
 } // namespace
 
-QVariantMap Button::toVariant() const
-{
-    return {{QStringLiteral("title"), title},
-            {QStringLiteral("cancels"), cancels},
-            {QStringLiteral("withSettings"), withSettings},
-            {QStringLiteral("withData"), withData},
-            {QStringLiteral("isDefault"), isDefault}};
-}
-
 QString archiveLabel(const QString &archive)
 {
     return QFileInfo(archive).completeBaseName();

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -24,7 +23,6 @@ struct Button {
     // Return triggers it; exactly one button is.
     bool isDefault = false;
 
-    QVariantMap toVariant() const;
     bool operator==(const Button &) const = default;
 };
 

@@ -9,7 +9,7 @@ Item {
     id: facts
 
     // Of {symbol, text, info, muted}, in order.
-    property QtObject chips: null
+    property RowList chips: null
     property bool showsToggle: false
     property bool expanded: false
 

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QObject>
+#include <QtQml/qqml.h>
+
 #include <optional>
 
 namespace quillmoss {
 
 // What the windows ask of the program around them: its other windows, its end, What's New's
 // edition and the screen they open on. Main thread.
-class AppShell
+class AppShell : public QObject
 {
+    Q_OBJECT
+    QML_ANONYMOUS
+    QML_UNCREATABLE("Built by the program")
+
 public:
     virtual ~AppShell() = default;
 

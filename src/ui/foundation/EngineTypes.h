@@ -28,7 +28,7 @@ struct UpdateQueueType {
 struct DataProgressType {
     Q_GADGET
     QML_FOREIGN(quillmoss::DataProgress)
-    QML_ANONYMOUS
+    QML_NAMED_ELEMENT(DataProgress)
     QML_UNCREATABLE("Built by the program")
 };
 

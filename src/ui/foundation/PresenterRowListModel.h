@@ -12,7 +12,7 @@ namespace quillmoss {
 // A list of rows known by their ids, each with the presenter that reads the rest of its row:
 // roles {<id role>, row}. The list follows new ids row by row; a subclass makes and keeps the
 // presenters, so how long one lives is the subclass's rule.
-class PresenterRowListModel : public KeyedListModel
+class PresenterRowListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
 

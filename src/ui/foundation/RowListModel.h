@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <concepts>
 #include <utility>
@@ -12,9 +13,11 @@
 namespace quillmoss {
 
 // What every typed row list shares, so QML sees one `count` and one role `row` whatever the row.
-class RowListModelBase : public KeyedListModel
+class RowListModelBase : public quillmoss::KeyedListModel
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(RowList)
+    QML_UNCREATABLE("Made by its presenter")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -44,7 +47,7 @@ concept IdentifiedRow = requires(const Row &row)
 // shorter one removes there and the rest change in place.
 template <typename Row>
 requires std::equality_comparable<Row>
-class RowListModel final : public RowListModelBase
+class RowListModel final : public quillmoss::RowListModelBase
 {
 public:
     using RowListModelBase::RowListModelBase;

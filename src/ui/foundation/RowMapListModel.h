@@ -9,7 +9,7 @@ namespace quillmoss {
 
 // A list of rows whose delegate reads one map of fields the presenter writes for it: {rowId,
 // row}. The rows are told one by one as they come, go, move or change, by the map's `id`.
-class RowMapListModel : public KeyedListModel
+class RowMapListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
 

@@ -1,9 +1,29 @@
 #include "ui/foundation/RowsInput.h"
 
 #include <QJSValue>
+#include <QMetaProperty>
 #include <QVariantMap>
 
 namespace quillmoss {
+
+namespace {
+
+// A typed row (a gadget) is read by its fields; any other value stands as it is under its role.
+void insertRole(QVariantMap &row, const QByteArray &role, const QVariant &value)
+{
+    const QMetaObject *gadget =
+        value.metaType().flags().testFlag(QMetaType::IsGadget) ? value.metaType().metaObject() : nullptr;
+    if (!gadget) {
+        row.insert(QString::fromUtf8(role), value);
+        return;
+    }
+    for (int at = gadget->propertyOffset(); at < gadget->propertyCount(); ++at) {
+        const QMetaProperty field = gadget->property(at);
+        row.insert(QString::fromUtf8(field.name()), field.readOnGadget(value.constData()));
+    }
+}
+
+} // namespace
 
 void RowsInput::setValue(const QVariant &value)
 {
@@ -44,7 +64,7 @@ void RowsInput::read()
             const QModelIndex index = m_model->index(at, 0);
             QVariantMap row;
             for (auto role = roles.begin(); role != roles.end(); ++role)
-                row.insert(QString::fromUtf8(role.value()), index.data(role.key()));
+                insertRole(row, role.value(), index.data(role.key()));
             rows.append(row);
         }
     } else if (m_value.metaType() == QMetaType::fromType<QJSValue>()) {

@@ -9,8 +9,9 @@
 
 namespace quillmoss {
 
-// Rows a view hands to its presenter: either a list model, read as maps of its named roles and
-// read again whenever it changes, or a plain list of maps, taken as it is (a view's own literal).
+// Rows a view hands to its presenter: either a list model, read as maps of its named roles (a
+// typed row list's rows as maps of their fields) and read again whenever it changes, or a plain
+// list of maps, taken as it is (a view's own literal).
 class RowsInput : public QObject
 {
     Q_OBJECT

@@ -40,7 +40,7 @@ class InstallProgressPresenter;
 // state of its own is whether the pending list shows every row. "Updated today" and the last
 // check's time also follow the turn of the local day. The tray panel declares it over the
 // panel's context.
-class MenuBarPanelPresenter : public QmlPresenter
+class MenuBarPanelPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

@@ -22,7 +22,7 @@ class NotificationPermissionFlow;
 // Management row's button opens that pane every time; "Continue" finishes the first run, once.
 // The page declares it over the notifier, the program's activation and the URL opener; without
 // any of them it stays inert, and its view goes without it.
-class OnboardingPresenter : public QmlPresenter
+class OnboardingPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

@@ -16,7 +16,7 @@ namespace quillmoss {
 // The panel's pending rows that show, by their app ids, each with the presenter of its row. A
 // row's presenter is made the first time it is asked for and kept while its app is pending,
 // shown or not, so a row that leaves the list and comes back keeps its state.
-class PanelRowListModel : public PresenterRowListModel
+class PanelRowListModel : public quillmoss::PresenterRowListModel
 {
     Q_OBJECT
 

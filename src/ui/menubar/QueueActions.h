@@ -2,7 +2,9 @@
 
 #include "records/SettingsEnums.h"
 
+#include <QObject>
 #include <QString>
+#include <QtQml/qqml.h>
 
 namespace quillmoss {
 
@@ -10,9 +12,16 @@ struct AppRecord;
 
 // What the menu bar panel asks of the update queue and the automatic pass. src/app answers it
 // with the program's queue; the panel never reaches the queue otherwise.
-class QueueActions
+class QueueActions : public QObject
 {
+    Q_OBJECT
+    QML_ANONYMOUS
+    QML_UNCREATABLE("Built by the program")
+
 public:
+    explicit QueueActions(QObject *parent = nullptr)
+        : QObject(parent)
+    {}
     virtual ~QueueActions() = default;
 
     virtual void updateApp(const AppRecord &record) = 0;

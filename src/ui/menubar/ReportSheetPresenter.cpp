@@ -42,14 +42,14 @@ void ReportSheetPresenter::start()
 {
     if (!m_services) {
         const std::optional<AppRecord> record = m_model->reportingRecord();
-        if (!record || !m_http || !m_system)
+        if (!record || !m_http)
             return;
         m_record = *record;
         m_kind = ReportHistory::suggested(*record, *m_history, *m_model);
         m_services.emplace(Services{
             ReportClient(SupportPost(*m_http, SupportPost::configuredEndpoint()), codeSource()),
             [model = m_model, history = m_history, system = m_system](const AppRecord &reported, ReportKind kind) {
-                return AppReport::collect(reported, kind, history->entries(), *system, model->appLocale());
+                return AppReport::collect(reported, kind, history->entries(), system, model->appLocale());
             },
             m_model->displayName(record->app)});
         connect(this, &ReportSheetPresenter::dismissed, m_model,

@@ -27,14 +27,14 @@ namespace quillmoss {
 // then still runs to its end. The window declares it over its model, which names the app
 // reported, and its history; it reports nothing (`reporting` false) while the model reports no
 // app or without an HTTP client and the Mac's facts, and dismissing it ends the model's report.
-class ReportSheetPresenter : public QmlPresenter
+class ReportSheetPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quillmoss::QuillmossModel *model MEMBER m_model REQUIRED)
     Q_PROPERTY(quillmoss::HistoryStore *history MEMBER m_history REQUIRED)
     Q_PROPERTY(quillmoss::HttpClient *http MEMBER m_http)
-    Q_PROPERTY(const quillmoss::SystemFacts *system MEMBER m_system)
+    Q_PROPERTY(quillmoss::SystemFacts system READ system WRITE setSystem)
     Q_PROPERTY(bool reporting READ reporting NOTIFY readyChanged)
     Q_PROPERTY(QString appName READ appName CONSTANT)
     Q_PROPERTY(QString appPath READ appPath CONSTANT)
@@ -78,6 +78,8 @@ public:
     QAbstractItemModel *kindModel() { return &m_kindModel; }
     QString note() const { return m_note; }
     void setNote(const QString &value);
+    SystemFacts system() const { return m_system; }
+    void setSystem(const SystemFacts &system) { m_system = system; }
     QString email() const { return m_email; }
     void setEmail(const QString &value);
     bool showsEmailHint() const;
@@ -116,7 +118,7 @@ private:
     QuillmossModel *m_model = nullptr;
     HistoryStore *m_history = nullptr;
     HttpClient *m_http = nullptr;
-    const SystemFacts *m_system = nullptr;
+    SystemFacts m_system;
     AppRecord m_record;
     ReportKind m_kind = ReportKind::missed;
     // None until started, and for good without an app to report.

@@ -5,7 +5,7 @@
 namespace quillmoss {
 
 UpdateQueueActions::UpdateQueueActions(UpdateQueue &queue, QObject *parent)
-    : QObject(parent)
+    : QueueActions(parent)
     , m_queue(queue)
 {}
 

@@ -10,7 +10,7 @@ class UpdateQueue;
 
 // The tray panel's requests, answered by the program's update queue. It lives with the panel
 // view it serves.
-class UpdateQueueActions final : public QObject, public QueueActions
+class UpdateQueueActions final : public quillmoss::QueueActions
 {
     Q_OBJECT
 public:

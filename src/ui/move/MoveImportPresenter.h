@@ -33,7 +33,7 @@ namespace quillmoss {
 // Store openings go straight to the search, and without a URL opener nothing opens.
 //
 // Rows stand for the file's apps by position, never by id: two apps of one id are two rows.
-class MoveImportPresenter : public QmlPresenter
+class MoveImportPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,7 +15,7 @@ namespace quillmoss {
 // The capsule the main window shows while the import sheet is hidden and an import runs or has
 // ended: how far the import is, counted over every app the run took on, and a click that
 // brings the sheet back as it stands. The window declares it over its move centre and shell.
-class MoveProgressPillPresenter : public QmlPresenter
+class MoveProgressPillPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

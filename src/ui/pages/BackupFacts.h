@@ -1,16 +1,22 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QtQml/qqml.h>
 
 namespace quillmoss {
 
 struct InstalledApp;
 
 // What the pages and the detail read of the backup store and the running apps.
-class BackupFacts
+class BackupFacts : public QObject
 {
+    Q_OBJECT
+    QML_ANONYMOUS
+    QML_UNCREATABLE("Built by the program")
+
 public:
     virtual ~BackupFacts() = default;
 

@@ -15,7 +15,7 @@ namespace quillmoss {
 // can undo and how its message is laid out; the pointer resting on it, "Undo" and the dismiss
 // control go back to the model, which owns the notice's lifetime. The window declares it over
 // its model.
-class CompletionToastPresenter : public QmlPresenter
+class CompletionToastPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

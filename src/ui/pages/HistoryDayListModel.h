@@ -9,7 +9,7 @@ namespace quillmoss {
 
 // The History page's days, newest first, each with its own model of rows. A day keeps its rows'
 // model while it stays listed, so the rows inside it move and change in place.
-class HistoryDayListModel : public KeyedListModel
+class HistoryDayListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
 

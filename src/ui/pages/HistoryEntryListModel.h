@@ -2,14 +2,18 @@
 
 #include "ui/foundation/KeyedListModel.h"
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QVariantMap>
 
 namespace quillmoss {
 
 // The rows of one day on the History page, newest first.
-class HistoryEntryListModel : public KeyedListModel
+class HistoryEntryListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by its page")
 
 public:
     enum Role { EntryIdRole = Qt::UserRole + 1, EntryRole, HasMenuRole };

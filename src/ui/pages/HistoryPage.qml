@@ -234,7 +234,7 @@ Item {
 
                             required property int index
                             required property string label
-                            required property QtObject entries
+                            required property HistoryEntryListModel entries
 
                             width: days.width
 

@@ -38,7 +38,7 @@ class HistoryRowPresenter;
 // and by name; the retention choice; clearing with an undo; and where a click on a row leads.
 // Holds only the state of one visit (search, filter, expanded rows); the entries and the
 // retention are the store's. The page declares it over its window's stores and the window.
-class HistoryPagePresenter : public QmlPresenter
+class HistoryPagePresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
@@ -50,7 +50,7 @@ class HistoryPagePresenter : public QmlPresenter
     // None where no app has backups.
     Q_PROPERTY(quillmoss::BackupFacts *backups MEMBER m_backups)
     // None finds only stored paths.
-    Q_PROPERTY(std::shared_ptr<quillmoss::AppLocator> apps MEMBER m_apps)
+    Q_PROPERTY(quillmoss::AppLocator *apps READ apps WRITE setApps)
     Q_PROPERTY(QString lead READ lead CONSTANT)
     Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
     Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY changed)
@@ -111,6 +111,9 @@ public:
     bool hasEntries() const;
     int allCount() const;
     int failedCount() const;
+    AppLocator *apps() const { return m_apps.get(); }
+    // Keeps the locator the caller's shared pointer owns.
+    void setApps(AppLocator *apps) { m_apps = apps ? apps->shared_from_this() : nullptr; }
     bool failedOnly() const { return m_failedOnly; }
     void setFailedOnly(bool failedOnly);
     QString query() const { return m_query; }

@@ -2,12 +2,16 @@
 
 #include "ui/foundation/KeyedListModel.h"
 
+#include <QtQml/qqmlregistration.h>
+
 namespace quillmoss {
 
 // Apps the Ignored page lists, set aside or with a skipped version, one row per app.
-class IgnoredAppListModel : public KeyedListModel
+class IgnoredAppListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by its page")
 
 public:
     enum Role {

@@ -16,7 +16,7 @@ namespace quillmoss {
 // reach past the listed rows, and the apps whose offered version was skipped. Rows have
 // {appId, name, bundleId, iconPath, installedVersion} (skipped rows fill `skippedText`). The
 // page declares it over its window's model and the window, which owns the selection.
-class IgnoredPagePresenter : public QmlPresenter
+class IgnoredPagePresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
@@ -26,7 +26,7 @@ class IgnoredPagePresenter : public QmlPresenter
     Q_PROPERTY(QString scribbled READ scribbled CONSTANT)
     Q_PROPERTY(QString subline READ subline NOTIFY changed)
     Q_PROPERTY(QAbstractItemModel *listedRows READ listedModel CONSTANT)
-    Q_PROPERTY(QAbstractItemModel *skippedRows READ skippedModel CONSTANT)
+    Q_PROPERTY(quillmoss::IgnoredAppListModel *skippedRows READ skippedModel CONSTANT)
     Q_PROPERTY(int ignoredCount READ ignoredCount NOTIFY changed)
     Q_PROPERTY(int shown READ shown NOTIFY changed)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
@@ -51,7 +51,7 @@ public:
     QList<IgnoredAppListModel::App> listedRows() const;
     QList<IgnoredAppListModel::App> skippedRows() const;
     QAbstractItemModel *listedModel() { return &m_listed; }
-    QAbstractItemModel *skippedModel() { return &m_skipped; }
+    IgnoredAppListModel *skippedModel() { return &m_skipped; }
     int ignoredCount() const;
     int shown() const { return m_window.shown(); }
     bool hasMore() const { return m_window.hasMore(ignoredCount()); }

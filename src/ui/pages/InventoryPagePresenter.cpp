@@ -3,8 +3,6 @@
 #include "backups/DataProgress.h"
 #include "ui/pages/InventoryCategories.h"
 
-#include <QVariantMap>
-
 namespace quillmoss {
 
 InventoryPagePresenter::InventoryPagePresenter(QObject *parent)
@@ -78,14 +76,13 @@ int InventoryPagePresenter::notSupportedCount() const
     return count;
 }
 
-QVariantList InventoryPagePresenter::hiddenCategories() const
+QList<HiddenCategoryRow> InventoryPagePresenter::hiddenCategories() const
 {
-    QVariantList hidden;
+    QList<HiddenCategoryRow> hidden;
     for (const QuillmossModel::StatusSection &section : m_model->statusSections()) {
         if (section.status == Status::ignored || section.records.isEmpty() || isCategoryShown(section.status))
             continue;
-        hidden.append(QVariantMap{{QStringLiteral("name"), InventoryCategories::title(section.status)},
-                                  {QStringLiteral("count"), int(section.records.size())}});
+        hidden.append({InventoryCategories::title(section.status), int(section.records.size())});
     }
     return hidden;
 }

@@ -5,14 +5,15 @@
 #include "model/QuillmossModel.h"
 #include "platform/UserDefaults.h"
 #include "ui/foundation/AppShell.h"
-#include "ui/foundation/FieldListModel.h"
 #include "ui/foundation/QmlPresenter.h"
+#include "ui/foundation/RowListModel.h"
 #include "ui/pages/BackupFacts.h"
+#include "ui/pages/HiddenCategoryRow.h"
 #include "ui/pages/InventoryListModel.h"
 #include "ui/pages/PageNavigator.h"
 
+#include <QList>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -24,7 +25,7 @@ namespace quillmoss {
 // to write; the page follows them as they change. The page declares it over its window, and
 // it makes the page's list, which ticks the window's selection and focuses its search field on
 // the "focusInventorySearch" notice.
-class InventoryPagePresenter : public QmlPresenter
+class InventoryPagePresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
@@ -39,7 +40,7 @@ class InventoryPagePresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::InventoryListModel *list READ list CONSTANT)
     Q_PROPERTY(int visibleCount READ visibleCount NOTIFY changed)
     Q_PROPERTY(int notSupportedCount READ notSupportedCount NOTIFY changed)
-    // {name, count} rows, in the fixed order of the categories.
+    // In the fixed order of the categories.
     Q_PROPERTY(QAbstractItemModel *hiddenCategories READ hiddenCategoryModel CONSTANT)
 
 public:
@@ -56,7 +57,7 @@ public:
     bool isCategoryShown(Status status) const;
     int visibleCount() const;
     int notSupportedCount() const;
-    QVariantList hiddenCategories() const;
+    QList<HiddenCategoryRow> hiddenCategories() const;
     QAbstractItemModel *hiddenCategoryModel() { return &m_hiddenCategoryModel; }
 
     Q_INVOKABLE void showNotSupported();
@@ -80,7 +81,7 @@ private:
     BackupFacts *m_backups = nullptr;
     std::function<void()> m_openSettings;
     InventoryListModel *m_list = nullptr;
-    FieldListModel m_hiddenCategoryModel{{"name", "count"}, QStringLiteral("name")};
+    RowListModel<HiddenCategoryRow> m_hiddenCategoryModel;
 };
 
 } // namespace quillmoss

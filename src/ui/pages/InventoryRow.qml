@@ -25,7 +25,7 @@ Item {
     signal select
 
     implicitWidth: 760
-    implicitHeight: body.item !== null ? body.item.implicitHeight : 54
+    implicitHeight: body.item !== null ? (body.item as Item).implicitHeight : 54
 
     // One element for assistive tools, read as the row reads (an app behind reads its two
     // versions as one change); the box, the row's button and the cell's controls stay inside it.
@@ -355,8 +355,14 @@ Item {
                     id: jobStatus
 
                     anchors.verticalCenter: parent.verticalCenter
-                    job: cell.row?.job ?? ({})
                     progress: cell.row?.progress ?? null
+                }
+                // Without a row the status keeps no job.
+                Binding {
+                    target: jobStatus
+                    property: "job"
+                    when: cell.row !== null
+                    value: cell.row?.job
                 }
                 CancelButton {
                     anchors.verticalCenter: parent.verticalCenter

@@ -5,7 +5,6 @@
 #include "records/VersionDisplay.h"
 #include "ui/foundation/AppFactTags.h"
 #include "ui/foundation/WidestLabelWidth.h"
-#include "ui/pages/RowJobMap.h"
 #include "ui/pages/SelectionPort.h"
 
 #include <QDate>
@@ -120,11 +119,6 @@ QString InventoryRowPresenter::statusKey(bool hasJob, bool hasData, QuillmossMod
     if (rowStatus == QuillmossModel::RowStatus::updated)
         return QStringLiteral("updated");
     return QString::fromLatin1(QMetaEnum::fromType<Status>().valueToKey(int(status)));
-}
-
-QVariantMap InventoryRowPresenter::job() const
-{
-    return rowJobMap(currentJob());
 }
 
 bool InventoryRowPresenter::canCancel() const

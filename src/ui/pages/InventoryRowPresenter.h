@@ -4,11 +4,11 @@
 #include "model/QuillmossModel.h"
 #include "ui/foundation/RowListModel.h"
 #include "ui/pages/FactTagRow.h"
+#include "ui/pages/RowJob.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -44,7 +44,7 @@ class InventoryRowPresenter : public QObject
     Q_PROPERTY(QString secondLine READ secondLine NOTIFY changed)
     Q_PROPERTY(bool secondLineIsFailure READ secondLineIsFailure NOTIFY changed)
     Q_PROPERTY(QString statusKey READ statusKey NOTIFY changed)
-    Q_PROPERTY(QVariantMap job READ job NOTIFY changed)
+    Q_PROPERTY(quillmoss::RowJob job READ job NOTIFY changed)
     Q_PROPERTY(bool canCancel READ canCancel NOTIFY changed)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY changed)
     Q_PROPERTY(QString offeredText READ offeredText CONSTANT)
@@ -87,7 +87,7 @@ public:
     // "updatesItself".
     QString statusKey() const;
     // {id, appName, totalBytes, receivedBytes, state}; empty without a job.
-    QVariantMap job() const;
+    RowJob job() const { return RowJob::of(currentJob()); }
     bool canCancel() const;
     QString failureMessage() const;
     // "→ " and the offered version.

@@ -14,7 +14,7 @@ namespace quillmoss {
 // The window as its pages see it: the selections it owns for them and the ways a page sends the
 // user elsewhere. Pages never import the window, so the window's presenter implements this and
 // the pages are declared over it, waiting for it to start.
-class PageNavigator : public QmlPresenter
+class PageNavigator : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ANONYMOUS

@@ -4,17 +4,6 @@ namespace quillmoss {
 
 namespace {
 
-LoaderCellState stateFrom(const QString &raw)
-{
-    if (raw == u"installed")
-        return LoaderCellState::installed;
-    if (raw == u"installing")
-        return LoaderCellState::installing;
-    if (raw == u"downloading")
-        return LoaderCellState::downloading;
-    return LoaderCellState::queued;
-}
-
 QVariant optionalNumber(const std::optional<double> &value)
 {
     return value ? QVariant(*value) : QVariant();
@@ -34,7 +23,7 @@ void ProgressStatus::setKind(Kind kind)
     Q_EMIT changed();
 }
 
-void ProgressStatus::setJob(const QVariantMap &job)
+void ProgressStatus::setJob(const RowJob &job)
 {
     if (job == m_job)
         return;
@@ -50,7 +39,7 @@ void ProgressStatus::setBundleID(const QString &bundleID)
     Q_EMIT changed();
 }
 
-void ProgressStatus::setEntry(const QVariant &entry)
+void ProgressStatus::setEntry(const RowDataCopy &entry)
 {
     if (entry == m_entry)
         return;
@@ -77,36 +66,10 @@ void ProgressStatus::setAppName(const QString &appName)
     Q_EMIT changed();
 }
 
-UpdateJob ProgressStatus::jobFrom(const QVariantMap &map)
-{
-    UpdateJob job;
-    job.id = map.value(QStringLiteral("id")).toString();
-    job.appName = map.value(QStringLiteral("appName")).toString();
-    job.totalBytes = map.value(QStringLiteral("totalBytes")).toLongLong();
-    job.receivedBytes = map.value(QStringLiteral("receivedBytes")).toLongLong();
-    job.state = stateFrom(map.value(QStringLiteral("state")).toString());
-    return job;
-}
-
-ProgressTexts::Entry ProgressStatus::entryFrom(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    const QVariantMap map = value.toMap();
-    if (map.isEmpty())
-        return std::nullopt;
-    DataProgress::Entry entry;
-    entry.kind = map.value(QStringLiteral("kind")).toString() == u"restoring" ? DataProgress::Kind::restoring
-                                                                              : DataProgress::Kind::backingUp;
-    entry.done = map.value(QStringLiteral("done")).toLongLong();
-    entry.total = map.value(QStringLiteral("total")).toLongLong();
-    return entry;
-}
-
 ProgressTexts::Entry ProgressStatus::currentEntry() const
 {
     if (m_kind == Data) {
-        if (ProgressTexts::Entry given = entryFrom(m_entry))
+        if (ProgressTexts::Entry given = m_entry.entry())
             return given;
     }
     const QString id = m_kind == Job ? currentJob().id : m_bundleID;

@@ -2,22 +2,21 @@
 
 #include "backups/DataProgress.h"
 #include "ui/pages/ProgressTexts.h"
+#include "ui/pages/RowDataCopy.h"
+#include "ui/pages/RowJob.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
 
 // The status a progress view shows, kept current as the data copies of `progress` move on
 // (none: no copy runs). A view names what it shows by `kind`:
-//   Job       `job`, a map {id, appName, totalBytes, receivedBytes, state}, state one of
-//             "queued", "downloading", "installing", "installed"; the copy of job.id's data
-//   Data      the copy `entry`, a map {kind: "backingUp" or "restoring", done, total}, or
-//             when none is given the copy of `bundleID`'s data
+//   Job       `job` and the copy of job.id's data
+//   Data      the copy `entry`, or when none is given the copy of `bundleID`'s data
 //   Rollback  the rollback of `bundleID` (empty when unknown)
 //   Undo      the undo of a rollback of `bundleID`
 class ProgressStatus : public QObject
@@ -25,9 +24,9 @@ class ProgressStatus : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY changed)
-    Q_PROPERTY(QVariantMap job READ job WRITE setJob NOTIFY changed)
+    Q_PROPERTY(quillmoss::RowJob job READ job WRITE setJob NOTIFY changed)
     Q_PROPERTY(QString bundleID READ bundleID WRITE setBundleID NOTIFY changed)
-    Q_PROPERTY(QVariant entry READ entry WRITE setEntry NOTIFY changed)
+    Q_PROPERTY(quillmoss::RowDataCopy entry READ entry WRITE setEntry NOTIFY changed)
     Q_PROPERTY(QString appName READ appName WRITE setAppName NOTIFY changed)
     Q_PROPERTY(quillmoss::DataProgress *progress READ store WRITE setStore NOTIFY changed)
 
@@ -49,12 +48,12 @@ public:
 
     Kind kind() const { return m_kind; }
     void setKind(Kind kind);
-    QVariantMap job() const { return m_job; }
-    void setJob(const QVariantMap &job);
+    RowJob job() const { return m_job; }
+    void setJob(const RowJob &job);
     QString bundleID() const { return m_bundleID; }
     void setBundleID(const QString &bundleID);
-    QVariant entry() const { return m_entry; }
-    void setEntry(const QVariant &entry);
+    RowDataCopy entry() const { return m_entry; }
+    void setEntry(const RowDataCopy &entry);
     DataProgress *store() const { return m_store; }
     void setStore(DataProgress *store);
     QString appName() const { return m_appName; }
@@ -68,21 +67,18 @@ public:
     QString help() const;
     QString accessibleLabel() const;
 
-    static UpdateJob jobFrom(const QVariantMap &map);
-    static ProgressTexts::Entry entryFrom(const QVariant &value);
-
 Q_SIGNALS:
     void changed();
 
 private:
-    UpdateJob currentJob() const { return jobFrom(m_job); }
+    UpdateJob currentJob() const { return m_job.job(); }
     // The given entry, else the store's for the job's or the named app's id.
     ProgressTexts::Entry currentEntry() const;
 
     Kind m_kind = Job;
-    QVariantMap m_job;
+    RowJob m_job;
     QString m_bundleID;
-    QVariant m_entry;
+    RowDataCopy m_entry;
     QPointer<DataProgress> m_store;
     QMetaObject::Connection m_storeConnection;
     QString m_appName;

@@ -2,12 +2,16 @@
 
 #include "ui/foundation/KeyedListModel.h"
 
+#include <QtQml/qqmlregistration.h>
+
 namespace quillmoss {
 
 // The Updates page's "Updated recently" lines, newest first, one per history entry.
-class RecentUpdateListModel : public KeyedListModel
+class RecentUpdateListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by its page")
 
 public:
     enum Role {

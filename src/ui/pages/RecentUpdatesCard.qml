@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Pages
 import QtQuick
 import QtQuick.Templates as T
 
@@ -12,7 +13,7 @@ import QtQuick.Templates as T
 Rectangle {
     id: card
 
-    property QtObject entries: null
+    property RecentUpdateListModel entries: null
 
     signal viewHistory
 

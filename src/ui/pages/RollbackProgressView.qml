@@ -15,7 +15,7 @@ Column {
 
     property string appName
     property string bundleID
-    property QtObject progress: null
+    property DataProgress progress: null
     property bool undoing: false
     readonly property alias statusText: status.text
 

@@ -4,8 +4,8 @@ import QtQuick
 
 // The status and bar of an app row while a backup or restore of its data runs.
 //   appName   the app's name, for assistive technology
-//   entry     the copy: {kind: "backingUp" or "restoring", done, total}; a total below 1 is
-//             an unknown share
+//   entry     the copy (its kind "backingUp" or "restoring"); a total below 1 is an unknown
+//             share
 //   bundleID  instead of `entry`: the copy of this app's data that runs now, as `progress`
 //             (DataProgress) reports it
 // The bytes copied show as a tip under the pointer once the size is known.
@@ -13,9 +13,9 @@ Item {
     id: row
 
     property string appName
-    property var entry
+    property rowDataCopy entry
     property string bundleID
-    property QtObject progress: null
+    property DataProgress progress: null
     readonly property alias statusText: status.text
 
     implicitWidth: column.implicitWidth

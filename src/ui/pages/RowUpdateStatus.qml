@@ -4,15 +4,14 @@ import QtQuick
 
 // The status word and bar of an app row while its update job runs; a backup or restore of the
 // app's data, while one runs, speaks for the job. A queued job without one shows no bar.
-//   job   {id, appName, totalBytes, receivedBytes, state}, state one of "queued",
-//         "downloading", "installing", "installed"
+//   job   the job (its state one of "queued", "downloading", "installing", "installed")
 //   progress  where the data copies report (DataProgress); none: no copy runs
 // The bytes of a data copy show as a tip under the pointer.
 Item {
     id: row
 
-    property var job: ({})
-    property QtObject progress: null
+    property rowJob job
+    property DataProgress progress: null
     readonly property alias statusText: status.text
 
     implicitWidth: column.implicitWidth

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Pages
 import QtQuick
 
 // The card of skipped versions: a caption and the reminder that the next release shows up as
@@ -10,7 +11,7 @@ import QtQuick
 Rectangle {
     id: card
 
-    property QtObject rows: null
+    property IgnoredAppListModel rows: null
     readonly property alias count: entries.count
 
     signal select(string appId)

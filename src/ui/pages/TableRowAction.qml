@@ -74,8 +74,14 @@ Item {
                 id: jobStatus
 
                 anchors.verticalCenter: parent.verticalCenter
-                job: cell.presenter?.job ?? ({})
                 progress: cell.presenter?.progress ?? null
+            }
+            // Without a presenter the status keeps no job.
+            Binding {
+                target: jobStatus
+                property: "job"
+                when: cell.presenter !== null
+                value: cell.presenter?.job
             }
             CancelButton {
                 id: cancelButton
@@ -94,7 +100,12 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: cell.actionCase === "data"
             appName: cell.presenter?.name ?? ""
-            entry: cell.presenter?.dataEntry
+        }
+        Binding {
+            target: dataCase
+            property: "entry"
+            when: cell.presenter !== null
+            value: cell.presenter?.dataEntry
         }
 
         Text {

@@ -5,7 +5,6 @@
 #include "queue/UpdateQueue.h"
 #include "records/ByteCountText.h"
 #include "ui/foundation/AppFactTags.h"
-#include "ui/pages/RowJobMap.h"
 
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -80,7 +79,7 @@ void TableRowPresenter::jobsChanged()
     // Progress of other apps' jobs comes through here many times a second: only a change of
     // this row's job, status or cancellability redraws it.
     const bool canCancel = m_queue.canCancel(m_record.id());
-    const QVariantMap shownJob = job();
+    const RowJob shownJob = job();
     const QuillmossModel::RowStatus status = rowStatus();
     if (canCancel == m_canCancel && shownJob == m_shownJob && status == m_shownStatus)
         return;
@@ -206,23 +205,6 @@ TableRowPresenter::ActionCase TableRowPresenter::actionCase() const
 QString TableRowPresenter::actionCaseName() const
 {
     return QString::fromLatin1(QMetaEnum::fromType<ActionCase>().valueToKey(int(actionCase())));
-}
-
-QVariantMap TableRowPresenter::job() const
-{
-    return rowJobMap(currentJob());
-}
-
-QVariant TableRowPresenter::dataEntry() const
-{
-    const std::optional<DataProgress::Entry> entry = m_data.entry(m_record.id());
-    if (!entry)
-        return {};
-    return QVariantMap{{QStringLiteral("kind"), entry->kind == DataProgress::Kind::restoring
-                                                    ? QStringLiteral("restoring")
-                                                    : QStringLiteral("backingUp")},
-                       {QStringLiteral("done"), entry->done},
-                       {QStringLiteral("total"), entry->total}};
 }
 
 QString TableRowPresenter::statusWord() const

@@ -5,12 +5,13 @@
 #include "records/AppRecord.h"
 #include "ui/foundation/RowListModel.h"
 #include "ui/pages/FactTagRow.h"
+#include "ui/pages/RowDataCopy.h"
+#include "ui/pages/RowJob.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -50,10 +51,9 @@ class TableRowPresenter : public QObject
     // name ("job", "data", "updatesItself", "word", "failure", "button").
     Q_PROPERTY(QString statusKey READ statusKey NOTIFY changed)
     Q_PROPERTY(QString actionCase READ actionCaseName NOTIFY changed)
-    // {id, appName, totalBytes, receivedBytes, state} of the running job; {kind, done, total} of
-    // the running data copy.
-    Q_PROPERTY(QVariantMap job READ job NOTIFY changed)
-    Q_PROPERTY(QVariant dataEntry READ dataEntry NOTIFY changed)
+    // The running job, and the running copy of the app's data.
+    Q_PROPERTY(quillmoss::RowJob job READ job NOTIFY changed)
+    Q_PROPERTY(quillmoss::RowDataCopy dataEntry READ dataEntry NOTIFY changed)
     Q_PROPERTY(bool showsCancel READ showsCancel NOTIFY changed)
     // The status word and its palette colour.
     Q_PROPERTY(QString statusWord READ statusWord NOTIFY changed)
@@ -108,8 +108,8 @@ public:
     QString statusKey() const;
     ActionCase actionCase() const;
     QString actionCaseName() const;
-    QVariantMap job() const;
-    QVariant dataEntry() const;
+    RowJob job() const { return RowJob::of(currentJob()); }
+    RowDataCopy dataEntry() const { return RowDataCopy::of(m_data.entry(m_record.id())); }
     bool showsCancel() const { return currentJob() && m_canCancel; }
     QString statusWord() const;
     QString statusInk() const;
@@ -150,7 +150,7 @@ private:
     AppRecord m_record;
     bool m_selected = false;
     bool m_canCancel = false;
-    QVariantMap m_shownJob;
+    RowJob m_shownJob;
     QuillmossModel::RowStatus m_shownStatus = QuillmossModel::RowStatus::idle;
     std::optional<DataProgress::Entry> m_shownEntry;
     RowListModel<FactTagRow> m_factTagModel;

@@ -33,7 +33,7 @@ namespace quillmoss {
 // anew each time the page is shown, and so is this presenter: the two things it remembers (it
 // saw the first scan, it saw pending updates) start false with every page. The page declares it
 // over its window, and it makes the page's table, which ticks the window's selection.
-class UpdatesPagePresenter : public QmlPresenter
+class UpdatesPagePresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
@@ -81,7 +81,7 @@ class UpdatesPagePresenter : public QmlPresenter
     Q_PROPERTY(QString posterSubline READ posterSubline NOTIFY posterChanged)
     Q_PROPERTY(bool posterHighlighted READ posterHighlighted NOTIFY posterChanged)
     // The recent-updates card's lines, as maps {id, name, from, to, day, iconPath, changeLabel}.
-    Q_PROPERTY(QAbstractItemModel *recentEntries READ recentModel CONSTANT)
+    Q_PROPERTY(quillmoss::RecentUpdateListModel *recentEntries READ recentModel CONSTANT)
 
 public:
     // The first matching row of the page's content table.
@@ -139,7 +139,7 @@ public:
     bool posterHighlighted() const;
     const QList<HistoryEntry> &recentUpdates() const { return m_recent; }
     QList<RecentUpdateListModel::Line> recentEntries() const;
-    QAbstractItemModel *recentModel() { return &m_recentLines; }
+    RecentUpdateListModel *recentModel() { return &m_recentLines; }
 
 public Q_SLOTS:
     // The hero row came on screen: without any records, a forced scan starts.

@@ -7,7 +7,7 @@ import QtQuick
 Column {
     id: content
 
-    property QtObject settings: null
+    property SettingsState settings: null
 
     spacing: 12
 

@@ -53,7 +53,7 @@ BackupSettingsPresenter::BackupSettingsPresenter(Services services, QObject *par
     listStore();
 }
 
-QObject *BackupSettingsPresenter::modelObject() const
+QuillmossModel *BackupSettingsPresenter::modelObject() const
 {
     return &m_services.model;
 }

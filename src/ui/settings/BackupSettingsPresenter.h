@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -24,7 +25,9 @@ class VolumeInfo;
 class BackupSettingsPresenter final : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QObject *model READ modelObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the Settings window's content")
+    Q_PROPERTY(quillmoss::QuillmossModel *model READ modelObject CONSTANT)
     Q_PROPERTY(bool showsAnswers READ showsAnswers NOTIFY answersChanged)
     Q_PROPERTY(QString answersText READ answersText NOTIFY answersChanged)
     Q_PROPERTY(QString rollbackWindow READ rollbackWindow NOTIFY rollbackChanged)
@@ -63,7 +66,7 @@ public:
     // Everything referred to must outlive the presenter.
     explicit BackupSettingsPresenter(Services services, QObject *parent = nullptr);
 
-    QObject *modelObject() const;
+    QuillmossModel *modelObject() const;
 
     bool showsAnswers() const;
     QString answersText() const;

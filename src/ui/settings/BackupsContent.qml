@@ -10,10 +10,9 @@ import QtQuick
 Column {
     id: content
 
-    property QtObject backups: null
+    property BackupSettingsPresenter backups: null
     property Component reviewSheet: null
-    readonly property QtObject model: backups !== null ? backups.model : null
-    readonly property bool keepsPrevious: model !== null && model.keepPreviousVersion
+    readonly property bool keepsPrevious: backups !== null && backups.model.keepPreviousVersion
 
     spacing: Metrics.spacingMedium
 
@@ -25,7 +24,7 @@ Column {
         label: qsTranslate("Quillmoss", "Keep the previous version")
         info: qsTranslate("Quillmoss", "A copy of each app as it was before an update, so you can roll back.")
         isOn: content.keepsPrevious
-        onToggled: value => content.model.keepPreviousVersion = value
+        onToggled: value => content.backups.model.keepPreviousVersion = value
     }
     Column {
         visible: content.keepsPrevious
@@ -35,7 +34,7 @@ Column {
         MenuRow {
             width: parent.width
             label: qsTranslate("Quillmoss", "Keep for")
-            options: windows.options
+            options: windows
             selection: content.backups !== null ? content.backups.rollbackWindow : ""
             onActivated: value => content.backups.chooseRollbackWindow(value)
 
@@ -48,7 +47,7 @@ Column {
         MenuRow {
             width: parent.width
             label: qsTranslate("Quillmoss", "Versions per app")
-            options: kept.options
+            options: kept
             selection: content.backups !== null ? content.backups.keptVersions : 1
             onActivated: value => content.backups.chooseKeptVersions(value)
 
@@ -65,7 +64,7 @@ Column {
         MenuRow {
             width: parent.width
             label: qsTranslate("Quillmoss", "Back up data for")
-            options: scopes.options
+            options: scopes
             selection: content.backups !== null ? content.backups.dataScope : ""
             onActivated: value => content.backups.chooseDataScope(value)
 
@@ -108,7 +107,7 @@ Column {
             width: parent.width
             label: qsTranslate("Quillmoss", "Also back up data")
             info: content.backups !== null ? content.backups.scheduleInfo : ""
-            options: schedules.options
+            options: schedules
             selection: content.backups !== null ? content.backups.schedule : ""
             onActivated: value => content.backups.chooseSchedule(value)
 
@@ -122,7 +121,7 @@ Column {
             width: parent.width
             label: qsTranslate("Quillmoss", "Keep data backups for")
             info: content.backups !== null ? content.backups.retentionInfo : ""
-            options: retentions.options
+            options: retentions
             selection: content.backups !== null ? content.backups.retention : ""
             onActivated: value => content.backups.chooseRetention(value)
 
@@ -242,7 +241,7 @@ Column {
                 active: content.reviewSheet !== null && content.backups !== null
                         && (content.backups.reviewing || content.backups.choosing)
                 sourceComponent: content.reviewSheet
-                onLoaded: item.forceActiveFocus()
+                onLoaded: (item as Item).forceActiveFocus()
             }
             Connections {
                 target: review.item !== null ? review.item.presenter : null

@@ -8,8 +8,8 @@ import QtQuick
 Column {
     id: content
 
-    property QtObject updates: null
-    property QtObject settings: null
+    property UpdateSettingsPresenter updates: null
+    property SettingsState settings: null
 
     spacing: 12
 

@@ -7,8 +7,7 @@ import QtQuick
 Column {
     id: content
 
-    property QtObject updates: null
-    readonly property QtObject model: updates !== null ? updates.model : null
+    property UpdateSettingsPresenter updates: null
 
     spacing: 12
 
@@ -16,26 +15,26 @@ Column {
         width: parent.width
         label: qsTranslate("Quillmoss", "Notify me about critical updates")
         info: qsTranslate("Quillmoss", "Updates the developer marks as critical, usually because they fix a security problem.")
-        isOn: content.model !== null && content.model.notifySecurity
-        onToggled: value => content.model.notifySecurity = value
+        isOn: content.updates !== null && content.updates.model.notifySecurity
+        onToggled: value => content.updates.model.notifySecurity = value
     }
     Toggle34 {
         width: parent.width
         label: qsTranslate("Quillmoss", "Notify me when updates are available")
         info: qsTranslate("Quillmoss", "One notification per new release, with Update all on it.")
-        isOn: content.model !== null && content.model.notifyUpdates
-        onToggled: value => content.model.notifyUpdates = value
+        isOn: content.updates !== null && content.updates.model.notifyUpdates
+        onToggled: value => content.updates.model.notifyUpdates = value
     }
     Toggle34 {
-        visible: content.model !== null && content.model.notifyUpdates
+        visible: content.updates !== null && content.updates.model.notifyUpdates
         width: parent.width
         label: qsTranslate("Quillmoss", "Send one summary a week")
         info: qsTranslate("Quillmoss", "One notification a week with everything waiting, with Update all on it. Critical updates still notify right away.")
-        isOn: content.model !== null && content.model.weeklySummary
-        onToggled: value => content.model.weeklySummary = value
+        isOn: content.updates !== null && content.updates.model.weeklySummary
+        onToggled: value => content.updates.model.weeklySummary = value
     }
     Row {
-        visible: content.model !== null && content.model.notifyUpdates && content.model.weeklySummary
+        visible: content.updates !== null && content.updates.model.notifyUpdates && content.updates.model.weeklySummary
         leftPadding: 46
         spacing: 8
 
@@ -48,8 +47,8 @@ Column {
         WeekdayPicker {
             anchors.verticalCenter: parent.verticalCenter
             label: qsTranslate("Quillmoss", "Summary day")
-            weekday: content.model !== null ? content.model.summaryWeekday : -1
-            onPicked: value => content.model.summaryWeekday = value
+            weekday: content.updates !== null ? content.updates.model.summaryWeekday : -1
+            onPicked: value => content.updates.model.summaryWeekday = value
         }
     }
 }

@@ -21,7 +21,7 @@ GeneralSettingsPresenter::GeneralSettingsPresenter(Services services, QObject *p
         connect(m_move, &MoveCenter::isExportingChanged, this, &GeneralSettingsPresenter::isExportingChanged);
 }
 
-QObject *GeneralSettingsPresenter::modelObject() const
+QuillmossModel *GeneralSettingsPresenter::modelObject() const
 {
     return &m_services.model;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -12,12 +13,16 @@ class MoveCenter;
 class QuillmossModel;
 class SettingsState;
 
+Q_MOC_INCLUDE("model/QuillmossModel.h")
+
 // What the General tab's move, history and startup blocks show and do, and the model behind
 // its switches (sharing, login, quitting, the Dock), which the views bind directly. Main thread.
 class GeneralSettingsPresenter final : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QObject *model READ modelObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the Settings window's content")
+    Q_PROPERTY(quillmoss::QuillmossModel *model READ modelObject CONSTANT)
     Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged)
     // The history's retention as its number of days (0: for ever).
     Q_PROPERTY(int retention READ retention NOTIFY retentionChanged)
@@ -39,7 +44,7 @@ public:
 
     explicit GeneralSettingsPresenter(Services services, QObject *parent = nullptr);
 
-    QObject *modelObject() const;
+    QuillmossModel *modelObject() const;
     bool isExporting() const;
     int retention() const;
     bool canClearHistory() const;

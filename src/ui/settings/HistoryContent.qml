@@ -8,7 +8,7 @@ import QtQuick
 Column {
     id: content
 
-    property QtObject general: null
+    property GeneralSettingsPresenter general: null
 
     spacing: 12
 

@@ -7,7 +7,7 @@
 namespace quillmoss {
 
 // The hours of the day, 0 to 23, each as a clock time in the app language.
-class HourPickerPresenter : public MenuPickerPresenter
+class HourPickerPresenter : public quillmoss::MenuPickerPresenter
 {
     Q_OBJECT
     QML_ELEMENT

@@ -8,7 +8,7 @@ import QtQuick
 Column {
     id: content
 
-    property QtObject ignored: null
+    property IgnoredAppsPresenter ignored: null
 
     component AppRow: Item {
         id: appRow

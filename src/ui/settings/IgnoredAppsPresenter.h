@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -26,6 +27,8 @@ class SettingsState;
 class IgnoredAppsPresenter final : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the Settings window's content")
     // The rows of `skippedRows()` and `ignoredRows()`, one role `row` each.
     Q_PROPERTY(QAbstractItemModel *skippedRows READ skippedRowModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *ignoredRows READ ignoredRowModel CONSTANT)

@@ -9,8 +9,7 @@ import QtQuick
 Column {
     id: content
 
-    property QtObject updates: null
-    readonly property QtObject model: updates !== null ? updates.model : null
+    property UpdateSettingsPresenter updates: null
 
     spacing: 12
 
@@ -18,25 +17,25 @@ Column {
         width: parent.width
         label: qsTranslate("Quillmoss", "Install when I quit the app")
         info: qsTranslate("Quillmoss", "Quillmoss never quits an app to update it. With this on, an update waiting on an open app installs the moment you quit it.")
-        isOn: content.model !== null && content.model.updateOnQuit
-        onToggled: value => content.model.updateOnQuit = value
+        isOn: content.updates !== null && content.updates.model.updateOnQuit
+        onToggled: value => content.updates.model.updateOnQuit = value
     }
     Toggle34 {
         width: parent.width
         label: qsTranslate("Quillmoss", "Wait for Wi-Fi and power")
         info: qsTranslate("Quillmoss", "Automatic installs pause on Low Data Mode, a phone hotspot, or a battery below 20%.")
-        isOn: content.model !== null && content.model.carefulAutoInstalls
-        onToggled: value => content.model.carefulAutoInstalls = value
+        isOn: content.updates !== null && content.updates.model.carefulAutoInstalls
+        onToggled: value => content.updates.model.carefulAutoInstalls = value
     }
     Toggle34 {
         width: parent.width
         label: qsTranslate("Quillmoss", "Only during quiet hours")
         info: qsTranslate("Quillmoss", "Critical updates don’t wait.")
-        isOn: content.model !== null && content.model.quietHoursEnabled
-        onToggled: value => content.model.quietHoursEnabled = value
+        isOn: content.updates !== null && content.updates.model.quietHoursEnabled
+        onToggled: value => content.updates.model.quietHoursEnabled = value
     }
     Row {
-        visible: content.model !== null && content.model.quietHoursEnabled
+        visible: content.updates !== null && content.updates.model.quietHoursEnabled
         leftPadding: 46
         spacing: 8
 
@@ -49,8 +48,8 @@ Column {
         HourPicker {
             anchors.verticalCenter: parent.verticalCenter
             label: qsTranslate("Quillmoss", "Quiet hours start")
-            hour: content.model !== null ? content.model.quietStartHour : -1
-            onPicked: value => content.model.quietStartHour = value
+            hour: content.updates !== null ? content.updates.model.quietStartHour : -1
+            onPicked: value => content.updates.model.quietStartHour = value
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -61,14 +60,14 @@ Column {
         HourPicker {
             anchors.verticalCenter: parent.verticalCenter
             label: qsTranslate("Quillmoss", "Quiet hours end")
-            hour: content.model !== null ? content.model.quietEndHour : -1
-            onPicked: value => content.model.quietEndHour = value
+            hour: content.updates !== null ? content.updates.model.quietEndHour : -1
+            onPicked: value => content.updates.model.quietEndHour = value
         }
     }
     Item {
         visible: pauseControl.active
         width: parent.width
-        height: Math.max(pauseLabel.implicitHeight, pauseControl.item !== null ? pauseControl.item.implicitHeight : 0) + 8
+        height: Math.max(pauseLabel.implicitHeight, pauseControl.item !== null ? (pauseControl.item as Item).implicitHeight : 0) + 8
 
         Text {
             id: pauseLabel

@@ -20,10 +20,15 @@ MenuPicker {
         return rows;
     }
 
-    rows: languageRows.map(entry => ({
-                "text": entry !== null ? entry.row.name : "",
-                "separator": entry !== null && entry.row.separator
-            }))
+    rows: languageRows.map(entry => entry !== null ? entry.row.name : "")
+    separators: {
+        const places = [];
+        languageRows.forEach((entry, index) => {
+            if (entry !== null && entry.row.separator)
+                places.push(index);
+        });
+        return places;
+    }
     currentIndex: presenter.currentIndex
     currentText: presenter.currentText
     // Later, not inside the menu's own signal: the switch it makes may rebuild this window.

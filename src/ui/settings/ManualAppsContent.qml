@@ -10,17 +10,19 @@ import QtQuick.Controls as Controls
 Column {
     id: content
 
-    property QtObject updates: null
-    property QtObject settings: null
+    property UpdateSettingsPresenter updates: null
+    property SettingsState settings: null
     readonly property alias popup: popup
 
     spacing: 12
 
     Column {
-        visible: content.updates !== null && content.updates.manualRows.count > 0
+        visible: manualList.count > 0
         width: parent.width
 
         Repeater {
+            id: manualList
+
             model: content.updates !== null ? content.updates.manualRows : null
 
             ManualAppRow {
@@ -30,7 +32,7 @@ Column {
         }
     }
     Text {
-        visible: content.updates === null || content.updates.manualRows.count === 0
+        visible: manualList.count === 0
         text: qsTranslate("Quillmoss", "None yet. Every app updates on its own.")
         color: AppPalette.inkSecondary
         font: Typography.font(Typography.ArchivoRegular, 13)

@@ -4,13 +4,14 @@ import QtQuick.Controls as Controls
 import QtQuick.Templates as T
 
 // A pop-up menu at its ideal size: the chosen row's text and the up-down chevron; a click lists
-// `rows` (texts, or {text, separator} objects) with the chosen one ticked, and picking one says
-// `chosen` with its row. `label` is not shown: it names the menu for accessibility.
+// `rows` (their texts; the rows whose places `separators` holds draw as rules) with the chosen one
+// ticked, and picking one says `chosen` with its row. `label` is not shown: it names the menu for accessibility.
 T.AbstractButton {
     id: picker
 
     property string label
-    property var rows: []
+    property list<string> rows
+    property list<int> separators
     property int currentIndex: -1
     property string currentText
     // Follows the pointer; a preview may set it.
@@ -19,8 +20,12 @@ T.AbstractButton {
 
     signal chosen(int row)
 
-    function rowText(row) {
-        return typeof row === "string" ? row : row.text;
+    function isSeparator(row) {
+        for (let i = 0; i < separators.length; ++i) {
+            if (separators[i] === row)
+                return true;
+        }
+        return false;
     }
 
     hoverEnabled: true
@@ -33,7 +38,11 @@ T.AbstractButton {
     onClicked: menu.popup(0, picker.height + 2)
 
     contentItem: Item {}
-    background: FlatButtonStyle {
+    background: pickerFace
+
+    FlatButtonStyle {
+        id: pickerFace
+
         pressed: picker.pressed
 
         Rectangle {
@@ -82,12 +91,11 @@ T.AbstractButton {
         for (let i = menu.count - 1; i >= picker.rows.length; --i)
             menu.removeItem(menu.itemAt(i));
         for (let i = 0; i < picker.rows.length; ++i) {
-            const row = picker.rows[i];
-            const separator = typeof row !== "string" && row.separator === true;
+            const separator = picker.isSeparator(i);
             const existing = i < menu.count ? menu.itemAt(i) : null;
             if (existing && (existing.row === undefined) === separator) {
                 if (!separator) {
-                    existing.text = picker.rowText(row);
+                    existing.text = picker.rows[i];
                     existing.row = i;
                 }
                 continue;
@@ -96,13 +104,14 @@ T.AbstractButton {
                 menu.removeItem(existing);
             menu.insertItem(i, separator ? separatorComponent.createObject(menu.contentItem)
                                          : itemComponent.createObject(menu.contentItem, {
-                                                                          "text": picker.rowText(row),
+                                                                          "text": picker.rows[i],
                                                                           "row": i
                                                                       }));
         }
     }
 
     onRowsChanged: rebuildMenu()
+    onSeparatorsChanged: rebuildMenu()
     Component.onCompleted: rebuildMenu()
 
     Controls.Menu {

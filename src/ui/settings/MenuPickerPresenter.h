@@ -21,7 +21,8 @@ class MenuPickerPresenter : public QObject, public QQmlParserStatus
     QML_ANONYMOUS
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged)
-    Q_PROPERTY(QStringList rows READ rows NOTIFY rowsChanged)
+    // Spelled as a list of strings, the type of a menu's `rows` in QML's type checks.
+    Q_PROPERTY(QList<QString> rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(QString currentText READ currentText NOTIFY currentIndexChanged)
 public:

@@ -3,14 +3,14 @@ import Quillmoss.Settings
 import QtQml.Models
 import QtQuick
 
-// A labelled menu of options (an OptionList's list of rows)
+// A labelled menu of the rows of an OptionList (`options`),
 // showing the one whose value is `selection`; picking one says `activated` with its value.
 Item {
     id: row
 
     property string label
     property string info
-    property QtObject options: null
+    property OptionList options: null
     property var selection
     // The options' rows as objects of their roles, in order; each reads its title again when it changes.
     readonly property var optionRows: {
@@ -58,7 +58,7 @@ Item {
     Instantiator {
         id: optionReader
 
-        model: row.options
+        model: row.options !== null ? row.options.options : null
 
         delegate: QtObject {
             required property optionRow row

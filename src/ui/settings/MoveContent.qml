@@ -8,7 +8,7 @@ import QtQuick
 Row {
     id: content
 
-    property QtObject general: null
+    property GeneralSettingsPresenter general: null
 
     spacing: 12
     height: Math.max(exportTile.implicitHeight, importTile.implicitHeight)

@@ -46,7 +46,11 @@ T.AbstractButton {
     }
 
     contentItem: Item {}
-    background: FlatButtonStyle {
+    background: tileFace
+
+    FlatButtonStyle {
+        id: tileFace
+
         pressed: tile.pressed
 
         Rectangle {

@@ -7,16 +7,15 @@ import QtQuick
 Column {
     id: content
 
-    property QtObject backups: null
-    readonly property QtObject model: backups !== null ? backups.model : null
+    property BackupSettingsPresenter backups: null
 
     spacing: 12
 
     Toggle34 {
         width: parent.width
         label: qsTranslate("Quillmoss", "Ask before closing apps you have open")
-        isOn: content.model !== null && content.model.askBeforeQuitting
-        onToggled: value => content.model.askBeforeQuitting = value
+        isOn: content.backups !== null && content.backups.model.askBeforeQuitting
+        onToggled: value => content.backups.model.askBeforeQuitting = value
     }
     Item {
         visible: content.backups !== null && content.backups.showsAnswers

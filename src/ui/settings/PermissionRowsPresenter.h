@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -17,6 +18,8 @@ class UrlOpener;
 class PermissionRowsPresenter final : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the Settings window's presenter")
     Q_PROPERTY(bool appManagementGranted READ appManagementGranted NOTIFY changed)
     Q_PROPERTY(QString appManagementDetail READ appManagementDetail NOTIFY changed)
     Q_PROPERTY(QString appManagementButton READ appManagementButton NOTIFY changed)

@@ -8,7 +8,7 @@ import QtQuick
 Column {
     id: content
 
-    property QtObject permissions: null
+    property PermissionRowsPresenter permissions: null
 
     component PermissionRow: Item {
         id: row

@@ -28,7 +28,11 @@ T.AbstractButton {
     Accessible.checked: radio.checked
 
     contentItem: Item {}
-    background: FlatButtonStyle {
+    background: radioFace
+
+    FlatButtonStyle {
+        id: radioFace
+
         pressed: radio.pressed
 
         Rectangle {

@@ -7,7 +7,7 @@ import QtQuick
 Column {
     id: content
 
-    property QtObject updates: null
+    property UpdateSettingsPresenter updates: null
 
     spacing: 12
 

@@ -30,7 +30,11 @@ T.AbstractButton {
     }
 
     contentItem: Item {}
-    background: FlatButtonStyle {
+    background: optionFace
+
+    FlatButtonStyle {
+        id: optionFace
+
         pressed: option.pressed
 
         Rectangle {

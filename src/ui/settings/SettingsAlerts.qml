@@ -15,8 +15,8 @@ Item {
     id: alerts
 
     property SettingsState settings: null
-    property QtObject general: null
-    property QtObject ignored: null
+    property GeneralSettingsPresenter general: null
+    property IgnoredAppsPresenter ignored: null
     property SettingsContentPresenter content: null
     readonly property alias clearHistory: clearHistory
     readonly property alias bringOver: bringOver

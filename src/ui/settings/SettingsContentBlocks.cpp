@@ -22,9 +22,9 @@ namespace {
 // The Updates block over a settings state of its own, which follows the same defaults keys as
 // the window's.
 UpdateSettingsPresenter *makeUpdateSettings(QuillmossModel &model, UserDefaults &defaults, QueueActions &actions,
-                                            Clock &clock, const SystemFacts *system, QObject *parent)
+                                            Clock &clock, const SystemFacts &system, QObject *parent)
 {
-    const std::uint64_t memory = system ? system->physicalMemory() : SystemFacts().physicalMemory();
+    const std::uint64_t memory = system.physicalMemory();
     auto *pause = new AutopilotPausePresenter({model, actions, clock}, parent);
     return new UpdateSettingsPresenter(
         {.model = model, .state = new SettingsState(defaults, parent), .physicalMemory = memory, .pause = pause},

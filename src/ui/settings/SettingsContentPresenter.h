@@ -27,10 +27,22 @@
 
 namespace quillmoss {
 
+class BackupSettingsPresenter;
+class GeneralSettingsPresenter;
+class IgnoredAppsPresenter;
+class SourceSettingsPresenter;
+class UpdateSettingsPresenter;
+
+Q_MOC_INCLUDE("ui/settings/BackupSettingsPresenter.h")
+Q_MOC_INCLUDE("ui/settings/GeneralSettingsPresenter.h")
+Q_MOC_INCLUDE("ui/settings/IgnoredAppsPresenter.h")
+Q_MOC_INCLUDE("ui/settings/SourceSettingsPresenter.h")
+Q_MOC_INCLUDE("ui/settings/UpdateSettingsPresenter.h")
+
 // What the Appearance, Keyboard shortcuts, program-update and About blocks and the footer of
 // the Settings window show and do, with the presenters of the other blocks' contents. Declared
 // with the window's content, over the window's presenter. Main thread.
-class SettingsContentPresenter : public QmlPresenter
+class SettingsContentPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
@@ -55,7 +67,7 @@ class SettingsContentPresenter : public QmlPresenter
     Q_PROPERTY(quillmoss::RollbackCenter *rollback MEMBER m_rollback)
     Q_PROPERTY(quillmoss::PrivateSize *sizes MEMBER m_sizes)
     // The Mac whose memory the Updates block tells; none: this machine's.
-    Q_PROPERTY(const quillmoss::SystemFacts *system MEMBER m_system)
+    Q_PROPERTY(quillmoss::SystemFacts system READ system WRITE setSystem)
     // Picks the other updater's settings for the Ignored apps block; none picks nothing.
     Q_PROPERTY(quillmoss::FileChooser *chooser MEMBER m_chooser)
     Q_PROPERTY(QString appearance READ appearance NOTIFY appearanceChanged)
@@ -67,11 +79,11 @@ class SettingsContentPresenter : public QmlPresenter
     // The licences the program carries, shown over the window while this is on.
     Q_PROPERTY(bool showsLicenses READ showsLicenses WRITE setShowsLicenses NOTIFY showsLicensesChanged)
     Q_PROPERTY(QString licenseText READ licenseText CONSTANT)
-    Q_PROPERTY(QObject *updateSettings READ updateSettings CONSTANT)
-    Q_PROPERTY(QObject *sourceSettings READ sourceSettings CONSTANT)
-    Q_PROPERTY(QObject *backupSettings READ backupSettings CONSTANT)
-    Q_PROPERTY(QObject *generalSettings READ generalSettings CONSTANT)
-    Q_PROPERTY(QObject *ignoredApps READ ignoredApps CONSTANT)
+    Q_PROPERTY(quillmoss::UpdateSettingsPresenter *updateSettings READ updateSettings CONSTANT)
+    Q_PROPERTY(quillmoss::SourceSettingsPresenter *sourceSettings READ sourceSettings CONSTANT)
+    Q_PROPERTY(quillmoss::BackupSettingsPresenter *backupSettings READ backupSettings CONSTANT)
+    Q_PROPERTY(quillmoss::GeneralSettingsPresenter *generalSettings READ generalSettings CONSTANT)
+    Q_PROPERTY(quillmoss::IgnoredAppsPresenter *ignoredApps READ ignoredApps CONSTANT)
 public:
     // Everything referred to must outlive the presenter.
     struct Services {
@@ -87,14 +99,17 @@ public:
         QString appVersion = {};
         // The presenters of the Updates, Sources and Backups contents; none leaves those
         // blocks empty.
-        QObject *updateSettings = nullptr;
-        QObject *sourceSettings = nullptr;
-        QObject *backupSettings = nullptr;
+        UpdateSettingsPresenter *updateSettings = nullptr;
+        SourceSettingsPresenter *sourceSettings = nullptr;
+        BackupSettingsPresenter *backupSettings = nullptr;
         // The presenters of the General tab's move, history, startup, sharing and quitting
         // blocks, and of the Ignored apps block; none leaves those blocks empty.
-        QObject *generalSettings = nullptr;
-        QObject *ignoredApps = nullptr;
+        GeneralSettingsPresenter *generalSettings = nullptr;
+        IgnoredAppsPresenter *ignoredApps = nullptr;
     };
+
+    SystemFacts system() const { return m_system; }
+    void setSystem(const SystemFacts &system) { m_system = system; }
 
     // For QML, which sets the window, the stores and the rest and then starts it; the blocks'
     // presenters are made then.
@@ -126,11 +141,11 @@ public:
 
     QString versionLine() const;
 
-    QObject *updateSettings() const { return m_services->updateSettings; }
-    QObject *sourceSettings() const { return m_services->sourceSettings; }
-    QObject *backupSettings() const { return m_services->backupSettings; }
-    QObject *generalSettings() const { return m_services->generalSettings; }
-    QObject *ignoredApps() const { return m_services->ignoredApps; }
+    UpdateSettingsPresenter *updateSettings() const { return m_services->updateSettings; }
+    SourceSettingsPresenter *sourceSettings() const { return m_services->sourceSettings; }
+    BackupSettingsPresenter *backupSettings() const { return m_services->backupSettings; }
+    GeneralSettingsPresenter *generalSettings() const { return m_services->generalSettings; }
+    IgnoredAppsPresenter *ignoredApps() const { return m_services->ignoredApps; }
 
 Q_SIGNALS:
     void appearanceChanged();
@@ -163,7 +178,7 @@ private:
     RollbackCenter *m_rollback = nullptr;
     BackupState *m_backupState = nullptr;
     PrivateSize *m_sizes = nullptr;
-    const SystemFacts *m_system = nullptr;
+    SystemFacts m_system;
     FileChooser *m_chooser = nullptr;
     std::optional<Services> m_services;
     QList<QObject *> m_rows;

@@ -17,11 +17,11 @@ Item {
     property Component feedbackForm: null
     property Component dataReview: null
     readonly property SettingsState settings: presenter !== null ? presenter.state : null
-    readonly property QtObject updates: content !== null ? content.updateSettings : null
-    readonly property QtObject sources: content !== null ? content.sourceSettings : null
-    readonly property QtObject backups: content !== null ? content.backupSettings : null
-    readonly property QtObject general: content !== null ? content.generalSettings : null
-    readonly property QtObject ignored: content !== null ? content.ignoredApps : null
+    readonly property UpdateSettingsPresenter updates: content !== null ? content.updateSettings : null
+    readonly property SourceSettingsPresenter sources: content !== null ? content.sourceSettings : null
+    readonly property BackupSettingsPresenter backups: content !== null ? content.backupSettings : null
+    readonly property GeneralSettingsPresenter general: content !== null ? content.generalSettings : null
+    readonly property IgnoredAppsPresenter ignored: content !== null ? content.ignoredApps : null
 
     visible: false
 
@@ -137,7 +137,7 @@ Item {
                 model: contents.content.shortcutRows
 
                 ShortcutRow {
-                    required property QtObject modelData
+                    required property ShortcutRowPresenter modelData
 
                     width: parent.width
                     row: modelData
@@ -348,7 +348,7 @@ Item {
         id: quitBehavior
 
         QuitBehaviorContent {
-            model: contents.general.model
+            general: contents.general
         }
     }
     Component {

@@ -20,7 +20,7 @@ Item {
 
     property SettingsWindowPresenter presenter: null
     property SettingsContentPresenter content: null
-    property QtObject shortcuts: null
+    property ShortcutCenter shortcuts: null
     property Component feedbackForm: null
     property Component dataReview: null
     readonly property SettingsState settings: presenter !== null ? presenter.state : null
@@ -53,7 +53,7 @@ Item {
     implicitHeight: 640
 
     function scrollTo(id, animated) {
-        const index = presenter.sectionIds.indexOf(id);
+        const index = presenter.sectionIndex(id);
         const item = index >= 0 ? sections.itemAt(index) : null;
         if (item === null || !item.visible)
             return;

@@ -175,7 +175,7 @@ QString SettingsWindowPresenter::scrollIdentity() const
     return searchMode() ? QStringLiteral("search") : m_state->tab();
 }
 
-QObject *SettingsWindowPresenter::permissions() const
+PermissionRowsPresenter *SettingsWindowPresenter::permissions() const
 {
     return m_permissionRows;
 }

@@ -34,11 +34,13 @@ namespace quillmoss {
 
 class PermissionRowsPresenter;
 
+Q_MOC_INCLUDE("ui/settings/PermissionRowsPresenter.h")
+
 // The Settings window around its settings: which blocks show (by tab, or by the search across
 // every tab), their collapse states, the debounced query, revealing a block another part of the
 // app names, the automatic-update level rows, the return from System Settings and the
 // notification permission. Declared with the window's content and dropped with it. Main thread.
-class SettingsWindowPresenter : public QmlPresenter
+class SettingsWindowPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT
@@ -67,7 +69,7 @@ class SettingsWindowPresenter : public QmlPresenter
     // The rows of `autonomyRows()`, one role `row` each.
     Q_PROPERTY(QAbstractItemModel *autonomyRows READ autonomyRowModel CONSTANT)
     // The Permissions block's PermissionRowsPresenter, over this window's state.
-    Q_PROPERTY(QObject *permissions READ permissions CONSTANT)
+    Q_PROPERTY(quillmoss::PermissionRowsPresenter *permissions READ permissions CONSTANT)
 public:
     static constexpr std::chrono::milliseconds debounce{180};
     static constexpr std::chrono::milliseconds scrollDelay{150};
@@ -110,6 +112,8 @@ public:
 
     // The header's action: flips the stored state, which a search does not show.
     Q_INVOKABLE void toggleSection(const QString &id);
+    // The place of block `id` among `sectionIds`; -1 for none.
+    Q_INVOKABLE int sectionIndex(const QString &id) const { return sectionIds().indexOf(id); }
     // Shows the block "settings.focusSection" names, expanded, and forgets the name; the block is
     // scrolled to a moment later, when it is shown then.
     Q_INVOKABLE void revealFocusedSection();
@@ -144,7 +148,7 @@ private:
     QVariantMap sectionInfo() const;
     QString scrollIdentity() const;
     QAbstractItemModel *autonomyRowModel() { return &m_autonomyRowModel; }
-    QObject *permissions() const;
+    PermissionRowsPresenter *permissions() const;
     SettingsConditions conditions() const;
     SettingsSearch::LiveWords liveWords() const;
     void followSearchText();

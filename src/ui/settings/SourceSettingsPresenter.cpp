@@ -47,7 +47,7 @@ SourceSettingsPresenter::SourceSettingsPresenter(Services services, QObject *par
         connect(&m_model, signal, this, &SourceSettingsPresenter::homebrewChanged);
 }
 
-QObject *SourceSettingsPresenter::modelObject() const
+QuillmossModel *SourceSettingsPresenter::modelObject() const
 {
     return &m_model;
 }
@@ -96,7 +96,7 @@ void SourceSettingsPresenter::setToolOn(const QString &raw, bool on)
     Q_EMIT enabledToolsChanged();
 }
 
-QObject *SourceSettingsPresenter::confirmationObject() const
+ToolEnableConfirmation *SourceSettingsPresenter::confirmationObject() const
 {
     return m_confirmation;
 }

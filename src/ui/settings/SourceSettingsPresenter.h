@@ -9,12 +9,16 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 namespace quillmoss {
 
 class QuillmossModel;
 class ToolCenter;
 class ToolEnableConfirmation;
+
+Q_MOC_INCLUDE("model/QuillmossModel.h")
+Q_MOC_INCLUDE("ui/tools/ToolEnableConfirmation.h")
 
 // What the Sources tab's blocks show and do beyond the model's own switches: whether Homebrew
 // is there (asked anew on every read, nothing watches for it), handing the user Homebrew's own
@@ -23,12 +27,14 @@ class ToolEnableConfirmation;
 class SourceSettingsPresenter final : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QObject *model READ modelObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the Settings window's content")
+    Q_PROPERTY(quillmoss::QuillmossModel *model READ modelObject CONSTANT)
     Q_PROPERTY(bool homebrewInstalled READ homebrewInstalled NOTIFY homebrewChanged)
     // The rows of `toolRows()`, one role `row` each.
     Q_PROPERTY(QAbstractItemModel *toolRows READ toolRowModel CONSTANT)
     Q_PROPERTY(QStringList enabledTools READ enabledTools NOTIFY enabledToolsChanged)
-    Q_PROPERTY(QObject *confirmation READ confirmationObject CONSTANT)
+    Q_PROPERTY(quillmoss::ToolEnableConfirmation *confirmation READ confirmationObject CONSTANT)
 
 public:
     struct Services {
@@ -41,7 +47,7 @@ public:
     // `model` and `tools` must outlive it.
     explicit SourceSettingsPresenter(Services services, QObject *parent = nullptr);
 
-    QObject *modelObject() const;
+    QuillmossModel *modelObject() const;
     bool homebrewInstalled() const;
     // Nothing while Homebrew checks are off or brew is there; else Homebrew's installer in a
     // terminal, not waited for.
@@ -54,7 +60,7 @@ public:
     // On asks first and leaves the switch off; off turns the manager off at once.
     Q_INVOKABLE void setToolOn(const QString &raw, bool on);
     ToolEnableConfirmation &confirmation() { return *m_confirmation; }
-    QObject *confirmationObject() const;
+    ToolEnableConfirmation *confirmationObject() const;
 
 Q_SIGNALS:
     void homebrewChanged();

@@ -8,8 +8,7 @@ import QtQuick
 Column {
     id: content
 
-    property QtObject sources: null
-    readonly property QtObject model: sources !== null ? sources.model : null
+    property SourceSettingsPresenter sources: null
     readonly property bool homebrewInstalled: sources !== null && sources.homebrewInstalled
 
     spacing: 12
@@ -26,23 +25,23 @@ Column {
         width: parent.width
         title: qsTranslate("Quillmoss", "Include beta versions")
         info: qsTranslate("Quillmoss", "Also offer test versions developers publish on GitHub. Betas are marked, and never install on their own.")
-        isOn: content.model !== null && content.model.includeBetas
-        onToggled: value => content.model.includeBetas = value
+        isOn: content.sources !== null && content.sources.model.includeBetas
+        onToggled: value => content.sources.model.includeBetas = value
     }
     SourceRow {
         width: parent.width
         title: qsTranslate("Quillmoss", "Follow each app’s own beta setting")
         info: qsTranslate("Quillmoss", "When you’ve chosen a beta channel inside an app, Quillmoss follows it too.")
-        isOn: content.model !== null && content.model.followBetaChannels
-        onToggled: value => content.model.followBetaChannels = value
+        isOn: content.sources !== null && content.sources.model.followBetaChannels
+        onToggled: value => content.sources.model.followBetaChannels = value
     }
     SourceRow {
         width: parent.width
         locked: !content.homebrewInstalled
         title: qsTranslate("Quillmoss", "Homebrew Cask")
         status: content.homebrewInstalled ? "" : qsTranslate("Quillmoss", "Not installed")
-        isOn: content.model !== null && content.model.checkHomebrew
-        onToggled: value => content.model.checkHomebrew = value
+        isOn: content.sources !== null && content.sources.model.checkHomebrew
+        onToggled: value => content.sources.model.checkHomebrew = value
     }
     Item {
         visible: !content.homebrewInstalled
@@ -67,7 +66,7 @@ Column {
     SourceRow {
         width: parent.width
         title: qsTranslate("Quillmoss", "Show Mac App Store apps")
-        isOn: content.model !== null && content.model.showAppStore
-        onToggled: value => content.model.showAppStore = value
+        isOn: content.sources !== null && content.sources.model.showAppStore
+        onToggled: value => content.sources.model.showAppStore = value
     }
 }

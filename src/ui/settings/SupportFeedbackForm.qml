@@ -11,7 +11,7 @@ Column {
     id: form
 
     // A SupportFeedbackPresenter; without one the form shows its fixed texts and does nothing.
-    property QtObject presenter: null
+    property SupportFeedbackPresenter presenter: null
     readonly property bool sending: form.presenter !== null && form.presenter.isSending
 
     spacing: 16
@@ -121,7 +121,11 @@ Column {
                 Accessible.name: qsTranslate("Quillmoss", "Topic")
                 onClicked: topicMenu.popup(0, topicButton.height + 2)
 
-                background: FieldFace {
+                background: topicFace
+
+                FieldFace {
+                    id: topicFace
+
                     Text {
                         anchors.left: parent.left
                         anchors.leftMargin: 12

@@ -26,7 +26,7 @@ class QuillmossModel;
 // attachments the user chose. Nothing is kept once the form leaves the screen; a send already
 // under way still ends at the server. The form's composer declares it over the Settings window's
 // context; without an HTTP client or a file chooser it never starts, and the form does nothing.
-class SupportFeedbackPresenter : public QmlPresenter
+class SupportFeedbackPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

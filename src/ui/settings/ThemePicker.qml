@@ -62,7 +62,11 @@ Column {
                 onClicked: storage.value = modelData
 
                 contentItem: Item {}
-                background: FlatButtonStyle {
+                background: swatchFace
+
+                FlatButtonStyle {
+                    id: swatchFace
+
                     pressed: swatch.pressed
 
                     Rectangle {

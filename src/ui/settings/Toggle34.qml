@@ -50,7 +50,11 @@ Item {
             onClicked: toggle.toggled(!toggle.isOn)
 
             contentItem: Item {}
-            background: FlatButtonStyle {
+            background: buttonFace
+
+            FlatButtonStyle {
+                id: buttonFace
+
                 pressed: button.pressed
 
                 Row {

@@ -8,7 +8,7 @@ import QtQuick
 Column {
     id: content
 
-    property QtObject sources: null
+    property SourceSettingsPresenter sources: null
 
     spacing: 12
 

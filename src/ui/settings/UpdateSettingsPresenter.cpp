@@ -73,7 +73,7 @@ UpdateSettingsPresenter::MemoryNote UpdateSettingsPresenter::memoryNote(Concurre
     return {localized(QT_TRANSLATE_NOOP("Quillmoss", "This Mac has %1 GB of memory.")).arg(gigabytes), false};
 }
 
-QObject *UpdateSettingsPresenter::modelObject() const
+QuillmossModel *UpdateSettingsPresenter::modelObject() const
 {
     return &m_model;
 }

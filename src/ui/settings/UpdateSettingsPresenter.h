@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
 #include <optional>
@@ -19,13 +20,17 @@ namespace quillmoss {
 class QuillmossModel;
 class SettingsState;
 
+Q_MOC_INCLUDE("model/QuillmossModel.h")
+
 // What the Updates tab's blocks show beyond the model's own switches: the last check's time,
 // the apps kept manual and those that may join them, the scan interval, and the memory note
 // under "Updates at once". The switches bind the model (`model`) directly. Main thread.
 class UpdateSettingsPresenter final : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QObject *model READ modelObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the Settings window's content")
+    Q_PROPERTY(quillmoss::QuillmossModel *model READ modelObject CONSTANT)
     Q_PROPERTY(QObject *pause READ pause CONSTANT)
     Q_PROPERTY(QString scanInterval READ scanInterval NOTIFY scanIntervalChanged)
     Q_PROPERTY(QString lastCheckedText READ lastCheckedText NOTIFY lastCheckedTextChanged)
@@ -61,7 +66,7 @@ public:
     // Mac of this much memory.
     static MemoryNote memoryNote(ConcurrentUpdates choice, std::uint64_t physicalMemory);
 
-    QObject *modelObject() const;
+    QuillmossModel *modelObject() const;
     QObject *pause() const { return m_pause; }
     QString scanInterval() const;
     Q_INVOKABLE void chooseScanInterval(const QString &raw);

@@ -8,7 +8,7 @@ namespace quillmoss {
 
 // The days of the week from the first day of the system's region, each named in the app
 // language.
-class WeekdayPickerPresenter : public MenuPickerPresenter
+class WeekdayPickerPresenter : public quillmoss::MenuPickerPresenter
 {
     Q_OBJECT
     QML_ELEMENT

@@ -14,7 +14,7 @@ namespace quillmoss {
 // A Terminal command the user runs by hand, with a Copy button that reads "Copied" for a
 // moment after each click. The line's view declares it over the clipboard and the clock it is
 // handed.
-class ManualCommandLine : public QmlPresenter
+class ManualCommandLine : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     // The view of the same name is the module's ManualCommandLine.

@@ -5,7 +5,7 @@
 namespace quillmoss {
 
 // The desktop's clipboard through QGuiApplication; needs a GUI application.
-class SystemClipboard final : public Clipboard
+class SystemClipboard final : public quillmoss::Clipboard
 {
 public:
     void putText(const QString &text) override;

@@ -6,7 +6,7 @@ namespace quillmoss {
 
 // The Tools page's cards in the order they show, one row per manager whose card is shown,
 // with what the page decides for it.
-class ToolCardListModel : public KeyedListModel
+class ToolCardListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
 

@@ -19,7 +19,7 @@ namespace quillmoss {
 // state, the rows that match the page's query and the select-all checkbox over them. The page
 // owns the order and the collapsed set; the card only reads what it is given. A card view
 // declares it over its window's tool center and model.
-class ToolCardPresenter : public QmlPresenter
+class ToolCardPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

@@ -6,7 +6,7 @@ namespace quillmoss {
 
 // Every tool manager in its fixed order, with the name the user knows it by and whether it
 // is on.
-class ToolManagerListModel : public KeyedListModel
+class ToolManagerListModel : public quillmoss::KeyedListModel
 {
     Q_OBJECT
 

@@ -14,7 +14,7 @@ class ToolRowPresenter;
 // reads the rest of the row from the tool center. A row's presenter is made the first time it
 // is asked for, follows its row's latest listing and lives as long as the list, so a view that
 // outlives the row's listing keeps what it showed last.
-class ToolRowListModel : public PresenterRowListModel
+class ToolRowListModel : public quillmoss::PresenterRowListModel
 {
     Q_OBJECT
 

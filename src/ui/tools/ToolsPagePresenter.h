@@ -34,7 +34,7 @@ namespace quillmoss {
 // change; the query and the manager waiting for its confirmation start fresh with each page.
 // The page view declares it over its window's context; it brings the page's broken-tools notice
 // and the question that turns a manager on, and the widths of the columns every card shares.
-class ToolsPagePresenter : public QmlPresenter
+class ToolsPagePresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

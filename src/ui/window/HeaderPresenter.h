@@ -23,7 +23,7 @@ namespace quillmoss {
 // The controls at the end of the Apps and Updates pages' headline: when the last scan ran and a
 // rescan, and on Updates the update button, the updating pill that stands in for it while jobs
 // run, and "Stop all". It keeps nothing: every answer is read afresh from the window and model.
-class HeaderPresenter : public QmlPresenter
+class HeaderPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

@@ -1,3 +1,4 @@
+import Quillmoss.Foundation
 import Quillmoss.Window
 import QtQuick
 
@@ -11,7 +12,7 @@ Item {
     id: root
 
     required property WindowContext context
-    property QtObject updater: context.updater
+    property SelfUpdater updater: context.updater
     property bool buildsPages: true
     // The window's presenter, and the root view once it is made; null until then.
     readonly property alias presenter: windowPresenter

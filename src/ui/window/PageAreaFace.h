@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <tuple>
+#include <utility>
 
 namespace quillmoss {
 
@@ -16,7 +17,8 @@ struct PageAreaFace {
     std::tuple<bool, QString, QString, bool> rollback;
     // The move pill, the completion toast, its notice and whether it offers an undo.
     std::tuple<bool, bool, QString, bool> floating;
-    QString reportName;
+    // Whether the problem report is open, and the name of the app it reports.
+    std::pair<bool, QString> report;
 
     friend bool operator==(const PageAreaFace &, const PageAreaFace &) = default;
 };

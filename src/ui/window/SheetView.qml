@@ -30,7 +30,7 @@ Item {
     required property SidebarPresenter sidebarPresenter
     required property HeaderPresenter headerPresenter
     required property StatusLinePresenter statusLinePresenter
-    property QtObject updater: null
+    property SelfUpdater updater: null
     required property WindowContext context
     // False leaves every page a placeholder and opens no sheet, for tests of the window alone.
     property bool buildsPages: true
@@ -451,7 +451,7 @@ Item {
     Loader {
         anchors.fill: parent
         z: 10
-        active: root.buildsPages && root.presenter.sheet === SheetViewPresenter.Report
+        active: root.buildsPages && root.presenter.reportOpen
         sourceComponent: ModalLayer {
             onEscaped: report.dismiss()
 
@@ -676,7 +676,7 @@ Item {
                 // Both at once: the actions start once the sheet's presenter has.
                 presenter: actionsPresenter.ready ? detailPresenter : null
                 actions: actionsPresenter.ready ? actionsPresenter : null
-                covered: root.presenter.sheet === SheetViewPresenter.Report
+                covered: root.presenter.reportOpen
 
                 DetailPresenter {
                     id: detailPresenter

@@ -44,7 +44,7 @@ class HighlightSequencer;
 // start tasks each appearance runs; and the answers of the cards. The view only lays out what
 // this says and reports clicks, scrolling and whether it is on screen. Main thread; declared
 // anew with the window's content, so every value starts afresh.
-class SheetViewPresenter : public PageNavigator
+class SheetViewPresenter : public quillmoss::PageNavigator
 {
     Q_OBJECT
     QML_ELEMENT
@@ -93,7 +93,10 @@ class SheetViewPresenter : public PageNavigator
     Q_PROPERTY(QString completionNotice READ completionNotice NOTIFY floatingChanged)
     Q_PROPERTY(bool completionHasUndo READ completionHasUndo NOTIFY floatingChanged)
     Q_PROPERTY(bool showsStatusPill READ showsStatusPill NOTIFY pillLayoutChanged)
-    Q_PROPERTY(QString reportName READ reportName NOTIFY reportNameChanged)
+    // Whether the problem report is open, even while the move import covers it: what is typed in
+    // it must outlive the import.
+    Q_PROPERTY(bool reportOpen READ showsReport NOTIFY reportChanged)
+    Q_PROPERTY(QString reportName READ reportName NOTIFY reportChanged)
     // The window's two questions.
     Q_PROPERTY(quillmoss::QuestionPresenter *questions READ questionsObject CONSTANT)
     // The keyboard's ask for the inventory's search field, until the list takes it.
@@ -273,7 +276,7 @@ Q_SIGNALS:
     void cardsChanged();
     void rollbackChanged();
     void floatingChanged();
-    void reportNameChanged();
+    void reportChanged();
     void contentLayoutChanged();
     void pillLayoutChanged();
     void dockStateChanged();

@@ -59,7 +59,7 @@ PageAreaFace SheetViewPresenter::pageAreaFace() const
             .cards = {showsPermissionBanner(), showsResultSharingCard(), showsImportCard(), importCount()},
             .rollback = {showsRollback(), rollbackAppName(), rollbackBundleID(), rollbackUndoing()},
             .floating = {showsMovePill(), showsCompletionToast(), completionNotice(), completionHasUndo()},
-            .reportName = reportName()};
+            .report = {showsReport(), reportName()}};
 }
 
 void SheetViewPresenter::refreshPageArea()
@@ -75,8 +75,8 @@ void SheetViewPresenter::refreshPageArea()
         Q_EMIT rollbackChanged();
     if (next.floating != last.floating)
         Q_EMIT floatingChanged();
-    if (next.reportName != last.reportName)
-        Q_EMIT reportNameChanged();
+    if (next.report != last.report)
+        Q_EMIT reportChanged();
     refreshSheet();
     if (const ContentLayout layout = contentLayout(); !(layout == m_contentLayout)) {
         m_contentLayout = layout;

@@ -24,7 +24,8 @@ class UserDefaults;
 class ShortcutCenter final : public QObject
 {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by the app")
     Q_PROPERTY(int pendingAction READ pendingActionValue NOTIFY pendingActionChanged)
     Q_PROPERTY(qint64 actionID READ actionID NOTIFY actionIDChanged)
     Q_PROPERTY(QString toastMessage READ toastMessage NOTIFY toastMessageChanged)

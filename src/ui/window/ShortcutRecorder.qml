@@ -9,7 +9,7 @@ import QtQuick
 Item {
     id: recorder
 
-    property QtObject row: null
+    property ShortcutRowPresenter row: null
     readonly property bool recording: row !== null && row.recording
 
     implicitWidth: 138

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Window
 import QtQuick
 
 // One action's line among the shortcut settings: its title, under it the note naming the
@@ -7,7 +8,7 @@ import QtQuick
 Item {
     id: line
 
-    property QtObject row: null
+    property ShortcutRowPresenter row: null
 
     implicitWidth: 420
     implicitHeight: Math.max(titles.implicitHeight, recorder.implicitHeight) + 10

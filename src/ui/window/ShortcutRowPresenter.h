@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -21,6 +22,8 @@ class ShortcutCenter;
 class ShortcutRowPresenter final : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the settings for each action")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString conflictNote READ conflictNote NOTIFY conflictChanged)
     Q_PROPERTY(QString displayText READ displayText NOTIFY bindingChanged)

@@ -1,4 +1,5 @@
 import Quillmoss.Foundation
+import Quillmoss.Window
 import QtQuick
 
 // The shortcut store's toast as a pill of ink with its symbol (the command key when it confirms
@@ -9,7 +10,7 @@ import QtQuick
 Item {
     id: host
 
-    property QtObject shortcuts: null
+    property ShortcutCenter shortcuts: null
     readonly property bool shows: shortcuts !== null && shortcuts.showsToast
     // The last message and its symbol stay on the pill while it leaves.
     property string message

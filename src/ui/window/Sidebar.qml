@@ -15,7 +15,7 @@ Item {
     objectName: "sidebar"
     required property SidebarPresenter presenter
     required property SheetViewPresenter window
-    property QtObject updater: null
+    property SelfUpdater updater: null
     readonly property bool collapsed: window.sidebarCollapsed
     readonly property bool reduceMotion: Motion.reduceMotion
     readonly property bool showsNotice: updater !== null && updater.availableVersion !== ""

@@ -15,7 +15,7 @@ struct SidebarEntry {
     QML_VALUE_TYPE(sidebarEntry)
     Q_PROPERTY(quillmoss::WindowPage page MEMBER page CONSTANT)
     Q_PROPERTY(bool counted MEMBER counted CONSTANT)
-    Q_PROPERTY(qint64 count MEMBER count CONSTANT)
+    Q_PROPERTY(int count MEMBER count CONSTANT)
     Q_PROPERTY(QString badge MEMBER badge CONSTANT)
     Q_PROPERTY(bool ruled MEMBER ruled CONSTANT)
 
@@ -23,7 +23,7 @@ public:
     WindowPage page;
     // Whether the entry shows a count: some pages have none, some none at times.
     bool counted = false;
-    qint64 count = 0;
+    int count = 0;
     QString badge;
     bool ruled = false;
 

@@ -148,7 +148,7 @@ QList<SidebarEntry> SidebarPresenter::entryRows() const
         const std::optional<qint64> count = countOf(page.tab);
         rows.append({.page = page,
                      .counted = count.has_value(),
-                     .count = count.value_or(0),
+                     .count = static_cast<int>(count.value_or(0)),
                      .badge = page.tab == SheetTab::Backups ? backupsBadge() : QString(),
                      .ruled = page.tab == SheetTab::History});
     }

@@ -23,7 +23,7 @@ namespace quillmoss {
 // mark whose click turns it edge-on, switches the appearance while it is edge-on and lets it
 // settle. The view animates each phase and reports when the first is over, so the appearance
 // never changes while the mark faces the user.
-class SidebarPresenter : public QmlPresenter
+class SidebarPresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,7 +15,7 @@ namespace quillmoss {
 // The floating pill in the window's corner: while apps are picked it counts them and offers the
 // batch actions; while a scan or an install runs it says how much was scanned and how often the
 // app scans. It keeps no state: every answer is read afresh from the window and the model.
-class StatusLinePresenter : public QmlPresenter
+class StatusLinePresenter : public quillmoss::QmlPresenter
 {
     Q_OBJECT
     QML_ELEMENT

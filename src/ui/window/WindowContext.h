@@ -23,6 +23,7 @@
 #include "ui/foundation/AppShell.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/pages/BackupFacts.h"
+#include "ui/window/SelfUpdater.h"
 #include "ui/window/ShortcutCenter.h"
 
 #include <QObject>
@@ -56,18 +57,18 @@ class WindowContext : public QObject
     Q_PROPERTY(quillmoss::BackupState *backupState READ backupState CONSTANT)
     Q_PROPERTY(quillmoss::UrlHandlers *urlHandlers READ urlHandlers CONSTANT)
     Q_PROPERTY(quillmoss::UrlOpener *urls READ urls CONSTANT)
-    Q_PROPERTY(std::shared_ptr<quillmoss::AppLocator> apps READ sharedApps CONSTANT)
+    Q_PROPERTY(quillmoss::AppLocator *apps READ apps CONSTANT)
     Q_PROPERTY(quillmoss::BackupFacts *backups READ backups CONSTANT)
     Q_PROPERTY(quillmoss::RollbackCenter *rollback READ rollback CONSTANT)
     Q_PROPERTY(quillmoss::PrivateSize *sizes READ sizes CONSTANT)
     Q_PROPERTY(quillmoss::HttpClient *http READ http CONSTANT)
-    Q_PROPERTY(const quillmoss::SystemFacts *system READ system CONSTANT)
+    Q_PROPERTY(quillmoss::SystemFacts system READ system CONSTANT)
     Q_PROPERTY(const quillmoss::FeedSession *feeds READ feeds CONSTANT)
     Q_PROPERTY(quillmoss::MASCatalog::Settings appStoreLookup READ appStoreLookup CONSTANT)
     Q_PROPERTY(QString applications READ applications CONSTANT)
     Q_PROPERTY(QString websiteRoot READ websiteRoot CONSTANT)
     Q_PROPERTY(quillmoss::Foundation *foundation READ foundation CONSTANT)
-    Q_PROPERTY(QObject *updater READ updater NOTIFY updaterChanged)
+    Q_PROPERTY(quillmoss::SelfUpdater *updater READ updater NOTIFY updaterChanged)
 
 public:
     // The references and whatever the pointers point at must outlive the context; a null
@@ -123,20 +124,19 @@ public:
     UrlHandlers *urlHandlers() const { return m_parts.urlHandlers; }
     UrlOpener *urls() const { return m_parts.urls; }
     AppLocator *apps() const { return m_parts.apps.get(); }
-    std::shared_ptr<AppLocator> sharedApps() const { return m_parts.apps; }
     BackupFacts *backups() const { return m_parts.backups; }
     RollbackCenter *rollback() const { return m_parts.rollback; }
     PrivateSize *sizes() const { return m_parts.sizes; }
     HttpClient *http() const { return m_parts.http; }
-    const SystemFacts *system() const { return m_parts.system; }
+    // The machine's facts; the defaults without any.
+    SystemFacts system() const { return m_parts.system ? *m_parts.system : SystemFacts(); }
     const FeedSession *feeds() const { return m_parts.feeds; }
     MASCatalog::Settings appStoreLookup() const { return m_parts.appStoreLookup; }
     QString applications() const { return m_parts.applications; }
     QString websiteRoot() const { return m_parts.websiteRoot; }
     Foundation *foundation() const { return m_parts.foundation; }
-    // The program's own updater (availableVersion, canCheck, checkForUpdates()), which only the
-    // app can make; none here.
-    virtual QObject *updater() const { return nullptr; }
+    // The program's own updater, which only the app can make; none here.
+    virtual SelfUpdater *updater() const { return nullptr; }
 
 Q_SIGNALS:
     void updaterChanged();

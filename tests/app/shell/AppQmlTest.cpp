@@ -54,8 +54,8 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
                  {"PeekPaper.qml", {}},
                  {"PeekRow.qml", {}},
                  {"SelfUpdateView.qml", {"updateWindow"}},
-                 {"SettingsContent.qml", {"model", "shortcuts"}},
-                 {"SheetContent.qml", {"model", "shortcuts", "onboarding", "commands"}},
+                 {"SettingsContent.qml", {"shortcuts"}},
+                 {"SheetContent.qml", {"shortcuts", "onboarding", "commands"}},
                  {"WhatsNewCell.qml", {"item"}},
                  {"WhatsNewView.qml", {"presenter"}}};
     QStringList known;
@@ -80,7 +80,6 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
         QList<QQmlError> warnings;
         engine.setOutputWarningsToStandardError(false);
         QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &list) { warnings += list; });
-        QObject model;
         ShortcutCenter shortcuts(defaults, Clock::system());
         OnboardingState state(defaults);
         test::RecordingUrlOpener urls;
@@ -100,7 +99,6 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
         WhatsNewPresenter whatsNew({.model = *realModel, .defaults = defaults});
         MenuPeekPresenter *peek = qobject_cast<MenuPeekPresenter *>(whatsNew.peek());
         const QVariantMap handed = {{QStringLiteral("updateWindow"), QVariant::fromValue<QObject *>(&updateWindow)},
-                                    {QStringLiteral("model"), QVariant::fromValue(&model)},
                                     {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
                                     {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&state)},
                                     {QStringLiteral("commands"), QVariant::fromValue<QObject *>(&commands)},
@@ -152,15 +150,13 @@ TEST_F(AppQml, TheFirstRunPageFinishesTheFirstRunOnce)
     state.setPageServices({.notifier = notifier, .activation = activation, .urls = urls});
     int passes = 0;
     state.setAutoUpdatePass([&] { ++passes; });
-    QObject model;
     ShortcutCenter shortcuts(defaults, Clock::system());
 
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SheetContent.qml")));
     // Qt 6.4 crashes making an object of a component that failed to load.
     ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     const std::unique_ptr<QObject> content(component.createWithInitialProperties(
-        {{QStringLiteral("model"), QVariant::fromValue(&model)},
-         {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
+        {{QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
          {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&state)}}));
     ASSERT_TRUE(content) << component.errorString().toStdString();
     const auto presenters = content->findChildren<OnboardingPresenter *>();

@@ -24,11 +24,9 @@ TEST(SettingsWindow, HasNoTitleBarAndTakesItsContentsSize)
     Foundation foundation(defaults, translator, nullptr);
     QQmlEngine engine;
     foundation.attach(engine);
-    QObject model;
     ShortcutCenter shortcuts(defaults, Clock::system());
-    SceneHost host(
-        engine, {u"settings"_s, u"Settings"_s, QUrl(u"qrc:/qt/qml/Quillmoss/App/SettingsContent.qml"_s)},
-        {{u"model"_s, QVariant::fromValue(&model)}, {u"shortcuts"_s, QVariant::fromValue<QObject *>(&shortcuts)}});
+    SceneHost host(engine, {u"settings"_s, u"Settings"_s, QUrl(u"qrc:/qt/qml/Quillmoss/App/SettingsContent.qml"_s)},
+                   {{u"shortcuts"_s, QVariant::fromValue<QObject *>(&shortcuts)}});
     QQuickWindow *window = host.make();
     ASSERT_TRUE(window);
     dressSettingsWindow(*window);

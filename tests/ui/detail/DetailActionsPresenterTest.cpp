@@ -146,9 +146,9 @@ TEST_F(DetailActionsTest, RollBackOpensTheAlertWithTheKeptDataThenRollsBackWithT
     EXPECT_EQ(dismissals, 0);
     EXPECT_EQ(actions.rollbackTitle(), "Roll back Notes?");
     EXPECT_TRUE(actions.rollbackMessage().contains(u"Its saved data is 1.2 GB and uses 300 MB of disk space."_s));
-    const QVariantList buttons = actions.rollbackButtons();
+    const QList<DetailRollbackAlert::Button> buttons = actions.rollbackButtons();
     ASSERT_EQ(buttons.size(), 3);
-    EXPECT_EQ(buttons[2].toMap()[u"title"_s], "Roll back with its data");
+    EXPECT_EQ(buttons[2].title, "Roll back with its data");
 
     actions.chooseRollback(0);
     EXPECT_FALSE(actions.confirmingRollback());

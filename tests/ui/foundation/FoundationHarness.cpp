@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -147,6 +149,34 @@ void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList 
         EXPECT_TRUE(object);
         EXPECT_EQ(qobject_cast<QQuickItem *>(object.get()) != nullptr, !animations.contains(file));
         EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+    }
+}
+
+void expectModuleFilesLoadCleanOrRequire(const QString &module, const QMap<QString, QStringList> &needs)
+{
+    const QStringList files = QDir(module).entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(files, needs.keys());
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QUrl url(QStringLiteral("qrc") + module + u'/' + file);
+        const QStringList needed = needs.value(file);
+        FoundationHarness harness;
+        if (needed.isEmpty()) {
+            EXPECT_TRUE(harness.createFrom(url));
+            EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+            continue;
+        }
+        // Made without its parts, such a view would stop at once; it is only compiled here, as
+        // what its bindings would say before it stops is no part of it.
+        QQmlComponent component(&harness.engine, url);
+        EXPECT_TRUE(component.isReady()) << component.errorString().toStdString();
+        QFile source(module + u'/' + file);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        for (const QString &property : needed) {
+            const QRegularExpression declared(QStringLiteral("\\n    required property [A-Za-z]+ %1\\n").arg(property));
+            EXPECT_TRUE(declared.match(text).hasMatch()) << property.toStdString();
+        }
     }
 }
 

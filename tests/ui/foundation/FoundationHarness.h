@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickItem>
@@ -75,6 +76,11 @@ private:
 };
 
 QString describe(const QList<QQmlError> &errors);
+
+// Every file of the QML module under the resource folder `module` (":/qt/qml/Quillmoss/Backups")
+// is one of `needs`' keys and loads without a warning, except a view made over a presenter or a
+// row, which declares each part its entry names required and typed, so that none loads without it.
+void expectModuleFilesLoadCleanOrRequire(const QString &module, const QMap<QString, QStringList> &needs);
 
 // The first item under `root` named `name`, by the visual tree, which reaches into loaders and
 // repeaters (their items are children only as items); with `visibleOnly`, among shown items.

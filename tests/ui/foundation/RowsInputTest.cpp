@@ -1,5 +1,5 @@
 #include "ui/foundation/RowsInput.h"
-#include "ui/foundation/FieldListModel.h"
+#include "ui/foundation/RowListModel.h"
 
 #include <QSignalSpy>
 
@@ -10,15 +10,37 @@
 namespace quillmoss::test {
 namespace {
 
+// Named by its name, so a moved or removed category is one edit.
+struct Category {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER id)
+    Q_PROPERTY(int count MEMBER count)
+
+public:
+    QString id;
+    int count = 0;
+
+    friend bool operator==(const Category &, const Category &) = default;
+};
+
 QVariantMap category(const QString &name, int count)
 {
     return {{QStringLiteral("name"), name}, {QStringLiteral("count"), count}};
 }
 
-TEST(RowsInput, ReadsAListModelByItsRolesAndFollowsItsEdits)
+// The typed rows standing for those maps.
+QList<Category> typed(const QVariantList &rows)
 {
-    auto model = std::make_unique<FieldListModel>(QByteArrayList{"name", "count"}, QStringLiteral("name"));
-    model->setRows({category("Games", 4)});
+    QList<Category> list;
+    for (const QVariant &row : rows)
+        list.append({row.toMap().value("name").toString(), row.toMap().value("count").toInt()});
+    return list;
+}
+
+TEST(RowsInput, ReadsATypedRowListByItsRowsFieldsAndFollowsItsEdits)
+{
+    auto model = std::make_unique<RowListModel<Category>>();
+    model->setRows({{"Games", 4}});
     RowsInput input;
     QSignalSpy changed(&input, &RowsInput::rowsChanged);
     input.setValue(QVariant::fromValue<QObject *>(model.get()));
@@ -37,7 +59,7 @@ TEST(RowsInput, ReadsAListModelByItsRolesAndFollowsItsEdits)
     for (const auto &edit : edits) {
         SCOPED_TRACE(edit.name);
         changed.clear();
-        model->setRows(edit.rows);
+        model->setRows(typed(edit.rows));
         EXPECT_EQ(input.rows(), edit.rows);
         EXPECT_EQ(changed.size(), 1);
     }
@@ -45,11 +67,11 @@ TEST(RowsInput, ReadsAListModelByItsRolesAndFollowsItsEdits)
     // A model that goes leaves no rows, and one let go of is no longer followed.
     model.reset();
     EXPECT_TRUE(input.rows().isEmpty());
-    FieldListModel other({"name", "count"});
+    RowListModel<Category> other;
     input.setValue(QVariant::fromValue<QObject *>(&other));
     input.setValue(QVariantList{category("Apps", 1)});
     changed.clear();
-    other.setRows({category("Games", 4)});
+    other.setRows({{"Games", 4}});
     EXPECT_EQ(changed.size(), 0);
     EXPECT_EQ(input.rows(), QVariantList{category("Apps", 1)});
 }
@@ -72,3 +94,5 @@ TEST(RowsInput, TakesAPlainListAsItIsAndTellsOnlyADifference)
 
 } // namespace
 } // namespace quillmoss::test
+
+#include "RowsInputTest.moc"

@@ -1,8 +1,8 @@
 #include "InventoryFixture.h"
+#include "ui/pages/InventoryHeroPresenter.h"
 #include "ui/pages/InventoryPagePresenter.h"
 
 #include <QSignalSpy>
-#include <QVariantMap>
 
 namespace quillmoss::test {
 namespace {
@@ -21,11 +21,8 @@ protected:
     QStringList hiddenNames() const
     {
         QStringList names;
-        for (const QVariant &entry : page.hiddenCategories()) {
-            const QVariantMap map = entry.toMap();
-            names.append(QStringLiteral("%1 %2").arg(map[QStringLiteral("name")].toString(),
-                                                     map[QStringLiteral("count")].toString()));
-        }
+        for (const HiddenCategoryRow &entry : page.hiddenCategories())
+            names.append(QStringLiteral("%1 %2").arg(entry.id).arg(entry.count));
         return names;
     }
 
@@ -62,6 +59,18 @@ TEST_F(InventoryPage, HiddenCategoriesKeepTheFixedOrderWhateverTheListsOrder)
                       {PropertyValue("up to date"), PropertyValue("not tracked"), PropertyValue("behind")});
     setFilters(false, false, false, true);
     EXPECT_EQ(hiddenNames(), (QStringList{"Updates available 2", "Can’t update yet 1", "Up to date 3"}));
+}
+
+TEST_F(InventoryPage, TheHeroCountsTheCategoriesThePageHides)
+{
+    InventoryHeroPresenter hero;
+    hero.setHiddenCategoryValue(QVariant::fromValue<QObject *>(page.hiddenCategoryModel()));
+    EXPECT_FALSE(hero.showsMenu());
+    setFilters(false, true, false, true);
+    EXPECT_EQ(hero.menuEntries(), (QStringList{"2 · Updates available", "3 · Up to date"}));
+    EXPECT_EQ(hero.hiddenCount(), 5);
+    setFilters(true, true, false, true);
+    EXPECT_EQ(hero.menuEntries(), QStringList{"3 · Up to date"});
 }
 
 TEST_F(InventoryPage, ASwitchSetInSettingsReachesThePageAtOnce)

@@ -41,7 +41,7 @@ TEST_F(InventoryRowTest, AJobBeatsDataWhichBeatsAFailureOrAnUpdate)
     model->setJobs({UpdateJob{
         .id = id, .appName = id, .totalBytes = 10, .receivedBytes = 4, .state = LoaderCellState::downloading}});
     EXPECT_EQ(row->statusKey(), QStringLiteral("job"));
-    EXPECT_EQ(row->job().value(QStringLiteral("state")).toString(), QStringLiteral("downloading"));
+    EXPECT_EQ(row->job().state, QStringLiteral("downloading"));
 
     model->setJobs({});
     dataProgress.clear(id);

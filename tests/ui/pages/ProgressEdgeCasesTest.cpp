@@ -1,6 +1,8 @@
 #include "records/ByteCountText.h"
 #include "ui/pages/CapsuleGeometry.h"
 #include "ui/pages/ProgressTexts.h"
+#include "ui/pages/RowDataCopy.h"
+#include "ui/pages/RowJob.h"
 
 #include <QLocale>
 #include <QString>
@@ -134,4 +136,39 @@ TEST(ProgressViews, EdgeCases)
         SCOPED_TRACE(test.edge);
         EXPECT_EQ(test.shown(), test.expected);
     }
+}
+
+// What a row's status view is handed stands for the job and the copy it came from, and reads back
+// as them.
+TEST(ProgressViews, RowJobsAndDataCopiesReadBackAsTheirSources)
+{
+    const struct {
+        LoaderCellState state;
+        const char *name;
+    } states[] = {{LoaderCellState::queued, "queued"},
+                  {LoaderCellState::downloading, "downloading"},
+                  {LoaderCellState::installing, "installing"},
+                  {LoaderCellState::installed, "installed"}};
+    for (const auto &c : states) {
+        const UpdateJob source{
+            .id = "com.example.notes", .appName = "Notes", .totalBytes = 200, .receivedBytes = 50, .state = c.state};
+        const RowJob row = RowJob::of(source);
+        EXPECT_EQ(row.state, QLatin1String(c.name));
+        const UpdateJob back = row.job();
+        EXPECT_EQ(back.id, source.id);
+        EXPECT_EQ(back.appName, source.appName);
+        EXPECT_EQ(back.totalBytes, 200);
+        EXPECT_EQ(back.receivedBytes, 50);
+        EXPECT_EQ(back.state, c.state) << c.name;
+    }
+    EXPECT_TRUE(RowJob::of(std::nullopt).id.isEmpty());
+    RowJob unknown;
+    unknown.state = "paused";
+    EXPECT_EQ(unknown.job().state, LoaderCellState::queued);
+
+    for (const DataProgress::Kind kind : {DataProgress::Kind::backingUp, DataProgress::Kind::restoring}) {
+        const RowDataCopy copy = RowDataCopy::of(DataProgress::Entry{kind, 3, 4});
+        EXPECT_EQ(copy.entry(), (DataProgress::Entry{kind, 3, 4}));
+    }
+    EXPECT_EQ(RowDataCopy::of(std::nullopt).entry(), std::nullopt);
 }

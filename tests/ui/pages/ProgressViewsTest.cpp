@@ -143,7 +143,7 @@ TEST(RowUpdateStatus, ABackupStartingBeforeTheInstallTakesOverTheQueuedRow)
     DataProgress progress;
     test::FoundationHarness harness;
     const auto view = createView(harness, R"(RowUpdateStatus {
-        job: ({id: "com.example.rows.notes", appName: "Notes", state: "queued"})
+        job.id: "com.example.rows.notes"; job.appName: "Notes"; job.state: "queued"
     })");
     ASSERT_TRUE(view) << test::describe(harness.warnings).toStdString();
     watch(*view, progress);

@@ -44,7 +44,7 @@ TEST_F(TableRow, ARunningJobShowsCancelWhileTheQueueAllowsIt)
 
     model->setJobs({job(id, LoaderCellState::downloading, 10, 100)});
     EXPECT_EQ(row->statusKey(), QStringLiteral("job"));
-    EXPECT_EQ(row->job().value(QStringLiteral("state")), QStringLiteral("downloading"));
+    EXPECT_EQ(row->job().state, QStringLiteral("downloading"));
     EXPECT_TRUE(row->showsCancel());
 
     // Past its point of no return the queue says no; the row asks again with the next jobs.
@@ -108,7 +108,7 @@ TEST_F(TableRow, AJobSpeaksOverADataCopyWhichSpeaksOverAnAppThatUpdatesItself)
     data.begin(id, DataProgress::Kind::backingUp);
     EXPECT_EQ(row->actionCase(), TableRowPresenter::ActionCase::data);
     EXPECT_EQ(row->statusKey(), QStringLiteral("data"));
-    EXPECT_EQ(row->dataEntry().toMap().value(QStringLiteral("kind")), QStringLiteral("backingUp"));
+    EXPECT_EQ(row->dataEntry().kind, QStringLiteral("backingUp"));
 
     model->setJobs({job(id, LoaderCellState::queued)});
     EXPECT_EQ(row->actionCase(), TableRowPresenter::ActionCase::job);

@@ -48,8 +48,7 @@ protected:
         onboarding->setPageServices({.notifier = notifier, .activation = activation, .urls = urls});
         QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SheetContent.qml")));
         auto view = FoundationHarness::createItem(
-            component, {{QStringLiteral("model"), QVariant::fromValue<QObject *>(model.get())},
-                        {QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
+            component, {{QStringLiteral("shortcuts"), QVariant::fromValue<QObject *>(&shortcuts)},
                         {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(onboarding.get())}});
         if (view)
             harness.render(*view);

@@ -51,5 +51,43 @@ TEST_F(ReportWindowQml, TheReportedAppGetsTheSheetUntilItIsDismissed)
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
+// A move file opened while the report is up covers the report; the report, and what was typed in
+// it, are still there once the import is dismissed.
+TEST_F(ReportWindowQml, TheReportOutlivesAMoveImportOverIt)
+{
+    const AppRecord record = makeRecord(QStringLiteral("com.example.alpha"), QStringLiteral("2.0"));
+    model->setRecords({record});
+    model->setPhase(QuillmossModel::Phase::ready);
+    const auto view = sheetView();
+    ASSERT_TRUE(view);
+    model->setReportingRecord(record);
+    QCoreApplication::processEvents();
+    auto *sheet = view->findChild<QQuickItem *>(QStringLiteral("reportSheet"));
+    ASSERT_TRUE(sheet);
+    auto *presenter = qobject_cast<ReportSheetPresenter *>(sheet->property("presenter").value<QObject *>());
+    ASSERT_TRUE(presenter);
+    presenter->setEmail(QStringLiteral("ada@example.com"));
+
+    MoveFile file;
+    file.macName = QStringLiteral("Old Mac");
+    MoveFile::App app;
+    app.bundleID = app.name = QStringLiteral("com.example.b");
+    app.fileName = app.bundleID + QStringLiteral(".app");
+    file.apps.append(app);
+    move.setPending(file);
+    move.setIsPresented(true);
+    QCoreApplication::processEvents();
+    ASSERT_NE(view->findChild<QQuickItem *>(QStringLiteral("moveImportSheet")), nullptr);
+    EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("reportSheet")), sheet);
+
+    move.dismiss();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("moveImportSheet")), nullptr);
+    ASSERT_EQ(view->findChild<QQuickItem *>(QStringLiteral("reportSheet")), sheet);
+    EXPECT_EQ(presenter->email(), QStringLiteral("ada@example.com"));
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
 } // namespace
 } // namespace quillmoss::test

@@ -116,7 +116,7 @@ TEST_F(Sidebar, EntriesListEveryPageWithItsCountAndFollowTheCounts)
         SheetTab tab;
         const char *title;
         const char *symbol;
-        std::optional<qint64> count;
+        std::optional<int> count;
         const char *badge;
         bool ruled;
     };

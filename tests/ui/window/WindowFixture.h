@@ -102,24 +102,25 @@ protected:
     MainWindowContext &context(Foundation *foundation = nullptr)
     {
         if (!windowContext)
-            windowContext = std::make_unique<MainWindowContext>(MainWindowContext::Parts{.model = *model,
-                                                                                         .queue = *queue,
-                                                                                         .tools = tools,
-                                                                                         .move = move,
-                                                                                         .history = *history,
-                                                                                         .defaults = defaults,
-                                                                                         .shortcuts = shortcuts,
-                                                                                         .clock = clock,
-                                                                                         .notices = hub,
-                                                                                         .shell = shellActions,
-                                                                                         .dockTile = dockTile,
-                                                                                         .progress = progress,
-                                                                                         .backupState = backupState,
-                                                                                         .clipboard = &clipboard,
-                                                                                         .backups = &backupFacts,
-                                                                                         .http = &http,
-                                                                                         .system = &facts,
-                                                                                         .foundation = foundation});
+            windowContext =
+                std::make_unique<MainWindowContext>(MainWindowContext::Parts{.window = {.model = *model,
+                                                                                        .queue = *queue,
+                                                                                        .tools = tools,
+                                                                                        .move = move,
+                                                                                        .history = *history,
+                                                                                        .defaults = defaults,
+                                                                                        .shortcuts = shortcuts,
+                                                                                        .clock = clock,
+                                                                                        .notices = hub,
+                                                                                        .shell = shellActions,
+                                                                                        .dockTile = dockTile,
+                                                                                        .progress = progress,
+                                                                                        .backupState = backupState,
+                                                                                        .backups = &backupFacts,
+                                                                                        .http = &http,
+                                                                                        .system = &facts,
+                                                                                        .foundation = foundation},
+                                                                             .clipboard = &clipboard});
         return *windowContext;
     }
 
