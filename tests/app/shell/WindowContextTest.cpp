@@ -34,9 +34,12 @@ class ContextReader : public QmlPresenter
     Q_OBJECT
     Q_PROPERTY(quillmoss::Clock *clock MEMBER m_clock REQUIRED)
     Q_PROPERTY(quillmoss::UrlOpener *urls MEMBER m_urls REQUIRED)
-    Q_PROPERTY(std::shared_ptr<quillmoss::AppLocator> apps MEMBER m_apps)
+    Q_PROPERTY(quillmoss::AppLocator *apps READ appLocator WRITE setAppLocator)
 public:
     using QmlPresenter::QmlPresenter;
+
+    AppLocator *appLocator() const { return m_apps.get(); }
+    void setAppLocator(AppLocator *apps) { m_apps = apps ? apps->shared_from_this() : nullptr; }
 
     Clock *clock = nullptr;
     UrlOpener *urls = nullptr;
@@ -141,9 +144,9 @@ protected:
 
 } // namespace
 
-// The services that are no QObjects travel through QML from the context's typed properties into a
-// presenter's properties of the same types, a shared one still shared, and the presenter starts
-// once, with all set.
+// The services travel through QML from the context's typed properties into a presenter's
+// properties of the same types, the app locator still shared with its owner, and the presenter
+// starts once, with all set.
 TEST_F(WindowContextsTest, APresenterDeclaredInQmlReceivesTheContextsServices)
 {
     const std::unique_ptr<QObject> root =
