@@ -16,7 +16,7 @@ IgnoredPagePresenter::IgnoredPagePresenter(QObject *parent)
 IgnoredPagePresenter::IgnoredPagePresenter(QuillmossModel &model, SelectionPort &selection, QObject *parent)
     : QmlPresenter(parent)
     , m_model(&model)
-    , m_selection(&selection)
+    , m_selection(selection)
 {
     start();
 }
@@ -24,13 +24,13 @@ IgnoredPagePresenter::IgnoredPagePresenter(QuillmossModel &model, SelectionPort 
 void IgnoredPagePresenter::start()
 {
     if (m_navigator)
-        m_selection = &m_navigator->ignoreSelectionPort();
+        m_selection = m_navigator->ignoreSelectionPort();
     for (const auto input :
          {&QuillmossModel::recordsChanged, &QuillmossModel::skippedVersionsChanged, &QuillmossModel::ignoredIDsChanged})
         connect(m_model, input, this, &IgnoredPagePresenter::changed);
     // Only a change of the list trims the selection; coming to the page leaves it as it is.
     connect(m_model, &QuillmossModel::ignoredIDsChanged, this, &IgnoredPagePresenter::trimSelection);
-    connect(m_selection, &SelectionPort::changed, this, &IgnoredPagePresenter::changed);
+    connect(m_selection->port(), &SelectionPort::changed, this, &IgnoredPagePresenter::changed);
     connect(this, &IgnoredPagePresenter::changed, this, &IgnoredPagePresenter::updateLists);
     updateLists();
 }

@@ -5,10 +5,13 @@
 #include "ui/pages/IgnoredAppListModel.h"
 #include "ui/pages/PageNavigator.h"
 #include "ui/pages/RowWindow.h"
+#include "ui/pages/SelectionPort.h"
 
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace quillmoss {
 
@@ -81,7 +84,7 @@ private:
 
     QuillmossModel *m_model = nullptr;
     PageNavigator *m_navigator = nullptr;
-    SelectionPort *m_selection = nullptr;
+    std::optional<SelectionLink> m_selection;
     RowWindow m_window;
     IgnoredAppListModel m_listed;
     IgnoredAppListModel m_skipped;

@@ -61,7 +61,7 @@ InventoryListModel::InventoryListModel(Collaborators collaborators, QObject *par
         if (key.startsWith(QLatin1String("showInventory")))
             rebuild();
     });
-    connect(&m_selection, &SelectionPort::changed, this, [this] {
+    connect(m_selection.port(), &SelectionPort::changed, this, [this] {
         if (m_visible > 0)
             Q_EMIT dataChanged(index(0), index(m_visible - 1), {TickedRole});
         Q_EMIT escapeClearsChanged();

@@ -63,7 +63,7 @@ public:
     struct Collaborators {
         QuillmossModel &model;
         UserDefaults &defaults;
-        SelectionPort &selection;
+        SelectionLink selection;
         DataProgress &data;
         std::function<bool(const InstalledApp &)> canRollBack;
         std::function<void()> openSettings;
@@ -137,7 +137,7 @@ private:
 
     QuillmossModel &m_model;
     UserDefaults &m_defaults;
-    SelectionPort &m_selection;
+    SelectionLink m_selection;
     InventoryRowPresenter::Services m_rowServices;
     std::function<void()> m_openSettings;
     QString m_query;

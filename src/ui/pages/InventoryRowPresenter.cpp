@@ -28,7 +28,7 @@ InventoryRowPresenter::InventoryRowPresenter(const Services &services, AppRecord
           &QuillmossModel::autonomyChanged, &QuillmossModel::updatedIDsChanged, &QuillmossModel::cancelledByUserChanged,
           &QuillmossModel::failedChanged, &QuillmossModel::rollbackJobChanged})
         connect(&m_model, input, this, &InventoryRowPresenter::changed);
-    connect(&m_selection, &SelectionPort::changed, this, &InventoryRowPresenter::changed);
+    connect(m_selection.port(), &SelectionPort::changed, this, &InventoryRowPresenter::changed);
     connect(&m_data, &DataProgress::entriesChanged, this, &InventoryRowPresenter::changed);
     m_tagModel.setRows(tags());
 }

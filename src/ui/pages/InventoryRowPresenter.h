@@ -5,6 +5,7 @@
 #include "ui/foundation/RowListModel.h"
 #include "ui/pages/FactTagRow.h"
 #include "ui/pages/RowJob.h"
+#include "ui/pages/SelectionPort.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +18,6 @@ namespace quillmoss {
 
 class AppTranslator;
 class LabelWidthCache;
-class SelectionPort;
 
 // One app of the Apps page's list: what its row says and what its controls do. The row reads
 // the model at every read, so a job, a failure or a reveal shows without the list rebuilding.
@@ -59,7 +59,7 @@ public:
 
     struct Services {
         QuillmossModel &model;
-        SelectionPort &selection;
+        SelectionLink selection;
         DataProgress &data;
         // Rollback is built above the pages; whoever builds the page hands its answer in.
         std::function<bool(const InstalledApp &)> canRollBack;
@@ -117,7 +117,7 @@ private:
     std::optional<UpdateJob> currentJob() const;
 
     QuillmossModel &m_model;
-    SelectionPort &m_selection;
+    SelectionLink m_selection;
     DataProgress &m_data;
     std::function<bool(const InstalledApp &)> m_canRollBack;
     AppRecord m_record;

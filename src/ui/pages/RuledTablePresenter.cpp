@@ -62,7 +62,7 @@ RuledTablePresenter::RuledTablePresenter(Collaborators collaborators, QObject *p
         revealHighlight();
         refresh();
     });
-    connect(&m_services.selection, &SelectionPort::changed, this, &RuledTablePresenter::selectionMoved);
+    connect(m_services.selection.port(), &SelectionPort::changed, this, &RuledTablePresenter::selectionMoved);
     connect(&m_services.defaults, &UserDefaults::changed, this, [this](const QString &key) {
         if (key != sortKeyKey && key != sortAscendingKey)
             return;

@@ -3,6 +3,7 @@
 #include "records/AppRecord.h"
 #include "ui/pages/RowWindow.h"
 #include "ui/pages/RuledTableRules.h"
+#include "ui/pages/SelectionPort.h"
 
 #include <QAbstractListModel>
 #include <QFont>
@@ -18,7 +19,6 @@ class AppTranslator;
 class DataProgress;
 class LabelWidthCache;
 class QuillmossModel;
-class SelectionPort;
 class TableRowPresenter;
 class UpdateQueue;
 class UserDefaults;
@@ -57,7 +57,7 @@ public:
     struct Collaborators {
         QuillmossModel &model;
         UpdateQueue &queue;
-        SelectionPort &selection;
+        SelectionLink selection;
         UserDefaults &defaults;
         LabelWidthCache &labelWidths;
         const AppTranslator &translator;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -36,6 +37,28 @@ signals:
 private:
     std::function<IdSet()> m_read;
     std::function<void(const IdSet &)> m_write;
+};
+
+// What a page keeps of a port. A loader lets go of a page later than the window that owns the
+// port, and the model may still speak to the page in between: then it reads no selection and
+// asks for none.
+class SelectionLink
+{
+public:
+    SelectionLink(SelectionPort &port)
+        : m_port(&port)
+    {}
+
+    SelectionPort::IdSet ids() const { return m_port ? m_port->ids() : SelectionPort::IdSet{}; }
+    void request(const SelectionPort::IdSet &ids) const
+    {
+        if (m_port)
+            m_port->request(ids);
+    }
+    SelectionPort *port() const { return m_port; }
+
+private:
+    QPointer<SelectionPort> m_port;
 };
 
 } // namespace quillmoss

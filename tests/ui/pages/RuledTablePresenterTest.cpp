@@ -180,6 +180,26 @@ TEST_F(RuledTable, RowTogglesFlipTheirTick)
     EXPECT_FALSE(row->isSelected());
 }
 
+// A page goes later than the window whose selection it shows; the model may move in between.
+TEST_F(RuledTable, ATableOutlivingItsWindowsSelectionReadsNoneAndAsksForNone)
+{
+    const IdSet kept{QStringLiteral("app00")};
+    int requests = 0;
+    auto windowPort = std::make_unique<SelectionPort>([&] { return kept; }, [&](const IdSet &) { ++requests; });
+    const auto table = std::make_unique<RuledTablePresenter>(
+        RuledTablePresenter::Collaborators{*model, *queue, *windowPort, defaults, labelWidths, translator, data});
+    table->setRecords(numbered(1));
+    EXPECT_TRUE(table->allSelected());
+
+    windowPort.reset();
+    table->setRecords(numbered(2));
+    EXPECT_FALSE(table->allSelected());
+    EXPECT_FALSE(table->rowFor(QStringLiteral("app00"))->isSelected());
+    table->selectAll();
+    table->toggle(QStringLiteral("app01"));
+    EXPECT_EQ(requests, 0);
+}
+
 TEST_F(RuledTable, SelectAllTicksTheSelectableRowsOrClearsEverything)
 {
     const auto table =
