@@ -75,7 +75,9 @@ Item {
         onClicked: menu.popup(0, pauseButton.height + 2)
 
         contentItem: Item {}
-        background: FlatButtonStyle {
+        // A child rather than the background: the label in it has ids the button reads.
+        FlatButtonStyle {
+            anchors.fill: parent
             pressed: pauseButton.pressed
 
             Rectangle {

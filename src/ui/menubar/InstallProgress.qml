@@ -55,8 +55,11 @@ Column {
             onClicked: progress.presenter.stopAll()
 
             contentItem: Item {}
-            background: TextLinkButtonStyle {
+            // A child rather than the background: the label in it has ids the button reads.
+            TextLinkButtonStyle {
                 id: link
+
+                anchors.fill: parent
 
                 pressed: stopAll.pressed
                 hovering: stopAll.hovered

@@ -38,7 +38,10 @@ T.AbstractButton {
         color: AppPalette.ink
         opacity: button.hovered ? 0.08 : 0
     }
-    contentItem: Item {
+    // A child rather than the content item: the glyph in it has an id the button reads.
+    Item {
+        anchors.fill: parent
+
         SymbolImage {
             id: glyph
 

@@ -50,8 +50,11 @@ Column {
         onClicked: section.panel.toggleShowsAll()
 
         contentItem: Item {}
-        background: TextLinkButtonStyle {
+        // A child rather than the background: the label in it has ids the button reads.
+        TextLinkButtonStyle {
             id: link
+
+            anchors.fill: parent
 
             pressed: toggle.pressed
             hovering: toggle.hovered

@@ -22,7 +22,9 @@ Column {
         implicitHeight: label.implicitHeight
         onClicked: if (facts.presenter) facts.presenter.toggleDetails()
 
-        background: FlatButtonStyle {
+        // A child rather than the background: the label in it has ids the button reads.
+        FlatButtonStyle {
+            anchors.fill: parent
             pressed: disclosure.pressed
 
             Row {

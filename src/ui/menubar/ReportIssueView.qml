@@ -98,12 +98,10 @@ Item {
                 }
             }
             // The host hands its presenter over once it has started.
-            Loader {
+            ReportKinds {
                 width: parent.width
-                active: root.presenter !== null
-                sourceComponent: ReportKinds {
-                    presenter: root.presenter
-                }
+                visible: root.presenter !== null
+                presenter: root.presenter
             }
             Column {
                 width: parent.width

@@ -18,7 +18,7 @@ Column {
         color: AppPalette.ink
     }
     Repeater {
-        model: kinds.presenter.kinds
+        model: kinds.presenter !== null ? kinds.presenter.kinds : []
 
         Radio {
             id: radio

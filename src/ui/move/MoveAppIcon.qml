@@ -40,12 +40,11 @@ Item {
         images: icon.images
         index: icon.index
     }
-    Loader {
+    // Without a bundle the path is empty, and an icon of no path costs nothing.
+    AppIcon {
         anchors.fill: parent
-        active: icon.showsBundle
-        sourceComponent: AppIcon {
-            path: icon.bundlePath
-            size: icon.size
-        }
+        visible: icon.showsBundle
+        path: icon.bundlePath
+        size: icon.size
     }
 }

@@ -1,7 +1,5 @@
-import Quillmoss.Foundation
 import Quillmoss.Move
 import QtQuick
-import QtQuick.Controls as Controls
 
 // The sheet that sets this Mac up from a move file: the title bar, the scrolling column of the
 // headline, the run's progress, the three groups of apps, the tools and settings card and what
