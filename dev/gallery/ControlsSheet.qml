@@ -189,7 +189,7 @@ Rectangle {
                 id: titleBar
 
                 width: parent.width
-                closeAction: function() {}
+                closable: true
             }
         }
     }

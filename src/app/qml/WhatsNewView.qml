@@ -53,7 +53,8 @@ Item {
         id: titleBar
 
         width: view.width
-        closeAction: () => view.presenter.markSeenAndDismiss()
+        closable: true
+        onCloseClicked: view.presenter.markSeenAndDismiss()
     }
 
     Flickable {

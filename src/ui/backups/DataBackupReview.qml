@@ -51,7 +51,8 @@ Rectangle {
             id: titleBar
 
             width: parent.width
-            closeAction: function () {
+            closable: true
+            onCloseClicked: {
                 if (sheet.ready)
                     sheet.presenter.close();
             }

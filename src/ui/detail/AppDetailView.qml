@@ -43,9 +43,8 @@ Rectangle {
 
         TitleBar {
             width: parent.width
-            closeAction: function () {
-                sheet.close();
-            }
+            closable: true
+            onCloseClicked: sheet.close()
         }
         Flickable {
             id: area

@@ -22,9 +22,9 @@ QLocale AppLanguage::locale() const
     return m_translator.locale();
 }
 
-QString AppLanguage::upper(const QString &text, const QLocale &locale) const
+QString AppLanguage::upper(const QString &text, const QString &) const
 {
-    return locale.toUpper(text);
+    return locale().toUpper(text);
 }
 
 AppLanguage *AppLanguage::create(QQmlEngine *engine, QJSEngine *)

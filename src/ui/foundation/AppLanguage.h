@@ -20,10 +20,9 @@ class AppLanguage final : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QString code READ code NOTIFY changed)
     // A binding that writes capitals passes it to upper(), so the capitals follow a switch:
-    //     text: AppLanguage.upper(caption, AppLanguage.locale)
-    Q_PROPERTY(QLocale locale READ locale NOTIFY changed)
+    //     text: AppLanguage.upper(caption, AppLanguage.code)
+    Q_PROPERTY(QString code READ code NOTIFY changed)
 public:
     // `translator` must outlive it.
     explicit AppLanguage(const AppTranslator &translator, QObject *parent = nullptr);
@@ -31,8 +30,9 @@ public:
     // "" while the app follows the system.
     QString code() const;
     QLocale locale() const;
-    // Capitals as `locale` writes them (Turkish gives a dotted İ for i).
-    Q_INVOKABLE QString upper(const QString &text, const QLocale &locale) const;
+    // Capitals as the app language writes them (Turkish gives a dotted İ for i). `code` is only
+    // read by the binding that calls it, which so learns of a switch.
+    Q_INVOKABLE QString upper(const QString &text, const QString &code) const;
 
     static AppLanguage *create(QQmlEngine *engine, QJSEngine *);
 

@@ -1,4 +1,3 @@
-import Quillmoss.Foundation
 import QtQuick
 
 // Escape in the window runs `activated`, once a press. It takes no space, is never seen and is

@@ -60,7 +60,7 @@ Item {
         bottomPadding: tip.verticalPadding
         leftPadding: tip.horizontalPadding
         rightPadding: tip.horizontalPadding
-        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitWidth: (tip.tipWidth > 0 ? tip.tipWidth : implicitContentWidth) + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         // Kept inside the window, moved rather than squeezed near its edges.
         margins: 4
@@ -77,43 +77,31 @@ Item {
 
         onWantedChanged: {
             if (popup.wanted)
-                Qt.callLater(popup.openIfWanted);
+                Qt.callLater(popup.openIfWanted); // qmllint disable type
             else
                 popup.close();
         }
         onClosed: presenter.dismiss()
 
-        contentItem: Item {
-            implicitWidth: tip.tipWidth > 0 ? tip.tipWidth : label.implicitWidth
-            implicitHeight: label.implicitHeight
+        // Where the control's middle is over the background: the popup may have been moved to stay
+        // inside the window, and the arrow still points at the control.
+        readonly property real arrowTarget: {
+            popup.opened;
+            popup.x;
+            popup.width;
+            return popup.background !== null ? popup.background.mapFromItem(tip, tip.width / 2, 0).x : 0;
+        }
 
-            Text {
-                id: label
-
-                width: parent.width
-                text: tip.text
-                textFormat: Text.PlainText
-                font: tip.font
-                color: AppPalette.ink
-                wrapMode: tip.tipWidth > 0 ? Text.Wrap : Text.NoWrap
-            }
+        contentItem: Text {
+            text: tip.text
+            textFormat: Text.PlainText
+            font: tip.font
+            color: AppPalette.ink
+            wrapMode: tip.tipWidth > 0 ? Text.Wrap : Text.NoWrap
         }
 
         background: Item {
-            id: face
-
-            // Where the control's middle is: the popup may have been moved to stay inside the
-            // window, and the arrow still points at the control.
-            readonly property real target: {
-                popup.opened;
-                popup.x;
-                popup.width;
-                return face.mapFromItem(tip, tip.width / 2, 0).x;
-            }
-
             Rectangle {
-                id: box
-
                 y: popup.arrow
                 width: parent.width
                 height: parent.height - popup.arrow
@@ -125,7 +113,7 @@ Item {
             // The arrow: the upper half of a turned square, one point into the box so that it
             // covers the box's edge where they meet.
             Item {
-                x: Math.round(Math.max(8, Math.min(face.width - 8 - width, face.target - width / 2)))
+                x: Math.round(Math.max(8, Math.min(parent.width - 8 - width, popup.arrowTarget - width / 2)))
                 width: popup.arrow * 2 + 2
                 height: popup.arrow + 1
                 clip: true

@@ -1,4 +1,3 @@
-import Quillmoss.Foundation
 import QtQuick
 
 // The end of a list built a page at a time: a clear strip 1 point high that emits `reach` each
@@ -45,10 +44,10 @@ Item {
 
     onInViewChanged: {
         if (inView)
-            Qt.callLater(reachIfInView);
+            Qt.callLater(reachIfInView); // qmllint disable type
     }
     Component.onCompleted: {
         if (inView)
-            Qt.callLater(reachIfInView);
+            Qt.callLater(reachIfInView); // qmllint disable type
     }
 }

@@ -26,7 +26,7 @@ ModalLayer {
 
     function indexOfRole(role) {
         for (let i = 0; i < buttonRepeater.count; ++i) {
-            if (buttonRepeater.itemAt(i).entry.role === role)
+            if ((buttonRepeater.itemAt(i) as AlertButton).entry.role === role)
                 return i;
         }
         return -1;
@@ -35,7 +35,7 @@ ModalLayer {
     function press(index) {
         if (index < 0 || index >= buttonRepeater.count)
             return;
-        answered(index, buttonRepeater.itemAt(index).entry.role ?? "");
+        answered(index, (buttonRepeater.itemAt(index) as AlertButton).entry.role ?? "");
         closed();
     }
 
@@ -106,22 +106,9 @@ ModalLayer {
                     id: buttonRepeater
 
                     model: alert.buttons
+                    delegate: AlertButton {}
 
-                    QMButton {
-                        // A typed row list gives its row whole, a list model's row its fields as
-                        // roles, an array's map itself.
-                        readonly property var entry: model.label !== undefined ? model
-                                                     : model.row?.label !== undefined ? model.row : modelData
-                        readonly property int at: index
-
-                        objectName: entry.name ?? "alertButton" + at
-                        width: buttonColumn.width
-                        visible: entry.shown ?? true
-                        kind: entry.role === "default" ? "primary"
-                              : entry.role === "destructive" ? "glassCaution" : "secondary"
-                        title: entry.label
-                        onClicked: alert.press(at)
-                    }
+                    onItemAdded: (index, item) => (item as AlertButton).clicked.connect(() => alert.press(index))
                 }
             }
         }

@@ -22,8 +22,17 @@ T.AbstractButton {
     // Follows the pointer; a preview may set it.
     property bool hovering: hovered
 
-    readonly property var naturalWidths: [leadingIcon !== "" ? 11 : -1, String(leadingImage) !== "" ? 18 : -1,
-        Math.ceil(titleMetrics.advanceWidth), icon.name !== "" ? 11 : -1].filter(width => width >= 0)
+    readonly property var naturalWidths: {
+        const widths = [];
+        if (leadingIcon !== "")
+            widths.push(11);
+        if (String(leadingImage) !== "")
+            widths.push(18);
+        widths.push(Math.ceil(titleMetrics.advanceWidth));
+        if (icon.name !== "")
+            widths.push(11);
+        return widths;
+    }
     readonly property real naturalContentWidth: naturalWidths.reduce((sum, width) => sum + width, 0)
                                                 + spacing * (naturalWidths.length - 1)
 

@@ -11,7 +11,8 @@ T.TextField {
 
     property bool mono: false
     property bool focused: activeFocus
-    readonly property alias focusLine: frame.focusLine
+    // Read through the background, which an id would make immediate.
+    readonly property real focusLine: (field.background as FieldFrame)?.focusLine ?? 0
 
     font: mono ? Typography.font(Typography.SystemMonospaced, Metrics.textBody) : Typography.font(Typography.ArchivoRegular, Metrics.textLarge)
     color: AppPalette.ink
@@ -39,8 +40,6 @@ T.TextField {
     }
 
     background: FieldFrame {
-        id: frame
-
         focused: field.focused
     }
 }

@@ -22,7 +22,7 @@ T.AbstractButton {
     // Follows the pointer; a preview may set it.
     property bool hovering: hovered
     // The count is written as the system's locale writes numbers, not in the app language.
-    property alias countLocale: mark.locale
+    property alias countLocale: mark.localeName
     readonly property real detailsWidth: 148
     readonly property alias mark: mark
     readonly property bool animated: highlight !== null && highlight.animated && !Motion.reduceMotion
@@ -129,7 +129,7 @@ T.AbstractButton {
                     id: badgeText
 
                     anchors.centerIn: parent
-                    text: AppLanguage.upper(item.badge, AppLanguage.locale)
+                    text: AppLanguage.upper(item.badge, AppLanguage.code)
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.SystemMonospaced, 9.5, Font.DemiBold, 0.6)
                     color: AppPalette.onAccent

@@ -1,5 +1,7 @@
 #include "ui/foundation/SidebarMarkPresenter.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace quillmoss {
@@ -20,11 +22,11 @@ void SidebarMarkPresenter::setBadge(const QString &badge)
     Q_EMIT changed();
 }
 
-void SidebarMarkPresenter::setLocale(const QLocale &locale)
+void SidebarMarkPresenter::setLocaleName(const QString &name)
 {
-    if (locale == m_locale)
+    if (name == m_localeName)
         return;
-    m_locale = locale;
+    m_localeName = name;
     Q_EMIT changed();
 }
 
@@ -36,7 +38,9 @@ bool SidebarMarkPresenter::showsCount() const
 QString SidebarMarkPresenter::countText() const
 {
     const std::optional<qint64> value = number();
-    return value ? m_locale.toString(*value) : QString();
+    if (!value)
+        return {};
+    return (m_localeName.isEmpty() ? QLocale::system() : QLocale(m_localeName)).toString(*value);
 }
 
 bool SidebarMarkPresenter::zero() const

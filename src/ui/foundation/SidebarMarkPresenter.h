@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -18,8 +17,9 @@ class SidebarMarkPresenter : public QObject
     Q_PROPERTY(QVariant count READ count WRITE setCount NOTIFY changed)
     // Empty for none.
     Q_PROPERTY(QString badge READ badge WRITE setBadge NOTIFY changed)
-    // The system's locale unless a test sets another.
-    Q_PROPERTY(QLocale locale READ locale WRITE setLocale NOTIFY changed)
+    // The name of the locale that writes the count ("de_DE"); empty for the system's, which only
+    // a test changes.
+    Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY changed)
     Q_PROPERTY(bool showsBadge READ showsBadge NOTIFY changed)
     Q_PROPERTY(bool showsCount READ showsCount NOTIFY changed)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
@@ -31,8 +31,8 @@ public:
     void setCount(const QVariant &count);
     QString badge() const { return m_badge; }
     void setBadge(const QString &badge);
-    QLocale locale() const { return m_locale; }
-    void setLocale(const QLocale &locale);
+    QString localeName() const { return m_localeName; }
+    void setLocaleName(const QString &name);
 
     bool showsBadge() const { return !m_badge.isEmpty(); }
     bool showsCount() const;
@@ -47,7 +47,7 @@ private:
 
     QVariant m_count;
     QString m_badge;
-    QLocale m_locale = QLocale::system();
+    QString m_localeName;
 };
 
 } // namespace quillmoss

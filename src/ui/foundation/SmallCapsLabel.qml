@@ -10,7 +10,7 @@ Text {
     // The caption as the catalogue gives it, in any case.
     property string caption
 
-    text: AppLanguage.upper(label.caption, AppLanguage.locale)
+    text: AppLanguage.upper(label.caption, AppLanguage.code)
     font: Typography.smallCaps
     color: AppPalette.inkSecondary
     wrapMode: Text.NoWrap

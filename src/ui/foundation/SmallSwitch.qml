@@ -35,7 +35,10 @@ T.AbstractButton {
     onClicked: toggled(!isOn)
 
     contentItem: Item {}
-    background: Item {
+    // A child rather than the background: the track and the knob have ids the switch hands out.
+    Item {
+        anchors.fill: parent
+
         Rectangle {
             id: track
 

@@ -24,7 +24,7 @@ Rectangle {
         id: label
 
         anchors.centerIn: parent
-        text: AppLanguage.upper(capsule.text, AppLanguage.locale)
+        text: AppLanguage.upper(capsule.text, AppLanguage.code)
         textFormat: Text.PlainText
         font: Typography.font(Typography.SystemMonospaced, Metrics.textMini, Font.Medium, 0.4)
         color: AppPalette.accent

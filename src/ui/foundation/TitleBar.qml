@@ -1,12 +1,14 @@
 import Quillmoss.Foundation
 import QtQuick
 
-// The top of a sheet: the logo in ink, and when `closeAction` is given a close button at the
-// trailing edge that runs it; a hairline beneath.
+// The top of a sheet: the logo in ink, and when `closable` a close button at the trailing edge
+// whose click is `closeClicked`; a hairline beneath.
 Item {
     id: bar
 
-    property var closeAction: null
+    property bool closable: false
+
+    signal closeClicked
 
     implicitWidth: 32 + logo.width + 16 + (close.visible ? close.width : 0)
     implicitHeight: row.height + rule.height
@@ -36,8 +38,8 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            visible: typeof bar.closeAction === "function"
-            onClicked: bar.closeAction()
+            visible: bar.closable
+            onClicked: bar.closeClicked()
         }
     }
     Rule {

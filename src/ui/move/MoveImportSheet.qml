@@ -29,9 +29,8 @@ Item {
         id: titleBar
 
         width: sheet.width
-        closeAction: function () {
-            sheet.presenter.close();
-        }
+        closable: true
+        onCloseClicked: sheet.presenter.close()
     }
 
     Flickable {

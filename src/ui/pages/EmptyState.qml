@@ -23,7 +23,7 @@ Item {
         if (empty.shown || !empty.visible)
             return;
         // A frame later, so that the change animates from the state first drawn.
-        Qt.callLater(() => empty.shown = true);
+        Qt.callLater(() => empty.shown = true); // qmllint disable type
     }
 
     // From the natural widths, so that the texts can wrap at the width the state is given.

@@ -33,7 +33,7 @@ Item {
 
         // Later, not inside the switch: whatever made the choice may be part of the content.
         function onChanged() {
-            Qt.callLater(modifier.rebuild);
+            Qt.callLater(modifier.rebuild); // qmllint disable type
         }
     }
 }

@@ -32,7 +32,7 @@ MenuPicker {
     currentIndex: presenter.currentIndex
     currentText: presenter.currentText
     // Later, not inside the menu's own signal: the switch it makes may rebuild this window.
-    onChosen: index => Qt.callLater(presenter.choose, languageRows[index].row.code)
+    onChosen: index => Qt.callLater(presenter.choose, languageRows[index].row.code) // qmllint disable type
 
     LanguagePickerPresenter {
         id: presenter

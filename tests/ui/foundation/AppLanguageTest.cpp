@@ -14,7 +14,7 @@ TEST(AppLanguage, TextsAndCapitalsFollowTheStoredChoice)
     QSignalSpy changed(&language, &AppLanguage::changed);
     const auto label = harness.create(R"(
         Text {
-            property string upper: AppLanguage.upper("istanbul", AppLanguage.locale)
+            property string upper: AppLanguage.upper("istanbul", AppLanguage.code)
             text: qsTranslate("Quillmoss", "Grey")
         })");
     ASSERT_TRUE(label) << test::describe(harness.warnings).toStdString();

@@ -106,7 +106,7 @@ TEST(TitleBar, SeventyThreeHighWithTheLogoAndTheCloseButton16FromTheTrailingEdge
     const auto root = harness.create(R"(
         Column {
             property int closed: 0
-            TitleBar { objectName: "closable"; width: 500; closeAction: function() { parent.closed += 1; } }
+            TitleBar { objectName: "closable"; width: 500; closable: true; onCloseClicked: parent.closed += 1 }
             TitleBar { objectName: "plain"; width: 500 }
         })");
     ASSERT_TRUE(root) << test::describe(harness.warnings).toStdString();

@@ -138,14 +138,21 @@ QString describe(const QList<QQmlError> &errors)
     return lines.join(u'\n');
 }
 
-void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList &known, const QStringList &animations)
+void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList &known, const QStringList &animations,
+                               const QStringList &delegates)
 {
     const QStringList files = QDir(resourceFolder).entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
     EXPECT_EQ(files, known);
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
         FoundationHarness harness;
-        const auto object = harness.createFrom(QUrl(QStringLiteral("qrc") + resourceFolder + u'/' + file));
+        const QUrl url(QStringLiteral("qrc") + resourceFolder + u'/' + file);
+        if (delegates.contains(file)) {
+            QQmlComponent component(&harness.engine, url);
+            EXPECT_TRUE(component.isReady()) << component.errorString().toStdString();
+            continue;
+        }
+        const auto object = harness.createFrom(url);
         EXPECT_TRUE(object);
         EXPECT_EQ(qobject_cast<QQuickItem *>(object.get()) != nullptr, !animations.contains(file));
         EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();

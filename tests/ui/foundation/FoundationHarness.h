@@ -92,8 +92,9 @@ QImage redrawWindowOf(QQuickItem &item);
 
 // Every QML file of the module under `resourceFolder` (":/qt/qml/...") loads on its own, as an
 // item (as something else when `animations` names it), without a warning; a file `known` does not
-// list fails until it is added.
+// list fails until it is added. A file `delegates` names is a repeater's, which hands it the
+// properties it requires: it is only compiled.
 void expectEveryFileLoadsClean(const QString &resourceFolder, const QStringList &known,
-                               const QStringList &animations = {});
+                               const QStringList &animations = {}, const QStringList &delegates = {});
 
 } // namespace quillmoss::test

@@ -44,11 +44,7 @@ QObject *popupOf(QQuickItem &control)
 QQuickItem *tipText(QObject &popup)
 {
     auto *content = popup.property("contentItem").value<QQuickItem *>();
-    for (QQuickItem *item : content->childItems()) {
-        if (item->inherits("QQuickText"))
-            return item;
-    }
-    return nullptr;
+    return content != nullptr && content->inherits("QQuickText") ? content : nullptr;
 }
 
 } // namespace

@@ -210,9 +210,9 @@ TEST(SidebarItem, TheBadgeWinsOverTheCountWhichTheSystemLocaleWrites)
             SidebarItem { objectName: "badged"; title: "Tools"; symbol: "terminal"; count: 5; badge: "New" }
             SidebarItem { objectName: "none"; title: "History"; symbol: "clock"; count: 0 }
             SidebarItem { objectName: "many"; title: "Apps"; symbol: "square.grid.2x2.fill"; count: 1234
-                          countLocale: Qt.locale("en_US") }
+                          countLocale: "en_US" }
             SidebarItem { objectName: "german"; title: "Apps"; symbol: "square.grid.2x2.fill"; count: 1234
-                          countLocale: Qt.locale("de_DE") }
+                          countLocale: "de_DE" }
             SidebarItem { objectName: "plain"; title: "Backups"; symbol: "externaldrive" }
         })");
     ASSERT_TRUE(root) << test::describe(harness.warnings).toStdString();

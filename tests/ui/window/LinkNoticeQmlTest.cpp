@@ -56,11 +56,20 @@ protected:
     }
 
     // The button under `root` that reads `title`, found through the items the lists made.
+    // Whether `item` is a QMButton, or a type made from one (an alert's buttons are).
+    static bool isButton(const QQuickItem &item)
+    {
+        for (const QMetaObject *type = item.metaObject(); type != nullptr; type = type->superClass()) {
+            if (QByteArray(type->className()).startsWith("QMButton"))
+                return true;
+        }
+        return false;
+    }
+
     static QQuickItem *button(QQuickItem &root, const QString &title)
     {
         for (QQuickItem *child : root.childItems()) {
-            if (QByteArray(child->metaObject()->className()).startsWith("QMButton")
-                && child->property("title").toString() == title && child->isVisible())
+            if (isButton(*child) && child->property("title").toString() == title && child->isVisible())
                 return child;
             if (QQuickItem *found = button(*child, title))
                 return found;
