@@ -14,23 +14,37 @@ namespace {
 
 // The main window presenting the problem report for the app the model reports, over a context
 // that knows an HTTP client; the build has no support server.
-using ReportWindowQml = PageWindowFixture;
+class ReportWindowQml : public PageWindowFixture
+{
+protected:
+    // The window of one app with an update, then its report asked for.
+    void openReport()
+    {
+        const AppRecord record = makeRecord(QStringLiteral("com.example.alpha"), QStringLiteral("2.0"));
+        model->setRecords({record});
+        model->setPhase(QuillmossModel::Phase::ready);
+        view = sheetView();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(item("reportSheet"), nullptr);
+
+        model->setReportingRecord(record);
+        QCoreApplication::processEvents();
+        sheet = item("reportSheet");
+        ASSERT_TRUE(sheet);
+        presenter = qobject_cast<ReportSheetPresenter *>(sheet->property("presenter").value<QObject *>());
+        ASSERT_TRUE(presenter);
+    }
+
+    QQuickItem *item(const char *name) const { return view->findChild<QQuickItem *>(QString::fromLatin1(name)); }
+
+    std::unique_ptr<QQuickItem> view;
+    QQuickItem *sheet = nullptr;
+    ReportSheetPresenter *presenter = nullptr;
+};
 
 TEST_F(ReportWindowQml, TheReportedAppGetsTheSheetUntilItIsDismissed)
 {
-    const AppRecord record = makeRecord(QStringLiteral("com.example.alpha"), QStringLiteral("2.0"));
-    model->setRecords({record});
-    model->setPhase(QuillmossModel::Phase::ready);
-    const auto view = sheetView();
-    ASSERT_TRUE(view);
-    EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("reportSheet")), nullptr);
-
-    model->setReportingRecord(record);
-    QCoreApplication::processEvents();
-    auto *sheet = view->findChild<QQuickItem *>(QStringLiteral("reportSheet"));
-    ASSERT_TRUE(sheet);
-    auto *presenter = qobject_cast<ReportSheetPresenter *>(sheet->property("presenter").value<QObject *>());
-    ASSERT_TRUE(presenter);
+    ASSERT_NO_FATAL_FAILURE(openReport());
     // A pending update, nothing in the history: the app seems to show a wrong version.
     EXPECT_EQ(presenter->kind(), QStringLiteral("wrong"));
 
@@ -47,7 +61,7 @@ TEST_F(ReportWindowQml, TheReportedAppGetsTheSheetUntilItIsDismissed)
     // The loader lets go of the sheet by a deferred delete.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(model->reportingRecord().has_value());
-    EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("reportSheet")), nullptr);
+    EXPECT_EQ(item("reportSheet"), nullptr);
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
@@ -55,17 +69,7 @@ TEST_F(ReportWindowQml, TheReportedAppGetsTheSheetUntilItIsDismissed)
 // it, are still there once the import is dismissed.
 TEST_F(ReportWindowQml, TheReportOutlivesAMoveImportOverIt)
 {
-    const AppRecord record = makeRecord(QStringLiteral("com.example.alpha"), QStringLiteral("2.0"));
-    model->setRecords({record});
-    model->setPhase(QuillmossModel::Phase::ready);
-    const auto view = sheetView();
-    ASSERT_TRUE(view);
-    model->setReportingRecord(record);
-    QCoreApplication::processEvents();
-    auto *sheet = view->findChild<QQuickItem *>(QStringLiteral("reportSheet"));
-    ASSERT_TRUE(sheet);
-    auto *presenter = qobject_cast<ReportSheetPresenter *>(sheet->property("presenter").value<QObject *>());
-    ASSERT_TRUE(presenter);
+    ASSERT_NO_FATAL_FAILURE(openReport());
     presenter->setEmail(QStringLiteral("ada@example.com"));
 
     MoveFile file;
@@ -77,14 +81,14 @@ TEST_F(ReportWindowQml, TheReportOutlivesAMoveImportOverIt)
     move.setPending(file);
     move.setIsPresented(true);
     QCoreApplication::processEvents();
-    ASSERT_NE(view->findChild<QQuickItem *>(QStringLiteral("moveImportSheet")), nullptr);
-    EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("reportSheet")), sheet);
+    ASSERT_NE(item("moveImportSheet"), nullptr);
+    EXPECT_EQ(item("reportSheet"), sheet);
 
     move.dismiss();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(view->findChild<QQuickItem *>(QStringLiteral("moveImportSheet")), nullptr);
-    ASSERT_EQ(view->findChild<QQuickItem *>(QStringLiteral("reportSheet")), sheet);
+    EXPECT_EQ(item("moveImportSheet"), nullptr);
+    ASSERT_EQ(item("reportSheet"), sheet);
     EXPECT_EQ(presenter->email(), QStringLiteral("ada@example.com"));
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
