@@ -35,7 +35,8 @@ Item {
         objectName: "action_" + place.row.action
         visible: !place.isJob
         title: place.row.title
-        kind: place.row.kind
+        // The running job has no button kind; its hidden button needs one all the same.
+        kind: place.isJob ? "ghost" : place.row.kind
         leadingIcon: place.row.leadingSymbol
         enabled: place.row.enabled
         onClicked: place.actions.act(place.row.action)
