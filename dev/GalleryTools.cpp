@@ -53,13 +53,8 @@ GalleryTools::GalleryTools(Foundation &foundation)
     defaults.setString(QString::fromLatin1(ToolsPagePresenter::collapsedKey), QStringLiteral("pnpm"));
 
     m_clipboard = std::make_unique<SystemClipboard>();
-    m_context = std::make_unique<QQmlPropertyMap>();
-    m_context->insert({{QStringLiteral("tools"), QVariant::fromValue<ToolCenter *>(&center)},
-                       {QStringLiteral("model"), QVariant::fromValue<QuillmossModel *>(&wiring.model())},
-                       {QStringLiteral("defaults"), QVariant::fromValue<UserDefaults *>(&defaults)},
-                       {QStringLiteral("foundation"), QVariant::fromValue<Foundation *>(&foundation)},
-                       {QStringLiteral("clipboard"), QVariant::fromValue(m_clipboard.get())},
-                       {QStringLiteral("clock"), QVariant::fromValue<Clock *>(&wiring.platform().clock)}});
+    m_presenter = std::make_unique<ToolsPagePresenter>(center, wiring.model(), defaults, &foundation, m_clipboard.get(),
+                                                       &wiring.platform().clock);
 
     // What the check found, kept whole: turning a manager off forgets its rows.
     m_npmOff = std::make_unique<GalleryTurn>([&center, all = center.enabledIDs(), states = center.states(),

@@ -4,7 +4,6 @@
 #include "ScannedSampleMac.h"
 #include "support/FakeToolManagers.h"
 
-#include <QQmlPropertyMap>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -13,9 +12,10 @@
 namespace quillmoss {
 class Clipboard;
 class Foundation;
+class ToolsPagePresenter;
 } // namespace quillmoss
 
-// The Tools page's context over the sample Mac's tool center after one check of the stand-in
+// The Tools page's presenter over the sample Mac's tool center after one check of the stand-in
 // managers of `tools check --sample`, every manager on: Homebrew with a broken tool and a
 // queued row, npm with a row whose update failed for want of an administrator (so it offers
 // its command) and one ticked, pnpm collapsed and uv being checked.
@@ -29,8 +29,9 @@ public:
     ~GalleryTools();
 
     // None when the sample could not be made (the reason is on stderr).
-    // What the page reads of its window: tools, model, defaults, foundation, clipboard and clock.
-    QObject *context() { return m_context.get(); }
+    // Over the sample's tools, model, defaults and clock, the gallery's foundation and the
+    // system clipboard.
+    quillmoss::ToolsPagePresenter *presenter() { return m_presenter.get(); }
     // Turns npm off, so its card leaves, and on again as it was.
     GalleryTurn *npmOff() { return m_npmOff.get(); }
 
@@ -39,6 +40,6 @@ private:
     QTemporaryDir m_folder;
     std::optional<quillmoss::test::FakeToolManagers> m_managers;
     std::unique_ptr<quillmoss::Clipboard> m_clipboard;
-    std::unique_ptr<QQmlPropertyMap> m_context;
+    std::unique_ptr<quillmoss::ToolsPagePresenter> m_presenter;
     std::unique_ptr<GalleryTurn> m_npmOff;
 };

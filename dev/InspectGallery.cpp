@@ -39,6 +39,7 @@
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/Motion.h"
 #include "ui/pages/RuledTablePresenter.h"
+#include "ui/tools/ToolsPagePresenter.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -633,9 +634,9 @@ CommandOutcome inspectGallery(const QStringList &arguments)
         }
         if (sheet.takesTools) {
             tools = std::make_unique<GalleryTools>(foundation);
-            if (!tools->context())
+            if (!tools->presenter())
                 return 1;
-            initial.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(tools->context()));
+            initial.insert(QStringLiteral("presenter"), QVariant::fromValue<QObject *>(tools->presenter()));
             if (sheet.strip)
                 initial.insert(QStringLiteral("turns"), QVariant::fromValue<QObject *>(tools->npmOff()));
         }

@@ -59,23 +59,20 @@ std::variant<Options, WrongArguments> parse(const QStringList &arguments)
     return options;
 }
 
-QJsonValue glyphJson(const QVariant &glyph)
+QJsonValue glyphJson(const HistoryGlyph &glyph)
 {
-    if (!glyph.isValid())
+    if (glyph.symbol.isEmpty())
         return QJsonValue::Null;
-    const QVariantMap map = glyph.toMap();
-    return QJsonObject{{QStringLiteral("symbol"), map.value(QStringLiteral("symbol")).toString()},
-                       {QStringLiteral("label"), map.value(QStringLiteral("label")).toString()}};
+    return QJsonObject{{QStringLiteral("symbol"), glyph.symbol}, {QStringLiteral("label"), glyph.label}};
 }
 
 // The outcome's words as the row shows them, its pointer after them.
-QString outcomeWords(const QVariantMap &outcome)
+QString outcomeWords(const HistoryOutcome &outcome)
 {
-    QString words = outcome.value(QStringLiteral("text")).toString();
-    if (outcome.value(QStringLiteral("form")) == QLatin1String("versionChange"))
-        words = outcome.value(QStringLiteral("from")).toString() + QStringLiteral(" \u2192 ") + words;
-    const QString pointer = outcome.value(QStringLiteral("pointer")).toString();
-    return pointer.isEmpty() ? words : words + u' ' + pointer;
+    QString words = outcome.text;
+    if (outcome.versionChange())
+        words = outcome.from + QStringLiteral(" \u2192 ") + words;
+    return outcome.pointer.isEmpty() ? words : words + u' ' + outcome.pointer;
 }
 
 } // namespace
@@ -97,18 +94,17 @@ CommandOutcome inspectHistoryRows(const QStringList &arguments)
     for (const HistoryPagePresenter::DayGroup &group : HistoryPagePresenter::groupByDay(*entries, options.zone)) {
         QJsonArray listed;
         for (const HistoryEntry &entry : group.entries) {
-            const QVariantMap row = rows.row(entry, options.now, options.locale, options.zone);
-            listed.append(
-                QJsonObject{{QStringLiteral("id"), row.value(QStringLiteral("id")).toString()},
-                            {QStringLiteral("title"), row.value(QStringLiteral("title")).toString()},
-                            {QStringLiteral("removed"), row.value(QStringLiteral("removed")).toBool()},
-                            {QStringLiteral("glyph"), glyphJson(row.value(QStringLiteral("glyph")))},
-                            {QStringLiteral("outcome"), outcomeWords(row.value(QStringLiteral("outcome")).toMap())},
-                            {QStringLiteral("verification"), glyphJson(row.value(QStringLiteral("verification")))},
-                            {QStringLiteral("trigger"), glyphJson(row.value(QStringLiteral("trigger")))},
-                            {QStringLiteral("note"), glyphJson(row.value(QStringLiteral("note")))},
-                            {QStringLiteral("detail"), row.value(QStringLiteral("detail")).toString()},
-                            {QStringLiteral("time"), row.value(QStringLiteral("time")).toString()}});
+            const HistoryLine row = rows.row(entry, options.now, options.locale, options.zone);
+            listed.append(QJsonObject{{QStringLiteral("id"), row.id},
+                                      {QStringLiteral("title"), row.title},
+                                      {QStringLiteral("removed"), row.removed},
+                                      {QStringLiteral("glyph"), glyphJson(row.glyph)},
+                                      {QStringLiteral("outcome"), outcomeWords(row.outcome)},
+                                      {QStringLiteral("verification"), glyphJson(row.verification)},
+                                      {QStringLiteral("trigger"), glyphJson(row.trigger)},
+                                      {QStringLiteral("note"), glyphJson(row.note)},
+                                      {QStringLiteral("detail"), row.detail},
+                                      {QStringLiteral("time"), row.time}});
         }
         days.append(QJsonObject{
             {QStringLiteral("day"), HistoryPagePresenter::dayLabel(group.day, today, options.locale, options.zone)},

@@ -51,8 +51,9 @@ Rectangle {
                     x: 240
                     anchors.verticalCenter: parent.verticalCenter
                     hovering: true
-                    glyph: ({symbol: "externaldrive.badge.exclamationmark", tint: "inkSecondary", fill: "",
-                             label: "Some files were in use and were left out of this backup, which took a long while"})
+                    symbol: "externaldrive.badge.exclamationmark"
+                    tint: "inkSecondary"
+                    label: "Some files were in use and were left out of this backup, which took a long while"
                 }
             }
         }

@@ -9,7 +9,7 @@ import QtQuick
 StripSheet {
     id: sheet
 
-    required property QtObject context
+    required property ToolsPagePresenter presenter
     required property QtObject turns
     property bool ready: false
 
@@ -24,7 +24,7 @@ StripSheet {
         // Above the sheet's top edge: the headline, the broken-tool notice and the search.
         y: -300
         width: sheet.width - 48
-        context: sheet.context
+        presenter: sheet.presenter
         checkControl: RescanControl {}
     }
     Timer {

@@ -9,7 +9,7 @@ import QtQuick
 Rectangle {
     id: sheet
 
-    required property QtObject context
+    required property ToolsPagePresenter presenter
     property bool ready: false
 
     width: 1040
@@ -23,7 +23,7 @@ Rectangle {
         x: 24
         y: 24
         width: sheet.width - 48
-        context: sheet.context
+        presenter: sheet.presenter
         checkControl: RescanControl {}
     }
     Timer {

@@ -10,7 +10,6 @@ namespace quillmoss {
 
 MainWindowContext::MainWindowContext(Parts parts, QObject *parent)
     : WindowContext(std::move(parts.window), parent)
-    , m_clipboard(parts.clipboard)
     , m_updates(parts.updates)
     , m_onboarding(parts.onboarding)
     , m_commands(parts.commands)

@@ -4,7 +4,6 @@
 #include "app/OnboardingState.h"
 #include "platform/AppActivation.h"
 #include "scan/Notifier.h"
-#include "ui/tools/Clipboard.h"
 #include "ui/window/WindowContext.h"
 
 #include <QObject>
@@ -21,7 +20,6 @@ class MainWindowContext final : public quillmoss::WindowContext
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Built by the app")
-    Q_PROPERTY(quillmoss::Clipboard *clipboard READ clipboard CONSTANT)
     Q_PROPERTY(quillmoss::OnboardingState *onboarding READ onboarding CONSTANT)
     Q_PROPERTY(quillmoss::MenuCommands *commands READ commands CONSTANT)
     Q_PROPERTY(quillmoss::Notifier *notifier READ notifier CONSTANT)
@@ -32,7 +30,6 @@ public:
     // without.
     struct Parts {
         WindowContext::Parts window;
-        Clipboard *clipboard = nullptr;
         // Makes the program's updater on demand; none where no updater runs.
         SelfUpdatesOnDemand *updates = nullptr;
         OnboardingState *onboarding = nullptr;
@@ -43,7 +40,6 @@ public:
 
     explicit MainWindowContext(Parts parts, QObject *parent = nullptr);
 
-    Clipboard *clipboard() const { return m_clipboard; }
     // The program's updater, made on this first read; none where no updater runs.
     SelfUpdater *updater() const override;
     OnboardingState *onboarding() const { return m_onboarding; }
@@ -52,7 +48,6 @@ public:
     AppActivation *activation() const { return m_activation; }
 
 private:
-    Clipboard *m_clipboard;
     SelfUpdatesOnDemand *m_updates;
     OnboardingState *m_onboarding;
     MenuCommands *m_commands;

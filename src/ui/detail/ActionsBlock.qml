@@ -15,59 +15,9 @@ Column {
 
     spacing: Metrics.spacingSection
 
-    WrappingRow {
-        objectName: "actionBar"
+    ActionBar {
         width: block.width
-        spacing: Metrics.spacingSection
-        lineSpacing: 12
-
-        Repeater {
-            model: block.actions !== null ? block.actions.actionBar : null
-
-            Item {
-                id: place
-
-                // The place's action, read whole: `enabled` is one of its fields, which the
-                // place itself must not take.
-                required property detailAction row
-                readonly property detailAction action: row
-
-                implicitWidth: loader.implicitWidth
-                implicitHeight: loader.implicitHeight
-
-                Loader {
-                    id: loader
-
-                    sourceComponent: place.action.action === "job" ? jobStatus : button
-                }
-                Component {
-                    id: jobStatus
-
-                    RowUpdateStatus {
-                        objectName: "jobStatus"
-                        job: block.actions.job
-                        progress: block.actions.progress
-                    }
-                }
-                Component {
-                    id: button
-
-                    QMButton {
-                        objectName: "action_" + place.action.action
-                        title: place.action.title
-                        kind: place.action.kind
-                        leadingIcon: place.action.leadingSymbol
-                        enabled: place.action.enabled
-                        onClicked: block.actions.act(place.action.action)
-
-                        HoverTip {
-                            enabled: place.action.tip !== ""
-                            text: place.action.tip
-                        }
-                    }
-                }
-            }
-        }
+        actions: block.actions
     }
     DataBackupColumn {
         width: block.width

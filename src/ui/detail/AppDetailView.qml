@@ -126,8 +126,7 @@ Rectangle {
                         visible: sheet.presenter !== null && sheet.presenter.showsDetails
 
                         Repeater {
-                            model: sheet.presenter !== null ? [sheet.presenter.recentHistoryText,
-                                                               sheet.presenter.downloadDetails].filter(text => text !== "") : []
+                            model: sheet.presenter !== null ? sheet.presenter.detailLines : []
 
                             TextEdit {
                                 required property string modelData

@@ -75,7 +75,8 @@ Row {
                     text: row.text
                     help: row.help
 
-                    anchors.verticalCenter: offered.verticalCenter
+                    // The row is as tall as the offered version, which stands at its top.
+                    anchors.verticalCenter: parent.verticalCenter
                 }
             }
             WaitBadge {

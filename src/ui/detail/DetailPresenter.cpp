@@ -210,6 +210,15 @@ QString DetailPresenter::downloadDetails() const
     return DetailFactChips::downloadDetails(m_record, m_context).value_or(QString());
 }
 
+QStringList DetailPresenter::detailLines() const
+{
+    QStringList lines;
+    for (const QString &line : {recentHistoryText(), downloadDetails()})
+        if (!line.isEmpty())
+            lines.append(line);
+    return lines;
+}
+
 bool DetailPresenter::showsFactsRow() const
 {
     return !chips().isEmpty() || showsDetailsToggle();
@@ -217,7 +226,7 @@ bool DetailPresenter::showsFactsRow() const
 
 bool DetailPresenter::showsDetailsToggle() const
 {
-    return !recentHistoryText().isEmpty() || !downloadDetails().isEmpty();
+    return !detailLines().isEmpty();
 }
 
 void DetailPresenter::setShowsDetails(bool shows)

@@ -66,8 +66,8 @@ class DetailPresenter : public quillmoss::QmlPresenter
     Q_PROPERTY(QStringList statusLines READ statusLines NOTIFY changed)
     // Of {symbol, text, info, muted}, as `chips()` writes them.
     Q_PROPERTY(quillmoss::RowListModelBase *chips READ chipModel CONSTANT)
-    Q_PROPERTY(QString recentHistoryText READ recentHistoryText NOTIFY changed)
-    Q_PROPERTY(QString downloadDetails READ downloadDetails NOTIFY changed)
+    // The recent history and the download's details, those there are.
+    Q_PROPERTY(QStringList detailLines READ detailLines NOTIFY changed)
     Q_PROPERTY(bool showsFactsRow READ showsFactsRow NOTIFY changed)
     Q_PROPERTY(bool showsDetailsToggle READ showsDetailsToggle NOTIFY changed)
     Q_PROPERTY(bool showsDetails READ showsDetails WRITE setShowsDetails NOTIFY showsDetailsChanged)
@@ -134,6 +134,7 @@ public:
     RowListModelBase *chipModel() { return &m_chipModel; }
     QString recentHistoryText() const;
     QString downloadDetails() const;
+    QStringList detailLines() const;
     bool showsFactsRow() const;
     bool showsDetailsToggle() const;
     bool showsDetails() const { return m_showsDetails; }

@@ -36,28 +36,26 @@ T.AbstractButton {
             radius: Metrics.radiusChip
         }
     }
-    contentItem: Item {
-        Row {
-            id: label
+    Row {
+        id: label
 
-            x: 9
+        x: 9
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 5
+
+        SymbolImage {
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 5
-
-            SymbolImage {
-                anchors.verticalCenter: parent.verticalCenter
-                name: chip.symbol
-                size: 9
-                weight: "semibold"
-                color: chip.foreground
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: chip.text
-                textFormat: Text.PlainText
-                font: Typography.font(Typography.ArchivoRegular, Metrics.textCaption)
-                color: chip.foreground
-            }
+            name: chip.symbol
+            size: 9
+            weight: "semibold"
+            color: chip.foreground
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.text
+            textFormat: Text.PlainText
+            font: Typography.font(Typography.ArchivoRegular, Metrics.textCaption)
+            color: chip.foreground
         }
     }
 

@@ -9,7 +9,7 @@ int HistoryEntryListModel::rowCount(const QModelIndex &parent) const
 
 QHash<int, QByteArray> HistoryEntryListModel::roleNames() const
 {
-    return {{EntryIdRole, "entryId"}, {EntryRole, "entry"}, {HasMenuRole, "hasMenu"}};
+    return {{EntryIdRole, "entryId"}, {RowRole, "row"}};
 }
 
 QVariant HistoryEntryListModel::data(const QModelIndex &index, int role) const
@@ -20,10 +20,8 @@ QVariant HistoryEntryListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case EntryIdRole:
         return entry.id;
-    case EntryRole:
-        return entry.row;
-    case HasMenuRole:
-        return entry.hasMenu;
+    case RowRole:
+        return QVariant::fromValue(entry);
     default:
         return {};
     }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "ui/foundation/KeyedListModel.h"
+#include "ui/pages/HistoryLine.h"
 
 #include <QtQml/qqmlregistration.h>
-
-#include <QVariantMap>
 
 namespace quillmoss {
 
@@ -16,18 +15,9 @@ class HistoryEntryListModel : public quillmoss::KeyedListModel
     QML_UNCREATABLE("Made by its page")
 
 public:
-    enum Role { EntryIdRole = Qt::UserRole + 1, EntryRole, HasMenuRole };
+    enum Role { EntryIdRole = Qt::UserRole + 1, RowRole };
 
-    struct Entry {
-        // The history entry's id.
-        QString id;
-        // What the row draws, as HistoryRow reads it (its title, glyphs, outcome, whether it
-        // is expanded …).
-        QVariantMap row;
-        bool hasMenu = false;
-
-        friend bool operator==(const Entry &, const Entry &) = default;
-    };
+    using Entry = HistoryLine;
 
     using KeyedListModel::KeyedListModel;
 

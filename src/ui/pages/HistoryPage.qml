@@ -258,15 +258,10 @@ Item {
                                 delegate: HistoryRow {
                                     id: entryRow
 
-                                    required property string entryId
-                                    required property var entry
-                                    required property bool hasMenu
-
                                     width: days.width
-                                    row: entryRow.entry
-                                    menuTitle: entryRow.hasMenu ? page.presenter.menuTitle(entryRow.entryId) : ""
-                                    onActivated: page.presenter.open(entryRow.entryId)
-                                    onMenuChosen: page.presenter.chooseMenuItem(entryRow.entryId)
+                                    menuTitle: row.hasMenu ? page.presenter.menuTitle(row.id) : ""
+                                    onActivated: page.presenter.open(entryRow.row.id)
+                                    onMenuChosen: page.presenter.chooseMenuItem(entryRow.row.id)
                                 }
                             }
                         }

@@ -268,11 +268,10 @@ QList<HistoryDayListModel::Day> HistoryPagePresenter::groups() const
         for (const HistoryEntry &entry : group.entries) {
             if (budget-- <= 0)
                 break;
-            QVariantMap row = m_rows->row(entry, now, locale, m_services->zone);
-            const bool hasMenu = rowMenu(entry).has_value();
-            row.insert(QStringLiteral("expanded"), m_expanded.contains(entry.id));
-            row.insert(QStringLiteral("hasMenu"), hasMenu);
-            rows.append({entry.id.toString(QUuid::WithoutBraces), row, hasMenu});
+            HistoryLine row = m_rows->row(entry, now, locale, m_services->zone);
+            row.expanded = m_expanded.contains(entry.id);
+            row.hasMenu = rowMenu(entry).has_value();
+            rows.append(row);
         }
         groups.append({group.day.toString(Qt::ISODate), dayLabel(group.day), rows});
     }

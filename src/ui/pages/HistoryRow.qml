@@ -8,17 +8,28 @@ import QtQuick.Templates as T
 // its name, a line of glyphs and words that says what happened, and the time; expanded, a
 // second line spells the entry out. A click runs `activated`; the context menu, when the row
 // has one, runs `menuChosen`.
-//   row        a HistoryRowPresenter row map (with `expanded` and `hasMenu`, and the menu's title)
 //   menuTitle  the context menu's only item; none when empty
 Item {
     id: historyRow
 
-    property var row: null
+    required property historyLine row
     property string menuTitle
     readonly property bool hovering: hover.hovered
 
     signal activated
     signal menuChosen
+
+    // A glyph of the status line; one without a symbol is not drawn.
+    component RowGlyph: StatusGlyph {
+        property historyGlyph glyph
+
+        anchors.verticalCenter: parent.verticalCenter
+        visible: symbol !== ""
+        symbol: glyph.symbol
+        label: glyph.label
+        tint: glyph.tint
+        fill: glyph.fill
+    }
 
     implicitWidth: 760
     implicitHeight: column.implicitHeight + 16
@@ -28,14 +39,12 @@ Item {
     Accessible.role: Accessible.ListItem
     Accessible.name: {
         const entry = row;
-        if (entry === null)
-            return "";
         const outcome = entry.outcome;
         return RowSpeech.spoken([entry.title, entry.removed ? qsTranslate("Quillmoss", "Removed") : "",
-                                 entry.glyph?.label ?? "", outcome.form === "versionChange"
+                                 entry.glyph.label, outcome.versionChange
                                  ? RowSpeech.versionChange(outcome.from, outcome.text) : outcome.text,
-                                 entry.verification?.label ?? "", outcome.pointer, entry.trigger?.label ?? "",
-                                 entry.note?.label ?? "", entry.time, entry.detail]);
+                                 entry.verification.label, outcome.pointer, entry.trigger.label,
+                                 entry.note.label, entry.time, entry.detail]);
     }
     // A row whose bubble shows lies over the rows below it.
     z: hovering ? 1 : 0
@@ -58,8 +67,8 @@ Item {
 
         anchors.fill: parent
         focusPolicy: Qt.StrongFocus
-        Accessible.name: historyRow.row !== null ? historyRow.row.title : ""
-        Accessible.description: historyRow.row !== null ? historyRow.row.hint : ""
+        Accessible.name: historyRow.row.title
+        Accessible.description: historyRow.row.hint
         onClicked: historyRow.activated()
 
         FocusRing {
@@ -75,7 +84,6 @@ Item {
         y: 8
         width: parent.width - 24
         spacing: Metrics.spacingTight
-        visible: historyRow.row !== null
 
         Item {
             width: parent.width
@@ -88,19 +96,19 @@ Item {
 
                 AppIcon {
                     anchors.fill: parent
-                    visible: historyRow.row !== null && historyRow.row.iconPath !== ""
-                    path: historyRow.row !== null ? historyRow.row.iconPath : ""
+                    visible: historyRow.row.iconPath !== ""
+                    path: historyRow.row.iconPath
                     size: 28
                 }
                 Rectangle {
                     anchors.fill: parent
-                    visible: historyRow.row !== null && historyRow.row.iconPath === ""
+                    visible: historyRow.row.iconPath === ""
                     radius: Metrics.radiusChip
                     color: AppPalette.control
 
                     SymbolImage {
                         anchors.centerIn: parent
-                        name: historyRow.row !== null ? historyRow.row.placeholderSymbol : ""
+                        name: historyRow.row.placeholderSymbol
                         size: 13
                         weight: "medium"
                         color: AppPalette.inkSecondary
@@ -120,11 +128,11 @@ Item {
                     objectName: "historyTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, 180 - (removed.visible ? removed.implicitWidth + 8 : 0))
-                    text: historyRow.row !== null ? historyRow.row.title : ""
+                    text: historyRow.row.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: historyRow.row !== null && historyRow.row.removed ? AppPalette.inkSecondary : AppPalette.ink
+                    color: historyRow.row.removed ? AppPalette.inkSecondary : AppPalette.ink
                     font: Typography.font(Typography.ArchivoMedium, Metrics.textLarge)
                 }
                 Text {
@@ -132,7 +140,7 @@ Item {
 
                     objectName: "removedMark"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: historyRow.row !== null && historyRow.row.removed
+                    visible: historyRow.row.removed
                     text: qsTranslate("Quillmoss", "Removed")
                     color: AppPalette.inkSecondary
                     font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
@@ -147,53 +155,45 @@ Item {
                 height: 28
                 spacing: Metrics.spacingSmall
 
-                StatusGlyph {
-                    anchors.verticalCenter: parent.verticalCenter
-                    glyph: historyRow.row !== null ? historyRow.row.glyph : null
+                RowGlyph {
+                    glyph: historyRow.row.glyph
                 }
                 ChangedVersion {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: historyRow.row !== null && historyRow.row.outcome.form === "versionChange"
-                    installed: visible ? historyRow.row.outcome.from : ""
-                    offered: visible ? historyRow.row.outcome.text : ""
+                    visible: historyRow.row.outcome.versionChange
+                    installed: historyRow.row.outcome.from
+                    offered: historyRow.row.outcome.text
                 }
                 MonoValueText {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: historyRow.row !== null && historyRow.row.outcome.form === "value"
-                    text: visible ? historyRow.row.outcome.text : ""
-                    color: visible ? AppPalette[historyRow.row.outcome.color] : AppPalette.ink
+                    visible: historyRow.row.outcome.value
+                    text: historyRow.row.outcome.text
+                    color: AppPalette[historyRow.row.outcome.color]
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: historyRow.row !== null && historyRow.row.outcome.form === "sentence"
-                    text: visible ? historyRow.row.outcome.text : ""
+                    visible: historyRow.row.outcome.sentence
+                    text: historyRow.row.outcome.text
                     textFormat: Text.PlainText
                     color: AppPalette.ink
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
-                StatusGlyph {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: glyph !== null
-                    glyph: historyRow.row !== null && historyRow.row.verification !== undefined ? historyRow.row.verification
-                                                                                                : null
+                RowGlyph {
+                    glyph: historyRow.row.verification
                 }
                 Text {
                     objectName: "pointer"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: text !== ""
-                    text: historyRow.row !== null ? historyRow.row.outcome.pointer : ""
+                    text: historyRow.row.outcome.pointer
                     color: AppPalette.accent
                     font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
                 }
-                StatusGlyph {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: glyph !== null
-                    glyph: historyRow.row !== null && historyRow.row.trigger !== undefined ? historyRow.row.trigger : null
+                RowGlyph {
+                    glyph: historyRow.row.trigger
                 }
-                StatusGlyph {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: glyph !== null
-                    glyph: historyRow.row !== null && historyRow.row.note !== undefined ? historyRow.row.note : null
+                RowGlyph {
+                    glyph: historyRow.row.note
                 }
             }
             Text {
@@ -201,7 +201,7 @@ Item {
 
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                text: historyRow.row !== null ? historyRow.row.time : ""
+                text: historyRow.row.time
                 color: AppPalette.inkSecondary
                 font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             }
@@ -211,12 +211,12 @@ Item {
             objectName: "detailReveal"
             x: 232
             width: parent.width - 232
-            open: historyRow.row !== null && historyRow.row.expanded
+            open: historyRow.row.expanded
 
             Text {
                 objectName: "detailLine"
                 width: parent.width
-                text: historyRow.row !== null ? historyRow.row.detail : ""
+                text: historyRow.row.detail
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppPalette.inkSecondary

@@ -332,42 +332,23 @@ QString HistoryRowPresenter::accessibilityHint(const HistoryEntry &entry)
                                                  : localizedInAppLanguage("Shows details");
 }
 
-QVariantMap HistoryRowPresenter::glyphMap(const Glyph &glyph)
-{
-    return {{QStringLiteral("symbol"), glyph.symbol},
-            {QStringLiteral("label"), glyph.label},
-            {QStringLiteral("tint"), glyph.tint},
-            {QStringLiteral("fill"), glyph.fill}};
-}
-
-QVariantMap HistoryRowPresenter::row(const HistoryEntry &entry, const QDateTime &now, const QLocale &locale,
+HistoryLine HistoryRowPresenter::row(const HistoryEntry &entry, const QDateTime &now, const QLocale &locale,
                                      const QTimeZone &zone) const
 {
-    const auto optionalGlyph = [](const std::optional<Glyph> &glyph) {
-        return glyph ? QVariant(glyphMap(*glyph)) : QVariant();
-    };
-    const OutcomeText outcome = outcomeText(entry, now, locale, zone);
-    static const char *const forms[] = {"versionChange", "value", "sentence"};
-    const QVariantMap outcomeMap{{QStringLiteral("form"), QLatin1String(forms[int(outcome.form)])},
-                                 {QStringLiteral("text"), outcome.text},
-                                 {QStringLiteral("from"), outcome.from},
-                                 {QStringLiteral("color"), outcome.color},
-                                 {QStringLiteral("pointer"), outcome.pointer}};
-    const std::optional<QString> location = appURL(entry);
-    return {{QStringLiteral("id"), entry.id.toString(QUuid::WithoutBraces)},
-            {QStringLiteral("title"), title(entry)},
-            {QStringLiteral("removed"), isRemoved(entry)},
-            {QStringLiteral("iconPath"), location.value_or(QString())},
-            {QStringLiteral("placeholderSymbol"), placeholderSymbol(entry)},
-            {QStringLiteral("glyph"), glyphMap(outcomeGlyph(entry))},
-            {QStringLiteral("outcome"), outcomeMap},
-            {QStringLiteral("verification"), optionalGlyph(verificationGlyph(entry))},
+    return {.id = entry.id.toString(QUuid::WithoutBraces),
+            .title = title(entry),
+            .removed = isRemoved(entry),
+            .iconPath = appURL(entry).value_or(QString()),
+            .placeholderSymbol = placeholderSymbol(entry),
+            .glyph = outcomeGlyph(entry),
+            .outcome = outcomeText(entry, now, locale, zone),
+            .verification = verificationGlyph(entry).value_or(Glyph{}),
             // A failure points at its reason instead.
-            {QStringLiteral("trigger"), isFailed(entry) ? QVariant() : optionalGlyph(triggerMark(entry))},
-            {QStringLiteral("note"), optionalGlyph(noteGlyph(entry))},
-            {QStringLiteral("detail"), detailLine(entry)},
-            {QStringLiteral("time"), timeText(entry, locale, zone)},
-            {QStringLiteral("hint"), accessibilityHint(entry)}};
+            .trigger = isFailed(entry) ? Glyph{} : triggerMark(entry).value_or(Glyph{}),
+            .note = noteGlyph(entry).value_or(Glyph{}),
+            .detail = detailLine(entry),
+            .time = timeText(entry, locale, zone),
+            .hint = accessibilityHint(entry)};
 }
 
 } // namespace quillmoss

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryEntry.h"
+#include "ui/pages/HistoryLine.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -10,7 +11,6 @@
 #include <QSet>
 #include <QString>
 #include <QTimeZone>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -33,26 +33,8 @@ class HistoryRowPresenter : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Made by its page")
 public:
-    // A small symbol of the status line and the words of its bubble; no fill draws it bare.
-    struct Glyph {
-        QString symbol;
-        QString label;
-        QString tint;
-        QString fill;
-        bool operator==(const Glyph &) const = default;
-    };
-
-    // The outcome's words after its glyph: a version change, a value, or a sentence, with the
-    // accent pointer after it where the row has one ("See why", "See which weren’t").
-    struct OutcomeText {
-        enum class Form { versionChange, value, sentence };
-        Form form = Form::sentence;
-        QString text; // the value or the sentence; the new version of a change
-        QString from; // the old version of a change
-        QString color;
-        QString pointer;
-        bool operator==(const OutcomeText &) const = default;
-    };
+    using Glyph = HistoryGlyph;
+    using OutcomeText = HistoryOutcome;
 
     // `locator` may be none: then only a stored path that still exists finds an app.
     explicit HistoryRowPresenter(std::shared_ptr<const AppLocator> locator, QObject *parent = nullptr);
@@ -83,12 +65,9 @@ public:
     static QString placeholderSymbol(const HistoryEntry &entry);
     static QString accessibilityHint(const HistoryEntry &entry);
 
-    // Everything the row view binds to: id, title, removed, iconPath, placeholderSymbol, glyph,
-    // outcome, verification, trigger, note (glyphs as maps or null), seeWhy, detail, time, hint.
-    QVariantMap row(const HistoryEntry &entry, const QDateTime &now, const QLocale &locale,
+    // Everything the row view draws of `entry`; it is neither expanded nor has a menu.
+    HistoryLine row(const HistoryEntry &entry, const QDateTime &now, const QLocale &locale,
                     const QTimeZone &zone) const;
-
-    static QVariantMap glyphMap(const Glyph &glyph);
 
 Q_SIGNALS:
     void changed();

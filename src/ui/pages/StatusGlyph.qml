@@ -4,12 +4,15 @@ import QtQuick
 // A small symbol of a History row's status line, bare or on a coloured square, that shows its
 // label in a bubble above itself while the pointer rests on it. The bubble keeps its natural
 // size and is drawn over the neighbouring rows.
-//   glyph   {symbol, label, tint, fill}: tint and fill name palette colours; no fill is bare
+//   tint, fill   palette colours' names; no tint is ink, no fill is bare
 Item {
     id: statusGlyph
 
-    property var glyph: null
-    readonly property bool filled: glyph !== null && glyph.fill !== undefined && glyph.fill !== ""
+    property string symbol
+    property string label
+    property string tint
+    property string fill
+    readonly property bool filled: fill !== ""
     // Follows the pointer; a preview may set it.
     property bool hovering: hover.hovered
 
@@ -18,7 +21,7 @@ Item {
     // Above its neighbours while the bubble shows.
     z: hovering ? 10 : 0
     Accessible.role: Accessible.StaticText
-    Accessible.name: glyph !== null ? glyph.label : ""
+    Accessible.name: label
 
     HoverHandler {
         id: hover
@@ -26,14 +29,14 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Metrics.radiusSegment
-        color: statusGlyph.filled ? AppPalette[statusGlyph.glyph.fill] : "transparent"
+        color: statusGlyph.filled ? AppPalette[statusGlyph.fill] : "transparent"
     }
     SymbolImage {
         anchors.centerIn: parent
-        name: statusGlyph.glyph !== null ? statusGlyph.glyph.symbol : ""
+        name: statusGlyph.symbol
         size: statusGlyph.filled ? 10.5 : 11
         weight: "semibold"
-        color: statusGlyph.glyph !== null ? AppPalette[statusGlyph.glyph.tint] : AppPalette.ink
+        color: statusGlyph.tint !== "" ? AppPalette[statusGlyph.tint] : AppPalette.ink
     }
     Rectangle {
         id: bubble
@@ -68,7 +71,7 @@ Item {
 
             objectName: "glyphLabel"
             anchors.centerIn: parent
-            text: statusGlyph.glyph !== null ? statusGlyph.glyph.label : ""
+            text: statusGlyph.label
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
             color: AppPalette.surface

@@ -147,25 +147,24 @@ Item {
             objectName: "actionCell"
             x: parent.width - width
             width: toolRow.actionWidth
-            height: cell.item !== null ? (cell.item as Item).implicitHeight : 0
+            height: cell.height
             anchors.verticalCenter: parent.verticalCenter
 
-            Loader {
+            // The update button, the queued status with its cancel button, or the status alone.
+            Item {
                 id: cell
 
+                readonly property string shows: toolRow.presenter.actionCase
+                readonly property bool queued: shows === "queued"
+                readonly property bool statusOnly: shows === "status"
+
                 anchors.right: parent.right
-                sourceComponent: {
-                    switch (toolRow.presenter.actionCase) {
-                    case "queued":
-                        return queuedCell;
-                    case "status":
-                        return statusCell;
-                    default:
-                        return buttonCell;
-                    }
-                }
+                width: queued ? queuedCell.implicitWidth : statusOnly ? statusCell.implicitWidth : buttonCell.implicitWidth
+                height: queued ? queuedCell.implicitHeight : statusOnly ? statusCell.implicitHeight
+                                                                        : buttonCell.implicitHeight
                 // Each change of the row's state eases in over 0.18 s.
-                onLoaded: if (!Motion.reduceMotion) fadeIn.restart()
+                onShowsChanged: if (!Motion.reduceMotion) fadeIn.restart()
+                Component.onCompleted: if (!Motion.reduceMotion) fadeIn.restart()
 
                 NumberAnimation {
                     id: fadeIn
@@ -178,48 +177,44 @@ Item {
                     easing.type: Easing.BezierSpline
                     easing.bezierCurve: Motion.easeOut
                 }
-            }
-        }
+                QMButton {
+                    id: buttonCell
 
-        Component {
-            id: buttonCell
-
-            QMButton {
-                objectName: "actionButton"
-                kind: "ghost"
-                title: toolRow.presenter.actionCase === "tryAgain" ? qsTranslate("Quillmoss", "try again")
+                    objectName: "actionButton"
+                    visible: !cell.queued && !cell.statusOnly
+                    kind: "ghost"
+                    title: cell.shows === "tryAgain" ? qsTranslate("Quillmoss", "try again")
                                                      : qsTranslate("Quillmoss", "update")
-                enabled: toolRow.presenter.actionEnabled
-                onClicked: toolRow.presenter.enqueue()
-            }
-        }
-        Component {
-            id: queuedCell
+                    enabled: toolRow.presenter.actionEnabled
+                    onClicked: toolRow.presenter.enqueue()
+                }
+                Row {
+                    id: queuedCell
 
-            Row {
-                spacing: Metrics.spacingSmall
+                    visible: cell.queued
+                    spacing: Metrics.spacingSmall
 
+                    ToolRowStatus {
+                        objectName: "rowStatus"
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: toolRow.presenter.name
+                        rowState: toolRow.presenter.statusState
+                    }
+                    CancelButton {
+                        objectName: "cancelButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: toolRow.presenter.name
+                        onClicked: toolRow.presenter.cancel()
+                    }
+                }
                 ToolRowStatus {
+                    id: statusCell
+
                     objectName: "rowStatus"
-                    anchors.verticalCenter: parent.verticalCenter
+                    visible: cell.statusOnly
                     name: toolRow.presenter.name
                     rowState: toolRow.presenter.statusState
                 }
-                CancelButton {
-                    objectName: "cancelButton"
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: toolRow.presenter.name
-                    onClicked: toolRow.presenter.cancel()
-                }
-            }
-        }
-        Component {
-            id: statusCell
-
-            ToolRowStatus {
-                objectName: "rowStatus"
-                name: toolRow.presenter.name
-                rowState: toolRow.presenter.statusState
             }
         }
     }

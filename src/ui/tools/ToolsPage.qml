@@ -8,40 +8,28 @@ import QtQuick
 // is on, what shows when the query matches nothing, and the managers that are off; while none
 // is on, the set-up view that offers to turn one on. The question that turns a manager on is
 // modal over the window. Every rule is the presenters'; this lays them out.
-//   context        what the window is built over: its tools, model, defaults, foundation,
-//                  clipboard and clock
+//   presenter      the page's, over the window's tools, model, defaults, foundation, clipboard
+//                  and clock
 //   checkControl   the window's check control (stamp, scanning, busyLabel, progress, rescan()),
 //                  or null for none
 // The width is the host's; the height is its own.
 Item {
     id: page
 
-    required property QtObject context
+    required property ToolsPagePresenter presenter
     property Component checkControl: null
-    readonly property ToolsPagePresenter presenter: pagePresenter
     implicitHeight: body.height
-
-    ToolsPagePresenter {
-        id: pagePresenter
-
-        tools: page.context.tools
-        model: page.context.model
-        defaults: page.context.defaults
-        foundation: page.context.foundation
-        clipboard: page.context.clipboard
-        clock: page.context.clock
-    }
 
     // Nothing shows until the presenter has started: every binding below reads it.
     Loader {
         id: body
 
         width: page.width
-        active: pagePresenter.ready
+        active: page.presenter.ready
         sourceComponent: column
     }
     Loader {
-        active: pagePresenter.ready
+        active: page.presenter.ready
         sourceComponent: ToolEnableConfirmation {
             confirmation: page.presenter.confirmation
         }

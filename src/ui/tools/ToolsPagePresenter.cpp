@@ -24,14 +24,16 @@ ToolsPagePresenter::ToolsPagePresenter(QObject *parent)
 {}
 
 ToolsPagePresenter::ToolsPagePresenter(ToolCenter &center, QuillmossModel &model, UserDefaults &defaults,
-                                       Foundation *foundation, QObject *parent)
+                                       Foundation *foundation, Clipboard *clipboard, Clock *clock, QObject *parent)
     : QmlPresenter(parent)
     , m_center(&center)
     , m_model(&model)
     , m_defaults(&defaults)
     , m_foundation(foundation)
+    , m_clipboard(clipboard)
+    , m_clock(clock)
 {
-    start();
+    startNow();
 }
 
 void ToolsPagePresenter::componentComplete()

@@ -90,9 +90,10 @@ public:
     // For QML, which sets the required properties and then starts it.
     explicit ToolsPagePresenter(QObject *parent = nullptr);
     // Started at once; everything passed in must outlive it. Without a foundation the columns
-    // keep their narrowest widths.
+    // keep their narrowest widths; without a clipboard no command can be copied.
     ToolsPagePresenter(ToolCenter &center, QuillmossModel &model, UserDefaults &defaults,
-                       Foundation *foundation = nullptr, QObject *parent = nullptr);
+                       Foundation *foundation = nullptr, Clipboard *clipboard = nullptr, Clock *clock = nullptr,
+                       QObject *parent = nullptr);
 
     BrokenToolsNoticePresenter &notice() { return *m_notice; }
     ToolEnableConfirmation &confirmation() { return *m_confirmation; }

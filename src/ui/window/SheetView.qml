@@ -647,8 +647,19 @@ Item {
         id: toolsPage
 
         ToolsPage {
-            context: root.context
+            presenter: toolsPresenter
             checkControl: toolsCheck
+
+            ToolsPagePresenter {
+                id: toolsPresenter
+
+                tools: root.context.tools
+                model: root.context.model
+                defaults: root.context.defaults
+                foundation: root.context.foundation
+                clipboard: root.context.clipboard
+                clock: root.context.clock
+            }
         }
     }
 

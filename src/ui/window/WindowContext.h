@@ -23,6 +23,7 @@
 #include "ui/foundation/AppShell.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/pages/BackupFacts.h"
+#include "ui/tools/Clipboard.h"
 #include "ui/window/SelfUpdater.h"
 #include "ui/window/ShortcutCenter.h"
 
@@ -68,6 +69,7 @@ class WindowContext : public QObject
     Q_PROPERTY(QString applications READ applications CONSTANT)
     Q_PROPERTY(QString websiteRoot READ websiteRoot CONSTANT)
     Q_PROPERTY(quillmoss::Foundation *foundation READ foundation CONSTANT)
+    Q_PROPERTY(quillmoss::Clipboard *clipboard READ clipboard CONSTANT)
     Q_PROPERTY(quillmoss::SelfUpdater *updater READ updater NOTIFY updaterChanged)
 
 public:
@@ -104,6 +106,7 @@ public:
         QString websiteRoot = {};
         // None leaves the pages out.
         Foundation *foundation = nullptr;
+        Clipboard *clipboard = nullptr;
     };
 
     explicit WindowContext(Parts parts, QObject *parent = nullptr);
@@ -135,6 +138,7 @@ public:
     QString applications() const { return m_parts.applications; }
     QString websiteRoot() const { return m_parts.websiteRoot; }
     Foundation *foundation() const { return m_parts.foundation; }
+    Clipboard *clipboard() const { return m_parts.clipboard; }
     // The program's own updater, which only the app can make; none here.
     virtual SelfUpdater *updater() const { return nullptr; }
 

@@ -171,8 +171,7 @@ TEST_F(HistoryRow, TheMarksAfterTheOutcomeFollowVerificationTriggerAndNote)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(HistoryRowPresenter::verificationGlyph(c.entry), c.verification);
         EXPECT_EQ(HistoryRowPresenter::noteGlyph(c.entry), c.note);
-        const QVariantMap row = rows.row(c.entry, now, QLocale("en_US"), QTimeZone::utc());
-        EXPECT_EQ(row.value("trigger"), c.trigger ? QVariant(HistoryRowPresenter::glyphMap(*c.trigger)) : QVariant());
+        EXPECT_EQ(rows.row(c.entry, now, QLocale("en_US"), QTimeZone::utc()).trigger, c.trigger.value_or(Glyph{}));
     }
 }
 
@@ -275,11 +274,12 @@ TEST_F(HistoryRow, AnAppFoundNowhereIsRemovedAndTheWorkspaceFindsOneThatMoved)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rows.appURL(c.entry), c.url);
-        const QVariantMap row = rows.row(c.entry, now, QLocale("en_US"), QTimeZone::utc());
-        EXPECT_EQ(row.value("title"), c.title);
-        EXPECT_EQ(row.value("removed"), c.removed);
-        EXPECT_EQ(row.value("placeholderSymbol"), c.symbol);
-        EXPECT_EQ(row.value("time"), "9:30\u202FAM");
+        const HistoryLine row = rows.row(c.entry, now, QLocale("en_US"), QTimeZone::utc());
+        EXPECT_EQ(row.title, c.title);
+        EXPECT_EQ(row.removed, c.removed);
+        EXPECT_EQ(row.iconPath, c.url.value_or(QString()));
+        EXPECT_EQ(row.placeholderSymbol, c.symbol);
+        EXPECT_EQ(row.time, "9:30\u202FAM");
     }
 }
 

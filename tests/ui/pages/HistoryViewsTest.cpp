@@ -39,8 +39,8 @@ TEST(StatusGlyph, ALongLabelShowsWholeOverTheRowAbove)
                 width: 400; height: 40; color: "white"
                 StatusGlyph {
                     objectName: "glyph"; x: 20; y: 11; hovering: true
-                    glyph: ({symbol: "moon", tint: "inkSecondary", fill: "",
-                             label: "Some files were in use and were left out of this backup, which took long"})
+                    symbol: "moon"; tint: "inkSecondary"
+                    label: "Some files were in use and were left out of this backup, which took long"
                 }
             }
         })",
@@ -152,16 +152,15 @@ TEST_F(HistoryViews, EachRowIsOneAccessibleItemNamedAsItReads)
         SCOPED_TRACE(c.what);
         QQmlComponent component(&harness.engine);
         component.setData("import Quillmoss.Pages\nHistoryRow { width: 760 }", QUrl());
-        QVariantMap row = rows.row(c.entry, now, QLocale("en_US"), QTimeZone::utc());
-        // The page says which row is open.
-        row.insert("expanded", false);
-        const std::unique_ptr<QQuickItem> item = FoundationHarness::createItem(component, {{"row", row}});
+        const HistoryLine row = rows.row(c.entry, now, QLocale("en_US"), QTimeZone::utc());
+        const std::unique_ptr<QQuickItem> item =
+            FoundationHarness::createItem(component, {{"row", QVariant::fromValue(row)}});
         ASSERT_TRUE(item) << describe(harness.warnings).toStdString();
         const Heard said = heard(*item);
         EXPECT_EQ(said.role, QAccessible::ListItem);
         EXPECT_EQ(said.name, c.name);
         // The row's button keeps the title and the hint that it opens the details.
-        EXPECT_TRUE(said.inside.contains(row.value("title").toString())) << said.inside.join(" | ").toStdString();
+        EXPECT_TRUE(said.inside.contains(row.title)) << said.inside.join(" | ").toStdString();
     }
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }

@@ -22,7 +22,11 @@ RecentUpdateListModel::Line line(const char *id, const char *day = "Today")
 
 HistoryEntryListModel::Entry entry(const char *id, bool expanded = false)
 {
-    return {.id = id, .row = {{QStringLiteral("title"), id}, {QStringLiteral("expanded"), expanded}}, .hasMenu = false};
+    HistoryLine line;
+    line.id = id;
+    line.title = id;
+    line.expanded = expanded;
+    return line;
 }
 
 HistoryDayListModel::Day day(const char *id, QList<HistoryEntryListModel::Entry> entries = {})

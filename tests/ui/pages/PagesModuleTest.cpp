@@ -52,5 +52,6 @@ TEST(PagesModule, EveryFileLoadsWithoutAWarning)
                                "TableRow.qml",
                                "TableRowAction.qml",
                                "UpdatesPage.qml"};
-    test::expectEveryFileLoadsClean(module, known);
+    // A History row is its day's delegate: the page hands it its row.
+    test::expectEveryFileLoadsClean(module, known, {}, {"HistoryRow.qml"});
 }

@@ -29,7 +29,7 @@ TEST_F(ToolsModule, EveryFileLoadsWithoutAWarning)
         {QStringLiteral("ToolEnableConfirmation.qml"), {{"confirmation", object(&page.confirmation())}}},
         {QStringLiteral("ToolManagerCard.qml"), {{"pagePresenter", object(&page)}}},
         {QStringLiteral("ToolRow.qml"), {{"presenter", object(&row)}}},
-        {QStringLiteral("ToolsPage.qml"), {{"context", object(&context)}}}};
+        {QStringLiteral("ToolsPage.qml"), {{"presenter", object(&page)}}}};
 
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/Tools");
     const QStringList files = QDir(module).entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);

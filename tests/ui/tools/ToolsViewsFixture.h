@@ -6,7 +6,6 @@
 #include "ui/tools/ToolsPagePresenter.h"
 
 #include <QQmlComponent>
-#include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QTest>
 
@@ -14,31 +13,26 @@
 
 namespace quillmoss::test {
 
-// The Tools page drawn whole over the fixture's tool center and model, in a context that holds
-// what the app's window context does for the page, with a clipboard that records.
+// The Tools page drawn whole over the fixture's tool center and model, with a clipboard that
+// records.
 class ToolsViewsFixture : public ToolsFixture
 {
 protected:
-    ToolsViewsFixture()
-    {
-        ui.runMotionOn(tools.clock);
-        context.insert({{QStringLiteral("tools"), QVariant::fromValue<ToolCenter *>(&center())},
-                        {QStringLiteral("model"), QVariant::fromValue<QuillmossModel *>(model.get())},
-                        {QStringLiteral("defaults"), QVariant::fromValue<UserDefaults *>(&tools.defaults)},
-                        {QStringLiteral("foundation"), QVariant::fromValue(&ui.foundation)},
-                        {QStringLiteral("clipboard"), QVariant::fromValue<Clipboard *>(&clipboard)},
-                        {QStringLiteral("clock"), QVariant::fromValue<Clock *>(&tools.clock)}});
-    }
+    ToolsViewsFixture() { ui.runMotionOn(tools.clock); }
 
     // The rows the test listed stay: showing the page checks only when the last check is old.
     std::unique_ptr<QQuickItem> showPage(int width = 980)
     {
         center().setLastChecked(tools.clock.now());
         QQmlComponent component(&ui.engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/Tools/ToolsPage.qml")));
+        // The page holds its presenter, as the window's page does.
+        auto presenter = std::make_unique<ToolsPagePresenter>(center(), *model, tools.defaults, &ui.foundation,
+                                                              &clipboard, &tools.clock);
         std::unique_ptr<QQuickItem> page =
-            FoundationHarness::createItem(component, {{"context", QVariant::fromValue<QObject *>(&context)}});
+            FoundationHarness::createItem(component, {{"presenter", QVariant::fromValue<QObject *>(presenter.get())}});
         if (!page)
             return page;
+        presenter.release()->setParent(page.get());
         page->setWidth(width);
         page->setHeight(std::max(600.0, page->implicitHeight()));
         ui.render(*page);
@@ -100,7 +94,6 @@ protected:
     }
 
     RecordingClipboard clipboard;
-    QQmlPropertyMap context;
 };
 
 } // namespace quillmoss::test

@@ -119,8 +119,8 @@ protected:
                                                                                         .backups = &backupFacts,
                                                                                         .http = &http,
                                                                                         .system = &facts,
-                                                                                        .foundation = foundation},
-                                                                             .clipboard = &clipboard});
+                                                                                        .foundation = foundation,
+                                                                                        .clipboard = &clipboard}});
         return *windowContext;
     }
 
