@@ -259,7 +259,7 @@ Item {
                                     id: entryRow
 
                                     width: days.width
-                                    menuTitle: row.hasMenu ? page.presenter.menuTitle(row.id) : ""
+                                    menuTitle: entryRow.row.hasMenu ? page.presenter.menuTitle(entryRow.row.id) : ""
                                     onActivated: page.presenter.open(entryRow.row.id)
                                     onMenuChosen: page.presenter.chooseMenuItem(entryRow.row.id)
                                 }
