@@ -1,5 +1,6 @@
 #include "core/NetworkHttpClient.h"
 
+#include "core/Async.h"
 #include "core/HttpBufferSink.h"
 #include "core/HttpFileSink.h"
 #include "core/HttpTransfer.h"
@@ -15,6 +16,7 @@
 #include <QNetworkRequest>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <limits>
 
@@ -108,6 +110,12 @@ QNetworkAccessManager &NetworkHttpClient::managerFor(const QUrl &url) const
 
 NetworkHttpClient::~NetworkHttpClient() = default;
 
+bool NetworkHttpClient::tlsReady() const
+{
+    return m_tls || m_extraAuthorities.isEmpty()
+           || systemAuthorities().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 const QSslConfiguration &NetworkHttpClient::tls()
 {
     if (!m_tls)
@@ -116,12 +124,20 @@ const QSslConfiguration &NetworkHttpClient::tls()
 }
 
 // The connection is opened by the manager that will run the request, with the request's own
-// TLS settings, so the manager's connection cache hands it to that request.
+// TLS settings, so the manager's connection cache hands it to that request. While the system's
+// authorities are still being read, it is opened once they are, without holding this thread;
+// the manager, which goes with the client, bounds the wait.
 void NetworkHttpClient::preconnect(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty() || !isSupportedScheme(url))
         return;
     QNetworkAccessManager &manager = managerFor(url);
+    if (!tlsReady()) {
+        QtConcurrent::run([read = systemAuthorities()] { read.wait(); }).then(&manager, [this, url] {
+            preconnect(url);
+        });
+        return;
+    }
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
         manager.connectToHostEncrypted(url.host(), quint16(url.port(443)), tls());
     else
@@ -181,6 +197,10 @@ QCoro::Task<Result<HttpResponse, HttpError>> NetworkHttpClient::exchange(HttpReq
 {
     if (!isSupportedScheme(request.url))
         co_return fail(HttpError::unsupportedScheme(request.url));
+    if (!tlsReady()) {
+        auto waitForAuthorities = [read = systemAuthorities()] { read.wait(); };
+        co_await runOffMain(std::move(waitForAuthorities));
+    }
     const QUrl requested = request.url;
     QElapsedTimer clock;
     clock.start();

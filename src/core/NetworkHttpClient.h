@@ -43,6 +43,8 @@ private:
 
     // The manager that speaks to the request's server.
     QNetworkAccessManager &managerFor(const QUrl &url) const;
+    // Whether tls() answers at once: the system's authorities, when they are needed, are read.
+    bool tlsReady() const;
     // The TLS settings every request and opened connection carries, made at the first of them.
     const QSslConfiguration &tls();
 
