@@ -37,6 +37,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -65,6 +66,11 @@ bool installInFlight(const QuillmossModel &model)
     return task && !task.isFinished();
 }
 
+QUrl sheetContentUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SheetContent.qml"));
+}
+
 std::optional<int> mainScreenHeight()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -87,6 +93,7 @@ QuillmossApp::QuillmossApp(Launch launch, Platform platform, Presence &presence,
     , m_onboarding(m_defaults)
     , m_shortcuts(m_defaults, Clock::system())
 {
+    readSheetTypesAhead();
     registerBundledFonts();
     OnboardingState::migrateKeys(m_defaults);
     m_extraAuthorities = launch.setup.services.extraAuthorities;
@@ -157,6 +164,15 @@ QuillmossApp::~QuillmossApp()
     m_selfUpdates->release();
 }
 
+// Reading and compiling the window's QML types is most of the wait before the window can be
+// made, and the loader thread can do it while the model and its services are built here. The
+// window's own load then finds the types read, or joins the read still under way.
+void QuillmossApp::readSheetTypesAhead()
+{
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_sheetTypes = std::make_unique<QQmlComponent>(&m_engine, sheetContentUrl(), QQmlComponent::Asynchronous);
+}
+
 void QuillmossApp::buildScenes()
 {
     m_wiring->foundation().attach(m_engine);
@@ -193,8 +209,7 @@ void QuillmossApp::buildScenes()
     m_sheet = std::make_unique<SceneHost>(
         m_engine,
         SceneHost::Scene{QStringLiteral("sheet"), QCoreApplication::translate("Quillmoss", "Quillmoss"),
-                         QUrl(QStringLiteral("qrc:/qt/qml/Quillmoss/App/SheetContent.qml")),
-                         QSize(1180, defaultSheetHeight(mainScreenHeight()))},
+                         sheetContentUrl(), QSize(1180, defaultSheetHeight(mainScreenHeight()))},
         sheetRoots);
     QVariantMap settingsRoots = roots;
     settingsRoots.insert(QStringLiteral("context"), QVariant::fromValue<QObject *>(&m_contexts->settings()));
@@ -205,6 +220,7 @@ void QuillmossApp::buildScenes()
         settingsRoots);
 
     connect(m_sheet.get(), &SceneHost::windowMade, m_delegate.get(), &AppDelegate::setSheetWindow);
+    connect(m_sheet.get(), &SceneHost::windowMade, this, [this] { m_sheetTypes.reset(); });
     // The menus read the program's updater, which is made with its window.
     connect(m_sheet.get(), &SceneHost::windowMade, m_menuCommands.get(),
             [this] { m_menuCommands->setUpdater(&selfUpdates().updater()); });

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QQmlComponent;
 class QQuickWindow;
 
 namespace quillmoss {
@@ -81,6 +82,7 @@ public:
     void finishOnboarding() { m_onboarding.finish(); }
 
 private:
+    void readSheetTypesAhead();
     void buildScenes();
     void addStatusItem();
     void sheetAppeared();
@@ -101,6 +103,8 @@ private:
     std::unique_ptr<MenuCommands> m_menuCommands;
     std::unique_ptr<WindowContexts> m_contexts;
     QQmlEngine m_engine;
+    // The main window's types, read ahead on the engine's loader thread while the rest is built.
+    std::unique_ptr<QQmlComponent> m_sheetTypes;
     std::unique_ptr<PasswordPrompt> m_passwordPrompt;
     std::unique_ptr<SceneHost> m_sheet;
     std::unique_ptr<SceneHost> m_settings;

@@ -27,7 +27,14 @@ QQuickWindow *SceneHost::make()
     if (m_window)
         return m_window.get();
     QQmlComponent component(&m_engine, m_scene.content);
-    std::unique_ptr<QObject> object(component.createWithInitialProperties(m_properties));
+    // A content of known size is made at that size: laid out at no size first, it would be laid
+    // out a second time as the window sizes it.
+    QVariantMap properties = m_properties;
+    if (m_scene.defaultSize.isValid()) {
+        properties.insert(QStringLiteral("width"), m_scene.defaultSize.width());
+        properties.insert(QStringLiteral("height"), m_scene.defaultSize.height());
+    }
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
     auto *content = qobject_cast<QQuickItem *>(object.get());
     if (!content) {
         qCWarning(lcApp).noquote() << "The window" << m_scene.id << "has no content:" << component.errorString();

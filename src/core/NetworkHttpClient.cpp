@@ -1,5 +1,6 @@
 #include "core/NetworkHttpClient.h"
 
+#include "core/Async.h"
 #include "core/HttpBufferSink.h"
 #include "core/HttpFileSink.h"
 #include "core/HttpTransfer.h"
@@ -15,6 +16,8 @@
 #include <QNetworkRequest>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <limits>
 
 namespace quillmoss {
@@ -34,6 +37,16 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
 
+// Reading the system's store takes a noticeable moment, which a start should not spend
+// waiting: the first client that needs it has it read on a thread of its own, and the first
+// request joins it. It does not change while we run.
+std::shared_future<QList<QSslCertificate>> systemAuthorities()
+{
+    static const std::shared_future<QList<QSslCertificate>> read =
+        std::async(std::launch::async, [] { return QSslConfiguration::systemCaCertificates(); }).share();
+    return read;
+}
+
 QSslConfiguration tlsConfiguration(const QList<QSslCertificate> &extra)
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -43,9 +56,7 @@ QSslConfiguration tlsConfiguration(const QList<QSslCertificate> &extra)
     if (extra.isEmpty())
         return tls;
     // Naming any authority turns off loading the system's on demand, so name those too.
-    // Reading the system store takes a noticeable moment; it does not change while we run.
-    static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-    tls.setCaCertificates(system + extra);
+    tls.setCaCertificates(systemAuthorities().get() + extra);
     return tls;
 }
 
@@ -79,8 +90,10 @@ qint64 fileSize(const QString &path)
 } // namespace
 
 NetworkHttpClient::NetworkHttpClient(QList<QSslCertificate> extraCaCertificates)
-    : m_tls(tlsConfiguration(extraCaCertificates))
+    : m_extraAuthorities(std::move(extraCaCertificates))
 {
+    if (!m_extraAuthorities.isEmpty())
+        systemAuthorities();
     for (int i = 0; i < managerCount; ++i) {
         auto manager = std::make_unique<QNetworkAccessManager>();
         manager->setCookieJar(new RefusingCookieJar);
@@ -97,15 +110,36 @@ QNetworkAccessManager &NetworkHttpClient::managerFor(const QUrl &url) const
 
 NetworkHttpClient::~NetworkHttpClient() = default;
 
+bool NetworkHttpClient::tlsReady() const
+{
+    return m_tls || m_extraAuthorities.isEmpty()
+           || systemAuthorities().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+const QSslConfiguration &NetworkHttpClient::tls()
+{
+    if (!m_tls)
+        m_tls = tlsConfiguration(m_extraAuthorities);
+    return *m_tls;
+}
+
 // The connection is opened by the manager that will run the request, with the request's own
-// TLS settings, so the manager's connection cache hands it to that request.
+// TLS settings, so the manager's connection cache hands it to that request. While the system's
+// authorities are still being read, it is opened once they are, without holding this thread;
+// the manager, which goes with the client, bounds the wait.
 void NetworkHttpClient::preconnect(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty() || !isSupportedScheme(url))
         return;
     QNetworkAccessManager &manager = managerFor(url);
+    if (!tlsReady()) {
+        QtConcurrent::run([read = systemAuthorities()] { read.wait(); }).then(&manager, [this, url] {
+            preconnect(url);
+        });
+        return;
+    }
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-        manager.connectToHostEncrypted(url.host(), quint16(url.port(443)), m_tls);
+        manager.connectToHostEncrypted(url.host(), quint16(url.port(443)), tls());
     else
         manager.connectToHost(url.host(), quint16(url.port(80)));
 }
@@ -163,6 +197,10 @@ QCoro::Task<Result<HttpResponse, HttpError>> NetworkHttpClient::exchange(HttpReq
 {
     if (!isSupportedScheme(request.url))
         co_return fail(HttpError::unsupportedScheme(request.url));
+    if (!tlsReady()) {
+        auto waitForAuthorities = [read = systemAuthorities()] { read.wait(); };
+        co_await runOffMain(std::move(waitForAuthorities));
+    }
     const QUrl requested = request.url;
     QElapsedTimer clock;
     clock.start();
@@ -198,7 +236,7 @@ QCoro::Task<Result<HttpResponse, HttpError>> NetworkHttpClient::exchange(HttpReq
 
 QNetworkReply *NetworkHttpClient::send(const HttpRequest &request)
 {
-    const QNetworkRequest out = networkRequest(request, m_tls);
+    const QNetworkRequest out = networkRequest(request, tls());
     QNetworkAccessManager &manager = managerFor(request.url);
     switch (request.method) {
     case HttpMethod::Get:

@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -42,12 +43,17 @@ private:
 
     // The manager that speaks to the request's server.
     QNetworkAccessManager &managerFor(const QUrl &url) const;
+    // Whether tls() answers at once: the system's authorities, when they are needed, are read.
+    bool tlsReady() const;
+    // The TLS settings every request and opened connection carries, made at the first of them.
+    const QSslConfiguration &tls();
 
     // Each manager does its connections' TLS work on one thread of its own, so handshakes
     // with many servers at once are spread over several; a server is always reached through
     // the same one, so its kept-alive connections are reused.
     std::vector<std::unique_ptr<QNetworkAccessManager>> m_managers;
-    QSslConfiguration m_tls;
+    QList<QSslCertificate> m_extraAuthorities;
+    std::optional<QSslConfiguration> m_tls;
 };
 
 } // namespace quillmoss

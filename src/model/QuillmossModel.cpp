@@ -44,6 +44,8 @@ QuillmossModel::QuillmossModel(ModelEnvironment environment, ModelServices servi
     , m_runCheck(std::move(environment.runCheck))
     , m_services(std::move(services))
 {
+    // First, so that nothing the start-up changes can leave a list worked out before it.
+    connectAnswers();
     m_phase = Phase::firstScan;
     readEarlySettings();
     m_scheduler =
@@ -51,7 +53,6 @@ QuillmossModel::QuillmossModel(ModelEnvironment environment, ModelServices servi
     loadMemories();
     readSettings();
     forgetAcknowledgedVersions();
-    connectAnswers();
     showLastScan();
     connectOutsideEvents();
     recoverRestoreIfIdle();
@@ -109,14 +110,19 @@ bool QuillmossModel::isSkipped(const AppRecord &record) const
     return *skipped == record.update->shortVersion;
 }
 
+// Asked many times over for each change (every count and button reads it), and each record's
+// Setapp test reads the disk: worked out once per change of what it depends on.
 QuillmossModel::Records QuillmossModel::pendingUpdates() const
 {
+    if (m_pendingUpdates)
+        return *m_pendingUpdates;
     Records pending;
     for (const AppRecord &record : m_records) {
         if (record.update && !record.app.isSetappManaged() && !m_updatedIDs.contains(record.id())
             && !m_ignoredIDs.contains(record.id()) && !isSkipped(record))
             pending.append(record);
     }
+    m_pendingUpdates = pending;
     return pending;
 }
 

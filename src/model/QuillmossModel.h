@@ -537,6 +537,8 @@ private:
     ScanCheck m_runCheck;
     ModelServices m_services;
     std::unique_ptr<ScanScheduler> m_scheduler;
+    // What pendingUpdates() last worked out; none once what it reads has changed.
+    mutable std::optional<Records> m_pendingUpdates;
     // Shared with the running recovery, which may outlive the model.
     std::shared_ptr<SingleFlight<bool>> m_restoreRecovery = std::make_shared<SingleFlight<bool>>();
 

@@ -34,6 +34,8 @@ void QuillmossModel::connectAnswers()
 {
     for (const auto input : {&QuillmossModel::recordsChanged, &QuillmossModel::updatedIDsChanged,
                              &QuillmossModel::ignoredIDsChanged, &QuillmossModel::skippedVersionsChanged}) {
+        // Forgotten before anyone hears of the change, so that whoever asks finds the new list.
+        connect(this, input, this, [this] { m_pendingUpdates.reset(); });
         connect(this, input, this, &QuillmossModel::pendingUpdatesChanged);
         connect(this, input, this, &QuillmossModel::statusSectionsChanged);
     }

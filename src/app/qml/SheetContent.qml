@@ -25,7 +25,8 @@ Rectangle {
     // Built anew, in the new language, when the app language switches.
     AppLanguageModifier {
         objectName: "languageModifier"
-        anchors.fill: parent
+        width: root.width
+        height: root.height
 
         content: Component {
             Item {
@@ -41,8 +42,9 @@ Rectangle {
                 }
 
                 Loader {
-                    anchors.fill: parent
-                    anchors.topMargin: root.commands ? 32 : 0
+                    y: root.commands ? 32 : 0
+                    width: parent.width
+                    height: parent.height - y
                     sourceComponent: root.onboarding.showsOnboarding ? onboardingView : root.context ? mainView : null
                 }
             }

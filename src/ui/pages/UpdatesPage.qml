@@ -34,13 +34,21 @@ Item {
         Column {
             spacing: Metrics.spacingSection
 
+            // The headline wraps to the window's width as the window is made; only what moves
+            // once the page is on screen eases.
             move: Transition {
+                enabled: firstFrame.drawn
+
                 NumberAnimation {
                     property: "y"
                     duration: Motion.reduceMotion ? Motion.milliseconds(0.2) : Motion.springMilliseconds(0.28)
                     easing.type: Easing.BezierSpline
                     easing.bezierCurve: Motion.reduceMotion ? Motion.easeOut : Motion.spring(0.28)
                 }
+            }
+            // Out of sight, so the column does not lay it out.
+            FirstFrame {
+                id: firstFrame
             }
 
             Item {

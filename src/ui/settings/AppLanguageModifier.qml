@@ -22,10 +22,13 @@ Item {
     implicitWidth: loader.implicitWidth
     implicitHeight: loader.implicitHeight
 
+    // Sized by bindings, not anchors: anchors take hold only once the content is complete, and
+    // the content would be laid out first at no size at all.
     Loader {
         id: loader
 
-        anchors.fill: parent
+        width: modifier.width
+        height: modifier.height
         sourceComponent: modifier.content
     }
     Connections {

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -76,6 +77,8 @@ void HeaderPresenter::start()
 
 HeaderPresenter::Face HeaderPresenter::face() const
 {
+    m_installable = installableUpdates();
+    const auto forget = qScopeGuard([this] { m_installable.reset(); });
     return {.rescan = {showsRescan(), stamp(), scanning(), scanProgress()},
             .stopAll = showsStopAll(),
             .updating = {updating(), updatingTitle(), queueProgress()},
@@ -116,6 +119,8 @@ void HeaderPresenter::setStoreIcon(const QImage &icon)
 
 QList<AppRecord> HeaderPresenter::installableUpdates() const
 {
+    if (m_installable)
+        return *m_installable;
     return UpdateEligibility::installableUpdates(m_model->pendingUpdates(), m_model->jobs(), m_storeTool);
 }
 

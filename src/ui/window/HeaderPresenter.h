@@ -128,6 +128,9 @@ private:
     bool onUpdates() const;
 
     Face m_face;
+    // The installable updates while face() works: every part of the face asks for them, and
+    // each record's test reads the disk.
+    mutable std::optional<QList<AppRecord>> m_installable;
     SheetViewPresenter *m_window = nullptr;
     QuillmossModel *m_model = nullptr;
     UpdateQueue *m_queue = nullptr;

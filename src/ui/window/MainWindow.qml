@@ -71,7 +71,9 @@ Item {
     Loader {
         id: sheet
 
-        anchors.fill: parent
+        // Bindings, so that the view is made at the window's size (see AppLanguageModifier).
+        width: root.width
+        height: root.height
         active: windowPresenter.ready && sidebar.ready && header.ready && statusLine.ready
 
         sourceComponent: SheetView {

@@ -1,5 +1,8 @@
 #include "ui/window/PillProgress.h"
 
+#include <QLineF>
+#include <QPolygonF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,8 +14,14 @@ constexpr double travellingLength = 0.28;
 constexpr double stillLength = 0.3;
 constexpr double travelPeriod = 1.6;
 constexpr double arrowPeriod = 1.1;
-// Enough points along a curve that a trimmed end lands within a fraction of a pixel.
-constexpr int stepsPerUnitLength = 2;
+
+double polygonLength(const QPolygonF &polygon)
+{
+    double length = 0;
+    for (qsizetype i = 1; i < polygon.size(); ++i)
+        length += QLineF(polygon[i - 1], polygon[i]).length();
+    return length;
+}
 
 double fractionalPart(double value)
 {
@@ -68,10 +77,30 @@ QPainterPath trimmed(const QPainterPath &path, double from, double to)
     to = std::clamp(to, 0.0, 1.0);
     if (to <= from || path.isEmpty())
         return piece;
-    const int steps = std::max(8, static_cast<int>(std::ceil(path.length() * (to - from) * stepsPerUnitLength)));
+    // The path is flattened once and walked: asking it for each point along the way would
+    // measure it whole every time, which runs through every frame the segment travels.
+    const QList<QPolygonF> polygons = path.toSubpathPolygons();
+    double total = 0;
+    for (const QPolygonF &polygon : polygons)
+        total += polygonLength(polygon);
+    if (total <= 0)
+        return piece;
+    // The ends are asked of the path itself, so that they lie on its curves, not on a chord.
     piece.moveTo(path.pointAtPercent(from));
-    for (int i = 1; i <= steps; ++i)
-        piece.lineTo(path.pointAtPercent(from + (to - from) * i / steps));
+    double walked = 0;
+    for (const QPolygonF &polygon : polygons) {
+        for (qsizetype i = 1; i < polygon.size(); ++i) {
+            walked += QLineF(polygon[i - 1], polygon[i]).length();
+            const double share = walked / total;
+            if (share >= to) {
+                piece.lineTo(path.pointAtPercent(to));
+                return piece;
+            }
+            if (share > from)
+                piece.lineTo(polygon[i]);
+        }
+    }
+    piece.lineTo(path.pointAtPercent(to));
     return piece;
 }
 

@@ -104,6 +104,9 @@ void SheetViewPresenter::start()
     pages->setRows(WindowPages::all());
     m_pages = pages;
     refreshDock();
+    // The window is made to be shown: its first picture has the updates picked already, rather
+    // than picking them as it comes on screen and turning the header's count before the eyes.
+    preselectUpdates();
 }
 
 SheetViewPresenter::~SheetViewPresenter() = default;

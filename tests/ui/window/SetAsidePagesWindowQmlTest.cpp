@@ -72,6 +72,7 @@ TEST_F(SetAsidePagesWindowQml, TheAppsPageIsJoinedToTheWindow)
     ASSERT_TRUE(list && presenter);
     EXPECT_EQ(presenter->visibleCount(), 3);
 
+    window.setSelection({});
     list->toggleSelection(QStringLiteral("com.example.beta"));
     EXPECT_EQ(window.selection(), IdSet{QStringLiteral("com.example.beta")});
     list->toggleSectionSelection(QStringLiteral("behind"));

@@ -57,6 +57,9 @@ TEST_F(UpdatesPageQml, ThePageIsJoinedToTheWindow)
     auto *presenter = page->findChild<UpdatesPagePresenter *>();
     ASSERT_TRUE(table && presenter);
     EXPECT_EQ(table->displayRecords().size(), 2);
+    // The window is made with the pending updates picked, before it first shows.
+    EXPECT_EQ(window.selection(), (IdSet{QStringLiteral("com.example.alpha"), QStringLiteral("com.example.beta")}));
+    window.setSelection({});
 
     table->toggle(QStringLiteral("com.example.beta"));
     EXPECT_EQ(window.selection(), IdSet{QStringLiteral("com.example.beta")});
