@@ -1,6 +1,5 @@
 #include "core/NetworkHttpClient.h"
 
-#include "core/Async.h"
 #include "core/HttpBufferSink.h"
 #include "core/HttpFileSink.h"
 #include "core/HttpTransfer.h"
@@ -8,17 +7,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QHashFunctions>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <chrono>
-#include <future>
 #include <limits>
+
+#include <qcoro/qcorofuture.h>
 
 namespace quillmoss {
 
@@ -38,12 +39,13 @@ public:
 };
 
 // Reading the system's store takes a noticeable moment, which a start should not spend
-// waiting: the first client that needs it has it read on a thread of its own, and the first
-// request joins it. It does not change while we run.
-std::shared_future<QList<QSslCertificate>> systemAuthorities()
+// waiting: the first client that needs it has it read on the thread pool, and the first
+// request joins it. It does not change while we run. The pool, unlike a thread of our own, is
+// waited for as the application ends, before the network stack it reads through is torn down.
+QFuture<QList<QSslCertificate>> systemAuthorities()
 {
-    static const std::shared_future<QList<QSslCertificate>> read =
-        std::async(std::launch::async, [] { return QSslConfiguration::systemCaCertificates(); }).share();
+    static const QFuture<QList<QSslCertificate>> read =
+        QtConcurrent::run([] { return QSslConfiguration::systemCaCertificates(); });
     return read;
 }
 
@@ -56,7 +58,7 @@ QSslConfiguration tlsConfiguration(const QList<QSslCertificate> &extra)
     if (extra.isEmpty())
         return tls;
     // Naming any authority turns off loading the system's on demand, so name those too.
-    tls.setCaCertificates(systemAuthorities().get() + extra);
+    tls.setCaCertificates(systemAuthorities().result() + extra);
     return tls;
 }
 
@@ -112,8 +114,7 @@ NetworkHttpClient::~NetworkHttpClient() = default;
 
 bool NetworkHttpClient::tlsReady() const
 {
-    return m_tls || m_extraAuthorities.isEmpty()
-           || systemAuthorities().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return m_tls || m_extraAuthorities.isEmpty() || systemAuthorities().isFinished();
 }
 
 const QSslConfiguration &NetworkHttpClient::tls()
@@ -133,9 +134,7 @@ void NetworkHttpClient::preconnect(const QUrl &url)
         return;
     QNetworkAccessManager &manager = managerFor(url);
     if (!tlsReady()) {
-        QtConcurrent::run([read = systemAuthorities()] { read.wait(); }).then(&manager, [this, url] {
-            preconnect(url);
-        });
+        systemAuthorities().then(&manager, [this, url](const QList<QSslCertificate> &) { preconnect(url); });
         return;
     }
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
@@ -198,8 +197,8 @@ QCoro::Task<Result<HttpResponse, HttpError>> NetworkHttpClient::exchange(HttpReq
     if (!isSupportedScheme(request.url))
         co_return fail(HttpError::unsupportedScheme(request.url));
     if (!tlsReady()) {
-        auto waitForAuthorities = [read = systemAuthorities()] { read.wait(); };
-        co_await runOffMain(std::move(waitForAuthorities));
+        QFuture<QList<QSslCertificate>> read = systemAuthorities();
+        co_await read;
     }
     const QUrl requested = request.url;
     QElapsedTimer clock;
