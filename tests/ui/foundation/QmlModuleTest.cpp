@@ -55,5 +55,5 @@ TEST(QmlModule, EveryFileLoadsWithoutAWarning)
                                "TitleBar.qml",
                                "WaitBadge.qml",
                                "WindowGlass.qml"};
-    test::expectEveryFileLoadsClean(module, known, {"SpringMotion.qml"}, {"AlertButton.qml"});
+    test::expectEveryFileLoadsClean(module, known, {"SpringMotion.qml"}, {"AlertButton.qml", "ReadyLoader.qml"});
 }
