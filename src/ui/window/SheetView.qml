@@ -82,7 +82,7 @@ Item {
 
     // The view of the page `tab`.
     function pageComponent(tab) {
-        if (!buildsPages)
+        if (!buildsPages || !pagesHaveFoundation && tab !== SheetTab.Tools)
             return placeholderPage;
         switch (tab) {
         case SheetTab.Apps:
@@ -96,7 +96,7 @@ Item {
         case SheetTab.History:
             return historyPage;
         case SheetTab.Backups:
-            return pagesHaveFoundation && context.rollback !== null ? backupsPage : placeholderPage;
+            return context.rollback !== null ? backupsPage : placeholderPage;
         }
         return placeholderPage;
     }
@@ -564,8 +564,7 @@ Item {
         UpdatesPage {
             id: updates
 
-            presenter: updatesPresenter.ready && root.pagesHaveFoundation ? updatesPresenter : null
-            table: presenter !== null ? presenter.table : null
+            presenter: updatesPresenter
             trailing: headerBar
 
             // Lets go of the picked updates while the page shows.
@@ -722,7 +721,7 @@ Item {
         HistoryPage {
             id: history
 
-            presenter: historyPresenter.ready && root.pagesHaveFoundation ? historyPresenter : null
+            presenter: historyPresenter
 
             HistoryPagePresenter {
                 id: historyPresenter

@@ -21,6 +21,9 @@ TEST(PagesModule, EveryFileLoadsWithoutAWarning)
                                "HeroHeadline.qml",
                                "HeroLine.qml",
                                "HeroLink.qml",
+                               "HistoryColumn.qml",
+                               "HistoryDay.qml",
+                               "HistoryDays.qml",
                                "HistoryPage.qml",
                                "HistoryRow.qml",
                                "IgnoredAppLabel.qml",
@@ -38,6 +41,7 @@ TEST(PagesModule, EveryFileLoadsWithoutAWarning)
                                "PosterLine.qml",
                                "ProgressCapsule.qml",
                                "RecentUpdatesCard.qml",
+                               "RetentionMenu.qml",
                                "RollbackProgressView.qml",
                                "RowDataStatus.qml",
                                "RowUpdateStatus.qml",
@@ -51,7 +55,15 @@ TEST(PagesModule, EveryFileLoadsWithoutAWarning)
                                "StatusGlyph.qml",
                                "TableRow.qml",
                                "TableRowAction.qml",
-                               "UpdatesPage.qml"};
-    // A History row is its day's delegate: the page hands it its row.
-    test::expectEveryFileLoadsClean(module, known, {}, {"HistoryRow.qml"});
+                               "UpdatesColumn.qml",
+                               "UpdatesEmptyState.qml",
+                               "UpdatesPage.qml",
+                               "UpdatesRecentCard.qml",
+                               "UpdatesTableCard.qml"};
+    // A delegate is handed its row, and a page or its parts their started presenter.
+    test::expectEveryFileLoadsClean(module, known, {},
+                                    {"HistoryColumn.qml", "HistoryDay.qml", "HistoryDays.qml", "HistoryPage.qml",
+                                     "HistoryRow.qml", "RetentionMenu.qml", "UpdatesColumn.qml",
+                                     "UpdatesEmptyState.qml", "UpdatesPage.qml", "UpdatesRecentCard.qml",
+                                     "UpdatesTableCard.qml"});
 }
