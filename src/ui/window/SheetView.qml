@@ -629,7 +629,7 @@ Item {
         IgnoredPage {
             id: ignored
 
-            presenter: ignoredPresenter.ready && root.pagesHaveFoundation ? ignoredPresenter : null
+            presenter: ignoredPresenter
             onSelect: appId => root.presenter.showDetailOfId(appId)
             onGoToApps: root.presenter.goToApps()
 

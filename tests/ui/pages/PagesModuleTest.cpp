@@ -27,6 +27,10 @@ TEST(PagesModule, EveryFileLoadsWithoutAWarning)
                                "HistoryPage.qml",
                                "HistoryRow.qml",
                                "IgnoredAppLabel.qml",
+                               "IgnoredCard.qml",
+                               "IgnoredColumn.qml",
+                               "IgnoredEmptyState.qml",
+                               "IgnoredEntry.qml",
                                "IgnoredPage.qml",
                                "IgnoredRow.qml",
                                "InventoryHero.qml",
@@ -63,7 +67,8 @@ TEST(PagesModule, EveryFileLoadsWithoutAWarning)
     // A delegate is handed its row, and a page or its parts their started presenter.
     test::expectEveryFileLoadsClean(module, known, {},
                                     {"HistoryColumn.qml", "HistoryDay.qml", "HistoryDays.qml", "HistoryPage.qml",
-                                     "HistoryRow.qml", "RetentionMenu.qml", "UpdatesColumn.qml",
+                                     "HistoryRow.qml", "IgnoredCard.qml", "IgnoredColumn.qml", "IgnoredEmptyState.qml",
+                                     "IgnoredEntry.qml", "IgnoredPage.qml", "RetentionMenu.qml", "UpdatesColumn.qml",
                                      "UpdatesEmptyState.qml", "UpdatesPage.qml", "UpdatesRecentCard.qml",
                                      "UpdatesTableCard.qml"});
 }
