@@ -11,7 +11,6 @@ Rectangle {
 
     required property IgnoredPagePresenter presenter
     required property IgnoredColumn column
-    readonly property int count: listed.count
 
     objectName: "ignoredCard"
     height: ignored.implicitHeight + 24

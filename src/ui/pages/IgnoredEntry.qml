@@ -17,10 +17,14 @@ Column {
     // the two files need each other before either is made, so each part is read on its own.
     readonly property IgnoredPagePresenter presenter: (parent?.parent as IgnoredCard)?.presenter ?? null
     readonly property IgnoredColumn column: (parent?.parent as IgnoredCard)?.column ?? null
-    readonly property int count: (parent?.parent as IgnoredCard)?.count ?? 0
 
     width: parent?.width ?? 0
 
+    // A hairline between each row and the one before it.
+    Rule {
+        width: entry.width
+        visible: entry.index > 0
+    }
     IgnoredRow {
         width: entry.width
         name: entry.name
@@ -35,9 +39,5 @@ Column {
         onToggle: entry.presenter?.toggle(entry.appId)
         onSelect: entry.column?.select(entry.appId)
         onRestore: entry.presenter?.restore(entry.appId)
-    }
-    Rule {
-        width: entry.width
-        visible: entry.index < entry.count - 1
     }
 }

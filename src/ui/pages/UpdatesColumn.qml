@@ -6,11 +6,13 @@ import QtQuick
 // first scan's progress, the last error, the featured critical update, then the table of pending
 // updates or what shows in its place. Every rule is the presenters'; this lays them out.
 //   presenter   the page's UpdatesPagePresenter, started
+//   table       the RuledTablePresenter of its table
 //   trailing    what ends the headline's row (the header bar), or null
 Column {
     id: column
 
     required property UpdatesPagePresenter presenter
+    required property RuledTablePresenter table
     property Component trailing: null
 
     spacing: Metrics.spacingSection
@@ -121,6 +123,6 @@ Column {
                 return Qt.resolvedUrl("UpdatesEmptyState.qml");
             }
         }
-        properties: ({"presenter": column.presenter})
+        properties: ({"column": column})
     }
 }

@@ -2,12 +2,12 @@ import Quillmoss.Pages
 import QtQuick
 
 // The Updates page's card of recent updates, shown while nothing waits.
-//   presenter   the page's UpdatesPagePresenter, started
+//   column   the page's column, whose presenter it reads
 RecentUpdatesCard {
     id: card
 
-    required property UpdatesPagePresenter presenter
+    required property UpdatesColumn column
 
-    entries: card.presenter.recentEntries
-    onViewHistory: card.presenter.viewHistory()
+    entries: card.column.presenter.recentEntries
+    onViewHistory: card.column.presenter.viewHistory()
 }

@@ -3,11 +3,11 @@ import Quillmoss.Pages
 import QtQuick
 
 // The Updates page's card of the pending updates' table.
-//   presenter   the page's UpdatesPagePresenter, started
+//   column   the page's column, whose table it draws
 Rectangle {
     id: card
 
-    required property UpdatesPagePresenter presenter
+    required property UpdatesColumn column
 
     height: rows.implicitHeight
     radius: Metrics.radiusCard
@@ -19,6 +19,6 @@ Rectangle {
         id: rows
 
         width: parent.width
-        presenter: card.presenter.table
+        presenter: card.column.table
     }
 }

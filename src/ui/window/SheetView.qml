@@ -595,9 +595,10 @@ Item {
         InventoryPage {
             id: apps
 
-            presenter: appsPresenter.ready && root.pagesHaveFoundation ? appsPresenter : null
-            list: presenter !== null ? presenter.list : null
+            presenter: appsPresenter
             trailing: headerBar
+            // The sheets lie in this window, over the page: Escape must reach them alone.
+            covered: root.pageCovered || !apps.visible
             focusOnAppear: root.presenter.takeSearchFocus()
             onSelect: appId => root.presenter.showDetailOfId(appId)
 
@@ -611,14 +612,6 @@ Item {
                 window: root.presenter
                 notices: root.context.notices
                 backups: root.context.backups
-            }
-
-            // The sheets lie in this window, over the page: Escape must reach them alone.
-            Binding {
-                target: apps.view
-                when: apps.view !== null
-                property: "covered"
-                value: root.pageCovered || !apps.visible
             }
         }
     }
