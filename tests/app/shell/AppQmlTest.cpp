@@ -52,6 +52,7 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
                  {"MainMenuBar.qml", {"commands"}},
                  {"MenuBarPanel.qml", {"context"}},
                  {"MenuPeek.qml", {"presenter"}},
+                 {"PeekMark.qml", {}},
                  {"PeekPaper.qml", {}},
                  {"PeekRow.qml", {}},
                  {"SelfUpdateView.qml", {"updateWindow"}},
