@@ -23,228 +23,177 @@ Item {
 
     implicitHeight: body.height
 
-    Loader {
+    Column {
         id: body
 
         width: page.width
-        active: page.presenter !== null
-        sourceComponent: content
-    }
+        spacing: Metrics.spacingLarge
 
-    Component {
-        id: content
+        Component.onCompleted: page.presenter.pageAppeared()
 
-        Column {
-            spacing: Metrics.spacingLarge
+        Item {
+            objectName: "backupsHeader"
+            width: page.width
+            height: Math.max(hero.implicitHeight, trailing.height)
 
-            Component.onCompleted: page.presenter.pageAppeared()
+            Hero {
+                id: hero
 
-            Item {
-                objectName: "backupsHeader"
-                width: page.width
-                height: Math.max(hero.implicitHeight, trailing.height)
-
-                Hero {
-                    id: hero
-
-                    availableWidth: page.width - trailing.width - 48
-                    lead: page.presenter.lead
-                    scribbled: page.presenter.scribbled
-                }
-                Loader {
-                    id: trailing
-
-                    anchors.right: parent.right
-                    anchors.rightMargin: 16
-                    sourceComponent: page.totals
-                }
-            }
-            ReturnedCards {
-                width: page.width
-                presenter: page.presenter
-                returnedRow: page.returnedRow
-            }
-            Rectangle {
-                objectName: "driveNotice"
-                width: page.width
-                visible: page.presenter.showsDriveNotice
-                height: visible ? driveText.implicitHeight + 24 : 0
-                radius: Metrics.radiusCard
-                color: AppPalette.control
-                border.width: 1
-                border.color: AppPalette.border
-
-                Text {
-                    id: driveText
-
-                    x: 16
-                    y: 12
-                    width: parent.width - 32
-                    text: page.presenter.driveNotice
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: AppPalette.inkBody
-                    font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
-                }
-            }
-            Rectangle {
-                objectName: "backupsOffCard"
-                width: page.width
-                visible: page.presenter.showsBackupsOff
-                height: visible ? Math.max(offText.implicitHeight, turnOn.implicitHeight) + 24 : 0
-                radius: Metrics.radiusCard
-                color: AppPalette.control
-                border.width: 1
-                border.color: AppPalette.border
-
-                Text {
-                    id: offText
-
-                    x: 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 32 - 12 - turnOn.width
-                    text: qsTranslate("Quillmoss", "Backups are off, so nothing new is kept.")
-                    wrapMode: Text.Wrap
-                    color: AppPalette.inkBody
-                    font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
-                }
-                QMButton {
-                    id: turnOn
-
-                    objectName: "turnOn"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    kind: "compact"
-                    title: qsTranslate("Quillmoss", "Turn on")
-                    onClicked: page.presenter.turnOnKeeping()
-                }
+                availableWidth: page.width - trailing.width - 48
+                lead: page.presenter.lead
+                scribbled: page.presenter.scribbled
             }
             Loader {
-                objectName: "emptyState"
-                width: page.width
-                active: page.presenter.showsEmptyState && page.emptyState !== null
-                visible: active
-                sourceComponent: page.emptyState
-            }
-            Loader {
-                width: page.width
-                active: page.presenter.hasGroups
-                visible: active
-                sourceComponent: listCard
-            }
+                id: trailing
 
-            // The questions and the sheet lie over the whole window; the column lays out none of them.
-            QMAlert {
-                objectName: "restoreDataQuestion"
-                parent: page.Window.window !== null ? page.Window.window.contentItem : page
-                shown: page.presenter.restoreDataTitle !== ""
-                title: page.presenter.restoreDataTitle
-                message: page.presenter.restoreDataMessage
-                buttons: page.presenter.restoreDataActions
-                onAnswered: (index, role) => {
-                    if (role === "destructive")
-                        page.presenter.confirmRestoreData();
-                }
-                onClosed: page.presenter.closeRestore()
-            }
-
-            QMAlert {
-                objectName: "deleteGroupQuestion"
-                parent: page.Window.window !== null ? page.Window.window.contentItem : page
-                shown: page.presenter.deleteGroupTitle !== ""
-                title: page.presenter.deleteGroupTitle
-                message: page.presenter.deleteGroupMessage
-                buttons: page.presenter.deleteGroupActions
-                onAnswered: (index, role) => {
-                    if (role === "destructive")
-                        page.presenter.confirmDeleteGroup();
-                }
-                onClosed: page.presenter.closeDeleteGroup()
-            }
-
-            QMAlert {
-                objectName: "deleteSelectedQuestion"
-                parent: page.Window.window !== null ? page.Window.window.contentItem : page
-                shown: page.presenter.deletingSelected
-                title: page.presenter.deleteSelectedTitle
-                message: page.presenter.deleteSelectedMessage
-                buttons: page.presenter.deleteGroupActions
-                onAnswered: (index, role) => {
-                    if (role === "destructive")
-                        page.presenter.confirmDeleteSelected();
-                }
-                onClosed: page.presenter.closeDeleteSelected()
-            }
-
-            // The reinstall sheet, modal over the whole window.
-            ModalLayer {
-                objectName: "reinstallOverlay"
-                parent: page.Window.window !== null ? page.Window.window.contentItem : page
-                anchors.fill: parent
-                visible: page.presenter.reinstallSheet !== null
-                z: 20
-
-                // Made for each request, so the keys reach the sheet that shows.
-                Loader {
-                    anchors.centerIn: parent
-                    active: page.presenter.reinstallSheet !== null
-                    sourceComponent: ReinstallSheet {
-                        height: implicitHeight
-                        presenter: page.presenter.reinstallSheet
-                    }
-                    onLoaded: (item as Item).forceActiveFocus()
-                }
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                sourceComponent: page.totals
             }
         }
-    }
-
-    Component {
-        id: listCard
-
+        ReturnedCards {
+            width: page.width
+            presenter: page.presenter
+            returnedRow: page.returnedRow
+        }
         Rectangle {
-            objectName: "listCard"
-            height: list.implicitHeight
+            objectName: "driveNotice"
+            width: page.width
+            visible: page.presenter.showsDriveNotice
+            height: visible ? driveText.implicitHeight + 24 : 0
             radius: Metrics.radiusCard
-            color: AppPalette.surface
+            color: AppPalette.control
             border.width: 1
             border.color: AppPalette.border
 
-            Column {
-                id: list
+            Text {
+                id: driveText
 
-                width: parent.width
+                x: 16
+                y: 12
+                width: parent.width - 32
+                text: page.presenter.driveNotice
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: AppPalette.inkBody
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
+            }
+        }
+        Rectangle {
+            objectName: "backupsOffCard"
+            width: page.width
+            visible: page.presenter.showsBackupsOff
+            height: visible ? Math.max(offText.implicitHeight, turnOn.implicitHeight) + 24 : 0
+            radius: Metrics.radiusCard
+            color: AppPalette.control
+            border.width: 1
+            border.color: AppPalette.border
 
-                Item {
-                    width: parent.width
-                    height: 24 + 40 + 12
+            Text {
+                id: offText
 
-                    BackupsHeaderRow {
-                        x: 24
-                        y: 24
-                        width: parent.width - 48
-                        height: 40
-                        presenter: page.presenter
-                    }
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 32 - 12 - turnOn.width
+                text: qsTranslate("Quillmoss", "Backups are off, so nothing new is kept.")
+                wrapMode: Text.Wrap
+                color: AppPalette.inkBody
+                font: Typography.font(Typography.ArchivoRegular, Metrics.textBody)
+            }
+            QMButton {
+                id: turnOn
+
+                objectName: "turnOn"
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                kind: "compact"
+                title: qsTranslate("Quillmoss", "Turn on")
+                onClicked: page.presenter.turnOnKeeping()
+            }
+        }
+        Loader {
+            objectName: "emptyState"
+            width: page.width
+            active: page.presenter.showsEmptyState && page.emptyState !== null
+            visible: active
+            sourceComponent: page.emptyState
+        }
+        // Made anew each time the store comes to keep groups.
+        Loader {
+            id: listCard
+
+            width: page.width
+            active: page.presenter.hasGroups
+            visible: active
+            Component.onCompleted: listCard.setSource("BackupListCard.qml", {"presenter": page.presenter})
+        }
+
+        // The questions and the sheet lie over the whole window; the column lays out none of them.
+        QMAlert {
+            objectName: "restoreDataQuestion"
+            parent: page.Window.window !== null ? page.Window.window.contentItem : page
+            shown: page.presenter.restoreDataTitle !== ""
+            title: page.presenter.restoreDataTitle
+            message: page.presenter.restoreDataMessage
+            buttons: page.presenter.restoreDataActions
+            onAnswered: (index, role) => {
+                if (role === "destructive")
+                    page.presenter.confirmRestoreData();
+            }
+            onClosed: page.presenter.closeRestore()
+        }
+
+        QMAlert {
+            objectName: "deleteGroupQuestion"
+            parent: page.Window.window !== null ? page.Window.window.contentItem : page
+            shown: page.presenter.deleteGroupTitle !== ""
+            title: page.presenter.deleteGroupTitle
+            message: page.presenter.deleteGroupMessage
+            buttons: page.presenter.deleteGroupActions
+            onAnswered: (index, role) => {
+                if (role === "destructive")
+                    page.presenter.confirmDeleteGroup();
+            }
+            onClosed: page.presenter.closeDeleteGroup()
+        }
+
+        QMAlert {
+            objectName: "deleteSelectedQuestion"
+            parent: page.Window.window !== null ? page.Window.window.contentItem : page
+            shown: page.presenter.deletingSelected
+            title: page.presenter.deleteSelectedTitle
+            message: page.presenter.deleteSelectedMessage
+            buttons: page.presenter.deleteGroupActions
+            onAnswered: (index, role) => {
+                if (role === "destructive")
+                    page.presenter.confirmDeleteSelected();
+            }
+            onClosed: page.presenter.closeDeleteSelected()
+        }
+
+        // The reinstall sheet, modal over the whole window.
+        ModalLayer {
+            objectName: "reinstallOverlay"
+            parent: page.Window.window !== null ? page.Window.window.contentItem : page
+            anchors.fill: parent
+            visible: page.presenter.reinstallSheet !== null
+            z: 20
+
+            // Made for each request, so the keys reach the sheet that shows.
+            Loader {
+                id: sheet
+
+                readonly property ReinstallPresenter request: page.presenter.reinstallSheet
+
+                anchors.centerIn: parent
+                onRequestChanged: {
+                    if (sheet.request !== null)
+                        sheet.setSource("ReinstallSheet.qml", {"presenter": sheet.request});
+                    else
+                        sheet.source = "";
                 }
-                Text {
-                    objectName: "refusal"
-                    x: 24
-                    width: parent.width - 48
-                    visible: page.presenter.refusal !== ""
-                    height: visible ? implicitHeight + 8 : 0
-                    text: page.presenter.refusal
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: AppPalette.alert
-                    font: Typography.font(Typography.ArchivoRegular, Metrics.textSmall)
-                }
-                BackupGroupList {
-                    x: 12
-                    width: parent.width - 24
-                    bottomPadding: 12
-                    presenter: page.presenter
-                }
+                onLoaded: (item as Item).forceActiveFocus()
             }
         }
     }

@@ -12,6 +12,7 @@ TEST(BackupsModule, EveryFileLoadsCleanOrRequiresWhatItIsMadeOver)
         {"BackupFilterTabs.qml", {"presenter"}},
         {"BackupGroupList.qml", {"presenter"}},
         {"BackupGroupRow.qml", {"row"}},
+        {"BackupListCard.qml", {"presenter"}},
         {"BackupSetup.qml", {"presenter"}},
         {"BackupsEmpty.qml", {"setup"}},
         {"BackupsHeaderRow.qml", {"presenter"}},
