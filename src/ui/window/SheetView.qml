@@ -736,7 +736,7 @@ Item {
         BackupsPage {
             id: backups
 
-            presenter: backupsPresenter.ready ? backupsPresenter : null
+            presenter: backupsPresenter
             totals: Component {
                 BackupsTotals {
                     presenter: backups.presenter.totals

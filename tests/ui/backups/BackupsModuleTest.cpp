@@ -14,6 +14,7 @@ TEST(BackupsModule, EveryFileLoadsCleanOrRequiresWhatItIsMadeOver)
         {"BackupGroupRow.qml", {"row"}},
         {"BackupListCard.qml", {"presenter"}},
         {"BackupSetup.qml", {"presenter"}},
+        {"BackupsColumn.qml", {"page"}},
         {"BackupsEmpty.qml", {"setup"}},
         {"BackupsHeaderRow.qml", {"presenter"}},
         {"BackupsPage.qml", {"presenter"}},
