@@ -25,26 +25,15 @@ Rectangle {
             model: sheet.views
 
             SettingsView {
-                id: settingsView
-
                 required property var modelData
 
                 presenter: modelData.presenter
                 content: modelData.content
                 shortcuts: modelData.shortcuts
-                feedbackForm: Component {
-                    SupportFeedbackForm {
-                        presenter: formPresenter.ready ? formPresenter : null
-
-                        SupportFeedbackPresenter {
-                            id: formPresenter
-
-                            http: settingsView.modelData.context.http
-                            chooser: settingsView.modelData.context.chooser
-                            model: settingsView.modelData.context.model
-                        }
-                    }
-                }
+                feedbackForm: Qt.resolvedUrl("SettingsFeedbackForm.qml")
+                feedbackProperties: ({
+                        "context": modelData.context
+                    })
             }
         }
     }

@@ -51,11 +51,13 @@ Controls.Menu {
             required property int index
             required property commandMenuItem row
             readonly property bool separator: entry.row.separator
+            // The entry tells the menu it is in, once it is in it.
+            readonly property CommandMenu owner: entry.menu as CommandMenu
 
             text: entry.row.title
             enabled: entry.row.enabled && !separator
             height: separator ? 9 : implicitHeight
-            onTriggered: commandMenu.commands.choose(commandMenu.menuIndex, index)
+            onTriggered: entry.owner.commands.choose(entry.owner.menuIndex, index)
 
             background: Rectangle {
                 color: entry.highlighted ? AppPalette.hover : "transparent"

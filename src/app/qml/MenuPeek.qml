@@ -46,7 +46,8 @@ PeekPaper {
 
             required property peekEntry row
 
-            width: peek.width - 24
+            // The paper's column, as wide as the paper.
+            width: parent.width - 24
 
             Rule {
                 weight: 1
@@ -57,74 +58,8 @@ PeekPaper {
                 name: entry.row.name
                 detail: entry.row.detail
 
-                Loader {
-                    sourceComponent: [downloading, waiting, offering][entry.row.kind]
-                }
-            }
-        }
-    }
-
-    Component {
-        id: downloading
-
-        Row {
-            spacing: 8
-
-            ProgressCapsule {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 72
-                height: 6
-                fraction: 0.42
-                track: AppPalette.controlStrong
-                fill: AppPalette.accent
-            }
-            SymbolImage {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "xmark"
-                size: 9
-                weight: "semibold"
-                color: AppPalette.inkSecondary
-            }
-        }
-    }
-    Component {
-        id: waiting
-
-        Text {
-            text: qsTranslate("Quillmoss", "Waiting")
-            textFormat: Text.PlainText
-            font: peek.caption
-            color: AppPalette.inkSecondary
-        }
-    }
-    Component {
-        id: offering
-
-        Rectangle {
-            width: update.implicitWidth + 18
-            height: 22
-            radius: Metrics.radiusButton
-            color: AppPalette.accentWash
-
-            Row {
-                id: update
-
-                anchors.centerIn: parent
-                spacing: 5
-
-                SymbolImage {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "arrow.down.to.line"
-                    size: 9
-                    weight: "semibold"
-                    color: AppPalette.accent
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTranslate("Quillmoss", "Update")
-                    textFormat: Text.PlainText
-                    font: Typography.font(Typography.ArchivoMedium, 11.5, Font.Medium)
-                    color: AppPalette.accent
+                PeekMark {
+                    kind: entry.row.kind
                 }
             }
         }

@@ -20,15 +20,17 @@ Item {
 
         Rectangle {
             required property int index
-            readonly property real spread: paper.shadowRadius * (index + 1) / paper.shadowLayers
+            // The layer lies under the paper it shades.
+            readonly property PeekPaper sheet: parent as PeekPaper
+            readonly property real spread: sheet !== null ? sheet.shadowRadius * (index + 1) / sheet.shadowLayers : 0
 
             x: -spread
             y: -4 - spread
-            width: paper.width + 2 * spread
-            height: paper.height + 2 * spread
+            width: (sheet !== null ? sheet.width : 0) + 2 * spread
+            height: (sheet !== null ? sheet.height : 0) + 2 * spread
             radius: Metrics.radiusField + spread
             color: "#000000"
-            opacity: 0.1 / paper.shadowLayers
+            opacity: sheet !== null ? 0.1 / sheet.shadowLayers : 0
         }
     }
     Rectangle {

@@ -121,22 +121,11 @@ Rectangle {
                     }
                 }
             }
-            // Made anew each time the block opens, so each form starts empty; it sends only
-            // with an HTTP client and a file chooser.
-            feedbackForm: Component {
-                SupportFeedbackForm {
-                    objectName: "supportForm"
-                    presenter: formPresenter.ready ? formPresenter : null
-
-                    SupportFeedbackPresenter {
-                        id: formPresenter
-
-                        http: root.context.http
-                        chooser: root.context.chooser
-                        model: root.context.model
-                    }
-                }
-            }
+            // It sends only with an HTTP client and a file chooser.
+            feedbackForm: Qt.resolvedUrl("FeedbackForm.qml")
+            feedbackProperties: ({
+                    "context": root.context
+                })
         }
     }
 }

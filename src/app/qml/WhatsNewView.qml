@@ -168,8 +168,14 @@ Item {
 
                             required property whatsNewStep row
 
-                            width: steps.width - 48
+                            width: parent.width - 48
                             height: stepText.implicitHeight
+
+                            FontMetrics {
+                                id: stepMetrics
+
+                                font: Typography.font(Typography.ArchivoRegular, 14)
+                            }
 
                             Text {
                                 anchors.baseline: stepText.baseline
@@ -188,8 +194,8 @@ Item {
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 lineHeightMode: Text.FixedHeight
-                                lineHeight: body14.lineSpacing + 2
-                                font: body14.font
+                                lineHeight: stepMetrics.lineSpacing + 2
+                                font: stepMetrics.font
                                 color: AppPalette.ink
                             }
                         }

@@ -21,7 +21,8 @@ struct BackupEntryLine {
     Q_PROPERTY(QString actionKind MEMBER actionKind)
     Q_PROPERTY(bool hasContents MEMBER hasContents)
     Q_PROPERTY(bool expanded MEMBER expanded)
-    Q_PROPERTY(QStringList contentLines MEMBER contentLines)
+    // Spelt as the list<string> QML hands it to, which the QML linter tells apart from a QStringList.
+    Q_PROPERTY(QList<QString> contentLines MEMBER contentLines)
     Q_PROPERTY(QString leftOut MEMBER leftOut)
 
 public:

@@ -60,16 +60,15 @@ Column {
                 width: parent.width - 48
                 open: group.row.open
 
+                // A group's row keeps its id for as long as the group is listed.
                 Loader {
+                    id: detail
+
                     objectName: "groupDetail"
                     width: parent.width
                     active: detailReveal.open || detailReveal.visible
                     height: item !== null ? (item as Item).implicitHeight + 12 : 0
-
-                    sourceComponent: GroupDetail {
-                        presenter: group.owner.presenter
-                        groupId: group.row.id
-                    }
+                    Component.onCompleted: detail.setSource("GroupDetail.qml", {"presenter": group.owner.presenter, "groupId": group.row.id})
                 }
             }
         }

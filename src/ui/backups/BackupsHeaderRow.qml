@@ -73,7 +73,10 @@ Item {
             }
         }
     }
+    // Made anew each time the page starts selecting.
     Loader {
+        id: selectionBar
+
         objectName: "selectionBarSlot"
         anchors.left: parent.left
         anchors.right: selectButton.left
@@ -81,10 +84,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         active: header.selecting
         visible: active
-
-        sourceComponent: SelectionBar {
-            presenter: header.presenter.selectionBar
-        }
+        Component.onCompleted: selectionBar.setSource("SelectionBar.qml", {"presenter": header.presenter.selectionBar})
     }
     SelectButton {
         id: selectButton

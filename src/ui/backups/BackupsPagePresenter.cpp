@@ -49,7 +49,7 @@ BackupsPagePresenter::BackupsPagePresenter(Services services, QObject *parent)
     : QmlPresenter(parent)
     , m_services(std::move(services))
 {
-    start();
+    startNow();
 }
 
 void BackupsPagePresenter::start()

@@ -39,6 +39,11 @@ QColor ThemeCatalogue::swatch(const QString &raw) const
     return AppThemes::swatch(themeOf(raw)).toQColor();
 }
 
+bool ThemeCatalogue::tintsGround(const QString &raw) const
+{
+    return themeOf(raw) != AppTheme::grey;
+}
+
 QColor ThemeCatalogue::background(const QString &raw, bool dark) const
 {
     return AppThemes::backgroundColor(themeOf(raw), dark).toQColor();

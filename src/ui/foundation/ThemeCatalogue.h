@@ -31,6 +31,8 @@ public:
 
     QStringList all() const;
     QVariantMap names() const;
+    // Whether `raw` names a theme that colours the page's ground: any but grey.
+    Q_INVOKABLE bool tintsGround(const QString &raw) const;
     Q_INVOKABLE QColor swatch(const QString &raw) const;
     Q_INVOKABLE QColor background(const QString &raw, bool dark) const;
     Q_INVOKABLE QColor glassTintStart(const QString &raw, bool dark) const;

@@ -29,7 +29,7 @@ CompletionToastPresenter::CompletionToastPresenter(QuillmossModel &model, QObjec
     : CompletionToastPresenter(parent)
 {
     m_model = &model;
-    start();
+    startNow();
 }
 
 void CompletionToastPresenter::start()

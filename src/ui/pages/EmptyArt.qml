@@ -33,8 +33,9 @@ Item {
                 "angle": 0
             })
 
-        x: (art.width - width) / 2 + pose.x
-        y: (art.height - height) / 2 + pose.y
+        // A card lies in the art, centred on it.
+        x: ((parent?.width ?? 0) - width) / 2 + pose.x
+        y: ((parent?.height ?? 0) - height) / 2 + pose.y
         rotation: pose.angle
 
         Behavior on x {
@@ -79,15 +80,18 @@ Item {
             id: decoration
 
             required property int index
-            readonly property var rest: EmptyArtGeometry.decoration(index, art.shown, false)
-            readonly property var drifted: EmptyArtGeometry.decoration(index, art.shown, true)
+            // The art it lies in.
+            readonly property bool shown: (parent as EmptyArt)?.shown ?? false
+            readonly property real drift: (parent as EmptyArt)?.drift ?? 0
+            readonly property var rest: EmptyArtGeometry.decoration(index, shown, false)
+            readonly property var drifted: EmptyArtGeometry.decoration(index, shown, true)
             readonly property string shape: rest.shapeName
 
             width: rest.size
             height: rest.size
-            x: (art.width - width) / 2 + rest.x + (drifted.x - rest.x) * art.drift
-            y: (art.height - height) / 2 + rest.y + (drifted.y - rest.y) * art.drift
-            rotation: rest.angle + (drifted.angle - rest.angle) * art.drift
+            x: ((parent?.width ?? 0) - width) / 2 + rest.x + (drifted.x - rest.x) * drift
+            y: ((parent?.height ?? 0) - height) / 2 + rest.y + (drifted.y - rest.y) * drift
+            rotation: rest.angle + (drifted.angle - rest.angle) * drift
             scale: rest.scale
             opacity: rest.opacity
 

@@ -91,8 +91,9 @@ Item {
         Rectangle {
             required property var modelData
 
-            x: (mark.width - width) / 2
-            y: (mark.height - height) / 2 + modelData.offset
+            // The bars lie in the mark, centred on it.
+            x: ((parent?.width ?? 0) - width) / 2
+            y: ((parent?.height ?? 0) - height) / 2 + modelData.offset
             width: modelData.width
             height: 4
             radius: Metrics.radiusMark

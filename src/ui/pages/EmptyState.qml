@@ -33,16 +33,6 @@ Item {
     Component.onCompleted: empty.appear()
     onVisibleChanged: empty.appear()
 
-    component Entrance: Behavior {
-        enabled: !Motion.reduceMotion
-
-        NumberAnimation {
-            duration: Motion.milliseconds(0.35)
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: Motion.easeOut
-        }
-    }
-
     Column {
         id: column
 
@@ -72,10 +62,10 @@ Item {
             transform: Translate {
                 y: empty.shown ? 0 : 6
 
-                Entrance on y {}
+                EmptyStateEntrance on y {}
             }
 
-            Entrance on opacity {}
+            EmptyStateEntrance on opacity {}
 
             Text {
                 id: title
@@ -111,30 +101,14 @@ Item {
             }
         }
         // No title, no button: the texts end the state.
-        Loader {
+        ReadyLoader {
             id: actionSlot
 
             anchors.horizontalCenter: parent.horizontalCenter
-            active: empty.actionTitle !== ""
-            visible: active
-
-            sourceComponent: Item {
-                implicitWidth: button.implicitWidth
-                implicitHeight: button.implicitHeight + 4
-
-                QMButton {
-                    id: button
-
-                    y: 4
-                    kind: "secondary"
-                    title: empty.actionTitle
-                    icon.name: "arrow.right"
-                    opacity: empty.shown ? 1 : 0
-                    onClicked: empty.activated()
-
-                    Entrance on opacity {}
-                }
-            }
+            visible: item !== null
+            ready: true
+            view: empty.actionTitle !== "" ? Qt.resolvedUrl("EmptyStateAction.qml") : ""
+            properties: ({"state": empty})
         }
     }
 }

@@ -18,38 +18,6 @@ Row {
     Repeater {
         model: line.entries
 
-        Row {
-            id: entry
-
-            required property heroLineEntry row
-            required property int index
-
-            spacing: line.spacing
-
-            Text {
-                visible: entry.row.dotBefore
-                // A separator, the same in every language.
-                text: "·"
-                textFormat: Text.PlainText
-                font: line.font
-                color: AppPalette.inkFaint
-                Accessible.ignored: true
-            }
-            HeroLink {
-                visible: entry.row.isLink
-                text: entry.row.text
-                font: line.font
-                onClicked: line.activated(entry.index)
-            }
-            Text {
-                visible: !entry.row.isLink
-                text: entry.row.text
-                textFormat: Text.PlainText
-                font: line.font
-                color: AppPalette.inkSecondary
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-        }
+        delegate: HeroLinePart {}
     }
 }

@@ -36,7 +36,7 @@ HistoryPagePresenter::HistoryPagePresenter(Services services, QObject *parent)
     : QmlPresenter(parent)
     , m_services(std::move(services))
 {
-    start();
+    startNow();
 }
 
 void HistoryPagePresenter::start()

@@ -11,50 +11,45 @@ T.AbstractButton {
     property string name
     property string bundleId
 
-    implicitWidth: content.implicitWidth
-    implicitHeight: content.implicitHeight
+    implicitWidth: label.contentItem.implicitWidth
+    implicitHeight: label.contentItem.implicitHeight
     focusPolicy: Qt.StrongFocus
     Accessible.name: name
 
-    contentItem: Item {}
-    background: FlatButtonStyle {
-        pressed: label.pressed
+    // The control lays the row out over its whole size; the row centres what it holds.
+    contentItem: Row {
+        spacing: Metrics.spacingLarge
 
-        Row {
-            id: content
-
+        AppIcon {
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width
-            spacing: Metrics.spacingLarge
+            path: label.iconPath
+            size: 36
+        }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, parent.width - 52)
+            spacing: 3
 
-            AppIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                path: label.iconPath
-                size: 36
+            Text {
+                width: parent.width
+                text: label.name
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: AppPalette.ink
+                font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
             }
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, content.width - 52)
-                spacing: 3
-
-                Text {
-                    width: parent.width
-                    text: label.name
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: AppPalette.ink
-                    font: Typography.font(Typography.ArchivoMedium, Metrics.textCallout)
-                }
-                Text {
-                    width: parent.width
-                    text: label.bundleId
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    color: AppPalette.inkSecondary
-                    font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                }
+            Text {
+                width: parent.width
+                text: label.bundleId
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: AppPalette.inkSecondary
+                font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
             }
         }
+    }
+    background: FlatButtonStyle {
+        pressed: label.pressed
     }
 }

@@ -18,7 +18,7 @@ IgnoredPagePresenter::IgnoredPagePresenter(QuillmossModel &model, SelectionPort 
     , m_model(&model)
     , m_selection(selection)
 {
-    start();
+    startNow();
 }
 
 void IgnoredPagePresenter::start()

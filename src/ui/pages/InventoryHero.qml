@@ -148,11 +148,13 @@ Column {
             onObjectRemoved: (index, object) => menu.removeItem(object)
 
             delegate: Controls.MenuItem {
+                id: entry
+
                 required property string modelData
 
                 enabled: false
                 contentItem: Text {
-                    text: modelData
+                    text: entry.modelData
                     textFormat: Text.PlainText
                     font: Typography.font(Typography.System, Metrics.textBody)
                     color: AppPalette.inkBody

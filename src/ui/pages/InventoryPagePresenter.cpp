@@ -16,7 +16,7 @@ InventoryPagePresenter::InventoryPagePresenter(QuillmossModel &model, UserDefaul
     , m_defaults(&defaults)
     , m_openSettings(std::move(openSettings))
 {
-    start();
+    startNow();
 }
 
 void InventoryPagePresenter::start()

@@ -51,8 +51,8 @@ Item {
                 anchors.left: box.right
                 anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: titleRow.implicitWidth
-                implicitHeight: titleRow.implicitHeight
+                implicitWidth: fold.contentItem.implicitWidth
+                implicitHeight: fold.contentItem.implicitHeight
                 enabled: header.section.collapsible ?? false
                 focusPolicy: enabled ? Qt.StrongFocus : Qt.NoFocus
                 Accessible.name: (header.section.title ?? "") + qsTranslate("Quillmoss", " section")
@@ -61,46 +61,41 @@ Item {
                 onClicked: if (header.list)
                                header.list.toggleCollapsed(header.section.status)
 
-                contentItem: Item {}
-                background: FlatButtonStyle {
-                    pressed: fold.pressed
+                contentItem: Row {
+                    spacing: Metrics.spacingSmall
 
-                    Row {
-                        id: titleRow
-
+                    SymbolImage {
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: Metrics.spacingSmall
+                        visible: fold.enabled
+                        name: "chevron.right"
+                        size: 10
+                        weight: "semibold"
+                        color: AppPalette.inkSecondary
+                        rotation: header.section.collapsed ? 0 : 90
 
-                        SymbolImage {
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: fold.enabled
-                            name: "chevron.right"
-                            size: 10
-                            weight: "semibold"
-                            color: AppPalette.inkSecondary
-                            rotation: header.section.collapsed ? 0 : 90
-
-                            Behavior on rotation {
-                                enabled: !Motion.reduceMotion
-                                NumberAnimation {
-                                    duration: Motion.springMilliseconds(0.25)
-                                    easing.type: Easing.OutCubic
-                                }
+                        Behavior on rotation {
+                            enabled: !Motion.reduceMotion
+                            NumberAnimation {
+                                duration: Motion.springMilliseconds(0.25)
+                                easing.type: Easing.OutCubic
                             }
                         }
-                        SmallCapsLabel {
-                            anchors.verticalCenter: parent.verticalCenter
-                            caption: header.section.title ?? ""
-                        }
-                        // The count rises into place when it changes.
-                        CountingText {
-                            objectName: "sectionCount"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: String(header.section.count ?? 0)
-                            font: Typography.smallCaps
-                            color: AppPalette.inkFaint
-                        }
                     }
+                    SmallCapsLabel {
+                        anchors.verticalCenter: parent.verticalCenter
+                        caption: header.section.title ?? ""
+                    }
+                    // The count rises into place when it changes.
+                    CountingText {
+                        objectName: "sectionCount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: String(header.section.count ?? 0)
+                        font: Typography.smallCaps
+                        color: AppPalette.inkFaint
+                    }
+                }
+                background: FlatButtonStyle {
+                    pressed: fold.pressed
                 }
             }
             SectionReorderMenu {

@@ -25,7 +25,7 @@ Item {
     signal select(string appId)
 
     implicitWidth: 800
-    implicitHeight: listView.y + (empty.active ? empty.height + 24 : listView.height + sentinel.height + 8)
+    implicitHeight: listView.y + (empty.shows ? empty.height + 24 : listView.height + sentinel.height + 8)
 
     Component.onCompleted: {
         if (view.list)
@@ -91,7 +91,8 @@ Item {
         prompt: view.list ? view.list.searchPrompt : ""
     }
     // No rows: why, padded 12 at the sides and 24 below, where the list would be.
-    Loader {
+    // Made afresh each time the list empties, so that it draws itself in anew.
+    ReadyLoader {
         id: empty
 
         objectName: "inventoryEmpty"
@@ -99,15 +100,11 @@ Item {
         anchors.topMargin: 24
         x: 12
         width: parent.width - 24
-        active: view.list !== null && view.list.emptyState !== ""
+        readonly property bool shows: view.list !== null && view.list.emptyState !== ""
 
-        sourceComponent: EmptyState {
-            title: view.list.emptyTitle
-            body: view.list.emptyBody
-            glyph: "search"
-            actionTitle: view.list.emptyActionTitle
-            onActivated: view.list.chooseCategories()
-        }
+        ready: true
+        view: shows ? Qt.resolvedUrl("InventoryEmptyState.qml") : ""
+        properties: ({"list": view.list})
     }
     ListView {
         id: listView
@@ -161,38 +158,7 @@ Item {
         add: springs ? foldIn : null
         remove: springs ? foldOut : null
         displaced: springs ? foldMove : null
-        delegate: Loader {
-            required property var model
-            // The window finds a row to scroll to by this.
-            readonly property string scrollID: model.rowId
-
-            width: listView.width
-            sourceComponent: model.isHeader ? headerRow : appRow
-
-            Component {
-                id: headerRow
-
-                InventorySectionHeader {
-                    list: view.list
-                    section: model
-                }
-            }
-            Component {
-                id: appRow
-
-                Column {
-                    InventoryRow {
-                        width: listView.width
-                        row: model.presenter
-                        onSelect: view.select(model.appId)
-                    }
-                    Rule {
-                        width: listView.width
-                        visible: model.showsRule
-                    }
-                }
-            }
-        }
+        delegate: InventoryEntry {}
     }
     // The end of the built rows came into the page's view: 14 more.
     PageSentinel {

@@ -1,6 +1,5 @@
 import Quillmoss.Foundation
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 // The ground of the page column, in the colour of a theme; its children are the column.
 //   theme     the raw theme (grey, or one that names no theme, is the window ground)
@@ -15,8 +14,8 @@ Item {
     property string theme: "grey"
     property bool floating: true
     default property alias content: column.data
-    readonly property color groundColor: theme !== "grey" && AppTheme.all.indexOf(theme) >= 0
-                                         ? AppTheme.background(theme, Appearance.dark) : AppPalette.canvas
+    readonly property color groundColor: AppTheme.tintsGround(theme) ? AppTheme.background(theme, Appearance.dark)
+                                                                    : AppPalette.canvas
     property color shownColor: groundColor
 
     Behavior on shownColor {
@@ -46,12 +45,11 @@ Item {
         // The software scene graph clips to rectangles only; there the column's own padding
         // keeps its content clear of the rounded corners.
         layer.enabled: ground.floating && GraphicsInfo.shaderType === GraphicsInfo.RhiShader
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: column.width
-                height: column.height
-                radius: Metrics.radiusCard
-            }
+        layer.effect: ShaderEffect {
+            readonly property size size: Qt.size(width, height)
+            readonly property real radius: Metrics.radiusCard
+
+            fragmentShader: Qt.resolvedUrl("RoundedClip.frag.qsb")
         }
     }
 

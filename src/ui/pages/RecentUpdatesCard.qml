@@ -98,8 +98,13 @@ Rectangle {
                 required property string iconPath
                 required property string changeLabel
 
-                width: stack.width
+                width: parent?.width ?? 0
 
+                // A hairline between each line and the one before it.
+                Rule {
+                    width: parent.width
+                    visible: line.index > 0
+                }
                 Item {
                     objectName: "recentLine"
                     width: parent.width
@@ -182,10 +187,6 @@ Rectangle {
                         font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
                         color: AppPalette.inkSecondary
                     }
-                }
-                Rule {
-                    width: parent.width
-                    visible: line.index < lines.count - 1
                 }
             }
         }

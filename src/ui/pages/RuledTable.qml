@@ -30,9 +30,10 @@ Item {
         property string key
         property string caption
         property bool trailing: false
-        readonly property bool active: table.presenter?.sortKey === key
+        property RuledTablePresenter presenter: null
+        readonly property bool active: sortButton.presenter?.sortKey === sortButton.key
         // None while the column is not the sort column.
-        readonly property string chevron: active ? table.presenter?.sortAscending ?? true ? "chevron.up" : "chevron.down"
+        readonly property string chevron: active ? sortButton.presenter?.sortAscending ?? true ? "chevron.up" : "chevron.down"
                                                  : ""
 
         objectName: "sort." + key
@@ -41,7 +42,7 @@ Item {
         Accessible.role: Accessible.Button
         Accessible.name: caption
         Accessible.selected: active
-        onClicked: table.presenter?.sortBy(key)
+        onClicked: sortButton.presenter?.sortBy(sortButton.key)
 
         FlatButtonStyle {
             anchors.fill: parent
@@ -123,6 +124,7 @@ Item {
                 }
                 SortButton {
                     Layout.fillWidth: true
+                    presenter: table.presenter
                     key: "name"
                     caption: qsTranslate("Quillmoss", "App")
                 }
@@ -136,6 +138,7 @@ Item {
                 }
                 SortButton {
                     visible: table.showsSize
+                    presenter: table.presenter
                     Layout.preferredWidth: table.presenter?.sizeWidth ?? 72
                     key: "size"
                     caption: qsTranslate("Quillmoss", "Size")
@@ -155,92 +158,7 @@ Item {
 
             model: table.presenter
 
-            delegate: Column {
-                id: entry
-
-                required property string kind
-                required property string bundleID
-                required property bool ruleAbove
-                required property real staggerDelay
-                required property TableRowPresenter row
-                // The window finds the row of a highlighted update by this.
-                readonly property string scrollID: entry.bundleID
-                readonly property bool settled: (table.presenter?.revealed ?? false) || !(table.presenter?.staggerIn
-                                                                                        ?? false)
-
-                width: column.width
-                opacity: settled ? 1 : 0
-                transform: Translate {
-                    y: entry.settled ? 0 : 6
-
-                    Behavior on y {
-                        enabled: !Motion.reduceMotion
-
-                        SequentialAnimation {
-                            PauseAnimation {
-                                duration: Motion.milliseconds(entry.staggerDelay)
-                            }
-                            NumberAnimation {
-                                duration: Motion.milliseconds(0.25)
-                                easing.type: Easing.BezierSpline
-                                easing.bezierCurve: Motion.easeOut
-                            }
-                        }
-                    }
-                }
-
-                Behavior on opacity {
-                    enabled: !Motion.reduceMotion
-
-                    SequentialAnimation {
-                        PauseAnimation {
-                            duration: Motion.milliseconds(entry.staggerDelay)
-                        }
-                        NumberAnimation {
-                            duration: Motion.milliseconds(0.25)
-                            easing.type: Easing.BezierSpline
-                            easing.bezierCurve: Motion.easeOut
-                        }
-                    }
-                }
-
-                Rule {
-                    visible: entry.ruleAbove
-                }
-
-                RowLayout {
-                    visible: entry.kind === "note"
-                    x: 12
-                    width: entry.width - 24
-                    height: visible ? implicitHeight + 24 : 0
-                    spacing: Metrics.spacingMedium
-
-                    SmallCapsLabel {
-                        caption: qsTranslate("Quillmoss", "App Store")
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: qsTranslate("Quillmoss", "Not part of Update all. Each opens its own page.")
-                        textFormat: Text.PlainText
-                        font: Typography.font(Typography.SystemMonospaced, Metrics.textCaption, Font.Normal, 0.22)
-                        color: AppPalette.inkSecondary
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                    }
-                }
-
-                TableRow {
-                    visible: entry.kind === "row"
-                    width: entry.width
-                    height: visible ? implicitHeight : 0
-                    presenter: entry.row
-                    installedWidth: table.presenter?.installedWidth ?? 106
-                    availableWidth: table.presenter?.availableWidth ?? 106
-                    sizeWidth: table.presenter?.sizeWidth ?? 72
-                    actionWidth: table.actionWidth
-                    showSize: table.showsSize
-                }
-            }
+            delegate: RuledTableEntry {}
         }
 
         PageSentinel {

@@ -59,7 +59,8 @@ Item {
         Rectangle {
             id: placeholder
 
-            property real pulse: 0.14
+            // The pulse below starts it at 0.14 whenever the placeholder shows.
+            property real pulse
 
             anchors.fill: parent
             radius: height / 2

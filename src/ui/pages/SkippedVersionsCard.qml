@@ -70,9 +70,16 @@ Rectangle {
                 required property string iconPath
                 required property string installedVersion
                 required property string skippedText
+                // The card's column of rows is its parent, the card that column's.
+                readonly property SkippedVersionsCard card: parent?.parent as SkippedVersionsCard
 
-                width: column.width
+                width: parent?.width ?? 0
 
+                // A hairline between each row and the one before it.
+                Rule {
+                    width: parent.width
+                    visible: entry.index > 0
+                }
                 SkippedRow {
                     width: parent.width
                     name: entry.name
@@ -80,12 +87,8 @@ Rectangle {
                     iconPath: entry.iconPath
                     installedVersion: entry.installedVersion
                     skippedText: entry.skippedText
-                    onSelect: card.select(entry.appId)
-                    onRestore: card.stopSkipping(entry.appId)
-                }
-                Rule {
-                    width: parent.width
-                    visible: entry.index < entries.count - 1
+                    onSelect: entry.card?.select(entry.appId)
+                    onRestore: entry.card?.stopSkipping(entry.appId)
                 }
             }
         }

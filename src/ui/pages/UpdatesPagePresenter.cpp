@@ -43,7 +43,7 @@ UpdatesPagePresenter::UpdatesPagePresenter(Collaborators collaborators, QObject 
     , m_reduceMotion(std::move(collaborators.reduceMotion))
     , m_hero(new HeroPresenter(this))
 {
-    start();
+    startNow();
 }
 
 void UpdatesPagePresenter::start()

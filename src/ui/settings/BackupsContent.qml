@@ -244,7 +244,11 @@ Column {
                 onLoaded: (item as Item).forceActiveFocus()
             }
             Connections {
-                target: review.item !== null ? review.item.presenter : null
+                // The sheet is the host's, of a type this module does not know; its presenter
+                // says when it closes.
+                readonly property var sheet: review.item
+
+                target: sheet !== null ? sheet.presenter : null
                 ignoreUnknownSignals: true
 
                 function onClosed() {

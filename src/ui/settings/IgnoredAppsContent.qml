@@ -16,10 +16,12 @@ Column {
         property string name
         property string note
         property string button
+        // The row stands in the block's column, whose presenter it asks.
+        readonly property IgnoredAppsPresenter ignored: (parent as IgnoredAppsContent)?.ignored ?? null
 
         signal undo
 
-        width: content.width
+        width: parent.width
         implicitHeight: Math.max(nameText.implicitHeight, undoButton.implicitHeight)
 
         Row {
@@ -82,7 +84,7 @@ Column {
             name: row.name
             note: row.skippedText
             button: qsTranslate("Quillmoss", "Stop skipping")
-            onUndo: content.ignored.stopSkipping(row.id)
+            onUndo: ignored.stopSkipping(row.id)
         }
     }
     Repeater {
@@ -93,7 +95,7 @@ Column {
 
             name: row.name
             button: qsTranslate("Quillmoss", "Stop ignoring")
-            onUndo: content.ignored.stopIgnoring(row.id)
+            onUndo: ignored.stopIgnoring(row.id)
         }
     }
     Text {

@@ -90,8 +90,12 @@ Rectangle {
             Controls.ScrollBar.vertical: Controls.ScrollBar {}
 
             delegate: PickerRow {
-                width: list.width
-                onClicked: picker.picked(row.id)
+                readonly property ListView view: ListView.view as ListView
+                // The list stands in the picker's column.
+                readonly property ManualAppPicker owner: view !== null ? view.parent.parent as ManualAppPicker : null
+
+                width: view !== null ? view.width : implicitWidth
+                onClicked: owner.picked(row.id)
             }
 
             Text {

@@ -26,8 +26,11 @@ Column {
             model: content.updates !== null ? content.updates.manualRows : null
 
             ManualAppRow {
+                // The row stands in the list's column inside the block, whose presenter it asks.
+                readonly property ManualAppsContent block: parent !== null ? parent.parent as ManualAppsContent : null
+
                 width: parent.width
-                onRemoved: content.updates.removeManual(row.id)
+                onRemoved: block.updates.removeManual(row.id)
             }
         }
     }
@@ -54,11 +57,20 @@ Column {
             visible: addButton.visible && content.settings !== null && content.settings.pickingManualApp
             onClosed: if (content.settings !== null) content.settings.pickingManualApp = false
 
+            // Made anew at each opening, so each opening starts with an empty search.
             Loader {
+                id: picker
+
                 active: popup.visible
-                sourceComponent: ManualAppPicker {
-                    candidates: content.updates.candidates
-                    onPicked: id => content.updates.pickManual(id)
+                Component.onCompleted: picker.setSource("ManualAppPicker.qml", {
+                                                            "candidates": content.updates !== null ? content.updates.candidates : null
+                                                        })
+            }
+            Connections {
+                target: picker.item as ManualAppPicker
+
+                function onPicked(id) {
+                    content.updates.pickManual(id);
                 }
             }
         }

@@ -105,7 +105,8 @@ T.AbstractButton {
             menu.insertItem(i, separator ? separatorComponent.createObject(menu.contentItem)
                                          : itemComponent.createObject(menu.contentItem, {
                                                                           "text": picker.rows[i],
-                                                                          "row": i
+                                                                          "row": i,
+                                                                          "owner": picker
                                                                       }));
         }
     }
@@ -121,14 +122,18 @@ T.AbstractButton {
         id: itemComponent
 
         Controls.MenuItem {
+            id: entry
+
             property int row: -1
+            // The picker it is an entry of, handed over when it is made.
+            property MenuPicker owner: null
 
             checkable: true
-            checked: row === picker.currentIndex
+            checked: owner !== null && row === owner.currentIndex
             onTriggered: {
                 // Triggering flips the tick; the choice decides it.
-                checked = Qt.binding(() => row === picker.currentIndex);
-                picker.chosen(row);
+                checked = Qt.binding(() => entry.owner !== null && entry.row === entry.owner.currentIndex);
+                owner.chosen(row);
             }
         }
     }

@@ -22,7 +22,7 @@ Column {
 
         signal pressed
 
-        width: content.width
+        width: parent.width
         implicitHeight: Math.max(label.implicitHeight, granted ? badge.implicitHeight : action.implicitHeight)
 
         PermissionRowLabel {

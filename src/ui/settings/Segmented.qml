@@ -26,6 +26,11 @@ Item {
 
     signal activated(var value)
 
+    function choose(value) {
+        segmented.selection = value;
+        segmented.activated(value);
+    }
+
     implicitWidth: repeater.count * widestSegment + Math.max(0, repeater.count - 1) * segmentRow.spacing + 6
     implicitHeight: segmentRow.implicitHeight + 6
 
@@ -50,17 +55,16 @@ Item {
 
             SegmentedOption {
                 required property optionRow row
+                // The segment stands in the choice's row of segments.
+                readonly property Segmented choice: parent !== null ? parent.parent as Segmented : null
 
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 // Equal shares whatever each title needs.
-                Layout.preferredWidth: segmented.widestSegment
+                Layout.preferredWidth: choice !== null ? choice.widestSegment : 0
                 title: row.title
-                on: row.value === segmented.selection
-                onClicked: {
-                    segmented.selection = row.value;
-                    segmented.activated(row.value);
-                }
+                on: choice !== null && row.value === choice.selection
+                onClicked: choice.choose(row.value)
             }
         }
     }

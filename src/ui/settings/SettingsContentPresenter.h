@@ -17,8 +17,10 @@
 #include "ui/settings/SettingsWindowPresenter.h"
 #include "ui/window/Beep.h"
 #include "ui/window/ShortcutCenter.h"
+#include "ui/window/ShortcutRowPresenter.h"
 
 #include <QList>
+#include <QQmlListProperty>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -71,7 +73,7 @@ class SettingsContentPresenter : public quillmoss::QmlPresenter
     // Picks the other updater's settings for the Ignored apps block; none picks nothing.
     Q_PROPERTY(quillmoss::FileChooser *chooser MEMBER m_chooser)
     Q_PROPERTY(QString appearance READ appearance NOTIFY appearanceChanged)
-    Q_PROPERTY(QList<QObject *> shortcutRows READ shortcutRows CONSTANT)
+    Q_PROPERTY(QQmlListProperty<quillmoss::ShortcutRowPresenter> shortcutRows READ shortcutRowList CONSTANT)
     Q_PROPERTY(bool canCheck READ canCheck NOTIFY selfUpdateChanged)
     Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks NOTIFY selfUpdateChanged)
     Q_PROPERTY(QString lastCheckedText READ lastCheckedText NOTIFY selfUpdateChanged)
@@ -123,7 +125,8 @@ public:
     QString appearance() const;
     Q_INVOKABLE void chooseAppearance(const QString &raw);
 
-    QList<QObject *> shortcutRows() const { return m_rows; }
+    QList<ShortcutRowPresenter *> shortcutRows() const { return m_rows; }
+    QQmlListProperty<ShortcutRowPresenter> shortcutRowList() { return {this, &m_rows}; }
     // Every action back on its own combination, saved in full, and a toast saying so.
     Q_INVOKABLE void restoreDefaultShortcuts();
 
@@ -181,7 +184,7 @@ private:
     SystemFacts m_system;
     FileChooser *m_chooser = nullptr;
     std::optional<Services> m_services;
-    QList<QObject *> m_rows;
+    QList<ShortcutRowPresenter *> m_rows;
     bool m_showsLicenses = false;
 };
 

@@ -1,20 +1,21 @@
-import Quillmoss.Foundation
 import Quillmoss.Settings
-import Quillmoss.Window
 import QtQuick
 
-// What each block of the Settings window holds, by the block's identifier; a block whose
-// settings come later holds nothing yet. Draws nothing itself.
-//   presenter      the SettingsWindowPresenter (the automatic-update level rows)
-//   content        the SettingsContentPresenter
-//   feedbackForm   the support form for "Send feedback"
-//   dataReview     the data-backup review of the "Backups" block
+// What each block of the Settings window holds, by the block's identifier: the file of its view
+// and the view's first properties, the presenters it reads, which are there before it is made; a
+// block whose presenter is not there yet holds nothing. Draws nothing itself.
+//   presenter            the SettingsWindowPresenter (the automatic-update level rows)
+//   content              the SettingsContentPresenter
+//   feedbackForm         the address of the support form's file for "Send feedback"
+//   feedbackProperties   the form's first properties
+//   dataReview           the data-backup review of the "Backups" block
 Item {
     id: contents
 
     property SettingsWindowPresenter presenter: null
     property SettingsContentPresenter content: null
-    property Component feedbackForm: null
+    property url feedbackForm
+    property var feedbackProperties: ({})
     property Component dataReview: null
     readonly property SettingsState settings: presenter !== null ? presenter.state : null
     readonly property UpdateSettingsPresenter updates: content !== null ? content.updateSettings : null
@@ -25,337 +26,65 @@ Item {
 
     visible: false
 
+    function body(view, properties) {
+        return {
+            "view": Qt.resolvedUrl(view),
+            "properties": properties
+        };
+    }
+
     function forSection(id) {
         switch (id) {
         case "How much to do on its own":
-            return presenter !== null ? autonomyRows : null;
+            return presenter !== null ? body("AutonomyContent.qml", {"presenter": presenter}) : null;
         case "Language":
-            return language;
+            return body("LanguagePicker.qml", {});
         case "Appearance":
-            return content !== null ? appearance : null;
+            return content !== null ? body("AppearanceContent.qml", {"content": content}) : null;
         case "Keyboard shortcuts":
-            return content !== null ? keyboardShortcuts : null;
+            return content !== null ? body("ShortcutsContent.qml", {"content": content}) : null;
         case "Quillmoss itself":
-            return content !== null ? selfUpdate : null;
+            return content !== null ? body("SelfUpdateContent.qml", {"content": content}) : null;
         case "About":
-            return content !== null ? about : null;
+            return content !== null ? body("AboutContent.qml", {"content": content}) : null;
         case "Send feedback":
-            return feedbackForm;
+            return String(feedbackForm) !== "" ? body(feedbackForm, feedbackProperties) : null;
         case "When to install":
-            return updates !== null ? installTiming : null;
+            return updates !== null ? body("InstallTimingContent.qml", {"updates": updates}) : null;
         case "Keep these manual":
-            return updates !== null ? manualApps : null;
+            return updates !== null ? body("ManualAppsContent.qml", {"updates": updates, "settings": settings}) : null;
         case "Check for updates":
-            return updates !== null ? scan : null;
+            return updates !== null ? body("ScanContent.qml", {"updates": updates}) : null;
         case "When an update is found":
-            return updates !== null ? found : null;
+            return updates !== null ? body("FoundContent.qml", {"updates": updates}) : null;
         case "Updates at once":
-            return updates !== null ? concurrency : null;
+            return updates !== null ? body("ConcurrencyContent.qml", {"updates": updates, "settings": settings}) : null;
         case "Where Quillmoss looks":
-            return sources !== null ? sourceRows : null;
+            return sources !== null ? body("SourcesContent.qml", {"sources": sources}) : null;
         case "Command-line tools":
-            return sources !== null ? toolSwitches : null;
+            return sources !== null ? body("ToolSwitchesContent.qml", {"sources": sources}) : null;
         case "Apps view":
-            return presenter !== null ? appsView : null;
+            return presenter !== null ? body("AppsViewContent.qml", {"settings": settings}) : null;
         case "Open apps":
-            return backups !== null ? openApps : null;
+            return backups !== null ? body("OpenAppsContent.qml", {"backups": backups}) : null;
         case "Backups":
-            return backups !== null ? backupRows : null;
+            return backups !== null ? body("BackupsContent.qml", {"backups": backups, "reviewSheet": dataReview}) : null;
         case "Move to a new Mac":
-            return general !== null ? moveTiles : null;
+            return general !== null ? body("MoveContent.qml", {"general": general}) : null;
         case "History":
-            return general !== null ? historyRows : null;
+            return general !== null ? body("HistoryContent.qml", {"general": general}) : null;
         case "Startup":
-            return general !== null ? startup : null;
+            return general !== null ? body("StartupContent.qml", {"general": general}) : null;
         case "Help improve Quillmoss":
-            return general !== null ? sharing : null;
+            return general !== null ? body("SharingContent.qml", {"general": general}) : null;
         case "Permissions":
-            return presenter !== null ? permissionRows : null;
+            return presenter !== null ? body("PermissionsContent.qml", {"permissions": presenter.permissions}) : null;
         case "Quit behavior":
-            return general !== null ? quitBehavior : null;
+            return general !== null ? body("QuitBehaviorContent.qml", {"general": general}) : null;
         case "Ignored apps":
-            return ignored !== null ? ignoredApps : null;
+            return ignored !== null ? body("IgnoredAppsContent.qml", {"ignored": ignored}) : null;
         default:
             return null;
-        }
-    }
-
-    Component {
-        id: autonomyRows
-
-        Column {
-            spacing: 12
-
-            Repeater {
-                model: contents.presenter.autonomyRows
-
-                Radio {
-                    required property autonomyRow row
-
-                    width: parent.width
-                    label: row.label
-                    info: row.info
-                    checked: contents.presenter.autonomy === row.value
-                    onClicked: contents.presenter.chooseAutonomy(row.value)
-                }
-            }
-        }
-    }
-    Component {
-        id: language
-
-        LanguagePicker {}
-    }
-    Component {
-        id: appearance
-
-        Column {
-            spacing: 12
-
-            Segmented {
-                width: parent.width
-                options: appearances.options
-                selection: contents.content.appearance
-                onActivated: value => contents.content.chooseAppearance(value)
-
-                OptionList {
-                    id: appearances
-
-                    type: "Appearance"
-                }
-            }
-            ThemePicker {}
-        }
-    }
-    Component {
-        id: keyboardShortcuts
-
-        Column {
-            spacing: 12
-
-            Repeater {
-                model: contents.content.shortcutRows
-
-                ShortcutRow {
-                    required property ShortcutRowPresenter modelData
-
-                    width: parent.width
-                    row: modelData
-                }
-            }
-            Item {
-                width: 1
-                height: 8 - parent.spacing
-            }
-            QMButton {
-                title: qsTranslate("Quillmoss", "Restore defaults")
-                kind: "ghost"
-                onClicked: contents.content.restoreDefaultShortcuts()
-            }
-        }
-    }
-    Component {
-        id: selfUpdate
-
-        Column {
-            spacing: 12
-
-            Toggle34 {
-                width: parent.width
-                label: qsTranslate("Quillmoss", "Check for Quillmoss updates automatically")
-                isOn: contents.content.automaticallyChecks
-                onToggled: value => contents.content.automaticallyChecks = value
-            }
-            Row {
-                spacing: 12
-
-                QMButton {
-                    anchors.verticalCenter: parent.verticalCenter
-                    title: qsTranslate("Quillmoss", "Check now")
-                    kind: "compact"
-                    enabled: contents.content.canCheck
-                    onClicked: contents.content.checkNow()
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: contents.content.lastCheckedText
-                    color: AppPalette.inkSecondary
-                    font: Typography.font(Typography.SystemMonospaced, 11, Font.Normal, 0.22)
-                }
-            }
-        }
-    }
-    Component {
-        id: about
-
-        Column {
-            spacing: 12
-
-            Row {
-                spacing: 16
-
-                Repeater {
-                    model: [{
-                            "title": qsTranslate("Quillmoss", "Privacy"),
-                            "page": "privacy.html"
-                        }, {
-                            "title": qsTranslate("Quillmoss", "Licenses"),
-                            "page": ""
-                        }, {
-                            "title": qsTranslate("Quillmoss", "Support"),
-                            "page": "support.html"
-                        }]
-
-                    QMButton {
-                        required property var modelData
-
-                        title: modelData.title
-                        kind: "compact"
-                        // The licences travel with the program and show in it.
-                        onClicked: {
-                            if (modelData.page !== "")
-                                contents.content.openWebPage(modelData.page);
-                            else
-                                contents.content.showsLicenses = true;
-                        }
-                    }
-                }
-            }
-            Text {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: qsTranslate("Quillmoss", "App metadata and public update sources stay on this Mac.")
-                color: AppPalette.inkSecondary
-                font: Typography.font(Typography.ArchivoRegular, 12)
-            }
-        }
-    }
-    Component {
-        id: installTiming
-
-        InstallTimingContent {
-            updates: contents.updates
-        }
-    }
-    Component {
-        id: manualApps
-
-        ManualAppsContent {
-            updates: contents.updates
-            settings: contents.settings
-        }
-    }
-    Component {
-        id: scan
-
-        ScanContent {
-            updates: contents.updates
-        }
-    }
-    Component {
-        id: found
-
-        FoundContent {
-            updates: contents.updates
-        }
-    }
-    Component {
-        id: concurrency
-
-        ConcurrencyContent {
-            updates: contents.updates
-            settings: contents.settings
-        }
-    }
-    Component {
-        id: sourceRows
-
-        SourcesContent {
-            sources: contents.sources
-        }
-    }
-    Component {
-        id: toolSwitches
-
-        ToolSwitchesContent {
-            sources: contents.sources
-        }
-    }
-    Component {
-        id: appsView
-
-        AppsViewContent {
-            settings: contents.settings
-        }
-    }
-    Component {
-        id: openApps
-
-        OpenAppsContent {
-            backups: contents.backups
-        }
-    }
-    Component {
-        id: backupRows
-
-        BackupsContent {
-            backups: contents.backups
-            reviewSheet: contents.dataReview
-        }
-    }
-    Component {
-        id: moveTiles
-
-        MoveContent {
-            general: contents.general
-        }
-    }
-    Component {
-        id: historyRows
-
-        HistoryContent {
-            general: contents.general
-        }
-    }
-    Component {
-        id: startup
-
-        Toggle34 {
-            objectName: "launchAtLogin"
-            label: qsTranslate("Quillmoss", "Open Quillmoss at login")
-            isOn: contents.general.model.launchAtLogin
-            onToggled: value => contents.general.model.launchAtLogin = value
-        }
-    }
-    Component {
-        id: sharing
-
-        Toggle34 {
-            label: qsTranslate("Quillmoss", "Share anonymous update results")
-            info: qsTranslate("Quillmoss", "Only the app’s ID, where its update came from and whether it passed the checks. Nothing about you or your Mac, and never your list of apps.")
-            isOn: contents.general.model.shareUpdateResults
-            onToggled: value => contents.general.model.shareUpdateResults = value
-        }
-    }
-    Component {
-        id: permissionRows
-
-        PermissionsContent {
-            permissions: contents.presenter.permissions
-        }
-    }
-    Component {
-        id: quitBehavior
-
-        QuitBehaviorContent {
-            general: contents.general
-        }
-    }
-    Component {
-        id: ignoredApps
-
-        IgnoredAppsContent {
-            ignored: contents.ignored
         }
     }
 }

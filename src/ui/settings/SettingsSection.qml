@@ -9,6 +9,8 @@ import QtQuick.Templates as T
 // the last. A click on the header says `toggled`; the window decides what is collapsed, and the
 // change it makes then opens or closes the content with a spring (at once under Reduce Motion).
 // Every other change of `collapsed` shows at once.
+//   content   what the block holds, as SettingsContents.forSection gives it: the file of its
+//             view and the view's first properties; none for an empty block
 Column {
     id: section
 
@@ -17,7 +19,7 @@ Column {
     property string subtitle
     property bool collapsed: false
     property bool isLast: false
-    property Component content: null
+    property var content: null
     readonly property alias header: header
     readonly property alias body: body
 
@@ -33,6 +35,18 @@ Column {
         section.toggled();
         section.springing = false;
     }
+
+    // The view is made while the block is open, each time anew, with the first properties it had
+    // when it was named.
+    function load() {
+        if (section.content !== null)
+            body.setSource(section.content.view, section.content.properties);
+        else
+            body.source = "";
+    }
+
+    onContentChanged: load()
+    Component.onCompleted: load()
 
     Behavior on openness {
         enabled: section.springing
@@ -135,7 +149,6 @@ Column {
                 width: parent.width
                 // Kept while it closes, then let go.
                 active: section.openness > 0 && section.content !== null
-                sourceComponent: section.content
             }
         }
     }

@@ -27,9 +27,13 @@ T.AbstractButton {
     Accessible.selected: tabButton.selected
 
     contentItem: Item {}
-    background: Rectangle {
+    // A child rather than the background: the face and the title have ids the tab reads. Sized
+    // by bindings, not anchors, so that the title is first laid out at the tab's width.
+    Rectangle {
         id: face
 
+        width: tabButton.width
+        height: tabButton.height
         radius: Metrics.radiusRow
         color: tabButton.selected ? AppPalette.ink : tabButton.hovering ? AppPalette.hover : "transparent"
 

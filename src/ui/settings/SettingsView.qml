@@ -10,51 +10,35 @@ import QtQuick.Controls as C
 // from the top whenever the tab changes or a search starts or ends; a new query within a search
 // eases blocks in and out instead, and the tab strip's room closes and opens with the search
 // (all at once under Reduce Motion). Ctrl+F focuses the search and Ctrl+W closes the window.
-//   presenter      the SettingsWindowPresenter
-//   content        the SettingsContentPresenter of the blocks' contents
-//   shortcuts      the ShortcutCenter, whose toast shows over the bottom
-//   feedbackForm   what "Send feedback" holds
-//   dataReview     the data-backup review the "Backups" block opens over the window
+//   presenter            the SettingsWindowPresenter
+//   content              the SettingsContentPresenter of the blocks' contents
+//   shortcuts            the ShortcutCenter, whose toast shows over the bottom
+//   feedbackForm         the address of the file of what "Send feedback" holds
+//   feedbackProperties   its first properties
+//   dataReview           the data-backup review the "Backups" block opens over the window
 Item {
     id: view
 
     property SettingsWindowPresenter presenter: null
     property SettingsContentPresenter content: null
     property ShortcutCenter shortcuts: null
-    property Component feedbackForm: null
+    property url feedbackForm
+    property var feedbackProperties: ({})
     property Component dataReview: null
     readonly property SettingsState settings: presenter !== null ? presenter.state : null
     readonly property bool searchMode: presenter !== null && presenter.searchMode
-    readonly property var sectionInfo: presenter !== null ? presenter.sectionInfo : ({})
     readonly property alias searchField: searchField
     readonly property alias card: card
     readonly property alias flickable: flickable
 
     signal closeRequested()
 
-    // How far a block of the list is there, 0 to 1: a new query within a search eases a block in
-    // or out (its height and its opacity); anything else shows or hides it at once.
-    component ListPresence: QtObject {
-        property bool present: false
-        property real value: present ? 1 : 0
-
-        Behavior on value {
-            enabled: view.presenter !== null && view.presenter.animatesSections
-
-            NumberAnimation {
-                duration: Motion.milliseconds(0.18)
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: Motion.easeOut
-            }
-        }
-    }
-
     implicitWidth: 580
     implicitHeight: 640
 
     function scrollTo(id, animated) {
         const index = presenter.sectionIndex(id);
-        const item = index >= 0 ? sections.itemAt(index) : null;
+        const item = index >= 0 ? blocks.sections.itemAt(index) : null;
         if (item === null || !item.visible)
             return;
         const target = Math.max(0, Math.min(item.y, flickable.contentHeight - flickable.height));
@@ -177,25 +161,13 @@ Item {
                 }
             }
 
-            Row {
+            SettingsTabRow {
                 id: tabRow
 
                 x: 24
                 y: 4
-                spacing: 4
-
-                Repeater {
-                    model: SettingsTabs.all
-
-                    SettingsTabButton {
-                        required property string modelData
-
-                        width: (view.width - 48 - 5 * 4) / 6
-                        page: modelData
-                        selected: view.settings !== null && view.settings.tab === modelData
-                        onClicked: if (view.settings !== null) view.settings.selectTab(modelData)
-                    }
-                }
+                settings: view.settings
+                tabWidth: (view.width - 48 - 5 * 4) / 6
             }
         }
     }
@@ -237,39 +209,12 @@ Item {
 
                 width: flickable.width
 
-                Repeater {
-                    id: sections
+                SettingsBlocks {
+                    id: blocks
 
-                    model: view.presenter !== null ? view.presenter.sectionIds : []
-
-                    SettingsSection {
-                        id: section
-
-                        required property string modelData
-                        readonly property var info: view.sectionInfo[modelData]
-                        // What it showed last, kept while it fades out.
-                        property var shown: info
-
-                        onInfoChanged: if (info !== undefined) shown = info
-                        width: list.width
-                        height: implicitHeight * presence.value
-                        opacity: presence.value
-                        visible: presence.value > 0
-                        clip: presence.value < 1
-                        sectionId: modelData
-                        title: shown !== undefined ? shown.title : ""
-                        subtitle: shown !== undefined ? shown.subtitle : ""
-                        collapsed: shown !== undefined && shown.collapsed
-                        isLast: shown === undefined || shown.isLast
-                        content: visible ? contents.forSection(modelData) : null
-                        onToggled: view.presenter.toggleSection(modelData)
-
-                        ListPresence {
-                            id: presence
-
-                            present: section.info !== undefined
-                        }
-                    }
+                    width: list.width
+                    presenter: view.presenter
+                    contents: blockContents
                 }
                 Column {
                     height: implicitHeight * noMatchPresence.value
@@ -286,6 +231,7 @@ Item {
                         id: noMatchPresence
 
                         present: view.presenter !== null && view.presenter.showsNoMatch
+                        animated: view.presenter !== null && view.presenter.animatesSections
                     }
                     Text {
                         width: parent.width
@@ -321,11 +267,12 @@ Item {
     }
 
     SettingsContents {
-        id: contents
+        id: blockContents
 
         presenter: view.presenter
         content: view.content
         feedbackForm: view.feedbackForm
+        feedbackProperties: view.feedbackProperties
         dataReview: view.dataReview
     }
 

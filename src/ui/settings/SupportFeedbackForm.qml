@@ -1,8 +1,6 @@
 import Quillmoss.Foundation
 import Quillmoss.Settings
-import QtQml.Models
 import QtQuick
-import QtQuick.Controls as Controls
 import QtQuick.Templates as T
 
 // The support form of the "Send feedback" section: name, reply address, topic and message, the
@@ -150,26 +148,10 @@ Column {
                     }
                 }
 
-                Controls.Menu {
+                SupportTopicMenu {
                     id: topicMenu
 
-                    Instantiator {
-                        model: form.presenter ? form.presenter.topics : null
-
-                        delegate: Controls.MenuItem {
-                            required property optionRow row
-
-                            text: row.title
-                            checkable: true
-                            checked: form.presenter !== null && form.presenter.topic === row.value
-                            onTriggered: {
-                                if (form.presenter !== null)
-                                    form.presenter.topic = row.value;
-                            }
-                        }
-                        onObjectAdded: (index, object) => topicMenu.insertItem(index, object)
-                        onObjectRemoved: (index, object) => topicMenu.removeItem(object)
-                    }
+                    presenter: form.presenter
                 }
             }
         }

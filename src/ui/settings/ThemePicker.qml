@@ -15,6 +15,10 @@ Column {
     topPadding: 12
     spacing: 12
 
+    function choose(theme) {
+        storage.value = theme;
+    }
+
     AppStorage {
         id: storage
 
@@ -39,7 +43,9 @@ Column {
                 id: swatch
 
                 required property string modelData
-                readonly property bool chosen: modelData === themePicker.theme
+                // The swatch stands in the picker's row of swatches.
+                readonly property ThemePicker picker: parent !== null ? parent.parent as ThemePicker : null
+                readonly property bool chosen: picker !== null && modelData === picker.theme
                 readonly property alias ring: ring
                 readonly property string name: AppTheme.names[swatch.modelData]
 
@@ -59,7 +65,7 @@ Column {
                         return dx * dx + dy * dy <= r * r;
                     }
                 }
-                onClicked: storage.value = modelData
+                onClicked: picker.choose(modelData)
 
                 contentItem: Item {}
                 background: swatchFace

@@ -12,17 +12,28 @@ Column {
 
     spacing: 12
 
+    function isOn(id) {
+        const tools = content.sources !== null ? content.sources.enabledTools : [];
+        for (let i = 0; i < tools.length; ++i) {
+            if (tools[i] === id)
+                return true;
+        }
+        return false;
+    }
+
     Repeater {
         model: content.sources !== null ? content.sources.toolRows : null
 
         Toggle34 {
             required property toolRow row
+            // The switch stands in the block's column, whose presenter it asks.
+            readonly property ToolSwitchesContent block: parent as ToolSwitchesContent
 
-            width: content.width
+            width: parent.width
             label: row.name
             info: row.info
-            isOn: content.sources.enabledTools.indexOf(row.id) >= 0
-            onToggled: value => content.sources.setToolOn(row.id, value)
+            isOn: block !== null && block.isOn(row.id)
+            onToggled: value => block.sources.setToolOn(row.id, value)
         }
     }
     ToolEnableConfirmation {

@@ -82,7 +82,7 @@ Item {
 
     // The view of the page `tab`.
     function pageComponent(tab) {
-        if (!buildsPages)
+        if (!buildsPages || !pagesHaveFoundation && tab !== SheetTab.Tools)
             return placeholderPage;
         switch (tab) {
         case SheetTab.Apps:
@@ -96,7 +96,7 @@ Item {
         case SheetTab.History:
             return historyPage;
         case SheetTab.Backups:
-            return pagesHaveFoundation && context.rollback !== null ? backupsPage : placeholderPage;
+            return context.rollback !== null ? backupsPage : placeholderPage;
         }
         return placeholderPage;
     }
@@ -564,8 +564,7 @@ Item {
         UpdatesPage {
             id: updates
 
-            presenter: updatesPresenter.ready && root.pagesHaveFoundation ? updatesPresenter : null
-            table: presenter !== null ? presenter.table : null
+            presenter: updatesPresenter
             trailing: headerBar
 
             // Lets go of the picked updates while the page shows.
@@ -596,9 +595,10 @@ Item {
         InventoryPage {
             id: apps
 
-            presenter: appsPresenter.ready && root.pagesHaveFoundation ? appsPresenter : null
-            list: presenter !== null ? presenter.list : null
+            presenter: appsPresenter
             trailing: headerBar
+            // The sheets lie in this window, over the page: Escape must reach them alone.
+            covered: root.pageCovered || !apps.visible
             focusOnAppear: root.presenter.takeSearchFocus()
             onSelect: appId => root.presenter.showDetailOfId(appId)
 
@@ -613,14 +613,6 @@ Item {
                 notices: root.context.notices
                 backups: root.context.backups
             }
-
-            // The sheets lie in this window, over the page: Escape must reach them alone.
-            Binding {
-                target: apps.view
-                when: apps.view !== null
-                property: "covered"
-                value: root.pageCovered || !apps.visible
-            }
         }
     }
 
@@ -630,7 +622,7 @@ Item {
         IgnoredPage {
             id: ignored
 
-            presenter: ignoredPresenter.ready && root.pagesHaveFoundation ? ignoredPresenter : null
+            presenter: ignoredPresenter
             onSelect: appId => root.presenter.showDetailOfId(appId)
             onGoToApps: root.presenter.goToApps()
 
@@ -722,7 +714,7 @@ Item {
         HistoryPage {
             id: history
 
-            presenter: historyPresenter.ready && root.pagesHaveFoundation ? historyPresenter : null
+            presenter: historyPresenter
 
             HistoryPagePresenter {
                 id: historyPresenter
@@ -744,7 +736,7 @@ Item {
         BackupsPage {
             id: backups
 
-            presenter: backupsPresenter.ready ? backupsPresenter : null
+            presenter: backupsPresenter
             totals: Component {
                 BackupsTotals {
                     presenter: backups.presenter.totals

@@ -47,10 +47,12 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
         QString file;
         QStringList properties;
     } files[] = {{"CommandMenu.qml", {"commands"}},
+                 {"FeedbackForm.qml", {"context"}},
                  {"GlassCard.qml", {}},
                  {"MainMenuBar.qml", {"commands"}},
                  {"MenuBarPanel.qml", {"context"}},
                  {"MenuPeek.qml", {"presenter"}},
+                 {"PeekMark.qml", {}},
                  {"PeekPaper.qml", {}},
                  {"PeekRow.qml", {}},
                  {"SelfUpdateView.qml", {"updateWindow"}},
@@ -116,6 +118,10 @@ TEST_F(AppQml, EveryFileLoadsWithoutAWarning)
                                                                                   : &whatsNew));
             QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + module + u'/' + f.file));
             ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+            // The support form is made over the Settings window's context, not the panel's, and
+            // the window's tests make it there; here it is only compiled.
+            if (f.file == u"FeedbackForm.qml")
+                continue;
             const std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
             // A menu is a popup; everything else is an item.
             const bool isMenu = f.file == QLatin1String("CommandMenu.qml");

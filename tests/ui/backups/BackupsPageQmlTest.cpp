@@ -25,7 +25,7 @@ protected:
             "  required property var model; required property var defaults; required property var clock\n"
             "  required property var shell; required property var rollback; required property bool choosing\n"
             "  required property var progress; required property var backupState\n"
-            "  BackupsPage { objectName: 'page'; width: 800; presenter: page.ready ? page : null\n"
+            "  BackupsPage { objectName: 'page'; width: 800; presenter: page\n"
             "    BackupsPagePresenter { id: page; model: root.model; defaults: root.defaults; clock: root.clock\n"
             "      shell: root.shell; rollback: root.rollback; progress: root.progress\n"
             "      backupState: root.backupState } }\n"

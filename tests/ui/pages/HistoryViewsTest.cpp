@@ -71,14 +71,11 @@ protected:
     std::unique_ptr<QQuickItem> show(HistoryPagePresenter &page)
     {
         QQmlComponent component(&harness.engine);
-        component.setData("import Quillmoss.Pages\nimport QtQuick\n"
-                          "Item { width: 960; height: 900; property alias page: page\n"
-                          "  HistoryPage { id: page; width: 900 } }",
-                          QUrl());
-        std::unique_ptr<QQuickItem> root = FoundationHarness::createItem(component, {});
+        component.setData("import Quillmoss.Pages\nHistoryPage { width: 900; height: 900 }", QUrl());
+        std::unique_ptr<QQuickItem> root =
+            FoundationHarness::createItem(component, {{"presenter", QVariant::fromValue<QObject *>(&page)}});
         if (!root)
             return root;
-        root->property("page").value<QObject *>()->setProperty("presenter", QVariant::fromValue<QObject *>(&page));
         harness.render(*root);
         return root;
     }

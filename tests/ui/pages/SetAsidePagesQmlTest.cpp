@@ -21,17 +21,21 @@ protected:
     std::unique_ptr<QQuickItem> show(const QByteArray &page, const QVariantMap &properties)
     {
         QQmlComponent component(&harness.engine);
+        // The page is made with its presenter; the rest is handed to it after.
         component.setData("import Quillmoss.Pages\nimport QtQuick\n"
                           "Flickable { id: area; width: 900; height: 700; contentHeight: page.height\n"
-                          "  property alias page: page\n  "
-                              + page + " { id: page; width: 860 } }",
+                          "  required property QtObject presenter\n  property alias page: page\n  "
+                              + page + " { id: page; width: 860; presenter: area.presenter } }",
                           QUrl());
-        std::unique_ptr<QQuickItem> area = FoundationHarness::createItem(component);
+        std::unique_ptr<QQuickItem> area =
+            FoundationHarness::createItem(component, {{QStringLiteral("presenter"), properties.value("presenter")}});
         if (!area)
             return area;
         QObject *made = area->property("page").value<QObject *>();
-        for (auto it = properties.begin(); it != properties.end(); ++it)
-            made->setProperty(it.key().toUtf8(), it.value());
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            if (it.key() != QLatin1String("presenter"))
+                made->setProperty(it.key().toUtf8(), it.value());
+        }
         harness.render(*area);
         return area;
     }
@@ -133,11 +137,12 @@ TEST_F(SetAsidePagesQml, IgnoredPageGrowsAsItsEndIsReachedAndItsBoxSelectsUnlist
 
     ignoreMany(30);
     IgnoredPagePresenter fresh{*model, selection};
-    area->property("page").value<QObject *>()->setProperty("presenter", object(&fresh));
-    harness.render(*area);
-    const QList<QQuickItem *> box = named(*area, QStringLiteral("selectAll"));
+    area.reset();
+    auto again = show("IgnoredPage", {{QStringLiteral("presenter"), object(&fresh)}});
+    ASSERT_TRUE(again) << describe(harness.warnings).toStdString();
+    const QList<QQuickItem *> box = named(*again, QStringLiteral("selectAll"));
     ASSERT_EQ(box.size(), 1);
-    QTest::mouseClick(area->window(), Qt::LeftButton, {},
+    QTest::mouseClick(again->window(), Qt::LeftButton, {},
                       box.first()->mapToScene(QPointF(box.first()->width() / 2, box.first()->height() / 2)).toPoint());
     EXPECT_EQ(selected.size(), 30);
     EXPECT_TRUE(box.first()->property("checked").toBool());

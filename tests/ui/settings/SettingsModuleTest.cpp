@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QQmlComponent>
+#include <QQuickItem>
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,11 @@ using namespace quillmoss;
 TEST(SettingsModule, EveryFileLoadsWithoutAWarning)
 {
     const QString module = QStringLiteral(":/qt/qml/Quillmoss/Settings");
-    const QStringList known = {"AppLanguageModifier.qml",
+    const QStringList known = {"AboutContent.qml",
+                               "AppLanguageModifier.qml",
+                               "AppearanceContent.qml",
                                "AppsViewContent.qml",
+                               "AutonomyContent.qml",
                                "BackupsContent.qml",
                                "BuiltInMark.qml",
                                "ConcurrencyContent.qml",
@@ -23,6 +27,7 @@ TEST(SettingsModule, EveryFileLoadsWithoutAWarning)
                                "InfoTip.qml",
                                "InstallTimingContent.qml",
                                "LanguagePicker.qml",
+                               "ListPresence.qml",
                                "ManualAppPicker.qml",
                                "ManualAppRow.qml",
                                "ManualAppsContent.qml",
@@ -40,17 +45,24 @@ TEST(SettingsModule, EveryFileLoadsWithoutAWarning)
                                "ScanContent.qml",
                                "Segmented.qml",
                                "SegmentedOption.qml",
+                               "SelfUpdateContent.qml",
                                "SettingsAlerts.qml",
+                               "SettingsBlocks.qml",
                                "SettingsContents.qml",
                                "SettingsFooter.qml",
                                "SettingsSearchField.qml",
                                "SettingsSection.qml",
                                "SettingsTabButton.qml",
+                               "SettingsTabRow.qml",
                                "SettingsView.qml",
+                               "SharingContent.qml",
+                               "ShortcutsContent.qml",
                                "SourceRow.qml",
                                "SourcesContent.qml",
+                               "StartupContent.qml",
                                "SubsectionTitle.qml",
                                "SupportFeedbackForm.qml",
+                               "SupportTopicMenu.qml",
                                "ThemePicker.qml",
                                "Toggle34.qml",
                                "ToolSwitchesContent.qml",
@@ -63,12 +75,20 @@ TEST(SettingsModule, EveryFileLoadsWithoutAWarning)
         {QStringLiteral("ManualAppRow.qml"), {{QStringLiteral("row"), QVariant::fromValue(app)}}},
         {QStringLiteral("PickerRow.qml"), {{QStringLiteral("row"), QVariant::fromValue(app)}}},
     };
+    // A block's presence and the support form's topic menu are objects of their own, not items.
+    const QStringList notItems = {QStringLiteral("ListPresence.qml"), QStringLiteral("SupportTopicMenu.qml")};
     for (const QString &file : known) {
         SCOPED_TRACE(file.toStdString());
         test::FoundationHarness harness;
         QQmlComponent component(&harness.engine, QUrl(QStringLiteral("qrc") + module + u'/' + file));
-        const auto item = test::FoundationHarness::createItem(component, required.value(file));
-        EXPECT_TRUE(item);
+        if (notItems.contains(file)) {
+            ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+            const std::unique_ptr<QObject> object(component.create());
+            EXPECT_TRUE(object);
+            EXPECT_FALSE(qobject_cast<QQuickItem *>(object.get()));
+        } else {
+            EXPECT_TRUE(test::FoundationHarness::createItem(component, required.value(file)));
+        }
         EXPECT_TRUE(harness.warnings.isEmpty()) << test::describe(harness.warnings).toStdString();
     }
 }

@@ -32,7 +32,7 @@ TEST_F(UpdatesPageQml, TheUpdatesTabShowsThePageWithItsTableAndTheHeaderBarInIts
     const QList<QQuickItem *> pages = itemsOf(view.get(), "UpdatesPage");
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(itemsOf(view.get(), "PlaceholderPage").isEmpty());
-    EXPECT_EQ(itemsOf(pages.first(), "RuledTable").size(), 1);
+    EXPECT_EQ(itemsOf(pages.first(), "RuledTable_").size(), 1);
     // The header bar sits in the headline's row, not also over the page: the other one is the
     // compact bar's, shown once the headline has scrolled away.
     EXPECT_EQ(itemsOf(pages.first(), "HeaderBar").size(), 1);
