@@ -177,5 +177,31 @@ TEST_F(SetAsidePagesQml, AppsPageSaysWhyItsListIsEmpty)
     EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
 }
 
+// A click on an app's row reaches the page, and a click on a section's header folds it: both
+// are handed what they answer to only once the list has taken them in.
+TEST_F(SetAsidePagesQml, AppsPageRowsSelectAndHeadersFold)
+{
+    list({behind(QStringLiteral("com.cafe"), QStringLiteral("Cafe"))});
+    InventoryPagePresenter page{*model, defaults, [] {}};
+    auto inventory = makeList();
+    auto area = show("InventoryPage",
+                     {{QStringLiteral("presenter"), object(&page)}, {QStringLiteral("list"), object(inventory.get())}});
+    ASSERT_TRUE(area) << describe(harness.warnings).toStdString();
+    QObject *made = area->property("page").value<QObject *>();
+    QSignalSpy selected(made, SIGNAL(select(QString)));
+    const QList<QQuickItem *> rows = named(*area, QStringLiteral("rowButton"));
+    ASSERT_EQ(rows.size(), 1);
+    QMetaObject::invokeMethod(rows.first(), "clicked");
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().first().toString(), QStringLiteral("com.cafe"));
+
+    const QList<QQuickItem *> folds = named(*area, QStringLiteral("foldButton"));
+    ASSERT_FALSE(folds.isEmpty());
+    QMetaObject::invokeMethod(folds.first(), "clicked");
+    harness.render(*area);
+    EXPECT_TRUE(named(*area, QStringLiteral("rowButton")).isEmpty()) << "the section did not fold";
+    EXPECT_TRUE(harness.warnings.isEmpty()) << describe(harness.warnings).toStdString();
+}
+
 } // namespace
 } // namespace quillmoss::test
